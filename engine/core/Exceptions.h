@@ -1,0 +1,44 @@
+#pragma once
+// The engine's exception classes. Each carries only its message.
+#include <stdexcept>
+#include <string>
+
+namespace korvane {
+
+// Base of every exception the engine raises on purpose.
+class EKorvaneError : public std::runtime_error {
+ public:
+  explicit EKorvaneError(const std::string& msg) : std::runtime_error(msg) {}
+};
+
+// An error whose message is complete and is reported as it stands.
+class EOwnHandledError : public EKorvaneError {
+ public:
+  using EKorvaneError::EKorvaneError;
+};
+
+// The user stopped the run ("Cancelled by user").
+class ECancelled : public EKorvaneError {
+ public:
+  using EKorvaneError::EKorvaneError;
+};
+
+// A construct too complex to follow.
+class ETooComplex : public EKorvaneError {
+ public:
+  using EKorvaneError::EKorvaneError;
+};
+
+// An include file could not be put in place.
+class EIncludeBroken : public EKorvaneError {
+ public:
+  using EKorvaneError::EKorvaneError;
+};
+
+// More code paths in one subprogram than the analysis follows.
+class ETooManyPaths : public EKorvaneError {
+ public:
+  using EKorvaneError::EKorvaneError;
+};
+
+}  // namespace korvane
