@@ -1,0 +1,39 @@
+#pragma once
+// The user's application-data and documents folders and the per-user
+// folders of the product under them. Folder texts are host paths; the two
+// process-wide folders end with "/" once set.
+#include <string>
+#include <string_view>
+
+#include "engine/core/platform/SpecialFolders.h"
+
+namespace korvane {
+
+// Empty until InitAppFolders sets them; emptied by FinalizeAppFolders.
+extern std::string AppDataFolder;
+extern std::string DocumentsFolder;
+
+// The special folder's path (CSIDL identifier), without a trailing "/";
+// empty when it cannot be worked out.
+std::string GetSpecialFolderPath(int csidl);
+
+// Only when both AppDataFolder and DocumentsFolder are still empty:
+// AppDataFolder := application data/maker/product/ and DocumentsFolder :=
+// documents/product/subFolder/ (documents/product/ for an empty subFolder).
+// Each folder that is known is created with its missing parents; an unknown
+// one stays empty. Not locked: the engine calls it on its analysis thread.
+void InitAppFolders(std::string_view makerName, std::string_view productName,
+                    std::string_view documentsSubFolder);
+
+// The user's documents folder without a trailing "/"; empty when unknown.
+std::string GetDocumentsFolder();
+
+// documents/product/subFolder (no trailing "/"); empty when the documents
+// folder is unknown. The maker name is not used.
+std::string GetDocumentsSubFolder(std::string_view makerName, std::string_view productName,
+                                  std::string_view subFolder);
+
+// Shut-down step: empties both folder texts.
+void FinalizeAppFolders();
+
+}  // namespace korvane

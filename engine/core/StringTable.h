@@ -1,0 +1,69 @@
+#pragma once
+// The string-interning table: every text is stored once and referred to by
+// an integer key, its index in the table. Key 0 is the empty text; -1 means
+// absent. Keys are dense, handed out in the order in which texts were first
+// interned, and never change or get reused; nothing is ever removed. A
+// case-insensitive table folds ASCII letters only and keeps the spelling
+// that was interned first.
+//
+// Every operation takes the table's multi-reader lock (lookups shared,
+// additions exclusive), so one table may be used from several threads at
+// once; the ...Lock names are kept for the callers that ask for the lock
+// explicitly and behave the same.
+#include <cstdint>
+#include <shared_mutex>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/Dictionary.h"
+#include "engine/core/DynArr.h"
+
+namespace korvane {
+
+// A list of string-table keys.
+using TStringKeyArray = std::vector<std::int32_t>;
+
+class TStringTable {
+ public:
+  static constexpr std::int32_t kInitialSize = 65536;
+  static constexpr std::int32_t kDelta = 4096;
+  static constexpr std::uint32_t kInitialBuckets = 65536;
+
+  explicit TStringTable(bool CaseSensitive);
+  TStringTable(const TStringTable&) = delete;
+  TStringTable& operator=(const TStringTable&) = delete;
+
+  // The key of S, interning S first when it is absent.
+  std::int32_t AddString(std::string_view S);
+  // Appends S without looking it up (for texts known to be absent); a text
+  // that is present already gets a second key.
+  std::int32_t AddNewString(std::string_view S);
+  // The key of S or -1; never inserts.
+  std::int32_t GetKey(std::string_view S) const;
+  // The text stored under Key. The reference stays valid as long as the
+  // table lives. A key the table did not hand out raises EListError.
+  const std::string& GetString(std::int32_t Key) const;
+
+  std::int32_t AddStringLock(std::string_view S) { return AddString(S); }
+  std::int32_t GetKeyLock(std::string_view S) const { return GetKey(S); }
+  const std::string& GetStringLock(std::int32_t Key) const { return GetString(Key); }
+
+  bool CaseSensitive() const { return FCaseSensitive; }
+  // Number of texts (keys 0 .. Count - 1).
+  std::int32_t Count() const;
+  // Allocated length of the text array.
+  std::int32_t Size() const;
+  std::uint32_t NumBuckets() const;
+
+ private:
+  std::int32_t Lookup(std::string_view S, std::uint32_t Hash) const;
+  std::int32_t Append(std::string_view S, std::uint32_t Hash);
+
+  bool FCaseSensitive;
+  TQuorDictionaryString FHashDict;
+  TDynStringArray FSL;
+  mutable std::shared_mutex FLock;
+};
+
+}  // namespace korvane

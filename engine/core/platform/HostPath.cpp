@@ -1,0 +1,274 @@
+#include "engine/core/platform/HostPath.h"
+#include "engine/core/StringUtils.h"
+
+#include <dirent.h>
+#include <sys/stat.h>
+#include <sys/types.h>
+
+#include <array>
+#include <cerrno>
+#include <cstdlib>
+#include <mutex>
+#include <optional>
+#include <vector>
+
+#include "engine/core/Utf16.h"
+#include "engine/core/platform/CaseFold.h"
+
+namespace korvane {
+
+namespace {
+
+using DriveRoots = std::array<std::optional<std::string>, 26>;
+
+std::mutex gDriveMapLock;
+bool gDriveMapSet = false;  // set by SetDriveMap, else the environment holds
+DriveRoots gDriveMap;
+
+bool IsDriveLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+
+DriveRoots ParseDriveMap(std::string_view mapText) {
+  DriveRoots roots;
+  while (!mapText.empty()) {
+    std::size_t semi = mapText.find(';');
+    std::string_view entry = Trim(mapText.substr(0, semi));
+    mapText = semi == std::string_view::npos ? std::string_view{} : mapText.substr(semi + 1);
+    std::size_t eq = entry.find('=');
+    if (eq == std::string_view::npos) continue;
+    std::string_view letter = Trim(entry.substr(0, eq));
+    std::string_view folder = Trim(entry.substr(eq + 1));
+    if (!letter.empty() && letter.back() == ':') letter.remove_suffix(1);
+    if (letter.size() != 1 || !IsDriveLetter(letter[0]) || folder.empty()) continue;
+    std::string root(folder);
+    for (char& c : root)
+      if (c == '\\') c = '/';
+    while (root.size() > 1 && root.back() == '/') root.pop_back();
+    if (root == "/") root.clear();  // the host root: paths begin with "/"
+    roots[static_cast<std::size_t>(AsciiUpper(letter[0]) - 'A')] = std::move(root);
+  }
+  return roots;
+}
+
+// The host folder a drive letter stands for, without a trailing "/"; the
+// empty text for the host root.
+std::string DriveRoot(char letter) {
+  auto index = static_cast<std::size_t>(AsciiUpper(letter) - 'A');
+  {
+    std::lock_guard lock(gDriveMapLock);
+    if (gDriveMapSet) return gDriveMap[index].value_or(std::string{});
+  }
+  const char* env = std::getenv("KORVANE_DRIVE_MAP");
+  if (!env) return {};
+  return ParseDriveMap(env)[index].value_or(std::string{});
+}
+
+// Resolves "." and ".." lexically in a path that uses "/" only.
+std::string NormalizeSlashPath(std::string_view s) {
+  bool absolute = !s.empty() && s.front() == '/';
+  bool trailing = s.size() > 1 && s.back() == '/';
+  std::vector<std::string_view> parts;
+  std::size_t i = 0;
+  while (i < s.size()) {
+    std::size_t j = s.find('/', i);
+    if (j == std::string_view::npos) j = s.size();
+    std::string_view part = s.substr(i, j - i);
+    i = j + 1;
+    if (part.empty() || part == ".") continue;
+    if (part == "..") {
+      if (!parts.empty() && parts.back() != "..")
+        parts.pop_back();
+      else if (!absolute)
+        parts.push_back(part);
+      continue;
+    }
+    parts.push_back(part);
+  }
+  std::string out;
+  if (absolute) out.push_back('/');
+  for (std::size_t k = 0; k < parts.size(); ++k) {
+    if (k) out.push_back('/');
+    out.append(parts[k]);
+  }
+  if (parts.empty()) return absolute ? out : std::string(trailing ? "./" : ".");
+  if (trailing) out.push_back('/');
+  return out;
+}
+
+std::vector<std::string> SplitComponents(std::string_view hostPath) {
+  std::vector<std::string> parts;
+  std::size_t i = 0;
+  while (i < hostPath.size()) {
+    std::size_t j = hostPath.find('/', i);
+    if (j == std::string_view::npos) j = hostPath.size();
+    if (j > i) parts.emplace_back(hostPath.substr(i, j - i));
+    i = j + 1;
+  }
+  return parts;
+}
+
+std::string JoinHost(const std::string& folder, std::string_view name) {
+  if (folder.empty() || folder == ".") return std::string(name);
+  if (folder.back() == '/') return folder + std::string(name);
+  return folder + "/" + std::string(name);
+}
+
+enum class Want { Any, File, Directory };
+
+bool HasKind(const std::string& hostPath, Want want) {
+  struct stat st;
+  if (::stat(hostPath.c_str(), &st) != 0) return false;
+  switch (want) {
+    case Want::Any: return true;
+    case Want::File: return !S_ISDIR(st.st_mode);
+    case Want::Directory: return S_ISDIR(st.st_mode);
+  }
+  return false;
+}
+
+// The name in the folder that equals name without regard to case and has the
+// wanted kind; of several, the first in byte order, so the choice does not
+// depend on the order the folder lists them. Empty when none.
+std::string FindInFolder(const std::string& folder, std::string_view name, Want want) {
+  DIR* dir = ::opendir(folder.empty() ? "." : folder.c_str());
+  if (!dir) return {};
+  std::string folded = FoldCase(name);
+  std::string best;
+  while (dirent* entry = ::readdir(dir)) {
+    std::string_view candidate = entry->d_name;
+    if (candidate == "." || candidate == "..") continue;
+    // Folding keeps the byte length of every character, so names of another
+    // length cannot match.
+    if (candidate.size() != name.size() || FoldCase(candidate) != folded) continue;
+    if (!best.empty() && candidate >= best) continue;
+    if (!HasKind(JoinHost(folder, candidate), want)) continue;
+    best = std::string(candidate);
+  }
+  ::closedir(dir);
+  return best;
+}
+
+std::string StripTrailingSlash(std::string s) {
+  while (s.size() > 1 && s.back() == '/') s.pop_back();
+  return s;
+}
+
+std::string FindEntry(std::string_view path, std::string_view baseFolder, Want want) {
+  std::string host = ToHostPath(path);
+  if (host.empty()) return {};
+  if (host.front() != '/' && !baseFolder.empty()) {
+    std::string base = ToHostPath(baseFolder);
+    if (!base.empty()) host = NormalizeSlashPath(JoinHost(base, host));
+  }
+  if (HasKind(host, want)) return StripTrailingSlash(host);
+
+  bool absolute = host.front() == '/';
+  std::vector<std::string> parts = SplitComponents(host);
+  std::string current = absolute ? "/" : "";
+  for (std::size_t k = 0; k < parts.size(); ++k) {
+    const std::string& part = parts[k];
+    Want step = k + 1 == parts.size() ? want : Want::Directory;
+    if (part == "..") {  // only leading steps of a relative path are left
+      current = JoinHost(current, part);
+      continue;
+    }
+    std::string exact = JoinHost(current, part);
+    if (HasKind(exact, step)) {
+      current = std::move(exact);
+      continue;
+    }
+    std::string found = FindInFolder(current, part, step);
+    if (found.empty()) return {};
+    current = JoinHost(current, found);
+  }
+  if (current.empty()) return HasKind(".", want) ? "." : std::string{};
+  return current;
+}
+
+}  // namespace
+
+void SetDriveMap(std::string_view mapText) {
+  DriveRoots roots = ParseDriveMap(mapText);
+  std::lock_guard lock(gDriveMapLock);
+  gDriveMap = std::move(roots);
+  gDriveMapSet = true;
+}
+
+void ResetDriveMap() {
+  std::lock_guard lock(gDriveMapLock);
+  gDriveMap = DriveRoots{};
+  gDriveMapSet = false;
+}
+
+std::string ToHostPath(std::string_view path) {
+  if (path.empty()) return {};
+  std::string s(path);
+  for (char& c : s)
+    if (c == '\\') c = '/';
+  if (s.size() >= 2 && IsDriveLetter(s[0]) && s[1] == ':') {
+    // ".." steps stop at the drive's root, as on Windows.
+    std::string rest = NormalizeSlashPath("/" + s.substr(2));
+    std::string root = DriveRoot(s[0]);
+    return rest == "/" ? (root.empty() ? rest : root + "/") : root + rest;
+  }
+  return NormalizeSlashPath(s);
+}
+
+bool IsHostAbsolutePath(std::string_view path) {
+  std::string host = ToHostPath(path);
+  return !host.empty() && host.front() == '/';
+}
+
+std::string FindHostFile(std::string_view path, std::string_view baseFolder) {
+  return FindEntry(path, baseFolder, Want::File);
+}
+
+std::string FindHostDirectory(std::string_view path, std::string_view baseFolder) {
+  return FindEntry(path, baseFolder, Want::Directory);
+}
+
+std::string FindHostEntry(std::string_view path, std::string_view baseFolder) {
+  return FindEntry(path, baseFolder, Want::Any);
+}
+
+std::string HostPathForWriting(std::string_view path) {
+  std::string host = ToHostPath(path);
+  if (host.empty() || host.back() == '/') return host;
+  std::string existing = FindHostFile(host);
+  if (!existing.empty()) return existing;
+  std::size_t slash = host.rfind('/');
+  if (slash == std::string::npos) return host;
+  std::string folder = slash == 0 ? std::string("/") : host.substr(0, slash);
+  std::string found = FindHostDirectory(folder);
+  if (found.empty()) return host;
+  return JoinHost(found, std::string_view(host).substr(slash + 1));
+}
+
+bool FileExists(std::string_view path) { return !FindHostFile(path).empty(); }
+
+bool DirectoryExists(std::string_view path) { return !FindHostDirectory(path).empty(); }
+
+bool ForceDirectories(std::string_view path) {
+  std::string host = ToHostPath(path);
+  if (host.empty()) return false;
+  if (HasKind(host, Want::Directory)) return true;
+  bool absolute = host.front() == '/';
+  std::string current = absolute ? "/" : "";
+  for (const std::string& part : SplitComponents(host)) {
+    std::string exact = JoinHost(current, part);
+    if (part == ".." || HasKind(exact, Want::Directory)) {
+      current = std::move(exact);
+      continue;
+    }
+    std::string found = FindInFolder(current, part, Want::Directory);
+    if (!found.empty()) {
+      current = JoinHost(current, found);
+      continue;
+    }
+    if (::mkdir(exact.c_str(), 0777) != 0 && !(errno == EEXIST && HasKind(exact, Want::Directory)))
+      return false;
+    current = std::move(exact);
+  }
+  return true;
+}
+
+}  // namespace korvane

@@ -1,0 +1,144 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "engine/core/RtlErrors.h"
+#include "engine/core/StringTable.h"
+
+using namespace korvane;
+
+TEST(StringTable, NewTableHoldsOnlyTheEmptyText) {
+  for (bool cs : {false, true}) {
+    TStringTable t(cs);
+    EXPECT_EQ(t.Count(), 1) << cs;
+    EXPECT_EQ(t.GetString(0), "") << cs;
+    EXPECT_EQ(t.GetKey(""), 0) << cs;
+    EXPECT_EQ(t.AddString(""), 0) << cs;
+    EXPECT_EQ(t.Count(), 1) << cs;
+    EXPECT_EQ(t.Size(), 65536) << cs;
+    EXPECT_EQ(t.NumBuckets(), 65536u) << cs;
+  }
+}
+
+TEST(StringTable, CaseInsensitiveTableKeepsTheFirstSpelling) {
+  TStringTable t(false);
+  std::int32_t foo = t.AddString("Foo");
+  EXPECT_EQ(foo, 1);
+  EXPECT_EQ(t.AddString("FOO"), foo);
+  EXPECT_EQ(t.GetKey("fOO"), foo);
+  EXPECT_EQ(t.GetString(foo), "Foo");
+  EXPECT_EQ(t.Count(), 2);
+  // Only ASCII letters fold: capital and small A with diaeresis differ.
+  std::int32_t upper = t.AddString("\xC3\x84" "bc");
+  std::int32_t lower = t.AddString("\xC3\xA4" "bc");
+  EXPECT_NE(upper, lower);
+  EXPECT_EQ(t.GetKey("\xC3\x84" "BC"), upper);
+}
+
+TEST(StringTable, CaseSensitiveTableTellsCasesApart) {
+  TStringTable t(true);
+  std::int32_t a = t.AddString("Foo");
+  std::int32_t b = t.AddString("FOO");
+  EXPECT_NE(a, b);
+  EXPECT_EQ(t.GetKey("Foo"), a);
+  EXPECT_EQ(t.GetKey("FOO"), b);
+  EXPECT_EQ(t.GetKey("foo"), -1);
+  EXPECT_EQ(t.AddString("Foo"), a);
+}
+
+TEST(StringTable, GetKeyNeverInserts) {
+  TStringTable t(false);
+  EXPECT_EQ(t.GetKey("absent"), -1);
+  EXPECT_EQ(t.GetKeyLock("absent"), -1);
+  EXPECT_EQ(t.Count(), 1);
+}
+
+TEST(StringTable, AddNewStringAppendsWithoutLookingUp) {
+  TStringTable t(false);
+  std::int32_t k = t.AddNewString("begin");
+  EXPECT_EQ(k, 1);
+  EXPECT_EQ(t.AddString("BEGIN"), k);
+  EXPECT_EQ(t.AddNewString("end"), 2);
+  EXPECT_EQ(t.GetKey("End"), 2);
+}
+
+TEST(StringTable, KeyOutsideTheTableRaises) {
+  TStringTable t(false);
+  t.AddString("x");
+  for (std::int32_t key : {-1, 2, 1000000}) {
+    try {
+      (void)t.GetString(key);
+      ADD_FAILURE() << key;
+    } catch (const EListError& e) {
+      EXPECT_EQ(std::string(e.what()), "List index out of bounds (" + std::to_string(key) + ")");
+    }
+  }
+}
+
+TEST(StringTable, GrowsPastItsInitialSize) {
+  TStringTable t(false);
+  const std::string& first = t.GetString(t.AddString("first text"));
+  const char* firstData = first.data();
+  std::vector<std::int32_t> keys;
+  keys.reserve(70000);
+  for (int i = 0; i < 70000; ++i) {
+    // The dictionary holds one entry per text; it rehashes on the 32768th.
+    switch (t.Count()) {
+      case 32767: EXPECT_EQ(t.NumBuckets(), 65536u); break;
+      case 32768: EXPECT_EQ(t.NumBuckets(), 98317u); break;
+      case 65536: EXPECT_EQ(t.Size(), 65536); break;
+      case 65537: EXPECT_EQ(t.Size(), 69632); break;
+      default: break;
+    }
+    keys.push_back(t.AddString("id" + std::to_string(i)));
+  }
+  EXPECT_EQ(t.Count(), 70002);
+  EXPECT_EQ(t.Size(), 73728);
+  for (int i = 0; i < 70000; ++i) {
+    ASSERT_EQ(keys[i], i + 2);
+    ASSERT_EQ(t.GetString(keys[i]), "id" + std::to_string(i));
+    ASSERT_EQ(t.GetKey("ID" + std::to_string(i)), keys[i]);
+  }
+  // Texts never move: a reference taken early still reads the same text.
+  EXPECT_EQ(first.data(), firstData);
+  EXPECT_EQ(first, "first text");
+}
+
+TEST(StringTable, ConcurrentInterningAndReading) {
+  // Enough distinct texts that the dictionary rehashes and the text array
+  // grows while the threads run.
+  constexpr int kWords = 70000;
+  constexpr int kThreads = 6;
+  std::vector<std::string> words;
+  for (int i = 0; i < kWords; ++i) words.push_back("w" + std::to_string(i * 7919 % kWords));
+  TStringTable t(false);
+  std::vector<std::vector<std::int32_t>> seen(kThreads, std::vector<std::int32_t>(kWords, -1));
+  std::atomic<int> failures{0};
+  {
+    std::vector<std::jthread> threads;
+    for (int n = 0; n < kThreads; ++n) {
+      threads.emplace_back([&, n] {
+        for (int j = 0; j < kWords; ++j) {
+          int i = (n % 2 == 0) ? j : kWords - 1 - j;  // half the threads walk backwards
+          std::string w = words[i];
+          if (n % 3 == 1) w[0] = 'W';  // another spelling of the same text
+          std::int32_t k = (n % 2) ? t.AddStringLock(w) : t.AddString(w);
+          seen[n][i] = k;
+          if (!SameTextAscii(t.GetStringLock(k), w)) ++failures;
+          if (t.GetKey(w) != k) ++failures;
+          // Read back a text interned earlier by this thread.
+          int back = (n % 2 == 0) ? j / 2 : kWords - 1 - j / 2;
+          if (seen[n][back] >= 0 && !SameTextAscii(t.GetString(seen[n][back]), words[back]))
+            ++failures;
+        }
+      });
+    }
+  }
+  EXPECT_EQ(failures.load(), 0);
+  EXPECT_EQ(t.Count(), kWords + 1);
+  for (int i = 0; i < kWords; ++i)
+    for (int n = 1; n < kThreads; ++n) ASSERT_EQ(seen[n][i], seen[0][i]) << words[i];
+}
