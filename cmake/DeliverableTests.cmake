@@ -1,0 +1,21 @@
+# Tests of the shipped programs: the analysis tests load the engine library
+# through dlopen, the host tests run lvx. Included after the layers' tests
+# are defined.
+if(NOT KORVANE_TESTS)
+  return()
+endif()
+
+if(TARGET analysis_tests AND TARGET korvane_engine)
+  target_compile_definitions(analysis_tests PRIVATE
+    KORVANE_ENGINE_LIBRARY="$<TARGET_FILE:korvane_engine>")
+  target_link_libraries(analysis_tests PRIVATE ${CMAKE_DL_LIBS})
+  add_dependencies(analysis_tests korvane_engine)
+endif()
+
+if(TARGET lvx_host)
+  korvane_tests(host lvx_host)
+  if(TARGET host_tests)
+    target_compile_definitions(host_tests PRIVATE LVX_HOST_PROGRAM="$<TARGET_FILE:lvx>")
+    add_dependencies(host_tests lvx korvane_engine)
+  endif()
+endif()

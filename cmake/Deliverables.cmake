@@ -1,0 +1,30 @@
+# The programs and libraries that ship: the engine library and the
+# command-line host. Both go into the build's top folder, so the host finds
+# the engine in its own folder as the plug-in and the runner do.
+
+# Engine library Valdrin.Korvane64.so: the four exports over the engine's
+# layers; every other symbol stays inside the library.
+add_library(korvane_engine SHARED
+  ${CMAKE_SOURCE_DIR}/engine/analysis/library/KorvaneExports.cpp)
+target_link_libraries(korvane_engine PRIVATE korvane_analysis)
+set_target_properties(korvane_engine PROPERTIES
+  PREFIX ""
+  OUTPUT_NAME Valdrin.Korvane64
+  LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}
+  LINK_DEPENDS ${CMAKE_SOURCE_DIR}/cmake/KorvaneExports.map)
+target_link_options(korvane_engine PRIVATE
+  "LINKER:--version-script=${CMAKE_SOURCE_DIR}/cmake/KorvaneExports.map")
+
+# Command-line host lvx: everything but its main program is a small library
+# that its tests link too.
+file(GLOB lvx_host_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/host/*.cpp)
+list(FILTER lvx_host_sources EXCLUDE REGEX "/LvxMain\\.cpp$")
+add_library(lvx_host STATIC ${lvx_host_sources})
+target_include_directories(lvx_host PUBLIC ${CMAKE_SOURCE_DIR})
+target_link_libraries(lvx_host PUBLIC lvx_shared korvane_source korvane_core)
+
+add_executable(lvx ${CMAKE_SOURCE_DIR}/host/LvxMain.cpp)
+target_link_libraries(lvx PRIVATE lvx_host ${CMAKE_DL_LIBS})
+set_target_properties(lvx PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
+# Building the host builds the engine it loads.
+add_dependencies(lvx korvane_engine)

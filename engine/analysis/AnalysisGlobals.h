@@ -1,0 +1,125 @@
+#pragma once
+// TAnalysisGlobals: the state of one analysis run that nearly every engine
+// unit reads — the chosen compiler, the settings that apply to all modules,
+// the two string tables, the include-file cache, the search results, the
+// duplicate-statement list and the two progress callbacks.
+//
+// Exactly one instance exists while a run is active, reached through the
+// library-wide variable AnalysisGlobals (nullptr between runs). The code
+// handler creates it at the start of a run, fills the settings before
+// parsing and frees it at the end; it is the only writer of the variable.
+//
+// This holds what loading, preprocessing and tokenizing use so far. Later
+// work completes it: the identifier lists (AllIds), the expression manager,
+// the clone-code manager, the GUID objects, the reference-list cache, and
+// ownership of the module list and the namespace handler.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/analysis/StringLocArray.h"
+#include "engine/core/AutoStringList.h"
+#include "engine/core/SrcLoc.h"
+#include "engine/core/StringTable.h"
+#include "engine/source/DelphiUtils.h"
+#include "engine/source/IncludeFileCache.h"
+#include "engine/source/ParserOptions.h"
+
+namespace korvane {
+
+class TSourceModuleList;
+class TNamespaceHandler;
+
+// A statement identical to the statement before it (Loc), and that earlier
+// statement (PrevLoc).
+struct TDuplicateLine {
+  TLoc Loc;
+  TLoc PrevLoc;
+};
+
+// Progress caption to the host: a header such as "Loading " and a file name
+// (which may be empty).
+using TUpdateCaptionProc =
+    std::function<void(std::string_view Header, std::string_view ModuleName)>;
+// Parsed-line progress: the current line + 1 and the lines since the last
+// call (which may be 0); (0, 0) resets.
+using TUpdateCounterProc = std::function<void(std::int32_t Current, std::int32_t Delta)>;
+
+// Whether a name is declared as a type, constant, variable, procedure or
+// function in what has been parsed so far (the $IF function Declared).
+// NameKey is the name's key in the case-insensitive StringTable. Installed
+// by the symbol model; while none is installed nothing counts as declared.
+using TIsDeclaredProc = std::function<bool(std::int32_t NameKey)>;
+
+class TAnalysisGlobals {
+ public:
+  // Creates the include-file cache, the string lists and the two string
+  // tables (case-insensitive first); every other field starts zero, false,
+  // empty or nil.
+  TAnalysisGlobals();
+  ~TAnalysisGlobals();
+  TAnalysisGlobals(const TAnalysisGlobals&) = delete;
+  TAnalysisGlobals& operator=(const TAnalysisGlobals&) = delete;
+
+  // Settings, copied from the parser options before parsing.
+  TCompilerVersion Compiler = TCompilerVersion::BP7;
+  bool BreakOnMissingInc = false;  // a missing include file stops the run
+  bool CompleteParsing = false;    // also parse implementations not reported
+  TFilesParsed FilesParsed = TFilesParsed::fpAllFiles;
+  TSourceDfmMode FilesParsedMode = TSourceDfmMode::fpFormAndCode;
+  std::string SearchDirs;     // ";"-separated unit search path
+  std::string ExcludedFiles;  // ";"-separated files not to parse
+  // Folders, one per line; an entry whose object is SubfoldersObject()
+  // includes its subfolders.
+  IAutoStringList ExcludedReportDirs;
+  IAutoStringList ExcludedSearchDirs;
+  // Parallel lists: a unit name found in the first is replaced by the entry
+  // at the same index of the second.
+  IAutoStringList OldUnitAliases;
+  IAutoStringList NewUnitAliases;
+  bool SuppressedLines = false;      // honour suppression markers
+  std::string SuppressedLineMarker;  // trimmed
+  bool AfterParsing = false;         // true once the whole project is parsed
+
+  // Texts the user searches for in the sources; nullptr when none.
+  IAutoStringList SearchedStringsRef;
+  // Search results, sorted, duplicates ignored: "text;file;line" and
+  // "text;file;-1".
+  IAutoStringList StringsFound;
+  IAutoStringList StringsNotFound;
+  // Module names with their module index, in the order their interfaces
+  // were parsed.
+  IAutoStringList OrderParsed;
+  // Statements identical to the one before them (warnings check 47).
+  std::vector<TDuplicateLine> DuplicateLines;
+  // Statements counted so far in the run.
+  std::uint64_t NumStatements = 0;
+
+  // Interning tables: names (case-insensitive) and literal texts
+  // (case-sensitive).
+  std::unique_ptr<TStringTable> StringTable;
+  std::unique_ptr<TStringTable> StringTableCS;
+  // Owned; the code handler may release it right after parsing.
+  std::unique_ptr<TIncludeFileCache> IncludeFileCache;
+
+  // The run's module list and namespace handler; not owned here yet (nil
+  // until their owner installs them).
+  TSourceModuleList* SrcModules = nullptr;
+  TNamespaceHandler* NamespaceHandler = nullptr;
+
+  // The Declared lookup of $IF expressions (see TIsDeclaredProc).
+  TIsDeclaredProc IsDeclaredProc;
+
+  // Progress callbacks; both are always callable (they do nothing until the
+  // host installs its own).
+  TUpdateCaptionProc UpdateCaptionProc;
+  TUpdateCounterProc UpdateCounterProc;
+};
+
+// The instance of the active run; nullptr between runs.
+extern TAnalysisGlobals* AnalysisGlobals;
+
+}  // namespace korvane

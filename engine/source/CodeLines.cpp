@@ -1,0 +1,623 @@
+#include "engine/source/CodeLines.h"
+
+#include <sys/stat.h>
+
+#include <cassert>
+#include <cstdio>
+#include <istream>
+#include <ostream>
+#include <sstream>
+
+#include "engine/analysis/AnalysisGlobals.h"
+#include "engine/core/PathUtils.h"
+#include "engine/core/StringUtils.h"
+#include "engine/core/Utf16.h"
+#include "engine/core/platform/AnsiCodePage.h"
+#include "engine/core/platform/HostPath.h"
+#include "engine/source/BinaryForm.h"
+#include "engine/source/BoyerMooreHorspool.h"
+#include "engine/source/IncludeFileCache.h"
+#include "engine/source/LineScan.h"
+
+namespace korvane {
+
+namespace {
+
+void* IndentObject(std::int32_t Indent) {
+  return reinterpret_cast<void*>(static_cast<std::intptr_t>(Indent));
+}
+std::int32_t IndentOf(void* Object) {
+  return static_cast<std::int32_t>(reinterpret_cast<std::intptr_t>(Object));
+}
+
+bool IsLineOfCode(TCodeLineStatus S) {
+  switch (S) {
+    case TCodeLineStatus::stCode:
+    case TCodeLineStatus::stCodeSuppressed:
+    case TCodeLineStatus::stPartCodeSuppressed:
+    case TCodeLineStatus::stPartCommentAsterisk:
+    case TCodeLineStatus::stPartCommentCurly:
+    case TCodeLineStatus::stPartCommentSlash:
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool IsCommentLine(TCodeLineStatus S) {
+  return S >= TCodeLineStatus::stCommentAsterisk && S <= TCodeLineStatus::stPartCommentSlash;
+}
+
+}  // namespace
+
+// --- TCodeLines ---------------------------------------------------------------
+
+TCodeLines::TCodeLines(ISourceModuleLink* ASrcModule, TDirectiveHandler* ADirHandler)
+    : FComments(TStringLocArray::Create()),
+      FDirHandler(ADirHandler),
+      FFileIndex(1024),
+      FLineIndex(1024),
+      FSrcModule(ASrcModule) {}
+
+void TCodeLines::CheckLine(std::int32_t Index) const {
+  assert(Index >= 0 && Index < FCount && "expanded line out of range");
+  (void)Index;
+}
+
+void TCodeLines::AddLine(std::string_view S, std::int32_t FileIndex, std::int32_t LineIndex,
+                         std::int32_t Indent) {
+  if (FCount >= FSize) {
+    FSize += FDelta;
+    FFileIndex.resize(static_cast<std::size_t>(FSize));
+    FLineIndex.resize(static_cast<std::size_t>(FSize));
+  }
+  FStrings.AddObject(S, IndentObject(Indent));
+  FFileIndex[static_cast<std::size_t>(FCount)] = FileIndex;
+  FLineIndex[static_cast<std::size_t>(FCount)] = LineIndex;
+  ++FCount;
+}
+
+void TCodeLines::ConcludeAdding() {
+  const std::size_t n = static_cast<std::size_t>(FCount) + 5;
+  FStatus.assign(n, TCodeLineStatus::stBlank);
+  FNumRawChars.assign(n, 0);
+  FNumCommentChars.assign(n, 0);
+  FScopedEnums.assign(n, false);
+  FSuppressedLineInfoArray.clear();
+  FScopedEnumsOn = false;
+  for (std::int32_t i = 0; i < FCount; ++i)
+    FNumRawChars[static_cast<std::size_t>(i)] =
+        static_cast<std::int32_t>(Utf16Length(FStrings.Get(i)));
+  TLineScan(*this).Run();
+}
+
+void TCodeLines::ConvertAnsiToUtf8() {
+  // The texts are UTF-8 already; only the way they are written changes.
+  if (FEncoding == TextEncoding::Ansi) FEncoding = TextEncoding::Utf8;
+}
+
+void TCodeLines::FixLineInfo(std::int32_t FileIndex) {
+  for (std::int32_t i = 0; i < FCount; ++i) {
+    FFileIndex[static_cast<std::size_t>(i)] = FileIndex;
+    FLineIndex[static_cast<std::size_t>(i)] = i;
+  }
+}
+
+void TCodeLines::LoadFromStream(std::istream& St) {
+  TStringList sl;
+  sl.SetCapacity(1024);
+  sl.LoadFromStream(St);
+  if (!FEncoding) FEncoding = sl.GetEncoding();
+  const std::int32_t base = FCount;
+  for (std::int32_t i = 0; i < sl.GetCount(); ++i) AddLine(sl.Get(i), 0, base + i, 0);
+}
+
+void TCodeLines::LoadFromText(std::string_view Text, TextEncoding Encoding) {
+  if (!FEncoding) FEncoding = Encoding;
+  const std::int32_t base = FCount;
+  std::int32_t i = 0;
+  for (const std::string& line : SplitTextLines(Text)) AddLine(line, 0, base + i++, 0);
+}
+
+void TCodeLines::SaveToStream(std::ostream& St) const {
+  const bool ansi = FEncoding == TextEncoding::Ansi;
+  for (std::int32_t i = 0; i < FCount; ++i) {
+    const std::string& s = FStrings.Get(i);
+    if (ansi && HasNonAsciiChar(s))
+      St << Utf8ToAnsi(s);
+    else
+      St << s;
+    St << "\r\n";
+  }
+}
+
+const std::string& TCodeLines::GetSourceLine(std::int32_t Index) const {
+  CheckLine(Index);
+  return FStrings.Get(Index);
+}
+
+const std::string& TCodeLines::GetSourceLine(std::int32_t Index, std::int32_t& Indent) const {
+  CheckLine(Index);
+  Indent = IndentOf(FStrings.GetObject(Index));
+  return FStrings.Get(Index);
+}
+
+std::int32_t TCodeLines::GetFileIndex(std::int32_t Index) const {
+  CheckLine(Index);
+  return FFileIndex[static_cast<std::size_t>(Index)];
+}
+
+std::int32_t TCodeLines::GetLineIndex(std::int32_t Index) const {
+  CheckLine(Index);
+  return FLineIndex[static_cast<std::size_t>(Index)];
+}
+
+std::int32_t TCodeLines::IndexOf(std::int32_t FileIndex, std::int32_t LineIndex) const {
+  for (std::int32_t i = 0; i < FCount; ++i)
+    if (FFileIndex[static_cast<std::size_t>(i)] == FileIndex &&
+        FLineIndex[static_cast<std::size_t>(i)] == LineIndex)
+      return i;
+  return -1;
+}
+
+std::int32_t TCodeLines::GetLOC(std::int32_t Start, std::int32_t Stop) const {
+  std::int32_t n = 0;
+  for (std::int32_t i = Start; i <= Stop; ++i)
+    if (InStatusRange(i) && IsLineOfCode(FStatus[static_cast<std::size_t>(i)])) ++n;
+  return n;
+}
+
+std::int64_t TCodeLines::GetChars(std::int32_t Start, std::int32_t Stop) const {
+  std::int64_t n = 0;
+  for (std::int32_t i = Start; i <= Stop; ++i)
+    if (InStatusRange(i) && IsLineOfCode(FStatus[static_cast<std::size_t>(i)]))
+      n += FNumRawChars[static_cast<std::size_t>(i)];
+  return n;
+}
+
+std::int32_t TCodeLines::GetNumCommentLines(std::int32_t Start, std::int32_t Stop) const {
+  std::int32_t n = 0;
+  for (std::int32_t i = Start; i <= Stop; ++i)
+    if (InStatusRange(i) && IsCommentLine(FStatus[static_cast<std::size_t>(i)])) ++n;
+  return n;
+}
+
+std::int64_t TCodeLines::GetNumCommentChars(std::int32_t Start, std::int32_t Stop) const {
+  std::int64_t n = 0;
+  for (std::int32_t i = Start; i <= Stop; ++i)
+    if (InStatusRange(i)) n += FNumCommentChars[static_cast<std::size_t>(i)];
+  return n;
+}
+
+bool TCodeLines::IsTotallySuppressedLine(std::int32_t LineIndex) const {
+  return !InStatusRange(LineIndex) ||
+         FStatus[static_cast<std::size_t>(LineIndex)] == TCodeLineStatus::stCodeSuppressed;
+}
+
+bool TCodeLines::ReportSectionIsSuppressed(std::int32_t LineIndex, TBrvReport Report,
+                                           std::int64_t Section) const {
+  if (!InStatusRange(LineIndex)) return true;
+  if (FStatus[static_cast<std::size_t>(LineIndex)] != TCodeLineStatus::stPartCodeSuppressed)
+    return false;
+  for (const TSuppressedLineInfo& info : FSuppressedLineInfoArray) {
+    if (info.LineIndex != LineIndex) continue;
+    for (const TSuppressedReportInfo& r : info.ReportInfoArray)
+      if (r.Report == Report && (r.Section == 0 || r.Section == Section)) return true;
+    return false;
+  }
+  return false;
+}
+
+bool TCodeLines::ScopedEnums(std::int32_t LineIndex) const {
+  return LineIndex >= 0 && static_cast<std::size_t>(LineIndex) < FScopedEnums.size() &&
+         FScopedEnums[static_cast<std::size_t>(LineIndex)];
+}
+
+// --- Include directives --------------------------------------------------------
+
+namespace {
+
+TCompilerVersion RunCompiler() {
+  return AnalysisGlobals ? AnalysisGlobals->Compiler : TCompilerVersion::D12OSXARM64;
+}
+
+bool SlashCommentsKnown(TCompilerVersion Compiler) { return Compiler > TCompilerVersion::D1; }
+
+bool SplitIncludeDirectiveFor(TCompilerVersion Compiler, std::string_view ModuleName,
+                              std::string_view Line, std::string& FileName, std::string& Directive,
+                              std::string& After, std::string& Before) {
+  const std::size_t n = Line.size();
+  std::size_t i = 0;
+  while (i < n) {
+    char c = Line[i];
+    if (c == '\'') {
+      std::size_t close = Line.find('\'', i + 1);
+      if (close == std::string_view::npos) return false;
+      i = close + 1;
+      continue;
+    }
+    if (c == '/' && i + 1 < n && Line[i + 1] == '/' && SlashCommentsKnown(Compiler)) return false;
+    bool curly = c == '{';
+    bool asterisk = c == '(' && i + 1 < n && Line[i + 1] == '*';
+    if (!curly && !asterisk) {
+      ++i;
+      continue;
+    }
+    const std::size_t openLen = curly ? 1 : 2;
+    const std::string_view close = curly ? "}" : "*)";
+    int nameStart = 0;
+    // IsIncludeDirectiveAt counts from 1: the "$" stands at openLen + 1
+    // after the comment's start, the letter after it.
+    std::string_view body = Line.substr(i + openLen);
+    if (!body.empty() && body[0] == '$' && IsIncludeDirectiveAt(body, 2, nameStart)) {
+      std::size_t nameBegin = i + openLen + static_cast<std::size_t>(nameStart) - 1;
+      std::size_t closePos = Line.find(close, nameBegin);
+      if (closePos == std::string_view::npos) return false;
+      std::string name(Trim(Line.substr(nameBegin, closePos - nameBegin)));
+      if (name.empty()) throw EIncludeBroken("include directive without a file name");
+      if (name[0] == '\'') {
+        std::size_t q = name.find('\'', 1);
+        name = q == std::string::npos ? name.substr(1) : name.substr(1, q - 1);
+      } else {
+        std::size_t blank = name.find(' ');
+        if (blank != std::string::npos) name.resize(blank);
+      }
+      if (!name.empty() && name[0] == '*') name = std::string(ModuleName) + name.substr(1);
+      const std::size_t end = closePos + close.size();
+      Before = std::string(Line.substr(0, i));
+      Directive = std::string(Line.substr(i, end - i));
+      After = std::string(Line.substr(end));
+      FileName = std::move(name);
+      return true;
+    }
+    // Any other comment is passed over up to its end on this line.
+    std::size_t closePos = Line.find(close, i + openLen);
+    if (closePos == std::string_view::npos) return false;
+    i = closePos + close.size();
+  }
+  return false;
+}
+
+}  // namespace
+
+bool IsIncludeDirectiveAt(std::string_view Text, int Index, int& NameStart) {
+  if (Index < 1) return false;
+  const std::size_t p = static_cast<std::size_t>(Index) - 1;  // 0-based position of the letter
+  if (p >= Text.size() || AsciiUpper(Text[p]) != 'I') return false;
+  int start = 0;
+  if (p + 1 < Text.size() && Text[p + 1] == ' ') {
+    start = Index + 2;
+  } else if (p + 7 < Text.size() && SameTextAscii(Text.substr(p + 1, 6), "NCLUDE") &&
+             Text[p + 7] == ' ') {
+    start = Index + 8;
+  } else {
+    return false;
+  }
+  if (static_cast<std::size_t>(start) > Text.size()) return false;
+  NameStart = start;
+  return true;
+}
+
+bool SplitIncludeDirective(std::string_view ModuleName, std::string_view Line,
+                           std::string& FileName, std::string& Directive, std::string& After,
+                           std::string& Before) {
+  return SplitIncludeDirectiveFor(RunCompiler(), ModuleName, Line, FileName, Directive, After,
+                                  Before);
+}
+
+// --- Loading --------------------------------------------------------------------
+
+namespace {
+
+std::string FileNameOf(std::string_view Path) { return ExtractFileName(Path); }
+
+bool HasFileExtension(std::string_view Name) {
+  return ExtractFileName(Name).find('.') != std::string::npos;
+}
+
+// An existing entry that is no regular file (a directory, a FIFO, a device):
+// reading it would fail, block or never end.
+bool IsExistingNonRegularFile(std::string_view Path) {
+  std::string host = FindHostEntry(Path);
+  if (host.empty()) return false;
+  struct stat st {};
+  if (::stat(host.c_str(), &st) != 0) return false;
+  return !S_ISREG(st.st_mode);
+}
+
+void SendCaption(std::string_view Header, std::string_view Name) {
+  if (AnalysisGlobals && AnalysisGlobals->UpdateCaptionProc)
+    AnalysisGlobals->UpdateCaptionProc(Header, Name);
+}
+
+void SendCounter(std::int32_t Line) {
+  if (AnalysisGlobals && AnalysisGlobals->UpdateCounterProc)
+    AnalysisGlobals->UpdateCounterProc(Line, 0);
+}
+
+// Why a file could not be read, for the messages of include files.
+class EReadFailure : public EKorvaneError {
+ public:
+  using EKorvaneError::EKorvaneError;
+};
+
+// Reads a source file into List. A file that is not there or cannot be
+// opened raises EReadFailure with the reason; a file that cannot be decoded
+// raises EOwnHandledError with the reader's message.
+void ReadSourceFile(std::string_view Path, TStringList& List) {
+  if (IsExistingNonRegularFile(Path))
+    throw EReadFailure("Cannot open file \"" + std::string(Path) + "\". Not a regular file");
+  try {
+    LoadStringsWithRetry(Path, List);
+  } catch (const EFOpenError& e) {
+    throw EReadFailure(e.what());
+  } catch (const EOwnHandledError&) {
+    throw;
+  } catch (const std::exception& e) {
+    throw EOwnHandledError(e.what());
+  }
+}
+
+struct TLoadRun {
+  ISourceModuleLink& Module;
+  TCompilerVersion Compiler;
+  std::vector<std::string> Chain;  // the files being read, the main file first
+};
+
+void LoadFile(TLoadRun& Run, std::string_view Path, bool IsInclude);
+
+void SearchStrings(ISourceModuleLink& Module, const TStringList& FileLines,
+                   std::string_view Path) {
+  TAnalysisGlobals* g = AnalysisGlobals;
+  if (!g || !g->SearchedStringsRef || !Module.GetReported()) return;
+  const std::string fileName = FileNameOf(Path);
+  TBmhSearcher searcher;
+  std::string ansiLine;
+  for (std::int32_t s = 0; s < g->SearchedStringsRef->GetCount(); ++s) {
+    const std::string& text = g->SearchedStringsRef->Get(s);
+    if (text.empty()) continue;
+    const bool ascii = IsAsciiText(text);
+    if (ascii) searcher.SetPattern(text);
+    bool found = false;
+    for (std::int32_t li = 0; li < FileLines.GetCount(); ++li) {
+      const std::string& line = FileLines.Get(li);
+      bool hit;
+      if (ascii) {
+        // The 8-bit form of the line, as an ASCII pattern is searched.
+        if (HasNonAsciiChar(line)) {
+          ansiLine = Utf8ToAnsi(line);
+          searcher.SetSearched(ansiLine);
+        } else {
+          searcher.SetSearched(line);
+        }
+        hit = searcher.FindFirst() >= 0;
+      } else {
+        hit = line.find(text) != std::string::npos;
+      }
+      if (!hit) continue;
+      found = true;
+      char num[16];
+      std::snprintf(num, sizeof num, "%10d", li);
+      if (g->StringsFound) g->StringsFound->Add(text + ";" + fileName + ";" + num);
+    }
+    if (!found && g->StringsNotFound) g->StringsNotFound->Add(text + ";" + fileName + ";-1");
+  }
+}
+
+// The rest of a file line from the point where an include directive may
+// stand: adds the lines and loads the include files it names.
+void AddTextWithIncludes(TLoadRun& Run, std::string_view Path, std::int32_t FileIndex,
+                         std::int32_t LineIndex, std::int32_t Indent, std::string Text) {
+  ISourceModuleLink& module = Run.Module;
+  TCodeLines& lines = module.GetCodeLines();
+  const std::string& moduleName =
+      module.GetNamespace().empty() ? module.GetName() : module.GetNamespace();
+  for (;;) {
+    std::string fileName, directive, after, before;
+    bool split = false;
+    if (Text.find('$') != std::string::npos) {
+      try {
+        split = SplitIncludeDirectiveFor(Run.Compiler, moduleName, Text, fileName, directive,
+                                         after, before);
+      } catch (const EIncludeBroken&) {
+        throw EOwnHandledError("$I-directive broken at line " + std::to_string(LineIndex + 1) +
+                               " in " + std::string(Path));
+      }
+    }
+    if (!split) {
+      lines.AddLine(Text, FileIndex, LineIndex, Indent);
+      return;
+    }
+    for (char& c : fileName)
+      if (c == '/') c = '\\';
+    std::string_view head = Trim(before);
+    if (!head.empty()) lines.AddLine(head, FileIndex, LineIndex, Indent);
+
+    bool excluded = false;
+    std::string found;
+    if (module.FindIncludeFile(fileName, ExtractFilePath(Path), !HasFileExtension(fileName),
+                               excluded, found)) {
+      if (!SameTextAscii(found, Path)) {
+        const std::string where =
+            " at line " + std::to_string(LineIndex + 1) + " in " + std::string(Path);
+        for (const std::string& open : Run.Chain)
+          if (SameTextAscii(open, found))
+            throw EOwnHandledError("Circular $I-directive" + where + ": " + found +
+                                   " is already being included");
+        if (static_cast<int>(Run.Chain.size()) > MaxIncludeDepth)
+          throw EOwnHandledError("$I-directives nested too deeply" + where);
+        module.AddSourcePath(found);
+        Run.Chain.push_back(found);
+        try {
+          LoadFile(Run, found, true);
+        } catch (const EReadFailure& e) {
+          throw EOwnHandledError("Cannot read " + found + " referenced" + where + ": " +
+                                 e.what());
+        }
+        Run.Chain.pop_back();
+        SendCaption("Loading ", FileNameOf(Path));
+      }
+      // A file that includes itself is passed over.
+    } else {
+      if (!excluded) lines.AddLine(directive, FileIndex, LineIndex, Indent);
+      module.AddFileNotFound(fileName, FileIndex, lines.Count() - (excluded ? 0 : 1));
+    }
+    Text = std::string(Trim(after));
+  }
+}
+
+void LoadFile(TLoadRun& Run, std::string_view Path, bool IsInclude) {
+  ISourceModuleLink& module = Run.Module;
+  TCodeLines& lines = module.GetCodeLines();
+  TAnalysisGlobals* g = AnalysisGlobals;
+  const std::int32_t fileIndex = module.GetNumFiles() - 1;
+
+  TStringList fileLines;
+  std::optional<TextEncoding> encoding;
+  TIncludeFileCache* cache = IsInclude && g ? g->IncludeFileCache.get() : nullptr;
+  const TStringList* cached = cache ? cache->GetList(Path, encoding) : nullptr;
+  if (cached) {
+    fileLines.Assign(*cached);
+  } else {
+    ReadSourceFile(Path, fileLines);
+    encoding = fileLines.GetEncoding();
+    if (cache) cache->AddToCache(Path, fileLines, encoding);
+  }
+  const TextEncoding fileEncoding = encoding.value_or(TextEncoding::Ansi);
+
+  module.AddSourceEncoding(fileEncoding);
+  SendCaption("Loading ", FileNameOf(Path));
+  module.SetSourceLineCount(fileIndex, fileLines.GetCount());
+
+  // UTF-16 files are kept as UTF-8. A module of ANSI files meeting a UTF-8
+  // file becomes UTF-8; the texts are UTF-8 inside either way.
+  const TextEncoding recorded =
+      fileEncoding == TextEncoding::Ansi ? TextEncoding::Ansi : TextEncoding::Utf8;
+  if (!lines.GetEncoding())
+    lines.SetEncoding(recorded);
+  else if (*lines.GetEncoding() == TextEncoding::Ansi && recorded == TextEncoding::Utf8)
+    lines.ConvertAnsiToUtf8();
+
+  SearchStrings(module, fileLines, Path);
+
+  std::string text;
+  for (std::int32_t li = 0; li < fileLines.GetCount(); ++li) {
+    const std::string& raw = fileLines.Get(li);
+    ++module.CurrLine();
+    std::int32_t indent = 0;
+    while (static_cast<std::size_t>(indent) < raw.size() && raw[indent] == ' ') ++indent;
+    if (static_cast<std::size_t>(indent) == raw.size()) indent = 0;
+    text.clear();
+    for (char c : raw) {
+      if (c == '\t')
+        text += "  ";
+      else
+        text += c;
+    }
+    AddTextWithIncludes(Run, Path, fileIndex, li, indent, std::string(Trim(text)));
+    if (li % 100 == 0) SendCounter(module.CurrLine());
+  }
+  module.SetCodeLoaded(true);
+}
+
+// The length of the byte-order mark at the start of Bytes (0 without one)
+// and the encoding it names.
+int DetectEncodingByBOM(std::string_view Bytes, TextEncoding& Encoding) {
+  auto starts = [&](std::string_view Mark) { return Bytes.substr(0, Mark.size()) == Mark; };
+  if (Bytes.size() >= 3 && starts("\xEF\xBB\xBF")) {
+    Encoding = TextEncoding::Utf8;
+    return 3;
+  }
+  if (Bytes.size() >= 4 && starts(std::string_view("\xFF\xFE\0\0", 4))) {
+    Encoding = TextEncoding::Utf16LE;
+    return 4;
+  }
+  if (Bytes.size() >= 4 && starts(std::string_view("\0\0\xFE\xFF", 4))) {
+    Encoding = TextEncoding::Utf16BE;
+    return 4;
+  }
+  if (Bytes.size() >= 2 && starts("\xFF\xFE")) {
+    Encoding = TextEncoding::Utf16LE;
+    return 2;
+  }
+  if (Bytes.size() >= 2 && starts("\xFE\xFF")) {
+    Encoding = TextEncoding::Utf16BE;
+    return 2;
+  }
+  return 0;
+}
+
+// Text bytes of a known encoding (without their mark) as UTF-8.
+std::string DecodeAs(std::string_view Bytes, TextEncoding Encoding) {
+  switch (Encoding) {
+    case TextEncoding::Ansi:
+      return AnsiToUtf8(Bytes);
+    case TextEncoding::Utf8:
+      return DecodeTextBytes(std::string("\xEF\xBB\xBF") + std::string(Bytes)).Text;
+    case TextEncoding::Utf16LE:
+      return DecodeTextBytes(std::string("\xFF\xFE") + std::string(Bytes)).Text;
+    case TextEncoding::Utf16BE:
+      return DecodeTextBytes(std::string("\xFE\xFF") + std::string(Bytes)).Text;
+  }
+  return std::string(Bytes);
+}
+
+}  // namespace
+
+void LoadSourceLines(ISourceModuleLink& Module, std::string_view Path, bool IsInclude) {
+  TLoadRun run{Module, RunCompiler(), {std::string(Path)}};
+  try {
+    LoadFile(run, Path, IsInclude);
+  } catch (const EReadFailure& e) {
+    throw EOwnHandledError(e.what());
+  }
+}
+
+void LoadFormFile(ISourceModuleLink& Module, std::string_view Path) {
+  const std::string failure = "Error loading " + std::string(Path);
+  if (IsExistingNonRegularFile(Path)) throw EOwnHandledError(failure);
+  std::stringstream stream;
+  try {
+    LoadStreamWithRetry(Path, stream);
+  } catch (const std::exception&) {
+    throw EOwnHandledError(failure);
+  }
+  const std::string bytes = stream.str();
+  TextEncoding encoding = TextEncoding::Ansi;
+  const int bom = DetectEncodingByBOM(bytes, encoding);
+  std::string_view content = std::string_view(bytes).substr(static_cast<std::size_t>(bom));
+  Module.SetDfmEncoding(bom > 0 ? encoding : TextEncoding::Ansi);
+  SendCaption("Loading ", FileNameOf(Path));
+
+  TCodeLines& formLines = Module.GetFormLines();
+  if (bom > 0 && encoding != TextEncoding::Utf8) {
+    // A UTF-16 text form: the test looks at its text, not at its bytes.
+    std::string text = DecodeAs(content, encoding);
+    if (TestStreamFormat(text) != TStreamOriginalFormat::sofText) throw EOwnHandledError(failure);
+    formLines.LoadFromText(text, encoding);
+  } else {
+    switch (TestStreamFormat(content)) {
+      case TStreamOriginalFormat::sofBinary: {
+        std::string text;
+        try {
+          text = ObjectResourceToText(content);
+        } catch (const EBinaryFormError&) {
+          throw EOwnHandledError(failure);
+        }
+        Module.SetFormBinary(true);
+        formLines.LoadFromText(text, TextEncoding::Utf8);
+        break;
+      }
+      case TStreamOriginalFormat::sofText:
+        formLines.LoadFromText(DecodeAs(content, bom > 0 ? encoding : TextEncoding::Ansi),
+                               bom > 0 ? encoding : TextEncoding::Ansi);
+        break;
+      default:
+        throw EOwnHandledError(failure);
+    }
+  }
+  formLines.FixLineInfo(0);
+  Module.SetFormLoaded(true);
+}
+
+}  // namespace korvane

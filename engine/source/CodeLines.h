@@ -1,0 +1,277 @@
+#pragma once
+// TCodeLines: the lines of one source module as the tokenizer sees them.
+//
+// The lines are *expanded lines*: the main file's lines with the lines of
+// every include file put in place of its include directive. Each expanded
+// line knows the file it came from (file index: 0 the module's main file, k
+// entry k of the module's source paths) and its 0-based line index in that
+// file; the line shown to users is that index + 1.
+//
+// A module owns two instances: its code lines (with the run's directive
+// handler) and its form lines (without). Loading appends lines (AddLine);
+// ConcludeAdding then runs the line scan once: it classifies every line
+// (TCodeLineStatus), counts comment characters, collects the comments,
+// applies the compiler directives so that inactive conditional code is
+// blanked out, records the SCOPEDENUMS state and the suppression markers of
+// each line and cuts the module after its final "end.". Afterwards the texts
+// are the processed text that the tokenizer reads through SaveToStream, and
+// nothing changes any more.
+//
+// Texts are UTF-8 inside. Encoding tells how the module's files were
+// written: ANSI when every file was 8-bit text, UTF-8 as soon as one file
+// was UTF-8 or UTF-16. Character counts (raw lengths, comment characters)
+// count UTF-16 code units.
+//
+// This header also holds the loading of a module's files (LoadSourceLines,
+// LoadFormFile) and the cutting out of include directives.
+#include <cstdint>
+#include <iosfwd>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/analysis/StringLocArray.h"
+#include "engine/core/AutoStringList.h"
+#include "engine/core/SrcLoc.h"
+#include "engine/core/platform/TextFile.h"
+#include "engine/source/ReportCodes.h"
+
+namespace korvane {
+
+class TDirectiveHandler;
+class TCodeLines;
+
+// What one expanded line holds. The numeric values matter: the line counts
+// and the suppression tests compare them.
+enum class TCodeLineStatus : std::uint8_t {
+  stBlank = 0,               // only blanks (also a line holding only a directive)
+  stPartInvalid = 1,         // partly inactive conditional code, partly code or comment
+  stInvalid = 2,             // only inactive conditional code
+  stCode = 3,                // code
+  stCodeSuppressed = 4,      // code whose marker suppresses every finding
+  stPartCodeSuppressed = 5,  // code whose marker lists the suppressed reports
+  stCommentAsterisk = 6,     // only a (* *) comment
+  stCommentCurly = 7,        // only a { } comment
+  stCommentSlash = 8,        // only a // comment
+  stPartCommentAsterisk = 9,
+  stPartCommentCurly = 10,
+  stPartCommentSlash = 11,
+};
+static_assert(sizeof(TCodeLineStatus) == 1);
+
+// One report (and check number, 0 for all its checks) a marker suppresses.
+struct TSuppressedReportInfo {
+  TBrvReport Report = TBrvReport::prNone;
+  std::int64_t Section = 0;
+};
+
+// The reports suppressed on one line of status stPartCodeSuppressed.
+struct TSuppressedLineInfo {
+  std::int32_t LineIndex = -1;  // expanded line
+  std::vector<TSuppressedReportInfo> ReportInfoArray;
+};
+
+// What loading and the line scan need of the module that owns the lines.
+// The source module implements it; every call refers to that module.
+class ISourceModuleLink {
+ public:
+  virtual ~ISourceModuleLink() = default;
+
+  virtual const std::string& GetName() const = 0;
+  // The full dotted name the file was found under; empty when none.
+  virtual const std::string& GetNamespace() const = 0;
+  virtual TModIndex GetModuleIndex() const = 0;
+  // Findings of the module are reported (searched strings are looked for
+  // only then).
+  virtual bool GetReported() const = 0;
+  // The file name shown for an expanded line: the module's Namespace (else
+  // Name) for a line of the main file, the include file's path otherwise,
+  // "???" for an unknown file index.
+  virtual std::string GetLoc2Path(TExpandedLine Index) const = 0;
+  // The path of the module's main file (source path 0).
+  virtual std::string GetMainPath() const = 0;
+
+  virtual TCodeLines& GetCodeLines() = 0;
+  virtual TCodeLines& GetFormLines() = 0;
+
+  // Source paths: entry 0 the main file, then each include file in the
+  // order first included. The loader reads the entry added last as the file
+  // being loaded.
+  virtual std::int32_t GetNumFiles() const = 0;
+  virtual std::string GetSourcePath(std::int32_t FileIndex) const = 0;
+  // Appends an include file (age 0, size 0) and returns its file index.
+  virtual std::int32_t AddSourcePath(std::string_view Path) = 0;
+  // The number of lines of a file, kept with its source-path entry.
+  virtual void SetSourceLineCount(std::int32_t FileIndex, std::int32_t Count) = 0;
+  // The encoding of each file loaded, in load order.
+  virtual void AddSourceEncoding(TextEncoding Encoding) = 0;
+  // The running count of lines read while loading (progress).
+  virtual std::int32_t& CurrLine() = 0;
+  // Looks for an include file as the unit-file search does: from Dir (the
+  // including file's folder), then through the module's search folders,
+  // with ".pas" appended when AddPasExt, passing over excluded folders and
+  // files. Excluded tells that a found file lay in an excluded folder.
+  virtual bool FindIncludeFile(std::string_view Name, std::string_view Dir, bool AddPasExt,
+                               bool& Excluded, std::string& Path) = 0;
+  // An include file that was not found: its name, the index of the file
+  // holding the directive, and the expanded line where the directive text
+  // stays (or would stand, for an excluded file).
+  virtual void AddFileNotFound(std::string_view Name, std::int32_t FileIndex,
+                               TExpandedLine Line) = 0;
+  virtual void SetCodeLoaded(bool Value) = 0;
+
+  // The form file read by LoadFormFile.
+  virtual void SetDfmEncoding(TextEncoding Encoding) = 0;
+  virtual void SetFormBinary(bool Value) = 0;
+  virtual void SetFormLoaded(bool Value) = 0;
+
+  // A resource directive of the active code named a form file
+  // (FormExtension in lower case with its dot, FormUsed, FormPath) ...
+  virtual void SetFormFile(std::string_view Extension, std::string_view Path) = 0;
+  // ... or another file (extra path, age 0, size 0).
+  virtual void AddExtraPath(std::string_view Path) = 0;
+};
+
+class TCodeLines {
+ public:
+  // Empty lines; the index arrays start with room for 1024 lines and grow
+  // by 1024. ADirHandler is nil for form lines.
+  TCodeLines(ISourceModuleLink* ASrcModule, TDirectiveHandler* ADirHandler);
+  TCodeLines(const TCodeLines&) = delete;
+  TCodeLines& operator=(const TCodeLines&) = delete;
+
+  // Appends a line: its text, the file it came from, its 0-based line index
+  // there and its indent (leading blanks in the file).
+  void AddLine(std::string_view S, std::int32_t FileIndex, std::int32_t LineIndex,
+               std::int32_t Indent);
+  // Once every line is in: sizes the per-line arrays (Count + 5 zeroed
+  // entries), stores each line's length as its raw length and runs the line
+  // scan. Raises EOwnHandledError for the errors of the scan.
+  void ConcludeAdding();
+  // Lines of an ANSI module become UTF-8 (the texts stay as they are).
+  void ConvertAnsiToUtf8();
+  // Every line's file index becomes FileIndex and its line index its own
+  // position (form lines).
+  void FixLineInfo(std::int32_t FileIndex);
+  // Appends the lines of a text stream (encoding from its byte-order mark,
+  // else UTF-8 when valid, else ANSI) with file index 0, line index = their
+  // position and indent 0; the lines take the stream's encoding when they
+  // have none yet.
+  void LoadFromStream(std::istream& St);
+  // The same for text already decoded to UTF-8, written in Encoding.
+  void LoadFromText(std::string_view Text, TextEncoding Encoding);
+  // Writes every line followed by CR LF in Encoding (UTF-8 when none is
+  // set), without a byte-order mark: UTF-8 bytes, or ANSI bytes for a
+  // module whose files were all 8-bit text.
+  void SaveToStream(std::ostream& St) const;
+
+  std::int32_t Count() const { return FCount; }
+  std::int32_t GetCount() const { return FCount; }
+  // The encoding of the lines; none before the first file is loaded.
+  std::optional<TextEncoding> GetEncoding() const { return FEncoding; }
+  void SetEncoding(std::optional<TextEncoding> Value) { FEncoding = Value; }
+  // Per-line statuses (Count + 5 entries once ConcludeAdding has run).
+  const std::vector<TCodeLineStatus>& StatusArray() const { return FStatus; }
+  // Every comment's text with the expanded line where it begins.
+  const IStringLocArray& Comments() const { return FComments; }
+  const std::vector<TSuppressedLineInfo>& SuppressedLineInfoArray() const {
+    return FSuppressedLineInfoArray;
+  }
+
+  // The text of an expanded line (and its indent).
+  const std::string& GetSourceLine(std::int32_t Index) const;
+  const std::string& GetSourceLine(std::int32_t Index, std::int32_t& Indent) const;
+  std::int32_t GetFileIndex(std::int32_t Index) const;
+  std::int32_t GetLineIndex(std::int32_t Index) const;
+  // The first expanded line with both indexes; -1 when none.
+  std::int32_t IndexOf(std::int32_t FileIndex, std::int32_t LineIndex) const;
+
+  // Counts over the expanded lines Start to Stop (inclusive; 0 when
+  // Stop < Start). Lines of code: status 3, 4, 5, 9, 10 or 11.
+  std::int32_t GetLOC(std::int32_t Start, std::int32_t Stop) const;
+  // Raw lengths of the lines GetLOC counts.
+  std::int64_t GetChars(std::int32_t Start, std::int32_t Stop) const;
+  // Lines of status 6 to 11.
+  std::int32_t GetNumCommentLines(std::int32_t Start, std::int32_t Stop) const;
+  std::int64_t GetNumCommentChars(std::int32_t Start, std::int32_t Stop) const;
+
+  // Outside the status array, or status 4.
+  bool IsTotallySuppressedLine(std::int32_t LineIndex) const;
+  // Outside the status array: true. Status other than 5: false. Otherwise
+  // true when the line's marker lists Report with section 0 or Section.
+  bool ReportSectionIsSuppressed(std::int32_t LineIndex, TBrvReport Report,
+                                 std::int64_t Section) const;
+  // The SCOPEDENUMS state of the line.
+  bool ScopedEnums(std::int32_t LineIndex) const;
+
+  ISourceModuleLink* SrcModule() const { return FSrcModule; }
+  TDirectiveHandler* DirHandler() const { return FDirHandler; }
+
+ private:
+  friend class TLineScan;
+
+  bool InStatusRange(std::int32_t Index) const {
+    return Index >= 0 && static_cast<std::size_t>(Index) < FStatus.size();
+  }
+  void CheckLine(std::int32_t Index) const;
+
+  IStringLocArray FComments;
+  std::int32_t FCount = 0;
+  std::int32_t FDelta = 1024;
+  TDirectiveHandler* FDirHandler = nullptr;
+  std::optional<TextEncoding> FEncoding;
+  std::vector<std::int32_t> FFileIndex;
+  std::vector<std::int32_t> FLineIndex;
+  std::vector<std::int32_t> FNumCommentChars;
+  std::vector<std::int32_t> FNumRawChars;
+  bool FScopedEnumsOn = false;
+  std::vector<bool> FScopedEnums;
+  std::int32_t FSize = 1024;
+  ISourceModuleLink* FSrcModule = nullptr;
+  std::vector<TCodeLineStatus> FStatus;
+  // The line texts; the object slot of each line holds its indent.
+  TStringList FStrings;
+  std::vector<TSuppressedLineInfo> FSuppressedLineInfoArray;
+};
+
+// --- Loading a module's files -------------------------------------------------
+
+// Reads one file into the module's code lines, each include file put in
+// place of its directive (recursively). The main file is always read from
+// disk; include files go through the run's include-file cache. The file
+// being read is the source path the module added last.
+//
+// Raises EOwnHandledError: a file that cannot be read or decoded (or is no
+// regular file), an include directive without a file name ("$I-directive
+// broken at line ..."), and include files that include one another in a
+// cycle or nest too deeply. An include file that includes itself directly
+// is passed over.
+void LoadSourceLines(ISourceModuleLink& Module, std::string_view Path, bool IsInclude);
+
+// Reads the form file into the module's form lines: text form as it is,
+// binary form converted to the text form. Raises EOwnHandledError
+// "Error loading <path>" when it cannot be read or converted.
+void LoadFormFile(ISourceModuleLink& Module, std::string_view Path);
+
+// Include files nested deeper than this stop the loading with an error.
+inline constexpr int MaxIncludeDepth = 64;
+
+// Cuts the first include directive ({$I name}, {$INCLUDE name}, or with
+// (* *)) out of a line: Before, the directive with its delimiters, After,
+// and the file name (quotes removed; a name starting with "*" gets
+// ModuleName in place of the "*"). False when the line holds none; string
+// literals and other comments on the line are passed over, and "//" ends
+// the search (not for Borland Pascal 7 and Delphi 1, where it is plain
+// text). An empty name raises EIncludeBroken. The compiler is the run's
+// (the latest when no run is active).
+bool SplitIncludeDirective(std::string_view ModuleName, std::string_view Line,
+                           std::string& FileName, std::string& Directive, std::string& After,
+                           std::string& Before);
+
+// The character at 1-based position Index is I (either case) followed by a
+// blank (NameStart = Index + 2), or INCLUDE (any case) followed by a blank
+// (NameStart = Index + 8); the text must reach the name start.
+bool IsIncludeDirectiveAt(std::string_view Text, int Index, int& NameStart);
+
+}  // namespace korvane

@@ -1,0 +1,179 @@
+#pragma once
+// TDirectiveHandler decides, directive by directive, which parts of a
+// module's text are compiled for the run's compiler and platform, the way
+// the Delphi compiler would: conditional symbols ($DEFINE, $UNDEF), the
+// conditionals ($IFDEF, $IFNDEF, $IFOPT, $IF, $ELSEIF, $ELSE, $ENDIF,
+// $IFEND), the compiler switches ($H+, $LONGSTRINGS OFF, ...) and the
+// resource and link directives ($R, $RESOURCE, $L, $LINK) whose file names
+// it hands back.
+//
+// The line scan hands it the text of every directive in the order met, also
+// inside inactive branches, and blanks code according to its answers. For
+// modules that are reported it records symbols defined twice, redundant
+// nested IFDEFs and the symbols and expressions tested true or false, into
+// lists that belong to the code handler.
+//
+// One handler exists per run (the code handler creates it); the line scan
+// calls Initialize at the start of every module and Finalize at its end, so
+// symbols and switches set in one module never reach another. The compiler
+// is that of the run (AnalysisGlobals->Compiler). Analysis thread only.
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/analysis/StringLocArray.h"
+#include "engine/core/AutoStringList.h"
+#include "engine/core/Exceptions.h"
+#include "engine/core/SrcLoc.h"
+#include "engine/source/DelphiUtils.h"
+
+namespace korvane {
+
+// What a directive does to the active state of the code that follows it.
+enum class TCheckResult : std::uint8_t {
+  rUnknown = 0,              // the directive does not change the active state
+  rValid = 1,                // the code that follows is active
+  rInvalid = 2,              // inactive
+  rInvalidHasBeenValid = 3,  // inactive: an earlier branch was taken
+};
+
+// A malformed or misplaced directive. The line scan adds " at row N in
+// <file>" to the message.
+class EDirectiveError : public EKorvaneError {
+ public:
+  using EKorvaneError::EKorvaneError;
+};
+
+// A conditional still open at the end of a module ("$ENDIF directive
+// missing").
+class EEndifDirectiveMissing : public EKorvaneError {
+ public:
+  using EKorvaneError::EKorvaneError;
+};
+
+// --- Switch names ------------------------------------------------------------
+// 32 long switch names and, at the same positions, the short names they
+// stand for ("LONGSTRINGS" -> "H", "HINTS" -> "HINTS", ...). Upper case.
+inline constexpr int SwitchNameCount = 32;
+std::span<const std::string_view, SwitchNameCount> SwitchLongNames();
+std::span<const std::string_view, SwitchNameCount> SwitchShortNames();
+// The short name for a long one (ignoring case); Name itself when it is no
+// long name.
+std::string_view ShortSwitchName(std::string_view Name);
+// Name (ignoring case) is one of the short names.
+bool IsShortSwitchName(std::string_view Name);
+
+class TDirectiveHandler {
+ public:
+  // AGlobalDefined: the project's conditional defines, ";"-separated.
+  // AGlobalSwitches: the switches of the project options ("H+", ...), kept
+  // by reference. AIFExpressions: ";"-separated expressions that count as
+  // true in $IF and $ELSEIF. The six lists receive the findings of reported
+  // modules (symbols undefined, defined, tested false, tested true; symbols
+  // defined again and redundant nested IFDEFs, with their locations); any of
+  // them may be nullptr, and then that finding is not recorded.
+  // Runs Initialize.
+  TDirectiveHandler(std::string_view AGlobalDefined, IAutoStringList AGlobalSwitches,
+                    std::string_view AIFExpressions, IAutoStringList ADefinedAsFalse,
+                    IAutoStringList ADefinedAsTrue, IAutoStringList AEvalFalseDefines,
+                    IAutoStringList AEvalTrueDefines, IStringLocArray AnAlreadyDEFINE,
+                    IStringLocArray AnAlreadyIFDEF);
+  TDirectiveHandler(const TDirectiveHandler&) = delete;
+  TDirectiveHandler& operator=(const TDirectiveHandler&) = delete;
+
+  // Start of a module: the defined symbols become the project's defines plus
+  // the compiler's predefined ones, the switches those of the project
+  // options; no conditional is open.
+  void Initialize();
+  // End of a module: raises EEndifDirectiveMissing when a conditional is
+  // still open.
+  void Finalize();
+
+  // Handles one directive. S is the directive text without its delimiters
+  // and without the "$" (such as "IFDEF DEBUG" or "H+"); ModuleIndex and
+  // LineIndex (expanded line) say where it stands. ExtraPath is emptied and,
+  // for an active $R / $RESOURCE / $L / $LINK directive, receives the file
+  // it names ($R foo gives foo.res). Raises EDirectiveError.
+  TCheckResult CheckExpression(std::string_view S, std::string& ExtraPath, TModIndex ModuleIndex,
+                               std::int32_t LineIndex);
+
+  // The switch state Value ("H+", "H-", ...) is in force (ignoring case).
+  bool IsSwitched(std::string_view Value) const;
+  // The trimmed directive text is "SCOPEDENUMS ON" / "SCOPEDENUMS OFF"
+  // (ignoring case).
+  static bool ScopedEnumsOn(std::string_view S);
+  static bool ScopedEnumsOff(std::string_view S);
+
+  // The module being scanned is reported: only then are findings recorded.
+  bool GetReported() const { return FReported; }
+  void SetReported(bool Value) { FReported = Value; }
+
+  // Symbol is defined now (ignoring case).
+  bool IsDefined(std::string_view Symbol) const;
+  // The switch states in force, one entry per switch ("H+" or "H-").
+  const TStringList& Switches() const { return FSwitches->GetSL(); }
+  // Number of open conditionals.
+  int OpenConditionals() const { return static_cast<int>(FIfStack.size()); }
+
+ private:
+  // Kinds of open conditionals, as kept in the low bits of an entry.
+  enum : std::uint32_t {
+    kIfdef = 1,       // IFDEF or IFNDEF
+    kElse = 3,        // ELSE of an IFDEF, IFNDEF or IFOPT
+    kElseOfIf = 4,    // ELSE of an IF or ELSEIF
+    kIfopt = 5,
+    kIf = 6,
+    kElseif = 7,
+  };
+
+  static std::uint32_t MakeEntry(TCheckResult State, std::uint32_t Kind) {
+    return (static_cast<std::uint32_t>(State) << 16) | Kind;
+  }
+  static TCheckResult EntryState(std::uint32_t Entry) {
+    return static_cast<TCheckResult>((Entry >> 16) & 0x7F);
+  }
+  static std::uint32_t EntryKind(std::uint32_t Entry) { return Entry & 0x7F; }
+
+  bool EnclosingValid() const;
+  bool ParentValid() const;
+  void Push(TCheckResult State, std::uint32_t Kind, std::string_view Name);
+  void Pop();
+  TCheckResult PopAndResult();
+
+  void DoDefine(std::string_view Arg, bool HasBlank, TModIndex ModuleIndex, std::int32_t LineIndex);
+  void DoUndef(std::string_view Arg, bool HasBlank, TModIndex ModuleIndex, std::int32_t LineIndex);
+  TCheckResult DoIfdef(std::string_view Arg, bool HasBlank, bool Negated, TModIndex ModuleIndex,
+                       std::int32_t LineIndex);
+  TCheckResult DoIf(std::string_view Arg, bool HasBlank);
+  TCheckResult DoIfopt(std::string_view Arg);
+  TCheckResult DoElseif(std::string_view Arg, bool HasBlank);
+  TCheckResult DoElse();
+  TCheckResult DoEndif();
+  TCheckResult DoIfend();
+  void DoSwitchOrResource(std::string_view Text, std::string& ExtraPath);
+
+  // The value of an $IF / $ELSEIF expression.
+  bool EvaluateIfExpression(std::string_view Expression) const;
+  void RecordEval(std::string_view Text, bool Value);
+
+  IAutoStringList FDefined;
+  std::string FGlobalDefined;
+  IAutoStringList FGlobalSwitches;
+  bool FReported = false;
+  IAutoStringList FSwitches;
+  IAutoStringList FIFExpressionsList;
+  // Upper-case forms of FIFExpressionsList, as expressions are compared.
+  std::vector<std::string> FIFExpressionsUpper;
+  std::vector<std::uint32_t> FIfStack;
+  IAutoStringList FIfStackName;
+  IAutoStringList FDefinedAsFalse;
+  IAutoStringList FDefinedAsTrue;
+  IAutoStringList FEvalFalseDefines;
+  IAutoStringList FEvalTrueDefines;
+  IStringLocArray FAlreadyDEFINE;
+  IStringLocArray FAlreadyIFDEF;
+};
+
+}  // namespace korvane

@@ -1,0 +1,491 @@
+#include "engine/source/LineScan.h"
+
+#include <charconv>
+
+#include "engine/analysis/AnalysisGlobals.h"
+#include "engine/core/PathUtils.h"
+#include "engine/core/StringUtils.h"
+#include "engine/core/Utf16.h"
+#include "engine/source/DirectiveHandler.h"
+
+namespace korvane {
+
+namespace {
+
+using St = TCodeLineStatus;
+
+// Letters, digits and "_"; bytes of non-ASCII characters count as letters.
+bool IsWordChar(char C) {
+  auto u = static_cast<unsigned char>(C);
+  return u >= 0x80 || (C >= 'a' && C <= 'z') || (C >= 'A' && C <= 'Z') ||
+         (C >= '0' && C <= '9') || C == '_';
+}
+
+// Characters that leave a line's status as it is.
+bool IsNeutralChar(char C) {
+  switch (C) {
+    case '(':
+    case ')':
+    case '[':
+    case ']':
+    case ';':
+    case '=':
+    case '.':
+    case '/':
+    case 's':
+    case 'S':
+      return true;
+    default:
+      return false;
+  }
+}
+
+// Bytes of the UTF-8 character that starts at Bytes[Pos] (1 for a stray byte).
+std::size_t CharLength(std::string_view Bytes, std::size_t Pos) {
+  auto u = static_cast<unsigned char>(Bytes[Pos]);
+  std::size_t n = u < 0xC0 ? 1 : u < 0xE0 ? 2 : u < 0xF0 ? 3 : u < 0xF8 ? 4 : 1;
+  if (Pos + n > Bytes.size()) n = Bytes.size() - Pos;
+  for (std::size_t k = 1; k < n; ++k)
+    if ((static_cast<unsigned char>(Bytes[Pos + k]) & 0xC0) != 0x80) return 1;
+  return n;
+}
+
+// One blank per character of Bytes.
+std::string BlanksFor(std::string_view Bytes) {
+  std::string r;
+  for (std::size_t i = 0; i < Bytes.size(); i += CharLength(Bytes, i)) r += ' ';
+  return r;
+}
+
+std::string Join(const std::vector<std::string>& Parts, std::string_view Sep) {
+  std::string r;
+  for (std::size_t k = 0; k < Parts.size(); ++k) {
+    if (k > 0) r += Sep;
+    r += Parts[k];
+  }
+  return r;
+}
+
+// The extension of a file name with its dot; empty when it has none.
+std::string FileExtension(std::string_view Name) {
+  std::string file = ExtractFileName(Name);
+  std::size_t dot = file.rfind('.');
+  return dot == std::string::npos ? std::string() : file.substr(dot);
+}
+
+bool ParseSection(std::string_view S, std::int64_t& Value) {
+  if (!S.empty() && S[0] == '+') S.remove_prefix(1);
+  if (S.empty()) return false;
+  auto [ptr, ec] = std::from_chars(S.data(), S.data() + S.size(), Value);
+  return ec == std::errc() && ptr == S.data() + S.size();
+}
+
+}  // namespace
+
+TLineScan::TLineScan(TCodeLines& Lines)
+    : FLines(Lines), FDir(Lines.FDirHandler), FModule(Lines.FSrcModule) {
+  const TAnalysisGlobals* g = AnalysisGlobals;
+  const TCompilerVersion compiler = g ? g->Compiler : TCompilerVersion::D12OSXARM64;
+  FSlashComments = compiler > TCompilerVersion::D1;
+  FStringWords = compiler > TCompilerVersion::D1;
+  FMarker = g ? std::string(Trim(g->SuppressedLineMarker)) : std::string();
+  FSuppress = g && g->SuppressedLines && !FMarker.empty();
+  FBreakOnMissingInc = g && g->BreakOnMissingInc;
+}
+
+std::string TLineScan::FileOf(std::int32_t Line) const {
+  return FModule ? FModule->GetLoc2Path(Line) : std::string();
+}
+
+std::string TLineScan::ModuleName() const {
+  if (!FModule) return std::string();
+  return FModule->GetNamespace().empty() ? FModule->GetName() : FModule->GetNamespace();
+}
+
+void TLineScan::AddCommentChars(std::int32_t Line, std::string_view Text, std::int32_t Extra) {
+  FLines.FNumCommentChars[static_cast<std::size_t>(Line)] +=
+      static_cast<std::int32_t>(Utf16Length(Text)) + Extra;
+}
+
+void TLineScan::SetLine(std::int32_t Line) {
+  FLine = Line;
+  FText = FLines.FStrings.Get(Line);
+  FDirty = false;
+  FPos = 0;
+}
+
+void TLineScan::StoreLine() {
+  if (FDirty) FLines.FStrings.Put(FLine, FText);
+  FDirty = false;
+  FLines.FScopedEnums[static_cast<std::size_t>(FLine)] = FLines.FScopedEnumsOn;
+}
+
+void TLineScan::Run() {
+  if (FDir) FDir->Initialize();
+  FLines.FScopedEnumsOn = false;
+  for (std::int32_t line = 0; line < FLines.FCount; line = FLine + 1) {
+    SetLine(line);
+    ScanLine();
+    StoreLine();
+    if (FStopped) return;  // the module ended at its final "end."
+  }
+  if (FPending)
+    throw EOwnHandledError("Syntax error at row " + std::to_string(FLines.FCount + 1) + " in " +
+                           ModuleName());
+  if (FDir) {
+    try {
+      FDir->Finalize();
+    } catch (const EEndifDirectiveMissing& e) {
+      throw EOwnHandledError(std::string(e.what()) + " in " +
+                             (FModule ? FModule->GetMainPath() : std::string()));
+    }
+  }
+}
+
+void TLineScan::ScanLine() {
+  while (FPos < FText.size()) {
+    const char c = FText[FPos];
+    const char next = FPos + 1 < FText.size() ? FText[FPos + 1] : '\0';
+    if (c == ' ') {
+      if (!FActive) MarkInactive();
+      ++FPos;
+    } else if (c == '\'') {
+      StringLiteral();
+    } else if (c == '{') {
+      if (next == '$')
+        DirectiveComment(true);
+      else
+        BlockComment(true);
+    } else if (c == '(' && next == '*') {
+      if (FPos + 2 < FText.size() && FText[FPos + 2] == '$')
+        DirectiveComment(false);
+      else
+        BlockComment(false);
+    } else if (c == '/' && next == '/' && FSlashComments) {
+      SlashComment();
+      return;
+    } else {
+      if (FActive) {
+        if (FStringWords) StringWord();
+        if (c == '.' && EndsModule()) {
+          CutModule();
+          return;
+        }
+      }
+      OtherChar();
+    }
+  }
+}
+
+void TLineScan::MarkInactive() {
+  St& st = Status(FLine);
+  st = (st == St::stBlank || st == St::stInvalid) ? St::stInvalid : St::stPartInvalid;
+}
+
+void TLineScan::OtherChar() {
+  if (!FActive) {
+    MarkInactive();
+    const std::size_t n = CharLength(FText, FPos);
+    FText.replace(FPos, n, " ");
+    FDirty = true;
+    ++FPos;
+    return;
+  }
+  if (!IsNeutralChar(FText[FPos])) {
+    St& st = Status(FLine);
+    switch (st) {
+      case St::stCommentAsterisk:
+        st = St::stPartCommentAsterisk;
+        break;
+      case St::stCommentCurly:
+        st = St::stPartCommentCurly;
+        break;
+      case St::stCommentSlash:
+        st = St::stPartCommentSlash;
+        break;
+      case St::stPartCommentAsterisk:
+      case St::stPartCommentCurly:
+      case St::stPartCommentSlash:
+        break;
+      default:
+        st = St::stCode;
+        break;
+    }
+  }
+  ++FPos;
+}
+
+void TLineScan::StringLiteral() {
+  const std::size_t close = FText.find('\'', FPos + 1);
+  const std::size_t end = close == std::string::npos ? FText.size() : close + 1;
+  if (FActive) {
+    St& st = Status(FLine);
+    if (st == St::stBlank)
+      st = St::stCode;
+    else if (st == St::stCommentAsterisk)
+      st = St::stPartCommentAsterisk;
+    else if (st == St::stCommentCurly)
+      st = St::stPartCommentCurly;
+    else if (st == St::stCommentSlash)
+      st = St::stPartCommentSlash;
+    FPos = end;
+    return;
+  }
+  const std::string blanks = BlanksFor(std::string_view(FText).substr(FPos, end - FPos));
+  FText.replace(FPos, end - FPos, blanks);
+  FDirty = true;
+  FPos += blanks.size();
+}
+
+void TLineScan::SlashComment() {
+  const std::string comment = FText.substr(FPos + 2);
+  St& st = Status(FLine);
+  if (FActive) {
+    if (st == St::stCode)
+      st = St::stPartCommentSlash;
+    else if (st != St::stPartCommentAsterisk && st != St::stPartCommentCurly &&
+             st != St::stPartCommentSlash)
+      st = St::stCommentSlash;
+    if (FSuppress && st == St::stPartCommentSlash && comment.find(FMarker) != std::string::npos)
+      st = ParseSuppressionMarker(FLines, FMarker, Trim(comment), FLine);
+  } else {
+    st = (st == St::stBlank || st == St::stInvalid) ? St::stInvalid : St::stPartInvalid;
+  }
+  FLines.FComments->AddLocationByLine(comment, FLine);
+  std::string_view before = std::string_view(FText).substr(0, FPos);
+  const std::size_t lead = before.size() - TrimLeft(before).size();
+  if (FPending && FPendingLine == FLine) FPendingEnd -= lead;
+  FText = std::string(Trim(before));
+  FDirty = true;
+  AddCommentChars(FLine, comment, 2);
+  FPos = FText.size();
+}
+
+void TLineScan::TakeComment(std::size_t OpenLen, bool Curly, bool IsDirective,
+                            std::vector<std::string>& Parts) {
+  const std::string_view close = Curly ? "}" : "*)";
+  const std::int32_t delim = Curly ? 1 : 2;  // comment characters of one delimiter
+  auto commentStatus = [&](std::int32_t Line) {
+    if (IsDirective || !FActive) return;
+    St& st = Status(Line);
+    if (st != St::stPartCommentAsterisk && st != St::stPartCommentCurly)
+      st = Curly ? St::stCommentCurly : St::stCommentAsterisk;
+  };
+  // Replaces FText[From, closing end) by one blank, or by nothing when "."
+  // follows, and puts the scan behind it.
+  auto removeUpTo = [&](std::size_t From, std::size_t ClosePos) {
+    const std::size_t end = ClosePos + close.size();
+    const bool dotFollows = end < FText.size() && FText[end] == '.';
+    FText.replace(From, end - From, dotFollows ? "" : " ");
+    FDirty = true;
+    FPos = From + (dotFollows ? 0 : 1);
+  };
+
+  const std::size_t start = FPos + OpenLen;
+  const std::size_t idx = FText.find(close, start);
+  if (idx != std::string::npos) {
+    Parts.push_back(FText.substr(start, idx - start));
+    if (!IsDirective) AddCommentChars(FLine, Parts.back(), 2 * delim);
+    removeUpTo(FPos, idx);
+    commentStatus(FLine);
+    return;
+  }
+
+  const std::int32_t openLine = FLine;
+  Parts.push_back(FText.substr(start));
+  if (!IsDirective) AddCommentChars(FLine, Parts.back(), delim);
+  FText.resize(FPos);
+  FDirty = true;
+  StoreLine();
+  for (std::int32_t k = openLine + 1;; ++k) {
+    if (k >= FLines.FCount)
+      throw EOwnHandledError("Syntax error at row " + std::to_string(openLine + 1) + " in " +
+                             FileOf(openLine));
+    const std::size_t ci = FLines.FStrings.Get(k).find(close);
+    if (ci == std::string::npos) {
+      Parts.push_back(FLines.FStrings.Get(k));
+      if (!IsDirective)
+        FLines.FNumCommentChars[static_cast<std::size_t>(k)] +=
+            static_cast<std::int32_t>(Utf16Length(Trim(Parts.back())));
+      FLines.FStrings.Put(k, "");
+      commentStatus(k);
+      FLines.FScopedEnums[static_cast<std::size_t>(k)] = FLines.FScopedEnumsOn;
+      continue;
+    }
+    SetLine(k);
+    Parts.push_back(FText.substr(0, ci));
+    if (!IsDirective) AddCommentChars(k, Parts.back(), delim);
+    removeUpTo(0, ci);
+    commentStatus(k);
+    return;
+  }
+}
+
+void TLineScan::BlockComment(bool Curly) {
+  bool marker = false;
+  std::string markerText;
+  if (Curly && FSuppress) {
+    std::string_view rest = std::string_view(FText).substr(FPos + 1);
+    if (rest.find(FMarker) != std::string_view::npos) {
+      std::string_view t = Trim(rest);
+      if (!t.empty()) t.remove_suffix(1);  // the closing "}"
+      markerText = std::string(Trim(t));
+      marker = true;
+    }
+  }
+  const std::int32_t openLine = FLine;
+  if (FActive) {
+    St& st = Status(FLine);
+    if (st == St::stCode)
+      st = Curly ? St::stPartCommentCurly : St::stPartCommentAsterisk;
+    else if (st == St::stBlank)
+      st = Curly ? St::stCommentCurly : St::stCommentAsterisk;
+  }
+  std::vector<std::string> parts;
+  TakeComment(Curly ? 1 : 2, Curly, false, parts);
+  FLines.FComments->AddLocationByLine(Join(parts, "\r\n"), openLine);
+  if (marker) Status(FLine) = ParseSuppressionMarker(FLines, FMarker, markerText, FLine);
+}
+
+void TLineScan::DirectiveComment(bool Curly) {
+  const std::int32_t line = FLine;
+  std::vector<std::string> parts;
+  TakeComment(Curly ? 2 : 3, Curly, true, parts);
+  HandleDirective(Join(parts, " "), line);
+}
+
+void TLineScan::HandleDirective(const std::string& Text, std::int32_t Line) {
+  int nameStart = 0;
+  if (FActive && FBreakOnMissingInc && IsIncludeDirectiveAt(Text, 1, nameStart))
+    throw EOwnHandledError(
+        "Cannot find " +
+        std::string(Trim(std::string_view(Text).substr(static_cast<std::size_t>(nameStart) - 1))) +
+        " referenced in " + FileOf(Line));
+  if (!FDir) return;
+  std::string extraPath;
+  TCheckResult result;
+  try {
+    result = FDir->CheckExpression(Text, extraPath, FModule ? FModule->GetModuleIndex() : -1, Line);
+  } catch (const EDirectiveError& e) {
+    throw EOwnHandledError(std::string(e.what()) + " at row " + std::to_string(Line + 1) + " in " +
+                           FileOf(Line));
+  }
+  switch (result) {
+    case TCheckResult::rValid:
+      FActive = true;
+      break;
+    case TCheckResult::rInvalid:
+    case TCheckResult::rInvalidHasBeenValid:
+      FActive = false;
+      break;
+    case TCheckResult::rUnknown:
+      break;
+  }
+  if (!FActive) return;
+  // A SCOPEDENUMS directive in inactive code changes nothing, like every
+  // other switch there.
+  if (TDirectiveHandler::ScopedEnumsOn(Text))
+    FLines.FScopedEnumsOn = true;
+  else if (TDirectiveHandler::ScopedEnumsOff(Text))
+    FLines.FScopedEnumsOn = false;
+  if (extraPath.empty() || !FModule) return;
+  if (extraPath[0] == '*') extraPath = FModule->GetName() + extraPath.substr(1);
+  const std::string ext = AsciiLowerCase(FileExtension(extraPath));
+  if (ext == ".dfm" || ext == ".fmx" || ext == ".xfm" || ext == ".nfm")
+    FModule->SetFormFile(ext, extraPath);
+  else
+    FModule->AddExtraPath(extraPath);
+}
+
+void TLineScan::StringWord() {
+  const char c = FText[FPos];
+  if (FPending) {
+    if (c == '[') {
+      FPending = false;
+      return;
+    }
+    if (c == ')' || c == ';' || c == '=' || c == ']') {
+      ResolveStringWord();
+      return;
+    }
+  }
+  if ((c == 's' || c == 'S') && FPos + 6 <= FText.size() &&
+      SameTextAscii(std::string_view(FText).substr(FPos, 6), "string") &&
+      (FPos == 0 || !IsWordChar(FText[FPos - 1])) &&
+      (FPos + 6 == FText.size() || !IsWordChar(FText[FPos + 6]))) {
+    FPending = true;
+    FPendingLine = FLine;
+    FPendingEnd = FPos + 6;
+  }
+}
+
+void TLineScan::ResolveStringWord() {
+  FPending = false;
+  if (!FDir || FDir->IsSwitched("H+")) return;
+  auto rewrite = [&](std::string& S) {
+    if (FPendingEnd < 6 || FPendingEnd > S.size() ||
+        !SameTextAscii(std::string_view(S).substr(FPendingEnd - 6, 6), "string"))
+      return false;
+    S.replace(FPendingEnd - 6, 6, "ShortString");
+    return true;
+  };
+  if (FPendingLine == FLine) {
+    if (rewrite(FText)) {
+      FDirty = true;
+      FPos += 5;  // the scan stands behind the word
+    }
+    return;
+  }
+  std::string s = FLines.FStrings.Get(FPendingLine);
+  if (rewrite(s)) FLines.FStrings.Put(FPendingLine, s);
+}
+
+bool TLineScan::EndsModule() const {
+  if (FPos < 3 || !SameTextAscii(std::string_view(FText).substr(FPos - 3, 3), "end")) return false;
+  if (FPos == 3) return true;
+  const char before = FText[FPos - 4];
+  return !IsWordChar(before) && before != '&';
+}
+
+void TLineScan::CutModule() {
+  FText.resize(FPos + 1);
+  FDirty = true;
+  for (std::int32_t k = FLines.FCount - 1; k > FLine; --k) FLines.FStrings.Delete(k);
+  FLines.FCount = FLine + 1;
+  FStopped = true;
+}
+
+TCodeLineStatus TLineScan::ParseSuppressionMarker(TCodeLines& Lines, std::string_view Marker,
+                                                  std::string_view Text, std::int32_t LineIndex) {
+  const std::size_t p = Marker.empty() ? std::string_view::npos : Text.find(Marker);
+  std::string_view after = p == std::string_view::npos ? std::string_view() : Text.substr(p + Marker.size());
+  if (!after.empty()) after.remove_prefix(1);  // the separator
+  const std::string list = AsciiUpperCase(Trim(after));
+  std::vector<TSuppressedReportInfo> infos;
+  std::size_t from = 0;
+  while (from <= list.size()) {
+    std::size_t semi = list.find(';', from);
+    if (semi == std::string::npos) semi = list.size();
+    std::string_view item = Trim(std::string_view(list).substr(from, semi - from));
+    from = semi + 1;
+    if (item.size() <= 3) continue;
+    const TBrvReport report = ReportCodeToBrvReport(item.substr(0, 4));
+    if (report == TBrvReport::prNone) continue;
+    std::int64_t section = 0;
+    std::string_view rest = item.substr(4);
+    if (!rest.empty() && !ParseSection(rest, section)) continue;
+    infos.push_back({report, section});
+  }
+  if (infos.empty()) return St::stCodeSuppressed;
+  Lines.FSuppressedLineInfoArray.push_back({LineIndex, std::move(infos)});
+  return St::stPartCodeSuppressed;
+}
+
+TCodeLineStatus ParseSuppressionMarker(TCodeLines& Lines, std::string_view Text,
+                                       std::int32_t LineIndex) {
+  const std::string marker =
+      AnalysisGlobals ? std::string(Trim(AnalysisGlobals->SuppressedLineMarker)) : std::string();
+  return TLineScan::ParseSuppressionMarker(Lines, marker, Text, LineIndex);
+}
+
+}  // namespace korvane

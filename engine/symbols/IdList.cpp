@@ -1,0 +1,47 @@
+#include "engine/symbols/IdList.h"
+
+namespace korvane {
+
+TIdList::TIdList() : Items(TDynPointerArray::Create(64, 64, false)) {}
+
+void TIdList::AddId(TAbsElement* Id) { Items->Add(Id); }
+
+void TIdList::AddFirstId(TAbsElement* Id) { Items->AddUnique(Id); }
+
+void TIdList::RemoveNilPointers() { Items->RemoveNil(); }
+
+namespace {
+
+// The fields in declaration order, so that creation, release and walks all
+// follow one table.
+using TListField = std::unique_ptr<TIdList> TIdentifierLists::*;
+constexpr std::array<TListField, IdentifierListCount> kListFields = {
+    &TIdentifierLists::ConstructorsList,   &TIdentifierLists::ConstsList,
+    &TIdentifierLists::DestructorsList,    &TIdentifierLists::DfmObjectsList,
+    &TIdentifierLists::FieldInstancesList, &TIdentifierLists::FieldsList,
+    &TIdentifierLists::FuncsList,          &TIdentifierLists::LabelsList,
+    &TIdentifierLists::ModuleBlocksList,   &TIdentifierLists::ModulesList,
+    &TIdentifierLists::OperatorsList,      &TIdentifierLists::ParamsList,
+    &TIdentifierLists::ProcsList,          &TIdentifierLists::PropsList,
+    &TIdentifierLists::PropertyInstancesList, &TIdentifierLists::StrucFuncsList,
+    &TIdentifierLists::StrucProcsList,     &TIdentifierLists::TypesList,
+    &TIdentifierLists::VarsList,           &TIdentifierLists::ThirdPartyIds,
+};
+
+}  // namespace
+
+void TIdentifierLists::Initialize() {
+  for (TListField F : kListFields) this->*F = std::make_unique<TIdList>();
+}
+
+void TIdentifierLists::Finalize() {
+  for (auto it = kListFields.rbegin(); it != kListFields.rend(); ++it) (this->*(*it)).reset();
+}
+
+std::array<TIdList*, IdentifierListCount> TIdentifierLists::AllLists() const {
+  std::array<TIdList*, IdentifierListCount> Result{};
+  for (std::size_t i = 0; i < kListFields.size(); ++i) Result[i] = (this->*kListFields[i]).get();
+  return Result;
+}
+
+}  // namespace korvane

@@ -1,0 +1,79 @@
+#pragma once
+// Identifier lists: one flat list per element class of every element that
+// parsing and the predefined declarations register, so that the report pass
+// and many lookups can walk all constants, all methods or all types of the
+// whole project without walking scopes. The lists point at elements; the
+// object pools own them.
+#include <array>
+#include <cstdint>
+#include <memory>
+
+#include "engine/core/DynArr.h"
+
+namespace korvane {
+
+class TAbsElement;
+
+class TIdList {
+ public:
+  // An empty list (item array of initial size 64, growth 64, not owning).
+  TIdList();
+  TIdList(const TIdList&) = delete;
+  TIdList& operator=(const TIdList&) = delete;
+
+  // The elements in the order they were added (nil entries included until
+  // RemoveNilPointers).
+  IDynPointerArray Items;
+
+  // Appends Id (duplicates allowed).
+  void AddId(TAbsElement* Id);
+  // Appends Id only when the list does not hold it yet (a linear search).
+  void AddFirstId(TAbsElement* Id);
+  // Drops the nil entries, keeping the order of the others.
+  void RemoveNilPointers();
+  std::int32_t GetNumItems() const { return Items->GetCount(); }
+  std::int32_t NumItems() const { return GetNumItems(); }
+  // Entry Index (0 .. NumItems - 1; checked in debug builds).
+  TAbsElement* GetItem(std::int32_t Index) const {
+    return static_cast<TAbsElement*>(Items->GetListValue(Index));
+  }
+};
+
+inline constexpr int IdentifierListCount = 20;
+
+// The twenty lists of a run. Each list takes the elements of exactly one
+// class (not its descendants), as the registration code decides.
+struct TIdentifierLists {
+  std::unique_ptr<TIdList> ConstructorsList;       // TPascalConstructor
+  std::unique_ptr<TIdList> ConstsList;             // TPascalConstant
+  std::unique_ptr<TIdList> DestructorsList;        // TPascalDestructor
+  std::unique_ptr<TIdList> DfmObjectsList;         // TDfmObject
+  std::unique_ptr<TIdList> FieldInstancesList;     // TPascalFieldInstance
+  std::unique_ptr<TIdList> FieldsList;             // TPascalField
+  std::unique_ptr<TIdList> FuncsList;              // TPascalFunction
+  std::unique_ptr<TIdList> LabelsList;             // TJumpLabel
+  std::unique_ptr<TIdList> ModuleBlocksList;       // TModuleBlock
+  std::unique_ptr<TIdList> ModulesList;            // TModule
+  std::unique_ptr<TIdList> OperatorsList;          // TPascalOperator
+  std::unique_ptr<TIdList> ParamsList;             // TPascalParameter
+  std::unique_ptr<TIdList> ProcsList;              // TPascalProcedure
+  std::unique_ptr<TIdList> PropsList;              // TPascalProperty
+  std::unique_ptr<TIdList> PropertyInstancesList;  // TPascalPropertyInstance
+  std::unique_ptr<TIdList> StrucFuncsList;         // TPascalStrucFunction
+  std::unique_ptr<TIdList> StrucProcsList;         // TPascalStrucProcedure
+  std::unique_ptr<TIdList> TypesList;              // TPascalType
+  std::unique_ptr<TIdList> VarsList;               // TPascalVariable
+  std::unique_ptr<TIdList> ThirdPartyIds;
+
+  // Creates the twenty lists in field order.
+  void Initialize();
+  // Frees the lists from the last field to the first, leaving each nil; a
+  // second call finds nothing to free.
+  void Finalize();
+
+  // The twenty lists in field order (nil entries before Initialize and
+  // after Finalize).
+  std::array<TIdList*, IdentifierListCount> AllLists() const;
+};
+
+}  // namespace korvane

@@ -1,0 +1,541 @@
+#include "engine/symbols/RefList.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cassert>
+#include <cstring>
+#include <utility>
+
+#include "engine/symbols/Element.h"
+
+namespace korvane {
+
+namespace {
+
+using K = TKindType;
+
+TRefListHooks GHooks;
+
+// Lists take their creation numbers from here, on any thread.
+std::atomic<std::uint32_t> GNextListID{0};
+
+// The content of an allocated but unused slot: every byte zero.
+constexpr TRef MakeZeroRef() {
+  TRef Z;
+  Z.Loc = TLoc{0, 0};
+  return Z;
+}
+constexpr TRef kZeroRef = MakeZeroRef();
+
+// Sorts A[L..R]; recursion goes into the smaller part only, so the depth
+// stays logarithmic. The bounds on the two scans never stop a scan for a
+// consistent comparer; they keep an inconsistent one inside the range.
+void QuickSortRefs(TRef* A, std::int32_t L, std::int32_t R, const TRefComparer& C) {
+  while (L < R) {
+    if (R - L == 1) {
+      if (C.Compare(A[L], A[R]) > 0) std::swap(A[L], A[R]);
+      return;
+    }
+    const TRef Pivot = A[L + (R - L) / 2];
+    std::int32_t i = L;
+    std::int32_t j = R;
+    do {
+      while (i < R && C.Compare(A[i], Pivot) < 0) ++i;
+      while (j > L && C.Compare(A[j], Pivot) > 0) --j;
+      if (i <= j) {
+        if (i != j) std::swap(A[i], A[j]);
+        ++i;
+        --j;
+      }
+    } while (i <= j);
+    if (j - L > R - i) {
+      if (i < R) QuickSortRefs(A, i, R, C);
+      R = j;
+    } else {
+      if (L < j) QuickSortRefs(A, L, j, C);
+      L = i;
+    }
+  }
+}
+
+bool SameLocation(const TLoc& A, const TLoc& B) {
+  return A.Module == B.Module && A.Line == B.Line;
+}
+
+}  // namespace
+
+// The shared comparer instances live as long as the program, created on
+// first use in the order ByLoc, ByIndex, ByLocIndex.
+const TRefComparerByLoc& RefComparerByLoc() {
+  static const TRefComparerByLoc Instance;
+  return Instance;
+}
+const TRefComparerByIndex& RefComparerByIndex() {
+  static const TRefComparerByIndex Instance;
+  return Instance;
+}
+const TRefComparerByLocIndex& RefComparerByLocIndex() {
+  static const TRefComparerByLocIndex Instance;
+  return Instance;
+}
+
+void SetRefListHooks(const TRefListHooks& Hooks) { GHooks = Hooks; }
+const TRefListHooks& RefListHooks() { return GHooks; }
+
+// Comparers.
+
+int TRefComparerByLoc::Compare(const TRef& Left, const TRef& Right) const {
+  const TModIndex LM = Left.Loc.Module;
+  const TModIndex RM = Right.Loc.Module;
+  if (LM != RM) return LM < RM ? -1 : 1;
+  const TExpandedLine LL = Left.Loc.Line;
+  const TExpandedLine RL = Right.Loc.Line;
+  if (LL < RL) return -1;
+  if (LL > RL) return 1;
+  return 0;
+}
+
+int TRefComparerByIndex::Compare(const TRef& Left, const TRef& Right) const {
+  const std::uint16_t LI = Left.IndexInList;
+  const std::uint16_t RI = Right.IndexInList;
+  if (LI < RI) return -1;
+  if (LI > RI) return 1;
+  return 0;
+}
+
+int TRefComparerByLocIndex::Compare(const TRef& Left, const TRef& Right) const {
+  const int C = RefComparerByLoc().Compare(Left, Right);
+  return C != 0 ? C : RefComparerByIndex().Compare(Left, Right);
+}
+
+void SortRefArray(TRef* A, std::int32_t Count, const TRefComparer& Comparer) {
+  if (A != nullptr && Count > 1) QuickSortRefs(A, 0, Count - 1, Comparer);
+}
+
+std::uint32_t NextRefListID() { return GNextListID.load(); }
+
+// Construction and bulk operations.
+
+TRefList::TRefList(std::int32_t AnInitialSize, std::uint16_t APathID)
+    : FID(GNextListID.fetch_add(1)),
+      FPathID(APathID),
+      // A growth step of 0 would never make room for the next record.
+      FInitialSize(static_cast<std::uint16_t>(std::clamp<std::int32_t>(AnInitialSize, 1, 0xFFFF))),
+      FList(FInitialSize, kZeroRef) {}
+
+void TRefList::Clear() {
+  FCount = 0;
+  FList.assign(FInitialSize, kZeroRef);
+}
+
+void TRefList::Clone(const TRefList& Src) {
+  if (&Src == this) return;
+  std::vector<TRef> NewList(Src.FList.size(), kZeroRef);
+  if (Src.FCount > 0)
+    std::memcpy(NewList.data(), Src.FList.data(),
+                static_cast<std::size_t>(Src.FCount) * sizeof(TRef));
+  FList = std::move(NewList);
+  FCount = Src.FCount;
+  FFlags = Src.FFlags;
+  FPathID = Src.FPathID;
+}
+
+// Adding, inserting, deleting.
+
+void TRefList::GrowIfFull() {
+  if (FCount >= Capacity()) FList.resize(FList.size() + FInitialSize, kZeroRef);
+}
+
+void TRefList::Add(const TRef& R) {
+  GrowIfFull();
+  FList[static_cast<std::size_t>(FCount)] = R;
+  ++FCount;
+}
+
+void TRefList::FinalAddReference(TAbsElement* Obj, const TRefListContext* Context, TLoc ALoc,
+                                 const TKindSet& AKind, std::uint32_t Expression1,
+                                 TAbsElement* Tag1, TAbsElement* Tag2, TAbsElement* Tag3,
+                                 TAbsElement* Tag4) {
+  TRef Rec;
+  Rec.IndexInList = 0;
+  // A use that the parser reports on a later line than the identifier it
+  // belongs to is placed at the identifier, but only within one module: the
+  // context's last identifier may still be one of an earlier module.
+  Rec.Loc = ALoc;
+  if (Context != nullptr) {
+    const TLoc Last = Context->LastIdLoc();
+    if (Last.Module == ALoc.Module &&
+        static_cast<std::int64_t>(ALoc.Line) - static_cast<std::int64_t>(Last.Line) > 0)
+      Rec.Loc = Last;
+  }
+  Rec.Kind = AKind;
+  if (Context != nullptr) {
+    if (Context->InInitializationCode())
+      Rec.Kind.Include(K::kfInitialization);
+    else if (Context->InFinalizationCode())
+      Rec.Kind.Include(K::kfFinalization);
+  }
+  if (Obj != nullptr && Obj->IsA(TElementClass::ecPascalFunction) &&
+      (AKind.Contains(K::kfInIfCondition) || AKind.Contains(K::kfInRepeatCondition) ||
+       AKind.Contains(K::kfInWhileCondition)))
+    Obj->SetFlag(TElementFlags::efCalledAsFunc, true);
+  Rec.Expression1 = Expression1;
+  Rec.Expression2 = 0;
+  Rec.Expression3 = 0;
+  Rec.Tag1 = Tag1;
+  Rec.Tag2 = Tag2;
+  Rec.Tag3 = Tag3;
+  Rec.Tag4 = Tag4;
+  Add(Rec);
+}
+
+void TRefList::Insert(const TRef& R, std::int32_t Index) {
+  assert(Index >= 0 && Index <= FCount);
+  GrowIfFull();
+  TRef* A = FList.data();
+  if (Index < FCount)
+    std::memmove(A + Index + 1, A + Index,
+                 static_cast<std::size_t>(FCount - Index) * sizeof(TRef));
+  A[Index] = R;
+  ++FCount;
+}
+
+std::int32_t TRefList::InsertByLine(const TRef& R) {
+  std::int32_t N = FCount;
+  while (N > 0) {
+    const TRef& Prev = FList[static_cast<std::size_t>(N - 1)];
+    if (Prev.Loc.Module != R.Loc.Module || Prev.Loc.Line <= R.Loc.Line) break;
+    --N;
+  }
+  Insert(R, N);
+  return N;
+}
+
+void TRefList::Delete(std::int32_t Index) {
+  assert(Index >= 0 && Index < FCount);
+  TRef* A = FList.data();
+  if (Index < FCount - 1)
+    std::memmove(A + Index, A + Index + 1,
+                 static_cast<std::size_t>(FCount - Index - 1) * sizeof(TRef));
+  --FCount;
+}
+
+void TRefList::DeleteLastRead() {
+  for (std::int32_t i = FCount - 1; i >= 0; --i)
+    if (FList[static_cast<std::size_t>(i)].IsRead()) {
+      Delete(i);
+      return;
+    }
+}
+
+void TRefList::RemoveUndefined() {
+  for (std::int32_t i = FCount - 1; i >= 0; --i)
+    if (FList[static_cast<std::size_t>(i)].Loc.Module == -1) Delete(i);
+}
+
+void TRefList::AddInitializedToKind(std::int32_t Index) {
+  assert(Index >= 0 && Index < FCount);
+  FList[static_cast<std::size_t>(Index)].Kind.Include(K::kfInitialized);
+}
+
+// Record access.
+
+TRef TRefList::GetLocation(std::int32_t Index) const {
+  assert(Index >= 0 && Index < FCount);
+  return FList[static_cast<std::size_t>(Index)];
+}
+
+void TRefList::SetLocation(std::int32_t Index, const TRef& R) {
+  assert(Index >= 0 && Index < FCount);
+  FList[static_cast<std::size_t>(Index)] = R;
+}
+
+TKindSet TRefList::GetKind(std::int32_t Index) const {
+  assert(Index >= 0 && Index < FCount);
+  return FList[static_cast<std::size_t>(Index)].Kind;
+}
+
+void TRefList::SetKind(std::int32_t Index, const TKindSet& Kind) {
+  assert(Index >= 0 && Index < FCount);
+  FList[static_cast<std::size_t>(Index)].Kind = Kind;
+}
+
+TRef TRefList::FirstRef() const { return FCount > 0 ? FList[0] : UndefinedRef; }
+
+TRef TRefList::LastRef() const {
+  return FCount > 0 ? FList[static_cast<std::size_t>(FCount - 1)] : UndefinedRef;
+}
+
+void TRefList::SetLastRef(const TRef& R) {
+  if (FCount > 0) FList[static_cast<std::size_t>(FCount - 1)] = R;
+}
+
+// Searches that answer a record.
+
+namespace {
+
+template <typename Pred>
+TRef ScanUp(const std::vector<TRef>& A, std::int32_t From, std::int32_t Count, std::int32_t& Index,
+            Pred Match) {
+  for (std::int32_t i = std::max<std::int32_t>(From, 0); i < Count; ++i)
+    if (Match(A[static_cast<std::size_t>(i)])) {
+      Index = i;
+      return A[static_cast<std::size_t>(i)];
+    }
+  Index = -1;
+  return UndefinedRef;
+}
+
+template <typename Pred>
+TRef ScanDown(const std::vector<TRef>& A, std::int32_t From, std::int32_t Count,
+              std::int32_t& Index, Pred Match) {
+  for (std::int32_t i = std::min(From, Count - 1); i >= 0; --i)
+    if (Match(A[static_cast<std::size_t>(i)])) {
+      Index = i;
+      return A[static_cast<std::size_t>(i)];
+    }
+  Index = -1;
+  return UndefinedRef;
+}
+
+}  // namespace
+
+TRef TRefList::FirstRead(std::int32_t& Index) const {
+  return ScanUp(FList, 0, FCount, Index, [](const TRef& R) { return R.IsRead(); });
+}
+
+TRef TRefList::FirstRead() const {
+  std::int32_t Index;
+  return FirstRead(Index);
+}
+
+TRef TRefList::FirstSet(std::int32_t& Index) const {
+  return ScanUp(FList, 0, FCount, Index, [](const TRef& R) { return R.IsSet(); });
+}
+
+TRef TRefList::FirstInIfCondition(std::int32_t& Index) const {
+  return ScanUp(FList, 0, FCount, Index, [](const TRef& R) { return R.InIfCondition(); });
+}
+
+TRef TRefList::FirstUnsafeRead(std::int32_t& Index) const {
+  return ScanUp(FList, 0, FCount, Index,
+                [](const TRef& R) { return R.IsRead() && !R.IsSafeRead(); });
+}
+
+TRef TRefList::LastRead(std::int32_t& Index) const {
+  return ScanDown(FList, FCount - 1, FCount, Index, [](const TRef& R) { return R.IsRead(); });
+}
+
+TRef TRefList::LastRead() const {
+  std::int32_t Index;
+  return LastRead(Index);
+}
+
+TRef TRefList::NextInIfCondition(std::int32_t LowIdx, std::int32_t& Index) const {
+  return ScanUp(FList, LowIdx, FCount, Index, [](const TRef& R) { return R.InIfCondition(); });
+}
+
+TRef TRefList::PrevSet(std::int32_t HighIdx, std::int32_t& Index) const {
+  return ScanDown(FList, HighIdx, FCount, Index, [](const TRef& R) { return R.IsSet(); });
+}
+
+// Searches that answer an index.
+
+std::int32_t TRefList::GetIndexPrevSet(std::int32_t HighIdx, const TAbsElement* /*Obj*/) const {
+  std::int32_t Index;
+  PrevSet(HighIdx, Index);
+  return Index;
+}
+
+std::int32_t TRefList::FindIndexForExpr(std::uint32_t ExprID) const {
+  for (std::int32_t i = 0; i < FCount; ++i) {
+    const TRef& R = FList[static_cast<std::size_t>(i)];
+    if (R.Expression1 == ExprID || R.Expression2 == ExprID || R.Expression3 == ExprID) return i;
+  }
+  return -1;
+}
+
+std::int32_t TRefList::FindIndexAfterLoc(TLoc Loc) const {
+  for (std::int32_t i = FCount - 1; i >= 0; --i) {
+    const TRef& R = FList[static_cast<std::size_t>(i)];
+    if (R.Loc.Module == Loc.Module && R.Loc.Line < Loc.Line)
+      return i == FCount - 1 ? -1 : i + 1;
+  }
+  return -1;
+}
+
+std::int32_t TRefList::FirstIndexOfByLoc(const TRef& R) const {
+  if (FCount < 1) return -1;
+  const TRefComparer& C = RefComparerByLocIndex();
+  std::int32_t Lo = 0;
+  std::int32_t Hi = FCount - 1;
+  bool Found = false;
+  while (Lo <= Hi) {
+    const std::int32_t Mid = Lo + (Hi - Lo) / 2;
+    const int Cmp = C.Compare(FList[static_cast<std::size_t>(Mid)], R);
+    if (Cmp < 0)
+      Lo = Mid + 1;
+    else
+      Hi = Mid - 1;
+    if (Cmp == 0) Found = true;
+  }
+  if (!Found) return -1;
+  // Back to the first record on R's line of R's module (those with a lower
+  // IndexInList sort before R); records of other modules end the walk.
+  std::int32_t Index = Lo;
+  while (Index > 0) {
+    const TRef& Prev = FList[static_cast<std::size_t>(Index - 1)];
+    if (Prev.Loc.Module != R.Loc.Module || Prev.Loc.Line < R.Loc.Line) break;
+    --Index;
+  }
+  return Index;
+}
+
+// Predicates and counts.
+
+bool TRefList::Exists(const TRef& R) const {
+  for (std::int32_t i = FCount - 1; i >= 0; --i)
+    if (FList[static_cast<std::size_t>(i)].Equal(R)) return true;
+  return false;
+}
+
+bool TRefList::HasRefAtLoc(TLoc Loc) const {
+  for (std::int32_t i = 0; i < FCount; ++i)
+    if (SameLocation(FList[static_cast<std::size_t>(i)].Loc, Loc)) return true;
+  return false;
+}
+
+bool TRefList::AnyRefInSub(const TAbsSubprog* Sub) const {
+  if (GHooks.LocInSubCode == nullptr) return false;
+  for (std::int32_t i = 0; i < FCount; ++i)
+    if (GHooks.LocInSubCode(FList[static_cast<std::size_t>(i)].Loc, Sub)) return true;
+  return false;
+}
+
+bool TRefList::AnyWith(TKindType Kd) const {
+  for (std::int32_t i = 0; i < FCount; ++i)
+    if (FList[static_cast<std::size_t>(i)].Has(Kd)) return true;
+  return false;
+}
+
+bool TRefList::IsSetOrInitialized() const {
+  for (std::int32_t i = 0; i < FCount; ++i) {
+    const TRef& R = FList[static_cast<std::size_t>(i)];
+    if (R.IsSet() || R.Initialized()) return true;
+  }
+  return false;
+}
+
+bool TRefList::IsReadFirst() const {
+  for (std::int32_t i = 0; i < FCount; ++i) {
+    const TRef& R = FList[static_cast<std::size_t>(i)];
+    if (R.IsRead()) return true;
+    if (R.IsSet()) return false;
+  }
+  return false;
+}
+
+bool TRefList::IsSetFirst() const {
+  for (std::int32_t i = 0; i < FCount; ++i) {
+    const TRef& R = FList[static_cast<std::size_t>(i)];
+    if (R.IsSet()) return true;
+    if (R.IsRead()) return false;
+  }
+  return false;
+}
+
+bool TRefList::IsOnlyReadInLoops() const {
+  bool AnyRead = false;
+  for (std::int32_t i = 0; i < FCount; ++i) {
+    const TRef& R = FList[static_cast<std::size_t>(i)];
+    if (!R.IsRead()) continue;
+    if (!R.InLoop()) return false;
+    AnyRead = true;
+  }
+  return AnyRead;
+}
+
+bool TRefList::IsOnlyRefImplicitly() const {
+  if (FCount == 0) return false;
+  for (std::int32_t i = 0; i < FCount; ++i)
+    if (!FList[static_cast<std::size_t>(i)].IsImplicit()) return false;
+  return true;
+}
+
+std::int32_t TRefList::GetNumReads() const {
+  std::int32_t N = 0;
+  for (std::int32_t i = 0; i < FCount; ++i)
+    if (FList[static_cast<std::size_t>(i)].IsRead()) ++N;
+  return N;
+}
+
+std::int32_t TRefList::GetNumSet() const {
+  std::int32_t N = 0;
+  for (std::int32_t i = 0; i < FCount; ++i)
+    if (FList[static_cast<std::size_t>(i)].IsSet()) ++N;
+  return N;
+}
+
+bool TRefList::CheckForNilBetween(std::int32_t Index1, std::int32_t Index2,
+                                  const TAbsElement* Obj, bool NotNil) const {
+  const std::int32_t From = std::max<std::int32_t>(Index1 + 1, 0);
+  const std::int32_t To = std::min<std::int32_t>(Index2 - 1, FCount - 1);
+  for (std::int32_t i = From; i <= To; ++i) {
+    const TRef& R = FList[static_cast<std::size_t>(i)];
+    if (GHooks.IsParamToAssigned != nullptr && GHooks.IsParamToAssigned(R)) return true;
+    if (NotNil ? R.IsCheckForNotNil(Obj) : R.IsCheckForNil(Obj)) return true;
+  }
+  return false;
+}
+
+bool TRefList::IsCheckForNilBetween(std::int32_t Index1, std::int32_t Index2,
+                                    const TAbsElement* Obj) const {
+  return CheckForNilBetween(Index1, Index2, Obj, false);
+}
+
+bool TRefList::IsCheckForNotNilBetween(std::int32_t Index1, std::int32_t Index2,
+                                       const TAbsElement* Obj) const {
+  return CheckForNilBetween(Index1, Index2, Obj, true);
+}
+
+bool TRefList::SameList(const TRefList& L) const {
+  if (FCount != L.FCount || !(FFlags == L.FFlags)) return false;
+  return FCount == 0 ||
+         std::memcmp(FList.data(), L.FList.data(), static_cast<std::size_t>(FCount) * sizeof(TRef)) ==
+             0;
+}
+
+bool TRefList::BasicallySameList(const TRefList& L) const {
+  if (FCount != L.FCount || !(FFlags == L.FFlags)) return false;
+  for (std::int32_t i = 0; i < FCount; ++i) {
+    const TRef& A = FList[static_cast<std::size_t>(i)];
+    const TRef& B = L.FList[static_cast<std::size_t>(i)];
+    if (!SameLocation(A.Loc, B.Loc) || A.Kind.Bytes()[0] != B.Kind.Bytes()[0]) return false;
+  }
+  return true;
+}
+
+// Numbering and order.
+
+void TRefList::ReplaceMagic() {
+  std::uint16_t M = 0;
+  for (std::int32_t i = 0; i < FCount; ++i) {
+    const std::uint16_t N = FList[static_cast<std::size_t>(i)].IndexInList;
+    if (N != MagicRefIndex && N > M) M = N;
+  }
+  for (std::int32_t i = 0; i < FCount; ++i) {
+    TRef& R = FList[static_cast<std::size_t>(i)];
+    if (R.IndexInList == MagicRefIndex) {
+      ++M;
+      R.IndexInList = M;
+    }
+  }
+}
+
+void TRefList::SortByLocIndex() {
+  FList.resize(static_cast<std::size_t>(FCount));
+  FList.shrink_to_fit();
+  SortRefArray(FList.data(), FCount, RefComparerByLocIndex());
+}
+
+}  // namespace korvane

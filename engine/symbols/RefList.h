@@ -1,0 +1,269 @@
+#pragma once
+// Reference lists: the ordered, growable arrays of reference records that
+// hold every use of one element (created on first use) or the uses along
+// one code path of a subprogram. Besides storage they answer what the
+// element classes and the report predicates ask about the uses of an
+// identifier: read, set, read before set, checked for nil between two uses.
+//
+// Records are copied, moved and compared as raw byte blocks; a list owns its
+// array and the records own nothing.
+#include <cstdint>
+#include <vector>
+
+#include "engine/core/EnumSet.h"
+#include "engine/symbols/SrcLoc.h"
+
+namespace korvane {
+
+class TAbsElement;
+class TAbsSubprog;
+
+enum class TRefListFlag : std::uint8_t {
+  rfHasExit = 0,
+  rfHasHalt = 1,
+  rfHasRaise = 2,
+  rfHandled = 3,
+};
+using TRefListFlags = TEnumSet<TRefListFlag, 3>;
+static_assert(sizeof(TRefListFlags) == 1);
+
+// The placeholder number that ReplaceMagic turns into a real one.
+inline constexpr std::uint16_t MagicRefIndex = 0xFFFF;
+
+// What a final add needs to know of the parse in progress. The parser
+// context provides it; nil means "no context".
+class TRefListContext {
+ public:
+  // Location of the last plain identifier met.
+  virtual TLoc LastIdLoc() const = 0;
+  // The code being parsed lies in a unit's initialization / finalization
+  // section.
+  virtual bool InInitializationCode() const = 0;
+  virtual bool InFinalizationCode() const = 0;
+
+ protected:
+  ~TRefListContext() = default;
+};
+
+// Questions that the lists pass on to the layers that know the elements.
+// Process-wide, set once at start-up by the layer that provides them; an
+// unset hook gives the answer named beside it.
+struct TRefListHooks {
+  // Loc lies within the code of Sub. Unset: false.
+  bool (*LocInSubCode)(TLoc Loc, const TAbsSubprog* Sub) = nullptr;
+  // R passes its element to the predefined Assigned. Unset: false.
+  bool (*IsParamToAssigned)(const TRef& R) = nullptr;
+};
+void SetRefListHooks(const TRefListHooks& Hooks);
+const TRefListHooks& RefListHooks();
+
+// Orders of reference records for sorting and binary search: a negative
+// number, 0 or a positive number.
+class TRefComparer {
+ public:
+  virtual ~TRefComparer() = default;
+  virtual int Compare(const TRef& Left, const TRef& Right) const = 0;
+};
+
+// By location: references in one module by line, references in different
+// modules by module index (so a list sorted by location keeps each module's
+// references together); the same location compares equal.
+class TRefComparerByLoc : public TRefComparer {
+ public:
+  int Compare(const TRef& Left, const TRef& Right) const override;
+};
+// By IndexInList, unsigned.
+class TRefComparerByIndex : public TRefComparer {
+ public:
+  int Compare(const TRef& Left, const TRef& Right) const override;
+};
+// By location, and at one location by IndexInList.
+class TRefComparerByLocIndex : public TRefComparer {
+ public:
+  int Compare(const TRef& Left, const TRef& Right) const override;
+};
+
+// The shared, stateless instances.
+const TRefComparerByLoc& RefComparerByLoc();
+const TRefComparerByIndex& RefComparerByIndex();
+const TRefComparerByLocIndex& RefComparerByLocIndex();
+
+// Sorts Count records with the quicksort the lists use: the order of equal
+// records is not kept but is fixed by the algorithm, and any comparer, even
+// an inconsistent one, keeps every access inside the array.
+void SortRefArray(TRef* A, std::int32_t Count, const TRefComparer& Comparer);
+
+class TRefList {
+ public:
+  // AnInitialSize is the first allocation and the growth step, in records;
+  // it is kept between 1 and 65535. Each list takes the next number of a
+  // process-wide creation counter.
+  TRefList(std::int32_t AnInitialSize, std::uint16_t APathID);
+  TRefList(const TRefList&) = delete;
+  TRefList& operator=(const TRefList&) = delete;
+
+  std::int32_t Count() const { return FCount; }
+  std::int32_t GetCount() const { return FCount; }
+  TRefListFlags Flags() const { return FFlags; }
+  std::uint32_t ID() const { return FID; }
+  std::uint16_t PathID() const { return FPathID; }
+  void SetPathID(std::uint16_t Value) { FPathID = Value; }
+  std::uint16_t InitialSize() const { return FInitialSize; }
+  // The array itself; its length is the allocation, not the count.
+  const std::vector<TRef>& List() const { return FList; }
+  std::int32_t Capacity() const { return static_cast<std::int32_t>(FList.size()); }
+
+  bool HasExit() const { return FFlags.Contains(TRefListFlag::rfHasExit); }
+  bool HasHalt() const { return FFlags.Contains(TRefListFlag::rfHasHalt); }
+  bool HasRaise() const { return FFlags.Contains(TRefListFlag::rfHasRaise); }
+  bool Handled() const { return FFlags.Contains(TRefListFlag::rfHandled); }
+  void SetHasExit(bool Value) { SetFlag(TRefListFlag::rfHasExit, Value); }
+  void SetHasHalt(bool Value) { SetFlag(TRefListFlag::rfHasHalt, Value); }
+  void SetHasRaise(bool Value) { SetFlag(TRefListFlag::rfHasRaise, Value); }
+  void SetHandled(bool Value) { SetFlag(TRefListFlag::rfHandled, Value); }
+
+  // Construction and bulk operations.
+
+  // Count 0 and a fresh allocation of the initial size; flags, path and
+  // creation number stay.
+  void Clear();
+  // The records, count, flags and path of Src, with an allocation of Src's
+  // length; creation number and initial size stay this list's.
+  void Clone(const TRefList& Src);
+
+  // Adding, inserting, deleting. Every addition first grows a full array by
+  // the initial size.
+
+  void Add(const TRef& R);
+  // Records a new use of Obj (the element whose list this is): at ALoc, or
+  // at the context's last identifier when that lies earlier on a line of
+  // the same module; with the initialization / finalization kind of the
+  // context; Expression1 and the four tags as given. A function used in an
+  // if, repeat or while condition is marked as called as a function.
+  void FinalAddReference(TAbsElement* Obj, const TRefListContext* Context, TLoc ALoc,
+                         const TKindSet& AKind, std::uint32_t Expression1, TAbsElement* Tag1,
+                         TAbsElement* Tag2, TAbsElement* Tag3, TAbsElement* Tag4);
+  // Index 0 .. Count.
+  void Insert(const TRef& R, std::int32_t Index);
+  void InsertFirst(const TRef& R) { Insert(R, 0); }
+  // Inserts R in front of the trailing records of R's module on a line after
+  // R's line and answers the position.
+  std::int32_t InsertByLine(const TRef& R);
+  void Delete(std::int32_t Index);
+  // Deletes the last record with kfRead, if any.
+  void DeleteLastRead();
+  // Deletes every record whose location has no module.
+  void RemoveUndefined();
+  void AddInitializedToKind(std::int32_t Index);
+
+  // Record access (Index 0 .. Count - 1; checked in debug builds).
+
+  TRef GetLocation(std::int32_t Index) const;
+  void SetLocation(std::int32_t Index, const TRef& R);
+  TKindSet GetKind(std::int32_t Index) const;
+  void SetKind(std::int32_t Index, const TKindSet& Kind);
+  bool AnyItems() const { return FCount > 0; }
+  // The first / last record, or UndefinedRef for an empty list.
+  TRef FirstRef() const;
+  TRef LastRef() const;
+  // Overwrites the last record; nothing for an empty list.
+  void SetLastRef(const TRef& R);
+
+  // Searches that answer a record: UndefinedRef and Index -1 when nothing
+  // matches.
+
+  TRef FirstRead(std::int32_t& Index) const;
+  TRef FirstRead() const;
+  TRef FirstSet(std::int32_t& Index) const;
+  TRef FirstInIfCondition(std::int32_t& Index) const;
+  // kfRead without kfSafeRead.
+  TRef FirstUnsafeRead(std::int32_t& Index) const;
+  TRef LastRead(std::int32_t& Index) const;
+  TRef LastRead() const;
+  // From LowIdx upwards.
+  TRef NextInIfCondition(std::int32_t LowIdx, std::int32_t& Index) const;
+  // From HighIdx downwards.
+  TRef PrevSet(std::int32_t HighIdx, std::int32_t& Index) const;
+
+  // Searches that answer an index, -1 when nothing matches.
+
+  // The last kfSet record at or below HighIdx (Obj is not consulted).
+  std::int32_t GetIndexPrevSet(std::int32_t HighIdx, const TAbsElement* Obj) const;
+  // The first record that carries the recorded expression numbered ExprID
+  // in any of its three expression indexes.
+  std::int32_t FindIndexForExpr(std::uint32_t ExprID) const;
+  // The index after the last record of Loc's module on a line before Loc's
+  // line; -1 when there is none or it is the last record.
+  std::int32_t FindIndexAfterLoc(TLoc Loc) const;
+  // In a list sorted with SortByLocIndex: when some record has R's location
+  // and IndexInList, the index of the first record on R's line of R's module.
+  std::int32_t FirstIndexOfByLoc(const TRef& R) const;
+
+  // Predicates and counts.
+
+  // Some record is byte-identical to R.
+  bool Exists(const TRef& R) const;
+  bool HasRefAtLoc(TLoc Loc) const;
+  bool AnyRefInSub(const TAbsSubprog* Sub) const;
+  bool IsRead() const { return AnyWith(TKindType::kfRead); }
+  bool IsSet() const { return AnyWith(TKindType::kfSet); }
+  bool IsInitialized() const { return AnyWith(TKindType::kfInitialized); }
+  bool IsFreed() const { return AnyWith(TKindType::kfFreed); }
+  bool HasVarParam() const { return AnyWith(TKindType::kfVarParam); }
+  bool IsSetOrInitialized() const;
+  // In list order a read comes before any write (a record with both is a
+  // read); false for an empty list.
+  bool IsReadFirst() const;
+  // In list order a write comes before any read (a record with both is a
+  // write); false for an empty list.
+  bool IsSetFirst() const;
+  // Read at least once, and every read is inside a loop.
+  bool IsOnlyReadInLoops() const;
+  // Not empty, and every record is implicit.
+  bool IsOnlyRefImplicitly() const;
+  std::int32_t GetNumReads() const;
+  std::int32_t GetNumSet() const;
+  // Some record strictly between the two indexes passes its element to
+  // Assigned or tests Obj against nil / not nil.
+  bool IsCheckForNilBetween(std::int32_t Index1, std::int32_t Index2, const TAbsElement* Obj) const;
+  bool IsCheckForNotNilBetween(std::int32_t Index1, std::int32_t Index2,
+                               const TAbsElement* Obj) const;
+  // Same count, same flags and byte-identical records.
+  bool SameList(const TRefList& L) const;
+  // Same count, same flags, and record by record the same location and the
+  // same read / safe-read / set kinds.
+  bool BasicallySameList(const TRefList& L) const;
+
+  // Numbering and order.
+
+  // Numbers the placeholder records after the highest real number, in list
+  // order.
+  void ReplaceMagic();
+  // Cuts the allocation down to the count and sorts by location, then by
+  // IndexInList.
+  void SortByLocIndex();
+
+ private:
+  void SetFlag(TRefListFlag F, bool Value) {
+    if (Value)
+      FFlags.Include(F);
+    else
+      FFlags.Exclude(F);
+  }
+  void GrowIfFull();
+  bool AnyWith(TKindType K) const;
+  bool CheckForNilBetween(std::int32_t Index1, std::int32_t Index2, const TAbsElement* Obj,
+                          bool NotNil) const;
+
+  std::int32_t FCount = 0;
+  TRefListFlags FFlags{};
+  std::uint32_t FID;
+  std::uint16_t FPathID;
+  std::uint16_t FInitialSize;
+  std::vector<TRef> FList;
+};
+
+// The creation number the next list will take.
+std::uint32_t NextRefListID();
+
+}  // namespace korvane

@@ -1,0 +1,179 @@
+// The type-kind questions that look at elements: the kind tests of an
+// element, integer literals against a formal parameter, and type sizes.
+#include <initializer_list>
+
+#include "engine/symbols/PascalType.h"
+#include "engine/symbols/Predefined.h"
+#include "engine/symbols/TypeKinds.h"
+
+namespace korvane {
+
+namespace {
+
+using KT = TPascalKindOfType;
+using CV = TCompilerVersion;
+
+// The element's TypeKind: the kind of a typed element, ktUnknown otherwise.
+KT KindOf(const TAbsElement* Element) {
+  if (Element == nullptr || !Element->IsA(TElementClass::ecAbsTypedElement)) return KT::ktUnknown;
+  return static_cast<const TAbsTypedElement*>(Element)->PasTypeKind();
+}
+
+bool Is16BitCompiler(CV Compiler) { return Compiler == CV::BP7 || Compiler == CV::D1; }
+
+// The size of a pointer for the type sizes: 2 on the 16-bit compilers.
+std::int32_t PointerSize(CV Compiler) {
+  if (Is16BitCompiler(Compiler)) return 2;
+  return IsCompiler64Bit(Compiler) ? 8 : 4;
+}
+
+// The size of Extended; 0 for the compilers that give it no known size.
+std::int32_t ExtendedSize(CV Compiler) {
+  const int V = static_cast<int>(Compiler);
+  if (V >= static_cast<int>(CV::D2) && V <= static_cast<int>(CV::DXEWin)) return 10;
+  switch (Compiler) {
+    case CV::DXE2Win32: case CV::DXE3Win32: case CV::DXE4Win32: case CV::DXE5Win32:
+    case CV::DXE6Win32: case CV::DXE7Win32: case CV::DXE8Win32: case CV::D10Win32:
+    case CV::D101Win32: case CV::D102Win32: case CV::D103Win32: case CV::D104Win32:
+    case CV::D11Win32: case CV::D12Win32:
+      return 10;
+    case CV::DXE2Win64: case CV::DXE3Win64: case CV::DXE4Win64: case CV::DXE5Win64:
+    case CV::DXE6Win64: case CV::DXE7Win64: case CV::DXE8Win64: case CV::D10Win64:
+    case CV::D101Win64: case CV::D102Win64: case CV::D103Win64: case CV::D104Win64:
+    case CV::D11Win64: case CV::D12Win64:
+      return 8;
+    case CV::DXE4iOSSim: case CV::DXE5iOSSim: case CV::DXE6iOSSim: case CV::DXE7iOSSim:
+    case CV::DXE8iOSSim: case CV::D10iOSSim: case CV::D101iOSSim: case CV::D102iOSSim:
+    case CV::D103iOSSim:
+    case CV::D102Linux64: case CV::D103Linux64: case CV::D104Linux64: case CV::D11Linux64:
+    case CV::D12Linux64:
+    case CV::D103OSX64: case CV::D104OSX64: case CV::D11OSX64: case CV::D11OSXARM64:
+    case CV::D12OSX64: case CV::D12OSXARM64:
+      return 16;
+    default:
+      return 0;
+  }
+}
+
+bool IsOneOf(const TPascalType* Type, std::initializer_list<const TPascalType*> Candidates) {
+  for (const TPascalType* C : Candidates)
+    if (C != nullptr && C == Type) return true;
+  return false;
+}
+
+}  // namespace
+
+bool IsPointerTypeKind(const TAbsElement* Element) { return IsPointerKind(KindOf(Element)); }
+
+bool IsFloatTypeKind(const TAbsElement* Element) { return KindOf(Element) == KT::ktFloat; }
+
+bool Is8BitIntegerKind(const TAbsElement* Element) {
+  const KT K = KindOf(Element);
+  return K == KT::ktInt8 || K == KT::ktUInt8;
+}
+
+bool Is16BitIntegerKind(const TAbsElement* Element) {
+  const KT K = KindOf(Element);
+  return K == KT::ktInt16 || K == KT::ktUInt16;
+}
+
+bool Is32BitIntegerKind(const TAbsElement* Element) {
+  const KT K = KindOf(Element);
+  return K == KT::ktInt32 || K == KT::ktUInt32;
+}
+
+bool Is64BitIntegerKind(const TAbsElement* Element) {
+  const KT K = KindOf(Element);
+  return K == KT::ktInt64 || K == KT::ktUInt64;
+}
+
+bool IsIntegerKindUpTo32Bit(const TAbsElement* Element) {
+  const KT K = KindOf(Element);
+  return K == KT::ktInt8 || K == KT::ktInt16 || K == KT::ktInt32 || K == KT::ktUInt8 ||
+         K == KT::ktUInt16 || K == KT::ktUInt32;
+}
+
+bool IntegerLiteralFitsTypeKind(const TAbsElement* Element, std::int64_t Value) {
+  if (Element == nullptr || !Element->IsA(TElementClass::ecAbsTypedElement)) return false;
+  const auto* Typed = static_cast<const TAbsTypedElement*>(Element);
+  KT K = Typed->PasTypeKind();
+  if (IsArrayKind(K)) K = Typed->BaseTypeKind();
+  return IntegerLiteralFitsKind(K, Value);
+}
+
+bool GetTypeSizeInBytes(const TPascalType* Type, std::int32_t& Size, TCompilerVersion Compiler) {
+  Size = 0;
+  if (Type == nullptr) return false;
+  const KT K = Type->PasTypeKind();
+  const std::int32_t PtrSize = PointerSize(Compiler);
+  if (K == KT::ktClass || K == KT::ktObject) {
+    Size = PtrSize;
+    return true;
+  }
+  if (IsOneOf(Type, {PredefinedAnsiChar, PredefinedBoolean, PredefinedByteBool, PredefinedShortInt,
+                     PredefinedByte})) {
+    Size = 1;
+    return true;
+  }
+  if (IsOneOf(Type, {PredefinedSmallInt, PredefinedWord, PredefinedWideChar, PredefinedWordBool})) {
+    Size = 2;
+    return true;
+  }
+  if (IsOneOf(Type, {PredefinedCardinal, PredefinedInteger, PredefinedLongWord,
+                     PredefinedLongInt})) {
+    Size = 4;
+    return true;
+  }
+  if (IsOneOf(Type, {PredefinedInt64, PredefinedUInt64})) {
+    Size = 8;
+    return true;
+  }
+  if (IsOneOf(Type, {PredefinedChar})) {
+    Size = Compiler < CV::D2009Win ? 1 : 2;
+    return true;
+  }
+  if (IsOneOf(Type, {PredefinedDouble, PredefinedReal, PredefinedComp, PredefinedCurrency})) {
+    Size = 8;
+    return true;
+  }
+  if (IsOneOf(Type, {PredefinedReal48})) {
+    Size = 6;
+    return true;
+  }
+  if (IsOneOf(Type, {PredefinedSingle})) {
+    Size = 4;
+    return true;
+  }
+  if (IsOneOf(Type, {PredefinedExtended})) {
+    const std::int32_t E = ExtendedSize(Compiler);
+    if (E != 0) {
+      Size = E;
+      return true;
+    }
+  }
+  if (K == KT::ktAnsiString || K == KT::ktUnicodeString || K == KT::ktWideString) {
+    Size = PtrSize;
+    return true;
+  }
+  if (IsOneOf(Type, {PredefinedAnsiString, PredefinedNativeInt, PredefinedNativeUInt,
+                     PredefinedPAnsiChar, PredefinedPChar, PredefinedPointer, PredefinedPWideChar,
+                     PredefinedTObject, PredefinedUnicodeString, PredefinedWideString})) {
+    Size = PtrSize;
+    return true;
+  }
+  if (K == KT::ktEnum) {
+    Size = 1;
+    return true;
+  }
+  if (K == KT::ktRecord) {
+    Size = Type->GetTotalMembersSize();
+    return true;
+  }
+  return false;
+}
+
+bool GetTypeSizeInBytes(const TPascalType* Type, std::int32_t& Size) {
+  return GetTypeSizeInBytes(Type, Size, RunCompiler());
+}
+
+}  // namespace korvane

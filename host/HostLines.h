@@ -1,0 +1,73 @@
+#pragma once
+// How the command-line host shows the engine's result lines: findings on
+// the standard output, one readable line each
+// ("File.pas(12): WARN47 Duplicate lines [element]"), everything else
+// (progress captions, the parsing header, failure messages, the summary)
+// on the error output. In raw mode every line goes to the standard output
+// exactly as the engine sent it.
+#include <cstdint>
+#include <iosfwd>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "shared/AnalyzerOptions.h"
+
+namespace lvx {
+
+// The fields of a finding line ("@" kind ";" element ";" file ";" check
+// ";" title ";" line ";" help). The protocol does not escape ";": a file
+// path holding ";" is kept whole by locating the check identifier, and a
+// title holding ";" takes every field up to the line number.
+struct TFindingLine {
+  int Kind = 0;
+  std::string Element;
+  std::string File;
+  std::string CheckId;
+  std::string Title;
+  std::string Line;
+  std::string Help;
+};
+
+// Nothing when the text is not a finding line of at least seven fields.
+std::optional<TFindingLine> ParseFindingLine(std::string_view Line);
+
+// "File(12): CHECK Title [Element]"; without "(line)" for line 0, without
+// the file part for an empty file, without " [Element]" for an empty
+// element. Kind 0: "File(12): error: Title".
+std::string FormatFinding(const TFindingLine& Finding);
+
+// Fills the options record as the host runs the engine: every family and
+// every check selected, the suppressed-line marker "BRVOFF" honoured, all
+// other fields zero (no excluded folders, no prefixes, titles unchanged).
+void FillHostOptions(TLvxAnalyzerOptions& Options);
+
+// Follows one run's lines and writes them out.
+class TResultLineHandler {
+ public:
+  TResultLineHandler(std::ostream& Out, std::ostream& Err, bool Raw);
+
+  void HandleLine(std::string_view Line);
+
+  // An end line with a count arrived, and no error line (kind 0, "Busy").
+  bool Completed() const { return FCompleted && !FFailed; }
+  bool Failed() const { return FFailed; }
+  bool Ended() const { return FEnded; }
+  // The count of the end line, else the finding lines seen.
+  std::int64_t NumFindings() const { return FEndCount.value_or(FFindingLines); }
+  // 0 completed; 1 completed with findings when FailOnFindings; 2 failed
+  // (an error line, a bare end line, "Busy", or no end line at all).
+  int ExitStatus(bool FailOnFindings) const;
+
+ private:
+  std::ostream& FOut;
+  std::ostream& FErr;
+  bool FRaw;
+  bool FEnded = false;
+  bool FCompleted = false;
+  bool FFailed = false;
+  std::int64_t FFindingLines = 0;
+  std::optional<std::int64_t> FEndCount;
+};
+
+}  // namespace lvx

@@ -1,0 +1,137 @@
+// How the command-line host reads and shows result lines.
+#include "host/HostLines.h"
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "host/CompilerNames.h"
+#include "shared/ReportGlobals.h"
+
+namespace lvx {
+namespace {
+
+TEST(HostLinesTest, FindingLinesAreShownReadably) {
+  struct TCase {
+    const char* Line;
+    const char* Shown;
+  };
+  const TCase cases[] = {
+      {"@1;;/src/File.pas;WARN47;Duplicate lines;12;1970",
+       "/src/File.pas(12): WARN47 Duplicate lines"},
+      {"@4;Unit1.Foo;/src/Unit1.pas;REDU1;Not used;7;1",
+       "/src/Unit1.pas(7): REDU1 Not used [Unit1.Foo]"},
+      {"@2;Unit1;/src/Unit1.pas;CONV3;Module finding;0;3", "/src/Unit1.pas: CONV3 Module finding [Unit1]"},
+      // A path with ";" stays whole; a title with ";" too.
+      {"@3;X;/src/a;b.pas;OPTI2;Use const; it is faster;5;9",
+       "/src/a;b.pas(5): OPTI2 Use const; it is faster [X]"},
+      // Kind 0: errors.
+      {"@0;;;;Cancelled by user;0;0", "error: Cancelled by user"},
+      {"@0;;/src/U.pas;;Syntax error type #3 (begin);17;0 for Delphi 12 (Win32)",
+       "/src/U.pas(17): error: Syntax error type #3 (begin)"},
+  };
+  for (const TCase& c : cases) {
+    std::optional<TFindingLine> f = ParseFindingLine(c.Line);
+    ASSERT_TRUE(f) << c.Line;
+    EXPECT_EQ(FormatFinding(*f), c.Shown) << c.Line;
+  }
+  EXPECT_FALSE(ParseFindingLine("@1;too;few;fields"));
+  EXPECT_FALSE(ParseFindingLine("@x;;;;a;0;0"));
+  EXPECT_FALSE(ParseFindingLine("#0"));
+}
+
+struct TRun {
+  std::ostringstream Out;
+  std::ostringstream Err;
+  TResultLineHandler Handler;
+  explicit TRun(bool Raw = false) : Handler(Out, Err, Raw) {}
+  void Lines(const std::vector<std::string>& L) {
+    for (const std::string& s : L) Handler.HandleLine(s);
+  }
+};
+
+TEST(HostLinesTest, FindingsGoToStdoutEverythingElseToStderr) {
+  TRun r;
+  r.Lines({"Parsing main module:  P.dpr", "=== 0.1 s", "@1;;/p/P.dpr;WARN47;Duplicate lines;3;1970",
+           "#1"});
+  EXPECT_EQ(r.Out.str(), "/p/P.dpr(3): WARN47 Duplicate lines\n");
+  EXPECT_EQ(r.Err.str(),
+            "Parsing main module:  P.dpr\n 0.1 s\nAnalysis completed\nFound 1 issues\n");
+  EXPECT_TRUE(r.Handler.Completed());
+  EXPECT_EQ(r.Handler.NumFindings(), 1);
+  EXPECT_EQ(r.Handler.ExitStatus(false), 0);
+  EXPECT_EQ(r.Handler.ExitStatus(true), 1);
+}
+
+TEST(HostLinesTest, RawModePrintsLinesAsTheyCome) {
+  TRun r(true);
+  const std::vector<std::string> lines = {"Parsing main module:  P.dpr", "===x",
+                                          "@2;;/p.pas;CONV1;T;1;2", "#1"};
+  r.Lines(lines);
+  EXPECT_EQ(r.Out.str(), "Parsing main module:  P.dpr\n===x\n@2;;/p.pas;CONV1;T;1;2\n#1\n");
+  EXPECT_EQ(r.Err.str(), "");
+  EXPECT_EQ(r.Handler.ExitStatus(true), 1);
+}
+
+TEST(HostLinesTest, ExitStatusOfEachWayARunEnds) {
+  struct TCase {
+    std::vector<std::string> Lines;
+    int Status;
+    int StatusFailOnFindings;
+  };
+  const TCase cases[] = {
+      {{"#0"}, 0, 0},
+      {{"#3"}, 0, 1},
+      {{"Cannot find /x.dpr", "#"}, 2, 2},
+      {{"Cannot find /x.dpr", "@0;;;;Cancelled by user;0;0"}, 2, 2},
+      {{"Busy"}, 2, 2},
+      {{"Parsing main module:  P.dpr"}, 2, 2},  // no end line
+      {{}, 2, 2},
+  };
+  for (const TCase& c : cases) {
+    TRun r;
+    r.Lines(c.Lines);
+    EXPECT_EQ(r.Handler.ExitStatus(false), c.Status) << ::testing::PrintToString(c.Lines);
+    EXPECT_EQ(r.Handler.ExitStatus(true), c.StatusFailOnFindings)
+        << ::testing::PrintToString(c.Lines);
+  }
+}
+
+TEST(HostLinesTest, OptionsSelectEveryCheckAndHonourTheMarker) {
+  TLvxAnalyzerOptions options;
+  FillHostOptions(options);
+  for (const TReportFamily& f : ReportFamilies()) {
+    EXPECT_TRUE(OptionFlag(options.*f.Enabled)) << f.Code;
+    for (int n = 1; n <= 63; ++n)
+      EXPECT_TRUE(IsReportSectionEnabled(options, f.Group, static_cast<std::uint8_t>(n),
+                                         f.AlertType))
+          << f.Code << n;
+  }
+  EXPECT_TRUE(OptionFlag(options.SuppressedLines));
+  EXPECT_EQ(OptionText(options.SuppressedLineMarker), "BRVOFF");
+  EXPECT_EQ(OptionText(options.ExcludedDirs), "");
+  EXPECT_EQ(OptionText(options.SubprogramDisplay), "");
+}
+
+TEST(CompilerNamesTest, NamesDisplayNamesAndCodes) {
+  using korvane::TCompilerVersion;
+  for (int c = 0; c < korvane::CompilerVersionCount; ++c) {
+    const auto v = static_cast<TCompilerVersion>(c);
+    EXPECT_EQ(FindCompilerVersion(CompilerVersionName(v)), v) << c;
+    EXPECT_EQ(FindCompilerVersion(korvane::CompilerDisplayName(v)), v) << c;
+    EXPECT_EQ(FindCompilerVersion(std::to_string(c)), v) << c;
+  }
+  EXPECT_EQ(FindCompilerVersion("d12win32"), TCompilerVersion::D12Win32);
+  EXPECT_EQ(FindCompilerVersion(" Delphi 12 (Linux64) "), TCompilerVersion::D12Linux64);
+  EXPECT_EQ(FindCompilerVersion("DXE8iOSDev64"), TCompilerVersion::DXE8iOSDev64);
+  EXPECT_FALSE(FindCompilerVersion("118"));
+  EXPECT_FALSE(FindCompilerVersion("-1"));
+  EXPECT_FALSE(FindCompilerVersion("99999999999"));
+  EXPECT_FALSE(FindCompilerVersion("D13Win32"));
+  EXPECT_FALSE(FindCompilerVersion(""));
+}
+
+}  // namespace
+}  // namespace lvx

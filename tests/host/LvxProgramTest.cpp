@@ -1,0 +1,120 @@
+// The lvx program end to end: it loads the engine from its own folder and
+// reports through its output and exit status.
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "core/PlatformTestSupport.h"
+
+namespace korvane::testing {
+namespace {
+
+struct TResult {
+  int Status = -1;
+  std::string Out;
+  std::string Err;
+};
+
+std::string Quote(const std::string& S) {
+  std::string q = "'";
+  for (char c : S) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return q + "'";
+}
+
+class LvxProgramTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    FProject = FDir / "Hello.dpr";
+    WriteBytes(FProject, "program Hello;\nbegin\nend.\n");
+  }
+
+  TResult Lvx(const std::string& Args, const std::string& Program = LVX_HOST_PROGRAM) {
+    const std::string out = FDir / "out.txt";
+    const std::string err = FDir / "err.txt";
+    const std::string command = "cd " + Quote(FDir.Path()) + " && " + Quote(Program) + " " +
+                                Args + " >" + Quote(out) + " 2>" + Quote(err);
+    const int raw = std::system(command.c_str());
+    TResult r;
+    r.Status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    r.Out = ReadBytes(out);
+    r.Err = ReadBytes(err);
+    return r;
+  }
+
+  TempDir FDir;
+  std::string FProject;
+};
+
+TEST_F(LvxProgramTest, CompletedRun) {
+  TResult r = Lvx("Hello.dpr");
+  EXPECT_EQ(r.Status, 0) << r.Err;
+  EXPECT_EQ(r.Out, "");
+  EXPECT_NE(r.Err.find("Parsing started for " + FProject + " (Delphi 12 (Win32))"),
+            std::string::npos)
+      << r.Err;
+  EXPECT_NE(r.Err.find("Analysis completed\nFound 0 issues\n"), std::string::npos) << r.Err;
+  EXPECT_EQ(Lvx("--fail-on-findings Hello.dpr").Status, 0);
+}
+
+TEST_F(LvxProgramTest, CompilerAndConfigurationFromTheCommandLine) {
+  TResult r = Lvx("Hello.dpr D11Win64 Release");
+  EXPECT_EQ(r.Status, 0) << r.Err;
+  EXPECT_NE(r.Err.find("(Delphi 11 (Win64))\nConfiguration: Release\n"), std::string::npos)
+      << r.Err;
+  r = Lvx("--compiler 'Delphi 7' --config Debug Hello.dpr");
+  EXPECT_EQ(r.Status, 0) << r.Err;
+  EXPECT_NE(r.Err.find("(Delphi 7)\nConfiguration: Debug\n"), std::string::npos) << r.Err;
+}
+
+TEST_F(LvxProgramTest, RawPrintsTheResultLines) {
+  TResult r = Lvx("--raw Hello.dpr");
+  EXPECT_EQ(r.Status, 0) << r.Err;
+  EXPECT_EQ(r.Out, "#0\n");
+  r = Lvx("--raw Missing.dpr");
+  EXPECT_EQ(r.Status, 2);
+  EXPECT_EQ(r.Out, "Cannot find " + (FDir / "Missing.dpr") + "\n#\n");
+}
+
+TEST_F(LvxProgramTest, FailedRun) {
+  TResult r = Lvx("Missing.dpr");
+  EXPECT_EQ(r.Status, 2);
+  EXPECT_EQ(r.Out, "");
+  EXPECT_NE(r.Err.find("Cannot find " + (FDir / "Missing.dpr") + "\nAnalysis failed\n"),
+            std::string::npos)
+      << r.Err;
+}
+
+TEST_F(LvxProgramTest, WrongCommandLines) {
+  for (const char* args : {"", "--bogus Hello.dpr", "Hello.dpr NoSuchCompiler",
+                           "Hello.dpr 118", "Hello.dpr --compiler", "a b c d",
+                           "-c D7 Hello.dpr D12Win32", "-b x -b y Hello.dpr"}) {
+    TResult r = Lvx(args);
+    EXPECT_EQ(r.Status, 3) << args;
+    EXPECT_NE(r.Err.find("lvx: "), std::string::npos) << args;
+  }
+  TResult help = Lvx("--help");
+  EXPECT_EQ(help.Status, 0);
+  EXPECT_NE(help.Out.find("Usage: lvx"), std::string::npos);
+  TResult list = Lvx("--list-compilers");
+  EXPECT_EQ(list.Status, 0);
+  EXPECT_NE(list.Out.find("107\tD12Win32\tDelphi 12 (Win32)\n"), std::string::npos);
+}
+
+TEST_F(LvxProgramTest, EngineIsLoadedFromTheProgramsOwnFolder) {
+  TempDir alone;
+  const std::string copy = alone / "lvx";
+  std::filesystem::copy_file(LVX_HOST_PROGRAM, copy);
+  std::filesystem::permissions(copy, std::filesystem::perms::owner_all);
+  TResult r = Lvx("Hello.dpr", copy);
+  EXPECT_EQ(r.Status, 2);
+  EXPECT_NE(r.Err.find("Error, could not find " + (alone / "Valdrin.Korvane64.so") + " ("),
+            std::string::npos)
+      << r.Err;
+}
+
+}  // namespace
+}  // namespace korvane::testing

@@ -1,0 +1,730 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <tuple>
+#include <vector>
+
+#include "engine/symbols/Element.h"
+#include "engine/symbols/RefList.h"
+
+using namespace korvane;
+using K = TKindType;
+
+namespace {
+
+TRef MakeRef(TModIndex Module, TExpandedLine Line, std::initializer_list<K> Kinds = {},
+             std::uint16_t Index = 0) {
+  TRef R;
+  R.IndexInList = Index;
+  R.Loc = {Module, Line};
+  R.Kind = TKindSet(Kinds);
+  return R;
+}
+
+// Element stand-ins: tags and hook arguments are compared by identity only.
+alignas(8) char ElemStorage[16];
+TAbsElement* Elem(int i) { return reinterpret_cast<TAbsElement*>(&ElemStorage[i]); }
+const TAbsSubprog* Sub(int i) { return reinterpret_cast<const TAbsSubprog*>(&ElemStorage[i]); }
+
+// An element that names a chosen class.
+class ClassedElement : public TAbsBaseElement {
+ public:
+  explicit ClassedElement(TElementClass C) : FClass(C) {}
+  TElementClass ElementClass() const override { return FClass; }
+
+ private:
+  TElementClass FClass;
+};
+
+struct FakeContext : TRefListContext {
+  TLoc Last = UndefinedLoc;
+  bool InInit = false;
+  bool InFinal = false;
+  TLoc LastIdLoc() const override { return Last; }
+  bool InInitializationCode() const override { return InInit; }
+  bool InFinalizationCode() const override { return InFinal; }
+};
+
+struct HooksGuard {
+  ~HooksGuard() {
+    SetRefListHooks({});
+    SetRefExpressionHooks({});
+  }
+};
+
+std::unique_ptr<TRefList> ListOf(std::initializer_list<TRef> Refs, std::int32_t InitialSize = 8) {
+  auto L = std::make_unique<TRefList>(InitialSize, 0);
+  for (const TRef& R : Refs) L->Add(R);
+  return L;
+}
+
+std::vector<std::tuple<int, int, int>> Keys(const TRefList& L) {
+  std::vector<std::tuple<int, int, int>> V;
+  for (int i = 0; i < L.Count(); ++i) {
+    TRef R = L.GetLocation(i);
+    V.emplace_back(int{R.Loc.Module}, int{R.Loc.Line}, int{R.IndexInList});
+  }
+  return V;
+}
+
+bool AllBytesZero(const TRef& R) {
+  const auto* P = reinterpret_cast<const unsigned char*>(&R);
+  return std::all_of(P, P + sizeof(TRef), [](unsigned char B) { return B == 0; });
+}
+
+}  // namespace
+
+// Creation, growth, clearing and cloning.
+
+TEST(RefList, CreateTakesConsecutiveNumbersAndAllocatesZeroFilledRecords) {
+  TRefList A(8, 3);
+  TRefList B(4, 0);
+  EXPECT_EQ(B.ID(), A.ID() + 1);
+  EXPECT_EQ(NextRefListID(), B.ID() + 1);
+  EXPECT_EQ(A.Count(), 0);
+  EXPECT_EQ(A.PathID(), 3);
+  EXPECT_EQ(A.Capacity(), 8);
+  EXPECT_TRUE(A.Flags() == TRefListFlags{});
+  for (const TRef& R : A.List()) EXPECT_TRUE(AllBytesZero(R));
+}
+
+TEST(RefList, InitialSizeIsKeptBetweenOneAnd65535SoTheListAlwaysGrows) {
+  struct Case {
+    std::int32_t Given;
+    std::uint16_t Kept;
+  } cases[] = {{0, 1}, {-7, 1}, {1, 1}, {8, 8}, {65535, 65535}, {65536, 65535}, {70000, 65535}};
+  for (const auto& c : cases) {
+    TRefList L(c.Given, 0);
+    EXPECT_EQ(L.InitialSize(), c.Kept) << c.Given;
+    EXPECT_EQ(L.Capacity(), c.Kept) << c.Given;
+    for (int i = 0; i < 3; ++i) L.Add(MakeRef(2, i));
+    EXPECT_EQ(L.Count(), 3) << c.Given;
+    EXPECT_EQ(L.GetLocation(2).Loc.Line, 2) << c.Given;
+  }
+}
+
+TEST(RefList, AdditionsGrowAFullArrayByTheInitialSize) {
+  TRefList L(2, 0);
+  EXPECT_EQ(L.Capacity(), 2);
+  for (int i = 0; i < 3; ++i) L.Add(MakeRef(2, i));
+  EXPECT_EQ(L.Capacity(), 4);
+  L.Insert(MakeRef(2, 9), 0);
+  EXPECT_EQ(L.Capacity(), 4);
+  L.InsertByLine(MakeRef(2, 10));
+  EXPECT_EQ(L.Capacity(), 6);
+  EXPECT_EQ(L.Count(), 5);
+}
+
+TEST(RefList, ClearKeepsFlagsPathAndNumberAndReallocatesTheInitialSize) {
+  auto L = ListOf({MakeRef(2, 1), MakeRef(2, 2)}, 1);
+  L->SetPathID(7);
+  L->SetHasExit(true);
+  L->SetHandled(true);
+  const auto Id = L->ID();
+  L->Clear();
+  EXPECT_EQ(L->Count(), 0);
+  EXPECT_EQ(L->Capacity(), 1);
+  EXPECT_TRUE(L->HasExit());
+  EXPECT_TRUE(L->Handled());
+  EXPECT_FALSE(L->HasHalt());
+  EXPECT_EQ(L->PathID(), 7);
+  EXPECT_EQ(L->ID(), Id);
+}
+
+TEST(RefList, CloneOfALongerListTakesItsLengthAndKeepsTheOwnNumber) {
+  auto Src = ListOf({MakeRef(2, 1, {K::kfRead}), MakeRef(2, 4, {K::kfSet}), MakeRef(3, 1)}, 8);
+  for (int i = 0; i < 7; ++i) Src->Add(MakeRef(4, i));
+  Src->SetHasRaise(true);
+  Src->SetPathID(5);
+  TRefList Dst(2, 9);
+  Dst.Add(MakeRef(9, 9));
+  const auto Id = Dst.ID();
+  Dst.Clone(*Src);
+  EXPECT_EQ(Dst.Capacity(), Src->Capacity());
+  EXPECT_EQ(Dst.Count(), Src->Count());
+  EXPECT_TRUE(Dst.HasRaise());
+  EXPECT_EQ(Dst.PathID(), 5);
+  EXPECT_EQ(Dst.ID(), Id);
+  EXPECT_EQ(Dst.InitialSize(), 2);
+  EXPECT_TRUE(Dst.SameList(*Src));
+}
+
+// The final add.
+
+TEST(RefList, FinalAddPlacesTheUseAtTheLastIdentifierOnlyWithinOneModule) {
+  struct Case {
+    const char* Name;
+    bool WithContext;
+    TLoc Last, Given, Expected;
+  } cases[] = {
+      {"no context", false, {2, 3}, {2, 8}, {2, 8}},
+      {"identifier on an earlier line", true, {2, 3}, {2, 8}, {2, 3}},
+      {"identifier on the same line", true, {2, 8}, {2, 8}, {2, 8}},
+      {"identifier on a later line", true, {2, 9}, {2, 8}, {2, 8}},
+      {"identifier of another module", true, {5, 3}, {2, 8}, {2, 8}},
+      {"no identifier yet", true, UndefinedLoc, {2, 8}, {2, 8}},
+      {"extreme lines do not overflow", true, {2, -2147483647 - 1}, {2, 2147483647},
+       {2, -2147483647 - 1}},
+  };
+  for (const auto& c : cases) {
+    FakeContext Ctx;
+    Ctx.Last = c.Last;
+    TRefList L(8, 0);
+    L.FinalAddReference(nullptr, c.WithContext ? &Ctx : nullptr, c.Given, TKindSet{K::kfRead}, 0,
+                        nullptr, nullptr, nullptr, nullptr);
+    ASSERT_EQ(L.Count(), 1) << c.Name;
+    EXPECT_EQ(L.GetLocation(0).Loc, c.Expected) << c.Name;
+  }
+}
+
+TEST(RefList, FinalAddStoresTheRecordAndTheSectionKind) {
+  FakeContext Ctx;
+  TRefList L(8, 0);
+  ClassedElement Obj(TElementClass::ecPascalVariable);
+  L.FinalAddReference(&Obj, nullptr, {2, 8}, TKindSet{K::kfSet, K::kfInLoop}, 17, Elem(1),
+                      Elem(2), Elem(3), Elem(4));
+  TRef R = L.GetLocation(0);
+  EXPECT_EQ(R.IndexInList, 0);
+  EXPECT_TRUE(R.Kind == (TKindSet{K::kfSet, K::kfInLoop}));
+  EXPECT_EQ(R.Expression1, 17u);
+  EXPECT_EQ(R.Expression2, 0u);
+  EXPECT_EQ(R.Expression3, 0u);
+  EXPECT_EQ(R.Tag1, Elem(1));
+  EXPECT_EQ(R.Tag2, Elem(2));
+  EXPECT_EQ(R.Tag3, Elem(3));
+  EXPECT_EQ(R.Tag4, Elem(4));
+
+  struct Case {
+    bool Init, Final;
+    bool HasInit, HasFinal;
+  } cases[] = {{false, false, false, false},
+               {true, false, true, false},
+               {false, true, false, true},
+               {true, true, true, false}};
+  for (const auto& c : cases) {
+    Ctx.InInit = c.Init;
+    Ctx.InFinal = c.Final;
+    L.FinalAddReference(&Obj, &Ctx, {2, 8}, TKindSet{K::kfRead}, 0, nullptr, nullptr, nullptr,
+                        nullptr);
+    TRef Last = L.LastRef();
+    EXPECT_EQ(Last.Has(K::kfInitialization), c.HasInit);
+    EXPECT_EQ(Last.Has(K::kfFinalization), c.HasFinal);
+    EXPECT_TRUE(Last.IsRead());
+  }
+}
+
+TEST(RefList, FinalAddInAConditionMarksAFunctionCalledAsAFunction) {
+  using EC = TElementClass;
+  struct Case {
+    EC Class;
+    TKindSet Kind;
+    bool Marked;
+  } cases[] = {
+      {EC::ecPascalFunction, TKindSet{K::kfInIfCondition}, true},
+      {EC::ecPascalStrucFunction, TKindSet{K::kfRead, K::kfInRepeatCondition}, true},
+      {EC::ecPascalOperator, TKindSet{K::kfInWhileCondition}, true},
+      {EC::ecPascalFunction, TKindSet{K::kfRead, K::kfInLoop}, false},
+      {EC::ecPascalProcedure, TKindSet{K::kfInIfCondition}, false},
+      {EC::ecPascalVariable, TKindSet{K::kfInIfCondition}, false},
+  };
+  for (const auto& c : cases) {
+    ClassedElement E(c.Class);
+    E.Refs()->FinalAddReference(&E, nullptr, {2, 1}, c.Kind, 0, nullptr, nullptr, nullptr,
+                                nullptr);
+    EXPECT_EQ(E.HasFlag(TElementFlags::efCalledAsFunc), c.Marked)
+        << ElementClassName(c.Class) << " " << c.Kind.Bytes()[3];
+    EXPECT_EQ(E.NumRefs(), 1);
+  }
+  TRefList L(8, 0);
+  L.FinalAddReference(nullptr, nullptr, {2, 1}, TKindSet{K::kfInIfCondition}, 0, nullptr, nullptr,
+                      nullptr, nullptr);
+  EXPECT_EQ(L.Count(), 1);
+}
+
+// Inserting and deleting.
+
+TEST(RefList, InsertByLineStopsAtTheFirstRecordOfAnotherModule) {
+  auto L = ListOf({MakeRef(2, 5), MakeRef(3, 20), MakeRef(2, 12)});
+  EXPECT_EQ(L->InsertByLine(MakeRef(2, 10, {}, 9)), 2);
+  EXPECT_EQ(Keys(*L), (std::vector<std::tuple<int, int, int>>{
+                          {2, 5, 0}, {3, 20, 0}, {2, 10, 9}, {2, 12, 0}}));
+
+  struct Case {
+    TLoc Loc;
+    int Expected;
+  } cases[] = {
+      {{2, 13}, 4},  // after every record
+      {{2, 12}, 4},  // a record on the same line stays in front
+      {{4, 1}, 4},   // another module: appended
+      {{3, 1}, 4},   // stops at the trailing module-2 records
+  };
+  for (const auto& c : cases) {
+    auto M = ListOf({MakeRef(2, 5), MakeRef(3, 20), MakeRef(2, 10), MakeRef(2, 12)});
+    EXPECT_EQ(M->InsertByLine(MakeRef(c.Loc.Module, c.Loc.Line)), c.Expected);
+    EXPECT_EQ(M->GetLocation(c.Expected).Loc, c.Loc);
+  }
+  TRefList Empty(8, 0);
+  EXPECT_EQ(Empty.InsertByLine(MakeRef(2, 1)), 0);
+}
+
+TEST(RefList, InsertAndDeleteMoveTheFollowingRecords) {
+  auto L = ListOf({MakeRef(2, 1), MakeRef(2, 2), MakeRef(2, 3)}, 3);
+  L->Insert(MakeRef(2, 9), 1);
+  L->InsertFirst(MakeRef(2, 0));
+  L->Insert(MakeRef(2, 10), L->Count());
+  EXPECT_EQ(Keys(*L), (std::vector<std::tuple<int, int, int>>{
+                          {2, 0, 0}, {2, 1, 0}, {2, 9, 0}, {2, 2, 0}, {2, 3, 0}, {2, 10, 0}}));
+  const int Cap = L->Capacity();
+  L->Delete(2);
+  L->Delete(0);
+  L->Delete(L->Count() - 1);
+  EXPECT_EQ(Keys(*L), (std::vector<std::tuple<int, int, int>>{{2, 1, 0}, {2, 2, 0}, {2, 3, 0}}));
+  EXPECT_EQ(L->Capacity(), Cap);
+}
+
+TEST(RefList, DeleteLastReadRemoveUndefinedAndAddInitialized) {
+  auto L = ListOf({MakeRef(2, 1, {K::kfRead}), MakeRef(-1, 2), MakeRef(2, 3, {K::kfRead}),
+                   MakeRef(2, 4, {K::kfSet}), MakeRef(-1, -1)});
+  L->DeleteLastRead();
+  EXPECT_EQ(L->Count(), 4);
+  EXPECT_EQ(L->GetLocation(2).Loc, (TLoc{2, 4}));
+  L->RemoveUndefined();
+  EXPECT_EQ(Keys(*L), (std::vector<std::tuple<int, int, int>>{{2, 1, 0}, {2, 4, 0}}));
+  L->AddInitializedToKind(1);
+  EXPECT_TRUE(L->GetLocation(1).Initialized());
+  EXPECT_TRUE(L->GetLocation(1).IsSet());
+  auto NoReads = ListOf({MakeRef(2, 1, {K::kfSet})});
+  NoReads->DeleteLastRead();
+  EXPECT_EQ(NoReads->Count(), 1);
+}
+
+TEST(RefList, RecordAccessAndFirstAndLastOfAnEmptyList) {
+  TRefList L(8, 0);
+  EXPECT_TRUE(L.FirstRef().Equal(UndefinedRef));
+  EXPECT_TRUE(L.LastRef().Equal(UndefinedRef));
+  L.SetLastRef(MakeRef(2, 5, {K::kfRead}));  // nothing to overwrite
+  EXPECT_EQ(L.Count(), 0);
+  EXPECT_TRUE(AllBytesZero(L.List()[0]));
+  EXPECT_FALSE(L.AnyItems());
+
+  L.Add(MakeRef(2, 1, {K::kfRead}));
+  L.Add(MakeRef(2, 2, {K::kfSet}));
+  EXPECT_TRUE(L.AnyItems());
+  EXPECT_EQ(L.FirstRef().Loc, (TLoc{2, 1}));
+  L.SetLastRef(MakeRef(2, 7, {K::kfRead}));
+  EXPECT_EQ(L.LastRef().Loc, (TLoc{2, 7}));
+  L.SetKind(0, TKindSet{K::kfInLoop});
+  EXPECT_TRUE(L.GetKind(0) == TKindSet{K::kfInLoop});
+  L.SetLocation(0, MakeRef(3, 3));
+  EXPECT_EQ(L.GetLocation(0).Loc, (TLoc{3, 3}));
+}
+
+// Searches.
+
+TEST(RefList, SearchesOfAnEmptyListAnswerTheUndefinedReference) {
+  TRefList L(8, 0);
+  std::int32_t Index = 99;
+  using Search = TRef (*)(const TRefList&, std::int32_t&);
+  const Search searches[] = {
+      [](const TRefList& l, std::int32_t& i) { return l.FirstRead(i); },
+      [](const TRefList& l, std::int32_t& i) { return l.FirstSet(i); },
+      [](const TRefList& l, std::int32_t& i) { return l.FirstInIfCondition(i); },
+      [](const TRefList& l, std::int32_t& i) { return l.FirstUnsafeRead(i); },
+      [](const TRefList& l, std::int32_t& i) { return l.LastRead(i); },
+      [](const TRefList& l, std::int32_t& i) { return l.NextInIfCondition(0, i); },
+      [](const TRefList& l, std::int32_t& i) { return l.PrevSet(5, i); },
+  };
+  for (Search S : searches) {
+    Index = 99;
+    EXPECT_TRUE(S(L, Index).Equal(UndefinedRef));
+    EXPECT_EQ(Index, -1);
+  }
+  EXPECT_EQ(L.GetIndexPrevSet(3, nullptr), -1);
+  EXPECT_EQ(L.FindIndexForExpr(1), -1);
+  EXPECT_EQ(L.FindIndexAfterLoc({2, 5}), -1);
+  EXPECT_EQ(L.FirstIndexOfByLoc(MakeRef(2, 5)), -1);
+}
+
+TEST(RefList, SearchesFindTheFirstOrLastMatchingRecord) {
+  auto L = ListOf({
+      MakeRef(2, 0, {K::kfSet}),                                  // 0
+      MakeRef(2, 1, {K::kfRead, K::kfSafeRead}),                  // 1
+      MakeRef(2, 2, {K::kfRead, K::kfInAssignLeftSide}),          // 2
+      MakeRef(2, 3, {K::kfRead, K::kfInIfCondition}),             // 3
+      MakeRef(2, 4, {K::kfSet}),                                  // 4
+      MakeRef(2, 5, {K::kfInIfCondition}),                        // 5
+      MakeRef(2, 6, {K::kfRead}),                                 // 6
+  });
+  std::int32_t i = -5;
+  EXPECT_EQ(L->FirstRead(i).Loc.Line, 1);
+  EXPECT_EQ(i, 1);
+  EXPECT_EQ(L->FirstSet(i).Loc.Line, 0);
+  EXPECT_EQ(i, 0);
+  EXPECT_EQ(L->FirstInIfCondition(i).Loc.Line, 3);
+  // kfInAssignLeftSide does not make a read safe here.
+  EXPECT_EQ(L->FirstUnsafeRead(i).Loc.Line, 2);
+  EXPECT_EQ(L->LastRead(i).Loc.Line, 6);
+  EXPECT_EQ(i, 6);
+  EXPECT_EQ(L->NextInIfCondition(4, i).Loc.Line, 5);
+  L->NextInIfCondition(6, i);
+  EXPECT_EQ(i, -1);
+  EXPECT_EQ(L->PrevSet(3, i).Loc.Line, 0);
+  EXPECT_EQ(L->PrevSet(4, i).Loc.Line, 4);
+  EXPECT_EQ(L->GetIndexPrevSet(6, nullptr), 4);
+  EXPECT_EQ(L->GetIndexPrevSet(3, nullptr), 0);
+  EXPECT_EQ(L->FirstRead().Loc.Line, 1);
+  EXPECT_EQ(L->LastRead().Loc.Line, 6);
+}
+
+TEST(RefList, FindIndexForExprLooksAtAllThreeIndexes) {
+  auto L = ListOf({MakeRef(2, 0), MakeRef(2, 1), MakeRef(2, 2)});
+  TRef R = L->GetLocation(1);
+  R.Expression3 = 44;
+  L->SetLocation(1, R);
+  R = L->GetLocation(2);
+  R.Expression2 = 44;
+  R.Expression1 = 45;
+  L->SetLocation(2, R);
+  EXPECT_EQ(L->FindIndexForExpr(44), 1);
+  EXPECT_EQ(L->FindIndexForExpr(45), 2);
+  EXPECT_EQ(L->FindIndexForExpr(46), -1);
+}
+
+TEST(RefList, FindIndexAfterLoc) {
+  auto L = ListOf({MakeRef(2, 3), MakeRef(2, 7), MakeRef(3, 1), MakeRef(2, 9)});
+  struct Case {
+    TLoc Loc;
+    int Expected;
+  } cases[] = {
+      {{2, 8}, 2},   // after the record on line 7
+      {{2, 3}, -1},  // nothing before line 3
+      {{2, 10}, -1}, // the earlier record is the last one of the list
+      {{3, 2}, 3},
+      {{4, 9}, -1},  // no record of that module
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(L->FindIndexAfterLoc(c.Loc), c.Expected) << c.Loc.Module << ":" << c.Loc.Line;
+}
+
+// Comparers, sorting and the binary search.
+
+TEST(RefComparers, OrderByLocationThenIndexWithModulesKeptApart) {
+  struct Case {
+    TRef A, B;
+    int ByLoc, ByIndex, ByLocIndex;
+  } cases[] = {
+      {MakeRef(2, 1, {}, 5), MakeRef(2, 2, {}, 1), -1, 1, -1},
+      {MakeRef(2, 2, {}, 1), MakeRef(2, 2, {}, 5), 0, -1, -1},
+      {MakeRef(2, 2, {}, 5), MakeRef(2, 2, {}, 5), 0, 0, 0},
+      // References in different modules never compare equal.
+      {MakeRef(2, 9, {}, 0), MakeRef(3, 1, {}, 0), -1, 0, -1},
+      {MakeRef(3, 1, {}, 0), MakeRef(2, 9, {}, 7), 1, -1, 1},
+      // IndexInList compares unsigned.
+      {MakeRef(2, 2, {}, 0xFFFF), MakeRef(2, 2, {}, 1), 0, 1, 1},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(RefComparerByLoc().Compare(c.A, c.B), c.ByLoc);
+    EXPECT_EQ(RefComparerByLoc().Compare(c.B, c.A), -c.ByLoc);
+    EXPECT_EQ(RefComparerByIndex().Compare(c.A, c.B), c.ByIndex);
+    EXPECT_EQ(RefComparerByLocIndex().Compare(c.A, c.B), c.ByLocIndex);
+    EXPECT_EQ(RefComparerByLocIndex().Compare(c.B, c.A), -c.ByLocIndex);
+  }
+}
+
+TEST(RefList, SortByLocIndexCutsTheAllocationAndOrdersEveryModuleApart) {
+  auto L = ListOf({MakeRef(3, 5, {}, 0), MakeRef(2, 9, {}, 1), MakeRef(2, 9, {}, 0),
+                   MakeRef(3, 1, {}, 4), MakeRef(2, 1, {}, 3), MakeRef(1, 7, {}, 2)},
+                  4);
+  EXPECT_EQ(L->Capacity(), 8);
+  L->SortByLocIndex();
+  EXPECT_EQ(L->Capacity(), 6);
+  EXPECT_EQ(Keys(*L), (std::vector<std::tuple<int, int, int>>{
+                          {1, 7, 2}, {2, 1, 3}, {2, 9, 0}, {2, 9, 1}, {3, 1, 4}, {3, 5, 0}}));
+  L->Add(MakeRef(4, 0));
+  EXPECT_EQ(L->Capacity(), 10);
+
+  TRefList Empty(8, 0);
+  Empty.SortByLocIndex();
+  EXPECT_EQ(Empty.Capacity(), 0);
+  Empty.Add(MakeRef(2, 1));
+  EXPECT_EQ(Empty.Capacity(), 8);
+  EXPECT_EQ(Empty.Count(), 1);
+}
+
+TEST(RefList, SortMatchesAStrictOrderOnManyRecords) {
+  std::uint32_t Seed = 12345;
+  auto Next = [&Seed] {
+    Seed = Seed * 1103515245u + 12345u;
+    return (Seed >> 16) & 0x7FFF;
+  };
+  for (int Round = 0; Round < 20; ++Round) {
+    TRefList L(8, 0);
+    const int N = 1 + static_cast<int>(Next() % 300);
+    for (int i = 0; i < N; ++i)
+      L.Add(MakeRef(static_cast<int>(Next() % 4), static_cast<int>(Next() % 30), {},
+                    static_cast<std::uint16_t>(Next() % 3)));
+    auto Expected = Keys(L);
+    std::sort(Expected.begin(), Expected.end());
+    L.SortByLocIndex();
+    EXPECT_EQ(Keys(L), Expected) << "round " << Round;
+  }
+}
+
+namespace {
+
+// Orders that are no strict weak ordering: the sort must stay inside the
+// array and end with a permutation of its input.
+struct ModulesEqualComparer : TRefComparer {
+  int Compare(const TRef& A, const TRef& B) const override {
+    if (A.Loc.Module != B.Loc.Module) return 0;
+    return A.Loc.Line < B.Loc.Line ? -1 : (A.Loc.Line > B.Loc.Line ? 1 : 0);
+  }
+};
+struct ConstantComparer : TRefComparer {
+  int Answer;
+  explicit ConstantComparer(int A) : Answer(A) {}
+  int Compare(const TRef&, const TRef&) const override { return Answer; }
+};
+struct NoisyComparer : TRefComparer {
+  mutable std::uint32_t Seed = 7;
+  int Compare(const TRef&, const TRef&) const override {
+    Seed = Seed * 1103515245u + 12345u;
+    return static_cast<int>((Seed >> 16) % 3) - 1;
+  }
+};
+
+}  // namespace
+
+TEST(RefList, SortWithAnInconsistentComparerStaysInsideTheArray) {
+  ModulesEqualComparer ModulesEqual;
+  ConstantComparer Below(-1), Above(1);
+  NoisyComparer Noisy;
+  const TRefComparer* comparers[] = {&ModulesEqual, &Below, &Above, &Noisy};
+  for (const TRefComparer* C : comparers) {
+    for (int N : {2, 3, 7, 64, 257}) {
+      std::vector<TRef> A;
+      for (int i = 0; i < N; ++i) A.push_back(MakeRef(i % 3, (i * 7) % 11, {}, static_cast<std::uint16_t>(i)));
+      SortRefArray(A.data(), N, *C);
+      std::vector<int> Seen;
+      for (const TRef& R : A) Seen.push_back(R.IndexInList);
+      std::sort(Seen.begin(), Seen.end());
+      for (int i = 0; i < N; ++i) ASSERT_EQ(Seen[static_cast<std::size_t>(i)], i);
+    }
+  }
+}
+
+TEST(RefList, FirstIndexOfByLocFindsTheFirstRecordOnTheLine) {
+  auto L = ListOf({MakeRef(2, 1, {}, 0), MakeRef(2, 5, {}, 0), MakeRef(2, 5, {}, 3),
+                   MakeRef(2, 5, {}, 4), MakeRef(2, 8, {}, 0), MakeRef(3, 1, {}, 0),
+                   MakeRef(3, 5, {}, 1), MakeRef(3, 5, {}, 2)});
+  L->SortByLocIndex();
+  struct Case {
+    TRef R;
+    int Expected;
+  } cases[] = {
+      {MakeRef(2, 5, {}, 4), 1},
+      {MakeRef(2, 5, {}, 0), 1},
+      {MakeRef(2, 1, {}, 0), 0},
+      {MakeRef(2, 8, {}, 0), 4},
+      {MakeRef(3, 5, {}, 2), 6},
+      {MakeRef(3, 1, {}, 0), 5},
+      {MakeRef(2, 5, {}, 2), -1},  // the line holds no record numbered 2
+      {MakeRef(2, 6, {}, 0), -1},
+      {MakeRef(4, 1, {}, 0), -1},
+      // Same line and number in another module: no match across modules.
+      {MakeRef(5, 5, {}, 1), -1},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(L->FirstIndexOfByLoc(c.R), c.Expected)
+        << c.R.Loc.Module << ":" << c.R.Loc.Line << "#" << c.R.IndexInList;
+}
+
+TEST(RefList, FirstIndexOfByLocDoesNotStepBackIntoAnotherModule) {
+  auto L = ListOf({MakeRef(2, 5, {}, 0), MakeRef(2, 7, {}, 0), MakeRef(3, 5, {}, 0)});
+  L->SortByLocIndex();
+  EXPECT_EQ(L->FirstIndexOfByLoc(MakeRef(3, 5, {}, 0)), 2);
+  EXPECT_EQ(L->FirstIndexOfByLoc(MakeRef(2, 7, {}, 0)), 1);
+}
+
+// Predicates and counts.
+
+TEST(RefList, ReadFirstAndSetFirst) {
+  struct Case {
+    const char* Name;
+    std::vector<TRef> Refs;
+    bool ReadFirst, SetFirst;
+  } cases[] = {
+      {"empty", {}, false, false},
+      {"read then set", {MakeRef(2, 1, {K::kfRead}), MakeRef(2, 2, {K::kfSet})}, true, false},
+      {"set then read", {MakeRef(2, 1, {K::kfSet}), MakeRef(2, 2, {K::kfRead})}, false, true},
+      {"both on the first decisive record",
+       {MakeRef(2, 0, {K::kfInLoop}), MakeRef(2, 1, {K::kfRead, K::kfSet})}, true, true},
+      {"neither", {MakeRef(2, 1, {K::kfInLoop})}, false, false},
+  };
+  for (const auto& c : cases) {
+    TRefList L(8, 0);
+    for (const TRef& R : c.Refs) L.Add(R);
+    EXPECT_EQ(L.IsReadFirst(), c.ReadFirst) << c.Name;
+    EXPECT_EQ(L.IsSetFirst(), c.SetFirst) << c.Name;
+  }
+}
+
+TEST(RefList, KindPredicatesAndCounts) {
+  auto L = ListOf({MakeRef(2, 1, {K::kfRead, K::kfInLoop, K::kfImplicit}),
+                   MakeRef(2, 2, {K::kfSet, K::kfImplicit}),
+                   MakeRef(2, 3, {K::kfRead, K::kfInLoop, K::kfImplicit, K::kfVarParam})});
+  EXPECT_TRUE(L->IsRead());
+  EXPECT_TRUE(L->IsSet());
+  EXPECT_TRUE(L->HasVarParam());
+  EXPECT_FALSE(L->IsFreed());
+  EXPECT_FALSE(L->IsInitialized());
+  EXPECT_TRUE(L->IsSetOrInitialized());
+  EXPECT_TRUE(L->IsOnlyReadInLoops());
+  EXPECT_TRUE(L->IsOnlyRefImplicitly());
+  EXPECT_EQ(L->GetNumReads(), 2);
+  EXPECT_EQ(L->GetNumSet(), 1);
+  EXPECT_TRUE(L->HasRefAtLoc({2, 2}));
+  EXPECT_FALSE(L->HasRefAtLoc({3, 2}));
+
+  L->Add(MakeRef(2, 4, {K::kfRead}));
+  EXPECT_FALSE(L->IsOnlyReadInLoops());
+  EXPECT_FALSE(L->IsOnlyRefImplicitly());
+
+  auto OnlyInit = ListOf({MakeRef(2, 1, {K::kfInitialized, K::kfFreed})});
+  EXPECT_TRUE(OnlyInit->IsSetOrInitialized());
+  EXPECT_TRUE(OnlyInit->IsInitialized());
+  EXPECT_TRUE(OnlyInit->IsFreed());
+  EXPECT_FALSE(OnlyInit->IsOnlyReadInLoops());  // no read at all
+
+  TRefList Empty(8, 0);
+  EXPECT_FALSE(Empty.IsOnlyRefImplicitly());
+  EXPECT_FALSE(Empty.IsOnlyReadInLoops());
+  EXPECT_FALSE(Empty.IsSetOrInitialized());
+}
+
+TEST(RefList, ExistsComparesWholeRecords) {
+  TRef A = MakeRef(2, 1, {K::kfRead});
+  A.Tag1 = Elem(1);
+  auto L = ListOf({MakeRef(2, 0), A});
+  EXPECT_TRUE(L->Exists(A));
+  TRef B = A;
+  B.IndexInList = 1;
+  EXPECT_FALSE(L->Exists(B));
+  B = A;
+  B.Expression3 = 1;
+  EXPECT_FALSE(L->Exists(B));
+}
+
+namespace {
+std::uint32_t NilTestExpr = 0;
+bool FakeChecksNil(std::uint32_t Index, const TAbsElement* Obj, bool NotNil) {
+  return Index == NilTestExpr && Obj == Elem(5) && !NotNil;
+}
+bool FakeParamToAssigned(const TRef& R) { return R.Tag3 == Elem(6); }
+bool FakeLocInSub(TLoc Loc, const TAbsSubprog* S) {
+  return S == Sub(1) && Loc.Module == 2 && Loc.Line >= 10 && Loc.Line <= 20;
+}
+}  // namespace
+
+TEST(RefList, CheckForNilBetweenLooksStrictlyBetweenTheIndexes) {
+  HooksGuard Guard;
+  TRefExpressionHooks ExprHooks;
+  ExprHooks.ExpressionChecksNil = FakeChecksNil;
+  SetRefExpressionHooks(ExprHooks);
+  NilTestExpr = 12;
+  TRef Check = MakeRef(2, 2, {K::kfRead});
+  Check.Expression1 = 12;
+  TRef Assigned = MakeRef(2, 4, {K::kfRead, K::kfValParam});
+  Assigned.Tag3 = Elem(6);
+  auto L = ListOf({MakeRef(2, 0), MakeRef(2, 1), Check, MakeRef(2, 3), Assigned, MakeRef(2, 5)});
+
+  EXPECT_TRUE(L->IsCheckForNilBetween(1, 3, Elem(5)));
+  EXPECT_FALSE(L->IsCheckForNilBetween(2, 3, Elem(5)));  // nothing strictly between
+  EXPECT_FALSE(L->IsCheckForNilBetween(0, 2, Elem(5)));
+  EXPECT_FALSE(L->IsCheckForNilBetween(1, 3, Elem(4)));  // tests another element
+  EXPECT_FALSE(L->IsCheckForNotNilBetween(1, 3, Elem(5)));
+  EXPECT_FALSE(L->IsCheckForNilBetween(3, 4, Elem(5)));
+  // Without the hook nothing is an argument of Assigned.
+  EXPECT_FALSE(L->IsCheckForNilBetween(3, 5, Elem(5)));
+  EXPECT_FALSE(L->IsCheckForNilBetween(-10, 100, Elem(9)));
+
+  TRefListHooks Hooks;
+  Hooks.IsParamToAssigned = FakeParamToAssigned;
+  SetRefListHooks(Hooks);
+  EXPECT_TRUE(L->IsCheckForNilBetween(3, 5, Elem(9)));
+  EXPECT_TRUE(L->IsCheckForNotNilBetween(3, 5, Elem(9)));
+  EXPECT_FALSE(L->IsCheckForNotNilBetween(3, 4, Elem(9)));
+}
+
+TEST(RefList, AnyRefInSubAsksWhetherARecordLiesInTheCode) {
+  HooksGuard Guard;
+  auto L = ListOf({MakeRef(2, 5), MakeRef(3, 12), MakeRef(2, 15)});
+  EXPECT_FALSE(L->AnyRefInSub(Sub(1)));  // no hook yet
+  TRefListHooks Hooks;
+  Hooks.LocInSubCode = FakeLocInSub;
+  SetRefListHooks(Hooks);
+  EXPECT_TRUE(L->AnyRefInSub(Sub(1)));
+  EXPECT_FALSE(L->AnyRefInSub(Sub(2)));
+  L->Delete(2);
+  EXPECT_FALSE(L->AnyRefInSub(Sub(1)));
+}
+
+TEST(RefList, SameListAndBasicallySameList) {
+  auto Make = [] {
+    return ListOf({MakeRef(2, 1, {K::kfRead, K::kfInLoop}, 1), MakeRef(2, 2, {K::kfSet}, 2)});
+  };
+  auto A = Make();
+  auto B = Make();
+  EXPECT_TRUE(A->SameList(*B));
+  EXPECT_TRUE(A->BasicallySameList(*B));
+
+  B->SetHasExit(true);
+  EXPECT_FALSE(A->SameList(*B));
+  EXPECT_FALSE(A->BasicallySameList(*B));
+
+  struct Case {
+    const char* Name;
+    TRef Changed;
+    bool Same, Basically;
+  } cases[] = {
+      {"kfInLoop dropped", MakeRef(2, 1, {K::kfRead}, 1), false, true},
+      {"other number", MakeRef(2, 1, {K::kfRead, K::kfInLoop}, 9), false, true},
+      {"safe read added", MakeRef(2, 1, {K::kfRead, K::kfSafeRead, K::kfInLoop}, 1), false, false},
+      {"other line", MakeRef(2, 3, {K::kfRead, K::kfInLoop}, 1), false, false},
+      {"other module", MakeRef(4, 1, {K::kfRead, K::kfInLoop}, 1), false, false},
+  };
+  for (const auto& c : cases) {
+    auto C = Make();
+    C->SetLocation(0, c.Changed);
+    EXPECT_EQ(A->SameList(*C), c.Same) << c.Name;
+    EXPECT_EQ(A->BasicallySameList(*C), c.Basically) << c.Name;
+  }
+  auto Shorter = Make();
+  Shorter->Delete(1);
+  EXPECT_FALSE(A->SameList(*Shorter));
+  EXPECT_FALSE(A->BasicallySameList(*Shorter));
+  TRefList E1(8, 0), E2(2, 4);
+  EXPECT_TRUE(E1.SameList(E2));
+  EXPECT_TRUE(E1.BasicallySameList(E2));
+}
+
+TEST(RefList, ReplaceMagicNumbersThePlaceholdersAfterTheHighestNumber) {
+  struct Case {
+    std::vector<std::uint16_t> Before, After;
+  } cases[] = {
+      {{5, 0xFFFF, 2, 0xFFFF}, {5, 6, 2, 7}},
+      {{0xFFFF, 0xFFFF, 0xFFFF}, {1, 2, 3}},
+      {{0, 3, 1}, {0, 3, 1}},
+      {{}, {}},
+  };
+  for (const auto& c : cases) {
+    TRefList L(8, 0);
+    for (std::uint16_t N : c.Before) L.Add(MakeRef(2, 1, {}, N));
+    L.ReplaceMagic();
+    std::vector<std::uint16_t> Got;
+    for (int i = 0; i < L.Count(); ++i) Got.push_back(L.GetLocation(i).IndexInList);
+    EXPECT_EQ(Got, c.After);
+  }
+}
