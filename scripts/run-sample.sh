@@ -6,8 +6,6 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 dir="$root/build/normal"
 cmake -S "$root" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build "$dir" -j "$(nproc 2>/dev/null || echo 4)"
-host="$dir/lvx"
-if [ -x "$host" ]; then
-  exec "$host" "$root/samples/Hello/Hello.dpr" "$@"
-fi
-echo "Built. The engine cannot analyse a project yet, so no analysis was run."
+echo "Note: the engine does not parse source code yet; this run only checks" \
+     "that the project file exists and reports no findings."
+exec "$dir/lvx" "$root/samples/Hello/Hello.dpr" "$@"

@@ -6,6 +6,7 @@
 
 #include <sstream>
 
+#include "engine/core/platform/AnsiCodePage.h"
 #include "source/LoadingTestSupport.h"
 
 namespace korvane {
@@ -221,6 +222,18 @@ TEST(LoadSourceLines, FilesAreReadInTheirEncoding) {
     m.CodeLines.SaveToStream(out);
     EXPECT_EQ(out.str(), EncodeTextBytes(text + "\r\nend.\r\n", c.LinesEncoding, false));
   }
+}
+
+TEST(LoadSourceLines, EightBitTextFollowsTheConfiguredCodePage) {
+  ASSERT_TRUE(SetAnsiCodePage(1251));
+  TTestRun run;
+  TempDir dir;
+  WriteBytes(dir / "Foo.pas", "s := '\xCF\xF0\xE8';\r\nend.\r\n");
+  TTestModule m;
+  m.Load(dir / "Foo.pas");
+  std::vector<std::string> texts = m.Texts();
+  ASSERT_TRUE(SetAnsiCodePage(1252));
+  EXPECT_EQ(texts, (std::vector<std::string>{"s := '\xD0\x9F\xD1\x80\xD0\xB8';", "end."}));
 }
 
 TEST(LoadSourceLines, AnsiModuleMeetingUnicodeIncludeBecomesUtf8) {

@@ -1,6 +1,7 @@
 #include "engine/core/platform/TextFile.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -130,9 +131,16 @@ std::string JoinTextLines(const std::vector<std::string>& lines) {
 std::string ReadFileBytes(std::string_view path) {
   std::string host = FindHostFile(path);
   if (host.empty()) host = ToHostPath(path);
-  int fd = ::open(host.c_str(), O_RDONLY | O_CLOEXEC);
+  // Non-blocking so that a FIFO cannot hold the open; only regular files are
+  // read.
+  int fd = ::open(host.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0)
     throw EFOpenError("Cannot open file \"" + std::string(path) + "\". " + ErrnoText(errno));
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    throw EFOpenError("Cannot open file \"" + std::string(path) + "\". Not a regular file");
+  }
   std::string bytes;
   char buf[65536];
   for (;;) {
