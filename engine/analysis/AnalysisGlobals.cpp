@@ -1,5 +1,10 @@
 #include "engine/analysis/AnalysisGlobals.h"
 
+#include "engine/parser/ExpressionManager.h"
+
+#include "engine/source/NamespaceHandler.h"
+#include "engine/source/SourceModuleList.h"
+
 namespace korvane {
 
 TAnalysisGlobals* AnalysisGlobals = nullptr;
@@ -13,14 +18,21 @@ TAnalysisGlobals::TAnalysisGlobals()
       StringsNotFound(TAutoStringList::Create(TDuplicates::dupIgnore, true)),
       OrderParsed(TAutoStringList::Create()),
       IncludeFileCache(std::make_unique<TIncludeFileCache>()),
+      NamespaceHandler(std::make_unique<TNamespaceHandler>()),
+      SrcModules(std::make_unique<TSourceModuleList>()),
       UpdateCaptionProc([](std::string_view, std::string_view) {}),
       UpdateCounterProc([](std::int32_t, std::int32_t) {}) {
   // The case-insensitive table first, then the case-sensitive one.
   StringTable = std::make_unique<TStringTable>(false);
   StringTableCS = std::make_unique<TStringTable>(true);
+  ExprManager = std::make_shared<TExprManager>();
 }
 
 TAnalysisGlobals::~TAnalysisGlobals() {
+  // The modules go first, while everything they may still refer to exists.
+  if (SrcModules) SrcModules->FreeModules();
+  SrcModules.reset();
+  ExprManager.reset();
   // The case-sensitive table goes before the case-insensitive one.
   StringTableCS.reset();
   StringTable.reset();

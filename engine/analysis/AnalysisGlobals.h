@@ -9,10 +9,10 @@
 // handler creates it at the start of a run, fills the settings before
 // parsing and frees it at the end; it is the only writer of the variable.
 //
-// This holds what loading, preprocessing and tokenizing use so far. Later
-// work completes it: the identifier lists (AllIds), the expression manager,
-// the clone-code manager, the GUID objects, the reference-list cache, and
-// ownership of the module list and the namespace handler.
+// This holds what loading, preprocessing, tokenizing, the module list and
+// the expression manager use so far. Later work completes it: the
+// identifier lists (AllIds), the clone-code manager, the GUID objects and
+// the reference-list cache.
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -32,6 +32,8 @@ namespace korvane {
 
 class TSourceModuleList;
 class TNamespaceHandler;
+class TExprManager;
+using IExprManager = std::shared_ptr<TExprManager>;
 
 // A statement identical to the statement before it (Loc), and that earlier
 // statement (PrevLoc).
@@ -56,10 +58,12 @@ using TIsDeclaredProc = std::function<bool(std::int32_t NameKey)>;
 
 class TAnalysisGlobals {
  public:
-  // Creates the include-file cache, the string lists and the two string
-  // tables (case-insensitive first); every other field starts zero, false,
-  // empty or nil.
+  // Creates the include-file cache, the namespace handler, the module list,
+  // the string lists and the two string tables (case-insensitive first);
+  // every other field starts zero, false, empty or nil.
   TAnalysisGlobals();
+  // Frees the modules of the module list (from the last index down to 0),
+  // then the list, the string tables and the rest.
   ~TAnalysisGlobals();
   TAnalysisGlobals(const TAnalysisGlobals&) = delete;
   TAnalysisGlobals& operator=(const TAnalysisGlobals&) = delete;
@@ -105,10 +109,15 @@ class TAnalysisGlobals {
   // Owned; the code handler may release it right after parsing.
   std::unique_ptr<TIncludeFileCache> IncludeFileCache;
 
-  // The run's module list and namespace handler; not owned here yet (nil
-  // until their owner installs them).
-  TSourceModuleList* SrcModules = nullptr;
-  TNamespaceHandler* NamespaceHandler = nullptr;
+  // The run's unit namespaces (the code handler may release the handler
+  // after the reports).
+  std::unique_ptr<TNamespaceHandler> NamespaceHandler;
+  // The run's source modules; a module's position is its module index. The
+  // modules themselves are freed with the run state.
+  std::unique_ptr<TSourceModuleList> SrcModules;
+
+  // The run's only expression manager, created with the globals.
+  IExprManager ExprManager;
 
   // The Declared lookup of $IF expressions (see TIsDeclaredProc).
   TIsDeclaredProc IsDeclaredProc;

@@ -325,7 +325,7 @@ TCodeKind GetDirectiveKind(std::string_view Ident) {
   return static_cast<K>(reinterpret_cast<std::uintptr_t>(data));
 }
 
-int DirectiveCount() { return static_cast<int>(DirectiveDictionary().NumItems()); }
+int DirectiveWordCount() { return static_cast<int>(DirectiveDictionary().NumItems()); }
 
 bool IsNonOperatorKeyword(TCodeKind Code) {
   switch (Code) {

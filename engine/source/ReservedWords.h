@@ -200,7 +200,7 @@ bool IsDirective(std::string_view Ident);
 TCodeKind GetDirectiveKind(std::string_view Ident);
 
 // Number of words in the directive dictionary now (55 at most).
-int DirectiveCount();
+int DirectiveWordCount();
 
 // False for sNone, sAs, sIn, sIs and sOn (which the parser treats like
 // identifiers for string keys), true for every other code.

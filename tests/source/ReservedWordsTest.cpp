@@ -147,7 +147,7 @@ TEST(ReservedWords, ValueBeyondTheLastCompilerKeepsTheTable) {
   EXPECT_EQ(GetReservedWordKind("interrupt"), K::sInterrupt);
   // The directive dictionary is refilled all the same: all but the words
   // bound to a range of compilers.
-  EXPECT_EQ(DirectiveCount(), 51);
+  EXPECT_EQ(DirectiveWordCount(), 51);
   EXPECT_FALSE(IsDirective("strict"));
   EXPECT_TRUE(IsDirective("winapi"));
 }
@@ -193,7 +193,7 @@ TEST(DirectiveWords, CountsPerCompiler) {
   };
   for (const auto& c : cases) {
     SelectReservedWordMatcher(c.Compiler);
-    EXPECT_EQ(DirectiveCount(), c.Count) << "compiler " << static_cast<int>(c.Compiler);
+    EXPECT_EQ(DirectiveWordCount(), c.Count) << "compiler " << static_cast<int>(c.Compiler);
   }
 }
 

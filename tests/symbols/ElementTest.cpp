@@ -298,7 +298,7 @@ TEST_F(ElementLocations, ScopeEndsAtTheCodeEndOfTheSubprogramOfALocal) {
   auto* Global = S.Typed(EC::ecPascalVariable, "G", {5, 3}, EF::efModuleGlobal_Scope);
   EXPECT_EQ(Global->ScopeEnds(), (TLoc{5, 999999}));
   auto* Sub = S.Sub(EC::ecPascalProcedure, "P", {5, 20});
-  Sub->SetCodeEnds({5, 40});
+  Sub->SetCodeEndsLoc({5, 40});
   auto* Local = S.Typed(EC::ecPascalVariable, "L", {5, 21}, EF::efLocal_Scope);
   Local->SetSubProgOwner(Sub);
   EXPECT_EQ(Local->ScopeEnds(), (TLoc{5, 40}));
@@ -484,13 +484,13 @@ TEST_F(ElementOwners, OwnerSetterFilesMembersOfStructuredTypes) {
 
 TEST_F(ElementOwners, EnumeratedValuesAreNumberedInDeclarationOrder) {
   auto* E = S.Type("TColor", KT::ktEnum);
-  FakeTyped* Values[3];
+  TPascalConstant* Values[3];
   const char* Names[] = {"clRed", "clGreen", "clBlue"};
   for (int i = 0; i < 3; ++i) {
-    Values[i] = S.Typed(EC::ecPascalConstant, Names[i]);
+    Values[i] = S.Make<TPascalConstant>(Names[i], TLoc{5, 2}, EF::efInterfaced_Scope);
     Values[i]->SetOwner(E);
   }
-  for (int i = 0; i < 3; ++i) EXPECT_EQ(Values[i]->EnumOrdinal, i);
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(Values[i]->EnumOrdinal(), static_cast<std::uint32_t>(i));
 }
 
 TEST_F(ElementOwners, PasTypeSetterCopiesKindAndAliasMembers) {
@@ -795,8 +795,7 @@ TEST_F(ElementLifecycle, CloneIsAlwaysDeclaredAndCopiesTheBase) {
 TEST_F(ElementLifecycle, CloneTakesTheContextScopeForSystemDeclarations) {
   FakeContext Ctx(EF::efModuleGlobal_Scope);
   auto* Sys = S.Typed(EC::ecPascalVariable, "V", {1, 0}, EF::efSystem_Scope);
-  auto* Copy = S.Make<FakeTyped>();
-  Copy->SetClass(EC::ecPascalVariable);
+  auto* Copy = S.Make<TPascalVariable>();
   Copy->Clone(*Sys, &S, {5, 1}, &Ctx);
   EXPECT_EQ(Copy->Scope(), EF::efModuleGlobal_Scope);
   auto* Local = S.Typed(EC::ecPascalVariable, "L", {5, 0}, EF::efLocal_Scope);

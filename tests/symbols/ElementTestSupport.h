@@ -1,8 +1,8 @@
 #pragma once
 // Test support for the element classes: a run state holding the string
-// table, small stand-ins for the element classes built on the base
-// (subprograms, fields, constants, variables, parameters), an object
-// handler that makes them, and a store that owns what a test creates.
+// table, a store that owns what a test creates and makes elements of any
+// class by its class value, and an object handler that makes the members
+// of a cloned type.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -15,7 +15,9 @@
 #include "engine/symbols/IdList.h"
 #include "engine/symbols/PascalType.h"
 #include "engine/symbols/Predefined.h"
+#include "engine/symbols/Subprograms.h"
 #include "engine/symbols/SymbolRun.h"
+#include "engine/symbols/Variables.h"
 
 namespace symtest {
 
@@ -24,48 +26,11 @@ using EC = TElementClass;
 using EF = TElementFlags;
 using KT = TPascalKindOfType;
 
-// A subprogram of a chosen class with a parameter count and a code end.
-class FakeSub : public TAbsBaseElement {
- public:
-  FakeSub(EC Cls, std::string_view Name, TLoc Loc, TElementFlags Scope = EF::efLocal_Scope)
-      : TAbsBaseElement(Name, Loc, Scope), FClass(Cls) {}
-  TElementClass ElementClass() const override { return FClass; }
-  TLoc CodeEndsLoc() const override { return FCodeEnds; }
-  std::int32_t NumParameters() const override { return FParams; }
-  std::int32_t NumRequiredParameters() const override { return FRequired; }
-
-  void SetParams(std::int32_t Total, std::int32_t Required) {
-    FParams = Total;
-    FRequired = Required;
-  }
-  void SetCodeEnds(TLoc L) { FCodeEnds = L; }
-
- private:
-  EC FClass;
-  std::int32_t FParams = 0;
-  std::int32_t FRequired = 0;
-  TLoc FCodeEnds = UndefinedLoc;
-};
-
-// A typed element of a chosen class: field, property, variable, parameter,
-// constant, field instance.
-class FakeTyped : public TAbsTypedElement {
- public:
-  FakeTyped() : FClass(EC::ecPascalField) {}
-  FakeTyped(EC Cls, std::string_view Name, TLoc Loc, TElementFlags Scope = EF::efInterfaced_Scope)
-      : TAbsTypedElement(Name, Loc, Scope), FClass(Cls) {}
-  TElementClass ElementClass() const override { return FClass; }
-  std::int16_t CaseBranchIndex() const override { return FBranch; }
-  void SetEnumOrdinal(std::uint16_t Value) override { EnumOrdinal = Value; }
-
-  void SetCaseBranchIndex(std::int16_t B) { FBranch = B; }
-  void SetClass(EC Cls) { FClass = Cls; }
-  std::uint16_t EnumOrdinal = 0;
-
- private:
-  EC FClass;
-  std::int16_t FBranch = 0;
-};
+// Sets the variant branch of a field.
+inline void SetCaseBranchIndex(TAbsBaseElement* Field, std::int32_t Branch) {
+  ASSERT_TRUE(Field->IsA(TElementClass::ecPascalField));
+  static_cast<TPascalField*>(Field)->SetCaseBranchIndex(Branch);
+}
 
 // Owns every element a test makes; makes members for a cloned type.
 class Store : public TElementObjectHandler {
@@ -84,13 +49,49 @@ class Store : public TElementObjectHandler {
     T->SetPasTypeKind(Kind);
     return T;
   }
-  FakeTyped* Typed(EC Cls, std::string_view Name, TLoc Loc = {5, 2},
-                   TElementFlags Scope = EF::efInterfaced_Scope) {
-    return Make<FakeTyped>(Cls, Name, Loc, Scope);
+  // A variable-like element of exactly class Cls: variable, field,
+  // property, parameter, constant, field or property instance.
+  TAbsPascalVariable* Typed(EC Cls, std::string_view Name, TLoc Loc = {5, 2},
+                            TElementFlags Scope = EF::efInterfaced_Scope) {
+    switch (Cls) {
+      case EC::ecPascalVariable: return Make<TPascalVariable>(Name, Loc, Scope);
+      case EC::ecPascalField: return Make<TPascalField>(Name, Loc, Scope);
+      case EC::ecPascalProperty: return Make<TPascalProperty>(Name, Loc, Scope);
+      case EC::ecPascalParameter: return Make<TPascalParameter>(Name, Loc, Scope);
+      case EC::ecPascalConstant: return Make<TPascalConstant>(Name, Loc, Scope);
+      case EC::ecPascalFieldInstance: return Make<TPascalFieldInstance>(Name, Loc, Scope);
+      case EC::ecPascalPropertyInstance: return Make<TPascalPropertyInstance>(Name, Loc, Scope);
+      default: throw EKorvaneError("not a variable-like class");
+    }
   }
-  FakeSub* Sub(EC Cls, std::string_view Name, TLoc Loc = {5, 3},
-               TElementFlags Scope = EF::efInterfaced_Scope) {
-    return Make<FakeSub>(Cls, Name, Loc, Scope);
+  // A subprogram of exactly class Cls.
+  TAbsSubprog* Sub(EC Cls, std::string_view Name, TLoc Loc = {5, 3},
+                   TElementFlags Scope = EF::efInterfaced_Scope) {
+    switch (Cls) {
+      case EC::ecAbsSubprog: return Make<TAbsSubprog>(Name, Loc, Scope);
+      case EC::ecModuleBlock: return Make<TModuleBlock>(Name, Loc, Scope);
+      case EC::ecPascalProcedure: return Make<TPascalProcedure>(Name, Loc, Scope);
+      case EC::ecPascalStrucProcedure: return Make<TPascalStrucProcedure>(Name, Loc, Scope);
+      case EC::ecPascalFunction: return Make<TPascalFunction>(Name, Loc, Scope);
+      case EC::ecPascalStrucFunction: return Make<TPascalStrucFunction>(Name, Loc, Scope);
+      case EC::ecPascalOperator: return Make<TPascalOperator>(Name, Loc, Scope);
+      case EC::ecPascalConstructor: return Make<TPascalConstructor>(Name, Loc, Scope);
+      case EC::ecPascalDestructor: return Make<TPascalDestructor>(Name, Loc, Scope);
+      default: throw EKorvaneError("not a subprogram class");
+    }
+  }
+  // Gives Sub Total value parameters (named P0, P1, ...) of which the last
+  // Total - Required have default values.
+  void SetParams(TAbsSubprog* Sub, std::int32_t Total, std::int32_t Required) {
+    Sub->Params().clear();
+    for (std::int32_t i = 0; i < Total; ++i) {
+      auto* P = Make<TPascalParameter>("P" + std::to_string(i), Sub->DeclarationBeginsLoc(),
+                                       EF::efLocal_Scope);
+      P->SetParamType(EF::efValue_Param);
+      P->SetIsDefaultParam(i >= Required);
+      P->SetSubProgOwner(Sub);
+      Sub->AddParam(P);
+    }
   }
 
   TAbsBaseElement* AddAnObject(TElementClass C, std::string_view Name, TLoc Loc,
@@ -100,12 +101,12 @@ class Store : public TElementObjectHandler {
       case EC::ecPascalType: return Make<TPascalType>(Name, Loc, StrucScope);
       case EC::ecPascalField:
       case EC::ecPascalProperty:
-      case EC::ecPascalConstant: return Make<FakeTyped>(C, Name, Loc, StrucScope);
+      case EC::ecPascalConstant: return Typed(C, Name, Loc, StrucScope);
       case EC::ecPascalStrucProcedure:
       case EC::ecPascalStrucFunction:
       case EC::ecPascalConstructor:
       case EC::ecPascalDestructor:
-      case EC::ecPascalOperator: return Make<FakeSub>(C, Name, Loc, StrucScope);
+      case EC::ecPascalOperator: return Sub(C, Name, Loc, StrucScope);
       default: throw EKorvaneError("ERROR in AddObject");
     }
   }
@@ -188,7 +189,7 @@ class ElementTest : public ::testing::Test {
     return T;
   }
   // A method of class Owner declared in module Mod with a visibility.
-  FakeSub* Method(TPascalType* Owner, std::string_view Name, TModIndex Mod = 5,
+  TAbsSubprog* Method(TPascalType* Owner, std::string_view Name, TModIndex Mod = 5,
                   TElementFlags Vis = EF::efPublic_Member, EC Cls = EC::ecPascalStrucProcedure) {
     auto* M = S.Sub(Cls, Name, TLoc{Mod, 10});
     M->SetClassScope(Vis);

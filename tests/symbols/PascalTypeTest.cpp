@@ -241,9 +241,9 @@ TEST_F(MemberLookup, MembersAndClassMembersAreSeparated) {
 TEST_F(MemberLookup, NewestDeclarationFirstAndArgumentCounts) {
   auto* T = Class("TFoo");
   auto* First = Method(T, "Run");
-  First->SetParams(1, 1);
+  S.SetParams(First, 1, 1);
   auto* Second = Method(T, "Run");
-  Second->SetParams(2, 2);
+  S.SetParams(Second, 2, 2);
   auto* F = S.Typed(EC::ecPascalField, "Run");  // not a subprogram: counts do not apply
   (void)F;
   const auto RunKey = Key("run");
@@ -259,7 +259,7 @@ TEST_F(MemberLookup, NewestDeclarationFirstAndArgumentCounts) {
   EXPECT_EQ(Obj, Second);
   // Default parameters widen the accepted counts.
   auto* Opt = Method(T, "Opt");
-  Opt->SetParams(2, 1);
+  S.SetParams(Opt, 2, 1);
   for (int N : {1, 2}) EXPECT_EQ(T->GetTypeMember(Key("opt"), nullptr, {}, false, N, false), Opt);
   for (int N : {0, 3}) EXPECT_EQ(T->GetTypeMember(Key("opt"), nullptr, {}, false, N, false), nullptr);
 }
@@ -323,13 +323,13 @@ TEST_F(MemberLookup, TypecastedSteeringTypeSkipsTheHelpers) {
 TEST_F(MemberLookup, ConstructorsOperatorsAndInterfaces) {
   auto* Base = Class("TBase");
   auto* BaseCreate = Method(Base, "Create", 5, EF::efPublic_Member, EC::ecPascalConstructor);
-  BaseCreate->SetParams(0, 0);
+  S.SetParams(BaseCreate, 0, 0);
   auto* D = Class("TDerived", Base);
   EXPECT_EQ(D->GetConstructor(0), nullptr);  // ancestors are not searched
   auto* C1 = Method(D, "Create", 5, EF::efPublic_Member, EC::ecPascalConstructor);
-  C1->SetParams(1, 1);
+  S.SetParams(C1, 1, 1);
   auto* C2 = Method(D, "CreateNew", 5, EF::efPublic_Member, EC::ecPascalConstructor);
-  C2->SetParams(2, 1);
+  S.SetParams(C2, 2, 1);
   EXPECT_EQ(D->GetConstructor(1), C1);  // the first in list order
   EXPECT_EQ(D->GetConstructor(2), C2);
   EXPECT_EQ(D->GetConstructor(0), nullptr);
@@ -360,10 +360,10 @@ TEST_F(MemberLookup, FieldsOfVariantParts) {
   auto* A = S.Typed(EC::ecPascalField, "A");
   auto* B = S.Typed(EC::ecPascalField, "B");
   B->SetFlag(EF::efIsVariantField, true);
-  B->SetCaseBranchIndex(1);
+  SetCaseBranchIndex(B, 1);
   auto* C = S.Typed(EC::ecPascalField, "C");
   C->SetFlag(EF::efIsVariantField, true);
-  C->SetCaseBranchIndex(3);
+  SetCaseBranchIndex(C, 3);
   auto* P = S.Typed(EC::ecPascalProperty, "P");  // not exactly a field
   for (auto* F : {A, B, C, P}) F->SetOwner(R);
   std::vector<TAbsTypedElement*> Fields;
@@ -518,10 +518,10 @@ TEST_F(MemberChanges, TotalMembersSize) {
   A->SetPasType(PredefinedInteger);
   auto* B = S.Typed(EC::ecPascalField, "B");
   B->SetPasType(PredefinedByte);
-  B->SetCaseBranchIndex(1);
+  SetCaseBranchIndex(B, 1);
   auto* C = S.Typed(EC::ecPascalField, "C");  // second variant branch: not counted
   C->SetPasType(PredefinedInteger);
-  C->SetCaseBranchIndex(2);
+  SetCaseBranchIndex(C, 2);
   auto* Self = S.Typed(EC::ecPascalField, "Self");  // the record itself: not counted
   Self->SetPasType(R);
   for (auto* F : {A, B, C, Self}) F->SetOwner(R);

@@ -1,0 +1,1267 @@
+#include "engine/parser/Expression.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "engine/analysis/AnalysisGlobals.h"
+#include "engine/core/AutoStringList.h"
+#include "engine/core/CrashReport.h"
+#include "engine/core/Exceptions.h"
+#include "engine/core/StringTable.h"
+#include "engine/core/StringUtils.h"
+#include "engine/core/Utf16.h"
+#include "engine/parser/NumEvaluator.h"
+#include "engine/source/LocationTexts.h"
+#include "engine/symbols/Element.h"
+#include "engine/symbols/ElementUtils.h"
+#include "engine/symbols/PascalType.h"
+#include "engine/symbols/Predefined.h"
+#include "engine/symbols/SrcLoc.h"
+#include "engine/symbols/Subprograms.h"
+#include "engine/symbols/TypeKinds.h"
+#include "engine/symbols/Variables.h"
+
+namespace korvane {
+
+namespace {
+
+using ET = TExprToken;
+using EC = TElementClass;
+using KT = TPascalKindOfType;
+
+TExpressionHooks GHooks;
+
+// --- Texts and keys ------------------------------------------------------------------
+
+TStringTable& CS() { return ExprStringTableCS(); }
+
+// The text of a key of the case-sensitive table; empty for a key the table
+// did not hand out.
+const std::string& KeyText(std::int32_t Key) {
+  static const std::string Empty;
+  TStringTable& T = CS();
+  if (Key < 0 || Key >= T.Count()) return Empty;
+  return T.GetString(Key);
+}
+
+// The run's key of a value text, interning it when the run has not done so
+// (an expression used outside a run).
+std::int32_t KnownKey(std::int32_t Key, std::string_view Text) {
+  return Key >= 0 ? Key : CS().AddString(Text);
+}
+std::int32_t KeyTrue() { return KnownKey(ExprKeyTrue(), "True"); }
+std::int32_t KeyFalse() { return KnownKey(ExprKeyFalse(), "False"); }
+std::int32_t KeyEqual() { return KnownKey(ExprKeyEqual(), "="); }
+std::int32_t KeyGreater() { return KnownKey(ExprKeyGreater(), ">"); }
+std::int32_t KeyGreaterOrEqual() { return KnownKey(ExprKeyGreaterOrEqual(), ">="); }
+std::int32_t KeyLessOrEqual() { return KnownKey(ExprKeyLessOrEqual(), "<="); }
+std::int32_t KeyNotEqual() { return KnownKey(ExprKeyNotEqual(), "<>"); }
+std::int32_t KeyUnknown() { return KnownKey(ExprKeyUnknown(), "??"); }
+std::int32_t KeyBoolean(bool V) { return V ? KeyTrue() : KeyFalse(); }
+
+// A string literal as source text: quoted, with every quote doubled.
+std::string QuotedLiteral(std::string_view Text) {
+  std::string S;
+  S.reserve(Text.size() + 2);
+  S += '\'';
+  for (char C : Text) {
+    S += C;
+    if (C == '\'') S += '\'';
+  }
+  S += '\'';
+  return S;
+}
+
+std::string LocText(TLoc Loc) { return LocToDisplayString(Loc); }
+
+// --- Element questions -------------------------------------------------------------------
+
+KT KindOf(const TAbsElement* E) {
+  if (!E || !E->IsA(EC::ecAbsTypedElement)) return KT::ktUnknown;
+  return static_cast<const TAbsTypedElement*>(E)->PasTypeKind();
+}
+
+bool IsIntegerVariable(const TAbsElement* E) {
+  return E && E->IsExactly(EC::ecPascalVariable) && IsIntegerKind(KindOf(E));
+}
+bool IsIntegerTypedConst(const TAbsElement* E) {
+  return E && E->HasFlag(TElementFlags::efTypedConstant) && IsIntegerKind(KindOf(E));
+}
+bool IsPointerVar(const TAbsElement* E) {
+  return E && E->IsA(EC::ecAbsPascalVariable) && IsPointerKind(KindOf(E));
+}
+bool IsEnumVariable(const TAbsElement* E) {
+  return E && E->IsExactly(EC::ecPascalVariable) && KindOf(E) == KT::ktEnum;
+}
+bool IsEnumType(const TAbsElement* E) {
+  return E && E->IsExactly(EC::ecPascalType) && KindOf(E) == KT::ktEnum;
+}
+bool IsAnyFunction(const TAbsElement* E) {
+  return E && (E->IsExactly(EC::ecPascalFunction) || E->IsExactly(EC::ecPascalStrucFunction) ||
+               E->IsExactly(EC::ecPascalOperator));
+}
+
+// The reference passes its element to the predefined Sub (the argument's
+// formal parameter belongs to it).
+bool IsParamTo(const TRef& R, const TAbsSubprog* Sub) {
+  if (!Sub || !R.Tag3 || !R.Tag3->IsExactly(EC::ecPascalParameter)) return false;
+  const auto* Param = static_cast<const TAbsBaseElement*>(R.Tag3);
+  return Param->SubProgOwner() == static_cast<const TAbsBaseElement*>(Sub);
+}
+
+bool IsHandledFunctionToken(ET T) { return T >= ET::et_Assigned && T <= ET::et_SizeOf; }
+
+// A name still unresolved to a value: the text cannot be evaluated.
+bool IsUnresolvedName(ET T) {
+  return T == ET::etSymbol || T == ET::etConstSymbol || T == ET::etSubCall || T == ET::etType ||
+         T == ET::etVar;
+}
+
+// The token of a handled predefined function element, etNone for any other.
+ET HandledFunctionOf(const TAbsElement* E) {
+  const ET T = ExprTokenOfElement(E);
+  return IsHandledFunctionToken(T) ? T : ET::etNone;
+}
+
+// The value of an Int64 value object; false for any other expression.
+bool Int64ValueOf(const TBaseExpression* E, std::int64_t& Value) {
+  const auto* I = dynamic_cast<const TInt64Expression*>(E);
+  if (!I) return false;
+  Value = I->Value();
+  return true;
+}
+
+// --- Text search outside string literals --------------------------------------------------
+
+// The first position of Op in Text outside quoted literals; npos when none.
+std::size_t FindOutsideLiterals(std::string_view Text, std::string_view Op) {
+  bool InString = false;
+  for (std::size_t I = 0; I < Text.size(); ++I) {
+    if (Text[I] == '\'') {
+      InString = !InString;  // a doubled quote leaves and re-enters at once
+      continue;
+    }
+    if (!InString && Text.substr(I, Op.size()) == Op) return I;
+  }
+  return std::string_view::npos;
+}
+
+}  // namespace
+
+// Declared with the token kinds; defined here, where the element classes
+// are known.
+TExprToken ExprTokenOfElement(const TAbsElement* Element) {
+  if (!Element) return TExprToken::etSymbol;
+  // The six predefined functions, by identity (none matches before they
+  // are registered: a nil slot never equals an element).
+  const std::pair<const TAbsSubprog*, ET> kHandled[] = {
+      {PredefinedAssigned, TExprToken::et_Assigned}, {PredefinedHigh, TExprToken::et_High},
+      {PredefinedLength, TExprToken::et_Length},     {PredefinedLow, TExprToken::et_Low},
+      {PredefinedOrd, TExprToken::et_Ord},           {PredefinedSizeOf, TExprToken::et_SizeOf}};
+  for (const auto& [Sub, Token] : kHandled)
+    if (Sub && static_cast<const TAbsElement*>(Sub) == Element) return Token;
+  if (Element->IsA(TElementClass::ecPascalConstant)) return TExprToken::etConstSymbol;
+  if (Element->IsA(TElementClass::ecAbsPascalVariable)) return TExprToken::etVar;
+  if (Element->IsA(TElementClass::ecAbsSubprog)) return TExprToken::etSubCall;
+  if (Element->IsA(TElementClass::ecPascalType)) return TExprToken::etType;
+  return TExprToken::etSymbol;
+}
+
+void SetExpressionHooks(const TExpressionHooks& Hooks) { GHooks = Hooks; }
+const TExpressionHooks& ExpressionHooks() { return GHooks; }
+
+std::mutex& ExpressionBindLock() {
+  static std::mutex M;
+  return M;
+}
+
+// --- TBaseExpression -------------------------------------------------------------------------
+
+TBaseExpression::TBaseExpression(TLoc ALoc, bool AnIsReported, TExprType ATyp,
+                                 std::int16_t AFirstParentIndex, std::int16_t ALastParentIndex)
+    : FLoc(ALoc),
+      FTyp(ATyp),
+      FFirstParentIndex(AFirstParentIndex),
+      FLastParentIndex(ALastParentIndex) {
+  SetIsReported(AnIsReported);
+}
+
+TBaseExpression::~TBaseExpression() = default;
+
+std::int64_t TBaseExpression::ValueAsInt64() const { throw EKorvaneError("Abstract Error"); }
+std::int32_t TBaseExpression::ValueAsStringKey() const { return KeyUnknown(); }
+TExprToken TBaseExpression::ValueAsToken() const { return ET::etSymbol; }
+TExprValueType TBaseExpression::ValueType() const { return TExprValueType::vtUnknown; }
+
+TExpression* TBaseExpression::AsExpression() {
+  return IsExpression() ? static_cast<TExpression*>(this) : nullptr;
+}
+const TExpression* TBaseExpression::AsExpression() const {
+  return IsExpression() ? static_cast<const TExpression*>(this) : nullptr;
+}
+
+std::int16_t TBaseExpression::GetTopParentIndex(std::int16_t IndexInParent) const {
+  std::int32_t Result = IndexInParent;
+  for (const TBaseExpression* P = FParent; P && P->Parent(); P = P->Parent())
+    Result = static_cast<std::int16_t>(Result + P->FirstParentIndex());
+  return static_cast<std::int16_t>(Result);
+}
+
+bool TBaseExpression::IsReportableLoc() const {
+  if (!IsReported()) return false;
+  if (!AnalysisGlobals || !AnalysisGlobals->SuppressedLines) return true;
+  return !LocIsSuppressed(FLoc);
+}
+
+std::string TBaseExpression::ShortDebugDisplayAsString() const {
+  std::string S = ExprTypeShortName(FTyp) + " ID=" + std::to_string(FID);
+  if (FLoc.Line != -1) S += " " + LocText(FLoc);
+  if (FParent) S += " (child)";
+  S += ShortDebugSuffix();
+  return S;
+}
+
+std::string TBaseExpression::DebugDisplayAsString() const {
+  std::string S = DebugClassTag();
+  S += " ID=" + std::to_string(FID);
+  if (FParent) S += "c";
+  S += " " + LocText(FLoc) + " Typ=" + ExprTypeShortName(FTyp);
+  if (IsExpression() && ValueType() != TExprValueType::vtUnknown)
+    S += " Val=" + KeyText(ValueAsStringKey());
+  S += " PI=" + std::to_string(FParamIndex);
+  if (FTyp == TExprType::exDefaultParam || FTyp == TExprType::exParam)
+    S += std::string(" HiP=") + (HighestParam() ? "1" : "0");
+  if (FStructure)
+    S += " Struc=" + std::to_string(GHooks.StructureID ? GHooks.StructureID(FStructure) : 0);
+  return S;
+}
+
+// --- The value classes ------------------------------------------------------------------------
+
+TBooleanExpression::TBooleanExpression(bool AValue, TLoc ALoc, bool AnIsReported, TExprType ATyp,
+                                       std::int16_t AFirstParentIndex,
+                                       std::int16_t ALastParentIndex)
+    : TBaseExpression(ALoc, AnIsReported, ATyp, AFirstParentIndex, ALastParentIndex),
+      FValue(AValue) {
+  SetHasResult(true);
+}
+
+std::int64_t TBooleanExpression::ValueAsInt64() const {
+  throw EKorvaneError("Error not TBooleanExpression");
+}
+std::int32_t TBooleanExpression::ValueAsStringKey() const { return KeyBoolean(FValue); }
+std::string TBooleanExpression::ShortDebugSuffix() const { return FValue ? " True" : " False"; }
+
+TInt64Expression::TInt64Expression(std::int64_t AValue, TLoc ALoc, bool AnIsReported,
+                                   TExprType ATyp, std::int16_t AFirstParentIndex,
+                                   std::int16_t ALastParentIndex)
+    : TBaseExpression(ALoc, AnIsReported, ATyp, AFirstParentIndex, ALastParentIndex),
+      FValue(AValue),
+      FKey(CS().AddStringLock(std::to_string(AValue))) {
+  SetHasResult(true);
+  if (ATyp != TExprType::exParam) SetIsFinished(true);
+}
+
+std::string TInt64Expression::ShortDebugSuffix() const { return " " + std::to_string(FValue); }
+
+TFloatExpression::TFloatExpression(long double AValue, TLoc ALoc, bool AnIsReported,
+                                   TExprType ATyp, std::int16_t AFirstParentIndex,
+                                   std::int16_t ALastParentIndex)
+    : TBaseExpression(ALoc, AnIsReported, ATyp, AFirstParentIndex, ALastParentIndex),
+      FValue(AValue),
+      FKey(CS().AddStringLock(ExprFloatToText(AValue))) {
+  SetHasResult(true);
+  if (ATyp != TExprType::exParam) SetIsFinished(true);
+}
+
+std::int64_t TFloatExpression::ValueAsInt64() const {
+  throw EKorvaneError("Error not TFloatExpression");
+}
+std::string TFloatExpression::ShortDebugSuffix() const { return " " + KeyText(FKey); }
+
+TNilExpression::TNilExpression(TLoc ALoc, bool AnIsReported, TExprType ATyp,
+                               std::int16_t AFirstParentIndex, std::int16_t ALastParentIndex)
+    : TBaseExpression(ALoc, AnIsReported, ATyp, AFirstParentIndex, ALastParentIndex) {
+  SetHasResult(true);
+  if (ATyp != TExprType::exParam) SetIsFinished(true);
+}
+
+std::int64_t TNilExpression::ValueAsInt64() const {
+  throw EKorvaneError("Error not TNilExpression");
+}
+std::int32_t TNilExpression::ValueAsStringKey() const { return CS().AddString("nil"); }
+
+TEmptySetExpression::TEmptySetExpression(TLoc ALoc, bool AnIsReported, TExprType ATyp,
+                                         std::int16_t AFirstParentIndex,
+                                         std::int16_t ALastParentIndex)
+    : TBaseExpression(ALoc, AnIsReported, ATyp, AFirstParentIndex, ALastParentIndex) {
+  SetHasResult(true);
+  if (ATyp != TExprType::exParam) SetIsFinished(true);
+}
+
+std::int64_t TEmptySetExpression::ValueAsInt64() const {
+  throw EKorvaneError("Error not TEmptySetExpression");
+}
+std::int32_t TEmptySetExpression::ValueAsStringKey() const { return CS().AddString("[]"); }
+
+TLiteralStringExpression::TLiteralStringExpression(std::string_view AValue, TLoc ALoc,
+                                                   bool AnIsReported, TExprType ATyp,
+                                                   std::int16_t AFirstParentIndex,
+                                                   std::int16_t ALastParentIndex)
+    : TBaseExpression(ALoc, AnIsReported, ATyp, AFirstParentIndex, ALastParentIndex),
+      FValue(CS().AddString(AValue)) {
+  SetHasResult(true);
+  if (ATyp != TExprType::exParam) SetIsFinished(true);
+}
+
+std::int64_t TLiteralStringExpression::ValueAsInt64() const {
+  throw EKorvaneError("Error not TLiteralStringExpression");
+}
+std::string TLiteralStringExpression::ShortDebugSuffix() const {
+  return " '" + KeyText(FValue) + "'";
+}
+
+// --- TExpression: creation ----------------------------------------------------------------------
+
+TExpression::TExpression(TExpression* AParent, bool AnIsElement, bool AnIsParam, TLoc ALoc,
+                         bool AnIsReported, TExprType ATyp, std::int16_t AFirstParentIndex,
+                         std::int16_t ALastParentIndex, const TStringList* SL)
+    : TBaseExpression(ALoc, AnIsReported, ATyp, AFirstParentIndex, ALastParentIndex) {
+  SetIsElement(AnIsElement);
+  SetIsParam(AnIsParam);
+  SetParent(AParent);
+  FFinalValue.VStringKey = KeyUnknown();
+  if (!SL) return;
+  const auto N = static_cast<std::size_t>(SL->Count());
+  FRawObjects.assign(N, nullptr);
+  FRawStringsKey.assign(N, 0);
+  FRawTokens.assign(N, ET::etNone);
+  for (std::size_t I = 0; I < N; ++I) {
+    const std::string& Text = SL->Get(static_cast<std::int32_t>(I));
+    if (Text.size() > 1 && Text.front() == '\'' && Text.back() == '\'') {
+      FRawStringsKey[I] = CS().AddString(std::string_view(Text).substr(1, Text.size() - 2));
+      FRawTokens[I] = ET::etConstString;
+    } else {
+      FRawStringsKey[I] = CS().AddString(Text);
+      FRawObjects[I] = static_cast<TAbsElement*>(SL->GetObject(static_cast<std::int32_t>(I)));
+    }
+  }
+  ProcessRawTokens();
+}
+
+TExpression::~TExpression() {
+  while (!FChildren.empty()) FChildren.pop_back();
+}
+
+std::unique_ptr<TExpression> TExpression::CreateRoot(const TStringList& SL, TLoc ALoc,
+                                                     bool AnIsReported, TExprType ATyp) {
+  return std::make_unique<TExpression>(nullptr, false, false, ALoc, AnIsReported, ATyp, 0, 0, &SL);
+}
+
+std::unique_ptr<TExpression> TExpression::CreateClone(const TExpression& RawCloned,
+                                                      bool /*AsVariant*/) {
+  auto C = std::make_unique<TExpression>(nullptr, false, false, RawCloned.Loc(),
+                                         RawCloned.IsReported(), RawCloned.Typ(), 0, 0, nullptr);
+  C->SetID(RawCloned.ID());
+  C->AssignFlags(RawCloned.Flags());
+  C->SetLoc(RawCloned.Loc());
+  C->SetObjBefore(RawCloned.ObjBefore());
+  C->FProcessedStringsKey = RawCloned.FProcessedStringsKey;
+  C->FProcessedTokens = RawCloned.FProcessedTokens;
+  C->FRawObjects = RawCloned.FRawObjects;
+  C->FRawStringsKey = RawCloned.FRawStringsKey;
+  C->FRawTokens = RawCloned.FRawTokens;
+  C->SetStructure(RawCloned.Structure());
+  return C;
+}
+
+std::unique_ptr<TBaseExpression> TExpression::TryCreateSimpleExpression(std::string_view S1,
+                                                                        std::string_view S2,
+                                                                        TLoc ALoc,
+                                                                        bool AnIsReported,
+                                                                        TExprType ATyp) {
+  std::int64_t I = 0;
+  long double F = 0.0L;
+  if (!S2.empty()) {
+    if (S1 == "[" && S2 == "]") return std::make_unique<TEmptySetExpression>(ALoc, AnIsReported, ATyp);
+    if (S1 == "-") {
+      std::string Joined(S1);
+      Joined += S2;
+      if (TryExprTextToInt64(Joined, I))
+        return std::make_unique<TInt64Expression>(I, ALoc, AnIsReported, ATyp);
+      if (TryExprTextToFloat(Joined, F))
+        return std::make_unique<TFloatExpression>(F, ALoc, AnIsReported, ATyp);
+    }
+    return nullptr;
+  }
+  if (SameTextAscii(S1, "True") || SameTextAscii(S1, "False"))
+    return std::make_unique<TBooleanExpression>(SameTextAscii(S1, "True"), ALoc, AnIsReported, ATyp);
+  if (TryExprTextToInt64(S1, I)) return std::make_unique<TInt64Expression>(I, ALoc, AnIsReported, ATyp);
+  if (TryExprTextToFloat(S1, F)) return std::make_unique<TFloatExpression>(F, ALoc, AnIsReported, ATyp);
+  if (SameTextAscii(S1, "nil")) return std::make_unique<TNilExpression>(ALoc, AnIsReported, ATyp);
+  if (!S1.empty() && S1.front() == '\'' && S1.back() == '\'') {
+    const std::string_view Inner = S1.size() >= 2 ? S1.substr(1, S1.size() - 2) : std::string_view();
+    return std::make_unique<TLiteralStringExpression>(Inner, ALoc, AnIsReported, ATyp);
+  }
+  if (S1 == "[]") return std::make_unique<TEmptySetExpression>(ALoc, AnIsReported, ATyp);
+  return nullptr;
+}
+
+// The raw-token pass: classifies each text, decides what each "(", ")", "<"
+// and ">" is, and drops the positions it empties.
+void TExpression::ProcessRawTokens() {
+  const auto N = static_cast<std::int32_t>(FRawTokens.size());
+  std::vector<ET> Stack;
+  std::int32_t Overflow = 0;  // "(" beyond the deepest nesting followed
+  ET Prev = ET::etNone;
+  for (std::int32_t I = 0; I < N; ++I) {
+    const auto U = static_cast<std::size_t>(I);
+    ET K = FRawTokens[U] == ET::etConstString ? ET::etConstString
+                                               : ClassifyExprText(KeyText(FRawStringsKey[U]));
+    switch (K) {
+      case ET::etUnkLeftParen:
+        if (Overflow > 0 || static_cast<int>(Stack.size()) >= kMaxParenDepth) {
+          ++Overflow;
+          K = ET::etLeftParen;
+          SetHasRawParens(true);
+          break;
+        }
+        if (IsHandledFunctionToken(Prev) || Prev == ET::etSubCall) {
+          K = ET::etLeftSubParen;
+          SetHasRawSubParens(true);
+        } else {
+          K = ET::etLeftParen;
+          SetHasRawParens(true);
+        }
+        Stack.push_back(K);
+        break;
+      case ET::etUnkRightParen:
+        if (Overflow > 0) {
+          --Overflow;
+          K = ET::etRightParen;
+        } else if (Stack.empty()) {
+          K = ET::etRightParen;
+        } else {
+          K = Stack.back() == ET::etLeftParen ? ET::etRightParen : ET::etRightSubParen;
+          Stack.pop_back();
+        }
+        break;
+      case ET::etUnkLeftChevron:
+      case ET::etUnkRightChevron: {
+        SetHasRawComparison(true);
+        const bool Less = K == ET::etUnkLeftChevron;
+        K = Less ? ET::etLess : ET::etGreater;
+        // A following "=" (or ">" after "<") joins it; a string literal
+        // holding that text does not.
+        if (I + 1 < N && FRawTokens[U + 1] != ET::etConstString) {
+          const std::int32_t Next = FRawStringsKey[U + 1];
+          std::int32_t Joined = -1;
+          if (Next == KeyEqual()) {
+            K = Less ? ET::etLessOrEqual : ET::etGreaterOrEqual;
+            Joined = Less ? KeyLessOrEqual() : KeyGreaterOrEqual();
+          } else if (Less && Next == KeyGreater()) {
+            K = ET::etNotEqual;
+            Joined = KeyNotEqual();
+          }
+          if (Joined >= 0) {
+            FRawStringsKey[U] = Joined;
+            FRawStringsKey[U + 1] = 0;
+            FRawTokens[U] = K;
+            Prev = K;
+            ++I;  // the joined position is not classified
+            continue;
+          }
+        }
+        break;
+      }
+      case ET::etSymbol:
+        K = ExprTokenOfElement(FRawObjects[U]);
+        if (IsHandledFunctionToken(K)) {
+          SetHasRawHandledFunc(true);
+          SetHasRawAnySubCall(true);
+        } else if (K == ET::etConstSymbol) {
+          SetHasRawConst(true);
+        } else if (K == ET::etSubCall) {
+          SetHasRawAnySubCall(true);
+        } else if (K == ET::etVar) {
+          SetHasRawVariable(true);
+        }
+        break;
+      case ET::etComma: SetHasRawComma(true); break;
+      case ET::etDot: SetHasRawDot(true); break;
+      case ET::etLeftBracket: SetHasRawBrackets(true); break;
+      case ET::etConstHexInteger: {
+        std::int64_t V = 0;
+        TryExprTextToInt64(KeyText(FRawStringsKey[U]), V);
+        FRawStringsKey[U] = CS().AddString(std::to_string(V));
+        K = ET::etConstInteger;
+        break;
+      }
+      case ET::etKeyword:
+        if (SameTextAscii(KeyText(FRawStringsKey[U]), "string")) K = ET::etType;
+        break;
+      default: break;
+    }
+    FRawTokens[U] = K;
+    Prev = K;
+  }
+  // "[" directly followed by "]" is the empty set.
+  for (std::int32_t I = 0; I + 1 < N; ++I) {
+    const auto U = static_cast<std::size_t>(I);
+    if (FRawTokens[U] == ET::etLeftBracket && FRawTokens[U + 1] == ET::etRightBracket) {
+      FRawTokens[U] = ET::etEmptySet;
+      FRawStringsKey[U] = CS().AddString("[]");
+      FRawStringsKey[U + 1] = 0;
+    }
+  }
+  // Drop the emptied positions (an empty string literal is no emptied
+  // position: it stays an operand).
+  std::size_t W = 0;
+  for (std::size_t R = 0; R < FRawTokens.size(); ++R) {
+    if (FRawStringsKey[R] == 0 && FRawTokens[R] != ET::etConstString) continue;
+    FRawTokens[W] = FRawTokens[R];
+    FRawStringsKey[W] = FRawStringsKey[R];
+    FRawObjects[W] = FRawObjects[R];
+    ++W;
+  }
+  FRawTokens.resize(W);
+  FRawStringsKey.resize(W);
+  FRawObjects.resize(W);
+  FProcessedStringsKey = FRawStringsKey;
+  FProcessedTokens = FRawTokens;
+}
+
+// --- TExpression: queries -------------------------------------------------------------------------
+
+TBaseExpression* TExpression::Child(std::int32_t Index) const {
+  if (Index < 0 || Index >= NumChildren()) return nullptr;
+  return FChildren[static_cast<std::size_t>(Index)].get();
+}
+
+bool TExpression::HasRawSymbol() const {
+  return std::find(FRawTokens.begin(), FRawTokens.end(), ET::etSymbol) != FRawTokens.end();
+}
+
+bool TExpression::IsEmptySetExpression() const {
+  return FRawTokens.size() == 2 && FRawTokens[0] == ET::etLeftBracket &&
+         FRawTokens[1] == ET::etRightBracket;
+}
+
+TExprToken TExpression::ValueAsToken() const {
+  switch (FFinalValue.VType) {
+    case TExprValueType::vtBoolean: return ET::etConstBoolean;
+    case TExprValueType::vtEmptySet: return ET::etEmptySet;
+    case TExprValueType::vtFloat: return ET::etConstFloat;
+    case TExprValueType::vtInt64: return ET::etConstInteger;
+    case TExprValueType::vtNil: return ET::etNil;
+    case TExprValueType::vtString: return ET::etConstString;
+    case TExprValueType::vtUnknown: break;
+  }
+  return ET::etSymbol;
+}
+
+void TExpression::SetFlags() {
+  for (ET T : FRawTokens) {
+    switch (T) {
+      case ET::et_Assigned:
+      case ET::et_High:
+      case ET::et_Length:
+      case ET::et_Low:
+      case ET::et_Ord:
+      case ET::et_SizeOf:
+        SetHasRawHandledFunc(true);
+        SetHasRawAnySubCall(true);
+        break;
+      case ET::etSubCall: SetHasRawAnySubCall(true); break;
+      case ET::etComma: SetHasRawComma(true); break;
+      case ET::etConstSymbol: SetHasRawConst(true); break;
+      case ET::etDot: SetHasRawDot(true); break;
+      case ET::etEqual:
+      case ET::etGreater:
+      case ET::etGreaterOrEqual:
+      case ET::etLess:
+      case ET::etLessOrEqual:
+      case ET::etNotEqual:
+        SetHasRawComparison(true);
+        break;
+      case ET::etLeftSubParen:
+      case ET::etRightSubParen:
+        SetHasRawSubParens(true);
+        break;
+      case ET::etLeftBracket: SetHasRawBrackets(true); break;
+      case ET::etLeftParen:
+      case ET::etRightParen:
+        SetHasRawParens(true);
+        break;
+      case ET::etVar: SetHasRawVariable(true); break;
+      default: break;
+    }
+  }
+}
+
+void TExpression::LateSetObject(TAbsElement* Obj) {
+  if (!Obj) return;
+  std::lock_guard<std::mutex> Lock(ExpressionBindLock());
+  const std::string Name = Obj->Name();
+  for (std::size_t I = FRawTokens.size(); I-- > 0;) {
+    // A string literal is text, never a name.
+    if (FRawObjects[I] || FRawTokens[I] == ET::etConstString) continue;
+    if (!SameTextAscii(KeyText(FRawStringsKey[I]), Name)) continue;
+    const ET K = ExprTokenOfElement(Obj);
+    FRawObjects[I] = Obj;
+    FRawTokens[I] = K;
+    if (I < FProcessedTokens.size()) FProcessedTokens[I] = K;
+    return;
+  }
+}
+
+namespace {
+
+bool ChecksObjectFor(const TExpression& E, const TAbsElement* Obj, ET Comparison) {
+  for (const auto& C : E.Children())
+    if (const TExpression* X = C->AsExpression(); X && ChecksObjectFor(*X, Obj, Comparison))
+      return true;
+  const TExprTokenArray& T = E.RawTokens();
+  const std::vector<TAbsElement*>& O = E.RawObjects();
+  if (T.size() != 3 || T[1] != Comparison) return false;
+  return (O[0] == Obj && T[2] == ET::etNil) || (O[2] == Obj && T[0] == ET::etNil);
+}
+
+}  // namespace
+
+bool TExpression::ChecksObjectForNil(const TAbsElement* Obj) const {
+  return ChecksObjectFor(*this, Obj, ET::etEqual);
+}
+
+bool TExpression::ChecksObjectForNotNil(const TAbsElement* Obj) const {
+  return ChecksObjectFor(*this, Obj, ET::etNotEqual);
+}
+
+bool TExpression::ObjSetBetween(const TExpression& Expr1, const TExpression& Expr2) {
+  if (Expr1.FRawObjects.size() != Expr2.FRawObjects.size()) return true;
+  if (Expr1.FRawObjects != Expr2.FRawObjects) return true;
+  for (const TAbsElement* E : Expr1.FRawObjects) {
+    if (!E || !E->IsA(EC::ecAbsBaseElement)) continue;
+    if (static_cast<const TAbsBaseElement*>(E)->IsSetBetweenNotIncluding(Expr1.Loc(), Expr2.Loc()))
+      return true;
+  }
+  return false;
+}
+
+bool TExpression::IsBracketBetween(const TExprTokenArray& Tokens, std::int32_t Idx1,
+                                   std::int32_t Idx2) {
+  const std::int32_t Lo = std::max(std::min(Idx1, Idx2) + 1, 0);
+  const std::int32_t Hi = std::min(std::max(Idx1, Idx2), static_cast<std::int32_t>(Tokens.size()));
+  for (std::int32_t I = Lo; I < Hi; ++I) {
+    const ET T = Tokens[static_cast<std::size_t>(I)];
+    if (T == ET::etLeftBracket || T == ET::etRightBracket) return true;
+  }
+  return false;
+}
+
+// --- TExpression: renderings ----------------------------------------------------------------------
+
+std::string TExpression::SubRangeText(std::int32_t First, std::int32_t Last) const {
+  const auto N = static_cast<std::int32_t>(FRawStringsKey.size());
+  if (N == 1) return std::string(Trim(KeyText(FRawStringsKey[0])));
+  First = std::max(First, 0);
+  Last = std::min(Last, N - 1);
+  std::string S;
+  for (std::int32_t I = First; I <= Last; ++I) {
+    const auto U = static_cast<std::size_t>(I);
+    S += KeyText(FRawStringsKey[U]);
+    const ET Next = I + 1 < N ? FRawTokens[U + 1] : ET::etNone;
+    if (NeedsBlankBetween(FRawTokens[U], Next)) S += ' ';
+  }
+  return std::string(Trim(S));
+}
+
+std::string TExpression::RawStringsToString() const {
+  return SubRangeText(0, static_cast<std::int32_t>(FRawStringsKey.size()) - 1);
+}
+
+std::string TExpression::ProcessedStringsToString() const {
+  std::string S;
+  for (std::int32_t K : FProcessedStringsKey) {
+    S += KeyText(K);
+    S += ' ';
+  }
+  return S;
+}
+
+namespace {
+
+std::string TokensToString(const TExprTokenArray& Tokens) {
+  std::string S;
+  for (std::size_t I = 0; I < Tokens.size(); ++I) {
+    if (I > 0) S += ' ';
+    S += ExprTokenName(Tokens[I]);
+  }
+  return S;
+}
+
+}  // namespace
+
+std::string TExpression::RawTokensToString() const { return TokensToString(FRawTokens); }
+
+std::string TExpression::ProcessedTokensToString() const {
+  return "{" + TokensToString(FProcessedTokens) + "}";
+}
+
+std::string TExpression::RawObjectsToString() const {
+  std::string S = "[";
+  for (std::size_t I = 0; I < FRawObjects.size(); ++I) {
+    if (I > 0) S += ',';
+    S += FRawObjects[I] ? FRawObjects[I]->Name() : "nil";
+  }
+  return S + "]";
+}
+
+std::string TExpression::ShortDebugDisplayAsString() const {
+  std::string S = TBaseExpression::ShortDebugDisplayAsString();
+  S += " \"" + RawStringsToString() + "\" => ";
+  S += FFinalValue.VType == TExprValueType::vtUnknown ? std::string("??")
+                                                       : KeyText(FFinalValue.VStringKey);
+  return S;
+}
+
+std::string TExpression::DebugDisplayAsString() const {
+  std::string S = TBaseExpression::DebugDisplayAsString();
+  S += " VTyp=" + VTypeToString();
+  S += " PStrs=" + ProcessedStringsToString();
+  S += "RStrs=\"" + RawStringsToString() + "\"\n";
+  S += "RToks=[" + RawTokensToString() + "] RObjs={" + RawObjectsToString() + "} ";
+  if (ObjBefore()) S += "ObjBef=" + ObjBefore()->Name();
+  S += " PToks=" + ProcessedTokensToString();
+  if (Structure()) S += " Struc=1";
+  if (Parent())
+    S += " FIP=" + std::to_string(FirstParentIndex()) + " LIP=" + std::to_string(LastParentIndex());
+  return S;
+}
+
+// --- TExpression: trees ----------------------------------------------------------------------------
+
+bool TExpression::BuildChildren() { return BuildChildrenAt(0); }
+
+bool TExpression::BuildChildrenAt(int Depth) {
+  const std::int32_t N = NumRawTokens();
+  if (N < 3 || HasChildren()) return true;
+  // Deeper trees are not followed, and a child's position in a larger
+  // parent could not be held in its 16-bit parent indexes.
+  if (Depth >= kMaxTreeDepth || N > std::numeric_limits<std::int16_t>::max()) return true;
+
+  const auto AddChild = [&](std::unique_ptr<TBaseExpression> C) {
+    if (!C) return true;
+    TExpression* E = C->AsExpression();
+    if (E && E->NumRawTokens() == N) return false;  // it would repeat its parent
+    FChildren.push_back(std::move(C));
+    return !(E && E->NumRawTokens() > 2) || E->BuildChildrenAt(Depth + 1);
+  };
+
+  std::int32_t P = -1, Q = -1;
+  if (HasRawSubParens()) {
+    std::int32_t From = 0;
+    std::vector<std::int32_t> Commas;
+    while (FindNextLeftSubParen(FRawTokens, From, P) &&
+           FindMatchingRightSubParen(FRawTokens, P + 1, Q)) {
+      TAbsBaseElement* Routine = nullptr;
+      if (P > 0) {
+        TAbsElement* E = FRawObjects[static_cast<std::size_t>(P - 1)];
+        if (E && E->IsA(EC::ecAbsSubprog)) Routine = static_cast<TAbsBaseElement*>(E);
+      }
+      FindTopLevelCommas(FRawTokens, P + 1, Q - 1, Commas);
+      std::vector<std::int32_t> Bounds;
+      Bounds.reserve(Commas.size() + 2);
+      Bounds.push_back(P);
+      Bounds.insert(Bounds.end(), Commas.begin(), Commas.end());
+      Bounds.push_back(Q);
+      for (std::size_t K = 0; K + 1 < Bounds.size(); ++K) {
+        const bool Last = K + 2 == Bounds.size();
+        if (!AddChild(MakeChildExpression(Bounds[K] + 1, Bounds[K + 1] - 1, TExprType::exParam,
+                                          static_cast<std::int16_t>(K), Last, Routine)))
+          return false;
+      }
+      From = Q + 1;
+    }
+  }
+  if (HasRawParens() || HasRawBrackets()) {
+    std::int32_t From = 0;
+    while (FindNextParenOrBracket(FRawTokens, From, P)) {
+      const bool Bracket = FRawTokens[static_cast<std::size_t>(P)] == ET::etLeftBracket;
+      const bool Found = Bracket ? FindMatchingRightBracket(FRawTokens, P + 1, Q)
+                                 : FindMatchingRightParen(FRawTokens, P + 1, Q);
+      if (!Found) break;
+      if (!AddChild(MakeChildExpression(P + 1, Q - 1, Bracket ? TExprType::exIndex : Typ(), -1,
+                                        false, nullptr)))
+        return false;
+      From = Q + 1;
+    }
+  }
+  return true;
+}
+
+std::unique_ptr<TBaseExpression> TExpression::MakeChildExpression(
+    std::int32_t First, std::int32_t Last, TExprType ATyp, std::int16_t AParamIndex,
+    bool AHighestParam, TAbsBaseElement* AObjBefore) {
+  if (Last < First) return nullptr;
+  std::unique_ptr<TBaseExpression> C;
+  if (First == Last) {
+    const auto U = static_cast<std::size_t>(First);
+    // A string literal is offered as the literal it is, so that '5' stays a
+    // string and does not become the number 5.
+    const std::string Text = FRawTokens[U] == ET::etConstString
+                                 ? "'" + KeyText(FRawStringsKey[U]) + "'"
+                                 : SubRangeText(First, First);
+    C = TryCreateSimpleExpression(Text, "", Loc(), IsReported(), TExprType::exNone);
+    if (!C) return nullptr;
+    C->SetParent(this);
+  } else {
+    auto E = std::make_unique<TExpression>(this, IsElement(), IsParam(), Loc(), IsReported(),
+                                           TExprType::exNone, static_cast<std::int16_t>(First),
+                                           static_cast<std::int16_t>(Last), nullptr);
+    const auto B = static_cast<std::ptrdiff_t>(First);
+    const auto L = static_cast<std::ptrdiff_t>(Last) + 1;
+    E->FProcessedStringsKey.assign(FProcessedStringsKey.begin() + B, FProcessedStringsKey.begin() + L);
+    E->FProcessedTokens.assign(FProcessedTokens.begin() + B, FProcessedTokens.begin() + L);
+    E->FRawObjects.assign(FRawObjects.begin() + B, FRawObjects.begin() + L);
+    E->FRawStringsKey.assign(FRawStringsKey.begin() + B, FRawStringsKey.begin() + L);
+    E->FRawTokens.assign(FRawTokens.begin() + B, FRawTokens.begin() + L);
+    E->SetFlags();
+    C = std::move(E);
+  }
+  C->SetID(ID());
+  C->SetTyp(ATyp);
+  if (ATyp == TExprType::exParam) {
+    C->SetParamIndex(AParamIndex);
+    C->SetHighestParam(AHighestParam);
+    C->SetObjBefore(AObjBefore);
+  }
+  return C;
+}
+
+// --- TExpression: evaluation ----------------------------------------------------------------------
+
+void TExpression::ProcessConst(std::uint32_t /*MyIndex*/, const TCommentsBag* /*Comments*/) {
+  std::lock_guard<std::mutex> Lock(ExpressionBindLock());
+  ProcessConstUnlocked();
+}
+
+void TExpression::ProcessConstUnlocked() {
+  ResolveConstants();
+  // This reads reference lists: it is safe once nothing appends to them any
+  // more, or while the parsing thread holds still.
+  ResolveFixedValues();
+  for (std::size_t I = FChildren.size(); I-- > 0;)
+    if (TExpression* E = FChildren[I]->AsExpression()) E->ProcessConstUnlocked();
+  if (HasRawHandledFunc()) ResolveFunctions();
+  ProduceResult();
+  SetIsFinished(true);
+}
+
+void TExpression::ProcessAndAnalyze(std::uint32_t MyIndex, const TCommentsBag* Comments,
+                                    TCodePathsHandler* CodePathsHandler,
+                                    TCodeHandler* CodeHandler, TExprManager* Manager) {
+  if (!Parent()) {
+    ResolveConstants();
+    ResolveFixedValues();
+    if (NumRawTokens() > 2) BuildChildren();
+  }
+  for (std::size_t I = FChildren.size(); I-- > 0;)
+    if (TExpression* E = FChildren[I]->AsExpression())
+      E->ProcessAndAnalyze(MyIndex, Comments, CodePathsHandler, CodeHandler, Manager);
+  if (HasRawHandledFunc()) ResolveFunctions();
+  ProduceResult();
+  if (Typ() != TExprType::exArrayHighDeclaration && Typ() != TExprType::exArrayLowDeclaration)
+    DoAnalyze(MyIndex, Comments, CodePathsHandler, CodeHandler, Manager);
+}
+
+void TExpression::DoAnalyze(std::uint32_t MyIndex, const TCommentsBag* Comments,
+                            TCodePathsHandler* CodePathsHandler, TCodeHandler* CodeHandler,
+                            TExprManager* Manager) {
+  if (GHooks.DoAnalyze) GHooks.DoAnalyze(*this, MyIndex, Comments, CodePathsHandler, CodeHandler, Manager);
+}
+
+void TExpression::SetExpressionValue(const TAbsElement* Obj, const TBaseExpression& SourceExpr) {
+  const std::int32_t Key = SourceExpr.ValueAsStringKey();
+  const ET Token = SourceExpr.ValueAsToken();
+  const std::size_t N = std::min(FRawObjects.size(), FProcessedTokens.size());
+  for (std::size_t I = 0; I < N; ++I) {
+    if (FRawObjects[I] != Obj) continue;
+    FProcessedStringsKey[I] = Key;
+    FProcessedTokens[I] = Token;
+  }
+}
+
+void TExpression::SetExpressionEnumValue(const TAbsElement* Obj, std::uint32_t Value) {
+  const std::int32_t Key = CS().AddString(std::to_string(Value));
+  const std::size_t N = std::min(FRawObjects.size(), FProcessedTokens.size());
+  for (std::size_t I = 0; I < N; ++I) {
+    if (FRawObjects[I] != Obj) continue;
+    FProcessedStringsKey[I] = Key;
+    FProcessedTokens[I] = ET::etConstInteger;
+  }
+}
+
+void TExpression::ResolveConstants() {
+  for (const TAbsElement* E : FRawObjects) {
+    if (!E || !E->IsA(EC::ecPascalConstant)) continue;
+    const auto* C = static_cast<const TPascalConstant*>(E);
+    if (C->TypedConstant()) continue;
+    if (C->IsEnumerated()) {
+      SetExpressionEnumValue(E, C->EnumOrdinal());
+    } else if (!C->Expressions().empty() && C->Expressions()[0]) {
+      SetExpressionValue(E, *C->Expressions()[0]);
+    }
+  }
+}
+
+void TExpression::ResolveFixedValues() {
+  if (!GHooks.RawExpression) return;
+  const TLoc L = Loc();
+  for (const TAbsElement* E : FRawObjects) {
+    if (!E || !E->IsA(EC::ecAbsBaseElement)) continue;
+    const bool IntegerLike = IsIntegerVariable(E) || IsIntegerTypedConst(E);
+    if (!IntegerLike && !IsPointerVar(E) && !IsEnumVariable(E)) continue;
+    const auto* B = static_cast<const TAbsBaseElement*>(E);
+    const TRefList* Refs = B->RefList();
+    if (!Refs) continue;
+    const std::int32_t Here = B->FindRefIndexAtLoc(L);
+    if (Here < 0) continue;
+    if (IntegerLike) {
+      const TRef R0 = Refs->GetLocation(Here);
+      if (IsParamTo(R0, PredefinedDec) || IsParamTo(R0, PredefinedInc)) continue;
+    }
+    const std::int32_t Prev = B->GetPrevSet(Here);
+    if (Prev < 0) continue;
+    const TRef R = Refs->GetLocation(Prev);
+    if (!LocsInSameSub(R.Loc, L) || R.InConditionalCode() || R.InExcept()) continue;
+    if (IntegerLike && (R.IsForInit1() || R.IsForInit2())) continue;
+    if (R.Expression1 == 0) continue;
+    if (const TBaseExpression* Src = GHooks.RawExpression(R.Expression1))
+      SetExpressionValue(E, *Src);
+  }
+}
+
+void TExpression::EmptyProcessed(std::int32_t First, std::int32_t Last) {
+  First = std::max(First, 0);
+  Last = std::min(Last, static_cast<std::int32_t>(FProcessedTokens.size()) - 1);
+  for (std::int32_t I = First; I <= Last; ++I) {
+    FProcessedStringsKey[static_cast<std::size_t>(I)] = 0;
+    FProcessedTokens[static_cast<std::size_t>(I)] = ET::etNone;
+  }
+}
+
+void TExpression::ResolveFunctions() {
+  const auto N = static_cast<std::int32_t>(std::min(FRawObjects.size(), FProcessedTokens.size()));
+  const auto Tok = [&](std::int32_t I) { return FProcessedTokens[static_cast<std::size_t>(I)]; };
+  const auto Put = [&](std::int32_t I, std::string_view Text, ET Kind) {
+    FProcessedStringsKey[static_cast<std::size_t>(I)] = CS().AddString(Text);
+    FProcessedTokens[static_cast<std::size_t>(I)] = Kind;
+  };
+  // From the last call to the first, so that a call inside another call's
+  // arguments is computed before the outer one.
+  for (std::int32_t P = N - 1; P >= 0; --P) {
+    const TAbsElement* E = FRawObjects[static_cast<std::size_t>(P)];
+    if (!IsAnyFunction(E)) continue;
+    const ET Func = HandledFunctionOf(E);
+    // Only a call still standing in the processed arrays.
+    if (Func == ET::etNone || Tok(P) != Func) continue;
+    // The call's own parentheses bound every search below.
+    std::int32_t L = P + 1;
+    while (L < N && Tok(L) == ET::etNone) ++L;
+    if (L >= N || Tok(L) != ET::etLeftSubParen) continue;
+    std::int32_t R = -1;
+    if (!FindMatchingRightSubParen(FProcessedTokens, L + 1, R) || R >= N) continue;
+    // The positions between the parentheses that are not emptied.
+    std::vector<std::int32_t> Inside;
+    for (std::int32_t I = L + 1; I < R; ++I)
+      if (Tok(I) != ET::etNone) Inside.push_back(I);
+    const auto InsideText = [&](std::size_t K) -> const std::string& {
+      return KeyText(FProcessedStringsKey[static_cast<std::size_t>(Inside[K])]);
+    };
+
+    switch (Func) {
+      case ET::et_Assigned:
+        if (!Inside.empty() && Tok(Inside.back()) == ET::etNil && Inside.back() + 1 == R) {
+          Put(P, KeyText(KeyFalse()), ET::etConstBoolean);
+          EmptyProcessed(P + 1, R);
+        }
+        break;
+      case ET::et_Ord: {
+        FProcessedTokens[static_cast<std::size_t>(L)] = ET::etKnownFuncLParen;
+        FProcessedTokens[static_cast<std::size_t>(R)] = ET::etKnownFuncRParen;
+        if (Inside.size() != 1) break;
+        const ET K = Tok(Inside[0]);
+        std::int64_t V = 0;
+        if (K == ET::etConstInteger && TryExprTextToInt64(InsideText(0), V)) {
+          Put(P, std::to_string(V), ET::etConstInteger);
+          EmptyProcessed(P + 1, R);
+        } else if (K == ET::etConstString) {
+          const std::u16string U = Utf8ToUtf16(InsideText(0));
+          if (U.size() == 1) {
+            Put(P, std::to_string(static_cast<std::uint32_t>(U[0])), ET::etConstInteger);
+            EmptyProcessed(P + 1, R);
+          }
+        }
+        break;
+      }
+      case ET::et_Length:
+        if (Inside.size() == 1 && Tok(Inside[0]) == ET::etConstString) {
+          Put(P, std::to_string(Utf16Length(InsideText(0))), ET::etConstInteger);
+          EmptyProcessed(P + 1, R);
+        }
+        break;
+      case ET::et_Low:
+      case ET::et_High:
+      case ET::et_SizeOf: {
+        std::int32_t K = -1;
+        for (std::int32_t I : Inside) {
+          const ET T = Tok(I);
+          if (T == ET::etSymbol || T == ET::etConstSymbol || T == ET::etSubCall ||
+              T == ET::etType || T == ET::etVar) {
+            K = I;
+            break;
+          }
+        }
+        if (K < 0) break;
+        const TAbsElement* Arg = FRawObjects[static_cast<std::size_t>(K)];
+        std::string Value;
+        if (Arg && Arg->IsA(EC::ecAbsTypedElement)) {
+          const auto* T = static_cast<const TAbsTypedElement*>(Arg);
+          const bool IsType = Arg->IsA(EC::ecPascalType);
+          std::int64_t V = 0;
+          if (Func == ET::et_Low) {
+            if (IsEnumType(Arg) || IsEnumVariable(Arg))
+              Value = "0";
+            else if (IsArrayKind(T->PasTypeKind()) && !T->LowArray().empty() &&
+                     Int64ValueOf(T->LowArray()[0], V))
+              Value = std::to_string(V);
+          } else if (Func == ET::et_High) {
+            if (IsType && T->PasTypeKind() == KT::ktEnum) {
+              const std::int32_t Count = static_cast<const TPascalType*>(T)->Members().Count();
+              Value = std::to_string(Count > 0 ? Count - 1 : 0);
+            } else if (IsType && IsArrayKind(T->PasTypeKind()) && !T->HighArray().empty() &&
+                       Int64ValueOf(T->HighArray()[0], V)) {
+              Value = std::to_string(V);
+            }
+          } else if (IsType) {
+            std::int32_t Size = 0;
+            if (GetTypeSizeInBytes(static_cast<const TPascalType*>(T), Size))
+              Value = std::to_string(Size);
+          }
+        }
+        if (!Value.empty()) Put(P, Value, ET::etConstInteger);
+        EmptyProcessed(P + 1, R);
+        break;
+      }
+      default: break;
+    }
+  }
+}
+
+void TExpression::SetUnknownValue() {
+  FFinalValue = TExprValue{};
+  FFinalValue.VStringKey = KeyUnknown();
+}
+
+// The processed positions as one text for the numeric evaluator: emptied
+// positions are left out, string literals are quoted (so that what they
+// hold stays text), reals are written so that they read as reals.
+std::string TExpression::EvaluationText() const {
+  std::string S;
+  for (std::size_t I = 0; I < FProcessedTokens.size(); ++I) {
+    const ET T = FProcessedTokens[I];
+    if (T == ET::etNone) continue;
+    const std::string& Text = KeyText(FProcessedStringsKey[I]);
+    if (!S.empty()) S += ' ';
+    if (T == ET::etConstString) {
+      S += QuotedLiteral(Text);
+    } else {
+      S += Text;
+      if (T == ET::etConstFloat && Text.find_first_of(".eE") == std::string::npos) S += ".0";
+    }
+  }
+  return S;
+}
+
+bool TExpression::ProduceResult() {
+  SetHasResult(true);
+  bool Success = false;
+  const TExprTokenArray& PT = FProcessedTokens;
+  const bool Blocked =
+      PT.empty() || HasRawComma() ||
+      std::any_of(PT.begin(), PT.end(),
+                  [](ET T) { return IsUnresolvedName(T) || IsHandledFunctionToken(T); });
+  if (!Blocked) {
+    const std::string Text = EvaluationText();
+    std::int32_t Operands = 0, Nils = 0, Strings = 0;
+    std::size_t NilAt = 0;
+    for (std::size_t I = 0; I < PT.size(); ++I) {
+      if (PT[I] == ET::etNone || IsParenToken(PT[I])) continue;
+      ++Operands;
+      if (PT[I] == ET::etNil) ++Nils, NilAt = I;
+      if (PT[I] == ET::etConstString) ++Strings;
+    }
+    const auto Relational = std::find_if(PT.begin(), PT.end(), IsRelationalToken);
+    const bool BooleanWords = std::all_of(PT.begin(), PT.end(), [](ET T) {
+      return T == ET::etNone || T == ET::etAnd || T == ET::etNot || T == ET::etOr ||
+             T == ET::etXor || T == ET::etConstBoolean;
+    });
+    TExprValue V;
+    if (Text.empty() || Text == "[ ]") {
+      // nothing to evaluate
+    } else if (Operands == 1 && Nils == 1) {
+      V.VType = TExprValueType::vtNil;
+      V.VStringKey = FProcessedStringsKey[NilAt];
+    } else if (Relational != PT.end()) {
+      bool B = false;
+      if (TryEvalComparison(*Relational, Text, B)) {
+        V.VType = TExprValueType::vtBoolean;
+        V.VBoolean = B;
+        V.VStringKey = KeyBoolean(B);
+      }
+    } else if (BooleanWords) {
+      bool B = false;
+      if (EvalBooleanWordString(Text, B)) {
+        V.VType = TExprValueType::vtBoolean;
+        V.VBoolean = B;
+        V.VStringKey = KeyBoolean(B);
+      }
+    } else if (Operands == 1 && Strings == 1) {
+      for (std::size_t I = 0; I < PT.size(); ++I)
+        if (PT[I] == ET::etConstString) {
+          V.VType = TExprValueType::vtString;
+          V.VStringKey = FProcessedStringsKey[I];
+        }
+    } else if (Strings == 0) {
+      SetThreadMessage(Text);
+      bool Error = false;
+      const TNumValue N = EvalToValue(Text, Error);
+      if (!Error) {
+        switch (N.VType) {
+          case TNumValueType::nvInt64:
+            V.VType = TExprValueType::vtInt64;
+            V.VInt64 = N.VInt64;
+            V.VStringKey = CS().AddStringLock(std::to_string(N.VInt64));
+            break;
+          case TNumValueType::nvFloat: {
+            const std::string R = ExprFloatToText(N.VFloat);
+            if (std::isfinite(N.VFloat) && !SameTextAscii(R, "INF") && !SameTextAscii(R, "-INF") &&
+                !SameTextAscii(R, "NAN") && !SameTextAscii(R, "-NAN")) {
+              V.VType = TExprValueType::vtFloat;
+              V.VFloat = N.VFloat;
+              V.VStringKey = CS().AddStringLock(R);
+            }
+            break;
+          }
+          case TNumValueType::nvBoolean:
+            V.VType = TExprValueType::vtBoolean;
+            V.VBoolean = N.VBoolean;
+            V.VStringKey = KeyBoolean(N.VBoolean);
+            break;
+          case TNumValueType::nvString:
+            V.VType = TExprValueType::vtString;
+            V.VStringKey = CS().AddString(N.VString);
+            break;
+        }
+      }
+    }
+    if (V.VType != TExprValueType::vtUnknown) {
+      FFinalValue = V;
+      Success = true;
+    }
+  }
+  if (!Success) {
+    SetUnknownValue();
+    return false;
+  }
+  // A child's value takes its place in the parent.
+  if (TExpression* Pa = Parent()) {
+    const std::int32_t First = FirstParentIndex();
+    const std::int32_t Last = LastParentIndex();
+    const auto Size = static_cast<std::int32_t>(Pa->FProcessedTokens.size());
+    if (First >= 0 && First < Size && First <= Last) {
+      Pa->FProcessedStringsKey[static_cast<std::size_t>(First)] = ValueAsStringKey();
+      Pa->FProcessedTokens[static_cast<std::size_t>(First)] = ValueAsToken();
+      Pa->EmptyProcessed(First + 1, Last);
+    }
+  }
+  return true;
+}
+
+// --- Evaluation helpers ---------------------------------------------------------------------------
+
+bool TryEvalComparison(TExprToken Token, std::string_view Text, bool& Value) {
+  Value = false;
+  SetThreadMessage(Text);
+  bool Error = false;
+  const TNumValue V = EvalToValue(Text, Error);
+  if (!Error && V.VType == TNumValueType::nvBoolean) {
+    Value = V.VBoolean;
+    return true;
+  }
+  // Operands the evaluator does not know (nil, sets): equal texts are equal.
+  if (Token != ET::etEqual && Token != ET::etNotEqual) return false;
+  const std::string Op = ExprTokenText(Token);
+  const std::size_t At = FindOutsideLiterals(Text, Op);
+  if (At == std::string_view::npos) return false;
+  const std::string_view Left = Trim(Text.substr(0, At));
+  const std::string_view Right = Trim(Text.substr(At + Op.size()));
+  if (Left.empty() || Left != Right) return false;
+  Value = Token == ET::etEqual;
+  return true;
+}
+
+bool EvalComparison(TExprToken Token, std::string_view Text) {
+  bool Value = false;
+  TryEvalComparison(Token, Text, Value);
+  return Value;
+}
+
+bool EvalBooleanWordString(std::string_view Text, bool& Value) {
+  Value = false;
+  std::vector<std::string_view> W;
+  std::string_view S = Trim(Text);
+  while (!S.empty()) {
+    const std::size_t B = S.find(' ');
+    const std::string_view Piece = Trim(S.substr(0, B));
+    if (!Piece.empty()) W.push_back(Piece);
+    if (B == std::string_view::npos) break;
+    S.remove_prefix(B + 1);
+  }
+  const auto IsBool = [](std::string_view X) { return IsTrueWord(X) || IsFalseWord(X); };
+  const auto Word = [](bool B) { return std::string_view(B ? "True" : "False"); };
+  // not, from the last word to the first.
+  for (std::size_t I = W.size(); I-- > 0;) {
+    if (!IsNotWord(W[I])) continue;
+    if (I + 1 >= W.size() || !IsBool(W[I + 1])) return false;
+    W[I] = Word(!IsTrueWord(W[I + 1]));
+    W.erase(W.begin() + static_cast<std::ptrdiff_t>(I) + 1);
+  }
+  // and, from the last word to the first.
+  for (std::size_t I = W.size(); I-- > 0;) {
+    if (!IsAndWord(W[I])) continue;
+    if (I == 0 || I + 1 >= W.size() || !IsBool(W[I - 1]) || !IsBool(W[I + 1])) return false;
+    W[I - 1] = Word(IsTrueWord(W[I - 1]) && IsTrueWord(W[I + 1]));
+    W.erase(W.begin() + static_cast<std::ptrdiff_t>(I), W.begin() + static_cast<std::ptrdiff_t>(I) + 2);
+  }
+  // or and xor, from the first word to the last (they group from the left).
+  for (std::size_t I = 0; I < W.size();) {
+    const bool Or = IsOrWord(W[I]);
+    if (!Or && !IsXorWord(W[I])) {
+      ++I;
+      continue;
+    }
+    if (I == 0 || I + 1 >= W.size() || !IsBool(W[I - 1]) || !IsBool(W[I + 1])) return false;
+    const bool A = IsTrueWord(W[I - 1]);
+    const bool B = IsTrueWord(W[I + 1]);
+    W[I - 1] = Word(Or ? (A || B) : (A != B));
+    W.erase(W.begin() + static_cast<std::ptrdiff_t>(I), W.begin() + static_cast<std::ptrdiff_t>(I) + 2);
+  }
+  if (W.size() != 1 || !IsBool(W[0])) return false;
+  Value = IsTrueWord(W[0]);
+  return true;
+}
+
+}  // namespace korvane

@@ -1,0 +1,726 @@
+#include "engine/parser/ExpressionChecks.h"
+
+#include <algorithm>
+#include <unordered_map>
+#include <unordered_set>
+#include <utility>
+
+#include "engine/analysis/AnalysisGlobals.h"
+#include "engine/core/AutoStringList.h"
+#include "engine/core/StringUtils.h"
+#include "engine/core/Utf16.h"
+#include "engine/parser/ExprAnalysisHooks.h"
+#include "engine/parser/Expression.h"
+#include "engine/parser/ExpressionManager.h"
+#include "engine/source/LocationTexts.h"
+#include "engine/symbols/Element.h"
+#include "engine/symbols/ElementUtils.h"
+#include "engine/symbols/PascalType.h"
+#include "engine/symbols/Predefined.h"
+#include "engine/symbols/RefList.h"
+#include "engine/symbols/Subprograms.h"
+#include "engine/symbols/TypeKinds.h"
+#include "engine/symbols/Variables.h"
+
+namespace korvane {
+
+namespace {
+
+using ET = TExprToken;
+using EC = TElementClass;
+using KT = TPascalKindOfType;
+
+// --- Element questions ---------------------------------------------------------------------
+
+KT KindOf(const TAbsElement* E) {
+  if (!E || !E->IsA(EC::ecAbsTypedElement)) return KT::ktUnknown;
+  return static_cast<const TAbsTypedElement*>(E)->PasTypeKind();
+}
+bool IsLocal(const TAbsElement* E) { return E && E->HasFlag(TElementFlags::efLocal_Scope); }
+bool IsIntegerVariable(const TAbsElement* E) {
+  return E && E->IsExactly(EC::ecPascalVariable) && IsIntegerKind(KindOf(E));
+}
+bool IsEnumVariable(const TAbsElement* E) {
+  return E && E->IsExactly(EC::ecPascalVariable) && KindOf(E) == KT::ktEnum;
+}
+bool IsObject(const TAbsElement* E) { return KindOf(E) == KT::ktClass; }
+bool IsArray(const TAbsElement* E) { return IsArrayKind(KindOf(E)); }
+bool IsAnyFunction(const TAbsElement* E) {
+  return E && (E->IsExactly(EC::ecPascalFunction) || E->IsExactly(EC::ecPascalStrucFunction) ||
+               E->IsExactly(EC::ecPascalOperator));
+}
+const TAbsSubprog* AsSubprog(const TAbsElement* E) {
+  return (E && E->IsA(EC::ecAbsSubprog)) ? static_cast<const TAbsSubprog*>(E) : nullptr;
+}
+TAbsBaseElement* AsBase(TAbsElement* E) {
+  return (E && E->IsA(EC::ecAbsBaseElement)) ? static_cast<TAbsBaseElement*>(E) : nullptr;
+}
+
+// --- Run settings ----------------------------------------------------------------------------
+
+bool RunSuppressesLines() { return AnalysisGlobals != nullptr && AnalysisGlobals->SuppressedLines; }
+
+// The check of the report and section is to be skipped at Loc.
+bool SuppressedFor(TLoc Loc, TBrvReport Report, std::int64_t Section) {
+  return RunSuppressesLines() && LocIsSuppressedForReport(Loc, Report, Section);
+}
+
+TBaseExpression* RawExpression(std::uint32_t Index) {
+  TExprManager* M = CurrentExprManager();
+  if (M == nullptr || Index > 0x7FFFFFFFu) return nullptr;
+  return M->GetRawExpressions().Items(static_cast<std::int32_t>(Index));
+}
+
+// --- Token classes -----------------------------------------------------------------------------
+
+// A token after which an operand has ended: a "(" that follows it opens an
+// argument list, and a "+" or "-" that follows it is a binary operator.
+bool EndsOperand(ET T) {
+  if (IsNameLikeExprToken(T)) return true;
+  switch (T) {
+    case ET::etConstBoolean:
+    case ET::etConstFloat:
+    case ET::etConstHexInteger:
+    case ET::etConstInteger:
+    case ET::etConstString:
+    case ET::etNil:
+    case ET::etEmptySet:
+    case ET::etRightBracket:
+    case ET::etRightParen:
+    case ET::etRightSubParen:
+    case ET::etKnownFuncRParen:
+    case ET::etCaret:
+      return true;
+    default:
+      return false;
+  }
+}
+
+}  // namespace
+
+// --- Remarks -------------------------------------------------------------------------------------
+
+void AddExprComment(const TBaseExpression& Expr, const TCommentsBag& Bag, TExprCommentType Typ,
+                    std::string_view Msg2) {
+  Bag.AddTheComment(std::make_unique<TExprComment>(
+      Expr.Loc(), LocToTrimmedSourceLine(Expr.Loc(), true), std::string(Msg2), Typ));
+}
+
+// --- Redundant parentheses --------------------------------------------------------------------------
+
+bool FindRedundantParens(const TExprTokenArray& T, std::int32_t& Left, std::int32_t& Right) {
+  Left = Right = -1;
+  const auto N = static_cast<std::int32_t>(T.size());
+  std::int32_t From = 0;
+  std::int32_t P = -1, Q = -1;
+  while (FindNextLeftParen(T, From, P) && FindMatchingRightParen(T, P + 1, Q)) {
+    From = P + 1;
+    const ET Before = P > 0 ? T[static_cast<std::size_t>(P - 1)] : ET::etNone;
+    // A generic typecast, or parentheses that follow an operand: a call or
+    // a typecast, whose parentheses belong to it.
+    if (P > 0 && (Before == ET::etGreater || Before == ET::etVar || EndsOperand(Before)))
+      continue;
+
+    bool Redundant = false;
+    if (Q - P - 1 == 1) {
+      // One operand alone inside.
+      Redundant = true;
+    } else if (Q - P - 1 >= 2 && T[static_cast<std::size_t>(P + 1)] == ET::etLeftParen) {
+      // Doubled parentheses: the inner pair spans the whole content.
+      std::int32_t InnerQ = -1;
+      Redundant = FindMatchingRightParen(T, P + 2, InnerQ) && InnerQ == Q - 1;
+    }
+    if (!Redundant) {
+      int M = 0;
+      for (std::int32_t I = P + 1; I < Q; ++I)
+        M = std::max(M, OperatorPrecedenceClass(T[static_cast<std::size_t>(I)]));
+      if (M == 0) continue;
+      const int B = P > 0 ? OperatorPrecedenceClass(Before) : 0;
+      const int F = Q + 1 < N ? OperatorPrecedenceClass(T[static_cast<std::size_t>(Q + 1)]) : 0;
+      if (B >= M && F >= M) {
+        // Operators of one level group from the left: on the right side
+        // the same level keeps the value, on the left side only a looser
+        // operator does (a - (b - c) and a / (b * c) need theirs).
+        Redundant = B > M;
+      } else if (B == 0 && F == 0) {
+        Redundant = Before != ET::etMathFunc && Before != ET::etType;
+      }
+    }
+    if (Redundant) {
+      Left = P;
+      Right = Q;
+      return true;
+    }
+  }
+  return false;
+}
+
+void CheckREDU19(const TExpression& Expr, const TCommentsBag& Comments) {
+  if (Expr.Parent() != nullptr || !Expr.HasRawParens()) return;
+  std::int32_t L = -1, R = -1;
+  if (FindRedundantParens(Expr.RawTokens(), L, R))
+    AddExprComment(Expr, Comments, TExprCommentType::ctRedundantParens, "");
+}
+
+// --- Mixed operators -----------------------------------------------------------------------------
+
+bool FindMixedOps(const TExprTokenArray& RawTokens, TExprToken& Op1, TExprToken& Op2) {
+  Op1 = Op2 = ET::etNone;
+  // Grouped parts count as one operand.
+  TExprTokenArray C;
+  C.reserve(RawTokens.size());
+  int Depth = 0;
+  for (ET T : RawTokens) {
+    if (T == ET::etLeftParen) {
+      ++Depth;
+    } else if (T == ET::etRightParen) {
+      if (Depth == 0) continue;  // unmatched
+      if (--Depth == 0) C.push_back(ET::etSymbol);
+    } else if (Depth == 0) {
+      C.push_back(T);
+    }
+  }
+  // A "+" or "-" that does not follow an operand is a sign.
+  TExprTokenArray D;
+  D.reserve(C.size());
+  for (std::size_t I = 0; I < C.size(); ++I) {
+    const ET T = C[I];
+    if ((T == ET::etMinus || T == ET::etPlus) && (I == 0 || !EndsOperand(C[I - 1]))) continue;
+    D.push_back(T);
+  }
+  if (D.size() <= 3) return false;
+
+  struct TSeen {
+    bool Seen = false;
+    ET Token = ET::etNone;
+    std::int32_t Pos = -1;
+  };
+  TSeen Classes[4];  // unary, multiplicative, additive, in / is
+  bool Found = false;
+  std::int32_t P1 = -1, P2 = -1;
+  for (std::size_t I = 0; I <= D.size() && !Found; ++I) {
+    const bool SegmentEnd = I == D.size() || D[I] == ET::etComma || IsRelationalToken(D[I]);
+    if (!SegmentEnd) {
+      const ET T = D[I];
+      int K = -1;
+      if (IsUnaryOperatorToken(T))
+        K = 0;
+      else if (IsMultiplicativeToken(T))
+        K = 1;
+      else if (IsAdditiveToken(T))
+        K = 2;
+      else if (T == ET::etIn || T == ET::etIs)
+        K = 3;
+      if (K >= 0) Classes[K] = {true, T, static_cast<std::int32_t>(I)};
+      continue;
+    }
+    int Picked = 0;
+    for (const TSeen& S : Classes) {
+      if (!S.Seen) continue;
+      if (Picked == 0) {
+        Op1 = S.Token;
+        P1 = S.Pos;
+      } else if (Picked == 1) {
+        Op2 = S.Token;
+        P2 = S.Pos;
+      }
+      ++Picked;
+    }
+    if (Picked >= 2) {
+      Found = true;
+    } else {
+      for (TSeen& S : Classes) S = TSeen{};
+    }
+  }
+  if (!Found) {
+    Op1 = Op2 = ET::etNone;
+    return false;
+  }
+  // A bracket or call parenthesis between the two separates them.
+  for (std::int32_t I = std::min(P1, P2) + 1; I < std::max(P1, P2); ++I) {
+    const ET T = D[static_cast<std::size_t>(I)];
+    if (T == ET::etLeftBracket || T == ET::etRightBracket || T == ET::etLeftSubParen ||
+        T == ET::etRightSubParen) {
+      Op1 = Op2 = ET::etNone;
+      return false;
+    }
+  }
+  return true;
+}
+
+void CheckWARN58(const TExpression& Expr, const TCommentsBag& Comments) {
+  ET Op1, Op2;
+  if (FindMixedOps(Expr.RawTokens(), Op1, Op2))
+    AddExprComment(Expr, Comments, TExprCommentType::ctMixedOps,
+                   "Mixing \"" + ExprTokenText(Op1) + "\" and \"" + ExprTokenText(Op2) + "\"");
+}
+
+// --- Floating-point comparison ------------------------------------------------------------------
+
+namespace {
+
+bool IsFloatOperand(const TExpression& Expr, std::int32_t Pos) {
+  const TExprTokenArray& P = Expr.ProcessedTokens();
+  if (Pos < 0 || static_cast<std::size_t>(Pos) >= P.size()) return false;
+  const ET T = P[static_cast<std::size_t>(Pos)];
+  if (T == ET::etConstFloat) return true;
+  if (T != ET::etVar || static_cast<std::size_t>(Pos) >= Expr.RawObjects().size()) return false;
+  const TAbsElement* E = Expr.RawObjects()[static_cast<std::size_t>(Pos)];
+  if (!E || !E->IsA(EC::ecAbsBaseElement)) return false;
+  const TPascalType* Bottom = static_cast<const TAbsBaseElement*>(E)->BottomType();
+  if (Bottom != nullptr && Bottom == PredefinedCurrency) return false;
+  return IsPredefinedFloatType(Bottom) || KindOf(E) == KT::ktFloat;
+}
+
+}  // namespace
+
+void CheckWARN59(const TExpression& Expr, const TCommentsBag& Comments) {
+  const TExprTokenArray& P = Expr.ProcessedTokens();
+  for (std::size_t I = 0; I < P.size(); ++I) {
+    if (!IsRelationalToken(P[I])) continue;
+    const auto Pos = static_cast<std::int32_t>(I);
+    if (IsFloatOperand(Expr, Pos + 1) || IsFloatOperand(Expr, Pos - 1)) {
+      AddExprComment(Expr, Comments, TExprCommentType::ctFloatCompare, "");
+      return;
+    }
+  }
+}
+
+// --- Constant values -------------------------------------------------------------------------------
+
+void CheckWARN60Simple(const TBaseExpression& Expr, const TCommentsBag& Comments) {
+  if (Expr.IsExpression()) return;
+  const TExprType T = Expr.Typ();
+  if (T == TExprType::exIfCondition || T == TExprType::exUntilCondition ||
+      T == TExprType::exWhileCondition)
+    AddExprComment(Expr, Comments, TExprCommentType::ctConstant, "");
+}
+
+namespace {
+
+// Both sides of the first comparison read the same (X = X), parentheses
+// left out.
+bool ComparesWithItself(const TExpression& Expr) {
+  const TExprTokenArray& P = Expr.ProcessedTokens();
+  if (P.size() <= 2) return false;
+  std::size_t K = P.size();
+  for (std::size_t I = 0; I < P.size(); ++I)
+    if (IsRelationalToken(P[I])) {
+      K = I;
+      break;
+    }
+  if (K == P.size()) return false;
+  const TExprTokenArray& Raw = Expr.RawTokens();
+  const std::vector<std::int32_t>& Keys = Expr.RawStringsKey();
+  TStringTable& CS = ExprStringTableCS();
+  auto Join = [&](std::size_t From, std::size_t To) {
+    std::string S;
+    for (std::size_t I = From; I < To && I < Raw.size() && I < Keys.size(); ++I) {
+      if (Raw[I] == ET::etLeftParen || Raw[I] == ET::etRightParen) continue;
+      S += CS.GetString(Keys[I]);
+    }
+    return S;
+  };
+  return SameTextAscii(Join(0, K), Join(K + 1, Raw.size()));
+}
+
+}  // namespace
+
+void CheckWARN60(TExpression& Expr, const TCommentsBag& Comments, TCodeHandler* CodeHandler,
+                 TCodePathsHandler* CodePathsHandler) {
+  if (SubprogHasLabels(GetSubWithCodeAtLoc(Expr.Loc()))) return;
+  if (CodeHandlerLocInAnyLoop(CodeHandler, Expr.Loc())) return;
+  if (Expr.Typ() != TExprType::exAssignment && Expr.Typ() != TExprType::exIfCondition) return;
+
+  const TExprValueArray R = GetPossibleResults(Expr, CodeHandler, CodePathsHandler, {});
+  const bool OwnBoolean = Expr.ValueType() == TExprValueType::vtBoolean;
+  bool Constant = false;
+  if (R.empty() && Expr.HasResult() && OwnBoolean)
+    Constant = true;
+  else if (!R.empty() && OwnBoolean && R.front().VType != TExprValueType::vtUnknown)
+    Constant = true;
+  else if (R.size() == 1 && R.front().VType != TExprValueType::vtUnknown &&
+           Expr.Typ() != TExprType::exAssignment)
+    Constant = true;
+  else if (ComparesWithItself(Expr))
+    Constant = true;
+  if (Constant) AddExprComment(Expr, Comments, TExprCommentType::ctConstant, "");
+}
+
+// --- Unneeded default argument ------------------------------------------------------------------------
+
+namespace {
+
+// The routine of an argument when it has any parameter with a default value.
+const TAbsSubprog* RoutineWithDefaults(const TBaseExpression& Expr) {
+  const TAbsSubprog* Sub = AsSubprog(Expr.ObjBefore());
+  return (Sub && Sub->HasAnyDefaultParam()) ? Sub : nullptr;
+}
+
+}  // namespace
+
+void CheckREDU21(const TBaseExpression& Expr, const TCommentsBag& Comments) {
+  if (const TExpression* E = Expr.AsExpression(); E && E->HasChildren()) {
+    for (std::int32_t I = E->NumChildren() - 1; I >= 0; --I) {
+      const TBaseExpression* C = E->Child(I);
+      if (!C || !C->HighestParam() || C->ParamIndex() == -1) continue;
+      const TAbsSubprog* Sub = RoutineWithDefaults(*C);
+      if (!Sub) continue;
+      const std::int32_t Normal = Sub->NumNormalParameters();
+      if (C->ParamIndex() >= Normal || Normal == 0) {
+        CheckREDU21(*C, Comments);
+        return;
+      }
+    }
+    return;
+  }
+
+  if (!Expr.HighestParam() || Expr.ParamIndex() < 0) return;
+  const TAbsSubprog* Sub = RoutineWithDefaults(Expr);
+  if (!Sub || Expr.ParamIndex() >= Sub->NumParameters()) return;
+  const std::int32_t Normal = Sub->NumNormalParameters();
+  if (Expr.ParamIndex() < Normal && Normal != 0) return;
+  const TPascalParameter* Param = Sub->GetParam(Expr.ParamIndex());
+  if (!Param || !Param->IsDefaultParam() || Param->Expressions().empty()) return;
+  const TBaseExpression* Default = Param->Expressions().front();
+  if (Default && Default->ValueType() != TExprValueType::vtUnknown &&
+      Default->ValueAsStringKey() == Expr.ValueAsStringKey())
+    AddExprComment(Expr, Comments, TExprCommentType::ctUnneededDefaultParams, "");
+}
+
+// --- Already-tested condition ---------------------------------------------------------------------------
+
+void CheckREDU22(const TExpression& Expr, const TCommentsBag& Comments, TExprManager& Manager) {
+  TStructure* Own = Expr.Structure();
+  if (!StructureIsIf(Own) || !StructureIsLeaf(Own) || StructureIsTop(Own)) return;
+  const std::string Text = Expr.RawStringsToString();
+  TChainGuard Guard;
+  for (TStructure* S = StructureParent(Own); S != nullptr; S = StructureParent(S)) {
+    if (Guard.Revisits(S)) return;
+    if (!StructureIsIf(S)) continue;
+    const TBaseExpression* E = Manager.GetExpressionForStructure(S);
+    if (!E || !E->IsExpression()) continue;
+    if (SuppressedFor(E->Loc(), TBrvReport::prReduction, 22)) continue;
+    if (E->RawStringsToString() != Text) continue;
+    // The first enclosing test of the same text decides.
+    for (TAbsElement* O : Expr.RawObjects()) {
+      if (IsAnyFunction(O)) return;
+      const TAbsBaseElement* B = AsBase(O);
+      if (B && B->IsSetBetween(E->Loc(), Expr.Loc())) return;
+    }
+    AddExprComment(Expr, Comments, TExprCommentType::ctInconsistentConditions,
+                   "Already checked in " + LocToDisplayString(E->Loc()));
+    return;
+  }
+}
+
+// --- For-loop bound ---------------------------------------------------------------------------------------
+
+void CheckSTWA7(const TExpression& Expr, std::uint32_t MyIndex, TExprManager& Manager) {
+  const std::string Text = AsciiLowerCase(Expr.RawStringsToString());
+  auto EndsWith = [&](std::string_view Tail) {
+    return Text.size() >= Tail.size() && Text.compare(Text.size() - Tail.size(), Tail.size(), Tail) == 0;
+  };
+  std::int64_t Start;
+  if (EndsWith(".count-1"))
+    Start = 1;
+  else if (EndsWith(".count"))
+    Start = 0;
+  else
+    return;
+  if (Expr.Structure() == nullptr) return;
+
+  const TRawExpressions& Raw = Manager.GetRawExpressions();
+  for (std::int64_t I = static_cast<std::int64_t>(MyIndex) - 1; I >= 0; --I) {
+    const TBaseExpression* E = Raw.Items(static_cast<std::int32_t>(I));
+    if (!E || E->Structure() != Expr.Structure()) return;
+    if (E->Typ() != TExprType::exAssignmentForLoop || E->ValueType() != TExprValueType::vtInt64)
+      continue;
+    if (E->ValueAsInt64() != Start) continue;
+    const TLoc Init = StructureLocForInit(Expr.Structure());
+    if (Init.Line != -1 && !SuppressedFor(Init, TBrvReport::prStrongWarnings, 7))
+      StructureSetLoopVariableBadCondition(Expr.Structure(), true);
+    return;
+  }
+}
+
+// --- The checks of one expression ---------------------------------------------------------------------------
+
+void DoAnalyzeExpression(TExpression& Expr, std::uint32_t MyIndex, const TCommentsBag* Comments,
+                         TCodePathsHandler* CodePathsHandler, TCodeHandler* CodeHandler,
+                         TExprManager* Manager) {
+  if (Comments == nullptr || Manager == nullptr) return;
+  const TExprSelectedReports Sel = Manager->GetSelectedReports();
+  const TLoc Loc = Expr.Loc();
+  auto Runs = [&](TExprReport R, TBrvReport Report, std::int64_t Section) {
+    return Sel.Contains(R) && !SuppressedFor(Loc, Report, Section);
+  };
+
+  if (Runs(TExprReport::rsREDU19, TBrvReport::prReduction, 19)) CheckREDU19(Expr, *Comments);
+  if (Runs(TExprReport::rsWARN58, TBrvReport::prWarnings, 58)) CheckWARN58(Expr, *Comments);
+  if (Runs(TExprReport::rsWARN59, TBrvReport::prWarnings, 59) &&
+      std::any_of(Expr.ProcessedTokens().begin(), Expr.ProcessedTokens().end(), IsRelationalToken))
+    CheckWARN59(Expr, *Comments);
+  if (Runs(TExprReport::rsWARN60, TBrvReport::prWarnings, 60))
+    CheckWARN60(Expr, *Comments, CodeHandler, CodePathsHandler);
+  if (Expr.Typ() == TExprType::exParam && Runs(TExprReport::rsREDU21, TBrvReport::prReduction, 21))
+    CheckREDU21(Expr, *Comments);
+  if (Expr.Typ() == TExprType::exIfCondition && Expr.Structure() != nullptr &&
+      Runs(TExprReport::rsREDU22, TBrvReport::prReduction, 22))
+    CheckREDU22(Expr, *Comments, *Manager);
+  if (Expr.Typ() == TExprType::exToCondition &&
+      Runs(TExprReport::rsSTWA7, TBrvReport::prStrongWarnings, 7))
+    CheckSTWA7(Expr, MyIndex, *Manager);
+}
+
+// --- Possible results ------------------------------------------------------------------------------------------
+
+namespace {
+
+struct TKeptLists {
+  const TAbsElement* Element;
+  TListOfRefListsRef Lists;
+};
+
+// The state of one collection step: the two clones, the lists substituted
+// so far (kept here, never marked on the lists themselves, which may be
+// shared with other searches) and whether a loop's end value went into B.
+struct TCollectStep {
+  TExpression* A = nullptr;
+  TExpression* B = nullptr;
+  std::unordered_set<const TRefList*> Handled;
+  bool PlacedLoopEnd = false;
+};
+
+void PutValue(TExpression& Clone, const TAbsElement* E, const TBaseExpression& Source,
+              bool& AnyPlaced) {
+  const std::vector<TAbsElement*>& Objs = Clone.RawObjects();
+  std::vector<std::int32_t>& Keys = Clone.ProcessedStringsKey();
+  TExprTokenArray& Tokens = Clone.ProcessedTokens();
+  const std::size_t N = std::min({Objs.size(), Keys.size(), Tokens.size()});
+  for (std::size_t P = 0; P < N; ++P) {
+    if (Objs[P] != E) continue;
+    Keys[P] = Source.ValueAsStringKey();
+    Tokens[P] = Source.ValueAsToken();
+    AnyPlaced = true;
+  }
+}
+
+// E's last assignment before the expression on the code path R goes into
+// the clones; for a for loop's own start assignment, B gets the loop's end
+// value.
+void Substitute(const TAbsElement* E, TRefList& R, std::uint32_t ExprID, TCollectStep& Step) {
+  Step.Handled.insert(&R);
+  const std::int32_t X = R.FindIndexForExpr(ExprID);
+  const std::int32_t Y = X >= 1 ? R.GetIndexPrevSet(X - 1, E) : -1;
+  if (X < 0 || Y < 0 || X < Y) return;
+  TRef Found = UndefinedRef;
+  bool Any = false;
+  for (std::int32_t I = X; I >= Y; --I) {
+    const TRef Ref = R.GetLocation(I);
+    if (Ref.Expression1 != 0 && Ref.IsSet() && !Ref.InExcept()) {
+      Found = Ref;
+      Any = true;
+      break;
+    }
+  }
+  if (!Any) return;
+  const TBaseExpression* Source = RawExpression(Found.Expression1);
+  if (!Source) return;
+  bool Placed = false;
+  PutValue(*Step.A, E, *Source, Placed);
+  PutValue(*Step.B, E, *Source, Placed);
+  if (Source->Typ() == TExprType::exAssignmentForLoop && Found.Expression2 != 0) {
+    const TBaseExpression* End = RawExpression(Found.Expression2);
+    if (End && End->Typ() == TExprType::exToCondition) {
+      bool EndPlaced = false;
+      PutValue(*Step.B, E, *End, EndPlaced);
+      if (EndPlaced) Step.PlacedLoopEnd = true;
+    }
+  }
+}
+
+void AddUnique(TExprValueArray& Result, const TExprValue& V) {
+  if (!ExprValueInList(Result, V)) Result.push_back(V);
+}
+
+class TPossibleResultsSearch {
+ public:
+  TPossibleResultsSearch(TCodeHandler* CH, TCodePathsHandler* CPH, const TFirstLastArray& Limits,
+                         TAbsSubprog* Sub, TExprValueArray& Result)
+      : FCH(CH), FCPH(CPH), FLimits(Limits), FSub(Sub), FResult(Result) {}
+
+  void Collect(const TExpression& X) {
+    for (const auto& Child : X.Children()) {
+      if (!Child || !Child->IsExpression()) continue;
+      if (!FLimits.empty()) {
+        const std::int16_t First = Child->GetTopParentIndex(Child->FirstParentIndex());
+        const std::int16_t Last = Child->GetTopParentIndex(Child->LastParentIndex());
+        if (!AnyFirstLastNested(FLimits, First, Last)) continue;
+      }
+      // Each child's collection starts a fresh list: what is returned is
+      // the values of the last child collected and of the expression.
+      FResult.clear();
+      Collect(*Child->AsExpression());
+    }
+
+    std::vector<TKeptLists> Kept;
+    std::vector<const TAbsElement*> Taken;
+    for (TAbsElement* O : X.RawObjects()) {
+      if (!IsLocal(O) || std::find(Taken.begin(), Taken.end(), O) != Taken.end()) continue;
+      if (!(IsIntegerVariable(O) || IsEnumVariable(O) || IsObject(O)) || IsArray(O)) continue;
+      Taken.push_back(O);
+      TListOfRefListsRef Lists;
+      const std::uint16_t Flags = CallAnalyzeUsageInSub(FCH, FCPH, AsBase(O), Lists, 0, FSub);
+      if (Lists && (Flags & UsageFlagSubstitutable) != 0) Kept.push_back({O, Lists});
+    }
+
+    std::unique_ptr<TExpression> A = TExpression::CreateClone(X, false);
+    std::unique_ptr<TExpression> B = TExpression::CreateClone(X, false);
+    TCollectStep Step;
+    Step.A = A.get();
+    Step.B = B.get();
+    for (std::size_t K = 0; K < Kept.size(); ++K) {
+      const TListOfRefLists& Lists = *Kept[K].Lists;
+      for (std::int32_t I = 0; I < Lists.Count(); ++I) {
+        TRefList* R = Lists.Items(I);
+        if (!R || Step.Handled.count(R)) continue;
+        Substitute(Kept[K].Element, *R, X.ID(), Step);
+        // The other elements take their values from the same code path.
+        for (std::size_t K2 = K + 1; K2 < Kept.size(); ++K2) {
+          const TListOfRefLists& Lists2 = *Kept[K2].Lists;
+          for (std::int32_t I2 = 0; I2 < Lists2.Count(); ++I2) {
+            TRefList* R2 = Lists2.Items(I2);
+            if (R2 && !Step.Handled.count(R2) && R2->PathID() == R->PathID())
+              Substitute(Kept[K2].Element, *R2, X.ID(), Step);
+          }
+        }
+        A->ProduceResult();
+        AddUnique(FResult, A->FinalValue());
+        if (Step.PlacedLoopEnd && B->ProduceResult()) AddUnique(FResult, B->FinalValue());
+      }
+    }
+  }
+
+ private:
+  TCodeHandler* FCH;
+  TCodePathsHandler* FCPH;
+  const TFirstLastArray& FLimits;
+  TAbsSubprog* FSub;
+  TExprValueArray& FResult;
+};
+
+}  // namespace
+
+TExprValueArray GetPossibleResults(TExpression& Expr, TCodeHandler* CodeHandler,
+                                   TCodePathsHandler* CodePathsHandler,
+                                   const TFirstLastArray& Limits) {
+  TExprValueArray Result;
+  TAbsSubprog* Sub = GetSubWithCodeAtLoc(Expr.Loc());
+  if (Sub == nullptr) return Result;
+  if (TAbsBaseElement* Top = Sub->GetTopSubProgOwner(); Top && Top->IsA(EC::ecAbsSubprog))
+    Sub = static_cast<TAbsSubprog*>(Top);
+  TPossibleResultsSearch(CodeHandler, CodePathsHandler, Limits, Sub, Result).Collect(Expr);
+  return Result;
+}
+
+// --- Repeated sub-expressions ----------------------------------------------------------------------------------
+
+bool IsPossibleCse(const TExpression& Expr) {
+  const TExprType T = Expr.Typ();
+  if (T != TExprType::exNone && T != TExprType::exAssignment && T != TExprType::exIfCondition)
+    return false;
+  const TExprTokenArray& R = Expr.RawTokens();
+  if (R.size() < 3) return false;
+  if (Expr.IsParam() || Expr.IsElement()) return false;
+  if (R.back() == ET::etCaret) return false;
+  if (std::all_of(R.begin(), R.end(), [](ET X) { return X == ET::etSymbol || X == ET::etDot; }))
+    return false;
+  if ((R[0] == ET::etMinus || R[0] == ET::etPlus) && R[1] == ET::etSymbol) return false;
+  if (R[0] == ET::etAddressOf || R[0] == ET::etComma) return false;
+  const TAbsElement* First = Expr.RawObjects().empty() ? nullptr : Expr.RawObjects().front();
+  if (First != nullptr) {
+    if (First == PredefinedAssigned || First == PredefinedOrd) return false;
+    if (CallIsSafeRefIntrinsic(First)) return false;
+    if (First->IsA(EC::ecPascalType)) return false;
+  }
+  return true;
+}
+
+void AddCseCandidate(const TExpression& Expr, TStringList& SL) {
+  for (const auto& Child : Expr.Children())
+    if (Child && Child->IsExpression()) AddCseCandidate(*Child->AsExpression(), SL);
+  if ((Expr.Parent() != nullptr || Expr.Typ() == TExprType::exAssignment) && IsPossibleCse(Expr))
+    SL.AddObject(Expr.RawStringsToString(), const_cast<TExpression*>(&Expr));
+}
+
+namespace {
+
+bool IsNumberText(std::string_view T) {
+  std::int64_t I;
+  long double F;
+  return TryExprTextToInt64(T, I) || TryExprTextToFloat(T, F);
+}
+
+void AnalyseCseGroup(const std::vector<TExpression*>& Group, const TCommentsBag& Bag) {
+  TStringList SL;
+  for (const TExpression* E : Group) AddCseCandidate(*E, SL);
+  const std::int32_t N = SL.GetCount();
+  if (N < 2) return;
+
+  std::vector<std::string> Texts(static_cast<std::size_t>(N));
+  for (std::int32_t I = 0; I < N; ++I) Texts[static_cast<std::size_t>(I)] = std::string(Trim(SL.Get(I)));
+  // For each candidate, the first later one with the same text.
+  std::vector<std::int32_t> Next(static_cast<std::size_t>(N), -1);
+  std::unordered_map<std::string, std::int32_t> Later;
+  for (std::int32_t I = N - 1; I >= 0; --I) {
+    const std::string& T = Texts[static_cast<std::size_t>(I)];
+    auto It = Later.find(T);
+    if (It != Later.end()) {
+      Next[static_cast<std::size_t>(I)] = It->second;
+      It->second = I;
+    } else {
+      Later.emplace(T, I);
+    }
+  }
+
+  for (std::int32_t I = 0; I < N; ++I) {
+    const std::string& T = Texts[static_cast<std::size_t>(I)];
+    const auto* Ci = static_cast<const TExpression*>(SL.GetObject(I));
+    if (T.empty() || IsNumberText(T) || Ci->IsEmptySetExpression()) continue;
+    const std::int32_t J = Next[static_cast<std::size_t>(I)];
+    if (J < 0) continue;
+    const auto* Cj = static_cast<const TExpression*>(SL.GetObject(J));
+    if (TExpression::ObjSetBetween(*Ci, *Cj)) continue;
+    if (SuppressedFor(Cj->Loc(), TBrvReport::prReduction, 20)) continue;
+    std::string Msg2;
+    if (Ci->Loc().Module != -1) Msg2 = "See " + LocToDisplayString(Ci->Loc());
+    Bag.AddTheComment(std::make_unique<TExprComment>(Cj->Loc(), "\"" + T + "\"", std::move(Msg2),
+                                                     TExprCommentType::ctCommonSubExpr));
+  }
+}
+
+}  // namespace
+
+void SearchCommonSubExpressions(TExprManager& Manager) {
+  const TRawExpressions& Raw = Manager.GetRawExpressions();
+  const TCommentsBag Bag = Manager.GetCommentsBag();
+  const std::int32_t N = Raw.Count();
+  std::vector<TExpression*> Group;
+  const TAbsSubprog* GroupSub = nullptr;
+  for (std::int32_t X = 1; X < N; ++X) {
+    TBaseExpression* E = Raw.Items(X);
+    if (!E || !E->IsExpression() || !E->IsReported()) continue;
+    const TAbsSubprog* Sub = GetSubWithCodeAtLoc(E->Loc());
+    if (Sub == nullptr) continue;
+    if (Sub != GroupSub) {
+      AnalyseCseGroup(Group, Bag);
+      Group.clear();
+      GroupSub = Sub;
+    }
+    Group.push_back(E->AsExpression());
+  }
+  AnalyseCseGroup(Group, Bag);
+}
+
+}  // namespace korvane

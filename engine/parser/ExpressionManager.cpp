@@ -1,0 +1,406 @@
+#include "engine/parser/ExpressionManager.h"
+
+#include <algorithm>
+#include <cassert>
+
+#include "engine/analysis/AnalysisGlobals.h"
+#include "engine/core/Utf16.h"
+#include "engine/parser/ExprAnalysisHooks.h"
+#include "engine/parser/Expression.h"
+#include "engine/parser/ExpressionChecks.h"
+#include "engine/source/LocationTexts.h"
+#include "engine/symbols/Element.h"
+
+namespace korvane {
+
+namespace {
+
+std::atomic<bool> GExprStopFlag{false};
+std::atomic<TExprManager*> GCurrentManager{nullptr};
+
+TBaseExpression* RawExpressionOfCurrentRun(std::uint32_t Index) {
+  TExprManager* M = GCurrentManager.load();
+  if (M == nullptr || Index > 0x7FFFFFFFu) return nullptr;
+  return M->GetRawExpressions().Items(static_cast<std::int32_t>(Index));
+}
+
+bool RawExpressionIsNil(std::uint32_t Index) {
+  const TBaseExpression* E = RawExpressionOfCurrentRun(Index);
+  return E != nullptr && E->ValueType() == TExprValueType::vtNil;
+}
+
+bool RawExpressionChecksNil(std::uint32_t Index, const TAbsElement* Obj, bool NotNil) {
+  const TBaseExpression* E = RawExpressionOfCurrentRun(Index);
+  if (E == nullptr || !E->IsExpression()) return false;
+  return NotNil ? E->AsExpression()->ChecksObjectForNotNil(Obj)
+                : E->AsExpression()->ChecksObjectForNil(Obj);
+}
+
+// The expression code and the reference tests reach the run's expressions
+// through these hooks; installing them again is harmless.
+void InstallManagerHooks() {
+  TExpressionHooks H = ExpressionHooks();
+  H.RawExpression = &RawExpressionOfCurrentRun;
+  H.DoAnalyze = &DoAnalyzeExpression;
+  SetExpressionHooks(H);
+  TRefExpressionHooks R;
+  R.ExpressionIsNil = &RawExpressionIsNil;
+  R.ExpressionChecksNil = &RawExpressionChecksNil;
+  SetRefExpressionHooks(R);
+}
+
+}  // namespace
+
+TExprSelectedReports MakeExprSelectedReports(std::initializer_list<TExprReport> Reports) {
+  TExprSelectedReports S;
+  for (TExprReport R : Reports) S.Include(R);
+  return S;
+}
+
+void SetExprStopFlag(bool Value) { GExprStopFlag.store(Value); }
+bool ExprStopFlag() { return GExprStopFlag.load(std::memory_order_relaxed); }
+
+TExprManager* CurrentExprManager() { return GCurrentManager.load(); }
+
+// --- TRawExpressions ---------------------------------------------------------------------
+
+TRawExpressions::~TRawExpressions() {
+  std::unique_lock<std::shared_mutex> Guard(FLock);
+  while (!FItems.empty()) FItems.pop_back();
+}
+
+std::int32_t TRawExpressions::Count() const {
+  std::shared_lock<std::shared_mutex> Guard(FLock);
+  return static_cast<std::int32_t>(FItems.size());
+}
+
+TBaseExpression* TRawExpressions::Items(std::int32_t Index) const {
+  std::shared_lock<std::shared_mutex> Guard(FLock);
+  if (Index < 0 || static_cast<std::size_t>(Index) >= FItems.size()) return nullptr;
+  return FItems[static_cast<std::size_t>(Index)].get();
+}
+
+std::int32_t TRawExpressions::Add(std::unique_ptr<TBaseExpression> E) {
+  std::unique_lock<std::shared_mutex> Guard(FLock);
+  FItems.push_back(std::move(E));
+  return static_cast<std::int32_t>(FItems.size()) - 1;
+}
+
+// --- TExprManager -------------------------------------------------------------------------
+
+TExprManager::TExprManager()
+    : FAddedStrings(TAutoStringList::Create()), FWorkers(DefaultParallelWorkers()) {
+  auto Placeholder =
+      std::make_unique<TBaseExpression>(UndefinedLoc, false, TExprType::exNone, 0, 0);
+  Placeholder->SetID(0);
+  FRawExpressions.Add(std::move(Placeholder));
+  FCommentsBag.InitializeMe();
+  InstallManagerHooks();
+  GCurrentManager.store(this);
+}
+
+TExprManager::~TExprManager() {
+  TExprManager* Self = this;
+  GCurrentManager.compare_exchange_strong(Self, nullptr);
+  FCommentsBag.FinalizeMe();
+  // The raw list frees its expressions from the last to the first.
+}
+
+void TExprManager::AddString(std::string_view S) {
+  if (!S.empty()) FAddedStrings->Add(S);
+}
+
+void TExprManager::AddOneCharStrings(std::string_view S) {
+  // One text per character (a character may take several bytes).
+  std::size_t I = 0;
+  while (I < S.size()) {
+    const std::size_t Start = I;
+    DecodeUtf8(S, I);
+    AddString(S.substr(Start, I - Start));
+  }
+}
+
+void TExprManager::DeleteLastAdded() {
+  const std::int32_t N = FAddedStrings->GetCount();
+  if (N > 0) FAddedStrings->Delete(N - 1);
+}
+
+void TExprManager::SetObject(TAbsElement* Obj) {
+  if (Obj == nullptr) return;
+  const std::string Name = Obj->Name();
+  for (std::int32_t I = FAddedStrings->GetCount() - 1; I >= 0; --I) {
+    if (SameTextAscii(FAddedStrings->Get(I), Name)) {
+      FAddedStrings->PutObject(I, Obj);
+      return;
+    }
+  }
+}
+
+TBaseExpression* TExprManager::MakeExpression(TLoc Loc, TExprType Typ, std::int32_t ParamIndex,
+                                              TAbsBaseElement* ObjBefore, bool IsReported) {
+  TStringList& SL = FAddedStrings->GetSL();
+  if (SL.GetCount() == 0) return nullptr;
+  for (std::int32_t I = SL.GetCount() - 1; I >= 0; --I)
+    if (SameTextAscii(SL.Get(I), "end")) SL.Delete(I);
+
+  std::unique_ptr<TBaseExpression> E;
+  if (SL.GetCount() == 1 || SL.GetCount() == 2) {
+    E = TExpression::TryCreateSimpleExpression(SL.Get(0), SL.GetCount() == 2 ? SL.Get(1) : "",
+                                               Loc, IsReported, Typ);
+  }
+  if (!E) E = TExpression::CreateRoot(SL, Loc, IsReported, Typ);
+
+  E->SetObjBefore(ObjBefore);
+  const auto Index16 = static_cast<std::int16_t>(ParamIndex);
+  E->SetParamIndex(Index16);
+  if (ObjBefore == nullptr && Index16 > 0) {
+    // An argument of an unknown routine belongs to the routine of the
+    // argument recorded before it.
+    for (std::int32_t I = FRawExpressions.Count() - 1; I >= 1; --I) {
+      const TBaseExpression* Prev = FRawExpressions.Items(I);
+      if (Prev->ParamIndex() == Index16 - 1) {
+        E->SetObjBefore(Prev->ObjBefore());
+        break;
+      }
+    }
+  }
+
+  TBaseExpression* Result = E.get();
+  E->SetID(static_cast<std::uint32_t>(FRawExpressions.Count()));
+  FRawExpressions.Add(std::move(E));
+  FAddedStrings->Clear();
+  return Result;
+}
+
+void TExprManager::GetRawExpressionsByLoc(TLoc LocStart, TLoc LocStop,
+                                          std::vector<TBaseExpression*>& L) const {
+  const std::int32_t N = FRawExpressions.Count();
+  for (std::int32_t I = 1; I < N; ++I) {
+    TBaseExpression* E = FRawExpressions.Items(I);
+    if (LocWithin(E->Loc(), LocStart, LocStop)) L.push_back(E);
+  }
+}
+
+TBaseExpression* TExprManager::GetExpressionForStructure(const TStructure* Struct) const {
+  if (Struct == nullptr) return nullptr;
+  const TModIndex M = StructureStartLoc(Struct).Module;
+  if (M < 0 || static_cast<std::size_t>(M) >= FStartIndexByAllModules.size()) return nullptr;
+  const std::int32_t First = FStartIndexByAllModules[static_cast<std::size_t>(M)];
+  const std::int32_t Last = FStopIndexByAllModules[static_cast<std::size_t>(M)];
+  if (First < 0) return nullptr;
+  for (std::int32_t I = First; I <= Last; ++I) {
+    TBaseExpression* E = FRawExpressions.Items(I);
+    if (E != nullptr && E->Structure() == Struct) return E;
+  }
+  return nullptr;
+}
+
+std::int32_t TExprManager::NumCommentsByType(TExprCommentType Typ) const {
+  return FCommentsBag.Count(Typ);
+}
+
+std::int32_t TExprManager::NumCommentsByTypeAndLoc(TExprCommentType Typ, TLoc LocStart,
+                                                   TLoc LocStop) const {
+  return FCommentsBag.CountByLoc(Typ, LocStart, LocStop);
+}
+
+void TExprManager::UpdateProgress(std::string_view Caption) {
+  std::lock_guard<std::mutex> Guard(FProgressLock);
+  if (AnalysisGlobals != nullptr && AnalysisGlobals->UpdateCaptionProc)
+    AnalysisGlobals->UpdateCaptionProc(Caption, std::string_view());
+}
+
+void TExprManager::BuildModuleIndex() {
+  const std::int32_t N = FRawExpressions.Count();
+  TModIndex Highest = -1;
+  for (std::int32_t X = 1; X < N; ++X)
+    Highest = std::max(Highest, FRawExpressions.Items(X)->Loc().Module);
+  const std::size_t Size = Highest >= 0 ? static_cast<std::size_t>(Highest) + 1 : 0;
+  std::vector<std::int32_t> IntfFirst(Size, -1), IntfLast(Size, -1);
+  FStartIndexByAllModules.assign(Size, -1);
+  FStopIndexByAllModules.assign(Size, -1);
+  FSectionOf.assign(static_cast<std::size_t>(std::max(N, 0)), -1);
+
+  for (std::int32_t X = 1; X < N; ++X) {
+    const TLoc L = FRawExpressions.Items(X)->Loc();
+    if (L.Module < 0) continue;  // in no range
+    const auto M = static_cast<std::size_t>(L.Module);
+    const bool Intf = LocInInterfaceSection(L);
+    FSectionOf[static_cast<std::size_t>(X)] = Intf ? 0 : 1;
+    std::vector<std::int32_t>& First = Intf ? IntfFirst : FStartIndexByAllModules;
+    std::vector<std::int32_t>& Last = Intf ? IntfLast : FStopIndexByAllModules;
+    if (First[M] == -1) First[M] = X;
+    Last[M] = X;
+  }
+
+  FStartIndexByModule.clear();
+  FStopIndexByModule.clear();
+  FRangeOwners.clear();
+  for (std::size_t M = 0; M < Size; ++M) {
+    if (IntfFirst[M] == -1) continue;
+    FStartIndexByModule.push_back(IntfFirst[M]);
+    FStopIndexByModule.push_back(IntfLast[M]);
+    FRangeOwners.push_back({static_cast<TModIndex>(M), true});
+  }
+  for (std::size_t M = 0; M < Size; ++M) {
+    if (FStartIndexByAllModules[M] == -1) continue;
+    FStartIndexByModule.push_back(FStartIndexByAllModules[M]);
+    FStopIndexByModule.push_back(FStopIndexByAllModules[M]);
+    FRangeOwners.push_back({static_cast<TModIndex>(M), false});
+  }
+}
+
+void TExprManager::ProcessRange(std::int32_t Range, TCodeHandler* CodeHandler,
+                                const TCommentsBag& Bag, std::atomic<std::int32_t>& Done,
+                                std::int32_t Total, std::int32_t Step, TParallelLoopState& State) {
+  const std::shared_ptr<TCodePathsHandler> CodePaths = NewCodePathsHandler(CodeHandler);
+  const TRangeOwner Owner = FRangeOwners[static_cast<std::size_t>(Range)];
+  const std::int32_t First = FStartIndexByModule[static_cast<std::size_t>(Range)];
+  const std::int32_t Last = FStopIndexByModule[static_cast<std::size_t>(Range)];
+  const std::int8_t Section = Owner.Interface ? 0 : 1;
+
+  for (std::int32_t X = First; X <= Last; ++X) {
+    if (ExprStopFlag()) {
+      State.Stop();
+      return;
+    }
+    TBaseExpression* E = FRawExpressions.Items(X);
+    // Should the ranges of two modules interleave, an expression is still
+    // worked on only by the range of its own module and section.
+    if (E == nullptr || E->Loc().Module != Owner.Module ||
+        FSectionOf[static_cast<std::size_t>(X)] != Section)
+      continue;
+
+    if (!E->IsFinished() && E->IsReportableLoc()) {
+      try {
+        if (E->HasResult()) {
+          if (E->Typ() == TExprType::exParam) CheckREDU21(*E, Bag);
+          if (E->IsExpression())
+            CheckWARN60(*E->AsExpression(), Bag, CodeHandler, CodePaths.get());
+          else
+            CheckWARN60Simple(*E, Bag);
+        } else if (E->IsExpression()) {
+          E->AsExpression()->ProcessAndAnalyze(static_cast<std::uint32_t>(X), &Bag,
+                                               CodePaths.get(), CodeHandler, this);
+        }
+      } catch (...) {
+        // A failing evaluation or check only skips this expression.
+      }
+    }
+
+    const std::int32_t D = Done.fetch_add(1) + 1;
+    if (Step != 0 && D % Step == 0)
+      UpdateProgress("Processing expression " + std::to_string(D) + "/" +
+                     std::to_string(Total));
+  }
+}
+
+void TExprManager::ProcessAll(TCodeHandler* CodeHandler) {
+  const std::int32_t N = FRawExpressions.Count();
+  const std::int32_t Step = N / 100;
+  std::atomic<std::int32_t> Done{0};
+
+  BuildModuleIndex();
+  const auto Ranges = static_cast<std::int32_t>(FStartIndexByModule.size());
+
+  // Each range gathers its remarks apart; they join the manager's bag in
+  // range order, whatever the workers' timing.
+  std::vector<TCommentsBag> RangeBags(static_cast<std::size_t>(Ranges));
+  for (TCommentsBag& B : RangeBags) B.InitializeMe();
+  auto Merge = [&] {
+    for (TCommentsBag& B : RangeBags) {
+      for (int T = 1; T < ExprCommentTypeCount; ++T) {
+        const auto Typ = static_cast<TExprCommentType>(T);
+        if (TThreadCommentList* L = B.GetList(Typ))
+          for (auto& C : L->TakeAll()) FCommentsBag.AddTheComment(std::move(C));
+      }
+      B.FinalizeMe();
+    }
+  };
+
+  try {
+    ParallelFor(0, Ranges - 1, FWorkers, [&](std::int32_t Range, TParallelLoopState& State) {
+      ProcessRange(Range, CodeHandler, RangeBags[static_cast<std::size_t>(Range)], Done, N,
+                   Step, State);
+    });
+  } catch (...) {
+    Merge();
+    throw;
+  }
+  Merge();
+
+  if (FSelectedReports.Contains(TExprReport::rsREDU20) && !ExprStopFlag()) {
+    UpdateProgress("Analyzing expressions");
+    SearchCommonSubExpressions(*this);
+  }
+}
+
+// --- TExprThread ---------------------------------------------------------------------------
+
+TExprThread::TExprThread()
+    : TExprThread(AnalysisGlobals != nullptr ? AnalysisGlobals->ExprManager : nullptr) {}
+
+TExprThread::TExprThread(IExprManager AManager) : FExprManager(std::move(AManager)) {}
+
+TExprThread::~TExprThread() {
+  // Nothing runs behind the owner's back: a thread never waited for ends
+  // without work.
+  Terminate();
+}
+
+void TExprThread::WaitFor() {
+  if (FFinished) return;
+  // The loop runs on the owner's thread, so nothing can be added while it
+  // runs: what is recorded now is everything.
+  SetAllAdded(true);
+  if (!Terminated()) Execute();
+  FFinished = true;
+}
+
+void TExprThread::Execute() {
+  if (!FExprManager) return;
+  TExprManager& M = *FExprManager;
+  const TCommentsBag Bag = M.GetCommentsBag();
+  TRawExpressions& Raw = M.GetRawExpressions();
+  try {
+    std::int32_t I = 0;
+    bool Done = false;
+    while (!Terminated() && !Done) {
+      const std::int32_t N = Raw.Count();
+      while (I < N) {
+        if (ExprStopFlag()) return;
+        TBaseExpression* E = Raw.Items(I);
+        if (E->IsExpression() && !E->IsFinished() && E->Typ() == TExprType::exConstDeclaration) {
+          try {
+            E->AsExpression()->ProcessConst(static_cast<std::uint32_t>(I), &Bag);
+          } catch (...) {
+            // Only this expression is skipped.
+          }
+          if (AllAdded() && I % 100 == 0)
+            M.UpdateProgress("Processing constant expression " + std::to_string(I + 1) + "/" +
+                             std::to_string(Raw.Count()));
+        } else if (E->Typ() == TExprType::exParam && I > 0) {
+          // The last recorded argument of each call carries HighestParam.
+          if (E->ParamIndex() == 0) {
+            E->SetHighestParam(true);
+          } else {
+            TBaseExpression* Prev = Raw.Items(I - 1);
+            if (Prev->ObjBefore() == E->ObjBefore()) {
+              Prev->SetHighestParam(false);
+              E->SetHighestParam(true);
+            }
+          }
+        }
+        ++I;
+      }
+      // Everything recorded has been seen once AllAdded is set (the owner
+      // sets it before the loop runs).
+      Done = AllAdded() && Raw.Count() == I;
+      if (!Done && !AllAdded()) break;
+    }
+  } catch (...) {
+    // An exception outside the per-expression guard ends the loop quietly.
+  }
+}
+
+}  // namespace korvane

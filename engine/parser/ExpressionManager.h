@@ -1,0 +1,287 @@
+#pragma once
+// The expression manager: the one owner of every expression recorded in a
+// run. The parser hands it the texts of the expression being recorded; the
+// manager turns them into a numbered expression object and keeps it in its
+// raw list, whose index is the number that references store
+// (TRef::Expression1 ... Expression3; 0 means none, entry 0 being a
+// placeholder). After parsing, ProcessAll evaluates and checks the
+// recorded expressions one module range at a time on a small pool of
+// worker threads, then looks for repeated sub-expressions. The remarks of
+// the checks are kept in the manager's remark bag, which the report pass
+// reads.
+//
+// One manager exists per run: the analysis globals create it and hold it
+// (TAnalysisGlobals::ExprManager); it is freed with its last reference.
+//
+// The expression thread (TExprThread) evaluates the recorded constant
+// declarations in recording order and marks the last argument of each call.
+// Nothing reads those results while parsing goes on, so its loop runs on
+// the analysis thread once parsing has ended (when its owner waits for it):
+// the results are those of a thread that has seen the complete parse, and
+// they never depend on timing.
+//
+// Results of the per-module pass do not depend on the number of workers or
+// their timing either: each range keeps the remarks it makes apart, and the
+// ranges' remarks are merged into the bag in range order once the loop has
+// ended, which is the order a single worker produces.
+#include <atomic>
+#include <cstdint>
+#include <initializer_list>
+#include <memory>
+#include <mutex>
+#include <shared_mutex>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/AutoStringList.h"
+#include "engine/core/EnumSet.h"
+#include "engine/core/SrcLoc.h"
+#include "engine/parser/ExprTokens.h"
+#include "engine/parser/ExpressionComment.h"
+#include "engine/parser/ParallelLoop.h"
+
+namespace korvane {
+
+class TAbsElement;
+class TAbsBaseElement;
+class TBaseExpression;
+class TExpression;
+class TStructure;
+class TCodeHandler;
+
+// One value per check that depends on recorded expressions.
+enum class TExprReport : std::uint8_t {
+  rsSTWA4 = 0,
+  rsSTWA5,
+  rsSTWA7,
+  rsWARN3,
+  rsWARN4,
+  rsWARN5,
+  rsWARN7,
+  rsWARN8,
+  rsWARN18,
+  rsWARN40,
+  rsWARN41,
+  rsWARN46,
+  rsWARN51,
+  rsWARN52,
+  rsWARN54,
+  rsWARN58,
+  rsWARN59,
+  rsWARN60,
+  rsWARN61,
+  rsREDU6,
+  rsREDU7,
+  rsREDU19,
+  rsREDU20,
+  rsREDU21,
+  rsREDU22,
+  rsMEMO4,
+  rsMEMO5,
+  rsMEMO6,
+  rsMEMO7,
+  rsOPTI8,  // 29
+};
+inline constexpr int ExprReportCount = 30;
+
+// A set of TExprReport, 32 bits (bit n = value n). Empty: no expression is
+// recorded at all.
+using TExprSelectedReports = TEnumSet<TExprReport, 31>;
+static_assert(sizeof(TExprSelectedReports) == 4);
+
+// The set of the given reports.
+TExprSelectedReports MakeExprSelectedReports(std::initializer_list<TExprReport> Reports);
+
+// The process-wide expression stop flag: the expression thread and the
+// per-module pass end early once it is set. The code handler clears it
+// before parsing.
+void SetExprStopFlag(bool Value);
+bool ExprStopFlag();
+
+// The recorded expressions of a run, owning them. Entry 0 is the
+// placeholder. Appends, the count and indexed reads take the list's lock,
+// so a reader never sees the list while it grows.
+class TRawExpressions {
+ public:
+  TRawExpressions() = default;
+  // Frees the expressions from the last to the first.
+  ~TRawExpressions();
+  TRawExpressions(const TRawExpressions&) = delete;
+  TRawExpressions& operator=(const TRawExpressions&) = delete;
+
+  std::int32_t Count() const;
+  // The expression at Index; nil outside the list.
+  TBaseExpression* Items(std::int32_t Index) const;
+  TBaseExpression* operator[](std::int32_t Index) const { return Items(Index); }
+  // Appends E and answers its index.
+  std::int32_t Add(std::unique_ptr<TBaseExpression> E);
+
+ private:
+  mutable std::shared_mutex FLock;
+  std::vector<std::unique_ptr<TBaseExpression>> FItems;
+};
+
+class TExprManager {
+ public:
+  // The added-texts list, the raw list with its placeholder (ID 0) and the
+  // remark bag.
+  TExprManager();
+  // Frees the remarks, then the expressions from the last to the first.
+  ~TExprManager();
+  TExprManager(const TExprManager&) = delete;
+  TExprManager& operator=(const TExprManager&) = delete;
+
+  // Recording (parsing thread).
+
+  // Appends S to the texts of the expression being recorded; an empty S is
+  // ignored.
+  void AddString(std::string_view S);
+  // AddString for each character of S.
+  void AddOneCharStrings(std::string_view S);
+  // Removes the last added text, if any.
+  void DeleteLastAdded();
+  // From the last added text back, the first text equal to Obj's name
+  // (ignoring case) gets Obj as its element.
+  void SetObject(TAbsElement* Obj);
+  // Makes the recorded expression of the added texts (nil when there are
+  // none): the texts "end" are dropped; one or two texts may make a value
+  // object; otherwise an expression tree over the texts. An argument
+  // without a known routine (ObjBefore nil, ParamIndex > 0) takes the
+  // routine of the latest expression whose ParamIndex is one less. The
+  // expression gets the next number, is appended to the raw list, and the
+  // added texts are cleared.
+  TBaseExpression* MakeExpression(TLoc Loc, TExprType Typ, std::int32_t ParamIndex,
+                                  TAbsBaseElement* ObjBefore, bool IsReported);
+
+  // Queries.
+
+  IAutoStringList GetAddedStrings() const { return FAddedStrings; }
+  TStringList& GetAddedStringList() { return FAddedStrings->GetSL(); }
+  TRawExpressions& GetRawExpressions() { return FRawExpressions; }
+  const TRawExpressions& GetRawExpressions() const { return FRawExpressions; }
+  // A copy of the bag (it refers to the manager's lists).
+  TCommentsBag GetCommentsBag() const { return FCommentsBag; }
+  TExprSelectedReports GetSelectedReports() const { return FSelectedReports; }
+  void SetSelectedReports(TExprSelectedReports Value) { FSelectedReports = Value; }
+  // Appends to L every raw expression (index 1 on) in the module of both
+  // bounds on a line from LocStart's to LocStop's.
+  void GetRawExpressionsByLoc(TLoc LocStart, TLoc LocStop,
+                              std::vector<TBaseExpression*>& L) const;
+  // The first expression, in the range of the structure's module outside
+  // its interface section, whose Structure is Struct; nil before
+  // ProcessAll has built the ranges, for an empty range and for a module
+  // outside them.
+  TBaseExpression* GetExpressionForStructure(const TStructure* Struct) const;
+  std::int32_t NumCommentsByType(TExprCommentType Typ) const;
+  std::int32_t NumCommentsByTypeAndLoc(TExprCommentType Typ, TLoc LocStart, TLoc LocStop) const;
+
+  // Properties.
+  IAutoStringList AddedStrings() const { return FAddedStrings; }
+  const TCommentsBag& CommentsBag() const { return FCommentsBag; }
+  TRawExpressions& RawExpressions() { return FRawExpressions; }
+  TExprSelectedReports SelectedReports() const { return FSelectedReports; }
+
+  // Progress caption to the host (the analysis globals' caption callback
+  // with an empty module name). Deliveries from several threads are
+  // serialised.
+  void UpdateProgress(std::string_view Caption);
+
+  // The per-module pass (after parsing and after the expression thread has
+  // ended): builds the module ranges, evaluates and checks every
+  // expression not yet finished whose location may be reported, one range
+  // per iteration of a parallel loop, and then, when REDU20 is selected,
+  // searches for repeated sub-expressions. An exception that escapes an
+  // iteration outside the per-expression guard ends the loop and is raised
+  // as EAggregateException.
+  void ProcessAll(TCodeHandler* CodeHandler);
+
+  // The number of worker threads of the pass; DefaultParallelWorkers until
+  // set. Values below 1 count as 1.
+  std::int32_t Workers() const { return FWorkers; }
+  void SetWorkers(std::int32_t Value) { FWorkers = Value < 1 ? 1 : Value; }
+
+  // The module ranges (the first step of ProcessAll). Per module index:
+  // the first and last raw index of the module's expressions outside its
+  // interface section (-1 when none); per processing range: its first and
+  // last raw index, every module's interface range first, then every
+  // module's other range, each in module order.
+  void BuildModuleIndex();
+  const std::vector<std::int32_t>& StartIndexByAllModules() const { return FStartIndexByAllModules; }
+  const std::vector<std::int32_t>& StopIndexByAllModules() const { return FStopIndexByAllModules; }
+  const std::vector<std::int32_t>& StartIndexByModule() const { return FStartIndexByModule; }
+  const std::vector<std::int32_t>& StopIndexByModule() const { return FStopIndexByModule; }
+
+ private:
+  // One processing range: its module and whether it is the interface part.
+  struct TRangeOwner {
+    TModIndex Module;
+    bool Interface;
+  };
+  void ProcessRange(std::int32_t Range, TCodeHandler* CodeHandler, const TCommentsBag& Bag,
+                    std::atomic<std::int32_t>& Done, std::int32_t Total, std::int32_t Step,
+                    TParallelLoopState& State);
+
+  IAutoStringList FAddedStrings;
+  TCommentsBag FCommentsBag;
+  TRawExpressions FRawExpressions;
+  TExprSelectedReports FSelectedReports{};
+  std::vector<std::int32_t> FStartIndexByAllModules;
+  std::vector<std::int32_t> FStopIndexByAllModules;
+  std::vector<std::int32_t> FStartIndexByModule;
+  std::vector<std::int32_t> FStopIndexByModule;
+  std::vector<TRangeOwner> FRangeOwners;
+  // Per raw index: 0 interface section, 1 elsewhere, -1 no module.
+  std::vector<std::int8_t> FSectionOf;
+  std::int32_t FWorkers;
+  std::mutex FProgressLock;
+};
+
+using IExprManager = std::shared_ptr<TExprManager>;
+
+// The manager of the active run (the one created last that still lives);
+// nil when none.
+TExprManager* CurrentExprManager();
+
+// The expression thread of a run. Its loop evaluates the recorded constant
+// declarations in recording order (an exception only skips the expression)
+// and marks the last recorded argument of each call (HighestParam). The
+// loop runs when the owner waits for the thread (WaitFor), on the owner's
+// thread, over every expression recorded by then; no operating-system
+// thread is created, so none can outlive the run.
+//
+// The owner's protocol: create it before the first module is examined;
+// after parsing, set AllAdded, WaitFor, free it; then, when expression
+// reports are selected, call the manager's ProcessAll. A thread freed
+// without WaitFor (parsing failed) does no work.
+class TExprThread {
+ public:
+  // Takes the analysis globals' manager (none between runs).
+  TExprThread();
+  explicit TExprThread(IExprManager AManager);
+  ~TExprThread();
+  TExprThread(const TExprThread&) = delete;
+  TExprThread& operator=(const TExprThread&) = delete;
+
+  // No more expressions will be added.
+  bool AllAdded() const { return FAllAdded.load(); }
+  void SetAllAdded(bool Value) { FAllAdded.store(Value); }
+  // The loop will not run (or ends at its next test).
+  void Terminate() { FTerminated.store(true); }
+  bool Terminated() const { return FTerminated.load(); }
+  // Runs the loop (once) unless terminated and returns when it has ended.
+  // Everything recorded by then counts as added.
+  void WaitFor();
+  bool Finished() const { return FFinished; }
+  const IExprManager& ExprManager() const { return FExprManager; }
+
+ private:
+  void Execute();
+
+  std::atomic<bool> FAllAdded{false};
+  std::atomic<bool> FTerminated{false};
+  bool FFinished = false;
+  IExprManager FExprManager;
+};
+
+}  // namespace korvane

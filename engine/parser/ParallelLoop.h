@@ -1,0 +1,56 @@
+#pragma once
+// A parallel loop over an index range on a small pool of threads, the way
+// the per-module expression pass runs: the iterations run in any order, any
+// number of them at once; the call returns once every started iteration has
+// ended and every worker thread has been joined.
+//
+// An iteration may ask the loop to stop: no further iteration starts. An
+// exception that escapes an iteration also stops the loop; once all workers
+// are joined the loop raises EAggregateException with the messages of every
+// escaped exception.
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/core/Exceptions.h"
+
+namespace korvane {
+
+// Several exceptions of a parallel loop, kept as their messages.
+class EAggregateException : public EKorvaneError {
+ public:
+  explicit EAggregateException(std::vector<std::string> AInnerMessages)
+      : EKorvaneError("One or more errors occurred"), FInner(std::move(AInnerMessages)) {}
+  std::int32_t InnerCount() const { return static_cast<std::int32_t>(FInner.size()); }
+  const std::vector<std::string>& InnerMessages() const { return FInner; }
+
+ private:
+  std::vector<std::string> FInner;
+};
+
+// What an iteration sees of its loop.
+class TParallelLoopState {
+ public:
+  // No further iteration starts; iterations already running finish.
+  void Stop() { FStopped.store(true, std::memory_order_relaxed); }
+  bool Stopped() const { return FStopped.load(std::memory_order_relaxed); }
+
+ private:
+  std::atomic<bool> FStopped{false};
+};
+
+using TParallelLoopBody = std::function<void(std::int32_t Index, TParallelLoopState& State)>;
+
+// The number of workers used when none is asked for: the processors of the
+// machine, at most 8, at least 1.
+std::int32_t DefaultParallelWorkers();
+
+// Runs Body for every index from Low to High (both included) on Workers
+// threads (at most one per iteration). With one worker, or one iteration,
+// the iterations run in order on the calling thread.
+void ParallelFor(std::int32_t Low, std::int32_t High, std::int32_t Workers,
+                 const TParallelLoopBody& Body);
+
+}  // namespace korvane

@@ -1,0 +1,360 @@
+#include "engine/source/SourceModuleList.h"
+
+#include <sys/stat.h>
+
+#include <cassert>
+#include <set>
+
+#include "engine/analysis/AnalysisGlobals.h"
+#include "engine/core/PathUtils.h"
+#include "engine/core/StringUtils.h"
+#include "engine/core/Utf16.h"
+#include "engine/core/platform/HostPath.h"
+#include "engine/source/LocationTexts.h"
+#include "engine/symbols/SrcLoc.h"
+
+namespace korvane {
+
+const IAutoStringList UsesInNames = TAutoStringList::Create();
+const IAutoStringList UsesInPaths = TAutoStringList::Create();
+
+namespace {
+
+bool StartsWithSeparator(std::string_view S) { return !S.empty() && IsPathSeparator(S[0]); }
+
+// "\\server\share\...", and the device forms "\\.\..." and "\\?\...".
+bool IsNetworkPath(std::string_view S) {
+  return S.size() >= 2 && IsPathSeparator(S[0]) && IsPathSeparator(S[1]);
+}
+
+bool HasSeparator(std::string_view S) {
+  for (char c : S)
+    if (IsPathSeparator(c)) return true;
+  return false;
+}
+
+// A file candidate: the path text as it was formed, and the host path of
+// the regular file it names (empty when there is none).
+struct TCandidate {
+  std::string Text;
+  std::string Host;
+};
+
+// Whether the text names a regular file; a network path never does.
+bool TryCandidate(std::string Text, TCandidate& C) {
+  C.Text = std::move(Text);
+  C.Host.clear();
+  if (C.Text.empty() || IsNetworkPath(C.Text)) return false;
+  std::string host = FindHostFile(C.Text);
+  if (host.empty()) return false;
+  struct stat st {};
+  if (::stat(host.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+  C.Host = std::move(host);
+  return true;
+}
+
+// The candidates of one path relative to one folder (see ResolveSourcePath).
+bool ResolveCandidate(std::string_view Path, std::string_view Dir, TCandidate& C) {
+  C.Text = std::string(Path);
+  C.Host.clear();
+  if (Path.empty() || IsRelativePath(Path)) {
+    // Against no folder a relative name would mean the process's current
+    // folder; it is not looked for.
+    if (Dir.empty()) return false;
+    return TryCandidate(CombinePath(Dir, Path), C);
+  }
+  if (IsNetworkPath(Path)) return false;
+  if (StartsWithSeparator(Path)) {
+    if (!Dir.empty() &&
+        TryCandidate(IncludeTrailingPathDelimiter(Dir) + std::string(Path.substr(1)), C))
+      return true;
+    std::string drive = ExtractFileDrive(Dir);
+    if (!drive.empty() && TryCandidate(drive + std::string(Path), C)) return true;
+  }
+  return TryCandidate(std::string(Path), C);
+}
+
+// The text after the drive's ":"; the whole text without one.
+std::string_view WithoutDrive(std::string_view S) {
+  std::size_t colon = S.find(DriveDelim);
+  return colon == std::string_view::npos ? S : S.substr(colon + 1);
+}
+
+// Borland Pascal's 8.3 names: a file name longer than 8 characters (without
+// extension) is cut to 8; folder and extension stay.
+std::string CutDosFileName(std::string_view Path) {
+  std::string folder = ExtractFilePath(Path);
+  std::string name = ExtractFileName(Path);
+  std::size_t dot = name.rfind('.');
+  std::string_view base = std::string_view(name).substr(0, dot);
+  std::string_view ext =
+      dot == std::string::npos ? std::string_view{} : std::string_view(name).substr(dot);
+  if (Utf16Length(base) <= 8) return std::string(Path);
+  return folder + std::string(Utf16Prefix(base, 8)) + std::string(ext);
+}
+
+// Step 5 of the search: a found file in an excluded search folder, or named
+// as an excluded file, does not count. Excluded tells the first case.
+bool IsExcludedFile(const TCandidate& C, const TStringList& ExcludedFiles, bool& Excluded) {
+  TAnalysisGlobals* g = AnalysisGlobals;
+  if (g && g->ExcludedSearchDirs) {
+    const TStringList& dirs = g->ExcludedSearchDirs->GetSL();
+    for (std::int32_t i = 0; i < dirs.GetCount(); ++i) {
+      const std::string& entry = dirs.Get(i);
+      const bool sub = dirs.GetObject(i) == SubfoldersObject();
+      if (IsPathInFolder(C.Text, entry, sub, false) ||
+          IsPathInFolder(C.Host, ToHostPath(entry), sub, false)) {
+        Excluded = true;
+        return true;
+      }
+    }
+    const std::string fileFolder(WithoutDrive(ExtractFilePath(C.Text)));
+    for (std::int32_t i = 0; i < dirs.GetCount(); ++i) {
+      std::string_view entry = WithoutDrive(dirs.Get(i));
+      if (Utf16Length(entry) <= 1) continue;
+      if (IsPathInFolder(fileFolder, entry, dirs.GetObject(i) == SubfoldersObject(), true))
+        return true;
+    }
+  }
+  const std::string fileName = ExtractFileName(C.Host);
+  for (std::int32_t i = 0; i < ExcludedFiles.GetCount(); ++i)
+    if (SameTextAscii(fileName, ExcludedFiles.Get(i))) return true;
+  return false;
+}
+
+std::string WithoutTrailingSeparator(std::string S) {
+  while (S.size() > 1 && IsPathSeparator(S.back())) S.pop_back();
+  return S;
+}
+
+// Round to nearest, halves to even, for non-negative numbers.
+std::int64_t RoundHalfEven(std::int64_t Num, std::int64_t Den) {
+  std::int64_t q = Num / Den;
+  std::int64_t r2 = 2 * (Num % Den);
+  if (r2 > Den || (r2 == Den && (q % 2) != 0)) ++q;
+  return q;
+}
+
+}  // namespace
+
+// --- The list ------------------------------------------------------------------
+
+TSourceModuleList::TSourceModuleList() : FAllowedList(TAutoStringList::Create()) {}
+
+TSourceModuleList::~TSourceModuleList() {
+  if (FInstalledLocDisplay) SetLocDisplayFunc(nullptr);
+}
+
+TModIndex TSourceModuleList::Add(ISourceModuleEntry* Module) {
+  assert(Module && "a module list entry needs its module");
+  FModules.push_back(Module);
+  if (!FInstalledLocDisplay) {
+    SetLocDisplayFunc(&LocToDisplayString);
+    FInstalledLocDisplay = true;
+  }
+  return static_cast<TModIndex>(FModules.size()) - 1;
+}
+
+void TSourceModuleList::FreeModules() {
+  while (!FModules.empty()) {
+    ISourceModuleEntry* m = FModules.back();
+    FModules.pop_back();
+    delete m;
+  }
+}
+
+std::int32_t TSourceModuleList::IndexOf(std::string_view Name) const {
+  for (std::size_t i = 0; i < FModules.size(); ++i)
+    if (FModules[i] && SameTextAscii(FModules[i]->GetName(), Name))
+      return static_cast<std::int32_t>(i);
+  return -1;
+}
+
+ISourceModuleEntry* TSourceModuleList::GetEntry(TModIndex Index) const {
+  if (Index < 0 || static_cast<std::size_t>(Index) >= FModules.size()) return nullptr;
+  return FModules[static_cast<std::size_t>(Index)];
+}
+
+TSourceModule* TSourceModuleList::GetSrcModule(TModIndex Index) const {
+  ISourceModuleEntry* m = GetEntry(Index);
+  return m ? m->GetSourceModule() : nullptr;
+}
+
+std::string TSourceModuleList::GetCodeName(TModIndex Index) const {
+  ISourceModuleEntry* m = GetEntry(Index);
+  return m ? m->GetName() : std::string();
+}
+
+std::string TSourceModuleList::GetMainPath(TModIndex Index) const {
+  ISourceModuleEntry* m = GetEntry(Index);
+  return m && m->GetNumFiles() > 0 ? m->GetSourcePath(0) : std::string();
+}
+
+bool TSourceModuleList::GetSrcModuleLoaded(TModIndex Index) const {
+  ISourceModuleEntry* m = GetEntry(Index);
+  return m && m->GetCodeLoaded();
+}
+
+bool TSourceModuleList::PathAlreadyExamined(std::string_view Path, TModIndex& ModIndex) const {
+  for (std::size_t i = 0; i < FModules.size(); ++i) {
+    ISourceModuleEntry* m = FModules[i];
+    if (!m || m->GetIsSystem() || m->GetNumFiles() < 1) continue;
+    if (SameTextAscii(m->GetSourcePath(0), Path)) {
+      ModIndex = static_cast<TModIndex>(i);
+      return true;
+    }
+  }
+  return false;
+}
+
+std::int32_t TSourceModuleList::NumLoaded() const {
+  std::int32_t n = 0;
+  for (ISourceModuleEntry* m : FModules)
+    if (m && m->GetCodeLoaded()) ++n;
+  return n;
+}
+
+std::int32_t TSourceModuleList::NumLoadedIncFiles() const {
+  std::set<std::string> paths;
+  for (ISourceModuleEntry* m : FModules) {
+    if (!m) continue;
+    for (std::int32_t f = 1; f < m->GetNumFiles(); ++f)
+      paths.insert(AsciiUpperCase(m->GetSourcePath(f)));
+  }
+  return static_cast<std::int32_t>(paths.size());
+}
+
+std::int32_t TSourceModuleList::NumTotSourceLines() const {
+  std::int32_t n = 0;
+  for (ISourceModuleEntry* m : FModules)
+    if (m && m->GetReported()) n += m->GetNumTotSourceLines();
+  return n;
+}
+
+std::int32_t TSourceModuleList::GrandTotalLOC() const {
+  std::int32_t n = 0;
+  for (ISourceModuleEntry* m : FModules)
+    if (m && m->GetReported()) {
+      const TCodeLines& lines = m->GetCodeLines();
+      n += lines.GetLOC(0, lines.Count() - 1);
+    }
+  return n;
+}
+
+std::int32_t TSourceModuleList::GrandTotalCommentLines() const {
+  std::int32_t n = 0;
+  for (ISourceModuleEntry* m : FModules)
+    if (m && m->GetReported()) {
+      const TCodeLines& lines = m->GetCodeLines();
+      n += lines.GetNumCommentLines(0, lines.Count() - 1);
+    }
+  return n;
+}
+
+std::int64_t TSourceModuleList::GrandTotalCommentChars() const {
+  std::int64_t n = 0;
+  for (ISourceModuleEntry* m : FModules)
+    if (m && m->GetReported()) {
+      const TCodeLines& lines = m->GetCodeLines();
+      n += lines.GetNumCommentChars(0, lines.Count() - 1);
+    }
+  return n;
+}
+
+std::int64_t TSourceModuleList::GrandTotalChars() const {
+  std::int64_t n = 0;
+  for (ISourceModuleEntry* m : FModules)
+    if (m && m->GetReported()) {
+      const TCodeLines& lines = m->GetCodeLines();
+      n += lines.GetChars(0, lines.Count() - 1);
+    }
+  return n;
+}
+
+std::int32_t TSourceModuleList::GrandTotalCharsPerLOC() const {
+  const std::int32_t loc = GrandTotalLOC();
+  if (loc <= 0) return -1;
+  return static_cast<std::int32_t>(RoundHalfEven(GrandTotalChars(), loc));
+}
+
+bool TSourceModuleList::ShouldExamine(const ISourceModuleEntry& Module) const {
+  if (Module.GetIsSystem()) return false;
+  const TFilesParsed mode =
+      AnalysisGlobals ? AnalysisGlobals->FilesParsed : TFilesParsed::fpAllFiles;
+  const bool root = Module.GetLevel() == 0;
+  switch (mode) {
+    case TFilesParsed::fpAllFiles: return true;
+    case TFilesParsed::fpOnlyMainFile: return root;
+    case TFilesParsed::fpOnlyMainFileAndRef: {
+      if (root) return true;
+      const std::string& name = Module.GetName();
+      if (FAllowedList->IndexOf(name) >= 0) return true;
+      // The last part of a dotted name: Forms is allowed by Vcl.Forms (but
+      // not by XForms).
+      const std::string tail = "." + name;
+      for (std::int32_t i = 0; i < FAllowedList->GetCount(); ++i) {
+        const std::string& entry = FAllowedList->Get(i);
+        if (entry.size() > tail.size() &&
+            entry.compare(entry.size() - tail.size(), tail.size(), tail) == 0)
+          return true;
+      }
+      return false;
+    }
+  }
+  return true;
+}
+
+// --- Finding files ----------------------------------------------------------------
+
+bool TSourceModuleList::ResolveSourcePath(std::string& Path, std::string_view Dir) {
+  TCandidate c;
+  const bool found = ResolveCandidate(Path, Dir, c);
+  Path = found ? c.Host : c.Text;
+  return found;
+}
+
+bool TSourceModuleList::FindSourceFile(std::string_view Name, std::string_view Dir,
+                                       TStringList& SearchDirs, bool& Excluded, bool AddPasExt,
+                                       bool IsPath, std::string& Path,
+                                       const TStringList& ExcludedFiles) {
+  Excluded = false;
+  std::string name(Name);
+  if (AnalysisGlobals && AnalysisGlobals->Compiler == TCompilerVersion::BP7)
+    name = CutDosFileName(name);
+
+  TCandidate c;
+  c.Text = name;
+  bool found = false;
+  if (IsPath) {
+    // A relative path is taken under Dir only, never under the process's
+    // current folder.
+    if (!name.empty() && !IsRelativePath(name)) found = TryCandidate(name, c);
+    if (!found && !Dir.empty()) {
+      std::string combined = IsRelativePath(name)
+                                 ? CombinePath(Dir, name)
+                                 : IncludeTrailingPathDelimiter(Dir) + name;
+      found = TryCandidate(std::move(combined), c);
+      if (found) {
+        std::string folder = WithoutTrailingSeparator(ExtractFilePath(c.Host));
+        if (SearchDirs.IndexOf(folder) < 0) SearchDirs.Add(folder);
+      }
+    }
+  } else {
+    if (AddPasExt) name += ".pas";
+    c.Text = name;
+    // A name with a folder part, and any name that is not relative, is
+    // first taken under Dir; then every name under each search folder.
+    if (HasSeparator(name) || !IsRelativePath(name)) found = ResolveCandidate(name, Dir, c);
+    for (std::int32_t i = 0; !found && i < SearchDirs.GetCount(); ++i)
+      found = ResolveCandidate(name, SearchDirs.Get(i), c);
+  }
+
+  if (found && IsExcludedFile(c, ExcludedFiles, Excluded)) {
+    Path = c.Host;
+    return false;
+  }
+  Path = found ? c.Host : c.Text;
+  return found;
+}
+
+}  // namespace korvane

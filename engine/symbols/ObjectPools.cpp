@@ -1,0 +1,319 @@
+#include "engine/symbols/ObjectPools.h"
+
+#include "engine/symbols/DfmObject.h"
+#include "engine/symbols/JumpLabel.h"
+#include "engine/symbols/Module.h"
+#include "engine/symbols/PascalType.h"
+#include "engine/symbols/Predefined.h"
+#include "engine/symbols/Subprograms.h"
+#include "engine/symbols/Variables.h"
+
+namespace korvane {
+
+TPascalType* CurrentPredefinedClassType = nullptr;
+TPascalType* CurrentPredefinedOtherType = nullptr;
+
+namespace {
+
+using EC = TElementClass;
+using EF = TElementFlags;
+
+template <typename T>
+constexpr TPoolObjectClass ElementPoolClass() {
+  return PoolObjectClassOf<T, TAbsElement>();
+}
+
+// How each pool makes its blank elements, in the order of ElementPoolSpecs.
+constexpr std::array<TPoolObjectClass, ElementPoolCount> kPoolClasses = {{
+    ElementPoolClass<TPascalField>(),
+    ElementPoolClass<TPascalStrucFunction>(),
+    ElementPoolClass<TPascalStrucProcedure>(),
+    ElementPoolClass<TPascalOperator>(),
+    ElementPoolClass<TPascalConstant>(),
+    ElementPoolClass<TPascalConstructor>(),
+    ElementPoolClass<TPascalDestructor>(),
+    ElementPoolClass<TDfmObject>(),
+    ElementPoolClass<TPascalFunction>(),
+    ElementPoolClass<TPascalParameter>(),
+    ElementPoolClass<TPascalProcedure>(),
+    ElementPoolClass<TPascalProperty>(),
+    ElementPoolClass<TPascalPropertyInstance>(),
+    ElementPoolClass<TPascalFieldInstance>(),
+    ElementPoolClass<TPascalType>(),
+    ElementPoolClass<TPascalVariable>(),
+    ElementPoolClass<TJumpLabel>(),
+    ElementPoolClass<TModule>(),
+    ElementPoolClass<TModuleBlock>(),
+}};
+
+constexpr int PoolIndexOf(EC C) {
+  for (int i = 0; i < ElementPoolCount; ++i)
+    if (ElementPoolSpecs[static_cast<std::size_t>(i)].Class == C) return i;
+  return -1;
+}
+
+// The pool records. They live for the process; when it ends they release
+// whatever a run left in them.
+struct TElementPools {
+  std::array<TObjectPool, ElementPoolCount> Pool;
+  ~TElementPools() {
+    for (TObjectPool& P : Pool) ReleaseObjectPool(P);
+  }
+};
+
+TElementPools& Pools() {
+  static TElementPools P;
+  return P;
+}
+
+// The next blank element of the pool of class C, as its C++ class T.
+template <typename T, EC C>
+T* Take() {
+  constexpr int I = PoolIndexOf(C);
+  static_assert(I >= 0, "the class has a pool");
+  const auto Index = static_cast<std::size_t>(I);
+  void* P = TakeObjectFromPool(Pools().Pool[Index], kPoolClasses[Index]);
+  return static_cast<T*>(static_cast<TAbsElement*>(P));
+}
+
+void NameResultVar(TPascalFunction* F, TLoc Loc) {
+  TPascalVariable* R = F->ResultVar();
+  R->SetName("Result");
+  R->SetDeclarationBeginsLoc(Loc);
+  R->SetScope(EF::efLocal_Scope);
+}
+
+// The pool factories of the instances that variables create for the fields
+// and properties reached through them, installed while the pools are set up.
+TPascalFieldInstance* FieldInstanceHook(std::string_view Name, TLoc Loc, TElementFlags Scope) {
+  return NewPascalFieldInstance(Name, Loc, Scope);
+}
+
+TPascalPropertyInstance* PropertyInstanceHook(std::string_view Name, TLoc Loc,
+                                              TElementFlags Scope) {
+  return NewPascalPropertyInstance(Name, Loc, Scope);
+}
+
+// Every process-wide reference to elements of a run that ends.
+void DropRunReferences() {
+  CurrentPredefinedClassType = nullptr;
+  CurrentPredefinedOtherType = nullptr;
+  ClearPredefinedReferences();
+  if (PredefinedNameKeyArray) PredefinedNameKeyArray->Clear();
+}
+
+}  // namespace
+
+void ResetObjectPools() {
+  DropRunReferences();
+  TElementPools& P = Pools();
+  for (std::size_t i = 0; i < ElementPoolSpecs.size(); ++i) {
+    ReleaseObjectPool(P.Pool[i]);
+    InitObjectPool(P.Pool[i], kPoolClasses[i], ElementPoolSpecs[i].InitialSize,
+                   ElementPoolSpecs[i].Delta);
+  }
+  TInstancePoolHooks H;
+  H.NewPascalFieldInstance = FieldInstanceHook;
+  H.NewPascalPropertyInstance = PropertyInstanceHook;
+  SetInstancePoolHooks(H);
+}
+
+void ReleaseObjectPools() {
+  SetInstancePoolHooks({});
+  DropRunReferences();
+  for (TObjectPool& P : Pools().Pool) ReleaseObjectPool(P);
+}
+
+void ShutDownObjectPools() {
+  SetInstancePoolHooks({});
+  for (TObjectPool& P : Pools().Pool) ReleaseObjectPool(P);
+  CurrentPredefinedClassType = nullptr;
+  CurrentPredefinedOtherType = nullptr;
+}
+
+const TObjectPool* ElementPool(TElementClass C) {
+  const int I = PoolIndexOf(C);
+  return I < 0 ? nullptr : &Pools().Pool[static_cast<std::size_t>(I)];
+}
+
+TPascalField* NewPascalField(std::string_view Name, TLoc Loc, TElementFlags Scope, bool ClassData,
+                             TElementFlags ClassScope) {
+  auto* E = Take<TPascalField, EC::ecPascalField>();
+  E->SetName(Name);
+  E->SetDeclarationBeginsLoc(Loc);
+  E->SetScope(Scope);
+  E->SetClassScope(ClassScope);
+  E->SetClassData(ClassData);
+  return E;
+}
+
+TPascalStrucFunction* NewPascalStrucFunction(std::string_view Name, TLoc Loc, TElementFlags Scope,
+                                             bool OwnerIsInterface, TElementFlags ClassScope,
+                                             bool ClassMethod) {
+  auto* E = Take<TPascalStrucFunction, EC::ecPascalStrucFunction>();
+  E->SetName(Name);
+  E->SetDeclarationBeginsLoc(Loc);
+  E->SetScope(Scope);
+  E->SetClassMethod(ClassMethod);
+  E->SetClassScope(ClassScope);
+  if (!OwnerIsInterface) NameResultVar(E, Loc);
+  return E;
+}
+
+namespace {
+
+template <typename T, EC C>
+T* NewMethod(std::string_view Name, TLoc Loc, TElementFlags Scope, TElementFlags ClassScope,
+             bool ClassMethod) {
+  auto* E = Take<T, C>();
+  E->SetName(Name);
+  E->SetDeclarationBeginsLoc(Loc);
+  E->SetScope(Scope);
+  E->SetClassMethod(ClassMethod);
+  E->SetClassScope(ClassScope);
+  return E;
+}
+
+// Name, location and scope: the properties every factory sets first.
+template <typename T, EC C>
+T* NewScoped(std::string_view Name, TLoc Loc, TElementFlags Scope) {
+  auto* E = Take<T, C>();
+  E->SetName(Name);
+  E->SetDeclarationBeginsLoc(Loc);
+  E->SetScope(Scope);
+  return E;
+}
+
+}  // namespace
+
+TPascalStrucProcedure* NewPascalStrucProcedure(std::string_view Name, TLoc Loc,
+                                               TElementFlags Scope, TElementFlags ClassScope,
+                                               bool ClassMethod) {
+  return NewMethod<TPascalStrucProcedure, EC::ecPascalStrucProcedure>(Name, Loc, Scope,
+                                                                      ClassScope, ClassMethod);
+}
+
+TPascalConstructor* NewPascalConstructor(std::string_view Name, TLoc Loc, TElementFlags Scope,
+                                         TElementFlags ClassScope, bool ClassMethod) {
+  return NewMethod<TPascalConstructor, EC::ecPascalConstructor>(Name, Loc, Scope, ClassScope,
+                                                                ClassMethod);
+}
+
+TPascalDestructor* NewPascalDestructor(std::string_view Name, TLoc Loc, TElementFlags Scope,
+                                       TElementFlags ClassScope, bool ClassMethod) {
+  return NewMethod<TPascalDestructor, EC::ecPascalDestructor>(Name, Loc, Scope, ClassScope,
+                                                              ClassMethod);
+}
+
+TPascalOperator* NewPascalOperator(std::string_view Name, TLoc Loc, TElementFlags Scope,
+                                   TElementFlags ClassScope) {
+  auto* E = NewScoped<TPascalOperator, EC::ecPascalOperator>(Name, Loc, Scope);
+  E->SetClassScope(ClassScope);
+  NameResultVar(E, Loc);
+  return E;
+}
+
+TPascalFunction* NewPascalFunction(std::string_view Name, TLoc Loc, TElementFlags Scope) {
+  auto* E = NewScoped<TPascalFunction, EC::ecPascalFunction>(Name, Loc, Scope);
+  NameResultVar(E, Loc);
+  return E;
+}
+
+TPascalConstant* NewPascalConstant(std::string_view Name, TLoc Loc, TElementFlags Scope,
+                                   TPascalKindOfType Kind) {
+  auto* E = NewScoped<TPascalConstant, EC::ecPascalConstant>(Name, Loc, Scope);
+  E->SetPasTypeKind(Kind);
+  return E;
+}
+
+namespace {
+
+TPascalType* MakeType(std::string_view Name, TLoc Loc, TElementFlags Scope) {
+  auto* E = Take<TPascalType, EC::ecPascalType>();
+  E->SetDeclarationBeginsLoc(Loc);
+  E->SetName(Name);
+  E->SetScope(Scope);
+  return E;
+}
+
+}  // namespace
+
+TPascalType* NewPascalType(std::string_view Name, TLoc Loc, TElementFlags Scope,
+                           TPascalKindOfType Kind) {
+  TPascalType* E = MakeType(Name, Loc, Scope);
+  E->SetPasTypeKind(Kind);
+  return E;
+}
+
+TPascalType* NewPredefinedPascalType(std::string_view Name, TLoc Loc, TElementFlags Scope,
+                                     TPascalKindOfType Kind) {
+  TPascalType* E = MakeType(Name, Loc, Scope);
+  if (Kind == TPascalKindOfType::ktClass)
+    CurrentPredefinedClassType = E;
+  else
+    CurrentPredefinedOtherType = E;
+  E->SetPasTypeKind(Kind);
+  return E;
+}
+
+TPascalParameter* NewPascalParameter(std::string_view Name, TLoc Loc, TElementFlags Scope,
+                                     TElementFlags ParamType) {
+  auto* E = NewScoped<TPascalParameter, EC::ecPascalParameter>(Name, Loc, Scope);
+  E->SetParamType(ParamType);
+  return E;
+}
+
+TPascalProperty* NewPascalProperty(std::string_view Name, TLoc Loc, TElementFlags Scope,
+                                   bool ClassProperty, TElementFlags ClassScope) {
+  auto* E = NewScoped<TPascalProperty, EC::ecPascalProperty>(Name, Loc, Scope);
+  E->SetClassScope(ClassScope);
+  E->SetClassProperty(ClassProperty);
+  return E;
+}
+
+TPascalProcedure* NewPascalProcedure(std::string_view Name, TLoc Loc, TElementFlags Scope) {
+  return NewScoped<TPascalProcedure, EC::ecPascalProcedure>(Name, Loc, Scope);
+}
+
+TPascalPropertyInstance* NewPascalPropertyInstance(std::string_view Name, TLoc Loc,
+                                                   TElementFlags Scope) {
+  return NewScoped<TPascalPropertyInstance, EC::ecPascalPropertyInstance>(Name, Loc, Scope);
+}
+
+TPascalFieldInstance* NewPascalFieldInstance(std::string_view Name, TLoc Loc,
+                                             TElementFlags Scope) {
+  return NewScoped<TPascalFieldInstance, EC::ecPascalFieldInstance>(Name, Loc, Scope);
+}
+
+TPascalVariable* NewPascalVariable(std::string_view Name, TLoc Loc, TElementFlags Scope) {
+  return NewScoped<TPascalVariable, EC::ecPascalVariable>(Name, Loc, Scope);
+}
+
+TJumpLabel* NewJumpLabel(std::string_view Name, TLoc Loc, TElementFlags Scope) {
+  return NewScoped<TJumpLabel, EC::ecJumpLabel>(Name, Loc, Scope);
+}
+
+TDfmObject* NewDfmObject(std::string_view Name, TLoc Loc) {
+  auto* E = Take<TDfmObject, EC::ecDfmObject>();
+  E->SetName(Name);
+  E->SetDeclarationBeginsLoc(Loc);
+  return E;
+}
+
+TModule* NewModule(std::string_view Name, TLoc Loc, TElementFlags ModuleType) {
+  auto* E = Take<TModule, EC::ecModule>();
+  E->SetName(Name);
+  E->SetDeclarationBeginsLoc(Loc);
+  E->SetModuleType(ModuleType);
+  return E;
+}
+
+TModuleBlock* NewModuleBlock(TLoc Loc, TElementFlags BlockType) {
+  auto* E = Take<TModuleBlock, EC::ecModuleBlock>();
+  E->SetDeclarationBeginsLoc(Loc);
+  E->SetImplementationBeginsLoc(Loc);
+  E->SetBlockType(BlockType);
+  return E;
+}
+
+}  // namespace korvane

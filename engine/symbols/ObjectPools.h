@@ -1,0 +1,164 @@
+#pragma once
+// The element pools of a run. Every element that parsing, the form-file
+// parser and the registration of predefined declarations create comes from
+// the pool of its class through one of the factories below: at the start
+// of a run each pool pre-creates a batch of blank elements, a factory hands
+// out the next blank element of its class and fills its first properties,
+// and all pooled elements of a run are freed together at its end.
+//
+// The pools are process-wide and live across runs. ResetObjectPools (before
+// a run) replaces them all, freeing whatever an earlier run left;
+// ReleaseObjectPools (after the reports) frees every element of the run.
+// Either also drops every process-wide reference to elements of the run
+// that ends (the predefined elements, the name-key array of the predefined
+// declarations, the current predefined types below), so nothing of one run
+// is reachable from the next. Elements handed out belong to their pool:
+// nothing else frees a pooled element.
+//
+// Only the parsing thread calls the factories; the pools take no lock. A
+// factory called while the pools are not set up raises
+// EObjectPoolNotReady.
+#include <array>
+#include <cstdint>
+#include <string_view>
+
+#include "engine/core/ObjectPool.h"
+#include "engine/symbols/Element.h"
+#include "engine/symbols/TypeKinds.h"
+
+namespace korvane {
+
+class TDfmObject;
+class TJumpLabel;
+class TModule;
+class TModuleBlock;
+class TPascalConstant;
+class TPascalConstructor;
+class TPascalDestructor;
+class TPascalField;
+class TPascalFieldInstance;
+class TPascalFunction;
+class TPascalOperator;
+class TPascalParameter;
+class TPascalProcedure;
+class TPascalProperty;
+class TPascalPropertyInstance;
+class TPascalStrucFunction;
+class TPascalStrucProcedure;
+class TPascalType;
+class TPascalVariable;
+
+// One pool: the class it makes, its initial size and its growth step.
+struct TElementPoolSpec {
+  TElementClass Class;
+  std::int32_t InitialSize;
+  std::int32_t Delta;
+};
+
+inline constexpr int ElementPoolCount = 19;
+
+// The pools in the order in which they are set up.
+inline constexpr std::array<TElementPoolSpec, ElementPoolCount> ElementPoolSpecs = {{
+    {TElementClass::ecPascalField, 2048, 64},
+    {TElementClass::ecPascalStrucFunction, 2048, 64},
+    {TElementClass::ecPascalStrucProcedure, 2048, 64},
+    {TElementClass::ecPascalOperator, 64, 8},
+    {TElementClass::ecPascalConstant, 2048, 64},
+    {TElementClass::ecPascalConstructor, 256, 16},
+    {TElementClass::ecPascalDestructor, 256, 16},
+    {TElementClass::ecDfmObject, 1024, 64},
+    {TElementClass::ecPascalFunction, 2048, 64},
+    {TElementClass::ecPascalParameter, 8192, 64},
+    {TElementClass::ecPascalProcedure, 2048, 64},
+    {TElementClass::ecPascalProperty, 2048, 64},
+    {TElementClass::ecPascalPropertyInstance, 2048, 64},
+    {TElementClass::ecPascalFieldInstance, 8192, 256},
+    {TElementClass::ecPascalType, 2048, 64},
+    {TElementClass::ecPascalVariable, 8192, 64},
+    {TElementClass::ecJumpLabel, 64, 8},
+    {TElementClass::ecModule, 256, 16},
+    {TElementClass::ecModuleBlock, 256, 16},
+}};
+
+// Releases every pool and sets each up again in table order; drops the
+// process-wide references to elements of the earlier run.
+void ResetObjectPools();
+// Drops every pool's array, which frees every element of the run; drops
+// the process-wide references to them.
+void ReleaseObjectPools();
+// The shut-down step: releases the pools (freeing the elements of a run
+// that never reached ReleaseObjectPools). Touches nothing outside the
+// pools, so it is safe while the process ends; the pools can be set up
+// again afterwards.
+void ShutDownObjectPools();
+
+// The pool of exactly class C; nil for a class that has no pool.
+const TObjectPool* ElementPool(TElementClass C);
+
+// The types the registration of predefined declarations attaches the
+// following members to: the last type made by NewPredefinedPascalType with
+// the kind ktClass, and the last one with any other kind. Nil between runs.
+extern TPascalType* CurrentPredefinedClassType;
+extern TPascalType* CurrentPredefinedOtherType;
+
+// Factories. Each hands out the next blank element of its pool and sets
+// the named properties through the elements' own setters, in the order
+// given.
+
+// Name, DeclarationBeginsLoc, Scope, ClassScope, ClassData.
+TPascalField* NewPascalField(std::string_view Name, TLoc Loc, TElementFlags Scope,
+                             bool ClassData, TElementFlags ClassScope);
+// Name, DeclarationBeginsLoc, Scope, ClassMethod, ClassScope; then, unless
+// the owner is an interface, the result variable is named "Result",
+// declared at Loc, local.
+TPascalStrucFunction* NewPascalStrucFunction(std::string_view Name, TLoc Loc, TElementFlags Scope,
+                                             bool OwnerIsInterface, TElementFlags ClassScope,
+                                             bool ClassMethod);
+// Name, DeclarationBeginsLoc, Scope, ClassMethod, ClassScope.
+TPascalStrucProcedure* NewPascalStrucProcedure(std::string_view Name, TLoc Loc,
+                                               TElementFlags Scope, TElementFlags ClassScope,
+                                               bool ClassMethod);
+TPascalConstructor* NewPascalConstructor(std::string_view Name, TLoc Loc, TElementFlags Scope,
+                                         TElementFlags ClassScope, bool ClassMethod);
+TPascalDestructor* NewPascalDestructor(std::string_view Name, TLoc Loc, TElementFlags Scope,
+                                       TElementFlags ClassScope, bool ClassMethod);
+// Name, DeclarationBeginsLoc, Scope, ClassScope; the result variable as
+// for a function.
+TPascalOperator* NewPascalOperator(std::string_view Name, TLoc Loc, TElementFlags Scope,
+                                   TElementFlags ClassScope);
+// Name, DeclarationBeginsLoc, Scope; the result variable is named
+// "Result", declared at Loc, local.
+TPascalFunction* NewPascalFunction(std::string_view Name, TLoc Loc, TElementFlags Scope);
+// Name, DeclarationBeginsLoc, Scope, PasTypeKind.
+TPascalConstant* NewPascalConstant(std::string_view Name, TLoc Loc, TElementFlags Scope,
+                                   TPascalKindOfType Kind);
+// DeclarationBeginsLoc, Name, Scope, PasTypeKind.
+TPascalType* NewPascalType(std::string_view Name, TLoc Loc, TElementFlags Scope,
+                           TPascalKindOfType Kind);
+// As NewPascalType; before the kind is set the type becomes the current
+// predefined class type (kind ktClass) or the current predefined other
+// type.
+TPascalType* NewPredefinedPascalType(std::string_view Name, TLoc Loc, TElementFlags Scope,
+                                     TPascalKindOfType Kind);
+// Name, DeclarationBeginsLoc, Scope, ParamType.
+TPascalParameter* NewPascalParameter(std::string_view Name, TLoc Loc, TElementFlags Scope,
+                                     TElementFlags ParamType);
+// Name, DeclarationBeginsLoc, Scope, ClassScope, ClassProperty.
+TPascalProperty* NewPascalProperty(std::string_view Name, TLoc Loc, TElementFlags Scope,
+                                   bool ClassProperty, TElementFlags ClassScope);
+// Name, DeclarationBeginsLoc, Scope.
+TPascalProcedure* NewPascalProcedure(std::string_view Name, TLoc Loc, TElementFlags Scope);
+TPascalPropertyInstance* NewPascalPropertyInstance(std::string_view Name, TLoc Loc,
+                                                   TElementFlags Scope);
+TPascalFieldInstance* NewPascalFieldInstance(std::string_view Name, TLoc Loc,
+                                             TElementFlags Scope);
+TPascalVariable* NewPascalVariable(std::string_view Name, TLoc Loc, TElementFlags Scope);
+TJumpLabel* NewJumpLabel(std::string_view Name, TLoc Loc, TElementFlags Scope);
+// Name, DeclarationBeginsLoc.
+TDfmObject* NewDfmObject(std::string_view Name, TLoc Loc);
+// Name, DeclarationBeginsLoc, ModuleType.
+TModule* NewModule(std::string_view Name, TLoc Loc, TElementFlags ModuleType);
+// DeclarationBeginsLoc and ImplementationBeginsLoc both Loc, BlockType.
+TModuleBlock* NewModuleBlock(TLoc Loc, TElementFlags BlockType);
+
+}  // namespace korvane

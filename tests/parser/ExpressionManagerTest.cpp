@@ -1,0 +1,422 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <mutex>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "parser/ExprAnalysisTestSupport.h"
+
+using namespace exprtest;
+
+namespace {
+
+using RS = TExprReport;
+using CT = TExprCommentType;
+
+class ExpressionManager : public ExprAnalysisTest {
+ protected:
+  // A run with expressions of every check in six modules.
+  void RecordScenario(std::vector<std::unique_ptr<FakeStructure>>& Structures);
+};
+
+// The threads of this process.
+std::size_t ThreadCount() {
+  std::size_t N = 0;
+  for ([[maybe_unused]] const auto& E : std::filesystem::directory_iterator("/proc/self/task")) ++N;
+  return N;
+}
+
+TExprSelectedReports AllChecks() {
+  return MakeExprSelectedReports({RS::rsREDU19, RS::rsREDU20, RS::rsREDU21, RS::rsREDU22,
+                                  RS::rsWARN58, RS::rsWARN59, RS::rsWARN60, RS::rsSTWA7});
+}
+
+}  // namespace
+
+TEST_F(ExpressionManager, TheRunStateHoldsTheManager) {
+  ASSERT_NE(Globals->ExprManager, nullptr);
+  EXPECT_EQ(CurrentExprManager(), Globals->ExprManager.get());
+  TExprThread Thread;  // takes the run's manager
+  EXPECT_EQ(Thread.ExprManager(), Globals->ExprManager);
+}
+
+TEST_F(ExpressionManager, NumbersExpressionsFromOne) {
+  const TRawExpressions& Raw = Manager->GetRawExpressions();
+  ASSERT_EQ(Raw.Count(), 1);
+  const TBaseExpression* Placeholder = Raw.Items(0);
+  EXPECT_EQ(Placeholder->ID(), 0u);
+  EXPECT_EQ(Placeholder->Typ(), TExprType::exNone);
+  EXPECT_FALSE(Placeholder->IsReported());
+  EXPECT_EQ(Placeholder->Loc(), UndefinedLoc);
+
+  // Nothing added: nothing made.
+  EXPECT_EQ(Manager->MakeExpression(TLoc{2, 1}, TExprType::exAssignment, 0, nullptr, true), nullptr);
+  EXPECT_EQ(Raw.Count(), 1);
+
+  TBaseExpression* A = Rec("a + 1", TExprType::exAssignment, TLoc{2, 1});
+  TBaseExpression* B = Rec("2", TExprType::exIfCondition, TLoc{2, 2});
+  EXPECT_EQ(A->ID(), 1u);
+  EXPECT_EQ(B->ID(), 2u);
+  EXPECT_EQ(Raw.Items(1), A);
+  EXPECT_EQ(Raw.Items(2), B);
+  EXPECT_EQ(Raw.Items(3), nullptr);
+  EXPECT_EQ(Raw.Items(-1), nullptr);
+  EXPECT_EQ(Manager->GetAddedStrings()->GetCount(), 0);  // cleared by each make
+
+  std::vector<TBaseExpression*> L;
+  Manager->GetRawExpressionsByLoc(TLoc{2, 2}, TLoc{2, 9}, L);
+  EXPECT_EQ(L, (std::vector<TBaseExpression*>{B}));
+}
+
+TEST_F(ExpressionManager, ShapesOfRecordedExpressions) {
+  struct Case {
+    std::vector<const char*> Texts;
+    bool IsTree;
+    std::int32_t Positions;  // raw positions of a tree
+    VT Value;                // value type of a value object
+  } const Cases[] = {
+      {{"end"}, true, 0, VT::vtUnknown},
+      {{"-", "1"}, false, 0, VT::vtInt64},
+      {{"Foo", "(", "1", ")"}, true, 4, VT::vtUnknown},
+      {{"x", "END"}, true, 1, VT::vtUnknown},
+      {{"True"}, false, 0, VT::vtBoolean},
+      {{"'abc'"}, false, 0, VT::vtString},
+      {{"[", "]"}, false, 0, VT::vtEmptySet},
+  };
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Texts.front());
+    for (const char* T : C.Texts) Manager->AddString(T);
+    TBaseExpression* E = Manager->MakeExpression(TLoc{2, 1}, TExprType::exAssignment, 0, nullptr, true);
+    ASSERT_NE(E, nullptr);
+    EXPECT_EQ(E->IsExpression(), C.IsTree);
+    if (C.IsTree)
+      EXPECT_EQ(E->AsExpression()->NumRawTokens(), C.Positions);
+    else
+      EXPECT_EQ(E->ValueType(), C.Value);
+  }
+  Manager->AddString("-");
+  Manager->AddString("1");
+  EXPECT_EQ(Manager->MakeExpression(TLoc{2, 1}, TExprType::exAssignment, 0, nullptr, true)
+                ->ValueAsInt64(),
+            -1);
+}
+
+TEST_F(ExpressionManager, AddedTextsAndTheirElements) {
+  TPascalVariable* X = Var("Count", KT::ktInt32);
+  Manager->AddString("");  // ignored
+  Manager->AddString("count");
+  Manager->AddString("+");
+  Manager->AddString("COUNT");
+  Manager->AddOneCharStrings("*\xC3\xBC");  // two characters, the second of two bytes
+  const TStringList& SL = Manager->GetAddedStringList();
+  ASSERT_EQ(SL.GetCount(), 5);
+  EXPECT_EQ(SL.Get(4), "\xC3\xBC");
+  Manager->DeleteLastAdded();
+  Manager->DeleteLastAdded();
+  ASSERT_EQ(SL.GetCount(), 3);
+  // The last text of the name gets the element; an unknown name binds none.
+  Manager->SetObject(X);
+  Manager->SetObject(Var("Other", KT::ktInt32));
+  EXPECT_EQ(SL.GetObject(0), nullptr);
+  EXPECT_EQ(SL.GetObject(2), static_cast<TAbsElement*>(X));
+  TExpression* E = Manager->MakeExpression(TLoc{2, 1}, TExprType::exAssignment, 0, nullptr, true)
+                       ->AsExpression();
+  EXPECT_EQ(E->RawObjects(), (std::vector<TAbsElement*>{nullptr, nullptr, X}));
+  Manager->DeleteLastAdded();  // nothing to delete: harmless
+}
+
+TEST_F(ExpressionManager, AnArgumentWithoutRoutineTakesThePreviousArgumentsRoutine) {
+  TPascalFunction* F = Func("F");
+  TBaseExpression* A1 = Rec(Words("x"), TExprType::exParam, TLoc{2, 1}, 1, F);
+  Rec(Words("y"), TExprType::exAssignment, TLoc{2, 1});  // ParamIndex 0
+  TBaseExpression* A2 = Rec(Words("z"), TExprType::exParam, TLoc{2, 1}, 2, nullptr);
+  TBaseExpression* A0 = Rec(Words("w"), TExprType::exParam, TLoc{2, 1}, 0, nullptr);
+  EXPECT_EQ(A1->ObjBefore(), F);
+  EXPECT_EQ(A2->ObjBefore(), F);
+  EXPECT_EQ(A2->ParamIndex(), 2);
+  EXPECT_EQ(A0->ObjBefore(), nullptr);
+}
+
+TEST_F(ExpressionManager, TheThreadEvaluatesConstantsAndMarksLastArguments) {
+  TPascalFunction* F = Func("F");
+  TBaseExpression* C = Rec("2 * 3", TExprType::exConstDeclaration, TLoc{2, 1});
+  std::vector<TBaseExpression*> Args;
+  for (int K = 0; K < 3; ++K)
+    Args.push_back(Rec({{"a"}, {"+"}, {"1"}}, TExprType::exParam, TLoc{2, 2}, K, F));
+  TBaseExpression* Single = Rec({{"b"}, {"+"}, {"1"}}, TExprType::exParam, TLoc{2, 3}, 0, F);
+
+  {
+    // Freed without being waited for (parsing failed): no work is done.
+    TExprThread Thread(Globals->ExprManager);
+  }
+  EXPECT_FALSE(C->IsFinished());
+  EXPECT_FALSE(Args[2]->HighestParam());
+
+  TExprThread Thread(Globals->ExprManager);
+  Thread.SetAllAdded(true);
+  Thread.WaitFor();
+  EXPECT_TRUE(Thread.Finished());
+  EXPECT_TRUE(C->IsFinished());
+  EXPECT_EQ(C->ValueType(), VT::vtInt64);
+  EXPECT_EQ(C->ValueAsInt64(), 6);
+  EXPECT_FALSE(Args[0]->HighestParam());
+  EXPECT_FALSE(Args[1]->HighestParam());
+  EXPECT_TRUE(Args[2]->HighestParam());
+  EXPECT_TRUE(Single->HighestParam());
+  Thread.WaitFor();  // once is enough
+}
+
+TEST_F(ExpressionManager, ConstantProgressEveryHundredEntries) {
+  std::vector<std::string> Captions;
+  Globals->UpdateCaptionProc = [&](std::string_view H, std::string_view M) {
+    EXPECT_TRUE(M.empty());
+    Captions.emplace_back(H);
+  };
+  for (int K = 0; K < 210; ++K) Rec("1 + 1", TExprType::exConstDeclaration, TLoc{2, 1});
+  TExprThread Thread(Globals->ExprManager);
+  Thread.SetAllAdded(true);
+  Thread.WaitFor();
+  EXPECT_EQ(Captions, (std::vector<std::string>{"Processing constant expression 101/211",
+                                                "Processing constant expression 201/211"}));
+}
+
+TEST_F(ExpressionManager, ModuleRangesInterfaceFirst) {
+  // Module A (index 2): interface lines 0-1; module B (index 3): line 0.
+  const TModIndex A = AddModule("A", {"unit A;", "const X = 1;", "implementation", "x := 1;"}, 2);
+  const TModIndex B = AddModule("B", {"unit B;", "implementation", "y := 1;"}, 1);
+  Rec("a + 1", TExprType::exConstDeclaration, TLoc{A, 1});  // 1
+  Rec("a + 2", TExprType::exConstDeclaration, TLoc{A, 1});  // 2
+  Rec("b + 1", TExprType::exConstDeclaration, TLoc{B, 0});  // 3
+  Rec("b + 2", TExprType::exAssignment, TLoc{B, 2});        // 4
+  Rec("c + 1", TExprType::exAssignment, UndefinedLoc);      // 5: in no range
+  Rec("a + 3", TExprType::exAssignment, TLoc{A, 3});        // 6
+  Rec("a + 4", TExprType::exAssignment, TLoc{A, 3});        // 7
+  EXPECT_EQ(Manager->GetExpressionForStructure(nullptr), nullptr);
+  Manager->BuildModuleIndex();
+  EXPECT_EQ(Manager->StartIndexByModule(), (std::vector<std::int32_t>{1, 3, 6, 4}));
+  EXPECT_EQ(Manager->StopIndexByModule(), (std::vector<std::int32_t>{2, 3, 7, 4}));
+  EXPECT_EQ(Manager->StartIndexByAllModules(), (std::vector<std::int32_t>{-1, -1, 6, 4}));
+  EXPECT_EQ(Manager->StopIndexByAllModules(), (std::vector<std::int32_t>{-1, -1, 7, 4}));
+}
+
+TEST_F(ExpressionManager, ExpressionOfAStructure) {
+  const TModIndex A = AddModule("A", {"unit A;", "implementation", "if a > 1 then", "if b > 1 then"}, 1);
+  FakeStructure S1{nullptr, true, false, TLoc{A, 2}};
+  FakeStructure S2{nullptr, true, false, TLoc{A, 3}};
+  FakeStructure Elsewhere{nullptr, true, false, TLoc{7, 3}};
+  TBaseExpression* E1 = Rec(Words("a > 1"), TExprType::exIfCondition, TLoc{A, 2}, 0, nullptr, S1.AsStructure());
+  Rec(Words("a"), TExprType::exIndex, TLoc{A, 2}, 0, nullptr, S1.AsStructure());
+  TBaseExpression* E2 = Rec(Words("b > 1"), TExprType::exIfCondition, TLoc{A, 3}, 0, nullptr, S2.AsStructure());
+  // The ranges exist once the pass has built them.
+  EXPECT_EQ(Manager->GetExpressionForStructure(S1.AsStructure()), nullptr);
+  RunPass(MakeExprSelectedReports({RS::rsREDU22}));
+  EXPECT_EQ(Manager->GetExpressionForStructure(S1.AsStructure()), E1);
+  EXPECT_EQ(Manager->GetExpressionForStructure(S2.AsStructure()), E2);
+  EXPECT_EQ(Manager->GetExpressionForStructure(Elsewhere.AsStructure()), nullptr);
+}
+
+TEST_F(ExpressionManager, PassProgress) {
+  const TModIndex A = AddModule("A", {"implementation", "x := a + b;"});
+  std::vector<std::string> Captions;
+  Globals->UpdateCaptionProc = [&](std::string_view H, std::string_view) { Captions.emplace_back(H); };
+  for (int K = 0; K < 98; ++K) Rec("a + b", TExprType::exAssignment, TLoc{A, 1});
+  RunPass(MakeExprSelectedReports({RS::rsWARN58}));
+  EXPECT_TRUE(Captions.empty());  // fewer than 100 raw entries
+
+  for (int K = 0; K < 150; ++K) Rec("a + b", TExprType::exAssignment, TLoc{A, 1});
+  Captions.clear();
+  RunPass(MakeExprSelectedReports({RS::rsWARN58}));
+  // 249 entries: every second expression of the 248 in the range.
+  ASSERT_EQ(Captions.size(), 124u);
+  EXPECT_EQ(Captions.front(), "Processing expression 2/249");
+  EXPECT_EQ(Captions.back(), "Processing expression 248/249");
+}
+
+void ExpressionManager::RecordScenario(std::vector<std::unique_ptr<FakeStructure>>& Structures) {
+  const std::vector<std::string> Lines = {
+      "unit U;",          "const C = 2 * 3;", "implementation", "procedure P;",
+      "begin",            "  x := ( a + b );", "  y := a + b * c;", "  if x = 1.5 then",
+      "  if True then",   "  if a = a then",  "  if a > b then",  "    if a > b then",
+      "  for i := 0 to L.Count do", "  z := a * b;", "  w := a * b;", "end;"};
+  for (int K = 0; K < 6; ++K) {
+    const TModIndex M = AddModule("U" + std::to_string(K), Lines, 2);
+    auto* Sub = Make<TPascalProcedure>("P", TLoc{M, 3}, EF::efInterfaced_Scope);
+    AddSub(M, Sub, 4, 15);
+    FakeStructure* Outer =
+        Structures.emplace_back(new FakeStructure{nullptr, true, false, TLoc{M, 10}}).get();
+    FakeStructure* Inner =
+        Structures.emplace_back(new FakeStructure{Outer, true, true, TLoc{M, 11}}).get();
+    FakeStructure* Loop =
+        Structures.emplace_back(new FakeStructure{nullptr, false, true, TLoc{M, 12}, TLoc{M, 12}})
+            .get();
+    Rec("2 * 3", TExprType::exConstDeclaration, TLoc{M, 1});
+    Rec("( a + b )", TExprType::exAssignment, TLoc{M, 5});
+    Rec("a + b * c", TExprType::exAssignment, TLoc{M, 6});
+    Rec("x = 1.5", TExprType::exIfCondition, TLoc{M, 7});
+    Rec("True", TExprType::exIfCondition, TLoc{M, 8});
+    Rec("a = a", TExprType::exIfCondition, TLoc{M, 9});
+    Rec(Words("a > b"), TExprType::exIfCondition, TLoc{M, 10}, 0, nullptr, Outer->AsStructure());
+    Rec(Words("a > b"), TExprType::exIfCondition, TLoc{M, 11}, 0, nullptr, Inner->AsStructure());
+    Rec(Words("0"), TExprType::exAssignmentForLoop, TLoc{M, 12}, 0, nullptr, Loop->AsStructure());
+    Rec(Words("L . Count"), TExprType::exToCondition, TLoc{M, 12}, 0, nullptr, Loop->AsStructure());
+    Rec("a * b", TExprType::exAssignment, TLoc{M, 13});
+    Rec("a * b", TExprType::exAssignment, TLoc{M, 14});
+  }
+}
+
+TEST_F(ExpressionManager, SameRemarksWithOneAndWithManyWorkers) {
+  std::vector<std::string> Results[2];
+  std::vector<bool> Marked[2];
+  const std::int32_t Workers[2] = {1, 4};
+  for (int Run = 0; Run < 2; ++Run) {
+    if (Run > 0) {
+      TearDown();
+      SetUp();
+    }
+    std::vector<std::unique_ptr<FakeStructure>> Structures;
+    RecordScenario(Structures);
+    RunPass(AllChecks(), Workers[Run]);
+    Results[Run] = Remarks();
+    for (const auto& S : Structures) Marked[Run].push_back(S->BadCondition);
+  }
+  // Every kind of remark, six modules each.
+  for (CT Typ : {CT::ctCommonSubExpr, CT::ctConstant, CT::ctFloatCompare,
+                 CT::ctInconsistentConditions, CT::ctRedundantParens, CT::ctMixedOps}) {
+    const std::string Prefix = std::to_string(static_cast<int>(Typ)) + " ";
+    EXPECT_GE(std::count_if(Results[1].begin(), Results[1].end(),
+                            [&](const std::string& S) { return S.rfind(Prefix, 0) == 0; }),
+              6)
+        << Prefix;
+  }
+  EXPECT_EQ(std::count(Marked[1].begin(), Marked[1].end(), true), 6);
+  EXPECT_EQ(Marked[0], Marked[1]);
+  // Not only the same remarks: the same order.
+  EXPECT_EQ(Results[0], Results[1]);
+  std::sort(Results[0].begin(), Results[0].end());
+  std::sort(Results[1].begin(), Results[1].end());
+  EXPECT_EQ(Results[0], Results[1]);
+}
+
+namespace {
+
+// Marks the worker threads that ran a range: a mark lives as long as its
+// thread, so none may be alive once the pass has returned.
+std::thread::id GMainThread;
+std::atomic<int> GWorkersAlive{0};
+std::atomic<int> GWorkersMarked{0};
+struct TWorkerMark {
+  TWorkerMark() {
+    ++GWorkersAlive;
+    ++GWorkersMarked;
+  }
+  ~TWorkerMark() { --GWorkersAlive; }
+};
+std::atomic<bool> GMainRanARange{false};
+
+std::shared_ptr<TCodePathsHandler> MarkWorker(TCodeHandler*) {
+  if (std::this_thread::get_id() == GMainThread) {
+    GMainRanARange = true;
+  } else {
+    thread_local TWorkerMark Mark;
+    (void)Mark;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+TEST_F(ExpressionManager, EveryThreadIsJoinedBeforeTheRunEnds) {
+  GMainThread = std::this_thread::get_id();
+  GWorkersAlive = 0;
+  GWorkersMarked = 0;
+  GMainRanARange = false;
+  TExprAnalysisHooks H = ExprAnalysisHooks();
+  H.CreateCodePathsHandler = &MarkWorker;
+  SetExprAnalysisHooks(H);
+
+  // A complete run on four workers: the ranges ran on the pool, whose
+  // threads have all ended when the pass returns.
+  std::vector<std::unique_ptr<FakeStructure>> Structures;
+  RecordScenario(Structures);
+  RunPass(AllChecks(), 4);
+  EXPECT_GT(GWorkersMarked.load(), 0);
+  EXPECT_EQ(GWorkersAlive.load(), 0);
+  EXPECT_FALSE(GMainRanARange.load());
+
+  // Parsing fails: the expression thread goes with the unwinding. It is no
+  // operating-system thread, so the process gains none.
+  std::size_t Before = ThreadCount();
+  try {
+    TExprThread Thread(Globals->ExprManager);
+    Rec("1 + 1", TExprType::exConstDeclaration, TLoc{2, 1});
+    throw std::runtime_error("syntax error");
+  } catch (const std::runtime_error&) {
+  }
+  EXPECT_LE(ThreadCount(), Before);
+
+  // No expression check selected: the thread is waited for, no pass runs.
+  Before = ThreadCount();
+  {
+    Manager->SetSelectedReports({});
+    TExprThread Thread(Globals->ExprManager);
+    Thread.SetAllAdded(true);
+    Thread.WaitFor();
+  }
+  EXPECT_LE(ThreadCount(), Before);
+
+  // A failing progress callback ends the pass with an aggregate exception,
+  // after every worker has ended.
+  for (int K = 0; K < 120; ++K) Rec("a + b", TExprType::exAssignment, TLoc{2, 6});
+  Globals->UpdateCaptionProc = [](std::string_view, std::string_view) {
+    throw EKorvaneError("host gone");
+  };
+  Manager->SetSelectedReports(AllChecks());
+  Manager->SetWorkers(4);
+  GWorkersMarked = 0;
+  try {
+    Manager->ProcessAll(nullptr);
+    ADD_FAILURE() << "no exception";
+  } catch (const EAggregateException& E) {
+    ASSERT_GE(E.InnerCount(), 1);
+    EXPECT_EQ(E.InnerMessages().front(), "host gone");
+    EXPECT_STREQ(E.what(), "One or more errors occurred");
+  }
+  EXPECT_GT(GWorkersMarked.load(), 0);
+  EXPECT_EQ(GWorkersAlive.load(), 0);
+}
+
+TEST_F(ExpressionManager, TheStopFlagEndsBothLoops) {
+  const TModIndex A = AddModule("A", {"implementation", "x := ( a + b );"});
+  TBaseExpression* C = Rec("2 * 3", TExprType::exConstDeclaration, TLoc{A, 1});
+  Rec("( a + b )", TExprType::exAssignment, TLoc{A, 1});
+  Rec("a * b", TExprType::exAssignment, TLoc{A, 1});
+  Rec("a * b", TExprType::exAssignment, TLoc{A, 1});
+  SetExprStopFlag(true);
+  RunPass(AllChecks(), 2);
+  EXPECT_FALSE(C->IsFinished());
+  EXPECT_TRUE(Remarks().empty());
+  SetExprStopFlag(false);
+  RunPass(AllChecks(), 2);
+  EXPECT_TRUE(C->IsFinished());
+  EXPECT_EQ(Count(CT::ctRedundantParens), 1);
+}
+
+TEST(ParallelLoop, RunsEveryIndexOnceAndStops) {
+  for (std::int32_t Workers : {1, 3, 16}) {
+    std::vector<std::atomic<int>> Hits(50);
+    ParallelFor(0, 49, Workers, [&](std::int32_t I, TParallelLoopState&) { ++Hits[I]; });
+    for (const auto& H : Hits) EXPECT_EQ(H.load(), 1);
+  }
+  // After Stop no new iteration starts (one worker: in order).
+  int Last = -1;
+  ParallelFor(0, 99, 1, [&](std::int32_t I, TParallelLoopState& S) {
+    Last = I;
+    if (I == 9) S.Stop();
+  });
+  EXPECT_EQ(Last, 9);
+  ParallelFor(5, 4, 4, [](std::int32_t, TParallelLoopState&) { FAIL(); });
+}

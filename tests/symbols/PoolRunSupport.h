@@ -1,0 +1,94 @@
+#pragma once
+// Test support for code that takes its elements from the element pools: a
+// run with analysis globals (string tables), identifier lists, the pools
+// set up, and the predefined roots TObject and IInterface made through the
+// pooled factory. Everything is released at the end of the test.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/analysis/AnalysisGlobals.h"
+#include "engine/symbols/Element.h"
+#include "engine/symbols/IdList.h"
+#include "engine/symbols/ObjectPools.h"
+#include "engine/symbols/PascalType.h"
+#include "engine/symbols/Predefined.h"
+#include "engine/symbols/SymbolRun.h"
+
+namespace pooltest {
+
+using namespace korvane;
+using EC = TElementClass;
+using EF = TElementFlags;
+using KT = TPascalKindOfType;
+
+class PoolRun : public ::testing::Test {
+ protected:
+  void SetUp() override { BeginRun(); }
+  void TearDown() override { EndRun(); }
+
+  void BeginRun() {
+    Globals = std::make_unique<TAnalysisGlobals>();
+    AnalysisGlobals = Globals.get();
+    Ids = std::make_unique<TIdentifierLists>();
+    Ids->Initialize();
+    Current = this;
+    TSymbolRunHooks H;
+    H.AllIds = [] { return Current->Ids.get(); };
+    H.LocToUnitFileName = [](TLoc L) {
+      for (const auto& [Mod, N] : Current->UnitNames)
+        if (Mod == L.Module) return N;
+      return std::string("?");
+    };
+    SetSymbolRunHooks(H);
+    ResetObjectPools();
+    TObj = NewPredefinedPascalType("TObject", TLoc{1, 0}, EF::efSystem_Scope, KT::ktClass);
+    TObj->SetPreDefined(true);
+    PredefinedTObject = TObj;
+    IIntf = NewPredefinedPascalType("IInterface", TLoc{1, 0}, EF::efSystem_Scope,
+                                    KT::ktInterface);
+    IIntf->SetPreDefined(true);
+    PredefinedIInterface = IIntf;
+  }
+
+  void EndRun() {
+    if (!Globals) return;
+    ReleaseObjectPools();
+    SetSymbolRunHooks({});
+    Ids->Finalize();
+    Ids.reset();
+    AnalysisGlobals = nullptr;
+    Globals.reset();
+    Current = nullptr;
+    UnitNames.clear();
+  }
+
+  std::int32_t Key(std::string_view Lower) { return Globals->StringTable->AddString(Lower); }
+
+  // A class type (ancestor TObject unless given) in module Mod, listed in
+  // TypesList.
+  TPascalType* Class(std::string_view Name, TPascalType* Ancestor = nullptr, TModIndex Mod = 5) {
+    TPascalType* T = NewPascalType(Name, TLoc{Mod, 1}, EF::efInterfaced_Scope, KT::ktClass);
+    if (Ancestor) T->SetOwner(Ancestor);
+    Ids->TypesList->AddId(T);
+    return T;
+  }
+  TPascalType* Interface(std::string_view Name, TModIndex Mod = 5) {
+    TPascalType* T = NewPascalType(Name, TLoc{Mod, 1}, EF::efInterfaced_Scope, KT::ktInterface);
+    Ids->TypesList->AddId(T);
+    return T;
+  }
+
+  std::unique_ptr<TAnalysisGlobals> Globals;
+  std::unique_ptr<TIdentifierLists> Ids;
+  std::vector<std::pair<TModIndex, std::string>> UnitNames;
+  TPascalType* TObj = nullptr;
+  TPascalType* IIntf = nullptr;
+
+  static inline PoolRun* Current = nullptr;
+};
+
+}  // namespace pooltest
