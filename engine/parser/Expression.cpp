@@ -77,30 +77,12 @@ std::string LocText(TLoc Loc) { return LocToDisplayString(Loc); }
 
 // --- Element questions -------------------------------------------------------------------
 
-KT KindOf(const TAbsElement* E) {
-  if (!E || !E->IsA(EC::ecAbsTypedElement)) return KT::ktUnknown;
-  return static_cast<const TAbsTypedElement*>(E)->PasTypeKind();
-}
-
-bool IsIntegerVariable(const TAbsElement* E) {
-  return E && E->IsExactly(EC::ecPascalVariable) && IsIntegerKind(KindOf(E));
-}
-bool IsIntegerTypedConst(const TAbsElement* E) {
-  return E && E->HasFlag(TElementFlags::efTypedConstant) && IsIntegerKind(KindOf(E));
-}
-bool IsPointerVar(const TAbsElement* E) {
-  return E && E->IsA(EC::ecAbsPascalVariable) && IsPointerKind(KindOf(E));
-}
-bool IsEnumVariable(const TAbsElement* E) {
-  return E && E->IsExactly(EC::ecPascalVariable) && KindOf(E) == KT::ktEnum;
-}
-bool IsEnumType(const TAbsElement* E) {
-  return E && E->IsExactly(EC::ecPascalType) && KindOf(E) == KT::ktEnum;
-}
-bool IsAnyFunction(const TAbsElement* E) {
-  return E && (E->IsExactly(EC::ecPascalFunction) || E->IsExactly(EC::ecPascalStrucFunction) ||
-               E->IsExactly(EC::ecPascalOperator));
-}
+bool IsIntegerVariable(const TAbsElement* E) { return E && E->IsIntegerVariable(); }
+bool IsIntegerTypedConst(const TAbsElement* E) { return E && E->IsIntegerTypedConst(); }
+bool IsPointerVar(const TAbsElement* E) { return E && E->IsPointerVar(); }
+bool IsEnumVariable(const TAbsElement* E) { return E && E->IsEnumVariable(); }
+bool IsEnumType(const TAbsElement* E) { return E && E->IsEnumType(); }
+bool IsAnyFunction(const TAbsElement* E) { return E && E->IsAnyFunction(); }
 
 // The reference passes its element to the predefined Sub (the argument's
 // formal parameter belongs to it).

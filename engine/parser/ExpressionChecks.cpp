@@ -32,23 +32,13 @@ using KT = TPascalKindOfType;
 
 // --- Element questions ---------------------------------------------------------------------
 
-KT KindOf(const TAbsElement* E) {
-  if (!E || !E->IsA(EC::ecAbsTypedElement)) return KT::ktUnknown;
-  return static_cast<const TAbsTypedElement*>(E)->PasTypeKind();
-}
-bool IsLocal(const TAbsElement* E) { return E && E->HasFlag(TElementFlags::efLocal_Scope); }
-bool IsIntegerVariable(const TAbsElement* E) {
-  return E && E->IsExactly(EC::ecPascalVariable) && IsIntegerKind(KindOf(E));
-}
-bool IsEnumVariable(const TAbsElement* E) {
-  return E && E->IsExactly(EC::ecPascalVariable) && KindOf(E) == KT::ktEnum;
-}
-bool IsObject(const TAbsElement* E) { return KindOf(E) == KT::ktClass; }
-bool IsArray(const TAbsElement* E) { return IsArrayKind(KindOf(E)); }
-bool IsAnyFunction(const TAbsElement* E) {
-  return E && (E->IsExactly(EC::ecPascalFunction) || E->IsExactly(EC::ecPascalStrucFunction) ||
-               E->IsExactly(EC::ecPascalOperator));
-}
+KT KindOf(const TAbsElement* E) { return E ? E->TypeKind() : KT::ktUnknown; }
+bool IsLocal(const TAbsElement* E) { return E && E->IsLocal(); }
+bool IsIntegerVariable(const TAbsElement* E) { return E && E->IsIntegerVariable(); }
+bool IsEnumVariable(const TAbsElement* E) { return E && E->IsEnumVariable(); }
+bool IsObject(const TAbsElement* E) { return E && E->IsObject(); }
+bool IsArray(const TAbsElement* E) { return E && E->IsArray(); }
+bool IsAnyFunction(const TAbsElement* E) { return E && E->IsAnyFunction(); }
 const TAbsSubprog* AsSubprog(const TAbsElement* E) {
   return (E && E->IsA(EC::ecAbsSubprog)) ? static_cast<const TAbsSubprog*>(E) : nullptr;
 }

@@ -18,6 +18,7 @@
 #include "engine/source/BoyerMooreHorspool.h"
 #include "engine/source/IncludeFileCache.h"
 #include "engine/source/LineScan.h"
+#include "engine/symbols/SourceTextUtils.h"
 
 namespace korvane {
 
@@ -520,33 +521,6 @@ void LoadFile(TLoadRun& Run, std::string_view Path, bool IsInclude) {
   module.SetCodeLoaded(true);
 }
 
-// The length of the byte-order mark at the start of Bytes (0 without one)
-// and the encoding it names.
-int DetectEncodingByBOM(std::string_view Bytes, TextEncoding& Encoding) {
-  auto starts = [&](std::string_view Mark) { return Bytes.substr(0, Mark.size()) == Mark; };
-  if (Bytes.size() >= 3 && starts("\xEF\xBB\xBF")) {
-    Encoding = TextEncoding::Utf8;
-    return 3;
-  }
-  if (Bytes.size() >= 4 && starts(std::string_view("\xFF\xFE\0\0", 4))) {
-    Encoding = TextEncoding::Utf16LE;
-    return 4;
-  }
-  if (Bytes.size() >= 4 && starts(std::string_view("\0\0\xFE\xFF", 4))) {
-    Encoding = TextEncoding::Utf16BE;
-    return 4;
-  }
-  if (Bytes.size() >= 2 && starts("\xFF\xFE")) {
-    Encoding = TextEncoding::Utf16LE;
-    return 2;
-  }
-  if (Bytes.size() >= 2 && starts("\xFE\xFF")) {
-    Encoding = TextEncoding::Utf16BE;
-    return 2;
-  }
-  return 0;
-}
-
 // Text bytes of a known encoding (without their mark) as UTF-8.
 std::string DecodeAs(std::string_view Bytes, TextEncoding Encoding) {
   switch (Encoding) {
@@ -583,10 +557,11 @@ void LoadFormFile(ISourceModuleLink& Module, std::string_view Path) {
     throw EOwnHandledError(failure);
   }
   const std::string bytes = stream.str();
-  TextEncoding encoding = TextEncoding::Ansi;
-  const int bom = DetectEncodingByBOM(bytes, encoding);
+  std::optional<TextEncoding> mark;
+  const int bom = DetectEncodingByBOM(bytes, mark);
+  const TextEncoding encoding = mark.value_or(TextEncoding::Ansi);
   std::string_view content = std::string_view(bytes).substr(static_cast<std::size_t>(bom));
-  Module.SetDfmEncoding(bom > 0 ? encoding : TextEncoding::Ansi);
+  Module.SetDfmEncoding(encoding);
   SendCaption("Loading ", FileNameOf(Path));
 
   TCodeLines& formLines = Module.GetFormLines();

@@ -275,8 +275,6 @@ void TAbsElement::Clone(const TAbsElement& Source, TElementObjectHandler*, TLoc 
   FCachedName = Source.FCachedName;
 }
 
-void TAbsElement::DebugDisplay(TStringList&, int) const {}
-
 // ---------------------------------------------------------------------------
 // TAbsBaseElement
 
@@ -530,12 +528,7 @@ bool TAbsBaseElement::IsSetBetweenNotIncluding(TLoc StartLoc, TLoc StopLoc) cons
   return IsSetBetween(StartLoc, StopLoc);
 }
 
-void TAbsBaseElement::AddRef(TLoc Loc, TKindSet Kind, TElementContext* Context) {
-  // Predefined elements and elements without a module get no records.
-  if (!Declared()) return;
-  Refs()->FinalAddReference(this, Context, Loc, NormalizeParamKind(Kind), 0, nullptr, nullptr,
-                            nullptr, nullptr);
-}
+// AddRef: the recording steps are in RefRecording.cpp.
 
 bool TAbsBaseElement::AnyRefThruClassRef() const {
   if (!FRefs) return false;

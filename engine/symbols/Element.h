@@ -35,6 +35,9 @@ class TStringList;
 class TAbsBaseElement;
 class TAbsTypedElement;
 class TPascalType;
+struct TIdentifierLists;
+// The type kinds (TypeKinds.h).
+enum class TPascalKindOfType : std::uint8_t;
 
 // The element classes. Each class answers its own value from ElementClass.
 enum class TElementClass : std::uint8_t {
@@ -233,6 +236,164 @@ class TAbsElement {
   // ikDestructor, ikOperator); ikUnknown for every other class.
   virtual TPascalIdKind PascalIdKind() const;
 
+  // Kind and property queries, answered for any element so that a caller
+  // holding a plain element needs no class test of its own. "Exactly" means
+  // that class itself, not a descendant. A query that needs a typed element
+  // (a type kind) answers false for any other element; a query about a
+  // missing type or owner answers false.
+
+  // Exact classes.
+  bool IsExactlyConstant() const { return IsExactly(TElementClass::ecPascalConstant); }
+  bool IsExactlyConstructor() const { return IsExactly(TElementClass::ecPascalConstructor); }
+  bool IsExactlyDestructor() const { return IsExactly(TElementClass::ecPascalDestructor); }
+  bool IsExactlyField() const { return IsExactly(TElementClass::ecPascalField); }
+  bool IsExactlyFieldInstance() const { return IsExactly(TElementClass::ecPascalFieldInstance); }
+  bool IsExactlyFunction() const { return IsExactly(TElementClass::ecPascalFunction); }
+  bool IsExactlyLabel() const { return IsExactly(TElementClass::ecJumpLabel); }
+  bool IsExactlyOperator() const { return IsExactly(TElementClass::ecPascalOperator); }
+  bool IsExactlyParameter() const { return IsExactly(TElementClass::ecPascalParameter); }
+  bool IsExactlyProcedure() const { return IsExactly(TElementClass::ecPascalProcedure); }
+  bool IsExactlyProperty() const { return IsExactly(TElementClass::ecPascalProperty); }
+  bool IsExactlyPropertyInstance() const {
+    return IsExactly(TElementClass::ecPascalPropertyInstance);
+  }
+  bool IsExactlyStrucFunction() const { return IsExactly(TElementClass::ecPascalStrucFunction); }
+  bool IsExactlyStrucProcedure() const {
+    return IsExactly(TElementClass::ecPascalStrucProcedure);
+  }
+  bool IsExactlyType() const { return IsExactly(TElementClass::ecPascalType); }
+  bool IsExactlyVariable() const { return IsExactly(TElementClass::ecPascalVariable); }
+  bool IsModuleBlock() const { return IsExactly(TElementClass::ecModuleBlock); }
+
+  // Class families.
+  bool IsAbsBaseElement() const { return IsA(TElementClass::ecAbsBaseElement); }
+  bool IsTyped() const { return IsA(TElementClass::ecAbsTypedElement); }
+  // Variables, fields, properties, parameters, constants and instances.
+  bool IsAnyVariableKind() const { return IsA(TElementClass::ecAbsPascalVariable); }
+  bool IsSubprog() const { return IsA(TElementClass::ecAbsSubprog); }
+  // A type that helps another (a class or record helper).
+  bool IsHelper() const;
+  // Exactly a function, a method function or an operator.
+  bool IsAnyFunction() const;
+  // Exactly a method procedure or function, a constructor, a destructor
+  // or an operator.
+  bool IsMethod() const;
+  // Exactly a field, field instance, property or property instance, or a
+  // method.
+  bool IsMember() const;
+  // Exactly a field, field instance, method or property (property
+  // instances excluded).
+  bool IsStrucMember() const;
+
+  // Type kinds.
+  // The PasTypeKind of a typed element; ktUnknown for any other element.
+  TPascalKindOfType TypeKind() const;
+  bool IsArray() const;
+  bool IsClass() const;
+  // The same test as IsClass.
+  bool IsObject() const { return IsClass(); }
+  // An object type of the old object model (ktObject).
+  bool IsOldObject() const;
+  bool IsClassOrObject() const;
+  bool IsClassRef() const;
+  bool IsDIntf() const;
+  bool IsInterface() const;
+  bool IsRecord() const;
+  // AnsiString, ShortString, UnicodeString or WideString.
+  bool IsString() const;
+  // A class, class reference, record, object, interface or dispinterface.
+  bool IsStructure() const;
+  // Exactly a type of the kind(s) named.
+  bool IsClassType() const;
+  bool IsClassOrObjectType() const;
+  bool IsEnumType() const;
+  bool IsIntfOrDIntfType() const;
+  // A variable-like element of the kind(s) named.
+  bool IsClassObjectVar() const;
+  bool IsClassRefVar() const;
+  // PAnsiChar, PWideChar or Pointer.
+  bool IsPointerVar() const;
+  bool IsProceduralTypeVariable() const;
+  // Exactly a variable of an enumerated / integer kind.
+  bool IsEnumVariable() const;
+  bool IsIntegerVariable() const;
+  // A typed constant of an integer kind.
+  bool IsIntegerTypedConst() const;
+
+  // Directives of the declaration.
+  // Declared absolute another variable.
+  bool IsAbsoluteTarget() const { return HasDirective(TDirective::pdAbsolute); }
+  bool IsAbstractMethod() const { return HasDirective(TDirective::pdAbstractMethod); }
+  // The body contains an asm block / is an asm block.
+  bool IsAsmCode() const { return HasDirective(TDirective::pdAsmCode); }
+  bool IsAsmMacro() const { return HasDirective(TDirective::pdAsmMacro); }
+  bool IsAssembler() const { return HasDirective(TDirective::pdAssembler); }
+  bool IsAutomated() const { return HasDirective(TDirective::pdAutomated); }
+  bool IsExternal() const { return HasDirective(TDirective::pdExternal); }
+  bool IsMessage() const { return HasDirective(TDirective::pdMessage); }
+  bool IsOverloaded() const { return HasDirective(TDirective::pdOverload); }
+  bool IsReintroduced() const { return HasDirective(TDirective::pdReintroduce); }
+  // virtual or dynamic.
+  bool IsVirtual() const;
+  // override; for the compiler setting BP7, which has no override, virtual.
+  bool IsOverriding() const;
+
+  // Flags.
+  bool IsAbsoluteSource() const { return HasFlag(TElementFlags::efAbsoluteSource); }
+  // The source or the target of an absolute clause.
+  bool IsAbsolute() const { return IsAbsoluteSource() || IsAbsoluteTarget(); }
+  bool IsAbstractClass() const { return HasFlag(TElementFlags::efAbstractClass); }
+  bool IsClassMethod() const { return HasFlag(TElementFlags::efClassMethod); }
+  bool IsClassProp() const { return HasFlag(TElementFlags::efClassProperty); }
+  bool IsClassVar() const { return HasFlag(TElementFlags::efClassVar); }
+  // A value of an enumerated type.
+  bool IsEnumConst() const { return HasFlag(TElementFlags::efIsEnumerated); }
+  bool IsImplemented() const { return HasFlag(TElementFlags::efImplemented); }
+  // Declared in the interface part of a unit.
+  bool IsInterfaced() const { return HasFlag(TElementFlags::efInterfaced_Scope); }
+  // Declared inside a subprogram.
+  bool IsLocal() const { return HasFlag(TElementFlags::efLocal_Scope); }
+  bool IsNestedConstant() const { return HasFlag(TElementFlags::efNestedConstant); }
+  bool IsNestedType() const { return HasFlag(TElementFlags::efNestedType); }
+  bool IsProtectedMember() const { return HasFlag(TElementFlags::efProtected_Member); }
+  // A base element whose visibility is private (not strict private).
+  bool IsPrivateMember() const;
+  // Public, published or public-or-published.
+  bool IsPublicOrPublishedMember() const;
+  bool IsTypedConst() const { return HasFlag(TElementFlags::efTypedConstant); }
+  // Declared in a parsed file or predefined.
+  bool HasSource() const;
+  // The Result variable of a function, once it has a location.
+  bool IsResultVar() const;
+  // Exactly a property that implements an interface property.
+  bool IsMappedToInterfaceProp() const;
+  // Exactly a form object with a shortcut.
+  bool HasShortcut() const;
+  // A base element whose generic-argument / generic-parameter list exists
+  // (even when empty).
+  bool HasGenericArgs() const;
+  bool HasGenericParams() const;
+  // The visibility of a base element; efNone for any other element.
+  TElementFlags GetTheClassScope() const;
+
+  // Composite tests.
+  // A class method, class variable, class property, operator, nested
+  // constant or class type: what a type files among its class members.
+  bool IsClassMember() const;
+  // A record type managed as a whole, or a variable or field of one.
+  bool IsManagedRecord() const;
+  // Of a managed type: a long string (unless a Result variable), a dynamic
+  // array, an interface, or a managed record.
+  bool IsManaged() const;
+  // A record type with an Initialize operator (custom managed records,
+  // Delphi 10.4 and later), or a variable or field of one.
+  bool IsInitCustomManagedRecord() const;
+  // An overriding method some same-named method of whose type's ancestors
+  // is marked overload.
+  bool IsOverriddenOverloaded(const TIdentifierLists& AllIds) const;
+  // The element's identity as a 32-bit number, for debug output.
+  std::uint32_t Address() const;
+
   // Questions about base elements, answered false for any other element.
   // A base element whose reference list exists and is not empty.
   bool AnyRefs() const;
@@ -414,6 +575,28 @@ class TAbsBaseElement : public TAbsElement {
   // LocalObj, a local of a method, repeats the name of this member of the
   // method's type.
   bool IsShadowedMemberByLocal(const TAbsBaseElement* LocalObj) const;
+
+  // Check predicates, named after the checks they decide: true for a
+  // finding. They read the element, its references and the run's
+  // identifier lists and change nothing.
+
+  // REDU1: the element is never used.
+  bool REDU1_NotUsed() const;
+  // REDU2 (IsREDU3 false) / REDU3 (true): a local element of a subprogram
+  // with nested subprograms whose uses all lie in one nested subprogram /
+  // in several of them, so it could be declared lower.
+  bool REDU2_REDU3_LocalLowerScope(bool IsREDU3) const;
+  // CONV19: a local declaration hides one of an enclosing subprogram.
+  bool CONV19_Shadows() const;
+  // CONV20: a local of a method hides a member of the method's type.
+  bool CONV20_ShadowsMember() const;
+  // CONV30: a private member that only its own type uses (in its unit).
+  bool CONV30_PrivateToStrictPrivate() const;
+  // CONV31: a protected member used only by its type and descendants.
+  bool CONV31_ProtectedToStrictProtected() const;
+  // WARN1: an interface-part declaration that nothing outside the
+  // implementation part needs.
+  bool WARN1_IsExposed() const;
 
   // Answered by subprogram elements; every other element has no code and
   // no parameters.

@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "engine/core/DynArr.h"
+#include "engine/symbols/IdListCounters.h"
 
 namespace korvane {
 
@@ -37,6 +38,16 @@ class TIdList {
   TAbsElement* GetItem(std::int32_t Index) const {
     return static_cast<TAbsElement*>(Items->GetListValue(Index));
   }
+
+  // The identifier statistics counters (IdListCounters.h): the number of
+  // entries that meet the counter's condition, counted afresh on each call.
+  // The list must hold no nil entries.
+  std::int32_t GetNum(TIdCounter Counter) const;
+#define KORVANE_ID_COUNTER_GETTERS(Name, ...)                                  \
+  std::int32_t GetNum##Name() const { return GetNum(TIdCounter::Name); } \
+  std::int32_t Num##Name() const { return GetNum(TIdCounter::Name); }
+  KORVANE_ID_LIST_COUNTERS(KORVANE_ID_COUNTER_GETTERS)
+#undef KORVANE_ID_COUNTER_GETTERS
 };
 
 inline constexpr int IdentifierListCount = 20;

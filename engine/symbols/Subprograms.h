@@ -213,6 +213,9 @@ class TAbsSubprog : public TAbsBaseElement {
   // Also true from the implementation header to the final end of an
   // implemented subprogram.
   bool LocWithin(TLoc Loc) const override;
+  // Records a use, unless it is a write, or the subprogram is not
+  // implemented yet and named in statement code outside any subprogram.
+  void AddRef(TLoc Loc, TKindSet Kind, TElementContext* Context) override;
   // Also a form reference, or called by some subprogram.
   bool Used() const override;
   // Files the method among the members of a structured owner type.
@@ -338,6 +341,10 @@ class TPascalFunction : public TAbsSubprog {
   bool NameAsResult() const { return HasFlag(TElementFlags::efNameAsResult); }
   void SetNameAsResult(bool Value) { SetFlag(TElementFlags::efNameAsResult, Value); }
 
+  // A write (the function's name assigned inside its body) adds Loc to
+  // ResultSetLocations and records nothing; anything else as for every
+  // subprogram.
+  void AddRef(TLoc Loc, TKindSet Kind, TElementContext* Context) override;
   // The steering type of the result variable.
   TPascalType* SteeringType() const override;
   // The subprogram test, and Sub is a function with the same result type.
@@ -370,6 +377,9 @@ class TPascalStrucFunction : public TPascalFunction {
   // The interface method this function implements.
   TPascalStrucFunction* ImplInterfaceFunction() const { return FImplInterfaceFunction; }
   void SetImplInterfaceFunction(TPascalStrucFunction* Value) { FImplInterfaceFunction = Value; }
+
+  // As for functions; inside an inherited call the result counts as used.
+  void AddRef(TLoc Loc, TKindSet Kind, TElementContext* Context) override;
 
   void Clear() override;
   // Source must be a method function (EInvalidCast otherwise).

@@ -140,6 +140,15 @@ class TAbsPascalVariable : public TAbsTypedElement {
   std::int32_t NumUnkParam_NoLoop() const;
   std::int32_t NumVarParam() const;
 
+  // The variable steps of recording a use: followed by "." a read with
+  // member access; the loop variable of a for-in loop written; an object
+  // indexed through its class's default property uses that property; a
+  // write of Result or of the function's name sets the function's result;
+  // a write of a structured variable as a whole writes each of its field
+  // instances; a field instance used for the first time gets copies of the
+  // owner's earlier writes.
+  void AddRef(TLoc Loc, TKindSet Kind, TElementContext* Context) override;
+
   // LastSetAs when it is exactly a type; otherwise BaseType, else PasType.
   TPascalType* SteeringType() const override;
   bool UsedOutsideUnit() const override;
@@ -196,6 +205,9 @@ class TPascalField : public TAbsPascalVariable {
   // installed.
   TPascalFieldInstance* CreateFieldInstance(TAbsPascalVariable* StrucVar);
 
+  // A read of a field of a class is safe (objects start zeroed); then the
+  // variable steps.
+  void AddRef(TLoc Loc, TKindSet Kind, TElementContext* Context) override;
   // Also true when the owner type is used outside its unit.
   bool UsedOutsideUnit() const override;
   // Also true when the owner type is used outside its unit or in its
@@ -256,6 +268,11 @@ class TPascalPropertyInstance : public TPascalVariable {
   TPascalProperty* Prop() const { return FProp; }
   void SetProp(TPascalProperty* Value) { FProp = Value; }
 
+  // Records the use on the instance, then on the property's accessors (a
+  // method of an interface through the type that implements it, a field
+  // also through the instance's owner variable).
+  void AddRef(TLoc Loc, TKindSet Kind, TElementContext* Context) override;
+
   void Clear() override;
 
  private:
@@ -285,6 +302,14 @@ class TPascalProperty : public TPascalField {
   void SetUsedFromOtherUnit(bool Value) { FUsedFromOtherUnit = Value; }
   bool ClassProperty() const { return HasFlag(TElementFlags::efClassProperty); }
   void SetClassProperty(bool Value) { SetFlag(TElementFlags::efClassProperty, Value); }
+
+  // Records the use on the property (as a field), then on its accessors:
+  // a read on the getter, a write as a call of the setter method or a
+  // write of the setter field, with the call edges from the subprogram
+  // being parsed. An accessor leading back to a property whose accessors
+  // are being followed is not followed again. A use from another module
+  // sets UsedFromOtherUnit.
+  void AddRef(TLoc Loc, TKindSet Kind, TElementContext* Context) override;
 
   // The same-named member of the nearest ancestor of the owner type that
   // has one; nil when none.
@@ -382,6 +407,10 @@ class TPascalConstant : public TAbsPascalVariable {
   bool TypedConstant() const { return HasFlag(TElementFlags::efTypedConstant); }
   void SetTypedConstant(bool Value) { SetFlag(TElementFlags::efTypedConstant, Value); }
 
+  // A constant that is no typed constant is only read (a var argument
+  // counts as a value argument, a write as a read); then the variable
+  // steps.
+  void AddRef(TLoc Loc, TKindSet Kind, TElementContext* Context) override;
   // Joins the owner's members as every element does; a value of an
   // enumerated type is then numbered by its position in the full 32 bits.
   void SetOwner(TAbsTypedElement* Value) override;

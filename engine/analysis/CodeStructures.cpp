@@ -1,0 +1,564 @@
+#include "engine/analysis/CodeStructures.h"
+
+#include <algorithm>
+#include <atomic>
+
+#include "engine/analysis/AnalysisGlobals.h"
+#include "engine/core/RtlErrors.h"
+#include "engine/parser/Expression.h"
+#include "engine/parser/ExpressionManager.h"
+#include "engine/symbols/Element.h"
+#include "engine/symbols/PascalType.h"
+#include "engine/symbols/Predefined.h"
+#include "engine/symbols/RefList.h"
+#include "engine/symbols/SrcLoc.h"
+#include "engine/symbols/Subprograms.h"
+#include "engine/symbols/Variables.h"
+
+namespace korvane {
+
+namespace {
+
+// Block identifiers: 1 for the first block made after the library loads,
+// never reset.
+std::atomic<std::uint32_t> NextBlockID{1};
+
+std::uint32_t CurrentStatementCount() {
+  return AnalysisGlobals != nullptr ? static_cast<std::uint32_t>(AnalysisGlobals->NumStatements)
+                                    : 0;
+}
+
+[[noreturn]] void RaiseIndexError(std::int32_t Index) {
+  std::string Msg(SListIndexError);
+  auto P = Msg.find("%d");
+  if (P != std::string::npos) Msg.replace(P, 2, std::to_string(Index));
+  throw EListError(Msg);
+}
+
+}  // namespace
+
+// --- TBadCaseElements ---------------------------------------------------------
+
+void TBadCaseElements::AddLocation(std::string_view ACaption, const TLoc& ALoc,
+                                   TAbsElement* AnObj) {
+  for (auto& E : FElements) {
+    if (E->Obj() == AnObj) {
+      E->BadCaseLocations().push_back(TBadCaseLocation{ALoc, std::string(ACaption)});
+      return;
+    }
+  }
+  auto E = std::make_unique<TBadCaseElement>(AnObj);
+  E->BadCaseLocations().push_back(TBadCaseLocation{ALoc, std::string(ACaption)});
+  FElements.push_back(std::move(E));
+}
+
+TBadCaseElement& TBadCaseElements::GetElement(std::int32_t Index) {
+  if (Index < 0 || Index >= GetCount()) RaiseIndexError(Index);
+  return *FElements[static_cast<std::size_t>(Index)];
+}
+
+TAbsElement* TBadCaseElements::GetObject(std::int32_t Index) { return GetElement(Index).Obj(); }
+
+// --- TBlock -------------------------------------------------------------------
+
+TBlock::TBlock() : FID(NextBlockID.fetch_add(1)) {}
+
+void TBlock::SetStartLoc(TLoc Loc) {
+  FStartLoc = Loc;
+  if (Loc.Line != -1 && FNumStatementsStart == 0) FNumStatementsStart = CurrentStatementCount();
+}
+
+void TBlock::SetStopLoc(TLoc Loc) {
+  FStopLoc = Loc;
+  if (Loc.Line != -1 && FNumStatementsStop == 0) FNumStatementsStop = CurrentStatementCount();
+}
+
+// --- TStructure ---------------------------------------------------------------
+
+TStructure::TStructure(const TLoc& Loc, TStructure* AParentStructure)
+    : FParentStructure(AParentStructure), FStartLoc(Loc) {
+  FLevel =
+      AParentStructure != nullptr ? static_cast<std::int16_t>(AParentStructure->Level() + 1) : 0;
+  TStrucBlock* ParentBlock =
+      AParentStructure != nullptr ? AParentStructure->CurrentBlock() : nullptr;
+  FMainBlock = std::make_unique<TStrucBlock>(ParentBlock, this, true);
+}
+
+TStructure::~TStructure() = default;
+
+void TStructure::SetStopLoc(TLoc Value) {
+  FStopLoc = Value;
+  if (Value.Line < FMainBlock->StartLoc().Line) FMainBlock->SetStartLoc(Value);
+  if (FMainBlock->StopLoc().Line == -1) FMainBlock->SetStopLoc(Value);
+}
+
+TStrucBlock* TStructure::CurrentBlock() const { return FMainBlock.get(); }
+
+bool TStructure::HasChildren() const { return FMainBlock->HasChildren(); }
+
+bool TStructure::ObjSetInEveryBranch(const TAbsBaseElement* Obj) const {
+  return Obj != nullptr && Obj->IsSetBetween(FStartLoc, FStopLoc);
+}
+
+bool TStructure::LocInStructure(const TLoc& Loc) const {
+  return LocWithin(Loc, FStartLoc, FStopLoc);
+}
+
+// --- TCondStructure -----------------------------------------------------------
+
+TCondStructure::~TCondStructure() = default;
+
+void TCondStructure::SetStopLoc(TLoc Value) {
+  TStructure::SetStopLoc(Value);
+  if (FElseBlock != nullptr) {
+    if (Value.Line < FElseBlock->StartLoc().Line) FElseBlock->SetStartLoc(Value);
+    FElseBlock->SetStopLoc(Value);
+  }
+}
+
+TStrucBlock* TCondStructure::CurrentBlock() const {
+  // A structure that answers HasElseBlock without an else block of its own
+  // (a case whose last label has one) has no current block.
+  return HasElseBlock() ? FElseBlock.get() : MainBlock();
+}
+
+bool TCondStructure::HasChildren() const {
+  if (MainBlock()->HasChildren()) return true;
+  return HasElseBlock() && FElseBlock != nullptr && FElseBlock->HasChildren();
+}
+
+bool TCondStructure::LocInMainBlock(const TLoc& Loc) const {
+  return LocWithin(Loc, MainBlock()->StartLoc(), MainBlock()->StopLoc());
+}
+
+void TCondStructure::CreateElseBlock(const TLoc& Loc, TTokenLineStatus TokenStatus) {
+  FElseBlock = std::make_unique<TStrucBlock>(MainBlock()->ParentBlock(), this, false);
+  TStrucBlock* MB = MainBlock();
+  const bool MainOpen = MB->StopLoc() == UndefinedLoc;
+  switch (TokenStatus) {
+    case TTokenLineStatus::tsAlone:
+      if (MainOpen) MB->SetStopLoc(LocPrevLine(Loc));
+      FElseBlock->SetStartLoc(LocNextLine(Loc));
+      break;
+    case TTokenLineStatus::tsFirst:
+      if (MainOpen) MB->SetStopLoc(LocPrevLine(Loc));
+      FElseBlock->SetStartLoc(Loc);
+      break;
+    case TTokenLineStatus::tsLast:
+      if (MainOpen) MB->SetStopLoc(Loc);
+      FElseBlock->SetStartLoc(LocNextLine(Loc));
+      break;
+    case TTokenLineStatus::tsMiddle:
+      if (MainOpen) MB->SetStopLoc(Loc);
+      FElseBlock->SetStartLoc(Loc);
+      break;
+    case TTokenLineStatus::tsNone:
+      break;
+  }
+  if (MB->StopLoc().Line < MB->StartLoc().Line) MB->SetStopLoc(MB->StartLoc());
+}
+
+bool TCondStructure::LocsInSameBlock(const TLoc& Loc1, const TLoc& Loc2) const {
+  if (FElseBlock != nullptr) {
+    if (LocWithin(Loc1, FElseBlock->StartLoc(), StopLoc()) &&
+        LocWithin(Loc2, FElseBlock->StartLoc(), StopLoc()))
+      return true;
+  }
+  return LocInMainBlock(Loc1) && LocInMainBlock(Loc2);
+}
+
+// --- TIfStructure -------------------------------------------------------------
+
+bool TIfStructure::ObjSetInEveryBranch(const TAbsBaseElement* Obj) const {
+  if (!TCondStructure::ObjSetInEveryBranch(Obj) || FElseBlock == nullptr) return false;
+  return Obj->IsSetBetween(FElseBlock->StartLoc(), FElseBlock->StopLoc());
+}
+
+// --- Loops --------------------------------------------------------------------
+
+bool TLoopStructure::LocInMainBlock(const TLoc& Loc) const {
+  const TLoc MS = MainBlock()->StartLoc();
+  const TLoc S = StopLoc();
+  return Loc.Line >= MS.Line && Loc.Module >= MS.Module && Loc.Line <= S.Line &&
+         Loc.Module == S.Module;
+}
+
+TLoc TForStructure::LocForInit() const {
+  if (LoopVariable == nullptr || LoopVariable->RefList() == nullptr) return UndefinedLoc;
+  const TRefList* L = LoopVariable->RefList();
+  for (std::int32_t I = 0; I < L->Count(); ++I) {
+    const TRef& R = L->List()[static_cast<std::size_t>(I)];
+    if (R.IsForInit1()) return R.Loc;
+  }
+  return UndefinedLoc;
+}
+
+bool TForStructure::LoopsAtLeastOnce() const {
+  if (LoopVariable == nullptr || LoopVariable->RefList() == nullptr) return false;
+  if (AnalysisGlobals == nullptr || AnalysisGlobals->ExprManager == nullptr) return false;
+  const TRawExpressions& Raw = AnalysisGlobals->ExprManager->GetRawExpressions();
+  const TRefList* L = LoopVariable->RefList();
+  for (std::int32_t I = 0; I < L->Count(); ++I) {
+    const TRef& R = L->List()[static_cast<std::size_t>(I)];
+    if (!R.IsForInit1() || R.Expression1 == 0 || !LocInStructure(R.Loc)) continue;
+    const TBaseExpression* E = Raw.Items(static_cast<std::int32_t>(R.Expression1));
+    if (E != nullptr && E->HasResult()) return true;
+  }
+  return false;
+}
+
+bool TForStructure::LoopVariableUsed() const {
+  if (LoopVariable == nullptr || LoopVariable->RefList() == nullptr) return false;
+  const TRefList* L = LoopVariable->RefList();
+  for (std::int32_t I = 0; I < L->Count(); ++I)
+    if (LocInMainBlock(L->List()[static_cast<std::size_t>(I)].Loc)) return true;
+  return false;
+}
+
+bool TWhileStructure::LoopsAtLeastOnce() const {
+  if (AnalysisGlobals == nullptr || AnalysisGlobals->ExprManager == nullptr) return false;
+  const TBaseExpression* E = AnalysisGlobals->ExprManager->GetExpressionForStructure(this);
+  const auto* B = dynamic_cast<const TBooleanExpression*>(E);
+  return B != nullptr && B->HasResult() && B->Value();
+}
+
+// --- TTryStructure ------------------------------------------------------------
+
+TTryStructure::~TTryStructure() {
+  while (!FExceptionHandlers.empty()) FExceptionHandlers.pop_back();
+}
+
+TExceptionHandler* TTryStructure::AddExceptionHandler(const TLoc& Loc, std::string_view Name,
+                                                      bool CatchesAll) {
+  FExceptionHandlers.push_back(std::make_unique<TExceptionHandler>(Loc, this, Name, CatchesAll));
+  return FExceptionHandlers.back().get();
+}
+
+bool TTryStructure::LocInExceptBranch(const TLoc& Loc) const {
+  return ExceptLine != -1 && LocWithin(Loc, ExceptLoc(), StopLoc());
+}
+
+bool TTryStructure::LocInFinallyBranch(const TLoc& Loc) const {
+  return FinallyLine != -1 && LocWithin(Loc, FinallyLoc(), StopLoc());
+}
+
+// --- Case structures ----------------------------------------------------------
+
+TCaseStructure::TCaseStructure(const TLoc& Loc, TStructure* AParentStructure)
+    : TCondStructure(Loc, AParentStructure) {
+  MainBlock()->SetStartLoc(LocNextLine(Loc));
+}
+
+TCaseStructure::~TCaseStructure() {
+  while (!FCaseLabels.empty()) FCaseLabels.pop_back();
+}
+
+bool TCaseStructure::HasElseBlock() const {
+  return !FCaseLabels.empty() && FCaseLabels.back()->ElseBlock() != nullptr;
+}
+
+void TCaseStructure::SetStopLoc(TLoc Value) {
+  TCondStructure::SetStopLoc(Value);
+  const TLoc Before = LocPrevLine(Value);
+  for (auto& L : FCaseLabels) {
+    if (L->ElseBlock() != nullptr) L->ElseBlock()->SetStopLoc(Before);
+    L->SetStopLoc(Before);
+  }
+  MainBlock()->SetStopLoc(Before);
+}
+
+void TCaseStructure::CreateElseBlock(const TLoc& Loc, TTokenLineStatus TokenStatus) {
+  TCaseLabel* P = LastLabel();
+  if (P == nullptr) return;
+  const TLoc Stop = TokenStatus == TTokenLineStatus::tsFirst ? LocPrevLine(Loc) : Loc;
+  MainBlock()->SetStopLoc(Stop);
+  P->SetStopLoc(Stop);
+  P->MainBlock()->SetStopLoc(Stop);
+  P->CreateLabelElseBlock(Loc, TokenStatus);
+}
+
+bool TCaseStructure::LocsInSameBlock(const TLoc& Loc1, const TLoc& Loc2) const {
+  if (TCondStructure::LocsInSameBlock(Loc1, Loc2)) return true;
+  const TCaseLabel* L1 = nullptr;
+  const TCaseLabel* L2 = nullptr;
+  for (const auto& L : FCaseLabels) {
+    if (L1 == nullptr && L->LocInStructure(Loc1)) L1 = L.get();
+    if (L2 == nullptr && L->LocInStructure(Loc2)) L2 = L.get();
+  }
+  return L1 == nullptr || L2 == nullptr || L1 == L2;
+}
+
+bool TCaseStructure::ObjSetInEveryBranch(const TAbsBaseElement* Obj) const {
+  if (Obj == nullptr) return false;
+  for (const auto& L : FCaseLabels)
+    if (!Obj->IsSetBetween(L->StartLoc(), L->StopLoc())) return false;
+  if (!HasElseBlock()) return true;
+  return Obj->IsSetBetween(LastLabel()->ElseBlock()->StartLoc(), StopLoc());
+}
+
+TCaseLabel::TCaseLabel(const TLoc& Loc, TCaseStructure* AParentCase)
+    : TIfStructure(Loc, AParentCase), FParentCase(AParentCase) {}
+
+TCaseLabel* TCaseLabel::Add(const TLoc& Loc, TCaseStructure* AParentCase) {
+  std::int16_t NewLevel = AParentCase->Level();
+  if (TCaseLabel* P = AParentCase->LastLabel()) {
+    const TLoc Before = LocPrevLine(Loc);
+    P->CreateLabelElseBlock(Before, TTokenLineStatus::tsNone);
+    P->SetStopLoc(Before);
+    NewLevel = static_cast<std::int16_t>(P->Level() + 1);
+  }
+  // The construction takes the parent block from the case's current block:
+  // its main block for the first label, none once a label has an else
+  // block.
+  std::unique_ptr<TCaseLabel> L(new TCaseLabel(Loc, AParentCase));
+  L->SetLevel(NewLevel);
+  L->MainBlock()->SetStartLoc(Loc);
+  TCaseLabel* Result = L.get();
+  AParentCase->FCaseLabels.push_back(std::move(L));
+  return Result;
+}
+
+void TCaseLabel::AddCaseList(TAbsElement* Lower, TAbsElement* Higher) {
+  CaseListsLow.push_back(Lower);
+  CaseListsHigh.push_back(Higher);
+  if (FParentCase->SelectorType == nullptr && Lower != nullptr &&
+      Lower->ElementClass() == TElementClass::ecPascalConstant) {
+    auto* C = static_cast<TPascalConstant*>(Lower);
+    TAbsTypedElement* Owner = C->Owner();
+    if (Owner != nullptr && Owner->ElementClass() == TElementClass::ecPascalType)
+      FParentCase->SelectorType = static_cast<TPascalType*>(Owner);
+  }
+}
+
+void TCaseLabel::SetStopLoc(TLoc Value) {
+  // The main block is closed with the label only while the label has no
+  // else block (the part after it).
+  SetStopLocOnly(Value);
+  if (FElseBlock == nullptr) MainBlock()->SetStopLoc(Value);
+}
+
+void TCaseLabel::CreateLabelElseBlock(const TLoc& Loc, TTokenLineStatus TokenStatus) {
+  FElseBlock = std::make_unique<TStrucBlock>(MainBlock()->ParentBlock(), this, false);
+  TStrucBlock* MB = MainBlock();
+  switch (TokenStatus) {
+    case TTokenLineStatus::tsAlone:
+      FElseBlock->SetStartLoc(LocNextLine(Loc));
+      MB->SetStopLoc(LocPrevLine(Loc));
+      break;
+    case TTokenLineStatus::tsFirst:
+      FElseBlock->SetStartLoc(Loc);
+      MB->SetStopLoc(LocPrevLine(Loc));
+      break;
+    case TTokenLineStatus::tsMiddle:
+      FElseBlock->SetStartLoc(Loc);
+      MB->SetStopLoc(Loc);
+      break;
+    case TTokenLineStatus::tsLast:
+    case TTokenLineStatus::tsNone:
+      FElseBlock->SetStartLoc(LocNextLine(Loc));
+      MB->SetStopLoc(Loc);
+      break;
+  }
+}
+
+// --- TCodeStructures ----------------------------------------------------------
+
+void TCodeStructures::Initialize() {
+  AbsClassCreatedLoc = NewLocList(64, 64);
+  AbsClassCreatedObj = TQuorList::Create(64);
+  AmbiguousUnitRefLoc = NewLocList(16, 16);
+  AmbiguousUnitRefObj = TQuorList::Create(16);
+  AmbiguousUnitRefUnits = TAutoStringList::Create();
+  AmbiguousWithLoc = NewLocList(8, 8);
+  AmbiguousWithObj = TQuorList::Create(8);
+  AnomalyInterfacedForward = NewLocList(64, 64);
+  AnomalyMissingParams = NewLocList(64, 64);
+  BadCaseElements = TBadCaseElements::Create();
+  BadObjCreate = NewLocList(64, 64);
+  BoolCompare = NewLocList(64, 64);
+  ConstLitStrings = TStringLocArray::Create(false);
+  CodeLitNumbers = TStringLocArray::Create(false);
+  CodeLitStrings = TStringLocArray::Create(false);
+  DangerExits = NewLocList(64, 64);
+  DangerRaises = NewLocList(64, 64);
+  EmptyBlocks = NewLocList(64, 64);
+  EmptyExcept = NewLocList(64, 64);
+  EmptyFinally = NewLocList(64, 64);
+  EmptyFor = NewLocList(64, 64);
+  EmptyIf = NewLocList(64, 64);
+  EmptyOn = NewLocList(64, 64);
+  EmptyRepeat = NewLocList(64, 64);
+  EmptyWhile = NewLocList(64, 64);
+  MultiWithVariables = NewLocList(64, 64);
+  Raises = std::make_shared<TRaiseList>();
+  WithStatements = NewLocList(64, 64);
+  auto NewArray = [] { return std::make_shared<TIntegerArray>(); };
+  CaseStructures = TQuorList::Create(64);
+  CaseStartIndex = NewArray();
+  CaseStopIndex = NewArray();
+  ForStructures = TQuorList::Create(64);
+  ForStartIndex = NewArray();
+  ForStopIndex = NewArray();
+  g_Exit_StartIndex = NewArray();
+  g_Exit_StopIndex = NewArray();
+  IfStructures = TQuorList::Create(64);
+  IfStartIndex = NewArray();
+  IfStopIndex = NewArray();
+  RepeatStructures = TQuorList::Create(64);
+  RepeatStartIndex = NewArray();
+  RepeatStopIndex = NewArray();
+  ResourceStringLocs = TStringLocArray::Create(false);
+  TryStructures = TQuorList::Create(64);
+  TryStartIndex = NewArray();
+  TryStopIndex = NewArray();
+  WhileStructures = TQuorList::Create(64);
+  WhileStartIndex = NewArray();
+  WhileStopIndex = NewArray();
+}
+
+namespace {
+
+// The index arrays of one list whose entries have the modules Modules (a
+// negative module is passed over).
+void BuildIndex(const std::vector<TModIndex>& Modules, TIntegerArray& Start, TIntegerArray& Stop) {
+  Start.clear();
+  Stop.clear();
+  TModIndex M = -1;
+  for (TModIndex Mod : Modules) M = std::max(M, Mod);
+  if (M < 0) return;
+  Start.assign(static_cast<std::size_t>(M) + 1, -1);
+  Stop.assign(static_cast<std::size_t>(M) + 1, -1);
+  TModIndex Prev = -1;
+  const auto N = static_cast<std::int32_t>(Modules.size());
+  for (std::int32_t I = 0; I < N; ++I) {
+    const TModIndex Mod = Modules[static_cast<std::size_t>(I)];
+    if (Mod < 0) continue;
+    const auto MI = static_cast<std::size_t>(Mod);
+    if (Start[MI] == -1) Start[MI] = I;
+    if (Prev >= 0 && Prev != Mod) Stop[static_cast<std::size_t>(Prev)] = I - 1;
+    if (I == N - 1) Stop[MI] = I;
+    Prev = Mod;
+  }
+}
+
+void BuildStructIndex(const IQuorList& List, const std::shared_ptr<TIntegerArray>& Start,
+                      const std::shared_ptr<TIntegerArray>& Stop) {
+  if (List == nullptr || Start == nullptr || Stop == nullptr) return;
+  std::vector<TModIndex> Modules;
+  Modules.reserve(static_cast<std::size_t>(List->Count()));
+  for (void* P : *List)
+    Modules.push_back(P != nullptr ? static_cast<TStructure*>(P)->Module() : -1);
+  BuildIndex(Modules, *Start, *Stop);
+}
+
+void FreeStructures(IQuorList& List) {
+  if (List == nullptr) return;
+  for (std::int32_t I = List->Count() - 1; I >= 0; --I) {
+    delete static_cast<TStructure*>(List->GetListValue(I));
+    List->SetListValue(I, nullptr);
+  }
+  List->Clear();
+}
+
+}  // namespace
+
+void TCodeStructures::LoadStructIndex() {
+  BuildStructIndex(CaseStructures, CaseStartIndex, CaseStopIndex);
+  BuildStructIndex(ForStructures, ForStartIndex, ForStopIndex);
+  BuildStructIndex(IfStructures, IfStartIndex, IfStopIndex);
+  BuildStructIndex(RepeatStructures, RepeatStartIndex, RepeatStopIndex);
+  BuildStructIndex(TryStructures, TryStartIndex, TryStopIndex);
+  BuildStructIndex(WhileStructures, WhileStartIndex, WhileStopIndex);
+  if (g_Exit_StartIndex != nullptr && g_Exit_StopIndex != nullptr) {
+    std::vector<TModIndex> Modules;
+    if (PredefinedExit != nullptr && PredefinedExit->RefList() != nullptr) {
+      const TRefList* L = PredefinedExit->RefList();
+      for (std::int32_t I = 0; I < L->Count(); ++I)
+        Modules.push_back(L->List()[static_cast<std::size_t>(I)].Loc.Module);
+    }
+    BuildIndex(Modules, *g_Exit_StartIndex, *g_Exit_StopIndex);
+  }
+}
+
+bool TCodeStructures::GetStartStopIndex(TModIndex ModuleIndex, TStructureType StructureType,
+                                        std::int32_t& StartIndex, std::int32_t& StopIndex) const {
+  const TIntegerArray* Start = nullptr;
+  const TIntegerArray* Stop = nullptr;
+  auto Pick = [&](const std::shared_ptr<TIntegerArray>& A,
+                  const std::shared_ptr<TIntegerArray>& B) {
+    Start = A.get();
+    Stop = B.get();
+  };
+  switch (StructureType) {
+    case TStructureType::stNone:
+      return false;
+    case TStructureType::stCase:
+      Pick(CaseStartIndex, CaseStopIndex);
+      break;
+    case TStructureType::stFor:
+      Pick(ForStartIndex, ForStopIndex);
+      break;
+    case TStructureType::stIf:
+      Pick(IfStartIndex, IfStopIndex);
+      break;
+    case TStructureType::stRepeat:
+      Pick(RepeatStartIndex, RepeatStopIndex);
+      break;
+    case TStructureType::stTry:
+      Pick(TryStartIndex, TryStopIndex);
+      break;
+    case TStructureType::stWhile:
+      Pick(WhileStartIndex, WhileStopIndex);
+      break;
+    case TStructureType::st_g_Exit:
+      Pick(g_Exit_StartIndex, g_Exit_StopIndex);
+      break;
+  }
+  if (Start == nullptr || Stop == nullptr || ModuleIndex < 0 ||
+      static_cast<std::size_t>(ModuleIndex) >= Start->size() ||
+      static_cast<std::size_t>(ModuleIndex) >= Stop->size())
+    return false;
+  StartIndex = (*Start)[static_cast<std::size_t>(ModuleIndex)];
+  StopIndex = (*Stop)[static_cast<std::size_t>(ModuleIndex)];
+  return StartIndex != -1;
+}
+
+void TCodeStructures::Finalize() {
+  FreeStructures(WhileStructures);
+  FreeStructures(TryStructures);
+  FreeStructures(RepeatStructures);
+  FreeStructures(IfStructures);
+  FreeStructures(ForStructures);
+  FreeStructures(CaseStructures);
+  *this = TCodeStructures{};
+}
+
+void AddStructureToList(TCodeStructures& Structures, TStructure* S) {
+  if (S == nullptr) return;
+  IQuorList* L = nullptr;
+  switch (S->StructureClass()) {
+    case TStructureClass::scIfStructure:
+      L = &Structures.IfStructures;
+      break;
+    case TStructureClass::scCaseStructure:
+      L = &Structures.CaseStructures;
+      break;
+    case TStructureClass::scForStructure:
+      L = &Structures.ForStructures;
+      break;
+    case TStructureClass::scWhileStructure:
+      L = &Structures.WhileStructures;
+      break;
+    case TStructureClass::scRepeatStructure:
+      L = &Structures.RepeatStructures;
+      break;
+    case TStructureClass::scTryStructure:
+      L = &Structures.TryStructures;
+      break;
+    default:
+      return;
+  }
+  if (*L != nullptr) (*L)->Add(S);
+}
+
+}  // namespace korvane

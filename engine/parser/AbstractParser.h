@@ -1,0 +1,146 @@
+#pragma once
+// TAbstractParser: what every parser of the engine shares. It owns the
+// tokenizer, the statement buffer and the parser context of one parse,
+// turns the statement buffer's tokens into the context's current token,
+// offers the small "expect" routines that raise numbered syntax errors, and
+// formats a syntax error as a result line.
+//
+// A syntax error ends the analysis: it is raised as EOwnHandledError whose
+// message is the complete result line
+//   "@0;;" file ";;" "Syntax error type #" number " (" token ");" line
+//   ";0 for " compiler
+// (error 12, a unit file that does not begin with unit, program or
+// library, has a loading message instead).
+//
+// The code parser (TBaseCodeParser, TCodeParser) and the form-file parser
+// derive from it.
+#include <cstdint>
+#include <istream>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "engine/core/EnumSet.h"
+#include "engine/core/SrcLoc.h"
+#include "engine/source/DelphiUtils.h"
+#include "engine/source/ReservedWords.h"
+#include "engine/source/StatementBuffer.h"
+#include "engine/source/Tokenizer.h"
+
+namespace korvane {
+
+class TParserContext;
+class TSymbolFinder;
+
+// A set of compiler versions (RequireCompilerIn).
+using TCompilerVersionSet = TEnumSet<TCompilerVersion, 127>;
+
+// The compiler of the active run (the latest compiler when no run is
+// active): the language level the parsers read.
+TCompilerVersion ParsingCompiler();
+
+// The message of a syntax error at location Loc with the current token
+// text TokenText (";" shows as "semicolon").
+std::string SyntaxErrorLine(std::int32_t ErrorNo, TLoc Loc, std::string_view TokenText);
+// The message of error 12 (a unit file whose first word is none of unit,
+// program and library).
+std::string LoadingErrorMessage(std::string_view ModuleName);
+
+class TAbstractParser {
+ public:
+  // Creates the tokenizer for the run's compiler, a statement buffer over
+  // it and the parser context with this parser and that buffer, in this
+  // order.
+  TAbstractParser();
+  // Frees the context, the statement buffer and the tokenizer, in this
+  // order.
+  virtual ~TAbstractParser();
+  TAbstractParser(const TAbstractParser&) = delete;
+  TAbstractParser& operator=(const TAbstractParser&) = delete;
+
+  // Raises the numbered syntax error at the current location (see the
+  // head of this file). Never returns.
+  [[noreturn]] virtual void RaiseSyntaxError(std::int32_t ErrorNo);
+
+  TParserContext* Context() const { return FContext.get(); }
+  TSymbolFinder* SymbolFinder() const { return FSymbolFinder; }
+  const std::string& ModuleName() const { return FModuleName; }
+  void SetModuleName(std::string_view Value) { FModuleName = std::string(Value); }
+  TModIndex ModIndex() const { return FModIndex; }
+  // The statement buffer; nil after ReleaseEarly.
+  TStatementBuf* StatementBuf() const { return FStatementBuf.get(); }
+  TAnsiTokenizer* Tokenizer() const { return FTokenizer.get(); }
+  std::int32_t OldCurrLine() const { return FOldCurrLine; }
+
+  // Starts the tokenizer on the stream (not owned) and clears the
+  // statement buffer.
+  void SetSource(std::istream* ASource);
+
+  // Takes the statement buffer's current token into the context.
+  void ReadCurrent();
+  // Advances the statement buffer and takes the new token into the
+  // context. Every routine that moves on by one token does exactly this.
+  void ReadNext();
+
+  // The module and the current line; one line earlier when the current
+  // token is the end of the file.
+  TLoc Location() const;
+
+  // ReadNext; error 3 when the token text is not S (ignoring case).
+  void ExpectKeyword(std::string_view S);
+  // ReadNext; error 6 unless the token is ";".
+  void ExpectSemicolon();
+  // ReadNext; error 7 unless the token is of kind Token.
+  void ExpectToken(TToken Token);
+  // ReadNext; the context reads on after a dispatch exactly when the token
+  // is ";" (no error).
+  void PassSemicolon();
+  // ReadNext; error 9 when the token is no identifier, 8 when it is a
+  // reserved word.
+  void ExpectSimpleIdentifier();
+  // Reads a possibly dotted name (Form1.Button1) or a signed value (-1);
+  // the last part is the current token afterwards.
+  void ReadDottedName(std::string& Name);
+  // With "[" (or "(") current: the balanced group as text, the closing
+  // bracket included; error 1 (or 2) at the end of the file.
+  void ReadBracketText(std::string& Text);
+  void ReadParenText(std::string& Text);
+
+  // Error 4 when the run's compiler is below Minimum.
+  void RequireCompiler(TCompilerVersion Minimum);
+  // Error 5 when the run's compiler is not in Allowed.
+  void RequireCompilerIn(const TCompilerVersionSet& Allowed);
+
+  // Frees the statement buffer (its memory is given back early once a
+  // module is parsed).
+  void ReleaseEarly();
+
+  // The source line the statement buffer gave for the current token.
+  std::int32_t CurrTokenSourceLine = 0;
+
+ protected:
+  // Hands a token of statement code to the clone-code collector. Nothing
+  // here; a parser that collects clone tokens overrides it.
+  virtual void CollectCloneToken(TCodeKind /*Keyword*/, TToken /*Token*/) {}
+
+  std::unique_ptr<TParserContext> FContext;
+  // Set by the derived parser (the code parser creates its own; the form
+  // parser receives the unit's).
+  TSymbolFinder* FSymbolFinder = nullptr;
+  std::string FModuleName;
+  TModIndex FModIndex = 0;
+  std::int32_t FOldCurrLine = 0;
+  std::unique_ptr<TStatementBuf> FStatementBuf;
+  std::istream* FSource = nullptr;
+  std::unique_ptr<TAnsiTokenizer> FTokenizer;
+
+ private:
+  // Steps 2 to 5 of taking a token into the context.
+  void TakeToken(TToken Token, TCodeKind Keyword, const std::string& Text, std::int32_t SourceLine,
+                 bool IsNext);
+  // The statement buffer, failing cleanly once it has been released.
+  TStatementBuf& Buf();
+  std::string FTokenText;
+};
+
+}  // namespace korvane

@@ -1,0 +1,337 @@
+#include "engine/parser/RefRegistrator.h"
+
+#include <memory>
+
+#include "engine/parser/ApiBufferRoutines.h"
+#include "engine/parser/OverloadedCalls.h"
+#include "engine/parser/ParserContext.h"
+#include "engine/symbols/Element.h"
+#include "engine/symbols/ElementUtils.h"
+#include "engine/symbols/PascalType.h"
+#include "engine/symbols/Predefined.h"
+#include "engine/symbols/Subprograms.h"
+#include "engine/symbols/Variables.h"
+
+namespace korvane {
+
+namespace {
+
+using EC = TElementClass;
+using EF = TElementFlags;
+using KD = TKindType;
+using KT = TPascalKindOfType;
+
+// Checked conversions: nil unless the element is of that class.
+TAbsBaseElement* AsBase(TAbsElement* E) {
+  return E && E->IsA(EC::ecAbsBaseElement) ? static_cast<TAbsBaseElement*>(E) : nullptr;
+}
+TAbsSubprog* AsSubprog(TAbsElement* E) {
+  return E && E->IsA(EC::ecAbsSubprog) ? static_cast<TAbsSubprog*>(E) : nullptr;
+}
+TAbsTypedElement* AsTyped(TAbsElement* E) {
+  return E && E->IsA(EC::ecAbsTypedElement) ? static_cast<TAbsTypedElement*>(E) : nullptr;
+}
+TAbsPascalVariable* AsVariable(TAbsElement* E) {
+  return E && E->IsA(EC::ecAbsPascalVariable) ? static_cast<TAbsPascalVariable*>(E) : nullptr;
+}
+TPascalFunction* AsFunction(TAbsElement* E) {
+  return E && E->IsA(EC::ecPascalFunction) ? static_cast<TPascalFunction*>(E) : nullptr;
+}
+
+TKindSet Kinds(std::initializer_list<KD> L) {
+  TKindSet S;
+  for (KD K : L) S.Include(K);
+  return S;
+}
+
+void Replace(TKindSet& K, KD RemoveK, KD AddK) {
+  if (!K.Contains(RemoveK)) return;
+  K.Exclude(RemoveK);
+  K.Include(AddK);
+}
+
+// The module index held by the object of a uses entry.
+TModIndex EntryModIndex(const void* P) {
+  return static_cast<TModIndex>(reinterpret_cast<std::intptr_t>(P));
+}
+
+// The argument bits of the predefined routines' special access.
+constexpr std::uint16_t kArgWritten = 0x40;
+constexpr std::uint16_t kArgRead = 0x400;
+constexpr std::uint16_t kArgReadWritten = 0x800;
+
+}  // namespace
+
+TRefRegistrator::TRefRegistrator(TParserContext* Context, TSourceCodeRefs* ModuleSourceCodeRefs,
+                                 TOverloadCallsStack* OverloadCalls, TModIndex ModIndex,
+                                 bool Reported, const TCodeStructures* Structures,
+                                 IAutoStringList UsesImpl, IAutoStringList UsesIntf,
+                                 TDynPointerArray* StatusUsesImpl,
+                                 TDynPointerArray* StatusUsesIntf)
+    : FContext(Context),
+      FModIndex(ModIndex),
+      FModuleSourceRefs(ModuleSourceCodeRefs),
+      FOverloadCalls(OverloadCalls),
+      FReported(Reported),
+      FStatusUsesImpl(StatusUsesImpl),
+      FStatusUsesIntf(StatusUsesIntf),
+      FStructures(Structures ? *Structures : TCodeStructures{}),
+      FUsesImpl(std::move(UsesImpl)),
+      FUsesIntf(std::move(UsesIntf)) {}
+
+// ---------------------------------------------------------------------------
+// Declarations and bodies
+
+void TRefRegistrator::AddDeclarationBegins(TLoc Loc, TAbsElement* Obj) {
+  if (Obj) Obj->SetDeclarationBeginsLoc(Loc);
+}
+
+void TRefRegistrator::AddImplementationBegins(TLoc Loc, TAbsElement* Sub) {
+  TAbsSubprog* S = AsSubprog(Sub);
+  if (!S) return;
+  S->SetImplemented(true);
+  S->SetImplementationBeginsLoc(Loc);
+  S->SetCodeBeginsLoc(Loc);
+}
+
+// ---------------------------------------------------------------------------
+// References
+
+void TRefRegistrator::AddBadCase(TLoc Loc, TAbsBaseElement* Obj, std::string_view Name) {
+  if (Name.empty() || !FReported || !FStructures.BadCaseElements) return;
+  if (Obj->WarnIsBadNameCase(Name)) FStructures.BadCaseElements->AddLocation(Name, Loc, Obj);
+}
+
+void TRefRegistrator::AddWithObjectRead(TLoc Loc, TAbsBaseElement* Obj, TKindSet Kind) {
+  // A member used inside a with block reads the with object, implicitly
+  // and at most once per location.
+  if (!FContext || !Obj->IsMember() || !FContext->InMinorCodeType(TMinorCodeType::mtWithBlock))
+    return;
+  TAbsBaseElement* Owner = Obj->Owner();
+  if (!Owner || Owner->HasRefAtLoc(Loc)) return;
+  Kind.Exclude(KD::kfSet);
+  Kind.Include(KD::kfRead);
+  Kind.Include(KD::kfAlsoMemberAccess);
+  Kind.Include(KD::kfImplicit);
+  Owner->AddRef(Loc, Kind, FContext);
+}
+
+void TRefRegistrator::AddReference(TLoc Loc, TAbsElement* Obj, const TKindSet& Kind,
+                                   std::string_view Name) {
+  TAbsBaseElement* B = AsBase(Obj);
+  if (!B) return;
+  B->AddRef(Loc, Kind, FContext);
+  AddBadCase(Loc, B, Name);
+  AddWithObjectRead(Loc, B, Kind);
+}
+
+void TRefRegistrator::AddPlainRead(TLoc Loc, TAbsElement* Obj, bool IsAsmCode, bool IsSafeRead) {
+  if (!Obj) return;
+  TKindSet K = Kinds({KD::kfRead});
+  if (IsAsmCode) K.Include(KD::kfAsmCode);
+  if (IsSafeRead) K.Include(KD::kfSafeRead);
+  AddReference(Loc, Obj, K, Obj->Name());
+  SetUsedUnit(Obj->ModuleIndex());
+}
+
+void TRefRegistrator::MarkTypecasted(const TAbsBaseElement* Obj, TKindSet& Kind) {
+  if (!FContext || !FContext->TypecastStack() || !FContext->TypecastStack()->AnyItems()) return;
+  if (!Obj->IsExactlyVariable() && !Obj->IsExactlyParameter()) return;
+  if (PredefinedTMethod && Obj->PasType() == PredefinedTMethod) {
+    // A method pointer taken apart as a TMethod record is no typecast of
+    // the variable.
+    FContext->ClearTypecastStack();
+    return;
+  }
+  if (Kind.Contains(KD::kfAlsoMemberAccess)) return;
+  Kind.Include(KD::kfTypecasted);
+  Kind.Exclude(KD::kfUnkParam);
+}
+
+void TRefRegistrator::MarkClassRefAssigned(const TAbsElement* LatestFound) {
+  if (!FContext || !FContext->InAssignmentRight()) return;
+  TAbsPascalVariable* Target = AsVariable(FContext->LastAssigned());
+  if (Target && Target != LatestFound) Target->AddToLatestSet(KD::kfClassRef);
+}
+
+void TRefRegistrator::MarkMemberAccess(TAbsBaseElement* X) {
+  // After A.X: the reference of A just made says that a member of it is
+  // accessed, and which.
+  if (!FContext || !X->IsMember()) return;
+  TAbsTypedElement* Owner = X->Owner();
+  TAbsBaseElement* LF = FContext->LastFound();
+  if (!Owner || !LF || LF->NumRefs() == 0) return;
+  TAbsTypedElement* TypedLF = AsTyped(LF);
+  const bool Fits = (TypedLF && SameBottomType(TypedLF, Owner)) ||
+                    (LF->PasType() && LF->PasType() == Owner) || LF->IsPointerVar();
+  if (!Fits) return;
+  const TRef R1 = X->NumRefs() > 0 ? X->LastRef() : UndefinedRef;
+  TRef R2 = LF->LastRef();
+  if (!R2.Compatible(R1)) return;
+  if (!R2.IsIs()) R2.Kind.Include(KD::kfAlsoMemberAccess);
+  R2.Tag2 = X;
+  if (X->IsA(EC::ecPascalConstructor)) R2.Kind.Include(KD::kfSafeRead);
+  LF->SetLastRef(R2);
+}
+
+void TRefRegistrator::AddReadRef(TLoc Loc, TAbsElement* Obj, std::string_view Name,
+                                 TAbsElement* LatestFound, const TKindSet& ParamKind) {
+  TAbsBaseElement* B = AsBase(Obj);
+  if (!B) {
+    // An element that takes no references (a module) still uses its unit.
+    if (Obj) SetUsedUnit(Obj->ModuleIndex());
+    return;
+  }
+  // A call of an overloaded routine waits for its arguments; the reference
+  // and the used unit follow when the call is resolved.
+  if (FOverloadCalls && B->IsOverloaded()) {
+    if (TAbsSubprog* Called = AsSubprog(B)) {
+      TAbsSubprog* Caller = FContext ? FContext->CurrSubProg() : nullptr;
+      if (!FOverloadCalls->ExistsCall(Called, Caller))
+        FOverloadCalls->Push(std::make_unique<TOverloadCall>(Called, Caller));
+      return;
+    }
+  }
+  TKindSet Kind = ParamKind;
+  Kind.Include(KD::kfRead);
+  const TAbsTypedElement* LatestTyped = AsTyped(LatestFound);
+  if (LatestTyped && LatestTyped->PasType() &&
+      LatestTyped->PasType()->PasTypeKind() == KT::ktClassRef) {
+    Kind.Include(KD::kfClassRef);
+    MarkClassRefAssigned(LatestFound);
+  }
+  if (FContext && FContext->PrevToken() == TToken::toSymbol &&
+      FContext->CurrToken() != TToken::toRightBrack)
+    MarkTypecasted(B, Kind);
+  if (!B->PreDefined()) AddReference(Loc, B, Kind, Name);
+  MarkMemberAccess(B);
+  if (B->IsClassRef()) MarkClassRefAssigned(LatestFound);
+  SetUsedUnit(B->ModuleIndex());
+}
+
+void TRefRegistrator::AddSetRef(TLoc Loc, TAbsElement* Obj, std::string_view Name,
+                                const TKindSet& ParamKind) {
+  TAbsBaseElement* B = AsBase(Obj);
+  if (!B) {
+    if (Obj) SetUsedUnit(Obj->ModuleIndex());
+    return;
+  }
+  if (!B->PreDefined()) {
+    if (TPascalFunction* F = AsFunction(B)) {
+      // The function's name assigned: its result is written.
+      F->ResultVar()->AddRef(Loc, Kinds({KD::kfSet}), FContext);
+      F->SetNameAsResult(true);
+    } else {
+      TKindSet Kind = ParamKind;
+      MarkTypecasted(B, Kind);
+      Kind.Include(KD::kfSet);
+      AddReference(Loc, B, Kind, Name);
+    }
+    SetUsedUnit(B->ModuleIndex());
+  }
+  MarkMemberAccess(B);
+}
+
+void TRefRegistrator::AddParamRef(TLoc Loc, TAbsElement* Obj, TPascalParameter* Param,
+                                  std::string_view Name, std::int32_t ParamNum) {
+  if (!AsBase(Obj)) return;
+  TKindSet K;
+  TKindSet Second;
+  bool HasSecond = false;
+  if (!Param) {
+    if (FContext) FContext->SetCurrParam(nullptr);
+    K = Kinds({KD::kfRead, KD::kfUnkParam});
+  } else {
+    if (FContext) FContext->SetCurrParam(Param);
+    TAbsSubprog* Routine = Param->OwnerSub();
+    bool Mark = false;
+    if (IsApiOutBufferParam(Routine, ParamNum, Mark)) {
+      // A buffer the routine fills.
+      K = Kinds({KD::kfSet, KD::kfOutParam});
+    } else {
+      switch (Param->ParamType()) {
+        case EF::efVar_Param:
+        case EF::efUntypedVar_Param: {
+          K = Kinds({KD::kfSet, KD::kfVarParam});
+          std::uint16_t F = 0;
+          GetIntrinsicArgRefFlags(Routine, ParamNum, F);
+          if ((F & kArgReadWritten) && (F & kArgWritten)) {
+            // Read and written in place (Inc): a read, and a write after it.
+            K.Include(KD::kfParamHandled);
+            K.Include(KD::kfAssignSource);
+            Replace(K, KD::kfSet, KD::kfRead);
+            Second = Kinds({KD::kfSet, KD::kfAssignTarget, KD::kfVarParam, KD::kfParamHandled});
+            HasSecond = true;
+          } else if ((F & kArgRead) && !(F & kArgWritten)) {
+            K.Include(KD::kfParamHandled);
+            Replace(K, KD::kfSet, KD::kfRead);
+          } else if ((F & kArgWritten) && !(F & kArgRead)) {
+            K.Include(KD::kfParamHandled);
+          }
+          break;
+        }
+        case EF::efOut_Param:
+        case EF::efUntypedOut_Param: K = Kinds({KD::kfSet, KD::kfOutParam}); break;
+        case EF::efConst_Param:
+        case EF::efUntypedConst_Param: K = Kinds({KD::kfRead, KD::kfConstParam}); break;
+        case EF::efValue_Param: K = Kinds({KD::kfRead, KD::kfValParam}); break;
+        default: K = Kinds({KD::kfRead, KD::kfUnkParam}); break;
+      }
+    }
+    if (Mark) {
+      K.Include(KD::kfParamWinApiInfo);
+      if (HasSecond) Second.Include(KD::kfParamWinApiInfo);
+    }
+  }
+  if (K.Contains(KD::kfValParam) || K.Contains(KD::kfConstParam) ||
+      K.Contains(KD::kfUnkParam) || K.Contains(KD::kfRead))
+    AddReadRef(Loc, Obj, Name, FContext ? FContext->LastFound() : nullptr, K);
+  else if (K.Contains(KD::kfSet))
+    AddSetRef(Loc, Obj, Name, K);
+  if (HasSecond) AddSetRef(Loc, Obj, Name, Second);
+  SetUsedUnit(Obj->ModuleIndex());
+}
+
+// ---------------------------------------------------------------------------
+// Used units
+
+std::int32_t TRefRegistrator::FindUsesEntry(const IAutoStringList& List,
+                                            TModIndex UnitModuleIndex) {
+  if (!List) return -1;
+  for (std::int32_t i = 0; i < List->GetCount(); ++i)
+    if (EntryModIndex(List->GetObject(i)) == UnitModuleIndex) return i;
+  return -1;
+}
+
+void TRefRegistrator::SetStatus(TDynPointerArray* Status, std::int32_t Index,
+                                std::intptr_t Value) {
+  if (Status && Index >= 0) Status->SetListValue(Index, reinterpret_cast<void*>(Value));
+}
+
+std::intptr_t TRefRegistrator::GetStatus(const TDynPointerArray* Status, std::int32_t Index) {
+  if (!Status || Index < 0 || Index >= Status->GetCount()) return UsesNotUsed;
+  return reinterpret_cast<std::intptr_t>(Status->GetListValue(Index));
+}
+
+void TRefRegistrator::SetUsedUnit(TModIndex UnitModuleIndex) {
+  if (UnitModuleIndex == -1 || UnitModuleIndex == FModIndex || !FContext) return;
+  const TProjectSection Section = FContext->CurrSection();
+  if (Section == TProjectSection::psMainModule || Section == TProjectSection::psInterface) {
+    SetStatus(FStatusUsesIntf, FindUsesEntry(FUsesIntf, UnitModuleIndex), UsesUsedInInterface);
+    return;
+  }
+  if (Section != TProjectSection::psImplementation &&
+      Section != TProjectSection::psInitialization && Section != TProjectSection::psFinalization)
+    return;
+  const std::int32_t Impl = FindUsesEntry(FUsesImpl, UnitModuleIndex);
+  if (Impl >= 0) {
+    SetStatus(FStatusUsesImpl, Impl, UsesUsedInImplementation);
+    return;
+  }
+  // A unit of the interface uses that only the implementation needs.
+  const std::int32_t Intf = FindUsesEntry(FUsesIntf, UnitModuleIndex);
+  if (Intf >= 0 && GetStatus(FStatusUsesIntf, Intf) != UsesUsedInInterface)
+    SetStatus(FStatusUsesIntf, Intf, UsesUsedInImplementation);
+}
+
+}  // namespace korvane

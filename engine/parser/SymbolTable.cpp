@@ -1,0 +1,98 @@
+#include "engine/parser/SymbolTable.h"
+
+#include <algorithm>
+#include <atomic>
+
+#include "engine/symbols/Element.h"
+#include "engine/symbols/Predefined.h"
+
+namespace korvane {
+
+namespace {
+
+std::atomic<TModuleInterfacedIdsFunc> GInterfacedIdsFunc{nullptr};
+
+}  // namespace
+
+void SetModuleInterfacedIdsFunc(TModuleInterfacedIdsFunc F) { GInterfacedIdsFunc.store(F); }
+
+TSymbolTable::TSymbolTable()
+    : FPushedIndexa(TDynIntegerArray::Create(512, 128)),
+      FPushedSymbols(TDynPointerArray::Create(512, 128)),
+      FReplacedSymbols(TDynPointerArray::Create(512, 128)),
+      FSymbols(TDynPointerArray::Create(65536, 16384)) {
+  if (PredefinedNameKeyArray) FSymbols->CopyArray(PredefinedNameKeyArray);
+}
+
+TAbsElement* TSymbolTable::GetSymbol(std::int32_t NameKey) const {
+  if (NameKey < 0 || NameKey >= FSymbols->GetCount()) return nullptr;
+  return static_cast<TAbsElement*>(FSymbols->GetListValue(NameKey));
+}
+
+void TSymbolTable::AddSymbol(TAbsElement* Obj) {
+  if (Obj == nullptr) return;
+  const std::int32_t K = Obj->NameKey();
+  // Key 0 is the empty text: an unnamed element is no symbol.
+  if (K <= 0) return;
+  if (TAbsElement* E = GetSymbol(K)) {
+    if (E == Obj) return;
+    const TModIndex EMod = E->ModuleIndex();
+    // The module's own declaration wins; within one module the first
+    // declaration of a name stays.
+    if (EMod == FModIndex || EMod == Obj->ModuleIndex()) return;
+    FReplacedSymbols->Add(E);
+  }
+  FSymbols->SetListValue(K, Obj);
+}
+
+void TSymbolTable::AddLocalSymbol(TAbsElement* Obj) {
+  // Every push is recorded, also one of an unnamed element that takes no
+  // entry, so that popping a subprogram's count of locals undoes exactly
+  // its own pushes.
+  const std::int32_t K = Obj != nullptr ? Obj->NameKey() : -1;
+  TAbsElement* Hidden = nullptr;
+  if (K > 0) {
+    Hidden = GetSymbol(K);
+    FSymbols->SetListValue(K, Obj);
+  }
+  FPushedIndexa->Add(K);
+  FPushedSymbols->Add(Hidden);
+}
+
+void TSymbolTable::PopLocalSymbols(std::int32_t NumToPop) {
+  const std::int32_t Count = std::min(FPushedIndexa->GetCount(), FPushedSymbols->GetCount());
+  NumToPop = std::min(NumToPop, Count);
+  if (NumToPop <= 0) return;
+  for (std::int32_t I = Count - 1; I >= Count - NumToPop; --I) {
+    const std::int32_t K = FPushedIndexa->GetListValue(I);
+    if (K > 0) FSymbols->SetListValue(K, FPushedSymbols->GetListValue(I));
+  }
+  FPushedIndexa->SetCount(Count - NumToPop);
+  FPushedSymbols->SetCount(Count - NumToPop);
+}
+
+void TSymbolTable::RemoveSymbol(const TAbsElement* Obj) {
+  if (Obj == nullptr) return;
+  const std::int32_t K = Obj->NameKey();
+  if (K >= 0 && K < FSymbols->GetCount()) FSymbols->SetListValue(K, nullptr);
+}
+
+void TSymbolTable::AddModuleSymbols(TModIndex ModIndex) {
+  const TModuleInterfacedIdsFunc F = GInterfacedIdsFunc.load();
+  if (F == nullptr) return;
+  const TDynPointerArray* Ids = F(ModIndex);
+  if (Ids == nullptr) return;
+  // Index by index: adding symbols never touches the module's list.
+  for (std::int32_t I = 0; I < Ids->GetCount(); ++I)
+    AddSymbol(static_cast<TAbsElement*>(Ids->GetListValue(I)));
+}
+
+void TSymbolTable::AddFromUsesList(const IAutoStringList& SL) {
+  if (!SL) return;
+  for (std::int32_t I = 0; I < SL->GetCount(); ++I) {
+    const TModIndex M = UsesEntryModIndex(SL->GetObject(I));
+    if (M >= 0) AddModuleSymbols(M);
+  }
+}
+
+}  // namespace korvane

@@ -1,0 +1,90 @@
+#pragma once
+// TSymbolTable: what each name means at the current point of one module's
+// parse. A flat array indexed by the name's key in the run's
+// case-insensitive string table holds, at each key, the element the name
+// stands for; a stack of pushes lets the local symbols of a subprogram hide
+// outer ones and be undone in bulk when the subprogram ends. A lookup of a
+// global symbol is one array access.
+//
+// Visibility between modules follows the order in which symbols are added:
+// the predefined symbols first (every table starts as a copy of the run's
+// PredefinedNameKeyArray), then the used units in the order of their uses
+// clauses, then the module's own declarations. A unit named later in a uses
+// clause hides the same name of an earlier one; the module's own
+// declarations hide both, and within one module the first declaration of a
+// name stays.
+#include <cstdint>
+
+#include "engine/core/AutoStringList.h"
+#include "engine/core/DynArr.h"
+#include "engine/core/SrcLoc.h"
+
+namespace korvane {
+
+class TAbsElement;
+
+// The elements declared in the interface part of the module numbered
+// ModIndex, in declaration order; nil when there is no such module (or it
+// has no interface part yet). Installed by the source-module layer; while
+// none is installed no module contributes symbols.
+using TModuleInterfacedIdsFunc = const TDynPointerArray* (*)(TModIndex ModIndex);
+void SetModuleInterfacedIdsFunc(TModuleInterfacedIdsFunc F);
+
+// The module index stored as the object of a uses entry (-1 for a name
+// without module), and back.
+inline TModIndex UsesEntryModIndex(void* Object) {
+  return static_cast<TModIndex>(reinterpret_cast<std::intptr_t>(Object));
+}
+inline void* ModIndexToUsesObject(TModIndex ModIndex) {
+  return reinterpret_cast<void*>(static_cast<std::intptr_t>(ModIndex));
+}
+
+class TSymbolTable {
+ public:
+  // Creates the arrays (pushes: 512 entries, growth 128; symbols: 65536,
+  // growth 16384) and copies the run's predefined symbols into the table.
+  TSymbolTable();
+  TSymbolTable(const TSymbolTable&) = delete;
+  TSymbolTable& operator=(const TSymbolTable&) = delete;
+
+  // The module being parsed.
+  TModIndex ModIndex() const { return FModIndex; }
+  void SetModIndex(TModIndex Value) { FModIndex = Value; }
+
+  // Makes Obj the symbol of its name, unless the element already there
+  // belongs to the table's module (the module's own declaration wins) or to
+  // Obj's module (the first declaration of a module wins). An element of
+  // another module that Obj shadows is kept in the replaced list. Nothing
+  // for nil or an element without a name key.
+  void AddSymbol(TAbsElement* Obj);
+  // Puts Obj at its name key and remembers the element it hides there (nil
+  // when none), to be restored by PopLocalSymbols. An element without a name
+  // takes no entry but still counts as one push.
+  void AddLocalSymbol(TAbsElement* Obj);
+  // Undoes the last NumToPop local pushes, newest first (each key gets back
+  // the element it hid); nothing for 0 or less, at most the pushes present.
+  void PopLocalSymbols(std::int32_t NumToPop);
+  // The element at the key; nil for a key outside the array.
+  TAbsElement* GetSymbol(std::int32_t NameKey) const;
+  // Clears the entry at Obj's name key.
+  void RemoveSymbol(const TAbsElement* Obj);
+  // AddSymbol for every element of the module's interface part, in order.
+  void AddModuleSymbols(TModIndex ModIndex);
+  // AddModuleSymbols for the module of each uses entry (the entry's
+  // object), in list order; entries without a module (-1) are skipped.
+  void AddFromUsesList(const IAutoStringList& SL);
+
+  // Local pushes not yet popped.
+  std::int32_t NumPushed() const { return FPushedIndexa->GetCount(); }
+  // Elements of other modules that a later AddSymbol shadowed, in order.
+  const TDynPointerArray& ReplacedSymbols() const { return *FReplacedSymbols; }
+
+ private:
+  TModIndex FModIndex = -1;
+  IDynIntegerArray FPushedIndexa;
+  IDynPointerArray FPushedSymbols;
+  IDynPointerArray FReplacedSymbols;
+  IDynPointerArray FSymbols;
+};
+
+}  // namespace korvane

@@ -1,0 +1,146 @@
+#include "engine/predef/SystemMembers.h"
+
+#include <array>
+
+namespace korvane {
+
+namespace {
+
+using CV = TCompilerVersion;
+
+constexpr int kFirst = static_cast<int>(CV::D2007Win);
+
+// Members are entered here as they are built (the routines live in
+// engine/predef/system).
+constexpr TSystemMemberEntry kMembers[] = {
+    {CV::D2007Win, "DeclareSystemD2007Win", nullptr},
+    {CV::D2007NET, "DeclareSystemD2007NET", nullptr},
+    {CV::D2009Win, "DeclareSystemD2009Win", nullptr},
+    {CV::D2010Win, "DeclareSystemD2010Win", nullptr},
+    {CV::DXEWin, "DeclareSystemDXEWin", nullptr},
+    {CV::DXE2Win32, "DeclareSystemDXE2Win32", nullptr},
+    {CV::DXE2Win64, "DeclareSystemDXE2Win64", nullptr},
+    {CV::DXE2OSX, "DeclareSystemDXE2OSX", nullptr},
+    {CV::DXE3Win32, "DeclareSystemDXE3Win32", nullptr},
+    {CV::DXE3Win64, "DeclareSystemDXE3Win64", nullptr},
+    {CV::DXE3OSX, "DeclareSystemDXE3OSX", nullptr},
+    {CV::DXE4Win32, "DeclareSystemDXE4Win32", nullptr},
+    {CV::DXE4Win64, "DeclareSystemDXE4Win64", nullptr},
+    {CV::DXE4OSX, "DeclareSystemDXE4OSX", nullptr},
+    {CV::DXE4iOSDev, "DeclareSystemDXE4iOSDev", nullptr},
+    {CV::DXE4iOSSim, "DeclareSystemDXE4iOSSim", nullptr},
+    {CV::DXE5Win32, "DeclareSystemDXE5Win32", nullptr},
+    {CV::DXE5Win64, "DeclareSystemDXE5Win64", nullptr},
+    {CV::DXE5OSX, "DeclareSystemDXE5OSX", nullptr},
+    {CV::DXE5iOSDev, "DeclareSystemDXE5iOSDev", nullptr},
+    {CV::DXE5iOSSim, "DeclareSystemDXE5iOSSim", nullptr},
+    {CV::DXE5Android, "DeclareSystemDXE5Android", nullptr},
+    {CV::DXE6Win32, "DeclareSystemDXE6Win32", nullptr},
+    {CV::DXE6Win64, "DeclareSystemDXE6Win64", nullptr},
+    {CV::DXE6OSX, "DeclareSystemDXE6OSX", nullptr},
+    {CV::DXE6iOSDev, "DeclareSystemDXE6iOSDev", nullptr},
+    {CV::DXE6iOSSim, "DeclareSystemDXE6iOSSim", nullptr},
+    {CV::DXE6Android, "DeclareSystemDXE6Android", nullptr},
+    {CV::DXE7Win32, "DeclareSystemDXE7Win32", nullptr},
+    {CV::DXE7Win64, "DeclareSystemDXE7Win64", nullptr},
+    {CV::DXE7OSX, "DeclareSystemDXE7OSX", nullptr},
+    {CV::DXE7iOSDev, "DeclareSystemDXE7iOSDev", nullptr},
+    {CV::DXE7iOSSim, "DeclareSystemDXE7iOSSim", nullptr},
+    {CV::DXE7Android, "DeclareSystemDXE7Android", nullptr},
+    {CV::DXE8Win32, "DeclareSystemDXE8Win32", nullptr},
+    {CV::DXE8Win64, "DeclareSystemDXE8Win64", nullptr},
+    {CV::DXE8OSX, "DeclareSystemDXE8OSX", nullptr},
+    {CV::DXE8iOSDev, "DeclareSystemDXE8iOSDev", nullptr},
+    {CV::DXE8iOSDev64, "DeclareSystemDXE8iOSDev64", nullptr},
+    {CV::DXE8iOSSim, "DeclareSystemDXE8iOSSim", nullptr},
+    {CV::DXE8Android, "DeclareSystemDXE8Android", nullptr},
+    {CV::D10Win32, "DeclareSystemD10Win32", nullptr},
+    {CV::D10Win64, "DeclareSystemD10Win64", nullptr},
+    {CV::D10OSX, "DeclareSystemD10OSX", nullptr},
+    {CV::D10iOSDev, "DeclareSystemD10iOSDev", nullptr},
+    {CV::D10iOSDev64, "DeclareSystemD10iOSDev64", nullptr},
+    {CV::D10iOSSim, "DeclareSystemD10iOSSim", nullptr},
+    {CV::D10Android, "DeclareSystemD10Android", nullptr},
+    {CV::D101Win32, "DeclareSystemD101Win32", nullptr},
+    {CV::D101Win64, "DeclareSystemD101Win64", nullptr},
+    {CV::D101OSX, "DeclareSystemD101OSX", nullptr},
+    {CV::D101iOSDev, "DeclareSystemD101iOSDev", nullptr},
+    {CV::D101iOSDev64, "DeclareSystemD101iOSDev64", nullptr},
+    {CV::D101iOSSim, "DeclareSystemD101iOSSim", nullptr},
+    {CV::D101Android, "DeclareSystemD101Android", nullptr},
+    {CV::D102Win32, "DeclareSystemD102Win32", nullptr},
+    {CV::D102Win64, "DeclareSystemD102Win64", nullptr},
+    {CV::D102OSX, "DeclareSystemD102OSX", nullptr},
+    {CV::D102iOSDev, "DeclareSystemD102iOSDev", nullptr},
+    {CV::D102iOSDev64, "DeclareSystemD102iOSDev64", nullptr},
+    {CV::D102iOSSim, "DeclareSystemD102iOSSim", nullptr},
+    {CV::D102Android, "DeclareSystemD102Android", nullptr},
+    {CV::D102Linux64, "DeclareSystemD102Linux64", nullptr},
+    {CV::D103Win32, "DeclareSystemD103Win32", nullptr},
+    {CV::D103Win64, "DeclareSystemD103Win64", nullptr},
+    {CV::D103OSX, "DeclareSystemD103OSX", nullptr},
+    {CV::D103iOSDev, "DeclareSystemD103iOSDev", nullptr},
+    {CV::D103iOSDev64, "DeclareSystemD103iOSDev64", nullptr},
+    {CV::D103iOSSim, "DeclareSystemD103iOSSim", nullptr},
+    {CV::D103Android, "DeclareSystemD103Android", nullptr},
+    {CV::D103Android64, "DeclareSystemD103Android64", nullptr},
+    {CV::D103Linux64, "DeclareSystemD103Linux64", nullptr},
+    {CV::D103OSX64, "DeclareSystemD103OSX64", nullptr},
+    {CV::D104Win32, "DeclareSystemD104Win32", nullptr},
+    {CV::D104Win64, "DeclareSystemD104Win64", nullptr},
+    {CV::D104OSX, {}, nullptr},
+    {CV::D104iOSDev, {}, nullptr},
+    {CV::D104iOSDev64, "DeclareSystemD104iOSDev64", nullptr},
+    {CV::D104iOSSim, "DeclareSystemD104iOSSim", nullptr},
+    {CV::D104Android, "DeclareSystemD104Android", nullptr},
+    {CV::D104Android64, "DeclareSystemD104Android64", nullptr},
+    {CV::D104Linux64, "DeclareSystemD104Linux64", nullptr},
+    {CV::D104OSX64, "DeclareSystemD104OSX64", nullptr},
+    {CV::D11Win32, "DeclareSystemD11Win32", nullptr},
+    {CV::D11Win64, "DeclareSystemD11Win64", nullptr},
+    {CV::D11OSX, {}, nullptr},
+    {CV::D11iOSDev, {}, nullptr},
+    {CV::D11iOSDev64, "DeclareSystemD11iOSDev64", nullptr},
+    {CV::D11iOSSim64, "DeclareSystemD11iOSSim64", nullptr},
+    {CV::D11Android, "DeclareSystemD11Android", nullptr},
+    {CV::D11Android64, "DeclareSystemD11Android64", nullptr},
+    {CV::D11Linux64, "DeclareSystemD11Linux64", nullptr},
+    {CV::D11OSX64, "DeclareSystemD11OSX64", nullptr},
+    {CV::D11OSXARM64, "DeclareSystemD11OSXARM64", nullptr},
+    {CV::D12Win32, "DeclareSystemD12Win32", nullptr},
+    {CV::D12Win64, "DeclareSystemD12Win64", nullptr},
+    {CV::D12OSX, {}, nullptr},
+    {CV::D12iOSDev, {}, nullptr},
+    {CV::D12iOSDev64, "DeclareSystemD12iOSDev64", nullptr},
+    {CV::D12iOSSim64, "DeclareSystemD12iOSSim64", nullptr},
+    {CV::D12Android, "DeclareSystemD12Android", nullptr},
+    {CV::D12Android64, "DeclareSystemD12Android64", nullptr},
+    {CV::D12Linux64, "DeclareSystemD12Linux64", nullptr},
+    {CV::D12OSX64, "DeclareSystemD12OSX64", nullptr},
+    {CV::D12OSXARM64, "DeclareSystemD12OSXARM64", nullptr},
+};
+static_assert(std::size(kMembers) == CompilerVersionCount - kFirst);
+
+constexpr bool InEnumerationOrder() {
+  for (std::size_t i = 0; i < std::size(kMembers); ++i)
+    if (static_cast<int>(kMembers[i].Compiler) != kFirst + static_cast<int>(i)) return false;
+  return true;
+}
+static_assert(InEnumerationOrder());
+
+}  // namespace
+
+std::span<const TSystemMemberEntry> SystemMemberTable() { return kMembers; }
+
+const TSystemMemberEntry* FindSystemMember(TCompilerVersion Compiler) {
+  const int i = static_cast<int>(Compiler) - kFirst;
+  if (i < 0 || i >= static_cast<int>(std::size(kMembers))) return nullptr;
+  return &kMembers[i];
+}
+
+TDeclareSystemProc SystemMemberOf(TCompilerVersion Compiler) {
+  const TSystemMemberEntry* E = FindSystemMember(Compiler);
+  return E != nullptr && !E->Name.empty() ? E->Declare : nullptr;
+}
+
+}  // namespace korvane

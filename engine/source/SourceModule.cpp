@@ -1,0 +1,707 @@
+#include "engine/source/SourceModule.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <span>
+#include <utility>
+
+#include "engine/analysis/AnalysisGlobals.h"
+#include "engine/core/PathUtils.h"
+#include "engine/core/StringUtils.h"
+#include "engine/core/Utf16.h"
+#include "engine/core/platform/HostPath.h"
+#include "engine/source/DirectiveHandler.h"
+#include "engine/source/LocationTexts.h"
+#include "engine/source/NamespaceHandler.h"
+#include "engine/symbols/ElementUtils.h"
+
+namespace korvane {
+
+namespace {
+
+void* IndexObject(std::int32_t Index) {
+  return reinterpret_cast<void*>(static_cast<std::intptr_t>(Index));
+}
+std::int32_t ObjectIndex(const void* P) {
+  return static_cast<std::int32_t>(reinterpret_cast<std::intptr_t>(P));
+}
+
+TAnalysisGlobals& ActiveRun() {
+  if (!AnalysisGlobals || !AnalysisGlobals->SrcModules)
+    throw EKorvaneError("No analysis run is active");
+  return *AnalysisGlobals;
+}
+
+void SendCaption(std::string_view Header, std::string_view Name) {
+  if (AnalysisGlobals && AnalysisGlobals->UpdateCaptionProc)
+    AnalysisGlobals->UpdateCaptionProc(Header, Name);
+}
+
+void SendCounter(std::int32_t Current, std::int32_t Delta) {
+  if (AnalysisGlobals && AnalysisGlobals->UpdateCounterProc)
+    AnalysisGlobals->UpdateCounterProc(Current, Delta);
+}
+
+// The trimmed, non-empty items of a ";"-list.
+void AddListItems(std::string_view List, TStringList& Items) {
+  while (!List.empty()) {
+    const std::size_t Semi = List.find(';');
+    const std::string_view Item = Trim(List.substr(0, Semi));
+    if (!Item.empty()) Items.Add(Item);
+    if (Semi == std::string_view::npos) break;
+    List = List.substr(Semi + 1);
+  }
+}
+
+std::string WithoutTrailingSeparator(std::string S) {
+  while (S.size() > 1 && IsPathSeparator(S.back())) S.pop_back();
+  return S;
+}
+
+std::string_view WithoutQuotes(std::string_view S) {
+  if (S.size() >= 2 && S.front() == '\'' && S.back() == '\'') return S.substr(1, S.size() - 2);
+  return S;
+}
+
+// The path with its extension (the part of the name from its last ".")
+// replaced by Ext, or Ext appended when the name has none.
+std::string ChangeFileExt(std::string_view Path, std::string_view Ext) {
+  std::size_t NameStart = 0;
+  for (std::size_t i = 0; i < Path.size(); ++i)
+    if (IsPathSeparator(Path[i]) || Path[i] == DriveDelim) NameStart = i + 1;
+  const std::size_t Dot = Path.rfind('.');
+  std::string S(Dot != std::string_view::npos && Dot >= NameStart ? Path.substr(0, Dot) : Path);
+  S += Ext;
+  return S;
+}
+
+// A folder and an entry of a folder list, both as texts and as host paths:
+// the folder is the entry, or lies below it when the entry includes its
+// subfolders.
+bool FolderMatchesEntry(std::string_view Folder, std::string_view HostFolder,
+                        std::string_view Entry, bool Subfolders) {
+  return IsPathInFolder(Folder, Entry, Subfolders, true) ||
+         IsPathInFolder(HostFolder, ToHostPath(Entry), Subfolders, true);
+}
+
+// The code ranges of a module for the symbol layer's lookups.
+bool SourceModuleSubCodeRanges(TModIndex Module, TSubCodeRanges& Ranges) {
+  TSourceModule* M = ModuleIndexToSrcModule(Module);
+  if (!M) return false;
+  const std::size_t N =
+      std::min({M->SubCodeBegins().size(), M->SubCodeEnds().size(), M->SubWithCode().size()});
+  Ranges.Begins = std::span<const TExpandedLine>(M->SubCodeBegins().data(), N);
+  Ranges.Ends = std::span<const TExpandedLine>(M->SubCodeEnds().data(), N);
+  Ranges.Subs = std::span<void* const>(M->SubWithCode().data(), N);
+  return true;
+}
+
+// Sets a flag for the life of the object and puts back what it was.
+class TFlagScope {
+ public:
+  explicit TFlagScope(bool& Flag) : FFlag(Flag), FOld(Flag) { FFlag = true; }
+  ~TFlagScope() { FFlag = FOld; }
+  TFlagScope(const TFlagScope&) = delete;
+  TFlagScope& operator=(const TFlagScope&) = delete;
+
+ private:
+  bool& FFlag;
+  bool FOld;
+};
+
+}  // namespace
+
+// --- Creation ------------------------------------------------------------------
+
+TSourceModule::TSourceModule(std::uint8_t ALevel, TDelphiSourceFileType ASourceType,
+                             TDirectiveHandler* ADirHandler, std::string_view AName,
+                             std::string_view APath, std::string_view AMainFileDir,
+                             const TCodeStructures* Structures,
+                             IAllSourceObjects* AllSourceObjects)
+    : FSourcePaths(TAutoStringList::Create()),
+      FExtraPaths(TAutoStringList::Create()),
+      FUsesIntf(TAutoStringList::Create()),
+      FUsesImpl(TAutoStringList::Create()),
+      FUsesIntfLines(TAutoStringList::Create()),
+      FUsesImplLines(TAutoStringList::Create()),
+      FUsesIntfNamespaces(TAutoStringList::Create()),
+      FUsesImplNamespaces(TAutoStringList::Create()),
+      FStatusUsesIntf(std::make_unique<TDynPointerArray>(64, 64)),
+      FStatusUsesImpl(std::make_unique<TDynPointerArray>(64, 64)),
+      FSearchDirsList(TAutoStringList::Create()),
+      FExcludedFilesList(TAutoStringList::Create()),
+      FInterfacedIds(TDynPointerArray::Create(1024, 1024)),
+      FFilesNotFound(TAutoStringList::Create()),
+      FFormLines(this, nullptr),
+      FCodeLines(this, ADirHandler) {
+  TAnalysisGlobals& G = ActiveRun();
+
+  FLevel = ALevel;
+  FDelphiDPK = ASourceType == TDelphiSourceFileType::sfPackage;
+  FDelphiDPR = ASourceType == TDelphiSourceFileType::sfProject;
+  FDirHandler = ADirHandler;
+  FMainFileDir = std::string(AMainFileDir);
+  if (!FMainFileDir.empty()) FSearchDirsList->Add(FMainFileDir);
+  AddListItems(G.SearchDirs, FSearchDirsList->GetSL());
+  AddListItems(G.ExcludedFiles, FExcludedFilesList->GetSL());
+
+  FStructures = Structures;
+  FAllSourceObjects = AllSourceObjects;
+  FName = std::string(AName);
+  FIsSystem = FName == "System";
+  FPath = std::string(APath);
+
+  // A unit the project names with its file ("Name in 'File'").
+  if (FPath.empty()) {
+    const std::int32_t I = UsesInNames->IndexOf(FName);
+    if (I >= 0 && I < UsesInPaths->GetCount()) {
+      std::string P(Trim(WithoutQuotes(Trim(UsesInPaths->Get(I)))));
+      if (IsRelativePath(P) && !FMainFileDir.empty()) P = CombinePath(FMainFileDir, P);
+      FPath = P;
+      const std::string Folder = WithoutTrailingSeparator(ExtractFilePath(FPath));
+      if (!Folder.empty() && FSearchDirsList->IndexOf(Folder) < 0) FSearchDirsList->Add(Folder);
+    }
+  }
+
+  // The module index is the position the list gives it below. Registering
+  // and creating the parser come first, so that a failure leaves no
+  // half-made module in the list.
+  const TModIndex Index = G.SrcModules->Count();
+  TCodeParserArgs Args;
+  Args.SrcMod = this;
+  Args.ModuleName = FName;
+  Args.ModuleSourceRefs = FAllSourceObjects ? FAllSourceObjects->AddCodeModule(FName, Index) : nullptr;
+  Args.UsesIntf = FUsesIntf;
+  Args.UsesImpl = FUsesImpl;
+  Args.UsesIntfLines = FUsesIntfLines;
+  Args.UsesImplLines = FUsesImplLines;
+  Args.UsesIntfNamespaces = FUsesIntfNamespaces;
+  Args.UsesImplNamespaces = FUsesImplNamespaces;
+  Args.StatusUsesIntf = FStatusUsesIntf.get();
+  Args.StatusUsesImpl = FStatusUsesImpl.get();
+  Args.InterfacedIds = FInterfacedIds;
+  Args.Structures = FStructures;
+  FCodeParser = CreateCodeParser(Args);
+
+  SetSubCodeRangesFunc(&SourceModuleSubCodeRanges);
+  FModuleIndex = G.SrcModules->Add(this);
+}
+
+TSourceModule::~TSourceModule() {
+  // The parser goes first: it reads the module's lists and lines.
+  FCodeParser.reset();
+}
+
+bool TSourceModule::IsMainModule() const {
+  return FDelphiDPR || FDelphiDPK || FIsProgram || FIsLibrary || FIsPackage;
+}
+
+bool TSourceModule::ShouldExamine() const {
+  return AnalysisGlobals && AnalysisGlobals->SrcModules &&
+         AnalysisGlobals->SrcModules->ShouldExamine(*this);
+}
+
+bool TSourceModule::IsRootOnlyMainFileAndRef() const {
+  return FLevel == 0 && AnalysisGlobals &&
+         AnalysisGlobals->FilesParsed == TFilesParsed::fpOnlyMainFileAndRef;
+}
+
+bool TSourceModule::DecideReported(const std::string& MainPath) const {
+  const TAnalysisGlobals* G = AnalysisGlobals;
+  if (!G || !G->ExcludedReportDirs) return true;
+  const TStringList& Dirs = G->ExcludedReportDirs->GetSL();
+  std::string Folder = ExtractFilePath(MainPath);
+  if (IsRelativePath(Folder) && !FMainFileDir.empty()) Folder = CombinePath(FMainFileDir, Folder);
+  const std::string HostFolder = ToHostPath(Folder);
+
+  // An empty entry stands for no folder (an IDE root that is not known),
+  // never for every folder: it excludes nothing.
+  for (std::int32_t i = 0; i < Dirs.GetCount(); ++i) {
+    const std::string_view Entry = Trim(Dirs.Get(i));
+    if (Entry.empty()) continue;
+    if (FolderMatchesEntry(Folder, HostFolder, Entry, Dirs.GetObject(i) == SubfoldersObject()))
+      return false;
+  }
+
+  // Drive letters set aside: a folder on a drive against the entries'
+  // parts after their drives (entries without a drive, or naming the same
+  // drive).
+  const std::size_t Colon = Folder.find(DriveDelim);
+  if (Colon == std::string::npos) return true;
+  const std::string_view FolderDrive = std::string_view(Folder).substr(0, Colon);
+  const std::string_view FolderRest = std::string_view(Folder).substr(Colon + 1);
+  for (std::int32_t i = 0; i < Dirs.GetCount(); ++i) {
+    const std::string_view Entry = Trim(Dirs.Get(i));
+    const std::size_t EntryColon = Entry.find(DriveDelim);
+    const std::string_view Rest =
+        EntryColon == std::string_view::npos ? Entry : Entry.substr(EntryColon + 1);
+    if (Utf16Length(Rest) <= 1) continue;
+    if (EntryColon != std::string_view::npos &&
+        !SameTextAscii(Entry.substr(0, EntryColon), FolderDrive))
+      continue;
+    if (IsPathInFolder(FolderRest, Rest, Dirs.GetObject(i) == SubfoldersObject(), true))
+      return false;
+  }
+  return true;
+}
+
+// --- Examine -------------------------------------------------------------------
+
+void TSourceModule::Examine() {
+  TAnalysisGlobals& G = ActiveRun();
+  if (FLevel == 0) G.SrcModules->AllowedList()->Clear();
+
+  if (ShouldExamine()) {
+    std::string Found;
+    const bool IsFound = FindMainFile(Found);
+    if (FSkipped) return;
+    if (IsFound) {
+      TModIndex Other = -1;
+      if (G.SrcModules->PathAlreadyExamined(Found, Other)) {
+        // Another module has this file already: this one shares its index.
+        FModuleIndex = Other;
+      } else {
+        LoadModule(Found);
+        ParseInterfaceUses();
+        if (IsRootOnlyMainFileAndRef()) ParseImplementationUses();
+        ExamineUses(TUsesPart::upInterface);
+        ParseInterfacePart();
+        if (FIntfDone) ParseDependencies();
+        ExamineFormFile();
+      }
+    } else {
+      FFilesNotFound->Add(FName);
+    }
+  }
+
+  if (FIntfDone && FImplDone && !FFormLoaded) FCodeParser.reset();
+}
+
+bool TSourceModule::FindMainFile(std::string& FoundPath) {
+  TAnalysisGlobals& G = ActiveRun();
+  bool Excluded = false;
+  if (!FPath.empty()) {
+    const bool IsPath = FPath.find_first_of(":\\/") != std::string::npos;
+    return TSourceModuleList::FindSourceFile(FPath, FMainFileDir, FSearchDirsList, Excluded, false,
+                                             IsPath, FoundPath, FExcludedFilesList);
+  }
+
+  bool Skip = false;
+  TModIndex Existing = -1;
+  std::vector<std::string> Candidates;
+  if (TNamespaceHandler* NS = G.NamespaceHandler.get()) {
+    NS->LoadPossibleNamespaces(FName, Skip, Existing);
+    const IAutoStringList& Names = NS->PossibleNames();
+    for (std::int32_t i = 0; i < Names->GetCount(); ++i) Candidates.push_back(Names->Get(i));
+  } else {
+    Candidates.push_back(FName);
+  }
+  for (const std::string& Candidate : Candidates) {
+    if (TSourceModuleList::FindSourceFile(Candidate, FMainFileDir, FSearchDirsList, Excluded, true,
+                                          false, FoundPath, FExcludedFilesList)) {
+      if (!SameTextAscii(Candidate, FName)) TakeFullName(Candidate);
+      return true;
+    }
+  }
+  if (Skip) {
+    FSkipped = true;
+    FModuleIndex = Existing;
+  }
+  return false;
+}
+
+void TSourceModule::TakeFullName(const std::string& FullName) {
+  TAnalysisGlobals& G = ActiveRun();
+  FNamespace = FullName;
+  // The uses entries already read under the short name take the full one.
+  for (std::int32_t m = 0; m < G.SrcModules->Count(); ++m) {
+    TSourceModule* M = G.SrcModules->GetSrcModule(m);
+    if (!M || M == this || !M->FCodeParser) continue;
+    for (const IAutoStringList* Uses : {&M->FUsesIntf, &M->FUsesImpl})
+      for (std::int32_t i = 0; i < (*Uses)->GetCount(); ++i)
+        if (SameTextAscii((*Uses)->Get(i), FName)) (*Uses)->GetSL().Put(i, FullName);
+  }
+  TStringList& Allowed = G.SrcModules->AllowedList()->GetSL();
+  for (std::int32_t i = 0; i < Allowed.GetCount(); ++i)
+    if (SameTextAscii(Allowed.Get(i), FName)) Allowed.Put(i, FullName);
+  FName = FullName;
+}
+
+void TSourceModule::LoadModule(const std::string& FoundPath) {
+  AddSourcePath(FoundPath);
+  FCurrLine = 0;
+  FReported = FLevel == 0 || DecideReported(FoundPath);
+  if (FCodeParser) FCodeParser->SetReported(FReported);
+  if (FDirHandler) FDirHandler->SetReported(FReported);
+
+  LoadSourceLines(*this, FoundPath, false);
+  FCodeLines.ConcludeAdding();
+
+  // An include directive inside a comment does not count as missing.
+  const std::vector<TCodeLineStatus>& Status = FCodeLines.StatusArray();
+  TStringList& NotFound = FFilesNotFound->GetSL();
+  for (std::int32_t i = NotFound.GetCount() - 1; i >= 0; --i) {
+    const std::int32_t Line = ObjectIndex(NotFound.GetObject(i));
+    if (Line < 0 || static_cast<std::size_t>(Line) >= Status.size()) continue;
+    const TCodeLineStatus S = Status[static_cast<std::size_t>(Line)];
+    if (S == TCodeLineStatus::stCommentAsterisk || S == TCodeLineStatus::stCommentCurly ||
+        S == TCodeLineStatus::stCommentSlash)
+      NotFound.Delete(i);
+  }
+
+  // Files named by resource directives, with their full paths when found.
+  TStringList& Extra = FExtraPaths->GetSL();
+  for (std::int32_t i = 0; i < Extra.GetCount(); ++i) {
+    std::string Found;
+    bool Excluded = false;
+    if (TSourceModuleList::FindSourceFile(Extra.Get(i), FMainFileDir, FSearchDirsList, Excluded,
+                                          false, false, Found, FExcludedFilesList))
+      Extra.Put(i, Found);
+  }
+}
+
+TSourceModule* TSourceModule::ModuleNamed(std::string_view Name) {
+  TSourceModuleList& List = *ActiveRun().SrcModules;
+  TSourceModule* M = List.GetSrcModule(List.IndexOf(Name));
+  // A stand-in leads to the module whose index it took.
+  if (M && (M->FSkipped || !M->FCodeLoaded) && M->FModuleIndex >= 0) {
+    TSourceModule* Real = List.GetSrcModule(M->FModuleIndex);
+    if (Real) M = Real;
+  }
+  return M;
+}
+
+void TSourceModule::SetUsesEntryModule(TUsesPart Part, std::int32_t Index, const TSourceModule* M) {
+  const bool Intf = Part == TUsesPart::upInterface;
+  TStringList& Names = (Intf ? FUsesIntf : FUsesImpl)->GetSL();
+  TStringList& Lines = (Intf ? FUsesIntfLines : FUsesImplLines)->GetSL();
+  void* Object = IndexObject(M->FModuleIndex);
+  if (Index < Names.GetCount()) Names.PutObject(Index, Object);
+  if (Index < Lines.GetCount()) Lines.PutObject(Index, Object);
+}
+
+TSourceModule* TSourceModule::CreateUsedModule(TUsesPart Part, std::int32_t Index) {
+  const std::string Name = UsesOf(Part)->Get(Index);
+  const std::uint8_t Level = FLevel == UINT8_MAX ? FLevel : static_cast<std::uint8_t>(FLevel + 1);
+  // The run's module list owns the new module from its construction on.
+  auto* M = new TSourceModule(Level, TDelphiSourceFileType::sfUnit, FDirHandler, Name, "",
+                              FMainFileDir, FStructures, FAllSourceObjects);
+  M->Examine();
+  SetUsesEntryModule(Part, Index, M);
+  if (!M->FNamespace.empty()) {
+    TStringList& Namespaces =
+        (Part == TUsesPart::upInterface ? FUsesIntfNamespaces : FUsesImplNamespaces)->GetSL();
+    if (Index < Namespaces.GetCount()) Namespaces.Put(Index, M->FNamespace);
+  }
+  return M;
+}
+
+void TSourceModule::ExamineUses(TUsesPart Part) {
+  const IAutoStringList& Uses = UsesOf(Part);
+  for (std::int32_t i = 0; i < Uses->GetCount(); ++i) {
+    TSourceModule* M = ModuleNamed(Uses->Get(i));
+    if (!M) {
+      CreateUsedModule(Part, i);
+      continue;
+    }
+    SetUsesEntryModule(Part, i, M);
+    if (!M->FCodeLoaded) continue;
+    if (Part == TUsesPart::upInterface) {
+      CheckInterfaceCycle(M, false);
+      M->ParseInterfaceUses();
+      M->ParseInterfacePart();
+    } else {
+      M->ParseInterfaceUses();
+      M->ParseInterfacePart();
+      M->ParseImplementationUses();
+      M->ParseImplementationPart();
+      M->ReleaseEarly();
+    }
+  }
+}
+
+void TSourceModule::ParseDependencies() {
+  // The used units whose interfaces are parsed can now have their
+  // implementations parsed.
+  for (std::int32_t i = 0; i < FUsesIntf->GetCount(); ++i) {
+    TSourceModule* M = ModuleNamed(FUsesIntf->Get(i));
+    if (M && M->FCodeLoaded && M->FIntfDone && !M->FImplDone) {
+      M->ParseImplementationUses();
+      M->ParseImplementationPart();
+      M->ReleaseEarly();
+    }
+  }
+  ParseImplementationUses();
+  ExamineUses(TUsesPart::upImplementation);
+  ParseImplementationPart();
+  ReleaseEarly();
+  SendCounter(0, 0);
+}
+
+void TSourceModule::ExamineFormFile() {
+  TAnalysisGlobals& G = ActiveRun();
+  if (G.Compiler == TCompilerVersion::BP7 || !FFormUsed || !IsUnit() ||
+      G.FilesParsedMode != TSourceDfmMode::fpFormAndCode)
+    return;
+  const std::string FormPath = ChangeFileExt(GetMainPath(), FFormExtension);
+  std::string Found;
+  bool Excluded = false;
+  if (!TSourceModuleList::FindSourceFile(FormPath, FMainFileDir, FSearchDirsList, Excluded, false,
+                                         true, Found, FExcludedFilesList)) {
+    FFilesNotFound->Add(FormPath);
+    return;
+  }
+  FFormPath = Found;
+  LoadFormFile(*this, Found);
+  SendCaption("Parsing form file: ", ExtractFileName(Found));
+  SendCounter(0, 0);
+  ParseFormFile();
+}
+
+// --- Interface cycles -------------------------------------------------------------
+
+bool TSourceModule::InterfaceLeadsTo(const TSourceModule* From, const TSourceModule* To) const {
+  TSourceModuleList& List = *ActiveRun().SrcModules;
+  std::vector<bool> Seen(static_cast<std::size_t>(List.Count()), false);
+  std::vector<const TSourceModule*> Pending{From};
+  while (!Pending.empty()) {
+    const TSourceModule* M = Pending.back();
+    Pending.pop_back();
+    for (std::int32_t i = 0; i < M->FUsesIntf->GetCount(); ++i) {
+      const TSourceModule* N = ModuleNamed(M->FUsesIntf->Get(i));
+      if (!N) continue;
+      if (N == To) return true;
+      const TModIndex Index = N->FModuleIndex;
+      if (Index < 0 || static_cast<std::size_t>(Index) >= Seen.size() ||
+          Seen[static_cast<std::size_t>(Index)])
+        continue;
+      Seen[static_cast<std::size_t>(Index)] = true;
+      Pending.push_back(N);
+    }
+  }
+  return false;
+}
+
+void TSourceModule::CheckInterfaceCycle(const TSourceModule* M, bool CheckDirectUse) const {
+  if (CheckDirectUse && M->FUsesIntf->IndexOf(FName) >= 0) RaiseCircularReference(M);
+  // M waits for the interfaces it uses; when one of them leads back here,
+  // neither interface can be parsed first.
+  if (M->FIntfInProgress && InterfaceLeadsTo(M, this)) RaiseCircularReference(M);
+}
+
+std::string TSourceModule::PathForMessages() const {
+  std::string P = GetMainPath();
+  if (P.empty()) P = FPath;
+  if (P.empty()) P = FName;
+  return P;
+}
+
+void TSourceModule::RaiseCircularReference(const TSourceModule* Other) const {
+  throw EOwnHandledError("Circular reference between " + Other->PathForMessages() + " and " +
+                         PathForMessages());
+}
+
+// --- Parse steps ---------------------------------------------------------------------
+
+void TSourceModule::SaveLines(const TCodeLines& Lines, std::stringstream& Stream) const {
+  Lines.SaveToStream(Stream);
+  Stream.seekg(0);
+}
+
+template <typename TStep>
+void TSourceModule::RunParser(std::string_view NameForErrors, TStep&& Step) {
+  try {
+    Step();
+  } catch (const EParserError& E) {
+    throw EParserError(std::string(E.what()) + " in " + std::string(NameForErrors));
+  }
+}
+
+void TSourceModule::ParseInterfaceUses() {
+  if (!ShouldExamine() || FIntfDone) return;
+  if (FDelphiDPR || FDelphiDPK) {
+    FImplDone = true;
+    FUsesImplDone = true;
+  }
+  if (FUsesIntfDone || FCodeLines.Count() == 0 || !FCodeParser) return;
+  std::stringstream Source;
+  SaveLines(FCodeLines, Source);
+  RunParser(FNamespace.empty() ? FName : FNamespace,
+            [&] { FCodeParser->ParseForUses(Source, true, FDelphiDPR, FDelphiDPK); });
+  FUsesIntfDone = true;
+  FIsLibrary = FCodeParser->IsLibrary();
+  FIsPackage = FCodeParser->IsPackage();
+  FIsProgram = FCodeParser->IsProgram();
+  if (FLevel == 0) ActiveRun().SrcModules->AllowedList()->AddStrings(FUsesIntf);
+}
+
+void TSourceModule::ParseImplementationUses() {
+  if (!ShouldExamine() || !IsUnit() || FImplDone) return;
+  if (!(IsRootOnlyMainFileAndRef() || FIntfDone) || FUsesImplDone || FCodeLines.Count() == 0 ||
+      !FCodeParser)
+    return;
+  std::stringstream Source;
+  SaveLines(FCodeLines, Source);
+  RunParser(FName, [&] { FCodeParser->ParseForUses(Source, false, FDelphiDPR, FDelphiDPK); });
+  FUsesImplDone = true;
+  if (FLevel == 0) ActiveRun().SrcModules->AllowedList()->AddStrings(FUsesImpl);
+}
+
+void TSourceModule::ParseInterfacePart() {
+  if (!ShouldExamine() || FIntfDone || FCodeLines.Count() == 0) return;
+  if (IsMainModule()) {
+    SendCaption("Parsing main module: ", ExtractFileName(FName));
+    FImplDone = true;
+    FUsesImplDone = true;
+  } else {
+    SendCaption("Parsing unit interface: ", ExtractFileName(FName));
+  }
+  SendCounter(0, 0);
+
+  {
+    // While the used interfaces are parsed, this one is in progress: a
+    // chain of interface uses that comes back here is a cycle.
+    TFlagScope InProgress(FIntfInProgress);
+    for (std::int32_t i = 0; i < FUsesIntf->GetCount(); ++i) {
+      TSourceModule* M = ModuleNamed(FUsesIntf->Get(i));
+      if (!M || M->FDelphiDPR || M->FDelphiDPK) {
+        CreateUsedModule(TUsesPart::upInterface, i);
+        continue;
+      }
+      if (M->FCodeLoaded && !M->FIntfDone) {
+        CheckInterfaceCycle(M, true);
+        M->ParseInterfaceUses();
+        M->ParseInterfacePart();
+      }
+    }
+  }
+
+  // A nested call may have parsed it meanwhile.
+  if (FIntfDone || !FCodeParser) return;
+  std::stringstream Source;
+  SaveLines(FCodeLines, Source);
+  RunParser(FName,
+            [&] { FCodeParser->ParseInterface(Source, FModuleIndex, FDelphiDPR, FDelphiDPK); });
+  ActiveRun().OrderParsed->AddObject(FName, IndexObject(FModuleIndex));
+  FIntfDone = true;
+}
+
+void TSourceModule::ParseImplementationPart() {
+  if (!ShouldExamine() || !IsUnit() || FImplDone || !FIntfDone || FCodeLines.Count() == 0) return;
+  TAnalysisGlobals& G = ActiveRun();
+  if (!FReported && !G.CompleteParsing) return;
+  // An activation further up the stack parses it once the interfaces it
+  // needs are there.
+  if (FImplInProgress) return;
+
+  {
+    TFlagScope InProgress(FImplInProgress);
+    for (TUsesPart Part : {TUsesPart::upInterface, TUsesPart::upImplementation}) {
+      const IAutoStringList& Uses = UsesOf(Part);
+      for (std::int32_t i = 0; i < Uses->GetCount(); ++i) {
+        TSourceModule* M = ModuleNamed(Uses->Get(i));
+        if (!M) {
+          CreateUsedModule(Part, i);
+          continue;
+        }
+        if (M->FCodeLoaded && !M->FIntfDone) {
+          M->ParseInterfaceUses();
+          M->ParseInterfacePart();
+        }
+      }
+    }
+    if (FImplDone || !FCodeParser) return;
+
+    SendCaption("Parsing unit implementation: ", ExtractFileName(FName));
+    SendCounter(0, 0);
+    std::stringstream Source;
+    SaveLines(FCodeLines, Source);
+    RunParser(FName, [&] { FCodeParser->ParseImplementation(Source); });
+    FImplementationLine = FCodeParser->ImplementationLine();
+    ReleaseEarly();
+    FImplDone = true;
+  }
+}
+
+void TSourceModule::ParseFormFile() {
+  if (!ShouldExamine() || !FCodeParser) return;
+  std::stringstream Source;
+  SaveLines(FFormLines, Source);
+  RunParser(FName, [&] { FCodeParser->ParseFormFile(Source, FModuleIndex); });
+  FFormLoaded = true;
+}
+
+void TSourceModule::ReleaseEarly() {
+  if (FCodeParser) FCodeParser->ReleaseEarly();
+}
+
+void TSourceModule::AfterAllParsing() {
+  if (!FIsSystem) FCodeParser.reset();
+  FSearchDirsList->Clear();
+  FExcludedFilesList->Clear();
+  FInterfacedIds.reset();
+}
+
+// --- Files and lines --------------------------------------------------------------------
+
+std::int32_t TSourceModule::GetNumTotSourceLines() const {
+  std::int32_t N = 0;
+  for (std::int32_t i = 0; i < FSourcePaths->GetCount(); ++i)
+    N += ObjectIndex(FSourcePaths->GetObject(i));
+  return N;
+}
+
+std::string TSourceModule::GetLoc2Path(TExpandedLine Index) const {
+  const std::int32_t File =
+      Index >= 0 && Index < FCodeLines.Count() ? FCodeLines.GetFileIndex(Index) : -1;
+  if (File == 0) return FNamespace.empty() ? FName : FNamespace;
+  if (File > 0 && File < FSourcePaths->GetCount()) return FSourcePaths->Get(File);
+  return "???";
+}
+
+std::string TSourceModule::GetMainPath() const {
+  return FSourcePaths->GetCount() > 0 ? FSourcePaths->Get(0) : std::string();
+}
+
+std::string TSourceModule::GetSourcePath(std::int32_t FileIndex) const {
+  if (FileIndex < 0 || FileIndex >= FSourcePaths->GetCount()) return {};
+  return FSourcePaths->Get(FileIndex);
+}
+
+std::int32_t TSourceModule::AddSourcePath(std::string_view Path) {
+  FSourceAges.push_back(0);
+  FSourceSizes.push_back(0);
+  return FSourcePaths->AddObject(Path, IndexObject(0));
+}
+
+void TSourceModule::SetSourceLineCount(std::int32_t FileIndex, std::int32_t Count) {
+  if (FileIndex >= 0 && FileIndex < FSourcePaths->GetCount())
+    FSourcePaths->GetSL().PutObject(FileIndex, IndexObject(Count));
+}
+
+bool TSourceModule::FindIncludeFile(std::string_view Name, std::string_view Dir, bool AddPasExt,
+                                    bool& Excluded, std::string& Path) {
+  return TSourceModuleList::FindSourceFile(Name, Dir, FSearchDirsList, Excluded, AddPasExt, false,
+                                           Path, FExcludedFilesList);
+}
+
+void TSourceModule::AddFileNotFound(std::string_view Name, std::int32_t /*FileIndex*/,
+                                    TExpandedLine Line) {
+  FFilesNotFound->AddObject(Name, IndexObject(Line));
+}
+
+void TSourceModule::SetFormFile(std::string_view Extension, std::string_view Path) {
+  FFormExtension = AsciiLowerCase(Extension);
+  FFormPath = std::string(Path);
+  FFormUsed = true;
+}
+
+void TSourceModule::AddExtraPath(std::string_view Path) {
+  FExtraPaths->Add(Path);
+  FExtraAges.push_back(0);
+  FExtraSizes.push_back(0);
+}
+
+std::string TSourceModule::DfmName() const { return ExtractFileName(FFormPath); }
+
+}  // namespace korvane

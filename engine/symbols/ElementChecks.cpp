@@ -1,0 +1,324 @@
+// The check predicates of TAbsBaseElement, named after the checks they
+// decide: an element never used (REDU1), a local element that could live
+// in a nested subprogram (REDU2, REDU3), a local declaration that hides an
+// outer one or a member of its method's type (CONV19, CONV20), a private or
+// protected member that could be strict (CONV30, CONV31) and an
+// interface-part declaration nothing outside the implementation needs
+// (WARN1). The report pass asks them once per element after parsing; they
+// read the element, its references and the run's identifier lists and
+// change nothing.
+#include <cstdint>
+#include <initializer_list>
+#include <string_view>
+
+#include "engine/core/StringTable.h"
+#include "engine/symbols/Element.h"
+#include "engine/symbols/ElementUtils.h"
+#include "engine/symbols/IdList.h"
+#include "engine/symbols/PascalType.h"
+#include "engine/symbols/ReportHelpers.h"
+#include "engine/symbols/Subprograms.h"
+#include "engine/symbols/SymbolRun.h"
+#include "engine/symbols/Variables.h"
+
+namespace korvane {
+
+namespace {
+
+using EC = TElementClass;
+using EF = TElementFlags;
+using KT = TPascalKindOfType;
+
+// The key of a well-known lower-case name in the run's table; -1 when the
+// run never stored it (such a name matches no element).
+std::int32_t WellKnownKey(std::string_view LowerName) {
+  const TStringTable* Table = RunStringTable();
+  if (!Table) return -1;
+  const std::int32_t Key = Table->GetKey(LowerName);
+  return Key > 0 ? Key : -1;
+}
+
+bool NamedAs(const TAbsElement* E, std::int32_t Key) {
+  return E && Key > 0 && E->NameKey() == Key;
+}
+
+const TAbsSubprog* AsSubprog(const TAbsElement* E) {
+  return (E && E->IsA(EC::ecAbsSubprog)) ? static_cast<const TAbsSubprog*>(E) : nullptr;
+}
+
+const TAbsBaseElement* AsBase(const TAbsElement* E) {
+  return (E && E->IsA(EC::ecAbsBaseElement)) ? static_cast<const TAbsBaseElement*>(E) : nullptr;
+}
+
+bool AnyRefWith(const TAbsBaseElement* E, TKindType K) {
+  const TRefList* L = E->RefList();
+  if (!L) return false;
+  for (std::int32_t i = 0; i < L->Count(); ++i)
+    if (L->List()[static_cast<std::size_t>(i)].Has(K)) return true;
+  return false;
+}
+
+bool FirstRefIsRead(const TRefList& L) {
+  return L.Count() > 0 && L.List()[0].IsRead();
+}
+
+// The first parameter of Sub is named like Key.
+bool FirstParamNamed(const TAbsSubprog* Sub, std::int32_t Key) {
+  const auto* Params = Sub->ParamList();
+  return Params && !Params->empty() && NamedAs((*Params)[0], Key);
+}
+
+// REDU1 for a parameter of a subprogram: false when the parameter's
+// signature is dictated from outside (overriding methods, event handlers,
+// interface methods, procedural values) or the parameter is named Sender
+// and holds an object.
+bool ParameterMayBeReported(const TPascalParameter* Param, const TAbsSubprog* P) {
+  if (P->IsOverriding() || P->IsVirtual()) return false;
+  const std::int32_t SenderKey = WellKnownKey("sender");
+  const TAbsTypedElement* O = P->Owner();
+  if (O && O->IsExactly(EC::ecPascalType)) {
+    if (O->IsClassOrDescendantByName(WellKnownKey("tform"))) {
+      if (P->FormRef()) return false;
+      if (FirstParamNamed(P, SenderKey)) return false;
+    } else if (O->IsClassOrDescendantByName(WellKnownKey("tcontrol")) ||
+               O->IsClassOrDescendantByName(WellKnownKey("tcomponent"))) {
+      if (FirstParamNamed(P, SenderKey)) return false;
+    } else if (AnyRefWith(P, TKindType::kfAssignSource)) {
+      // Assigned as an event handler somewhere.
+      return false;
+    }
+  }
+  if (P->NameKey() == 0 || P->IsMappedToInterfaceMethod() || P->IsAsmMacro()) return false;
+  if (AnyRefWith(P, TKindType::kfValParam) || AnyRefWith(P, TKindType::kfUnkParam))
+    return false;
+  if (NamedAs(Param, SenderKey) && Param->IsClassOrObject()) return false;
+  return true;
+}
+
+// Some element of the owner chain of a field instance is used.
+bool AnyOwnerUsed(const TAbsBaseElement* E) {
+  TChainGuard Guard;
+  for (const TAbsBaseElement* O = E->Owner(); O; O = O->Owner()) {
+    if (Guard.Revisits(O)) break;
+    if (O->Used()) return true;
+  }
+  return false;
+}
+
+// The subprograms that hold the uses of an element, as the REDU2 / REDU3
+// test notes them.
+class TUseSubprogs {
+ public:
+  explicit TUseSubprogs(const TAbsBaseElement* Declaring) : FDeclaring(Declaring) {}
+
+  // Notes the subprogram whose code holds Loc. False when that is the
+  // declaring subprogram itself (the predicate is then false).
+  bool Note(TLoc Loc) {
+    const TAbsSubprog* S = GetSubWithCodeAtLoc(Loc);
+    if (S && static_cast<const TAbsBaseElement*>(S) == FDeclaring) return false;
+    if (!FRemembered) {
+      // A location outside every body leaves nothing remembered.
+      FRemembered = S;
+    } else if (S != FRemembered) {
+      FSeveral = true;
+    }
+    return true;
+  }
+  bool Several() const { return FSeveral; }
+
+ private:
+  const TAbsBaseElement* FDeclaring;
+  const TAbsSubprog* FRemembered = nullptr;
+  bool FSeveral = false;
+};
+
+// The scan of one identifier list for CONV19 / CONV20: the entries of the
+// element's module, in order, until one answers the test. Entries of other
+// modules are passed over rather than ending the scan, since nothing keeps
+// a module's entries together in a list (a unit's implementation is parsed
+// after the units it uses in its implementation, whose elements come in
+// between).
+template <typename TTest>
+bool ScanModuleEntries(const TIdList* List, const TAbsBaseElement* Element, TTest Test) {
+  if (!List) return false;
+  const TModIndex Mod = Element->ModuleIndex();
+  for (std::int32_t i = 0; i < List->NumItems(); ++i) {
+    const TAbsBaseElement* Entry = AsBase(List->GetItem(i));
+    if (!Entry || Entry->ModuleIndex() != Mod) continue;
+    if (Test(Entry)) return true;
+  }
+  return false;
+}
+
+bool ScanShadowed(const TIdList* List, const TAbsBaseElement* Element) {
+  return ScanModuleEntries(List, Element, [Element](const TAbsBaseElement* Entry) {
+    return Entry->IsShadowedByLocal(Element);
+  });
+}
+
+bool ScanShadowedMember(const TIdList* List, const TAbsBaseElement* Element) {
+  return ScanModuleEntries(List, Element, [Element](const TAbsBaseElement* Entry) {
+    return Entry->IsShadowedMemberByLocal(Element);
+  });
+}
+
+// CONV30 / CONV31: every reference of E passes the test of its location
+// and the subprogram whose code holds it (nil outside every body).
+template <typename TTest>
+bool AllRefsPass(const TAbsBaseElement* E, TTest Test) {
+  const TRefList* L = E->RefList();
+  if (!L) return true;
+  for (std::int32_t i = 0; i < L->Count(); ++i) {
+    const TLoc Loc = L->List()[static_cast<std::size_t>(i)].Loc;
+    if (!Test(Loc, GetSubWithCodeAtLoc(Loc))) return false;
+  }
+  return true;
+}
+
+// The references of E and, for exactly a field, of its field instances in
+// the run's FieldInstancesList pass the test.
+template <typename TTest>
+bool AllUsesPass(const TAbsBaseElement* E, TTest Test) {
+  if (!AllRefsPass(E, Test)) return false;
+  if (!E->IsExactlyField()) return true;
+  const TIdentifierLists* Ids = RunAllIds();
+  const TIdList* Instances = Ids ? Ids->FieldInstancesList.get() : nullptr;
+  if (!Instances) return true;
+  for (std::int32_t i = 0; i < Instances->NumItems(); ++i) {
+    const TAbsElement* X = Instances->GetItem(i);
+    if (!X || !X->IsExactlyFieldInstance()) continue;
+    const auto* FI = static_cast<const TPascalFieldInstance*>(X);
+    if (static_cast<const TAbsElement*>(FI->StrucField()) != E) continue;
+    if (!AllRefsPass(FI, Test)) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool TAbsBaseElement::REDU1_NotUsed() const {
+  // 1. Interface members are never reported.
+  if (Owner() && Owner()->PasTypeKind() == KT::ktInterface) return false;
+  // 2. A used element: only a subprogram that only calls itself.
+  if (Used()) {
+    const TAbsSubprog* S = AsSubprog(this);
+    return S && !FormRef() && !IsOverriding() && S->OnlyCalledByItself();
+  }
+  // 3. Class constructors and class destructors.
+  if ((IsExactlyConstructor() || IsExactlyDestructor()) && IsClassMember()) return false;
+  // 4. A member of an instance of a generic type whose template's member of
+  // the name is used. An instance whose template is unknown (or is not a
+  // type) has no such member to ask.
+  if (IsMember() && Owner() && Owner()->IsExactlyType() && Owner()->HasGenericArgs()) {
+    const TAbsBaseElement* Template = Owner()->BaseGenericType();
+    if (Template && Template->IsA(EC::ecPascalType)) {
+      TAbsBaseElement* Same = nullptr;
+      if (static_cast<const TPascalType*>(Template)->Members().GetMember(
+              NameKey(), Same, TPascalIdKind::ikUnknown, -1, true) &&
+          Same && Same->Used())
+        return false;
+    }
+  }
+  // 5. The usage exceptions of the report.
+  if (CountsAsUsed(this)) return false;
+  // 6. Parameters whose signature is dictated from outside.
+  if (IsExactlyParameter()) {
+    if (const TAbsSubprog* P = AsSubprog(SubProgOwner()))
+      if (!ParameterMayBeReported(static_cast<const TPascalParameter*>(this), P)) return false;
+  }
+  // 7. Assembler code is not followed.
+  if (const TAbsBaseElement* P = SubProgOwner())
+    if (P->IsAsmCode() || P->IsAsmMacro() || P->IsAssembler()) return false;
+  // 8. A field instance reached only through unused variables.
+  if (IsExactlyFieldInstance() && !AnyOwnerUsed(this)) return false;
+  return !IsOverriding();
+}
+
+bool TAbsBaseElement::REDU2_REDU3_LocalLowerScope(bool IsREDU3) const {
+  const TRefList* L = RefList();
+  if (!L || !IsLocal() || IsAbsolute()) return false;
+  const TAbsSubprog* Declaring = AsSubprog(SubProgOwner());
+  if (!Declaring || !Declaring->HasLocalSubprogs()) return false;
+  TUseSubprogs Uses(Declaring);
+  const auto& Refs = L->List();
+  for (std::int32_t i = 0; i < L->Count(); ++i) {
+    const TRef& R = Refs[static_cast<std::size_t>(i)];
+    if (R.IsRead() && !Uses.Note(R.Loc)) return false;
+  }
+  if (IsAnyVariableKind()) {
+    if (FirstRefIsRead(*L)) return false;
+    for (std::int32_t i = 0; i < L->Count(); ++i) {
+      const TRef& R = Refs[static_cast<std::size_t>(i)];
+      if (!R.IsRead() && !Uses.Note(R.Loc)) return false;
+    }
+    if (Uses.Several() != IsREDU3) return false;
+    const auto* V = static_cast<const TAbsPascalVariable*>(this);
+    return V->IsSet() || V->IsPassedAsOutParam() || V->IsPassedAsVarParam() ||
+           V->IsPassedAsUnkParam();
+  }
+  if (Uses.Several() != IsREDU3 || !IsRead()) return false;
+  if (FirstRefIsRead(*L)) return false;
+  for (std::int32_t i = 0; i < L->Count(); ++i) {
+    const TRef& R = Refs[static_cast<std::size_t>(i)];
+    if (R.IsRead() && !R.InLoop() && !GetSubWithCodeAtLoc(R.Loc)) return false;
+  }
+  return true;
+}
+
+bool TAbsBaseElement::CONV19_Shadows() const {
+  if (!IsLocal()) return false;
+  const TIdentifierLists* Ids = RunAllIds();
+  if (!Ids) return false;
+  if (!IsExactlyType()) {
+    for (const TIdList* List : {Ids->VarsList.get(), Ids->ParamsList.get(), Ids->FuncsList.get(),
+                                Ids->ConstsList.get()})
+      if (ScanShadowed(List, this)) return true;
+  } else if (ScanShadowed(Ids->TypesList.get(), this)) {
+    return true;
+  }
+  return IsSubprog() && ScanShadowed(Ids->ProcsList.get(), this);
+}
+
+bool TAbsBaseElement::CONV20_ShadowsMember() const {
+  if (!IsLocal()) return false;
+  const TAbsBaseElement* Sub = SubProgOwner();
+  if (!Sub || !Sub->IsMethod()) return false;
+  const TIdentifierLists* Ids = RunAllIds();
+  if (!Ids) return false;
+  for (const TIdList* List :
+       {Ids->FieldsList.get(), Ids->StrucProcsList.get(), Ids->StrucFuncsList.get(),
+        Ids->ConstructorsList.get(), Ids->DestructorsList.get(), Ids->PropsList.get(),
+        Ids->OperatorsList.get()})
+    if (ScanShadowedMember(List, this)) return true;
+  return false;
+}
+
+bool TAbsBaseElement::CONV30_PrivateToStrictPrivate() const {
+  if (!IsPrivateMember()) return false;
+  const TModIndex Mod = ModuleIndex();
+  const TAbsTypedElement* MyOwner = Owner();
+  return AllUsesPass(this, [Mod, MyOwner](TLoc Loc, const TAbsSubprog* Sub) {
+    if (Loc.Module != Mod) return false;
+    return !Sub || Sub->Owner() == MyOwner;
+  });
+}
+
+bool TAbsBaseElement::CONV31_ProtectedToStrictProtected() const {
+  if (!IsProtectedMember()) return false;
+  const TAbsTypedElement* MyOwner = Owner();
+  return AllUsesPass(this, [MyOwner](TLoc, const TAbsSubprog* Sub) {
+    // A use outside every body does not count against the member.
+    return !Sub || (MyOwner && IsSameOrInChain(MyOwner, Sub->Owner()));
+  });
+}
+
+bool TAbsBaseElement::WARN1_IsExposed() const {
+  if (!HasFlag(EF::efInterfaced_Scope)) return false;
+  if (IsExactlyParameter() || IsExactlyFieldInstance()) return false;
+  if (IsClassMember() || IsStrucMember()) return false;
+  if (IsA(EC::ecPascalType) && static_cast<const TPascalType*>(this)->IsClassWithFormRef())
+    return false;
+  return Used() && !UsedOutsideUnit() && !GetUsedInInterface() && !FormRef() && !IsExternal();
+}
+
+}  // namespace korvane

@@ -1,0 +1,554 @@
+#include "engine/symbols/RefRecording.h"
+
+#include <algorithm>
+#include <array>
+
+#include "engine/analysis/AnalysisGlobals.h"
+#include "engine/core/StringTable.h"
+#include "engine/core/Utf16.h"
+#include "engine/parser/ParserContext.h"
+#include "engine/symbols/Element.h"
+#include "engine/symbols/ElementUtils.h"
+#include "engine/symbols/IdList.h"
+#include "engine/symbols/PascalType.h"
+#include "engine/symbols/Predefined.h"
+#include "engine/symbols/Subprograms.h"
+#include "engine/symbols/SymbolRun.h"
+#include "engine/symbols/Variables.h"
+
+namespace korvane {
+
+namespace {
+
+using EC = TElementClass;
+using EF = TElementFlags;
+using KD = TKindType;
+using KT = TPascalKindOfType;
+using MC = TMinorCodeType;
+using MD = TMinorDeclType;
+using TK = TToken;
+
+// The parse in progress, when the context is one; nil for no context and
+// for a context of another kind.
+TParserContext* ParserContextOf(TElementContext* Context) {
+  return Context ? dynamic_cast<TParserContext*>(Context) : nullptr;
+}
+
+// Checked conversions: nil unless the element is of that class.
+TAbsSubprog* AsSubprog(TAbsElement* E) {
+  return E && E->IsA(EC::ecAbsSubprog) ? static_cast<TAbsSubprog*>(E) : nullptr;
+}
+TAbsPascalVariable* AsVariable(TAbsElement* E) {
+  return E && E->IsA(EC::ecAbsPascalVariable) ? static_cast<TAbsPascalVariable*>(E) : nullptr;
+}
+TPascalProperty* AsProperty(TAbsElement* E) {
+  return E && E->IsA(EC::ecPascalProperty) ? static_cast<TPascalProperty*>(E) : nullptr;
+}
+TPascalFunction* AsFunction(TAbsElement* E) {
+  return E && E->IsA(EC::ecPascalFunction) ? static_cast<TPascalFunction*>(E) : nullptr;
+}
+
+// RemoveK replaced by AddK, when RemoveK is there.
+void Replace(TKindSet& K, KD RemoveK, KD AddK) {
+  if (!K.Contains(RemoveK)) return;
+  K.Exclude(RemoveK);
+  K.Include(AddK);
+}
+
+// The kinds a structured value is used through with a ".".
+bool IsStructuredKind(KT K) {
+  switch (K) {
+    case KT::ktClass:
+    case KT::ktClassRef:
+    case KT::ktRecord:
+    case KT::ktObject:
+    case KT::ktInterface:
+    case KT::ktDispInterface: return true;
+    default: return false;
+  }
+}
+
+// The classes of structure members that can be reached through another
+// object of the method's own type.
+bool IsStructureMemberClass(const TAbsElement& E) {
+  switch (E.ElementClass()) {
+    case EC::ecPascalField:
+    case EC::ecPascalFieldInstance:
+    case EC::ecPascalStrucProcedure:
+    case EC::ecPascalStrucFunction:
+    case EC::ecPascalConstructor:
+    case EC::ecPascalDestructor:
+    case EC::ecPascalOperator:
+    case EC::ecPascalProperty: return true;
+    default: return false;
+  }
+}
+
+// The next token of the statement is the word False or True.
+bool NextIsTrueFalse(const TParserContext& C) {
+  std::string S;
+  if (C.PeekNextTokenNoFill(S, 0) != TK::toSymbol) return false;
+  return SameTextAscii(S, "False") || SameTextAscii(S, "True");
+}
+
+// The subprogram of the top entry of the context's subprogram stack.
+TAbsSubprog* TopSubprog(const TParserContext* C) { return C ? C->CurrSubProg() : nullptr; }
+
+// The caller (the subprogram being parsed) calls Target.
+void AddCallEdge(const TParserContext* C, TAbsSubprog* Target) {
+  if (!C || !Target || C->SubProgsStack().empty()) return;
+  TAbsSubprog* Caller = TopSubprog(C);
+  if (!Caller) return;
+  Caller->AddCall(Target);
+  Target->AddCalledBy(Caller);
+}
+
+// Properties whose accessors are being followed, innermost last. A
+// property reached again through its own accessors (a getter that is a
+// property reading the first one) is not followed a second time, however
+// long the cycle; a chain deeper than the room is not followed further.
+// Only the analysis thread records references.
+struct TPropertyTrail {
+  static constexpr std::size_t Room = 64;
+  std::array<const TPascalProperty*, Room> Items{};
+  std::size_t Count = 0;
+
+  bool Holds(const TPascalProperty* P) const {
+    return std::find(Items.begin(), Items.begin() + static_cast<std::ptrdiff_t>(Count), P) !=
+           Items.begin() + static_cast<std::ptrdiff_t>(Count);
+  }
+};
+thread_local TPropertyTrail GPropertyTrail;
+
+// Keeps a property on the trail while its accessors are followed.
+class TPropertyMark {
+ public:
+  explicit TPropertyMark(const TPascalProperty* P) {
+    if (GPropertyTrail.Holds(P) || GPropertyTrail.Count >= TPropertyTrail::Room) return;
+    GPropertyTrail.Items[GPropertyTrail.Count++] = P;
+    FPushed = true;
+  }
+  ~TPropertyMark() {
+    if (FPushed) --GPropertyTrail.Count;
+  }
+  TPropertyMark(const TPropertyMark&) = delete;
+  TPropertyMark& operator=(const TPropertyMark&) = delete;
+  // The property was put on the trail: its accessors are to be followed.
+  bool Follow() const { return FPushed; }
+
+ private:
+  bool FPushed = false;
+};
+
+// The owner's earlier whole-variable writes (up to Loc's line), copied
+// to the front of the field instance E when E is used for the first time:
+// it sees the writes made before it existed. Later writes of the owner
+// reach an existing instance directly (each write of the whole variable
+// writes every instance), so they are not copied again, which would put
+// them in front of the instance's earlier uses.
+void CarryOverOwnerWrites(TPascalFieldInstance& E, TLoc Loc) {
+  const TAbsBaseElement* V = E.Owner();
+  if (!V || !V->RefList()) return;
+  const TRefList& Src = *V->RefList();
+  for (std::int32_t i = Src.Count() - 1; i >= 0; --i) {
+    TRef R = Src.GetLocation(i);
+    if (!R.IsSet() || R.Loc.Module != Loc.Module || R.Loc.Line > Loc.Line) continue;
+    R.Kind.Include(KD::kfImplicit);
+    R.Kind.Exclude(KD::kfCreated);
+    R.Tag2 = nullptr;
+    TRefList* Dst = E.Refs();
+    if (!Dst->Exists(R)) Dst->InsertFirst(R);
+  }
+}
+
+// The key of "result" in the run's name table; -1 when it was never
+// interned (no element is named so then).
+std::int32_t ResultNameKey() {
+  const TStringTable* T = RunStringTable();
+  return T ? T->GetKey("result") : -1;
+}
+
+bool CompilerAboveBP7() {
+  return AnalysisGlobals && AnalysisGlobals->Compiler != TCompilerVersion::BP7;
+}
+
+// The method the reference of a property instance's accessor goes to: the
+// accessor itself, or for a method of an interface the member of the one
+// type that implements the interface (nil when none).
+TAbsSubprog* AccessorTarget(TAbsSubprog* R) {
+  if (!R) return nullptr;
+  if (R->IsExactlyStrucProcedure() || R->IsExactlyStrucFunction()) {
+    const TAbsTypedElement* O = R->Owner();
+    if (O && O->IsExactlyType() &&
+        (O->PasTypeKind() == KT::ktDispInterface || O->PasTypeKind() == KT::ktInterface)) {
+      TAbsBaseElement* Impl = nullptr;
+      if (!FindOwnerTypeMethod(R, Impl)) return nullptr;
+      return AsSubprog(Impl);
+    }
+  }
+  return R;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// The common steps
+
+void RecordReference(TAbsBaseElement& E, TLoc Loc, TKindSet Kind, TElementContext* Context) {
+  // Using a member keeps its class or record type (also for a member that
+  // gets no record); for an instance the variable it is reached through.
+  if (E.IsMember()) {
+    TAbsTypedElement* O = E.Owner();
+    if (O && (O->PasTypeKind() == KT::ktClass || O->PasTypeKind() == KT::ktRecord))
+      O->SetMustKeep(true);
+  }
+  // Predefined elements and elements without a module get no records.
+  if (!E.Declared()) return;
+
+  TKindSet K = Kind;
+  TAbsElement* Tag1 = nullptr;
+  TAbsElement* Tag2 = nullptr;
+  TAbsElement* Tag3 = nullptr;
+  TAbsElement* Tag4 = nullptr;
+  TParserContext* C = ParserContextOf(Context);
+
+  if (C) {
+    const TK Curr = C->CurrToken();
+    // The next token is looked at within the statement only: the last
+    // token of a statement (the parser resolves an identifier at the ";"
+    // after it) must not make the buffer read the next statement, whose
+    // assignment would then answer the questions below.
+    const TK Next = C->PeekNextTokenNoFill2(0);
+    if (Curr == TK::toLeftBrack || (Curr == TK::toSymbol && Next == TK::toLeftBrack))
+      K.Include(KD::kfElementFollows);
+    // Writing through a pointer reads the pointer.
+    if (Curr == TK::toCaret || (Curr != TK::toAssignment && Next == TK::toCaret)) {
+      K.Include(KD::kfDereferenced);
+      K.Exclude(KD::kfSet);
+      K.Include(KD::kfRead);
+    }
+    if (C->InLoop()) K.Include(KD::kfInLoop);
+    if (C->InAnonymousCode()) K.Include(KD::kfInAnonymousCode);
+    if (C->InConditionalCode()) K.Include(KD::kfInConditionalCode);
+    if (C->InIfCondition()) K.Include(KD::kfInIfCondition);
+    if (C->InPropertyDeclaration()) K.Include(KD::kfPropDeclaration);
+    if (C->InRepeatCondition()) K.Include(KD::kfInRepeatCondition);
+    if (C->InWhileCondition()) K.Include(KD::kfInWhileCondition);
+
+    // A member of the method's own type reached through another object of
+    // that type, not through the implicit Self.
+    if (IsStructureMemberClass(E) && C->AnySteerType()) {
+      const TAbsSubprog* Sub = C->CurrSubProg();
+      if (Sub && E.Owner() && Sub->Owner() == E.Owner()) {
+        const TAbsBaseElement* LF = C->LastFound();
+        if (LF ? (!LF->IsA(EC::ecPascalType) && !LF->IsExactlyParameter())
+               : C->PrevToken() == TK::toDot)
+          K.Include(KD::kfNotSelf);
+      }
+    }
+
+    // Safe reads: reads that do not depend on an earlier write.
+    bool S = false;
+    if (K.Contains(KD::kfRead)) {
+      if (!K.Contains(KD::kfAlsoMemberAccess) || E.IsClass())
+        S = C->InMinorCodeType(MC::mtInSafeRef) || C->InMinorCodeType(MC::mtAfterAt) ||
+            C->InMinorCodeType(MC::mtWithHeader) ||
+            C->InMinorDeclType(MD::dtTypedConstDeclaration);
+      else if (E.IsRecord())
+        S = E.RefList() && E.RefList()->Count() > 0 && E.RefList()->IsSet();
+      else
+        S = true;
+    }
+    // A comparison of an object with nil.
+    if (!S)
+      S = IsClassOrObjectVariable(&E) &&
+          (Curr == TK::toEquals || Curr == TK::toLeftChevron || Curr == TK::toRightChevron);
+    if (C->InMinorCodeType(MC::mtAfterAt)) {
+      K.Include(KD::kfAfterAt);
+      S = true;
+    }
+    if (C->InMinorCodeType(MC::mtAfterAtBeforeBrackets)) {
+      K.Include(KD::kfAfterAtBeforeBrackets);
+      S = true;
+    }
+    if (S) K.Include(KD::kfSafeRead);
+
+    if (C->InMinorCodeType(MC::mtForInit1))
+      K.Include(KD::kfForInit1);
+    else if (C->InMinorCodeType(MC::mtForInit2))
+      K.Include(KD::kfForInit2);
+    if (C->InMinorCodeType(MC::mtInExcept)) K.Include(KD::kfInExcept);
+
+    // The source of an assignment, linked with its target both ways.
+    if (K.Contains(KD::kfRead)) {
+      bool Link = K.Contains(KD::kfAssignSource);
+      if (!Link && !E.IsExactlyConstructor() && !E.IsExactlyType() && C->InAssignmentRight() &&
+          C->NumPendingCalls() == 0) {
+        K.Include(KD::kfAssignSource);
+        Link = true;
+      }
+      if (Link) {
+        TAbsBaseElement* T = C->LastAssigned();
+        Tag4 = T;
+        if (T && T->NumRefs() > 0) {
+          TRef R = T->LastRef();
+          if (!R.Tag4) {
+            R.Tag4 = &E;
+            T->SetLastRef(R);
+          }
+        }
+      }
+    }
+
+    if (C->InMinorCodeType(MC::mtInBrackets) || Curr == TK::toRightBrack)
+      K.Include(KD::kfInBrackets);
+    if (C->InAssignmentLeft()) {
+      K.Include(KD::kfInAssignLeftSide);
+      // A typecast written to.
+      if (K.Contains(KD::kfRead) && K.Contains(KD::kfTypecasted) &&
+          !K.Contains(KD::kfAlsoMemberAccess)) {
+        K.Exclude(KD::kfRead);
+        K.Include(KD::kfSet);
+      }
+    }
+    if (K.Contains(KD::kfSet)) K.Include(KD::kfAssignTarget);
+    if (Next == TK::toSymbol && NextIsTrueFalse(*C)) K.Include(KD::kfBool);
+
+    // An argument: linked with the formal parameter it is passed to.
+    if (IsAnyParamKind(K) && !K.Contains(KD::kfAlsoMemberAccess)) {
+      TPascalParameter* P = C->CurrParam();
+      Tag3 = P;
+      if (E.IsExactlyVariable()) SetMemoryParamFlags(P, K);
+    }
+    if (K.Contains(KD::kfTypecasted)) Tag1 = C->BottomTypecast();
+  }
+
+  if (E.IsSubprog()) K.Exclude(KD::kfAssignTarget);
+
+  if (C) {
+    if (C->InIfMain())
+      K.Include(KD::kfInIfMain);
+    else if (C->InIfElse())
+      K.Include(KD::kfInIfElse);
+    if (C->CurrToken() == TK::toDot) K.Include(KD::kfAlsoMemberAccess);
+  }
+
+  K = NormalizeParamKind(K);
+  E.Refs()->FinalAddReference(&E, Context, Loc, K, 0, Tag1, Tag2, Tag3, Tag4);
+}
+
+void TAbsBaseElement::AddRef(TLoc Loc, TKindSet Kind, TElementContext* Context) {
+  RecordReference(*this, Loc, Kind, Context);
+}
+
+// ---------------------------------------------------------------------------
+// Subprograms
+
+void TAbsSubprog::AddRef(TLoc Loc, TKindSet Kind, TElementContext* Context) {
+  // Writing a subprogram's name is no use of it; a routine named in
+  // statement code outside any routine before its body is known is not
+  // resolved yet.
+  if (Kind.Contains(KD::kfSet)) return;
+  const TParserContext* C = ParserContextOf(Context);
+  if (!C || Implemented() || C->MajorCodeType() == TMajorCodeType::ctDeclaration ||
+      !C->SubProgsStack().empty())
+    RecordReference(*this, Loc, Kind, Context);
+}
+
+void TPascalFunction::AddRef(TLoc Loc, TKindSet Kind, TElementContext* Context) {
+  // The function's name assigned inside its body sets its result.
+  if (Kind.Contains(KD::kfSet)) {
+    FResultSetLocations->AddLocation(Loc);
+    return;
+  }
+  TAbsSubprog::AddRef(Loc, Kind, Context);
+}
+
+void TPascalStrucFunction::AddRef(TLoc Loc, TKindSet Kind, TElementContext* Context) {
+  TPascalFunction::AddRef(Loc, Kind, Context);
+  // An inherited call uses the result of the ancestor's function.
+  const TParserContext* C = ParserContextOf(Context);
+  if (C && C->InMinorCodeType(MC::mtInInherited)) SetCalledAsFunc(true);
+}
+
+// ---------------------------------------------------------------------------
+// Variables, parameters, field instances
+
+void TAbsPascalVariable::AddRef(TLoc Loc, TKindSet Kind, TElementContext* Context) {
+  const TKindSet K0 = Kind;
+  TKindSet K = Kind;
+  TParserContext* C = ParserContextOf(Context);
+  const bool Structured = IsStructuredKind(PasTypeKind());
+
+  // Followed by ".": a read of the variable to reach one of its members.
+  if (Structured && C) {
+    std::string Next;
+    if (C->CurrToken() == TToken::toDot ||
+        C->PeekNextTokenNoFill(Next, 0) == TToken::toDot) {
+      K.Exclude(KD::kfSet);
+      K.Include(KD::kfRead);
+      K.Include(KD::kfAlsoMemberAccess);
+      const bool FirstUse = NumRefs() == 0;
+      RecordReference(*this, Loc, K, Context);
+      if (FirstUse && IsExactlyFieldInstance())
+        CarryOverOwnerWrites(*static_cast<TPascalFieldInstance*>(this), Loc);
+      return;
+    }
+  }
+
+  if (C) {
+    if (C->InMinorCodeType(MC::mtInInherited) &&
+        (IsExactlyField() || IsExactlyFieldInstance() || IsExactlyProperty()))
+      K.Include(KD::kfNotSelf);
+    // The loop variable of a for-in loop is written.
+    if (C->InMinorDeclType(MD::dtForLoopHeader) && C->CurrKeyword() == TCodeKind::sIn)
+      Replace(K, KD::kfRead, KD::kfSet);
+  }
+
+  const bool FirstUse = NumRefs() == 0;
+  RecordReference(*this, Loc, K, Context);
+  if (FirstUse && IsExactlyFieldInstance())
+    CarryOverOwnerWrites(*static_cast<TPascalFieldInstance*>(this), Loc);
+
+  // Indexing an object whose class has a default property uses that
+  // property.
+  if (C && C->CurrToken() == TToken::toLeftBrack) {
+    TPascalType* T = PasType();
+    TPascalProperty* Default =
+        T && T->PasTypeKind() == KT::ktClass ? AsProperty(T->DefaultProperty()) : nullptr;
+    if (Default) {
+      TKindSet K2 = K;
+      K2.Exclude(KD::kfRead);
+      K2.Exclude(KD::kfSet);
+      K2.Include(C->InAssignmentLeft() ? KD::kfSet : KD::kfRead);
+      if (C->InAssignmentRight()) K2.Include(KD::kfAssignSource);
+      TPascalPropertyInstance* PI = GetPropertyInstance(Default->NameKey());
+      if (!PI) {
+        PI = Default->CreatePropertyInstance(this);
+        if (PI)
+          if (TIdentifierLists* Ids = RunAllIds(); Ids && Ids->PropertyInstancesList)
+            Ids->PropertyInstancesList->AddId(PI);
+      }
+      if (PI) PI->AddRef(Loc, K2, Context);
+    }
+  }
+
+  // A write of Result (or of the function's name) inside a function sets
+  // its result.
+  if ((K.Contains(KD::kfSet) || K.Contains(KD::kfUnkParam)) && C) {
+    const TAbsBaseElement* Owner = SubProgOwner();
+    TPascalFunction* F = AsFunction(TopSubprog(C));
+    if (Owner && Owner->IsAnyFunction() && F && F->IsAnyFunction()) {
+      const std::int32_t ResultKey = ResultNameKey();
+      if ((ResultKey >= 0 && NameKey() == ResultKey && CompilerAboveBP7()) ||
+          NameKey() == F->NameKey())
+        F->ResultSetLocations()->AddLocation(Loc);
+    }
+  }
+
+  // Writing a structured variable as a whole writes each field reached
+  // through it.
+  if (K0.Contains(KD::kfSet) && Structured && NumFieldInstances() > 0) {
+    TKindSet KI = K0;
+    KI.Include(KD::kfImplicit);
+    // The count is taken once: an instance made while the instances record
+    // is not written by this write.
+    const std::int32_t N = NumFieldInstances();
+    for (std::int32_t i = 0; i < N; ++i)
+      if (TPascalFieldInstance* FI = FieldInstanceItem(i)) FI->AddRef(Loc, KI, Context);
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Fields and constants
+
+void TPascalField::AddRef(TLoc Loc, TKindSet Kind, TElementContext* Context) {
+  // The fields of an object start zeroed.
+  if (IsExactlyField() && Kind.Contains(KD::kfRead)) {
+    const TAbsTypedElement* O = Owner();
+    if (O && O->PasTypeKind() == KT::ktClass) Kind.Include(KD::kfSafeRead);
+  }
+  TAbsPascalVariable::AddRef(Loc, Kind, Context);
+}
+
+void TPascalConstant::AddRef(TLoc Loc, TKindSet Kind, TElementContext* Context) {
+  // A true constant can only be read.
+  if (!TypedConstant()) {
+    Replace(Kind, KD::kfVarParam, KD::kfValParam);
+    Replace(Kind, KD::kfSet, KD::kfRead);
+  }
+  TAbsPascalVariable::AddRef(Loc, Kind, Context);
+}
+
+// ---------------------------------------------------------------------------
+// Properties
+
+void TPascalProperty::AddRef(TLoc Loc, TKindSet Kind, TElementContext* Context) {
+  TPascalField::AddRef(Loc, Kind, Context);
+  TPropertyMark Mark(this);
+  if (!Mark.Follow()) return;
+  TParserContext* C = ParserContextOf(Context);
+  TKindSet K2 = Kind;
+  K2.Include(KD::kfImplicit);
+  if (K2.Contains(KD::kfRead) && ReadObj()) {
+    ReadObj()->AddRef(Loc, K2, Context);
+    AddCallEdge(C, AsSubprog(ReadObj()));
+  }
+  if (K2.Contains(KD::kfSet) && WriteObj()) {
+    if (TAbsSubprog* W = AsSubprog(WriteObj())) {
+      // Writing the property calls its setter.
+      TKindSet KW = K2;
+      Replace(KW, KD::kfSet, KD::kfRead);
+      W->AddRef(Loc, KW, Context);
+      AddCallEdge(C, W);
+    } else if (WriteObj()->IsExactlyField()) {
+      WriteObj()->AddRef(Loc, K2, Context);
+    }
+  }
+  if (Loc.Module != ModuleIndex()) SetUsedFromOtherUnit(true);
+}
+
+void TPascalPropertyInstance::AddRef(TLoc Loc, TKindSet Kind, TElementContext* Context) {
+  RecordReference(*this, Loc, Kind, Context);
+  TPascalProperty* P = Prop();
+  if (!P) return;
+  TParserContext* C = ParserContextOf(Context);
+  TKindSet K2 = Kind;
+  K2.Include(KD::kfImplicit);
+  TAbsPascalVariable* OwnerVar = AsVariable(Owner());
+  // An accessor field is also used through the variable the instance is
+  // reached through.
+  auto UseField = [&](TAbsBaseElement* Field, const TKindSet& K) {
+    Field->AddRef(Loc, K, Context);
+    if (!OwnerVar) return;
+    auto* F = static_cast<TPascalField*>(Field);
+    if (TPascalFieldInstance* FI = F->CreateFieldInstance(OwnerVar)) FI->AddRef(Loc, K, Context);
+  };
+  if (K2.Contains(KD::kfRead) && P->ReadObj()) {
+    TAbsBaseElement* R = P->ReadObj();
+    if (R->IsSubprog()) {
+      if (TAbsSubprog* T = AccessorTarget(static_cast<TAbsSubprog*>(R))) {
+        T->AddRef(Loc, K2, Context);
+        AddCallEdge(C, T);
+      }
+    } else if (R->IsExactlyField()) {
+      UseField(R, K2);
+    }
+  }
+  if (K2.Contains(KD::kfSet) && P->WriteObj()) {
+    TAbsBaseElement* W = P->WriteObj();
+    if (W->IsSubprog()) {
+      if (TAbsSubprog* T = AccessorTarget(static_cast<TAbsSubprog*>(W))) {
+        TKindSet KW = K2;
+        Replace(KW, KD::kfSet, KD::kfRead);
+        T->AddRef(Loc, KW, Context);
+        AddCallEdge(C, T);
+      }
+    } else if (W->IsExactlyField()) {
+      UseField(W, K2);
+    }
+  }
+  if (Loc.Module != ModuleIndex()) P->SetUsedFromOtherUnit(true);
+}
+
+}  // namespace korvane

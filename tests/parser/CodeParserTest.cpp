@@ -1,0 +1,350 @@
+// The code parser as source modules drive it: module headers, uses
+// clauses, section dispatch, module blocks, and the numbered syntax errors
+// with their result lines.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "engine/source/NamespaceHandler.h"
+#include "parser/CodeParserTestSupport.h"
+
+namespace parsertest {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+using ::testing::StartsWith;
+
+// --- Whole projects ---------------------------------------------------------------
+
+TEST_F(ParserRun, ProgramWithHeaderParsesEveryModuleSectionBySection) {
+  TSourceModule* Root = ExamineRoot(ParserFixture("sections/Main.dpr"), SF::sfProject);
+  // Parsed completely: the module has let its parser go.
+  EXPECT_EQ(Root->CodeParser(), nullptr);
+  EXPECT_TRUE(Root->IntfDone());
+  EXPECT_THAT(Names(Root->UsesIntf()), ElementsAre("System", "UnitA", "Sub.UnitB"));
+  // The implicit System has line text -1; the others the line of their name.
+  EXPECT_THAT(Names(Root->UsesIntfLines()), ElementsAre("-1", "3", "4"));
+  EXPECT_THAT(Statuses(Root->StatusUsesIntf()), ElementsAre(0, 0, 0));
+  // The explicit file of a uses entry is kept for the module lookup.
+  ASSERT_EQ(UsesInNames->GetCount(), 1);
+  EXPECT_EQ(UsesInNames->Get(0), "UnitA");
+  EXPECT_EQ(UsesInPaths->Get(0), "UnitA.pas");
+
+  TSourceModule* A = Module("UnitA");
+  ASSERT_NE(A, nullptr);
+  ASSERT_TRUE(A->IntfDone());
+  ASSERT_TRUE(A->ImplDone());
+  EXPECT_THAT(Names(A->UsesIntf()), ElementsAre("System", "Sub.UnitB"));
+  EXPECT_THAT(Names(A->UsesImpl()), ElementsAre("UnitC"));
+  EXPECT_THAT(Names(A->UsesImplLines()), ElementsAre("41"));
+  EXPECT_EQ(A->ImplementationLine(), 38);
+  // Uses entries are bound to the modules they name.
+  EXPECT_EQ(UsesEntryModIndex(A->UsesIntf()->GetObject(1)), Module("Sub.UnitB")->ModuleIndex());
+  ASSERT_NE(Module("UnitC"), nullptr);
+  EXPECT_TRUE(Module("UnitC")->ImplDone());
+
+  // One module element per header.
+  ASSERT_NE(ModuleElement("Main"), nullptr);
+  EXPECT_EQ(ModuleElement("Main")->ModuleType(), TElementFlags::efProgram_Module);
+  ASSERT_NE(ModuleElement("UnitA"), nullptr);
+  EXPECT_EQ(ModuleElement("UnitA")->ModuleType(), TElementFlags::efUnit_Module);
+  ASSERT_NE(ModuleElement("Sub.UnitB"), nullptr);
+
+  // The program's main block; the unit's initialization and finalization.
+  auto MainBlocks = ModuleBlocks(Root->ModuleIndex());
+  ASSERT_EQ(MainBlocks.size(), 1u);
+  EXPECT_EQ(MainBlocks[0]->BlockType(), TElementFlags::efMain_Block);
+  EXPECT_EQ(MainBlocks[0]->CodeBeginsLoc().Line, 19);
+  EXPECT_EQ(MainBlocks[0]->CodeEndsLoc().Line, 21);
+  auto UnitBlocks = ModuleBlocks(A->ModuleIndex());
+  ASSERT_EQ(UnitBlocks.size(), 2u);
+  EXPECT_EQ(UnitBlocks[0]->BlockType(), TElementFlags::efInit_Block);
+  EXPECT_EQ(UnitBlocks[1]->BlockType(), TElementFlags::efFinal_Block);
+  // The initialization block ends where finalization begins; both are in
+  // the module's code ranges.
+  ASSERT_EQ(A->SubWithCode().size(), 2u);
+  EXPECT_EQ(A->SubWithCode()[0], UnitBlocks[0]);
+  EXPECT_EQ(A->SubCodeBegins()[0], 74);
+  EXPECT_EQ(A->SubCodeEnds()[0], 76);
+  EXPECT_TRUE(Structures.EmptyBlocks->GetCount() == 0);
+}
+
+TEST_F(ParserRun, ProgramWithoutHeaderIsNamedAfterItsModule) {
+  TSourceModule* Root = ExamineRoot(ParserFixture("noheader/NoHeader.dpr"), SF::sfProject);
+  EXPECT_THAT(Names(Root->UsesIntf()), ElementsAre("System", "UnitE"));
+  ASSERT_NE(ModuleElement("NoHeader"), nullptr);
+  EXPECT_EQ(ModuleElement("NoHeader")->ModuleType(), TElementFlags::efProgram_Module);
+  // An empty main block of a reported module is recorded.
+  ASSERT_EQ(Structures.EmptyBlocks->GetCount(), 1);
+  EXPECT_EQ(Structures.EmptyBlocks->GetLocation(0), (TLoc{Root->ModuleIndex(), 3}));
+  // A unit whose interface is directly followed by implementation.
+  ASSERT_NE(Module("UnitE"), nullptr);
+  EXPECT_TRUE(Module("UnitE")->EmptyInterface());
+}
+
+TEST_F(ParserRun, LibraryRunsItsBlockAndRecordsNoEmptyBlock) {
+  TSourceModule* Root = ExamineRoot(ParserFixture("library/Lib.dpr"), SF::sfProject);
+  ASSERT_NE(ModuleElement("Lib"), nullptr);
+  EXPECT_EQ(ModuleElement("Lib")->ModuleType(), TElementFlags::efLibrary_Module);
+  auto Blocks = ModuleBlocks(Root->ModuleIndex());
+  ASSERT_EQ(Blocks.size(), 1u);
+  EXPECT_EQ(Blocks[0]->BlockType(), TElementFlags::efInit_Block);
+  EXPECT_EQ(Structures.EmptyBlocks->GetCount(), 0);
+  EXPECT_TRUE(Module("LibUnit")->ImplDone());
+}
+
+TEST_F(ParserRun, PackageContainsEntriesCarryStatusOne) {
+  TSourceModule* Root = ExamineRoot(ParserFixture("package/Pkg.dpk"), SF::sfPackage);
+  // requires is no uses clause; contains is.
+  EXPECT_THAT(Names(Root->UsesIntf()), ElementsAre("System", "PkgUnit", "PkgOther"));
+  EXPECT_THAT(Statuses(Root->StatusUsesIntf()), ElementsAre(0, 1, 1));
+  ASSERT_NE(ModuleElement("Pkg"), nullptr);
+  EXPECT_EQ(ModuleElement("Pkg")->ModuleType(), TElementFlags::efPackage_Module);
+  EXPECT_TRUE(Module("PkgUnit")->IntfDone());
+  EXPECT_TRUE(Module("PkgOther")->IntfDone());
+}
+
+TEST_F(ParserRun, DeclarationsAndBodiesNotYetParsedAreReadOver) {
+  // Generic constraints, anonymous records after "of", forward and
+  // ancestor-only classes, asm labels named end, nested blocks: the
+  // initialization section after them is still found where it is.
+  TSourceModule* Root = ExamineRoot(ParserFixture("skipping/Tricky.pas"), SF::sfUnit);
+  ASSERT_TRUE(Root->ImplDone());
+  EXPECT_EQ(Root->ImplementationLine(), 26);
+  auto Blocks = ModuleBlocks(Root->ModuleIndex());
+  ASSERT_EQ(Blocks.size(), 1u);
+  EXPECT_EQ(Blocks[0]->BlockType(), TElementFlags::efInit_Block);
+  EXPECT_EQ(Blocks[0]->CodeBeginsLoc().Line, 54);
+}
+
+// Where the main loop goes on after one construct that the stand-ins read
+// over: the first token after it, and its line.
+TEST_F(ParserRun, ReadingOverAConstructStopsAtWhatFollowsIt) {
+  struct TCase {
+    const char* Source;
+    const char* Next;
+    TExpandedLine Line;
+  };
+  const TCase Cases[] = {
+      {"type\n IPage<T: class> = interface(IInvokable)\n function Get: T;\n end;\nconst", "const",
+       4},
+      {"type\n TA = class(TObject);\n TB = class of TA;\n TP = procedure of object;\n"
+       " TR = reference to procedure;\n TF = class;\n TD = type Integer;\nvar",
+       "var", 7},
+      {"type\n TC = class\n private type\n TI = class(TObject);\n TJ = class end;\n end;\nlabel",
+       "label", 6},
+      {"var\n A: array of record K: string; end;\n B: packed record X: Integer; end;\nbegin",
+       "begin", 3},
+      {"type\n TV = record\n case Integer of\n 0: (A: Integer);\n 1: (B: record C: Word; end);\n"
+       " end;\nprocedure",
+       "procedure", 6},
+      {"const\n S = 'a' + 'b';\n N = 1 shl 2;\nimplementation", "implementation", 3},
+      {"procedure P; forward;\nprocedure", "procedure", 1},
+      {"procedure Q(const A: array of const); stdcall;\nvar\n X: Integer;\n"
+       " procedure Inner;\n begin\n end;\nbegin\n X := 0;\nend;\nconst",
+       "const", 9},
+      {"function F: Integer;\nasm\n jmp @@end\n@@end:\nend;\ntype", "type", 5},
+      {"begin\n repeat\n case X of\n 1: ;\n else\n try\n except\n end;\n end;\n until X;\nend.",
+       ".", 10},
+  };
+  for (const TCase& T : Cases) {
+    TLoneParser L("M");
+    TParserContext& C = *L.Parser.Context();
+    L.Parser.SetSource(&L.Source(T.Source));
+    L.Parser.ReadNext();
+    C.SetReadNextToken(true);
+    L.Parser.ParseSectionKeyword();
+    if (C.ReadNextToken()) L.Parser.ReadNext();
+    EXPECT_EQ(C.CurrTokenString(), T.Next) << T.Source;
+    EXPECT_EQ(C.CurrLine(), T.Line) << T.Source;
+  }
+}
+
+TEST_F(ParserRun, UsesFileNamesMayHoldNonAsciiCharacters) {
+  TLoneParser L("P");
+  L.Parser.ParseForUses(&L.Source("program P; uses A in 'Pr\xC3\xBC"
+                                  "fung\\A.pas';"),
+                        true, true, false);
+  ASSERT_EQ(UsesInNames->GetCount(), 1);
+  EXPECT_EQ(UsesInNames->Get(0), "A");
+  EXPECT_EQ(UsesInPaths->Get(0),
+            "Pr\xC3\xBC"
+            "fung\\A.pas");
+}
+
+TEST_F(ParserRun, UnitAliasesAreAppliedToUsesNames) {
+  G->OldUnitAliases->Add("WinTypes");
+  G->NewUnitAliases->Add("Windows");
+  TLoneParser L("Aliased");
+  L.Parser.ParseForUses(&L.Source("unit Aliased; interface uses WinTypes; implementation end."),
+                        true, false, false);
+  EXPECT_THAT(Names(L.Parser.UsesIntf()), ElementsAre("System", "Windows"));
+  EXPECT_THAT(Names(L.Parser.UsesIntfNamespaces()), ElementsAre("System", "Windows"));
+}
+
+TEST_F(ParserRun, DottedUnitNameSetsTheDefaultNamespace) {
+  TLoneParser L("Vcl.Forms");
+  L.Parser.ParseForUses(&L.Source("unit Vcl.Forms; interface implementation end."), true, false,
+                        false);
+  EXPECT_EQ(G->NamespaceHandler->CurrentUnitDefaultNamespace(), "Vcl");
+}
+
+TEST_F(ParserRun, ClassOperatorAtTopLevelNeedsADotNetOrLaterCompiler) {
+  const std::string Source =
+      "unit Ops;\ninterface\nimplementation\n"
+      "class operator TV.Add(const A, B: TV): TV;\nbegin\nend;\nend.\n";
+  Restart(CV::D2005Win);
+  EXPECT_THAT(ErrorOf("Ops.pas", Source, SF::sfUnit), HasSubstr("Syntax error type #5 ("));
+  Restart(CV::D2005NET);
+  EXPECT_EQ(ErrorOf("Ops.pas", Source, SF::sfUnit), "");
+}
+
+// --- Syntax errors -------------------------------------------------------------------
+
+struct TErrorCase {
+  const char* Title;
+  CV Compiler;
+  const char* FileName;
+  SF Kind;
+  const char* Source;
+  int Number;
+};
+
+class SyntaxErrors : public ParserRun, public ::testing::WithParamInterface<TErrorCase> {};
+
+TEST_P(SyntaxErrors, RaiseTheirNumber) {
+  const TErrorCase& C = GetParam();
+  Restart(C.Compiler);
+  const std::string Msg = ErrorOf(C.FileName, C.Source, C.Kind);
+  EXPECT_THAT(Msg, StartsWith("@0;;"));
+  EXPECT_THAT(Msg, HasSubstr(";;Syntax error type #" + std::to_string(C.Number) + " ("));
+  EXPECT_THAT(Msg, HasSubstr(";0 for " + CompilerDisplayName(C.Compiler)));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Parser, SyntaxErrors,
+    ::testing::Values(
+        TErrorCase{"UnitUsesItself", CV::D7, "SelfUse.pas", SF::sfUnit,
+                   "unit SelfUse;\ninterface\nuses SelfUse;\nimplementation\nend.\n", 16},
+        TErrorCase{"DottedUsesNameBeforeD7", CV::D6, "U.pas", SF::sfUnit,
+                   "unit U;\ninterface\nuses A.B;\nimplementation\nend.\n", 15},
+        TErrorCase{"DottedUnitNameBeforeD7", CV::D6, "A.U.pas", SF::sfUnit,
+                   "unit A.U;\ninterface\nimplementation\nend.\n", 4},
+        TErrorCase{"PackageWithoutPackageWord", CV::D7, "P.dpk", SF::sfPackage, "unit P;\nend.\n",
+                   11},
+        TErrorCase{"AsmInHeaderForDotNet", CV::D8NET, "U.pas", SF::sfUnit, "unit U;\nasm\nend;\n",
+                   13},
+        TErrorCase{"FileAfterInThenNoSeparator", CV::D7, "P.dpr", SF::sfProject,
+                   "program P;\nuses A in 'a.pas' B;\nbegin\nend.\n", 19},
+        TErrorCase{"InInImplementationUses", CV::D7, "U.pas", SF::sfUnit,
+                   "unit U;\ninterface\nimplementation\nuses A in 'a.pas';\nend.\n", 20},
+        TErrorCase{"ReservedWordAfterUsesName", CV::D7, "U.pas", SF::sfUnit,
+                   "unit U;\ninterface\nuses A begin\nimplementation\nend.\n", 21},
+        TErrorCase{"IdentifierAfterUsesName", CV::D7, "U.pas", SF::sfUnit,
+                   "unit U;\ninterface\nuses A B;\nimplementation\nend.\n", 22},
+        TErrorCase{"OtherTokenAfterUsesName", CV::D7, "U.pas", SF::sfUnit,
+                   "unit U;\ninterface\nuses A);\nimplementation\nend.\n", 23},
+        TErrorCase{"LibraryHeaderWithoutSemicolon", CV::D7, "L.dpr", SF::sfProject,
+                   "library L\nbegin\nend.\n", 6},
+        TErrorCase{"ProgramHeaderParameterListOpen", CV::D7, "P.dpr", SF::sfProject,
+                   "program P(Input, Output\n", 175},
+        TErrorCase{"ProgramHeaderOtherToken", CV::D7, "P.dpr", SF::sfProject,
+                   "program P X;\nbegin\nend.\n", 176},
+        TErrorCase{"ProgramHeaderAtEndOfFile", CV::D7, "P.dpr", SF::sfProject, "program P\n", 177},
+        TErrorCase{"UnitHeaderWithoutSemicolon", CV::D7, "U.pas", SF::sfUnit,
+                   "unit U X;\ninterface\nimplementation\nend.\n", 249}),
+    [](const ::testing::TestParamInfo<TErrorCase>& I) { return std::string(I.param.Title); });
+
+TEST_F(ParserRun, SyntaxErrorLineNamesFileTokenLineAndCompiler) {
+  Restart(CV::D7);
+  const std::string Msg = ErrorOf(
+      "SelfUse.pas", "unit SelfUse;\ninterface\nuses SelfUse;\nimplementation\nend.\n", SF::sfUnit);
+  // Line 3 of the file, shown one more.
+  EXPECT_EQ(Msg, "@0;;" + (Temp / "SelfUse.pas") + ";;Syntax error type #16 (semicolon);4;0 for " +
+                     CompilerDisplayName(CV::D7));
+}
+
+TEST_F(ParserRun, SyntaxErrorAtEndOfFileReportsTheLineBefore) {
+  Restart(CV::D7);
+  const std::string Msg = ErrorOf("P.dpr", "program P\n", SF::sfProject);
+  EXPECT_THAT(Msg, HasSubstr("Syntax error type #177 ();"));
+  // The end of the file lies on line 2 (after the last line break); the
+  // error names line 1, shown one more.
+  EXPECT_THAT(Msg, HasSubstr("();2;0 for"));
+}
+
+TEST_F(ParserRun, UnitFileBeginningWithAnotherWordIsALoadingError) {
+  EXPECT_EQ(ErrorOf("Bad.pas", "begin\nend.\n", SF::sfUnit),
+            "Error loading module Bad.\r\nCheck that the file format is ANSI or UTF8.");
+}
+
+TEST_F(ParserRun, SelfUseWithAFileIsNoError) {
+  TLoneParser L("SelfUse");
+  EXPECT_EQ(L.ErrorOf([&] {
+    L.Parser.ParseForUses(&L.Source("unit SelfUse; interface uses SelfUse in 'SelfUse.pas';"), true,
+                          false, false);
+  }),
+            "");
+  EXPECT_THAT(Names(L.Parser.UsesIntf()), ElementsAre("System", "SelfUse"));
+}
+
+// Errors that a source module does not reach (it reads the uses clauses
+// first, or never asks for them), raised by a parser made on its own.
+TEST_F(ParserRun, ErrorsOfTheParserItself) {
+  struct TCase {
+    CV Compiler;
+    const char* Source;
+    bool Interface;  // ParseInterface, else the implementation uses of a project
+    bool IsDPR;
+    int Number;
+  };
+  const TCase Cases[] = {
+      {CV::D7, "program P; begin end.", false, true, 10},
+      {CV::D7, "begin end.", true, false, 14},
+      {CV::D6, "library A.L; begin end.", true, true, 159},
+      {CV::D6, "program A.P; begin end.", true, true, 174},
+      {CV::D6, "unit A.U; interface implementation end.", true, false, 248},
+  };
+  for (const TCase& C : Cases) {
+    Restart(C.Compiler);
+    TLoneParser L("M");
+    const std::string Msg = L.ErrorOf([&] {
+      if (C.Interface)
+        L.Parser.ParseInterface(&L.Source(C.Source), 0, C.IsDPR, false);
+      else
+        L.Parser.ParseForUses(&L.Source(C.Source), false, C.IsDPR, false);
+    });
+    EXPECT_THAT(Msg, HasSubstr("Syntax error type #" + std::to_string(C.Number) + " ("))
+        << C.Source;
+  }
+  // The same dotted names are accepted from Delphi 7 on.
+  Restart(CV::D7);
+  TLoneParser L("P");
+  EXPECT_EQ(L.ErrorOf([&] {
+    L.Parser.ParseInterface(&L.Source("program A.P; begin end."), 0, true, false);
+  }),
+            "");
+}
+
+TEST_F(ParserRun, ThreadvarInsideARoutineIsError257) {
+  TLoneParser L("U");
+  L.Parser.SetSource(&L.Source("threadvar X: Integer;"));
+  L.Parser.ReadNext();
+  // A routine is open while the section is met.
+  TModuleBlock* Block = NewModuleBlock(TLoc{0, 0}, TElementFlags::efMain_Block);
+  L.Parser.PushSubProg(Block, false);
+  EXPECT_THAT(L.ErrorOf([&] { L.Parser.ParseMainLoop(false); }),
+              HasSubstr("Syntax error type #257 (threadvar);"));
+}
+
+TEST_F(ParserRun, ThreadvarAtModuleLevelIsReadOver) {
+  TLoneParser L("U");
+  EXPECT_EQ(L.ErrorOf([&] {
+    L.Parser.ParseInterface(
+        &L.Source("unit U; interface threadvar X: Integer; implementation end."), 0, false, false);
+  }),
+            "");
+}
+
+}  // namespace
+}  // namespace parsertest

@@ -1,0 +1,190 @@
+#pragma once
+// Test support for the code parser: a run with the real code parser
+// installed as the parser of every source module, element pools and
+// identifier lists set up, one directive handler and one code-structures
+// record; projects and units are examined through source modules, and
+// small sources can be parsed by a parser made on its own.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/PlatformTestSupport.h"
+#include "engine/analysis/AnalysisGlobals.h"
+#include "engine/analysis/CodeStructures.h"
+#include "engine/core/Exceptions.h"
+#include "engine/parser/CodeParser.h"
+#include "engine/parser/ParserContext.h"
+#include "engine/source/DirectiveHandler.h"
+#include "engine/source/ReservedWords.h"
+#include "engine/source/SourceModule.h"
+#include "engine/source/SourceModuleList.h"
+#include "engine/symbols/IdList.h"
+#include "engine/symbols/Module.h"
+#include "engine/symbols/ObjectPools.h"
+#include "engine/symbols/Subprograms.h"
+#include "engine/symbols/SymbolRun.h"
+
+namespace parsertest {
+
+using namespace korvane;
+using CV = TCompilerVersion;
+using SF = TDelphiSourceFileType;
+
+inline std::string ParserFixture(const std::string& Rel) {
+  return std::string(KORVANE_FIXTURES_DIR) + "/parser/" + Rel;
+}
+
+inline std::vector<std::string> Names(const IAutoStringList& L) {
+  std::vector<std::string> R;
+  for (std::int32_t I = 0; I < L->GetCount(); ++I) R.push_back(L->Get(I));
+  return R;
+}
+
+inline std::vector<std::intptr_t> Statuses(TDynPointerArray& A) {
+  std::vector<std::intptr_t> R;
+  for (std::int32_t I = 0; I < A.GetCount(); ++I)
+    R.push_back(reinterpret_cast<std::intptr_t>(A.GetListValue(I)));
+  return R;
+}
+
+class ParserRun : public ::testing::Test {
+ protected:
+  void SetUp() override { Begin(CV::D12Win32); }
+  void TearDown() override { End(); }
+
+  void Begin(CV Compiler) {
+    G = std::make_unique<TAnalysisGlobals>();
+    G->Compiler = Compiler;
+    AnalysisGlobals = G.get();
+    SelectReservedWordMatcher(Compiler);
+    UsesInNames->Clear();
+    UsesInPaths->Clear();
+    Ids = std::make_unique<TIdentifierLists>();
+    Ids->Initialize();
+    Current = this;
+    TSymbolRunHooks H;
+    H.AllIds = [] { return Current->Ids.get(); };
+    SetSymbolRunHooks(H);
+    ResetObjectPools();
+    Structures.Initialize();
+    Dir = std::make_unique<TDirectiveHandler>("", TAutoStringList::Create(), "", nullptr, nullptr,
+                                              nullptr, nullptr, nullptr, nullptr);
+    TCodeParser::RegisterFactory();
+  }
+
+  void End() {
+    if (!G) return;
+    G->SrcModules->FreeModules();
+    ReleaseObjectPools();
+    Structures.Finalize();
+    SetCodeParserFactory(nullptr);
+    SetSymbolRunHooks({});
+    Ids->Finalize();
+    Ids.reset();
+    Dir.reset();
+    AnalysisGlobals = nullptr;
+    G.reset();
+    Current = nullptr;
+    UsesInNames->Clear();
+    UsesInPaths->Clear();
+  }
+
+  // A different compiler for the rest of the test.
+  void Restart(CV Compiler) {
+    End();
+    Begin(Compiler);
+  }
+
+  // The root module of a file, examined.
+  TSourceModule* ExamineRoot(const std::string& Path, SF Kind) {
+    const std::string Folder = Path.substr(0, Path.find_last_of('/'));
+    std::string Name = Path.substr(Path.find_last_of('/') + 1);
+    Name = Name.substr(0, Name.rfind('.'));
+    auto* Root = new TSourceModule(0, Kind, Dir.get(), Name, Path, Folder, &Structures);
+    Root->Examine();
+    return Root;
+  }
+
+  // Writes Source as the file Name in a fresh folder and examines it.
+  TSourceModule* ExamineText(const std::string& Name, std::string_view Source, SF Kind) {
+    const std::string Path = Temp / Name;
+    korvane::testing::WriteBytes(Path, Source);
+    return ExamineRoot(Path, Kind);
+  }
+
+  TSourceModule* Module(std::string_view Name) const {
+    return G->SrcModules->GetSrcModule(G->SrcModules->IndexOf(Name));
+  }
+  static TCodeParser* ParserOf(const TSourceModule* M) {
+    return M ? dynamic_cast<TCodeParser*>(M->CodeParser()) : nullptr;
+  }
+
+  // The module elements the parse made, by name.
+  TModule* ModuleElement(std::string_view Name) const {
+    for (std::int32_t I = 0; I < Ids->ModulesList->NumItems(); ++I) {
+      auto* M = static_cast<TModule*>(Ids->ModulesList->GetItem(I));
+      if (M->Name() == Name) return M;
+    }
+    return nullptr;
+  }
+  std::vector<TModuleBlock*> ModuleBlocks(TModIndex Module) const {
+    std::vector<TModuleBlock*> R;
+    for (std::int32_t I = 0; I < Ids->ModuleBlocksList->NumItems(); ++I) {
+      auto* B = static_cast<TModuleBlock*>(Ids->ModuleBlocksList->GetItem(I));
+      if (B->DeclarationBeginsLoc().Module == Module) R.push_back(B);
+    }
+    return R;
+  }
+
+  // The message of the error the examination of a file raises; "" when
+  // none is raised.
+  std::string ErrorOf(const std::string& Name, std::string_view Source, SF Kind) {
+    try {
+      ExamineText(Name, Source, Kind);
+    } catch (const EOwnHandledError& E) {
+      return E.what();
+    }
+    return "";
+  }
+
+  std::unique_ptr<TAnalysisGlobals> G;
+  std::unique_ptr<TIdentifierLists> Ids;
+  std::unique_ptr<TDirectiveHandler> Dir;
+  TCodeStructures Structures;
+  korvane::testing::TempDir Temp;
+
+ private:
+  static inline ParserRun* Current = nullptr;
+};
+
+// A code parser made without a source module, for a few lines of Delphi.
+struct TLoneParser {
+  explicit TLoneParser(std::string_view Name, const TCodeStructures* Structures = nullptr)
+      : Parser(nullptr, Name, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+               nullptr, nullptr, nullptr, Structures) {}
+
+  // The message of the EOwnHandledError that F raises; "" when none.
+  template <typename TStep>
+  std::string ErrorOf(TStep&& F) {
+    try {
+      F();
+    } catch (const EOwnHandledError& E) {
+      return E.what();
+    }
+    return "";
+  }
+
+  std::stringstream& Source(std::string_view Text) {
+    Stream = std::stringstream(std::string(Text));
+    return Stream;
+  }
+
+  TCodeParser Parser;
+  std::stringstream Stream;
+};
+
+}  // namespace parsertest

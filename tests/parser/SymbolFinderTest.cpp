@@ -1,0 +1,500 @@
+// The symbol table and the symbol lookup on small hand-built symbol models:
+// which declaration a name means where (locals, the own module, used
+// units, with objects, Self, ancestors, helpers, unit-qualified names), and
+// that broken models give a miss rather than a crash or a hang.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <string>
+
+#include "engine/core/StringTable.h"
+#include "engine/core/Utf16.h"
+#include "engine/parser/ParserContext.h"
+#include "parser/SymbolLookupTestSupport.h"
+
+namespace lookuptest {
+namespace {
+
+class SymbolTableTest : public LookupRun {};
+
+TEST_F(SymbolTableTest, StartsWithThePredefinedSymbols) {
+  TPascalType* Int = Predef("Integer", KT::ktInt32);
+  TSymbolTable T;
+  EXPECT_EQ(T.GetSymbol(K("integer")), Int);
+  EXPECT_EQ(T.GetSymbol(-1), nullptr);
+  EXPECT_EQ(T.GetSymbol(1 << 30), nullptr);
+}
+
+// Which of two declarations of one name is visible, by the order in which
+// they are added and the modules they come from. The table parses module 5.
+TEST_F(SymbolTableTest, LaterUnitsHideEarlierOnesAndTheOwnModuleHidesBoth) {
+  struct TCase {
+    const char* What;
+    TModIndex First, Second;
+    bool SecondWins;
+  };
+  const TCase Cases[] = {
+      {"a unit named later in the uses clause wins", 2, 3, true},
+      {"the own module's declaration stays", 5, 3, false},
+      {"the own module's declaration replaces a used unit's", 3, 5, true},
+      {"a second declaration in the same unit does not replace the first", 3, 3, false},
+      {"a unit's declaration replaces a predefined one", 1, 3, true},
+  };
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.What);
+    TSymbolTable T;
+    T.SetModIndex(5);
+    TPascalVariable* A = Var("X", C.First);
+    TPascalVariable* B = Var("X", C.Second);
+    T.AddSymbol(A);
+    T.AddSymbol(B);
+    EXPECT_EQ(T.GetSymbol(K("x")), C.SecondWins ? B : A);
+    const bool Replaced = C.SecondWins && C.First != 5;
+    EXPECT_EQ(T.ReplacedSymbols().GetCount(), Replaced ? 1 : 0);
+  }
+}
+
+TEST_F(SymbolTableTest, UsesClausesAreReadInOrderAndEntriesWithoutModuleSkipped) {
+  TPascalFunction* InA = Publish(Func("Format", 2));
+  TPascalFunction* InB = Publish(Func("Format", 3));
+  TPascalFunction* OnlyA = Publish(Func("OnlyInA", 2));
+  TSymbolTable T;
+  T.SetModIndex(5);
+  T.AddFromUsesList(UsesOf({{"System", -1}, {"UnitA", 2}, {"UnitB", 3}, {"Missing", -1}}));
+  EXPECT_EQ(T.GetSymbol(K("format")), InB);
+  EXPECT_EQ(T.GetSymbol(K("onlyina")), OnlyA);
+
+  TSymbolTable Reversed;
+  Reversed.SetModIndex(5);
+  Reversed.AddFromUsesList(UsesOf({{"UnitB", 3}, {"UnitA", 2}}));
+  EXPECT_EQ(Reversed.GetSymbol(K("format")), InA);
+}
+
+TEST_F(SymbolTableTest, LocalsHideGlobalsUntilPopped) {
+  TSymbolTable T;
+  T.SetModIndex(5);
+  TPascalVariable* Global = Var("Count", 5);
+  T.AddSymbol(Global);
+  TPascalVariable* Outer = Var("Count", 5, nullptr, EF::efLocal_Scope);
+  TPascalVariable* Inner = Var("Count", 5, nullptr, EF::efLocal_Scope);
+  TPascalVariable* Fresh = Var("Fresh", 5, nullptr, EF::efLocal_Scope);
+  T.AddLocalSymbol(Outer);
+  T.AddLocalSymbol(Fresh);
+  T.AddLocalSymbol(Inner);
+  EXPECT_EQ(T.GetSymbol(K("count")), Inner);
+  T.PopLocalSymbols(1);
+  EXPECT_EQ(T.GetSymbol(K("count")), Outer);
+  T.PopLocalSymbols(0);
+  T.PopLocalSymbols(-3);
+  EXPECT_EQ(T.NumPushed(), 2);
+  // More than were pushed: only those present are undone.
+  T.PopLocalSymbols(10);
+  EXPECT_EQ(T.GetSymbol(K("count")), Global);
+  EXPECT_EQ(T.GetSymbol(K("fresh")), nullptr);
+  EXPECT_EQ(T.NumPushed(), 0);
+
+  // An unnamed local takes no entry but counts as a push of its routine.
+  T.AddLocalSymbol(Outer);
+  T.AddLocalSymbol(NewPascalVariable("", TLoc{5, 2}, EF::efLocal_Scope));
+  T.PopLocalSymbols(1);
+  EXPECT_EQ(T.GetSymbol(K("count")), Outer);
+  T.PopLocalSymbols(1);
+  EXPECT_EQ(T.GetSymbol(K("count")), Global);
+}
+
+// --- The lookup -----------------------------------------------------------------
+
+class SymbolFinderTest : public LookupRun {
+ protected:
+  void SetUp() override {
+    LookupRun::SetUp();
+    Finder = std::make_unique<TSymbolFinder>(Lookup, nullptr, Structures);
+    Finder->SetModIndex(5);
+  }
+  void TearDown() override {
+    Finder.reset();
+    LookupRun::TearDown();
+  }
+  TAbsElement* Find(std::string_view Name, TWithStack* With = nullptr, TModIndex Force = -1) {
+    Lookup.Symbol = Name;
+    IsSelf = false;
+    return Finder->FindSymbol(K(Name), IsSelf, With, Force);
+  }
+  // A class type of module 5 with a method that code can be inside.
+  TPascalType* ClassWithMethod(std::string_view Name, std::string_view MethodName,
+                               TPascalType* Ancestor = nullptr) {
+    TPascalType* C = Class(Name, Ancestor);
+    Method(C, MethodName);
+    return C;
+  }
+  TAbsSubprog* MethodOf(TPascalType* C, std::string_view Name) {
+    return static_cast<TAbsSubprog*>(C->GetTypeMember(K(Name), nullptr, {}, false, -1, false));
+  }
+
+  TFakeLookup Lookup;
+  std::unique_ptr<TSymbolFinder> Finder;
+  bool IsSelf = false;
+};
+
+TEST_F(SymbolFinderTest, LocalOfARoutineHidesTheGlobalAndGoesWithItsScope) {
+  TPascalVariable* Global = Var("Total", 5);
+  Finder->AddSymbol(Global);
+  TPascalProcedure* P = Proc("Sum", 5);
+  TCurrentSubProg* Entry = Lookup.EnterSub(P);
+  TPascalVariable* Local = Var("Total", 5, nullptr, EF::efLocal_Scope);
+  Entry->AddPendingLocalSymbol(Local);
+  // Pending locals are not visible before the body begins.
+  EXPECT_EQ(Find("Total"), Global);
+  Finder->PushPendingLocalSymbols();
+  EXPECT_EQ(Find("Total"), Local);
+  Finder->PopLocalSymbols(Entry->NumLocalsAdded());
+  Lookup.SubProgs.clear();
+  Lookup.Scope = EF::efModuleGlobal_Scope;
+  EXPECT_EQ(Find("Total"), Global);
+}
+
+// A routine whose locals were registered but whose body never began (an
+// external or forward declaration): popping its count must not undo the
+// locals of the routine around it.
+TEST_F(SymbolFinderTest, PoppingARoutineWithPendingLocalsKeepsTheOuterLocals) {
+  Finder->AddSymbol(Var("A", 5));
+  TCurrentSubProg* Outer = Lookup.EnterSub(Proc("Outer", 5));
+  TPascalVariable* OuterA = Var("A", 5, nullptr, EF::efLocal_Scope);
+  Outer->AddPendingLocalSymbol(OuterA);
+  Finder->PushPendingLocalSymbols();
+  TCurrentSubProg* Nested = Lookup.EnterSub(Proc("Nested", 5));
+  Nested->AddPendingLocalSymbol(Var("B", 5, nullptr, EF::efLocal_Scope));
+  // Whatever scope the declarations left current.
+  Lookup.Scope = EF::efModuleGlobal_Scope;
+  Finder->PopLocalSymbols(Nested->NumLocalsAdded());
+  Lookup.SubProgs.pop_back();
+  EXPECT_EQ(Find("A"), OuterA);
+  EXPECT_EQ(Find("B"), nullptr);
+}
+
+TEST_F(SymbolFinderTest, UsedUnitsThroughTheFinderFeedTheUsesList) {
+  Publish(Func("IntToStr", 2));
+  TPascalFunction* Later = Publish(Func("IntToStr", 3));
+  Finder->AddSymbolsFromUsesList(UsesOf({{"System", -1}, {"SysUtils", 2}, {"MyUtils", 3}}));
+  EXPECT_EQ(Find("IntToStr"), Later);
+  const std::vector<TModIndex> Expected{-1, 2, 3};
+  EXPECT_EQ(std::vector<TModIndex>(Finder->UsesList().begin(), Finder->UsesList().end()),
+            Expected);
+}
+
+TEST_F(SymbolFinderTest, UnitQualifiedNamesResolveOnlyInThatUnit) {
+  TPascalFunction* SysIntToStr = Publish(Func("IntToStr", 2));
+  TPascalFunction* MyIntToStr = Publish(Func("IntToStr", 3));
+  Finder->AddSymbolsFromUsesList(UsesOf({{"SysUtils", 2}, {"MyUtils", 3}}));
+  EXPECT_EQ(Find("IntToStr"), MyIntToStr);
+  EXPECT_EQ(Find("IntToStr", nullptr, 2), SysIntToStr);
+  EXPECT_EQ(Find("IntToStr", nullptr, 3), MyIntToStr);
+  // A name the unit does not declare is not found elsewhere.
+  Finder->AddSymbol(Var("Visible", 5));
+  EXPECT_EQ(Find("Visible", nullptr, 2), nullptr);
+  // In a type specification only types count.
+  TPascalType* T = Type("IntToStr", KT::ktInt32, 2);
+  Lookup.DeclTypes = {TMinorDeclType::dtTypeSpecification};
+  EXPECT_EQ(Find("IntToStr", nullptr, 2), T);
+}
+
+TEST_F(SymbolFinderTest, SelfInsideAMethodIsTheMethodsClass) {
+  TPascalType* C = ClassWithMethod("TForm1", "Button1Click");
+  Lookup.EnterSub(MethodOf(C, "Button1Click"));
+  EXPECT_EQ(Find("Self"), C);
+  EXPECT_TRUE(IsSelf);
+  // Outside a routine Self is no special name.
+  Lookup.SubProgs.clear();
+  EXPECT_EQ(Find("Self"), nullptr);
+  EXPECT_FALSE(IsSelf);
+}
+
+TEST_F(SymbolFinderTest, MembersOfTheMethodsClassAndItsAncestorsHideGlobals) {
+  TPascalType* Base = Class("TBase");
+  TPascalField* FCount = Field(Base, "FCount");
+  TPascalType* Child = ClassWithMethod("TChild", "Run", Base);
+  Finder->AddSymbol(Var("FCount", 5));
+  Lookup.EnterSub(MethodOf(Child, "Run"));
+  EXPECT_EQ(Find("FCount"), FCount);
+  // A local of the method hides the member.
+  TPascalVariable* Local = Var("FCount", 5, nullptr, EF::efLocal_Scope);
+  Lookup.TopSubprogsStack()->AddPendingLocalSymbol(Local);
+  Finder->PushPendingLocalSymbols();
+  EXPECT_EQ(Find("FCount"), Local);
+}
+
+TEST_F(SymbolFinderTest, InsideAnInheritedCallTheAncestorsMemberIsFound) {
+  TPascalType* Base = ClassWithMethod("TBase", "DoIt");
+  TPascalType* Child = ClassWithMethod("TChild", "DoIt", Base);
+  Lookup.EnterSub(MethodOf(Child, "DoIt"));
+  EXPECT_EQ(Find("DoIt"), MethodOf(Child, "DoIt"));
+  Lookup.CodeTypes = {TMinorCodeType::mtInInherited};
+  EXPECT_EQ(Find("DoIt"), MethodOf(Base, "DoIt"));
+}
+
+TEST_F(SymbolFinderTest, AMemberAfterADotComesFromTheSteeringTypeOrItsHelper) {
+  TPascalType* Str = Class("TMyStrings");
+  TPascalStrucProcedure* Add = Method(Str, "Add");
+  TPascalType* Helper = Class("TMyStringsHelper");
+  Helper->SetHelps(Str);
+  Str->AddHelpedBy(Helper);
+  TPascalStrucProcedure* Trim = Method(Helper, "TrimAll");
+  Finder->AddSymbol(Proc("TrimAll", 5));
+  Lookup.Prev = TToken::toDot;
+  Lookup.Steer = Str;
+  EXPECT_EQ(Find("Add"), Add);
+  EXPECT_EQ(Find("TrimAll"), Trim);
+  // No member of that name: after a dot the global is not taken.
+  Finder->AddSymbol(Var("Missing", 5));
+  EXPECT_EQ(Find("Missing"), nullptr);
+}
+
+TEST_F(SymbolFinderTest, AfterADotOnATypeKnownOnlyByNameNothingIsFound) {
+  // A placeholder type: no declaration, not predefined.
+  TPascalType* Placeholder = NewPascalType("TUnknown", UndefinedLoc, EF::efInterfaced_Scope,
+                                           KT::ktUnknown);
+  Finder->AddSymbol(Var("Caption", 5));
+  Lookup.Prev = TToken::toDot;
+  Lookup.Steer = Placeholder;
+  EXPECT_EQ(Find("Caption"), nullptr);
+  // Without the dot right before, a table entry is taken.
+  Lookup.Prev = TToken::toSymbol;
+  Lookup.Prev2 = TToken::toDot;
+  EXPECT_EQ(Find("Caption"), nullptr);
+}
+
+TEST_F(SymbolFinderTest, FieldsThroughAVariableAreThatVariablesInstances) {
+  TPascalType* Rec = Type("TPoint", KT::ktRecord);
+  TPascalField* X = Field(Rec, "X");
+  TPascalVariable* P = Var("P", 5, Rec);
+  TPascalVariable* Q = Var("Q", 5, Rec);
+  Lookup.Prev = TToken::toDot;
+  Lookup.Steer = Rec;
+  Lookup.Found = P;
+  TAbsElement* PX = Find("X");
+  ASSERT_NE(PX, nullptr);
+  ASSERT_TRUE(PX->IsExactly(EC::ecPascalFieldInstance));
+  EXPECT_EQ(static_cast<TPascalFieldInstance*>(PX)->Owner(), P);
+  EXPECT_EQ(Find("X"), PX);
+  Lookup.Found = Q;
+  TAbsElement* QX = Find("X");
+  EXPECT_NE(QX, PX);
+  EXPECT_EQ(static_cast<TPascalFieldInstance*>(QX)->Owner(), Q);
+  // Through a field of that type the field itself is meant.
+  Lookup.Found = Field(Class("THolder"), "Origin", Rec);
+  EXPECT_EQ(Find("X"), X);
+}
+
+TEST_F(SymbolFinderTest, WithObjectsAreSearchedAndAmbiguityWithAGlobalIsRecorded) {
+  Structures.Initialize();
+  Finder = std::make_unique<TSymbolFinder>(Lookup, nullptr, Structures);
+  TPascalType* Rec = Type("TRect", KT::ktRecord);
+  Field(Rec, "Left");
+  TPascalVariable* R = Var("R", 5, Rec);
+  TWithStack With;
+  With.Push(R, Rec, 1, 0, false, TLoc{5, 9});
+
+  TAbsElement* Left = Find("Left", &With);
+  ASSERT_NE(Left, nullptr);
+  ASSERT_TRUE(Left->IsExactly(EC::ecPascalFieldInstance));
+  EXPECT_EQ(static_cast<TPascalFieldInstance*>(Left)->Owner(), R);
+  EXPECT_EQ(Structures.AmbiguousWithObj->Count(), 0);
+
+  // A global of the same name: the with member still wins, and the place is
+  // recorded as ambiguous in a reported module only.
+  Finder->AddSymbol(Var("Left", 5));
+  Lookup.Steer = Rec;
+  Lookup.SteerPurpose = TPurpose::puWithBlock;
+  Lookup.IsReported = false;
+  EXPECT_EQ(Find("Left", &With), Left);
+  EXPECT_EQ(Structures.AmbiguousWithObj->Count(), 0);
+  Lookup.IsReported = true;
+  EXPECT_EQ(Find("Left", &With), Left);
+  ASSERT_EQ(Structures.AmbiguousWithObj->Count(), 1);
+  EXPECT_EQ(Structures.AmbiguousWithObj->GetListValue(0), Left);
+  EXPECT_EQ(Structures.AmbiguousWithLoc->GetCount(), 1);
+  Structures.Finalize();
+}
+
+TEST_F(SymbolFinderTest, InsideAnAttributeTheAttributeClassIsMeant) {
+  TPascalType* TestAttr = Class("TestAttribute");
+  TPascalType* Plain = Class("Test");
+  Finder->AddSymbol(TestAttr);
+  Finder->AddSymbol(Plain);
+  Lookup.Attribute = true;
+  EXPECT_EQ(Find("Test"), TestAttr);
+  EXPECT_EQ(Find("TestAttribute"), TestAttr);
+  Lookup.Attribute = false;
+  EXPECT_EQ(Find("Test"), Plain);
+}
+
+TEST_F(SymbolFinderTest, AMemberWithGenericArgumentsIsLookedUpWithTheirCount) {
+  TPascalType* Owner = Class("TContainer");
+  K("items<1>");
+  TPascalStrucProcedure* Items = Method(Owner, "Items");
+  Items->SetNumGenericParams(1);
+  Lookup.Prev = TToken::toDot;
+  Lookup.Steer = Owner;
+  Lookup.Next = TToken::toLeftChevron;
+  Lookup.GenericParams = 1;
+  EXPECT_EQ(Find("Items"), Items);
+  Lookup.GenericParams = 0;
+  EXPECT_EQ(Find("Items"), nullptr);
+}
+
+TEST_F(SymbolFinderTest, AnUnresolvedStringIsThePredefinedStringOfTheCompiler) {
+  PredefinedAnsiString = Predef("AnsiString", KT::ktAnsiString);
+  PredefinedUnicodeString = Predef("UnicodeString", KT::ktUnicodeString);
+  Globals->Compiler = TCompilerVersion::D2007Win;
+  EXPECT_EQ(Find("string"), PredefinedAnsiString);
+  Globals->Compiler = TCompilerVersion::D2009Win;
+  EXPECT_EQ(Find("String"), PredefinedUnicodeString);
+}
+
+TEST_F(SymbolFinderTest, NestedTypesOfTheDeclaredClassAndItsOuterTypes) {
+  TPascalType* Outer = Class("TOuter");
+  TPascalType* Inner = Class("TInner");
+  TPascalType* Nested = Type("TNode", KT::ktRecord);
+  Nested->SetNestedOuter(Outer);
+  Inner->SetNestedOuter(Outer);
+  Lookup.DeclTypes = {TMinorDeclType::dtTypeDeclaration};
+  Lookup.ClassRecordType = Inner;
+  EXPECT_EQ(Find("TNode"), Nested);
+  EXPECT_EQ(Finder->FindInnerType(K("TNode"), Inner), Nested);
+  EXPECT_EQ(Finder->FindInnerType(K("TNode"), nullptr), nullptr);
+}
+
+TEST_F(SymbolFinderTest, ForwardDeclaredNestedRoutinesOfTheCurrentRoutine) {
+  Proc("Helper", 4)->IncludeDirective(TDirective::pdForward);
+  TPascalProcedure* Outer = Proc("Outer", 5);
+  TPascalProcedure* Forward = Proc("Helper", 5, EF::efLocal_Scope);
+  Forward->IncludeDirective(TDirective::pdForward);
+  Forward->SetSubProgOwner(Outer);
+  TPascalProcedure* NotForward = Proc("Other", 5, EF::efLocal_Scope);
+  NotForward->SetSubProgOwner(Outer);
+  EXPECT_EQ(Finder->FindLocalForwardProc("HELPER", Outer), Forward);
+  EXPECT_EQ(Finder->FindLocalForwardProc("Other", Outer), nullptr);
+  EXPECT_EQ(Finder->FindLocalForwardFunc("Helper", Outer), nullptr);
+  // The scan stops at the first procedure of another module.
+  Proc("Unrelated", 6);
+  EXPECT_EQ(Finder->FindLocalForwardProc("Helper", Outer), nullptr);
+}
+
+TEST_F(SymbolFinderTest, ImplementedRoutinesAndMethods) {
+  TPascalProcedure* Declared = Publish(Proc("Run", 5));
+  Finder->AddSymbol(Declared);
+  EXPECT_EQ(Finder->FindImplementedSub(K("Run"), TPascalIdKind::ikProc, 5), Declared);
+  EXPECT_EQ(Finder->FindImplementedSub(K("Run"), TPascalIdKind::ikProc, 4), nullptr);
+  TPascalProcedure* Private = Proc("Hidden", 5, EF::efModuleGlobal_Scope);
+  Finder->AddSymbol(Private);
+  Private->SetImplemented(true);
+  EXPECT_EQ(Finder->FindImplementedSub(K("Hidden"), TPascalIdKind::ikProc, 5), nullptr);
+  Declared->SetImplemented(true);
+  EXPECT_EQ(Finder->FindImplementedSub(K("Run"), TPascalIdKind::ikProc, 5), Declared);
+
+  TPascalType* C = ClassWithMethod("TWorker", "Execute");
+  EXPECT_EQ(Finder->FindImplementedMethod(K("Execute"), TPascalIdKind::ikProc, C, 0, false),
+            MethodOf(C, "Execute"));
+  // A generic method body names its declaration with the parameter count.
+  EXPECT_EQ(Finder->FindImplementedMethod(K("Execute"), TPascalIdKind::ikProc, C, 2, false),
+            nullptr);
+}
+
+// --- Broken models ---------------------------------------------------------------
+
+TEST_F(SymbolFinderTest, ANonTypeWhereATypeIsExpectedIsAMiss) {
+  TPascalVariable* V = Var("TBase", 5);
+  Finder->AddSymbol(V);
+  EXPECT_EQ(Finder->FindStrucTuredType(K("TBase")), nullptr);
+  TPascalType* T = Class("TReal");
+  Finder->AddSymbol(T);
+  EXPECT_EQ(Finder->FindStrucTuredType(K("TReal")), T);
+  EXPECT_EQ(Finder->FindStrucTuredType(-1), nullptr);
+
+  // A routine owned by a variable-like element, not a type: no class
+  // context, no crash.
+  TPascalProcedure* Odd = Proc("Odd", 5);
+  Odd->SetOwner(V);
+  Lookup.EnterSub(Odd);
+  EXPECT_EQ(Find("Self"), nullptr);
+  EXPECT_EQ(Find("TReal"), T);
+}
+
+TEST_F(SymbolFinderTest, CyclesOfOuterTypesEndTheSearch) {
+  TPascalType* A = Class("TA");
+  TPascalType* B = Class("TB");
+  A->SetNestedOuter(B);
+  B->SetNestedOuter(A);
+  EXPECT_EQ(Finder->FindInnerType(K("TMissing"), A), nullptr);
+  A->SetNestedOuter(A);
+  EXPECT_EQ(Finder->FindInnerType(K("TMissing"), A), nullptr);
+  Lookup.DeclTypes = {TMinorDeclType::dtTypeDeclaration};
+  Lookup.ClassRecordType = B;
+  EXPECT_EQ(Find("TMissing"), nullptr);
+
+  // Classes that are each other's ancestors, a member searched from a
+  // method and after a dot; and a type that aliases itself.
+  Lookup.DeclTypes.clear();
+  TPascalType* C = ClassWithMethod("TC", "Run");
+  TPascalType* D = Class("TD", C);
+  C->SetOwner(D);
+  Lookup.EnterSub(MethodOf(C, "Run"));
+  EXPECT_EQ(Find("Missing"), nullptr);
+  Lookup.Prev = TToken::toDot;
+  Lookup.Steer = D;
+  EXPECT_EQ(Find("Missing"), nullptr);
+  C->SetPasType(C);
+  EXPECT_EQ(Finder->FindImplementedMethod(K("Missing"), TPascalIdKind::ikProc, C, 0, false),
+            nullptr);
+}
+
+TEST_F(SymbolFinderTest, AnExceptionEscapingALookupLeavesNothingBehind) {
+  TPascalType* C = ClassWithMethod("TForm1", "Click");
+  Finder->AddSymbol(C);
+  Lookup.Attribute = true;
+  Lookup.ThrowOnSteer = true;
+  bool Self = false;
+  EXPECT_THROW(Finder->FindSymbol(K("TForm1"), Self), EKorvaneError);
+  Lookup.ThrowOnSteer = false;
+  Lookup.Attribute = false;
+  EXPECT_EQ(Find("TForm1"), C);
+  Lookup.EnterSub(MethodOf(C, "Click"));
+  EXPECT_EQ(Find("Self"), C);
+}
+
+// --- The finder of a code parse ----------------------------------------------------
+
+// The finder made from a parser context reads that context, and the
+// context's registration of local symbols goes through the finder.
+TEST_F(SymbolFinderTest, AFinderOfAParserContextFollowsItsScopes) {
+  TParserContext Context(nullptr, nullptr);
+  TSymbolFinder F(Context, nullptr, Structures);
+  Context.SetSymbolFinder(&F);
+  F.SetModIndex(5);
+  Context.SetCurrScope(EF::efModuleGlobal_Scope);
+  TPascalVariable* Global = Var("Value", 5);
+  Context.RegisterSymbol(Global);
+
+  TPascalType* C = ClassWithMethod("TGauge", "Paint");
+  TPascalField* FValue = Field(C, "FValue");
+  Context.PushSubProgEntry(MethodOf(C, "Paint"));
+  Context.SetCurrScope(EF::efLocal_Scope);
+  TPascalVariable* Local = Var("Value", 5, nullptr, EF::efLocal_Scope);
+  Context.RegisterSymbol(Local);
+  F.PushPendingLocalSymbols();
+  bool Self = false;
+  EXPECT_EQ(F.FindSymbol(K("Value"), Self), Local);
+  EXPECT_EQ(F.FindSymbol(K("FValue"), Self), FValue);
+  EXPECT_EQ(F.FindSymbol(K("Self"), Self), C);
+  EXPECT_TRUE(Self);
+
+  Context.PopLocals();
+  Context.PopSubProgEntry();
+  Context.SetCurrScope(EF::efModuleGlobal_Scope);
+  EXPECT_EQ(F.FindSymbol(K("Value"), Self), Global);
+  EXPECT_EQ(F.FindSymbol(K("FValue"), Self), nullptr);
+  Context.SetSymbolFinder(nullptr);
+}
+
+}  // namespace
+}  // namespace lookuptest

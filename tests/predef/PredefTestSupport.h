@@ -1,0 +1,154 @@
+#pragma once
+// Test support for the predefined declarations: a run (analysis globals
+// with their string tables, identifier lists, the element pools) in which
+// RegisterPredefinedDeclarations runs for a chosen compiler, and helpers
+// that read the lists and the name-key array back as a parser would.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "engine/analysis/AnalysisGlobals.h"
+#include "engine/core/StringTable.h"
+#include "engine/core/Utf16.h"
+#include "engine/predef/PredefinedRegistration.h"
+#include "engine/source/DelphiUtils.h"
+#include "engine/symbols/IdList.h"
+#include "engine/symbols/ObjectPools.h"
+#include "engine/symbols/PascalType.h"
+#include "engine/symbols/Predefined.h"
+#include "engine/symbols/Subprograms.h"
+#include "engine/symbols/SymbolRun.h"
+#include "engine/symbols/TypeKinds.h"
+#include "engine/symbols/Variables.h"
+
+namespace predeftest {
+
+using namespace korvane;
+using CV = TCompilerVersion;
+using EC = TElementClass;
+using EF = TElementFlags;
+using KT = TPascalKindOfType;
+using IK = TPascalIdKind;
+
+class PredefRun : public ::testing::Test {
+ protected:
+  void SetUp() override { BeginRun(); }
+  void TearDown() override { EndRun(); }
+
+  // A fresh run for Compiler: new globals, lists and pools.
+  void BeginRun(CV Compiler = CV::D12Win32) {
+    Globals = std::make_unique<TAnalysisGlobals>();
+    Globals->Compiler = Compiler;
+    AnalysisGlobals = Globals.get();
+    Ids = std::make_unique<TIdentifierLists>();
+    Ids->Initialize();
+    Current = this;
+    TSymbolRunHooks H;
+    H.AllIds = [] { return Current->Ids.get(); };
+    H.LocToUnitFileName = [](TLoc L) {
+      for (const auto& [Mod, N] : Current->UnitNames)
+        if (Mod == L.Module) return N;
+      return std::string(L.Module == 1 ? "System" : "?");
+    };
+    SetSymbolRunHooks(H);
+    ResetObjectPools();
+  }
+
+  // The end of a run as the code handler ends it.
+  void EndRun() {
+    if (!Globals) return;
+    ClearPredefinedSimpleTypes();
+    ReleaseObjectPools();
+    SetSymbolRunHooks({});
+    Ids->Finalize();
+    Ids.reset();
+    AnalysisGlobals = nullptr;
+    Globals.reset();
+    Current = nullptr;
+    UnitNames.clear();
+  }
+
+  // Everything registered for Compiler into new identifier lists. The run
+  // (its string tables and element pools) goes on: a registration must not
+  // depend on the references being cleared before it.
+  void Register(CV Compiler) {
+    if (!Globals) BeginRun(Compiler);
+    Globals->Compiler = Compiler;
+    Ids->Finalize();
+    Ids->Initialize();
+    RegisterPredefinedDeclarations(*Ids);
+  }
+
+  std::int32_t Key(std::string_view Name) const { return Globals->StringTable->GetKey(Name); }
+
+  // The element a symbol table starting from the name-key array finds for
+  // Name; nil when the name has no slot.
+  TAbsElement* Lookup(std::string_view Name) const {
+    const std::int32_t K = Key(Name);
+    if (K < 0 || K >= PredefinedNameKeyArray->GetCount()) return nullptr;
+    return static_cast<TAbsElement*>(PredefinedNameKeyArray->GetListValue(K));
+  }
+  template <typename T>
+  T* LookupAs(std::string_view Name, EC Class) const {
+    TAbsElement* E = Lookup(Name);
+    return E != nullptr && E->IsExactly(Class) ? static_cast<T*>(E) : nullptr;
+  }
+
+  // The elements of L named Name (ignoring case), in list order.
+  static std::vector<TAbsElement*> Named(const TIdList& L, std::string_view Name) {
+    std::vector<TAbsElement*> R;
+    for (std::int32_t i = 0; i < L.GetNumItems(); ++i)
+      if (L.GetItem(i) && SameTextAscii(L.GetItem(i)->Name(), Name)) R.push_back(L.GetItem(i));
+    return R;
+  }
+  static std::vector<std::string> Names(const TIdList& L) {
+    std::vector<std::string> R;
+    for (std::int32_t i = 0; i < L.GetNumItems(); ++i) R.push_back(L.GetItem(i)->Name());
+    return R;
+  }
+  // "Name:kind" of every type of TypesList.
+  std::vector<std::string> TypesWithKinds() const {
+    std::vector<std::string> R;
+    const TIdList& L = *Ids->TypesList;
+    for (std::int32_t i = 0; i < L.GetNumItems(); ++i) {
+      const auto* T = static_cast<const TPascalType*>(L.GetItem(i));
+      R.push_back(T->Name() + ":" + TypeKindDebugName(T->PasTypeKind()));
+    }
+    return R;
+  }
+
+  // The parameters of a routine as "kind type default" texts: the kind
+  // byte, the type element's name (or the kind for a special type name,
+  // "-" for none) and "=" for a default value.
+  static std::vector<std::string> Signature(const TAbsSubprog* S) {
+    std::vector<std::string> R;
+    if (!S->ParamList()) return R;
+    for (const TPascalParameter* P : *S->ParamList()) {
+      std::string T = std::to_string(static_cast<int>(P->ParamType())) + " ";
+      if (P->PasType())
+        T += P->PasType()->Name();
+      else if (P->PasTypeKind() != KT::ktUnknown)
+        T += TypeKindDebugName(P->PasTypeKind());
+      else
+        T += "-";
+      if (P->IsDefaultParam()) T += " =";
+      R.push_back(T);
+    }
+    return R;
+  }
+
+  std::unique_ptr<TAnalysisGlobals> Globals;
+  std::unique_ptr<TIdentifierLists> Ids;
+  // Module index to shown file name (module 1 is "System").
+  std::vector<std::pair<TModIndex, std::string>> UnitNames;
+  static inline PredefRun* Current = nullptr;
+};
+
+// The parameter kind bytes, as the signature texts show them.
+inline constexpr int kVal = 46, kConst = 47, kConstU = 48, kVar = 49, kVarU = 50, kOut = 51;
+
+}  // namespace predeftest
