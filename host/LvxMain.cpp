@@ -41,6 +41,8 @@ void PrintUsage(std::ostream& S) {
        "      --only FILE       report only the findings in FILE\n"
        "      --quick           quick analysis: parse the main file only\n"
        "      --raw             print the result lines exactly as the engine sends them\n"
+       "      --dump-model FILE write the parsed symbol model (every identifier list\n"
+       "                        with its elements) to FILE, for debugging\n"
        "      --fail-on-findings  exit with status 1 when findings were reported\n"
        "      --list-compilers  print the compiler names and exit\n"
        "  -h, --help            print this help and exit\n"
@@ -114,6 +116,7 @@ std::optional<int> ParseCommandLine(int Argc, char** Argv, THostArgs& Args) {
   std::optional<std::string> compilerText;
   std::optional<std::string> configuration;
   std::optional<std::string> only;
+  std::optional<std::string> dumpModel;
   for (int i = 1; i < Argc; ++i) {
     const std::string_view a = Argv[i];
     if (a == "-h" || a == "--help") {
@@ -135,6 +138,8 @@ std::optional<int> ParseCommandLine(int Argc, char** Argv, THostArgs& Args) {
       valued = &configuration;
     else if (a == "--only")
       valued = &only;
+    else if (a == "--dump-model")
+      valued = &dumpModel;
     if (valued != nullptr) {
       if (valued->has_value()) {
         std::cerr << "lvx: " << a << " is given twice\n";
@@ -181,6 +186,8 @@ std::optional<int> ParseCommandLine(int Argc, char** Argv, THostArgs& Args) {
   }
   if (configuration) Args.Configuration = *configuration;
   if (only) Args.OnlyReportedPath = FullPath(*only);
+  // The engine writes the dump where this names.
+  if (dumpModel) ::setenv("KORVANE_DUMP_MODEL", FullPath(*dumpModel).c_str(), 1);
   return std::nullopt;
 }
 

@@ -22,6 +22,7 @@ TAnalysisGlobals::TAnalysisGlobals()
       SrcModules(std::make_unique<TSourceModuleList>()),
       UpdateCaptionProc([](std::string_view, std::string_view) {}),
       UpdateCounterProc([](std::int32_t, std::int32_t) {}) {
+  FAllIds.Initialize();
   // The case-insensitive table first, then the case-sensitive one.
   StringTable = std::make_unique<TStringTable>(false);
   StringTableCS = std::make_unique<TStringTable>(true);
@@ -32,6 +33,10 @@ TAnalysisGlobals::~TAnalysisGlobals() {
   // The modules go first, while everything they may still refer to exists.
   if (SrcModules) SrcModules->FreeModules();
   SrcModules.reset();
+  // The GUID objects from the last to the first.
+  while (!GuidObjs.empty()) GuidObjs.pop_back();
+  DuplicateLines.clear();
+  FAllIds.Finalize();
   ExprManager.reset();
   // The case-sensitive table goes before the case-insensitive one.
   StringTableCS.reset();

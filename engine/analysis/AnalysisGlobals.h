@@ -9,10 +9,12 @@
 // handler creates it at the start of a run, fills the settings before
 // parsing and frees it at the end; it is the only writer of the variable.
 //
-// This holds what loading, preprocessing, tokenizing, the module list and
-// the expression manager use so far. Later work completes it: the
-// identifier lists (AllIds), the clone-code manager, the GUID objects and
-// the reference-list cache.
+// Besides the settings it owns the run's identifier lists (AllIds), the
+// interface GUIDs found in the sources, the duplicate-statement list, the
+// expression manager, the namespace handler and the source modules.
+//
+// The run's clone-code collection and its cache of reference-list sets
+// belong here too once they exist; neither is part of the engine yet.
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -22,11 +24,13 @@
 
 #include "engine/analysis/StringLocArray.h"
 #include "engine/core/AutoStringList.h"
+#include "engine/core/GuidObject.h"
 #include "engine/core/SrcLoc.h"
 #include "engine/core/StringTable.h"
 #include "engine/source/DelphiUtils.h"
 #include "engine/source/IncludeFileCache.h"
 #include "engine/source/ParserOptions.h"
+#include "engine/symbols/IdList.h"
 
 namespace korvane {
 
@@ -34,6 +38,7 @@ class TSourceModuleList;
 class TNamespaceHandler;
 class TExprManager;
 using IExprManager = std::shared_ptr<TExprManager>;
+class TRefListCache;
 
 // A statement identical to the statement before it (Loc), and that earlier
 // statement (PrevLoc).
@@ -58,12 +63,19 @@ using TIsDeclaredProc = std::function<bool(std::int32_t NameKey)>;
 
 class TAnalysisGlobals {
  public:
-  // Creates the include-file cache, the namespace handler, the module list,
-  // the string lists and the two string tables (case-insensitive first);
-  // every other field starts zero, false, empty or nil.
+  // Creates, in this order, the twenty identifier lists, the
+  // duplicate-statement list, the two exclusion lists, the expression
+  // manager, the GUID list, the include-file cache, the namespace handler,
+  // the alias and parsed-order lists, the module list, the two search-result
+  // lists and the two string tables (case-insensitive first); every other
+  // field starts zero, false, empty or nil.
   TAnalysisGlobals();
-  // Frees the modules of the module list (from the last index down to 0),
-  // then the list, the string tables and the rest.
+  // Frees the modules of the module list (from the last index down to 0)
+  // while everything they may refer to still exists, then the list, the
+  // GUID objects (last first), the duplicate-statement list, the identifier
+  // lists (last list first; nothing when the code handler has released
+  // them already), the expression manager and the string tables
+  // (case-sensitive first).
   ~TAnalysisGlobals();
   TAnalysisGlobals(const TAnalysisGlobals&) = delete;
   TAnalysisGlobals& operator=(const TAnalysisGlobals&) = delete;
@@ -98,7 +110,11 @@ class TAnalysisGlobals {
   // were parsed.
   IAutoStringList OrderParsed;
   // Statements identical to the one before them (warnings check 47).
+  // Emptied (and its memory given back) when the code handler releases the
+  // run's data after the reports.
   std::vector<TDuplicateLine> DuplicateLines;
+  // Interface GUIDs found in the sources, with their locations; owned.
+  std::vector<std::unique_ptr<TGuidObject>> GuidObjs;
   // Statements counted so far in the run.
   std::uint64_t NumStatements = 0;
 
@@ -119,6 +135,10 @@ class TAnalysisGlobals {
   // The run's only expression manager, created with the globals.
   IExprManager ExprManager;
 
+  // The run's cache of usage analyses inside subprograms (made on first
+  // use by the usage analysis, shared by the run's threads).
+  std::shared_ptr<TRefListCache> RefListCache;
+
   // The Declared lookup of $IF expressions (see TIsDeclaredProc).
   TIsDeclaredProc IsDeclaredProc;
 
@@ -126,6 +146,16 @@ class TAnalysisGlobals {
   // host installs its own).
   TUpdateCaptionProc UpdateCaptionProc;
   TUpdateCounterProc UpdateCounterProc;
+
+  // The twenty identifier lists of the run: filled by parsing (the
+  // predefined declarations first), pruned after parsing, walked by the
+  // report pass. Released by the code handler after the reports
+  // (TIdentifierLists::Finalize; a second Finalize finds nothing).
+  TIdentifierLists& AllIds() { return FAllIds; }
+  const TIdentifierLists& AllIds() const { return FAllIds; }
+
+ private:
+  TIdentifierLists FAllIds;
 };
 
 // The instance of the active run; nullptr between runs.

@@ -474,7 +474,7 @@ void TCodeStructures::LoadStructIndex() {
     if (PredefinedExit != nullptr && PredefinedExit->RefList() != nullptr) {
       const TRefList* L = PredefinedExit->RefList();
       for (std::int32_t I = 0; I < L->Count(); ++I)
-        Modules.push_back(L->List()[static_cast<std::size_t>(I)].Loc.Module);
+        Modules.push_back(TModIndex{L->List()[static_cast<std::size_t>(I)].Loc.Module});
     }
     BuildIndex(Modules, *g_Exit_StartIndex, *g_Exit_StopIndex);
   }

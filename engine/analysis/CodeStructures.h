@@ -10,12 +10,12 @@
 // appends is seen by everyone. The structure objects in the six structure
 // lists belong to the record: Finalize frees them.
 //
-// This holds what parsing records into: the lists, the structure classes
-// with their construction, bounds and blocks, and the per-module index of
-// the structure lists. Later work completes it: the checks the structures
-// decide about themselves (STWA7, STWA12, WARN28, WARN40 to WARN42, WARN48,
-// WARN57), the coverage and reference tests of case structures, the
-// debugging listing and the lookups over the structure lists.
+// Besides what parsing records into (the lists, the structure classes with
+// their construction, bounds and blocks, the per-module index of the
+// structure lists) it offers the checks the structures decide about
+// themselves (STWA7, STWA12, WARN28, WARN40 to WARN42, WARN48, WARN57), the
+// coverage and reference tests of case structures, the debugging listing
+// and the lookups over the structure lists (CodeStructureChecks.cpp).
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -38,6 +38,11 @@ class TAbsPascalVariable;
 class TPascalType;
 class TStructure;
 class TCaseStructure;
+class TRefList;
+class TStringList;
+class TCodeHandler;
+class TCodePathsHandler;
+class TAbsSubprog;
 
 // --- Raise statements and inconsistent letter case --------------------------
 
@@ -122,6 +127,8 @@ class TBlock {
   // Statements counted between the two bounds (unsigned difference).
   std::uint32_t NumStatements() const { return FNumStatementsStop - FNumStatementsStart; }
   TModIndex Module() const { return FStartLoc.Module; }
+  // A debugging listing of the block, each line prefixed with Indent spaces.
+  virtual void DebugDisplay(TStringList& SL, int Indent) const;
 
  private:
   std::uint32_t FID;
@@ -148,6 +155,7 @@ class TStrucBlock : public TBlock {
   TStructure* Structure() const { return FStructure; }
   bool HasChildren() const { return !FChildStructures.empty(); }
   bool IsLeaf() const { return FChildStructures.empty(); }
+  void DebugDisplay(TStringList& SL, int Indent) const override;
 
  private:
   std::vector<TStructure*> FChildStructures;
@@ -224,6 +232,11 @@ class TStructure {
 
   // The block that holds the structure (the parent block); nil for none.
   TStrucBlock* GetParentBlock() const { return ParentBlock(); }
+  // A debugging listing of the structure and its blocks, each line
+  // prefixed with Indent spaces.
+  virtual void DebugDisplay(TStringList& SL, int Indent) const;
+  // The name of the structure's class, as the listing shows it.
+  const char* ClassName() const;
 
  protected:
   // Stores the stop and nothing else.
@@ -258,6 +271,7 @@ class TCondStructure : public TStructure {
   virtual bool CoversAllValues() const { return false; }
   // Both locations lie in the main part, or both in the else part.
   virtual bool LocsInSameBlock(const TLoc& Loc1, const TLoc& Loc2) const;
+  void DebugDisplay(TStringList& SL, int Indent) const override;
 
  protected:
   std::unique_ptr<TStrucBlock> FElseBlock;
@@ -270,6 +284,8 @@ class TIfStructure : public TCondStructure {
   TStructureClass StructureClass() const override { return TStructureClass::scIfStructure; }
   bool ObjSetInEveryBranch(const TAbsBaseElement* Obj) const override;
   bool CoversAllValues() const override { return HasElseBlock(); }
+  // The then part and the else part hold the same lines (STWA12).
+  bool STWA12_EqualIfThenElse() const;
 };
 
 // A loop: its main block reaches to the end of the whole statement.
@@ -300,6 +316,17 @@ class TForStructure : public TLoopStructure {
   bool LoopsAtLeastOnce() const;
   // Some reference of the loop variable lies in the main block.
   bool LoopVariableUsed() const;
+  // The loop's end value looks off by one (STWA7): appends the loop
+  // variable to Objs (when given) and the start to Locs.
+  bool STWA7_LoopVariablePossibleBadCondition(const ILocList& Locs, const IQuorList& Objs) const;
+  // The local loop variable is read after the loop along some code path
+  // before it is set again (WARN40 also counts passing it as an argument
+  // of unknown kind).
+  bool WARN40_WARN41_LoopVariableRead(TCodeHandler* CH, TCodePathsHandler* CodePathsHandler,
+                                      bool IsWARN40) const;
+  // The local loop variable is not used inside the loop (WARN42).
+  bool WARN42_LoopVariableNotUsed() const;
+  void DebugDisplay(TStringList& SL, int Indent) const override;
 };
 
 class TRepeatStructure : public TLoopStructure {
@@ -356,6 +383,10 @@ class TTryStructure : public TCondStructure {
   TLoc FinallyLoc() const { return TLoc{StartLoc().Module, FinallyLine}; }
   bool LocInExceptBranch(const TLoc& Loc) const;
   bool LocInFinallyBranch(const TLoc& Loc) const;
+  // Appends the start of every on handler whose exception class was named
+  // by an earlier handler (WARN48).
+  bool WARN48_DuplicateTypesInExcept(const ILocList& Locs) const;
+  void DebugDisplay(TStringList& SL, int Indent) const override;
 
  private:
   std::vector<std::unique_ptr<TExceptionHandler>> FExceptionHandlers;
@@ -389,6 +420,22 @@ class TCaseStructure : public TCondStructure {
   bool LocsInSameBlock(const TLoc& Loc1, const TLoc& Loc2) const override;
   bool ObjSetInEveryBranch(const TAbsBaseElement* Obj) const override;
 
+  using TCondStructure::CoversAllValues;
+  // The case has an else part, or its labels name every member of its
+  // enumeration selector type. Each member named by no label appends the
+  // case's start to Locs and the member to Objs (either may be nil).
+  bool CoversAllValues(const ILocList& Locs, const IQuorList& Objs) const;
+  // Appends the start of every empty label (WARN28).
+  bool WARN28_EmptyCaseLabels(const ILocList& Locs) const;
+  // A case without else part misses members of its enumeration (WARN57).
+  bool WARN57_EnumMissingInCase(const ILocList& Locs, const IQuorList& Objs) const;
+  // Every label (and the else part, when there is one) holds a reference
+  // of RefList in its statement; false without labels.
+  bool RefsInAllLabels(const TRefList* RefList) const;
+  // Some label's statement (or the else part) holds a reference of RefList.
+  bool RefInAnyLabel(const TRefList* RefList) const;
+  void DebugDisplay(TStringList& SL, int Indent) const override;
+
  private:
   friend class TCaseLabel;
   std::vector<std::unique_ptr<TCaseLabel>> FCaseLabels;
@@ -417,6 +464,7 @@ class TCaseLabel : public TIfStructure {
   void SetStopLoc(TLoc Value) override;
   // Gives the label its else block (the part after it) at Loc.
   void CreateLabelElseBlock(const TLoc& Loc, TTokenLineStatus TokenStatus);
+  void DebugDisplay(TStringList& SL, int Indent) const override;
 
  private:
   TCaseLabel(const TLoc& Loc, TCaseStructure* AParentCase);
@@ -504,5 +552,47 @@ struct TCodeStructures {
 // Appends a structure to its kind's list (if, case, for, while, repeat or
 // try); the list then owns it. Other structures are not listed.
 void AddStructureToList(TCodeStructures& Structures, TStructure* S);
+
+// --- Lookups over the structure lists -----------------------------------------
+// Each scans only the index range of one module (LoadStructIndex must have
+// run) and answers false or nil for a module without structures of a kind.
+
+// The last-opened structure of Kind whose bounds hold Loc (the innermost).
+TStructure* FindInnermostStructureAt(const TLoc& Loc, TStructureType Kind,
+                                     const TCodeStructures& Structures);
+// Of two structures the one that starts on a later line (S1 on equal
+// lines); the other one when one is nil.
+TStructure* LaterStartingStructure(TStructure* S1, TStructure* S2);
+TStructure* FindInnermostIfAt(const TLoc& Loc, const TCodeStructures& Structures);
+// The innermost for, repeat or while structure holding Loc.
+TStructure* FindInnermostLoopAt(const TLoc& Loc, const TCodeStructures& Structures);
+// The innermost structure of any kind holding Loc.
+TStructure* FindInnermostAnyStructureAt(const TLoc& Loc, const TCodeStructures& Structures);
+// S starts within CodeBegins and CodeEnds; StartsAfter tells whether it
+// starts on a line after CodeEnds in CodeEnds' module.
+bool StructureStartsInCode(const TLoc& CodeBegins, const TLoc& CodeEnds, const TStructure* S,
+                           bool& StartsAfter);
+// Some if structure of Loc's module at level 0 holds Loc in its main block.
+bool LocInTopLevelIfMainBlock(const TLoc& Loc, const TCodeStructures& Structures);
+// Some if structure of Loc's module at level 0 does not hold Loc in its
+// main block.
+bool SomeTopLevelIfMainLacksLoc(const TLoc& Loc, const TCodeStructures& Structures);
+// Some for, repeat or while structure of Loc's module holds Loc.
+bool LocInAnyLoop(const TLoc& Loc, const TCodeStructures& Structures);
+// Appends, in list order, every try structure that starts inside Sub's
+// code; true when any.
+bool CollectTryStructuresOfSub(const TAbsSubprog* Sub, const TCodeStructures& Structures,
+                               std::vector<TTryStructure*>& List);
+// The innermost if structure holding Loc (by bounds), else the innermost
+// case structure; true when one was found.
+bool FindInnermostCondStructureAt(const TCodeStructures& Structures, const TLoc& Loc,
+                                  TCondStructure*& S);
+// Loc2 lies in the innermost if or case structure that holds Loc1; without
+// such a structure, true when no if or case structure holds Loc2.
+bool LocsInSameCondStructure(const TCodeStructures& Structures, const TLoc& Loc1,
+                             const TLoc& Loc2);
+// Outer starts strictly before and stops strictly after Inner, in Inner's
+// module.
+bool StructureEnclosesStrictly(const TStructure* Outer, const TStructure* Inner);
 
 }  // namespace korvane

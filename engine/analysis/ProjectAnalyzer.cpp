@@ -1,40 +1,258 @@
 #include "engine/analysis/ProjectAnalyzer.h"
 
+#include <cstdlib>
+#include <fstream>
+#include <utility>
+
+#include "engine/analysis/AnalysisGlobals.h"
+#include "engine/analysis/CodeHandler.h"
+#include "engine/analysis/ReportPass.h"
 #include "engine/core/Exceptions.h"
-#include "engine/core/platform/HostPath.h"
+#include "engine/core/Utf16.h"
+#include "engine/parser/ExprAnalysisHooks.h"
+#include "engine/parser/ParallelLoop.h"
+#include "engine/source/IdeEnvironment.h"
+#include "engine/source/LocationTexts.h"
+#include "engine/source/ParserOptions.h"
+#include "engine/symbols/Element.h"
+#include "engine/symbols/ElementDebugTexts.h"
+#include "engine/symbols/ReportHelpers.h"
+#include "engine/symbols/Subprograms.h"
+#include "engine/symbols/Variables.h"
+#include "shared/Bits.h"
+#include "shared/ReportGlobals.h"
 
 namespace korvane {
+
+namespace {
+
+// An aggregate of at most this many failures is reported one message each.
+constexpr std::int32_t kMaxInnerMessages = 10;
+
+// One expression check: its member, its family's mask and its number.
+struct TExprReportSelection {
+  TExprReport Report;
+  std::int64_t TLvxAnalyzerOptions::*Mask;
+  std::uint8_t Check;
+};
+
+using O = TLvxAnalyzerOptions;
+using R = TExprReport;
+constexpr TExprReportSelection kExprReportSelections[] = {
+    {R::rsSTWA4, &O::SWarnReportSections, 4},  {R::rsSTWA5, &O::SWarnReportSections, 5},
+    {R::rsSTWA7, &O::SWarnReportSections, 7},  {R::rsWARN3, &O::WarnReportSections, 3},
+    {R::rsWARN4, &O::WarnReportSections, 4},   {R::rsWARN5, &O::WarnReportSections, 5},
+    {R::rsWARN7, &O::WarnReportSections, 7},   {R::rsWARN8, &O::WarnReportSections, 8},
+    {R::rsWARN18, &O::WarnReportSections, 18}, {R::rsWARN40, &O::WarnReportSections, 40},
+    {R::rsWARN41, &O::WarnReportSections, 41}, {R::rsWARN46, &O::WarnReportSections, 46},
+    {R::rsWARN51, &O::WarnReportSections, 51}, {R::rsWARN52, &O::WarnReportSections, 52},
+    {R::rsWARN54, &O::WarnReportSections, 54}, {R::rsWARN58, &O::WarnReportSections, 58},
+    {R::rsWARN59, &O::WarnReportSections, 59}, {R::rsWARN60, &O::WarnReportSections, 60},
+    {R::rsWARN61, &O::WarnReportSections, 61}, {R::rsREDU6, &O::ReduReportSections, 6},
+    {R::rsREDU7, &O::ReduReportSections, 7},   {R::rsREDU19, &O::ReduReportSections, 19},
+    {R::rsREDU20, &O::ReduReportSections, 20}, {R::rsREDU21, &O::ReduReportSections, 21},
+    {R::rsREDU22, &O::ReduReportSections, 22}, {R::rsMEMO4, &O::MemReportSections, 4},
+    {R::rsMEMO5, &O::MemReportSections, 5},    {R::rsMEMO6, &O::MemReportSections, 6},
+    {R::rsMEMO7, &O::MemReportSections, 7},    {R::rsOPTI8, &O::OptiReportSections, 8},
+};
+static_assert(std::size(kExprReportSelections) == ExprReportCount);
+
+bool LocDefined(TLoc Loc) { return !(Loc.Module == -1 && Loc.Line == -1); }
+
+// Case-insensitive equality of two paths (ASCII letters folded).
+bool SamePathText(std::string_view A, std::string_view B) { return SameTextAscii(A, B); }
+
+}  // namespace
 
 std::shared_ptr<IDelphiProjectAnalyzer> CreateProjectAnalyzer() {
   return std::make_shared<TDelphiProjectAnalyzer>();
 }
 
+TDelphiProjectAnalyzer::TDelphiProjectAnalyzer() = default;
+
+TDelphiProjectAnalyzer::~TDelphiProjectAnalyzer() = default;
+
 void TDelphiProjectAnalyzer::AnalyzeProject(const TLvxAnalyzerOptions& Options,
                                             const TParserCallback& Callback,
-                                            TCompilerVersion /*Compiler*/,
-                                            std::string& /*Configuration*/,
-                                            std::string_view Path,
+                                            TCompilerVersion Compiler,
+                                            std::string& Configuration, std::string_view Path,
                                             std::string_view OnlyReportedPath,
                                             bool QuickAnalysis) {
   FLineWriter.SetCallback(Callback);
   ParsedLineTotal.store(0);
   try {
-    FOnlyReportedPath = OnlyReportedPath;
     FOptions = Options;
-    FFullParse = !(QuickAnalysis || !FOnlyReportedPath.empty());
-    // Parsing and the report pass are not part of the engine yet: a run
-    // checks the main file and reports no findings.
-    if (!FileExists(Path)) throw EOwnHandledError("Cannot find " + std::string(Path));
-    FNumReportedIssues = 0;
+    try {
+      Run(Compiler, Configuration, Path, OnlyReportedPath, QuickAnalysis);
+    } catch (...) {
+      // The run's state goes before the failure is reported.
+      FCodePathsHandler.reset();
+      FCodeHandler.reset();
+      throw;
+    }
+    FCodePathsHandler.reset();
+    FCodeHandler.reset();
     SendLine(EndLine(FNumReportedIssues));
   } catch (const std::exception& E) {
     ReportFailure(E);
   }
 }
 
+void TDelphiProjectAnalyzer::Run(TCompilerVersion Compiler, std::string& Configuration,
+                                 std::string_view Path, std::string_view OnlyReportedPath,
+                                 bool QuickAnalysis) {
+  FOnlyReportedPath = std::string(OnlyReportedPath);
+  FFullParse = !(QuickAnalysis || !FOnlyReportedPath.empty());
+
+  FCodeHandler = std::make_unique<TCodeHandler>(nullptr, false, nullptr, TUpdateCaptionProc(),
+                                                &CountParsedLines, true);
+  FCodePathsHandler = NewCodePathsHandler(FCodeHandler.get());
+
+  TParserOptions parserOptions;
+  InitParserOptions(parserOptions);
+  SetDefaultParserOptions(parserOptions, true);
+  parserOptions.BreakOnMissingInc = false;
+  parserOptions.Compiler = Compiler;
+  parserOptions.CompleteParsing = false;
+  parserOptions.FilesParsed = TFilesParsed::fpAllFiles;
+  parserOptions.ExcludedReportDirs = lvx::OptionText(FOptions.ExcludedDirs);
+  if (lvx::OptionFlag(FOptions.ExcludeDelphiSource)) {
+    if (!parserOptions.ExcludedReportDirs.empty()) parserOptions.ExcludedReportDirs += ';';
+    parserOptions.ExcludedReportDirs += GetNewestIdeRootDir() + "<+>";
+  }
+  parserOptions.IFExpressions = lvx::OptionText(FOptions.IFExpressions);
+  parserOptions.MainSourcePath = std::string(Path);
+
+  AnalysisGlobals->UpdateCaptionProc = [this](std::string_view Header,
+                                              std::string_view ModuleName) {
+    SendProgressCaption(Header, ModuleName);
+  };
+
+  FCodeHandler->BeforeWork(Path, Configuration, parserOptions, true,
+                           lvx::OptionFlag(FOptions.SuppressedLines),
+                           lvx::OptionText(FOptions.SuppressedLineMarker));
+  SelectExpressionReports();
+  // A module run parses the one file (with the units it uses) inside the
+  // environment worked out from the project.
+  if (!FOnlyReportedPath.empty()) FCodeHandler->SetMainPath(FOnlyReportedPath);
+  if (QuickAnalysis) AnalysisGlobals->FilesParsed = TFilesParsed::fpOnlyMainFile;
+
+  FCodeHandler->Parse();
+  DumpModelIfAsked();
+  SendLine(ParsingHeaderLine(FCodeHandler->SpeedInfo()));
+  RunReportPass();
+  FCodeHandler->AfterReports();
+}
+
+// A debugging aid: with KORVANE_DUMP_MODEL naming a file, the symbol model
+// of the parsed project (every identifier list with its elements) is
+// written there once parsing is complete. Nothing else changes.
+void TDelphiProjectAnalyzer::DumpModelIfAsked() {
+  const char* path = std::getenv("KORVANE_DUMP_MODEL");
+  if (path == nullptr || *path == '\0' || AnalysisGlobals == nullptr) return;
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  if (!out) throw EKorvaneError(std::string("Cannot write the model dump to ") + path);
+  out << IdentifierListsDebugText(AnalysisGlobals->AllIds());
+}
+
 void TDelphiProjectAnalyzer::ReportFailure(const std::exception& E) {
-  SendLine(E.what());
+  const auto* aggregate = dynamic_cast<const EAggregateException*>(&E);
+  if (aggregate != nullptr && aggregate->InnerCount() <= kMaxInnerMessages) {
+    for (const std::string& message : aggregate->InnerMessages()) SendLine(message);
+  } else {
+    SendLine(E.what());
+  }
   SendLine(BareEndLine());
+}
+
+// --- The report pass ----------------------------------------------------------------
+
+void TDelphiProjectAnalyzer::SelectExpressionReports() {
+  TExprSelectedReports selected{};
+  for (const TExprReportSelection& s : kExprReportSelections)
+    if (lvx::TestBit64(s.Check, FOptions.*(s.Mask))) selected.Include(s.Report);
+  if (FCodeHandler) FCodeHandler->SetExprSelectedReports(selected);
+}
+
+void TDelphiProjectAnalyzer::RunReportPass() {
+  if (lvx::IsReportSectionEnabled(FOptions, lvx::ReportGroupAlerts, 52, 2)) {
+    FWarn52Locations = std::make_shared<TLocList>(100, 100);
+    FWarn52Objects = TQuorList::Create(100);
+  } else {
+    FWarn52Locations.reset();
+    FWarn52Objects.reset();
+  }
+  FNumReportedIssues = 0;
+  // The walks of the checks over the identifier lists, the form objects,
+  // the code structures and the expression remarks, in that order.
+  TReportPass(*this).Run();
+}
+
+bool TDelphiProjectAnalyzer::ElementSuppressedForSection(const TAbsElement* Element,
+                                                         TBrvReport Report,
+                                                         std::int64_t Section) const {
+  return lvx::OptionFlag(FOptions.SuppressedLines) &&
+         ElementIsSuppressedForSection(Element, Report, Section);
+}
+
+void TDelphiProjectAnalyzer::ReportElementIssue(const TAbsElement* Element,
+                                                std::string_view CheckId, std::string_view Title,
+                                                std::uint8_t Kind, std::int32_t HelpNumber) {
+  if (Element == nullptr) return;
+  bool reported = false;
+  std::string file;
+  std::int32_t line = 0;
+  if (Element->IsAbsBaseElement()) {
+    const auto* base = static_cast<const TAbsBaseElement*>(Element);
+    const TLoc loc = base->DeclarationBeginsLoc();
+    reported = LocIsReportable(loc);
+    if (reported) {
+      file = LocToFilePath(loc);
+      line = LocToRealLine(loc);
+      if (lvx::OptionFlag(FOptions.ShowImplLineNumber)) {
+        const TAbsSubprog* sub = nullptr;
+        if (Element->IsA(TElementClass::ecAbsSubprog)) {
+          sub = static_cast<const TAbsSubprog*>(Element);
+        } else if (Element->IsExactlyParameter() && base->SubProgOwner() != nullptr &&
+                   base->SubProgOwner()->IsA(TElementClass::ecAbsSubprog)) {
+          sub = static_cast<const TAbsSubprog*>(base->SubProgOwner());
+        }
+        if (sub != nullptr && LocDefined(sub->ImplementationBeginsLoc()))
+          line = LocToRealLine(sub->ImplementationBeginsLoc());
+      }
+    }
+  } else {
+    const TModIndex module = Element->ModuleIndex();
+    reported = ModuleIndexIsReported(module);
+    if (reported) file = ModuleIndexToMainPath(module);
+  }
+  if (!reported) return;
+  SendLine(ElementFindingLine(Kind, GetElementDisplayText(Element), file, CheckId, Title, line,
+                              HelpNumber, lvx::OptionText(FOptions.SubprogramDisplay)));
+  ++FNumReportedIssues;
+}
+
+void TDelphiProjectAnalyzer::ReportLocationIssue(TLoc Loc, std::string_view CheckId,
+                                                 std::string_view Title, std::uint8_t Kind,
+                                                 std::int32_t HelpNumber) {
+  if (!LocIsReportable(Loc)) return;
+  const std::string file = LocToFilePath(Loc);
+  if (!FOnlyReportedPath.empty() && !SamePathText(file, FOnlyReportedPath)) return;
+  if (file.empty()) return;
+  SendLine(LocationFindingLine(Kind, file, CheckId, Title, LocToRealLine(Loc), HelpNumber,
+                               lvx::OptionText(FOptions.SubprogramDisplay)));
+  ++FNumReportedIssues;
+}
+
+void TDelphiProjectAnalyzer::ReportDuplicateLines() {
+  if (AnalysisGlobals == nullptr) return;
+  // The statement buffer records each entry as an engine location (module
+  // and expanded line) already, so it is reported as it stands.
+  for (const TDuplicateLine& entry : AnalysisGlobals->DuplicateLines) {
+    const TLoc loc = entry.Loc;
+    if (LocIsSuppressedForReport(loc, TBrvReport::prWarnings, 47)) continue;
+    ReportLocationIssue(loc, "WARN47", "Duplicate lines", 1, 1970);
+  }
 }
 
 }  // namespace korvane

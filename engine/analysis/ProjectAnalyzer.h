@@ -15,7 +15,11 @@
 #include <string_view>
 
 #include "engine/analysis/LineWriter.h"
+#include "engine/core/LocList.h"
+#include "engine/core/QuorList.h"
+#include "engine/core/SrcLoc.h"
 #include "engine/source/DelphiUtils.h"
+#include "engine/source/ReportCodes.h"
 #include "shared/AnalyzerOptions.h"
 
 namespace korvane {
@@ -46,9 +50,21 @@ using TProjectAnalyzerFactory = std::function<std::shared_ptr<IDelphiProjectAnal
 // A new analyzer for one run.
 std::shared_ptr<IDelphiProjectAnalyzer> CreateProjectAnalyzer();
 
+class TCodeHandler;
+class TCodePathsHandler;
+class TAbsElement;
+
+// One analysis run: sets up the parser options and the code handler from
+// the options record, lets the code handler parse the project, sends the
+// parsing header line ("===" and the speed text), runs the report pass and
+// ends with the end line "#" and the number of findings sent. A failure of
+// any step frees the code handler (and with it the run's state) and is
+// reported as its message (the inner messages of an aggregate of at most
+// ten failures, one line each), followed by the bare end line "#".
 class TDelphiProjectAnalyzer : public IDelphiProjectAnalyzer {
  public:
-  TDelphiProjectAnalyzer() = default;
+  TDelphiProjectAnalyzer();
+  ~TDelphiProjectAnalyzer() override;
 
   void AnalyzeProject(const TLvxAnalyzerOptions& Options, const TParserCallback& Callback,
                       TCompilerVersion Compiler, std::string& Configuration,
@@ -61,18 +77,61 @@ class TDelphiProjectAnalyzer : public IDelphiProjectAnalyzer {
   void SetCancelled(bool /*Value*/) override { FLineWriter.Cancel(); }
 
   bool GetCancelled() const { return FLineWriter.Cancelled(); }
+  // A whole-project run: neither a quick analysis nor one file reported.
   bool GetFullParse() const { return FFullParse; }
   std::int32_t GetNumReportedIssues() const { return FNumReportedIssues; }
+  const std::string& GetOnlyReportedPath() const { return FOnlyReportedPath; }
+  const TLvxAnalyzerOptions& GetOptions() const { return FOptions; }
+  // The run's code handler and code-paths handler; nil outside a run.
+  TCodeHandler* GetCodeHandler() const { return FCodeHandler.get(); }
+  TCodePathsHandler* GetCodePathsHandler() const { return FCodePathsHandler.get(); }
+
+  // --- What the report pass calls --------------------------------------------
+  // True when suppressed lines are honoured and the element's declaration
+  // line suppresses the report and section.
+  bool ElementSuppressedForSection(const TAbsElement* Element, TBrvReport Report,
+                                   std::int64_t Section) const;
+  // A finding on an element, sent when the element's place is reported:
+  // the declaration line (the implementation line of a subprogram, or of a
+  // parameter's subprogram, when ShowImplLineNumber is on); for an element
+  // of another kind (a module element) its module's main file at line 0.
+  void ReportElementIssue(const TAbsElement* Element, std::string_view CheckId,
+                          std::string_view Title, std::uint8_t Kind, std::int32_t HelpNumber);
+  // A finding at a location, sent when the location is reported (and, in a
+  // run with an only-reported path, lies in that file).
+  void ReportLocationIssue(TLoc Loc, std::string_view CheckId, std::string_view Title,
+                           std::uint8_t Kind, std::int32_t HelpNumber);
+  // Every entry of the run's duplicate-statement list as WARN47.
+  void ReportDuplicateLines();
+  // The expression checks selected in the options, handed to the code
+  // handler (and through it to the expression manager).
+  void SelectExpressionReports();
+  // The report pass: resets the finding count and runs the walks of the
+  // checks over the run's model.
+  void RunReportPass();
+
+  // The places and objects the WARN52 check collects during the walks;
+  // nil unless WARN52 is selected.
+  const ILocList& GetWarn52Locations() const { return FWarn52Locations; }
+  const IQuorList& GetWarn52Objects() const { return FWarn52Objects; }
 
  private:
   // Sends the messages of a failed analysis and the bare end line.
   void ReportFailure(const std::exception& E);
+  // Writes the parsed model to the file KORVANE_DUMP_MODEL names, if any.
+  void DumpModelIfAsked();
+  void Run(TCompilerVersion Compiler, std::string& Configuration, std::string_view Path,
+           std::string_view OnlyReportedPath, bool QuickAnalysis);
 
+  std::unique_ptr<TCodeHandler> FCodeHandler;
+  std::shared_ptr<TCodePathsHandler> FCodePathsHandler;
   bool FFullParse = false;
   std::int32_t FNumReportedIssues = 0;
   std::string FOnlyReportedPath;
   TLvxAnalyzerOptions FOptions{};
   TLineWriter FLineWriter;
+  ILocList FWarn52Locations;
+  IQuorList FWarn52Objects;
 };
 
 }  // namespace korvane

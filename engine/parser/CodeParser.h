@@ -23,9 +23,7 @@
 // lives in a file of its own (CodeParser.cpp, CodeParserDecls.cpp,
 // CodeParserTypes.cpp, CodeParserBodies.cpp, CodeParserHeadings.cpp,
 // CodeParserSubprogs.cpp, CodeParserStatements.cpp,
-// CodeParserExpressions.cpp, CodeParserCalls.cpp). Routines whose group is
-// not written yet have a stand-in in CodeParserPending.cpp that reads over
-// their construct without recording anything.
+// CodeParserExpressions.cpp, CodeParserCalls.cpp).
 #include <array>
 #include <cstdint>
 #include <istream>
@@ -150,9 +148,6 @@ class TCodeParser : public TBaseCodeParser, public ICodeParser {
   void RecordSubCodeEnd(TAbsSubprog* Sub, TExpandedLine Line) override;
 
  private:
-  // The stand-ins of the grammar routines not written yet.
-  friend struct TPendingGrammar;
-
   // --- Module parse and section dispatch (CodeParser.cpp) ---------------------
   // Starts a main, initialization or finalization block at the current
   // location: listed, entered in the module's code ranges and pushed as the
@@ -178,6 +173,14 @@ class TCodeParser : public TBaseCodeParser, public ICodeParser {
 
   // --- Declaration sections: constants, variables, labels, exports, types
   //     and hint directives (CodeParserDecls.cpp) --------------------------------
+  // The token helpers shared with the type parsers (CodeParserDeclHelpers.h).
+  friend struct TDeclParsing;
+  // A resourcestring section is being parsed: each of its constants is a
+  // resource string.
+  bool FInResourceSection = false;
+  // The value of an exports directive is being scanned: it ends before the
+  // next directive word of the clause.
+  bool FInExportsValue = false;
   void AssignTypeToPendingIds(TAbsTypedElement* Typ);
   void SetPendingIdsKind(TPascalKindOfType Kind);
   void SetPendingIdsEndLine();
@@ -191,6 +194,8 @@ class TCodeParser : public TBaseCodeParser, public ICodeParser {
   void ParseHintDirectives(TAbsElement* Elem);
   void ParseLabelSection();
   void ParseExportsClause();
+  // The value after index or name in an exports item.
+  void ScanExportsValue();
   void ParseTypeSection(TPascalType* Owner);
   void ParseTypeDeclaration(TPascalType* Owner);
 
@@ -222,15 +227,25 @@ class TCodeParser : public TBaseCodeParser, public ICodeParser {
                            std::string_view MethodName, std::string_view ImplementingName,
                            bool IsFunction);
   void ApplyMethodResolutions(TPascalType* Typ);
+  // The body loop that classes and old-style objects share.
+  void ParseClassOrObjectBody(TPascalType* Typ, bool IsObject);
+  // The parenthesis depth at the "(" of the variant branch being read.
+  std::int32_t FVariantParenLevel = 0;
 
   // --- Member headings, directives and properties (CodeParserHeadings.cpp) ----
   void AddDirective(TAbsElement* Elem, TDirective Directive);
   void ParseMemberHeading(TPascalIdKind MemberKind, TPascalType* OwnerType);
   TAbsSubprog* CreateMemberSubprog(TPascalIdKind MemberKind, std::string_view Name, TLoc Loc,
                                    TPascalType* OwnerType);
-  void ParseMethodResolution(TPascalIdKind MemberKind, TPascalType* OwnerType);
+  void ParseMethodResolution(TPascalIdKind MemberKind, TPascalType* OwnerType,
+                             std::string_view InterfaceName);
   void ParseProperty(TPascalKindOfType OwnerKind, TPascalType* OwnerType);
   void ParseDefaultSpecifier(TPascalProperty* Prop);
+  // One directive of a member heading (the word is current); false when
+  // the word is no directive a method takes.
+  bool ParseMemberDirective(TAbsSubprog* Sub, TPascalIdKind MemberKind, TPascalType* OwnerType);
+  // The clause after external in a member heading.
+  void ParseMemberExternal(TAbsSubprog* Sub);
 
   // --- Subprograms, parameters and bodies (CodeParserSubprogs.cpp) --------------
   void ParseSubprogram(TPascalIdKind Kind, bool IsLocal);
@@ -251,6 +266,23 @@ class TCodeParser : public TBaseCodeParser, public ICodeParser {
   void CollectUnimplementedOverloads(TAbsSubprog* Sub, std::vector<TAbsSubprog*>& List) const;
   TAbsSubprog* FindOverloadImplementation(TAbsSubprog* Template);
   void ParseAnonymousMethod(bool IsFunction);
+  // A directive word of a routine heading (the current token, with its
+  // directive code Word) applied to Sub, which the heading pushed when
+  // Pushed; HeadingLoc is where an external routine counts as implemented.
+  // False when Word is no directive of routine headings. EndsHeading is set
+  // for forward and external, whose heading ends there.
+  bool ParseRoutineDirective(TAbsSubprog* Sub, TCodeKind Word, TLoc HeadingLoc, bool Pushed,
+                             bool& EndsHeading);
+  // A body, asm block or inline list begins for Sub: unless Sub is
+  // implemented already, it counts as implemented at ImplLoc, its code
+  // begins here (when SetCodeBegins) and the current line opens its entry
+  // in the module's code ranges. False (and nothing done) when Sub was
+  // implemented already.
+  bool StartSubprogramCode(TAbsSubprog* Sub, TLoc ImplLoc, bool SetCodeBegins);
+  // The last simple name FindImplementationTarget read (the routine's or
+  // the method's) and its location.
+  std::string FImplName;
+  TLoc FImplNameLoc = UndefinedLoc;
 
   // --- Statements and control structures (CodeParserStatements.cpp) ------------
   // One statement; false when the enclosing block ends (EndLoc is then the
@@ -265,9 +297,35 @@ class TCodeParser : public TBaseCodeParser, public ICodeParser {
   void ParseRepeatStatement();
   void ParseTryStatement();
   void ParseOnHandler(TTryStructure* Try);
-  void CreateExceptionHandler(TTryStructure* Try, std::string_view Name, bool CatchesAll);
+  // The handler of an on clause at Loc, appended to Try's handlers.
+  TExceptionHandler* CreateExceptionHandler(TTryStructure* Try, TLoc Loc, std::string_view Name,
+                                            bool CatchesAll);
   void ParseGotoTarget();
   void CloseLastRaise();
+  // A with statement (with current).
+  void ParseWithStatement();
+  // The statements of one branch of an if: one statement, and one more
+  // after each label that ends it. False when the enclosing block ended.
+  bool ParseBranchStatements();
+  // Makes S the current structure and lists it.
+  void OpenStructure(TStructure* S);
+  // Pops the structure stack down to S and S itself (nothing when S is not
+  // on it).
+  void CloseStructure(TStructure* S);
+  // The main block of a structure begins with the statement whose first
+  // token is the next one (not read yet).
+  void StartStructureBlock(TStrucBlock* Block);
+  // After the last statement of a control statement: when that statement
+  // ended the enclosing block (More false), the token that ended it is left
+  // for the enclosing statement loop to read again.
+  void PassBlockEnd(bool More);
+  void ClearPendingExitRaise() {
+    FPendingExit = UndefinedLoc;
+    FPendingRaise = UndefinedLoc;
+  }
+  // A block whose start waits for its first token: a begin that ends its
+  // line moves the start to the next line.
+  TStrucBlock* FBlockAwaitingBegin = nullptr;
 
   // --- Expressions, designators and identifier references
   //     (CodeParserExpressions.cpp) -----------------------------------------------
@@ -289,21 +347,61 @@ class TCodeParser : public TBaseCodeParser, public ICodeParser {
   void CheckZeroInitLiteral();
   void CheckZeroInitFalse();
   void CheckZeroInitUnassigned();
+  // The state of one designator (defined with the designator parser).
+  struct TDesignatorState;
+  // Resolves the current symbol when resolving is pending and something
+  // is left to resolve; the result becomes the designator's element.
+  bool ResolvePendingSymbol(bool AsAssignTarget, std::int32_t GenericCount);
+  // The index after a designator ("[" current), and the generic arguments
+  // ("<" current) with their count.
+  void ParseDesignatorIndex(TDesignatorState& D);
+  void ParseDesignatorGenerics(TDesignatorState& D, std::int32_t NumGeneric);
+  // The reference of a resolved element, by the kind of its use.
+  void RegisterDesignatorReference(TDesignatorState& D, TAbsBaseElement* E, TLoc Loc,
+                                   const std::string& Name, bool AssignTarget);
+  // The placeholder of an unknown type name (or a type found without
+  // restriction).
+  TAbsBaseElement* MakePlaceholderType(const std::string& Name, TLoc Loc, std::int32_t Key);
+  // The routine a procedural variable holds, when the call reads it.
+  TAbsSubprog* RoutineHeldBy(TAbsBaseElement* E, TLoc Loc);
+  void InferInlineVarType(TAbsBaseElement* E, TToken LastString);
+  bool ZeroInitCheckApplies() const;
+  void MarkZeroInit(TAbsPascalVariable* V, bool IsString);
+  // The designator being parsed (nil outside one).
+  TDesignatorState* FDesignator = nullptr;
+  // The with-stack entries of one header are told apart by the item's
+  // position in the header; FWithItemHeader is the with count it belongs
+  // to.
+  std::int32_t FWithItem = 0;
+  std::int32_t FWithItemHeader = -1;
+  // The element resolved last and, when it was reached through a ".", the
+  // element before the dot (the object a method is called on).
+  TAbsBaseElement* FLastMember = nullptr;
+  TAbsBaseElement* FLastMemberOf = nullptr;
 
   // --- Calls and overloaded calls (CodeParserCalls.cpp) -------------------------
   TAbsSubprog* ParseCall(TAbsSubprog* Sub);
   void ParseCallArguments(TAbsSubprog* Sub);
-  void AddOverloadLiteralParam(TToken TokenKind, std::int32_t ParamIndex);
-  void AddOverloadIdentifierParam(TAbsBaseElement* Elem, std::int32_t ParamIndex,
-                                  TPascalType* ResultType);
-  TAbsSubprog* ResolveOverloadedCall();
-  void ApplyResolvedOverload(TAbsSubprog* Sub, TOverloadCall* Call);
+  // The argument records of the call of Callee being collected (the
+  // candidate filters are SelectOverload's, OverloadedCalls.h). A literal
+  // describes its argument only when it begins it; Negative: a minus sign
+  // stood before it.
+  void AddOverloadLiteralParam(TAbsSubprog* Callee, TToken TokenKind, std::int32_t ParamIndex,
+                               bool Negative);
+  // RefIndex: the index of the reference the argument made in Elem's list
+  // (-1 when it made none).
+  void AddOverloadIdentifierParam(TAbsSubprog* Callee, TAbsBaseElement* Elem,
+                                  std::int32_t ParamIndex, TPascalType* ResultType,
+                                  std::int32_t RefIndex);
+  // The record of Sub's call taken off the stack and bound; CalledOn is the
+  // object before the dot (nil when none).
+  TAbsSubprog* ResolveOverloadedCall(TAbsSubprog* Sub, TAbsBaseElement* CalledOn);
+  void ApplyResolvedOverload(TAbsSubprog* Sub, TOverloadCall* Call, TAbsBaseElement* CalledOn);
   void AdjustArgumentReference(TAbsSubprog* Sub, TPascalParameter* Param, TAbsBaseElement* Elem,
-                               std::int32_t ParamIndex);
-  std::int32_t CountCandidates(const std::vector<TAbsSubprog*>& Candidates) const;
-  void DropByVarParams(std::vector<TAbsSubprog*>& Candidates, const TOverloadCall& Call);
-  void DropByLiteralKinds(std::vector<TAbsSubprog*>& Candidates, const TOverloadCall& Call);
-  TAbsSubprog* PickByTypeKinds(std::vector<TAbsSubprog*>& Candidates, const TOverloadCall& Call);
+                               std::int32_t ParamIndex, std::int32_t RefIndex);
+  // The record collecting the arguments of Callee's call; nil when Callee
+  // is not overloaded or no call of it is being collected.
+  TOverloadCall* CollectingCall(const TAbsSubprog* Callee) const;
 
   // --- Data -------------------------------------------------------------------
   // Code-path counters, one per nesting level of the body being parsed.

@@ -162,7 +162,14 @@ class TParserContext : public TSubprogContext, public TLabelContext {
   TPascalParameter* CurrParam() const { return FCurrParam; }
   void SetCurrParam(TPascalParameter* Value) { FCurrParam = Value; }
   TPascalProperty* CurrProperty() const { return FCurrProperty; }
-  void SetCurrProperty(TPascalProperty* Value) { FCurrProperty = Value; }
+  void SetCurrProperty(TPascalProperty* Value) {
+    FCurrProperty = Value;
+    FCurrPropertyArgs = -1;
+  }
+  // The arguments the read accessor of CurrProperty takes (its index
+  // parameters and the value of an index specifier); -1 when not counted.
+  std::int32_t CurrPropertyArgs() const { return FCurrPropertyArgs; }
+  void SetCurrPropertyArgs(std::int32_t Value) { FCurrPropertyArgs = Value; }
   // Elements declared in the interface part.
   const IDynPointerArray& InterfacedIds() const { return FInterfacedIds; }
   void SetInterfacedIds(IDynPointerArray Value) { FInterfacedIds = std::move(Value); }
@@ -257,6 +264,7 @@ class TParserContext : public TSubprogContext, public TLabelContext {
   void PushMinorCodeType(TMinorCodeType Typ) { FMinorCodeTypeStack.PushMinorCodeType(Typ); }
   void PopMinorCodeType(TMinorCodeType Typ) { FMinorCodeTypeStack.PopMinorCodeType(Typ); }
   void PopAllMinorCodeType(TMinorCodeType Typ) { FMinorCodeTypeStack.PopAllMinorCodeType(Typ); }
+  void RemoveMinorCodeType(TMinorCodeType Typ) { FMinorCodeTypeStack.RemoveMinorCodeType(Typ); }
   void ClearMinorCodeTypeStack() { FMinorCodeTypeStack.Clear(); }
   bool InMinorCodeType(TMinorCodeType Typ) const { return FMinorCodeTypeStack.Exists(Typ); }
   bool InAnonymousCode() const { return InMinorCodeType(TMinorCodeType::mtInAnonymous); }
@@ -416,6 +424,7 @@ class TParserContext : public TSubprogContext, public TLabelContext {
   TModIndex FCurrFoundModuleIndex = 0;
   TPascalParameter* FCurrParam = nullptr;
   TPascalProperty* FCurrProperty = nullptr;
+  std::int32_t FCurrPropertyArgs = -1;
   TElementFlags FCurrScope = TElementFlags::efNone;
   TProjectSection FCurrSection = TProjectSection::psUnknown;
   std::int32_t FCurrStringKey = -1;

@@ -334,10 +334,14 @@ std::int32_t TParserContext::ExpectedNumCallParams() {
       if (K == KT::ktProceduralType) return -1;
     }
   }
+  // An accessor takes the property's index parameters (and the value of an
+  // index specifier) before the value a write accessor takes.
   const bool ArrayProperty =
       FCurrProperty != nullptr && IsArrayKind(FCurrProperty->PasTypeKind());
-  if (InPropertyRead()) return ArrayProperty ? 1 : 0;
-  if (InPropertyWrite()) return ArrayProperty ? 2 : 1;
+  const std::int32_t Args =
+      FCurrProperty != nullptr && FCurrPropertyArgs >= 0 ? FCurrPropertyArgs : ArrayProperty ? 1 : 0;
+  if (InPropertyRead()) return Args;
+  if (InPropertyWrite()) return Args + 1;
   return NumCallParams();
 }
 

@@ -188,6 +188,8 @@ void TMinorCodeTypeStack::PopMinorCodeType(TMinorCodeType Typ) {
   PopDownTo(FStack, ToSlot(Typ));
 }
 
+void TMinorCodeTypeStack::RemoveMinorCodeType(TMinorCodeType Typ) { FStack.Remove(ToSlot(Typ)); }
+
 void TMinorCodeTypeStack::PopAllMinorCodeType(TMinorCodeType Typ) {
   // Each round removes at least the topmost Typ, so the loop ends.
   while (Exists(Typ)) PopDownTo(FStack, ToSlot(Typ));

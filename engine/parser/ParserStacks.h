@@ -153,6 +153,11 @@ class TMinorCodeTypeStack {
   void PopMinorCodeType(TMinorCodeType Typ);
   // While Typ is anywhere on the stack: pop down to it and pop it.
   void PopAllMinorCodeType(TMinorCodeType Typ);
+  // Removes the topmost occurrence of Typ from where it lies, moving the
+  // entries above it down by one; nothing when absent. (Ends an except or
+  // finally part, whose kind lies at the bottom, without losing the kinds
+  // above it.)
+  void RemoveMinorCodeType(TMinorCodeType Typ);
 
   std::int32_t Count() const { return FStack.GetCount(); }
   // The entry at Index (0 = bottom); mtUnknown outside the used entries.

@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "engine/predef/system/SystemMemberRoutines.h"
+
 namespace korvane {
 
 namespace {
@@ -107,8 +109,8 @@ constexpr TSystemMemberEntry kMembers[] = {
     {CV::D11Linux64, "DeclareSystemD11Linux64", nullptr},
     {CV::D11OSX64, "DeclareSystemD11OSX64", nullptr},
     {CV::D11OSXARM64, "DeclareSystemD11OSXARM64", nullptr},
-    {CV::D12Win32, "DeclareSystemD12Win32", nullptr},
-    {CV::D12Win64, "DeclareSystemD12Win64", nullptr},
+    {CV::D12Win32, "DeclareSystemD12Win32", &DeclareSystemD12Win32},
+    {CV::D12Win64, "DeclareSystemD12Win64", &DeclareSystemD12Win64},
     {CV::D12OSX, {}, nullptr},
     {CV::D12iOSDev, {}, nullptr},
     {CV::D12iOSDev64, "DeclareSystemD12iOSDev64", nullptr},
@@ -116,8 +118,8 @@ constexpr TSystemMemberEntry kMembers[] = {
     {CV::D12Android, "DeclareSystemD12Android", nullptr},
     {CV::D12Android64, "DeclareSystemD12Android64", nullptr},
     {CV::D12Linux64, "DeclareSystemD12Linux64", nullptr},
-    {CV::D12OSX64, "DeclareSystemD12OSX64", nullptr},
-    {CV::D12OSXARM64, "DeclareSystemD12OSXARM64", nullptr},
+    {CV::D12OSX64, "DeclareSystemD12OSX64", &DeclareSystemD12OSX64},
+    {CV::D12OSXARM64, "DeclareSystemD12OSXARM64", &DeclareSystemD12OSXARM64},
 };
 static_assert(std::size(kMembers) == CompilerVersionCount - kFirst);
 
@@ -127,6 +129,8 @@ constexpr bool InEnumerationOrder() {
   return true;
 }
 static_assert(InEnumerationOrder());
+
+bool GMembersEnabled = true;
 
 }  // namespace
 
@@ -139,8 +143,13 @@ const TSystemMemberEntry* FindSystemMember(TCompilerVersion Compiler) {
 }
 
 TDeclareSystemProc SystemMemberOf(TCompilerVersion Compiler) {
+  if (!GMembersEnabled) return nullptr;
   const TSystemMemberEntry* E = FindSystemMember(Compiler);
   return E != nullptr && !E->Name.empty() ? E->Declare : nullptr;
 }
+
+void EnableSystemMembers(bool Enabled) { GMembersEnabled = Enabled; }
+
+bool SystemMembersEnabled() { return GMembersEnabled; }
 
 }  // namespace korvane

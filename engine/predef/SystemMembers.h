@@ -35,7 +35,14 @@ std::span<const TSystemMemberEntry> SystemMemberTable();
 const TSystemMemberEntry* FindSystemMember(TCompilerVersion Compiler);
 
 // The routine that registers the System declarations of a compiler value;
-// nil when the value has no member (or its member is not built).
+// nil when the value has no member (or its member is not built), and for
+// every value while the members are switched off.
 TDeclareSystemProc SystemMemberOf(TCompilerVersion Compiler);
+
+// Switches the System members off or back on for the whole process (on
+// unless switched off): tests of what the registration entry does before
+// the member switch them off around the entry.
+void EnableSystemMembers(bool Enabled);
+bool SystemMembersEnabled();
 
 }  // namespace korvane

@@ -55,6 +55,7 @@ void TNamespaceHandler::LoadPossibleNamespaces(std::string_view UnitName, bool& 
     std::string name = std::string(Namespace) + "." + std::string(UnitName);
     if (FPossibleNames->IndexOf(name) >= 0) return false;
     const TModIndex existing = ModuleNamed(name);
+    if (existing >= 0 && existing == FRequestingModule) return false;
     if (existing >= 0) {
       Skip = true;
       NewModuleIndex = existing;

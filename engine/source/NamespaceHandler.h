@@ -62,7 +62,14 @@ class TNamespaceHandler {
   // dotted UnitName whose first part is a namespace and whose rest names a
   // module already in the list gives that module at once, with no
   // candidates. NewModuleIndex is -1 when Skip is false.
+  // A candidate naming the module RequestingModule (the unit whose uses
+  // clause names UnitName) is passed over: a unit never uses itself, so
+  // `uses DB` inside a unit named Lib.Data.DB means some other DB.
   void LoadPossibleNamespaces(std::string_view UnitName, bool& Skip, TModIndex& NewModuleIndex);
+
+  // The module whose uses entry is being looked up; -1 for none.
+  TModIndex RequestingModule() const { return FRequestingModule; }
+  void SetRequestingModule(TModIndex Value) { FRequestingModule = Value; }
 
   // The list's entries joined with ";" (no trailing ";"; empty for an empty
   // list).
@@ -76,6 +83,7 @@ class TNamespaceHandler {
 
  private:
   std::string FCurrentUnitDefaultNamespace;
+  TModIndex FRequestingModule = -1;
   IAutoStringList FDeclaredNamespaces;
   IAutoStringList FOptionsNamespaces;
   IAutoStringList FPossibleNames;

@@ -386,7 +386,18 @@ TSourceModule* TSourceModule::CreateUsedModule(TUsesPart Part, std::int32_t Inde
   // The run's module list owns the new module from its construction on.
   auto* M = new TSourceModule(Level, TDelphiSourceFileType::sfUnit, FDirHandler, Name, "",
                               FMainFileDir, FStructures, FAllSourceObjects);
-  M->Examine();
+  {
+    TNamespaceHandler* NS = ActiveRun().NamespaceHandler.get();
+    const TModIndex Before = NS ? NS->RequestingModule() : -1;
+    if (NS) NS->SetRequestingModule(FModuleIndex);
+    try {
+      M->Examine();
+    } catch (...) {
+      if (NS) NS->SetRequestingModule(Before);
+      throw;
+    }
+    if (NS) NS->SetRequestingModule(Before);
+  }
   SetUsesEntryModule(Part, Index, M);
   if (!M->FNamespace.empty()) {
     TStringList& Namespaces =
@@ -631,8 +642,14 @@ void TSourceModule::ParseFormFile() {
   FFormLoaded = true;
 }
 
+// A module whose parse is still under way (a unit reached again through a
+// uses clause while its own interface or implementation is being read), or
+// whose implementation is still to come, keeps its parser.
 void TSourceModule::ReleaseEarly() {
-  if (FCodeParser) FCodeParser->ReleaseEarly();
+  if (!FCodeParser || FIntfInProgress || FImplInProgress || !FIntfDone) return;
+  const bool ImplPending = IsUnit() && !FImplDone && FCodeLines.Count() > 0 &&
+                           (FReported || ActiveRun().CompleteParsing);
+  if (!ImplPending) FCodeParser->ReleaseEarly();
 }
 
 void TSourceModule::AfterAllParsing() {

@@ -155,10 +155,47 @@ void TAbsElement::SetName(std::string_view AName) {
   TStringTable* Table = RunStringTable();
   assert(Table && "element names need the run's string table");
   if (!Table) return;
-  FNameKey = Table->AddString(AsciiLowerCase(AName));
-  FUpperCasing = CapitalsMask(AName);
-  // The display name follows every rename.
-  FCachedName = ApplyCapitals(AName, FUpperCasing);
+  // One pass gives the lower-case key text (on the stack for every usual
+  // name) and, for an ASCII name, whose bytes are its UTF-16 code units,
+  // the capitals mask.
+  constexpr std::size_t kStackName = 256;
+  char Stack[kStackName];
+  std::string Heap;
+  char* Lower = Stack;
+  if (AName.size() > kStackName) {
+    Heap.resize(AName.size());
+    Lower = Heap.data();
+  }
+  std::uint64_t Mask = 0;
+  bool Ascii = true;
+  bool CapitalBeyondMask = false;
+  for (std::size_t i = 0; i < AName.size(); ++i) {
+    const auto C = static_cast<unsigned char>(AName[i]);
+    if (C >= 'A' && C <= 'Z') {
+      Lower[i] = static_cast<char>(C + ('a' - 'A'));
+      if (i < 64)
+        Mask |= std::uint64_t{1} << i;
+      else
+        CapitalBeyondMask = true;
+    } else {
+      Lower[i] = static_cast<char>(C);
+      Ascii = Ascii && C < 0x80;
+    }
+  }
+  FNameKey = Table->AddString(std::string_view(Lower, AName.size()));
+  if (!Ascii) {
+    // Positions count UTF-16 code units, which multi-byte characters shift.
+    FUpperCasing = CapitalsMask(AName);
+    FCachedName = ApplyCapitals(AName, FUpperCasing);
+    return;
+  }
+  FUpperCasing = Mask;
+  // The display name follows every rename: the name as given, unless it has
+  // capitals beyond the mask's reach, which read back in lower case.
+  if (CapitalBeyondMask)
+    FCachedName = ApplyCapitals(AName, Mask);
+  else
+    FCachedName.assign(AName);
 }
 
 void TAbsElement::DecorateName(std::string&) const {}

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -16,6 +17,17 @@ namespace {
 
 constexpr std::uint8_t kD12Win32 = 107;
 constexpr const char* kStopAfterCancel = "@0;;;;Cancelled by user;0;0";
+
+// A run that parsed the one-module program Module and completed: its
+// caption, the parsing header and the end line with no findings, nothing
+// else.
+void ExpectCompletedRun(const std::vector<std::string>& Lines, std::string_view Module) {
+  ASSERT_EQ(Lines.size(), 3u) << ::testing::PrintToString(Lines);
+  EXPECT_EQ(Lines[0], "Parsing main module:  " + std::string(Module));
+  EXPECT_TRUE(Lines[1].starts_with("===Parsed ")) << Lines[1];
+  EXPECT_NE(Lines[1].find(" lines in "), std::string::npos) << Lines[1];
+  EXPECT_EQ(Lines[2], "#0");
+}
 
 class EngineLibraryTest : public ::testing::Test {
  protected:
@@ -44,7 +56,7 @@ class EngineLibraryTest : public ::testing::Test {
   void ExpectNextRunStarts() {
     TLineCollector next = Collector();
     Run(next, FProject);
-    EXPECT_EQ(next.Lines, std::vector<std::string>{"#0"});
+    ExpectCompletedRun(next.Lines, "Hello");
   }
 
   lvx::TLvxAnalyzerOptions FOptions{};
@@ -63,7 +75,7 @@ TEST_F(EngineLibraryTest, CompletedRunEndsWithTheCount) {
   // A record of zero bytes is valid input.
   TLineCollector c = Collector();
   Run(c, FProject);
-  EXPECT_EQ(c.Lines, std::vector<std::string>{"#0"});
+  ExpectCompletedRun(c.Lines, "Hello");
 }
 
 TEST_F(EngineLibraryTest, MissingMainFileGivesMessageAndBareEndLine) {
@@ -75,7 +87,7 @@ TEST_F(EngineLibraryTest, MissingMainFileGivesMessageAndBareEndLine) {
 TEST_F(EngineLibraryTest, NilTextsAreEmpty) {
   TLineCollector c = Collector();
   Run(c, FProject, kD12Win32, nullptr);
-  EXPECT_EQ(c.Lines, std::vector<std::string>{"#0"});
+  ExpectCompletedRun(c.Lines, "Hello");
 
   TLineCollector noPath = Collector();
   const lvx::TParserCallback cb = noPath.Callback();
@@ -158,13 +170,15 @@ TEST_F(EngineLibraryTest, CancelBetweenRunsChangesNothing) {
 TEST_F(EngineLibraryTest, ExceptionEscapingTheAnalyzerGivesOneStopLineAndACrashReport) {
   const std::size_t reportsBefore = CrashReports().size();
   TLineCollector c = Collector();
-  // The host's callback fails on the end line and again on the failure
-  // message that the analyzer sends for it; that second failure escapes.
+  // The host's callback fails on the first line of the run (a progress
+  // caption sent from inside the parser) and again on the failure message
+  // that the analyzer sends for it; that second failure escapes.
   c.OnLine = [&](const std::string&) {
     if (c.Lines.size() <= 2) throw std::runtime_error("Host callback failed");
   };
   Run(c, FProject);
-  EXPECT_EQ(c.Lines, (std::vector<std::string>{"#0", "Host callback failed",
+  EXPECT_EQ(c.Lines, (std::vector<std::string>{"Parsing main module:  Hello",
+                                               "Host callback failed",
                                                "@0;;;;Host callback failed;0;0"}));
   const std::vector<std::string> reports = CrashReports();
   ASSERT_EQ(reports.size(), reportsBefore + 1);
@@ -202,8 +216,9 @@ TEST_F(EngineLibraryTest, CompilerCodeAboveTheEnumerationIsRefused) {
   }
   for (int code : {0, 117}) {
     TLineCollector c = Collector();
+    SCOPED_TRACE(code);
     Run(c, FProject, static_cast<std::uint8_t>(code));
-    EXPECT_EQ(c.Lines, std::vector<std::string>{"#0"}) << code;
+    ExpectCompletedRun(c.Lines, "Hello");
   }
 }
 
@@ -230,7 +245,7 @@ TEST_F(EngineLibraryTest, AnalyzeAnsiTakesUtf8Paths) {
   TLineCollector c = Collector();
   const lvx::TParserCallback cb = c.Callback();
   Engine().AnalyzeAnsi(&FOptions, &cb, kD12Win32, project.c_str(), nullptr, 0);
-  EXPECT_EQ(c.Lines, std::vector<std::string>{"#0"});
+  ExpectCompletedRun(c.Lines, "Caf\xC3\xA9");
 
   const std::string missing = FDir / "Gr\xC3\xBC\xC3\x9F" "e.dpr";
   TLineCollector m = Collector();
@@ -282,7 +297,7 @@ TEST(EngineLibraryFreshTest, FreeStringAndCancelBeforeTheFirstRunDoNothing) {
   const lvx::TParserCallback cb = c.Callback();
   const std::u16string path = Utf8ToUtf16(project);
   fresh.Analyze(&options, &cb, kD12Win32, nullptr, path.c_str(), nullptr, 0);
-  EXPECT_EQ(c.Lines, std::vector<std::string>{"#0"});
+  ExpectCompletedRun(c.Lines, "P");
 }
 
 }  // namespace

@@ -294,7 +294,9 @@ TEST(ProjectAnalyzerTest, FullParseOnlyForAWholeProjectRun) {
     analyzer.AnalyzeProject(options, lines.Callback(), TCompilerVersion::D12Win32, config,
                             "/nowhere/P.dpr", c.Only, c.Quick);
     EXPECT_EQ(analyzer.GetFullParse(), c.FullParse);
-    EXPECT_EQ(lines.Lines, (std::vector<std::string>{"Cannot find /nowhere/P.dpr", "#"}));
+    // A module run parses the reported file in the place of the project.
+    const std::string parsed = *c.Only != 0 ? c.Only : "/nowhere/P.dpr";
+    EXPECT_EQ(lines.Lines, (std::vector<std::string>{"Cannot find " + parsed, "#"}));
   }
 }
 

@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <regex>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -56,6 +57,10 @@ TEST_F(LvxProgramTest, CompletedRun) {
   EXPECT_NE(r.Err.find("Parsing started for " + FProject + " (Delphi 12 (Win32))"),
             std::string::npos)
       << r.Err;
+  // The progress of the parse comes before the summary.
+  EXPECT_NE(r.Err.find("Parsing main module:  Hello\n"), std::string::npos) << r.Err;
+  EXPECT_NE(r.Err.find("\nParsed 4 lines in "), std::string::npos) << r.Err;
+  EXPECT_LT(r.Err.find("\nParsed 4 lines in "), r.Err.find("Analysis completed")) << r.Err;
   EXPECT_NE(r.Err.find("Analysis completed\nFound 0 issues\n"), std::string::npos) << r.Err;
   EXPECT_EQ(Lvx("--fail-on-findings Hello.dpr").Status, 0);
 }
@@ -73,10 +78,37 @@ TEST_F(LvxProgramTest, CompilerAndConfigurationFromTheCommandLine) {
 TEST_F(LvxProgramTest, RawPrintsTheResultLines) {
   TResult r = Lvx("--raw Hello.dpr");
   EXPECT_EQ(r.Status, 0) << r.Err;
-  EXPECT_EQ(r.Out, "#0\n");
+  // The caption of the one module, the progress of the expression
+  // analysis, the parsing header, the end line.
+  EXPECT_TRUE(std::regex_match(
+      r.Out, std::regex("Parsing main module:  Hello\n"
+                        "((Processing expression \\d+/\\d+|Analyzing expressions) \n)*"
+                        "===Parsed 4 lines in [^\n]* seconds( \\([^\n]* lines/sec\\))?\n"
+                        "#0\n")))
+      << r.Out;
   r = Lvx("--raw Missing.dpr");
   EXPECT_EQ(r.Status, 2);
   EXPECT_EQ(r.Out, "Cannot find " + (FDir / "Missing.dpr") + "\n#\n");
+}
+
+TEST_F(LvxProgramTest, DumpModelWritesTheParsedSymbolModel) {
+  WriteBytes(FProject,
+             "program Hello;\nvar\n  Count: Integer;\n"
+             "procedure Bump;\nbegin\n  Inc(Count);\nend;\n"
+             "begin\n  Bump;\nend.\n");
+  TResult r = Lvx("--dump-model model.txt Hello.dpr");
+  EXPECT_EQ(r.Status, 0) << r.Err;
+  const std::string dump = ReadBytes(FDir / "model.txt");
+  // The lists with their counts, each element with its class, flags and
+  // references.
+  EXPECT_NE(dump.find("ProcsList (1)\n[0]\n  Name=Bump TPascalProcedure\n"), std::string::npos)
+      << dump;
+  EXPECT_NE(dump.find("  Name=Count TPascalVariable\n"), std::string::npos) << dump;
+  EXPECT_NE(dump.find("Hello(6)"), std::string::npos) << dump;
+  // Without the option nothing is written.
+  std::filesystem::remove(FDir / "model.txt");
+  EXPECT_EQ(Lvx("Hello.dpr").Status, 0);
+  EXPECT_FALSE(std::filesystem::exists(FDir / "model.txt"));
 }
 
 TEST_F(LvxProgramTest, FailedRun) {

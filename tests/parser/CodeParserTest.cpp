@@ -16,6 +16,14 @@ using ::testing::StartsWith;
 
 // --- Whole projects ---------------------------------------------------------------
 
+// The empty blocks recorded in module M.
+std::int32_t EmptyBlocksIn(const TCodeStructures& S, TModIndex M) {
+  std::int32_t N = 0;
+  for (std::int32_t I = 0; I < S.EmptyBlocks->GetCount(); ++I)
+    if (S.EmptyBlocks->GetLocation(I).Module == M) ++N;
+  return N;
+}
+
 TEST_F(ParserRun, ProgramWithHeaderParsesEveryModuleSectionBySection) {
   TSourceModule* Root = ExamineRoot(ParserFixture("sections/Main.dpr"), SF::sfProject);
   // Parsed completely: the module has let its parser go.
@@ -60,13 +68,18 @@ TEST_F(ParserRun, ProgramWithHeaderParsesEveryModuleSectionBySection) {
   ASSERT_EQ(UnitBlocks.size(), 2u);
   EXPECT_EQ(UnitBlocks[0]->BlockType(), TElementFlags::efInit_Block);
   EXPECT_EQ(UnitBlocks[1]->BlockType(), TElementFlags::efFinal_Block);
-  // The initialization block ends where finalization begins; both are in
-  // the module's code ranges.
-  ASSERT_EQ(A->SubWithCode().size(), 2u);
-  EXPECT_EQ(A->SubWithCode()[0], UnitBlocks[0]);
-  EXPECT_EQ(A->SubCodeBegins()[0], 74);
-  EXPECT_EQ(A->SubCodeEnds()[0], 76);
-  EXPECT_TRUE(Structures.EmptyBlocks->GetCount() == 0);
+  // The initialization block ends where finalization begins; both follow
+  // the routines with code in the module's code ranges.
+  const auto& WithCode = A->SubWithCode();
+  ASSERT_GE(WithCode.size(), 2u);
+  const std::size_t Init = WithCode.size() - 2;
+  EXPECT_EQ(WithCode[Init], UnitBlocks[0]);
+  EXPECT_EQ(WithCode[Init + 1], UnitBlocks[1]);
+  EXPECT_EQ(A->SubCodeBegins()[Init], 74);
+  EXPECT_EQ(A->SubCodeEnds()[Init], 76);
+  // Neither the main block nor the unit's sections are empty.
+  EXPECT_EQ(EmptyBlocksIn(Structures, Root->ModuleIndex()), 0);
+  EXPECT_EQ(EmptyBlocksIn(Structures, A->ModuleIndex()), 0);
 }
 
 TEST_F(ParserRun, ProgramWithoutHeaderIsNamedAfterItsModule) {
@@ -89,7 +102,9 @@ TEST_F(ParserRun, LibraryRunsItsBlockAndRecordsNoEmptyBlock) {
   auto Blocks = ModuleBlocks(Root->ModuleIndex());
   ASSERT_EQ(Blocks.size(), 1u);
   EXPECT_EQ(Blocks[0]->BlockType(), TElementFlags::efInit_Block);
-  EXPECT_EQ(Structures.EmptyBlocks->GetCount(), 0);
+  // The library's begin end is no empty block (the empty routine of the
+  // used unit is one).
+  EXPECT_EQ(EmptyBlocksIn(Structures, Root->ModuleIndex()), 0);
   EXPECT_TRUE(Module("LibUnit")->ImplDone());
 }
 
@@ -190,13 +205,19 @@ TEST_F(ParserRun, DottedUnitNameSetsTheDefaultNamespace) {
 }
 
 TEST_F(ParserRun, ClassOperatorAtTopLevelNeedsADotNetOrLaterCompiler) {
-  const std::string Source =
-      "unit Ops;\ninterface\nimplementation\n"
+  const std::string Implementation =
+      "implementation\n"
       "class operator TV.Add(const A, B: TV): TV;\nbegin\nend;\nend.\n";
   Restart(CV::D2005Win);
-  EXPECT_THAT(ErrorOf("Ops.pas", Source, SF::sfUnit), HasSubstr("Syntax error type #5 ("));
+  EXPECT_THAT(ErrorOf("Ops.pas", "unit Ops;\ninterface\n" + Implementation, SF::sfUnit),
+              HasSubstr("Syntax error type #5 ("));
   Restart(CV::D2005NET);
-  EXPECT_EQ(ErrorOf("Ops.pas", Source, SF::sfUnit), "");
+  EXPECT_EQ(ErrorOf("Ops.pas",
+                    "unit Ops;\ninterface\ntype\n  TV = record\n    X: Integer;\n"
+                    "    class operator Add(const A, B: TV): TV;\n  end;\n" +
+                        Implementation,
+                    SF::sfUnit),
+            "");
 }
 
 // --- Syntax errors -------------------------------------------------------------------

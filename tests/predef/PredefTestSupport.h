@@ -15,6 +15,7 @@
 #include "engine/core/StringTable.h"
 #include "engine/core/Utf16.h"
 #include "engine/predef/PredefinedRegistration.h"
+#include "engine/predef/SystemMembers.h"
 #include "engine/source/DelphiUtils.h"
 #include "engine/symbols/IdList.h"
 #include "engine/symbols/ObjectPools.h"
@@ -39,8 +40,12 @@ class PredefRun : public ::testing::Test {
   void SetUp() override { BeginRun(); }
   void TearDown() override { EndRun(); }
 
-  // A fresh run for Compiler: new globals, lists and pools.
+  // A fresh run for Compiler: new globals, lists and pools. The System
+  // members stay switched off while the run lasts unless the fixture sets
+  // WithSystemMembers, so that the tables registered before a member are
+  // seen alone.
   void BeginRun(CV Compiler = CV::D12Win32) {
+    EnableSystemMembers(WithSystemMembers);
     Globals = std::make_unique<TAnalysisGlobals>();
     Globals->Compiler = Compiler;
     AnalysisGlobals = Globals.get();
@@ -60,6 +65,7 @@ class PredefRun : public ::testing::Test {
 
   // The end of a run as the code handler ends it.
   void EndRun() {
+    EnableSystemMembers(true);
     if (!Globals) return;
     ClearPredefinedSimpleTypes();
     ReleaseObjectPools();
@@ -143,6 +149,7 @@ class PredefRun : public ::testing::Test {
 
   std::unique_ptr<TAnalysisGlobals> Globals;
   std::unique_ptr<TIdentifierLists> Ids;
+  bool WithSystemMembers = false;
   // Module index to shown file name (module 1 is "System").
   std::vector<std::pair<TModIndex, std::string>> UnitNames;
   static inline PredefRun* Current = nullptr;

@@ -448,8 +448,16 @@ TEST(SystemMembers, NinetyNineMembersNamedAfterTheirCompiler) {
   int Named = 0;
   for (const TSystemMemberEntry& E : SystemMemberTable()) {
     if (!E.Name.empty()) ++Named;
-    EXPECT_EQ(SystemMemberOf(E.Compiler), nullptr);  // none built yet
+    // A value without a member has no routine; a built member is its
+    // value's routine.
+    if (E.Name.empty()) EXPECT_EQ(E.Declare, nullptr) << static_cast<int>(E.Compiler);
+    EXPECT_EQ(SystemMemberOf(E.Compiler), E.Declare) << static_cast<int>(E.Compiler);
   }
+  // Switched off, no compiler has a member.
+  EnableSystemMembers(false);
+  EXPECT_EQ(SystemMemberOf(CV::D12Win32), nullptr);
+  EnableSystemMembers(true);
+  EXPECT_NE(SystemMemberOf(CV::D12Win32), nullptr);
   EXPECT_EQ(Named, 99);
   EXPECT_EQ(SystemMemberTable().size(), 105u);
   EXPECT_EQ(FindSystemMember(CV::D12Win32)->Name, "DeclareSystemD12Win32");

@@ -89,6 +89,32 @@ TEST(NamespaceHandler, ModulesAlreadyInTheRunAreSkipped) {
   EXPECT_EQ(Names(h.PossibleNames()), (VS{"Classes", "System.Classes", "Vcl.Classes"}));
 }
 
+TEST(NamespaceHandler, AUnitsOwnNameIsNoCandidateForItsUses) {
+  TTestRun run;
+  new TListedModule("Proj", 0);                          // 0
+  new TListedModule("Lib.Mapping.DB");                   // 1
+  new TListedModule("Data.DB");                          // 2
+  TNamespaceHandler& h = *run.G.NamespaceHandler;
+  h.SetCurrentUnitDefaultNamespace("Lib.Mapping");
+  h.ProjectDefaultNamespaces()->Add("Data");
+
+  bool skip = false;
+  TModIndex index = -1;
+  // "uses DB" inside Lib.Mapping.DB: the unit itself is passed over and the
+  // search goes on to Data.DB.
+  h.SetRequestingModule(1);
+  h.LoadPossibleNamespaces("DB", skip, index);
+  EXPECT_TRUE(skip);
+  EXPECT_EQ(index, 2);
+  EXPECT_EQ(Names(h.PossibleNames()), (VS{"DB"}));
+
+  // From another unit the same name is Lib.Mapping.DB.
+  h.SetRequestingModule(0);
+  h.LoadPossibleNamespaces("DB", skip, index);
+  EXPECT_TRUE(skip);
+  EXPECT_EQ(index, 1);
+}
+
 TEST(NamespaceHandler, IsNameSpace) {
   TNamespaceHandler h;
   EXPECT_FALSE(h.IsNameSpace(""));  // no current unit namespace yet

@@ -12,6 +12,8 @@
 #include <vector>
 
 #include "engine/core/Utf16.h"
+#include "engine/predef/PredefinedRegistration.h"
+#include "engine/symbols/Predefined.h"
 #include "parser/CodeParserTestSupport.h"
 
 namespace {
@@ -136,13 +138,22 @@ TEST(PredicateFixtureFiles, EveryFixtureOfTheTablesExists) {
 }
 
 TEST_F(PredicateFixtures, AnswersOnParsedUnits) {
-  GTEST_SKIP() << "The code parser does not yet build the declarations, references and code "
-                  "ranges of these fixtures; remove this skip once units parse completely.";
   std::set<std::string> Fixtures;
   for (const TExpectation& X : kExpectations) Fixtures.insert(X.Fixture);
   for (const std::string& F : Fixtures) {
     SCOPED_TRACE(F);
     Restart(TCompilerVersion::D12Win32);
+    // The System declarations: TObject and the rest resolve as in a run;
+    // and where each module's implementation begins, as a run tells it.
+    RegisterPredefinedDeclarations(*Ids);
+    TSymbolRunHooks Hooks = SymbolRunHooks();
+    Hooks.ImplementationLine = [](TModIndex M, TExpandedLine& Line) {
+      const TSourceModule* S = AnalysisGlobals->SrcModules->GetSrcModule(M);
+      if (!S) return false;
+      Line = S->ImplementationLine();
+      return true;
+    };
+    SetSymbolRunHooks(Hooks);
     TSourceModule* Root = ExamineRoot(FixturePath(F), parsertest::SF::sfUnit);
     ASSERT_NE(Root, nullptr);
     G->AfterParsing = true;
@@ -155,5 +166,6 @@ TEST_F(PredicateFixtures, AnswersOnParsedUnits) {
       ASSERT_NE(E, nullptr) << "no single element named so";
       EXPECT_EQ(Ask(E, X.Predicate), X.Expected);
     }
+    ClearPredefinedSimpleTypes();
   }
 }

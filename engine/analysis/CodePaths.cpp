@@ -1,0 +1,433 @@
+#include "engine/analysis/CodePaths.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "engine/analysis/CodeHandler.h"
+#include "engine/analysis/CodeStructures.h"
+#include "engine/core/Exceptions.h"
+#include "engine/symbols/Predefined.h"
+#include "engine/symbols/RefList.h"
+#include "engine/symbols/Subprograms.h"
+
+namespace korvane {
+
+namespace {
+
+bool LineIndex(const TValidLinesArray& Arr, const TAbsSubprog* Sub, TExpandedLine Line,
+               std::size_t& Index) {
+  if (Sub == nullptr) return false;
+  const TExpandedLine First = Sub->CodeBeginsLoc().Line;
+  if (Line < First) return false;
+  Index = static_cast<std::size_t>(Line - First);
+  return Index < Arr.size();
+}
+
+// Loc lies in Sub's code (its module, between its code lines).
+bool InSubCode(const TLoc& Loc, const TAbsSubprog* Sub) {
+  return LocWithin(Loc, Sub->CodeBeginsLoc(), Sub->CodeEndsLoc());
+}
+
+}  // namespace
+
+// --- TCodePath ----------------------------------------------------------------
+
+TLineStatus TCodePath::LineStatus(const TValidLinesArray& Arr, const TAbsSubprog* Sub,
+                                  TExpandedLine Line) {
+  std::size_t I = 0;
+  return LineIndex(Arr, Sub, Line, I) ? Arr[I] : TLineStatus::vsUnknown;
+}
+
+void TCodePath::SetLineStatus(TValidLinesArray& Arr, const TAbsSubprog* Sub, TExpandedLine Line,
+                              TLineStatus Status) {
+  std::size_t I = 0;
+  if (LineIndex(Arr, Sub, Line, I)) Arr[I] = Status;
+}
+
+void TCodePath::SetInValid(TValidLinesArray& Arr, const TAbsSubprog* Sub,
+                           TExpandedLine StartLine, TExpandedLine StopLine) {
+  for (TExpandedLine L = std::max(StartLine, Sub->CodeBeginsLoc().Line); L <= StopLine; ++L) {
+    std::size_t I = 0;
+    if (!LineIndex(Arr, Sub, L, I)) break;
+    Arr[I] = TLineStatus::vsInvalid;
+  }
+}
+
+void TCodePath::SetValidInFinally(TValidLinesArray& Arr, const TAbsSubprog* Sub,
+                                  TExpandedLine StartLine, TExpandedLine StopLine) {
+  for (TExpandedLine L = std::max(StartLine, Sub->CodeBeginsLoc().Line); L <= StopLine; ++L) {
+    std::size_t I = 0;
+    if (!LineIndex(Arr, Sub, L, I)) break;
+    if (Arr[I] == TLineStatus::vsValid) Arr[I] = TLineStatus::vsValidInFinally;
+  }
+}
+
+bool TCodePath::IsValidLoc(const TLoc& Loc, const TAbsSubprog* Sub) const {
+  return LineStatus(ValidLines, Sub, Loc.Line) == TLineStatus::vsValid;
+}
+
+bool TCodePath::IsValidStructure(const TStructure* Struct, const TAbsSubprog* Sub) const {
+  if (Struct == nullptr || Sub == nullptr) return false;
+  if (Struct->StartLoc().Line < Sub->CodeBeginsLoc().Line) return false;
+  return LineStatus(ValidLines, Sub, Struct->StartLoc().Line) == TLineStatus::vsValid;
+}
+
+bool TCodePath::RefsUsed(const TRefList& SrcRefs, TRefList& TargetRefs,
+                         const TAbsSubprog* Sub) const {
+  bool Any = false;
+  for (std::int32_t I = 0; I < SrcRefs.Count(); ++I) {
+    const TRef& R = SrcRefs.List()[static_cast<std::size_t>(I)];
+    if (!InSubCode(R.Loc, Sub)) continue;
+    const TLineStatus S = LineStatus(ValidLines, Sub, R.Loc.Line);
+    if (S == TLineStatus::vsInvalid || S == TLineStatus::vsUnknown) continue;
+    const bool Common = S == TLineStatus::vsValid || S == TLineStatus::vsValidInFinally;
+    if (R.InIfMain()) {
+      if (!Common && S != TLineStatus::vsValidIfMain) continue;
+    } else if (R.InIfElse()) {
+      if (!Common && S != TLineStatus::vsValidIfElse) continue;
+    }
+    TargetRefs.Add(R);
+    Any = true;
+  }
+  return Any;
+}
+
+TCodePath* FindPathByID(const TCodePathList& Paths, std::uint16_t ID) {
+  for (TCodePath* P : Paths)
+    if (P != nullptr && static_cast<std::uint16_t>(P->ID) == ID) return P;
+  return nullptr;
+}
+
+// --- TCodePathsHandler --------------------------------------------------------
+
+TCodePathsHandler::TCodePathsHandler(const TCodeStructures* AStructures)
+    : FCodeStructures(AStructures) {
+  FPaths.reserve(64);
+}
+
+TCodePathsHandler::~TCodePathsHandler() = default;
+
+std::shared_ptr<TCodePathsHandler> TCodePathsHandler::CreateFor(TCodeHandler* CH) {
+  return std::make_shared<TCodePathsHandler>(CH != nullptr ? &CH->Structures() : nullptr);
+}
+
+const TCodePathList& TCodePathsHandler::AnalyzePaths(TAbsSubprog* Sub) {
+  auto It = FSubCache.find(Sub);
+  if (It != FSubCache.end()) {
+    FTooManyPaths = It->second->TooManyPaths;
+    return It->second->Paths;
+  }
+  Prepare(Sub);
+  BuildPaths();
+  // The cache's copy of the list stays put while later subprograms are
+  // computed.
+  It = FSubCache.find(Sub);
+  return It != FSubCache.end() ? It->second->Paths : FPaths;
+}
+
+void TCodePathsHandler::Prepare(TAbsSubprog* Sub) {
+  FSub = Sub;
+  FCurrPathID = 0;
+  FPaths.clear();
+  FBuilding.clear();
+  FStructures.clear();
+  FTries.clear();
+  FTooManyPaths = false;
+  FFinally = false;
+  if (FCodeStructures == nullptr || Sub == nullptr || !FCodeStructures->Initialized()) return;
+  const TLoc Begins = Sub->CodeBeginsLoc();
+  const TLoc Ends = Sub->CodeEndsLoc();
+  const TModIndex Module = Sub->ModuleIndex();
+
+  auto Scan = [&](TStructureType Kind, const IQuorList& List, auto&& Take) {
+    std::int32_t Start = -1, Stop = -1;
+    if (List == nullptr || !FCodeStructures->GetStartStopIndex(Module, Kind, Start, Stop)) return;
+    Stop = std::min(Stop, List->Count() - 1);
+    for (std::int32_t I = Start; I <= Stop; ++I) {
+      auto* S = static_cast<TStructure*>(List->GetListValue(I));
+      if (S == nullptr) continue;
+      bool After = false;
+      if (StructureStartsInCode(Begins, Ends, S, After))
+        Take(S);
+      else if (After)
+        break;
+    }
+  };
+  Scan(TStructureType::stIf, FCodeStructures->IfStructures,
+       [&](TStructure* S) { FStructures.push_back(static_cast<TCondStructure*>(S)); });
+  Scan(TStructureType::stCase, FCodeStructures->CaseStructures, [&](TStructure* S) {
+    for (const auto& L : static_cast<TCaseStructure*>(S)->CaseLabels())
+      FStructures.push_back(L.get());
+  });
+  Scan(TStructureType::stFor, FCodeStructures->ForStructures, [&](TStructure* S) {
+    if (!static_cast<TForStructure*>(S)->LoopsAtLeastOnce())
+      FStructures.push_back(static_cast<TCondStructure*>(S));
+  });
+  Scan(TStructureType::stWhile, FCodeStructures->WhileStructures, [&](TStructure* S) {
+    if (!static_cast<TWhileStructure*>(S)->LoopsAtLeastOnce())
+      FStructures.push_back(static_cast<TCondStructure*>(S));
+  });
+  Scan(TStructureType::stTry, FCodeStructures->TryStructures, [&](TStructure* S) {
+    for (const auto& H : static_cast<TTryStructure*>(S)->ExceptionHandlers())
+      if (!H->CatchesAll) FStructures.push_back(H.get());
+  });
+  std::sort(FStructures.begin(), FStructures.end(),
+            [](const TCondStructure* A, const TCondStructure* B) { return A->ID() < B->ID(); });
+}
+
+TCodePath* TCodePathsHandler::NewPath(const TValidLinesArray& Lines) {
+  auto P = std::make_unique<TCodePath>();
+  P->ID = FCurrPathID++;
+  P->ValidLines = Lines;
+  TCodePath* Raw = P.get();
+  FBuilding.push_back(std::move(P));
+  FPaths.push_back(Raw);
+  return Raw;
+}
+
+namespace {
+
+// The lines of a block, start line to stop line.
+void InvalidateBlock(TValidLinesArray& Arr, const TAbsSubprog* Sub, const TStrucBlock* B) {
+  if (B != nullptr) TCodePath::SetInValid(Arr, Sub, B->StartLoc().Line, B->StopLoc().Line);
+}
+
+// A line that ends the main block and starts the else block gets Status.
+void SharedLineRule(TValidLinesArray& Arr, const TAbsSubprog* Sub, const TCondStructure* S,
+                    TLineStatus Status) {
+  const TStrucBlock* E = S->ElseBlock();
+  if (E == nullptr) return;
+  const TLoc MainStop = S->MainBlock()->StopLoc();
+  if (MainStop.Line == E->StartLoc().Line && MainStop.Module == E->StartLoc().Module)
+    TCodePath::SetLineStatus(Arr, Sub, MainStop.Line, Status);
+}
+
+}  // namespace
+
+void TCodePathsHandler::AddPaths(TCondStructure* Struct, std::int32_t StartIndex,
+                                 std::int16_t Level, const TValidLinesArray& Lines) {
+  TCodePath* P = NewPath(Lines);
+  if (FPaths.size() > MaxCodePaths) throw ETooManyPaths("");
+  bool Spread = false;
+  if (Struct != nullptr)
+    Spread = !Struct->HasElseBlock() || Struct->ElseBlock() == nullptr ||
+             !Struct->ElseBlock()->HasChildren() || !Struct->MainBlock()->HasChildren();
+  const auto N = static_cast<std::int32_t>(FStructures.size());
+  for (std::int32_t I = StartIndex; I < N; ++I) {
+    TCondStructure* S = FStructures[static_cast<std::size_t>(I)];
+    TValidLinesArray Data = P->ValidLines;
+    const bool HasElse = S->ElseBlock() != nullptr;
+    if (S->Level() > Level && P->IsValidStructure(S, FSub)) {
+      InvalidateBlock(Data, FSub, S->MainBlock());
+      AddPaths(S, I + 1, S->Level(), Data);
+      if (HasElse) InvalidateBlock(P->ValidLines, FSub, S->ElseBlock());
+    } else if ((S->Level() == Level || (S->Level() < Level && Spread)) &&
+               P->IsValidStructure(S, FSub)) {
+      InvalidateBlock(Data, FSub, S->MainBlock());
+      if (HasElse) {
+        InvalidateBlock(P->ValidLines, FSub, S->ElseBlock());
+        SharedLineRule(Data, FSub, S, TLineStatus::vsValidIfElse);
+      }
+      AddPaths(S, I + 1, Level, Data);
+    }
+    if (HasElse) SharedLineRule(P->ValidLines, FSub, S, TLineStatus::vsValidIfMain);
+  }
+}
+
+void TCodePathsHandler::InvalidateRest(TCodePath& Path, TExpandedLine Line,
+                                       bool OnlyValid) const {
+  const TExpandedLine Last = FSub->CodeEndsLoc().Line;
+  for (TExpandedLine L = Line + 1; L <= Last; ++L) {
+    std::size_t I = 0;
+    if (!LineIndex(Path.ValidLines, FSub, L, I)) {
+      if (L < FSub->CodeBeginsLoc().Line) continue;
+      break;
+    }
+    if (!OnlyValid || Path.ValidLines[I] == TLineStatus::vsValid)
+      Path.ValidLines[I] = TLineStatus::vsInvalid;
+  }
+}
+
+void TCodePathsHandler::InvalidateFinallyOfSkippedTries(TCodePath& Path) const {
+  for (const TTryStructure* T : FTries)
+    if (T->FinallyLine != -1 && !Path.IsValidLoc(T->StartLoc(), FSub))
+      TCodePath::SetInValid(Path.ValidLines, FSub, T->FinallyLine, T->StopLoc().Line);
+}
+
+void TCodePathsHandler::BuildPaths() {
+  TAbsSubprog* Sub = FSub;
+  if (Sub == nullptr) return;
+  const TLoc Begins = Sub->CodeBeginsLoc();
+  const TLoc Ends = Sub->CodeEndsLoc();
+  std::size_t NumLines = 0;
+  if (Begins.Line != -1 && Ends.Line >= Begins.Line)
+    NumLines = static_cast<std::size_t>(Ends.Line - Begins.Line + 1);
+  const TValidLinesArray Lines(NumLines, TLineStatus::vsValid);
+  try {
+    AddPaths(nullptr, 0, 0, Lines);
+  } catch (const ETooManyPaths&) {
+    FTooManyPaths = true;
+  }
+  bool Event = false;
+
+  // Try statements.
+  if (FCodeStructures != nullptr && CollectTryStructuresOfSub(Sub, *FCodeStructures, FTries)) {
+    for (const TTryStructure* T : FTries) {
+      if (T->ExceptLine == -1) continue;
+      Event = true;
+      if (FTooManyPaths) continue;
+      const std::size_t Existing = FPaths.size();
+      for (std::size_t K = 0; K < Existing; ++K) {
+        const TCodePath* P = FPaths[K];
+        if (!P->IsValidLoc(T->StartLoc(), Sub)) continue;
+        if (FPaths.size() >= MaxCodePaths) {
+          FTooManyPaths = true;
+          break;
+        }
+        TCodePath* Copy = NewPath(P->ValidLines);
+        Copy->HasExit = P->HasExit;
+        Copy->HasHalt = P->HasHalt;
+        Copy->HasRaise = P->HasRaise;
+        TCodePath::SetInValid(Copy->ValidLines, Sub, T->ExceptLine, T->StopLoc().Line);
+      }
+    }
+    for (const TTryStructure* T : FTries) {
+      if (T->FinallyLine == -1) continue;
+      FFinally = true;
+      for (TCodePath* P : FPaths)
+        if (P->IsValidLoc(T->StartLoc(), Sub))
+          TCodePath::SetValidInFinally(P->ValidLines, Sub, T->FinallyLine, T->StopLoc().Line);
+    }
+  }
+
+  // References of a routine inside Sub's code.
+  auto ForRefsInCode = [&](const TAbsBaseElement* Routine, auto&& Fn) {
+    if (Routine == nullptr || Routine->RefList() == nullptr) return;
+    const TRefList* L = Routine->RefList();
+    for (std::int32_t I = 0; I < L->Count(); ++I) {
+      const TRef& R = L->List()[static_cast<std::size_t>(I)];
+      if (InSubCode(R.Loc, Sub)) Fn(R);
+    }
+  };
+
+  // Break and Continue.
+  auto Jump = [&](const TAbsSubprog* Routine, bool IsContinue) {
+    ForRefsInCode(Routine, [&](const TRef& R) {
+      for (TCodePath* P : FPaths) {
+        if (!P->IsValidLoc(R.Loc, Sub)) continue;
+        TStructure* L =
+            FCodeStructures != nullptr ? FindInnermostLoopAt(R.Loc, *FCodeStructures) : nullptr;
+        if (L != nullptr) {
+          TExpandedLine Last = L->StopLoc().Line;
+          if (IsContinue && L->IsRepeatStructure()) Last = L->MainBlock()->StopLoc().Line - 1;
+          for (TExpandedLine X = R.Loc.Line + 1; X <= Last; ++X)
+            TCodePath::SetLineStatus(P->ValidLines, Sub, X, TLineStatus::vsInvalid);
+        }
+        Event = true;
+        if (FFinally) InvalidateFinallyOfSkippedTries(*P);
+      }
+    });
+  };
+  Jump(PredefinedBreak, false);
+  Jump(PredefinedContinue, true);
+
+  // Exit, over the module's index range of Exit references.
+  if (PredefinedExit != nullptr && PredefinedExit->RefList() != nullptr &&
+      FCodeStructures != nullptr) {
+    std::int32_t Start = -1, Stop = -1;
+    if (FCodeStructures->GetStartStopIndex(Begins.Module, TStructureType::st_g_Exit, Start,
+                                           Stop)) {
+      const TRefList* L = PredefinedExit->RefList();
+      Stop = std::min(Stop, L->Count() - 1);
+      for (std::int32_t I = Start; I <= Stop; ++I) {
+        const TRef& R = L->List()[static_cast<std::size_t>(I)];
+        if (!InSubCode(R.Loc, Sub)) continue;
+        for (TCodePath* P : FPaths) {
+          if (!P->IsValidLoc(R.Loc, Sub)) continue;
+          P->HasExit = true;
+          InvalidateRest(*P, R.Loc.Line, true);
+          Event = true;
+          if (FFinally) InvalidateFinallyOfSkippedTries(*P);
+        }
+      }
+    }
+  }
+
+  // Halt.
+  ForRefsInCode(PredefinedHalt, [&](const TRef& R) {
+    for (TCodePath* P : FPaths) {
+      if (!P->IsValidLoc(R.Loc, Sub)) continue;
+      P->HasHalt = true;
+      P->HasExit = false;
+      InvalidateRest(*P, R.Loc.Line, true);
+      Event = true;
+    }
+  });
+
+  // Raise statements.
+  if (FCodeStructures != nullptr && FCodeStructures->Raises != nullptr) {
+    for (const TRaise& Raise : *FCodeStructures->Raises) {
+      if (!InSubCode(Raise.StartLoc, Sub)) continue;
+      for (TCodePath* P : FPaths) {
+        if (!P->IsValidLoc(Raise.StartLoc, Sub)) continue;
+        P->HasRaise = true;
+        P->HasHalt = false;
+        P->HasExit = false;
+        InvalidateRest(*P, Raise.StopLoc.Line, true);
+        Event = true;
+        if (FFinally) InvalidateFinallyOfSkippedTries(*P);
+      }
+    }
+  }
+
+  // Calls of subprograms that only raise.
+  if (FCodeStructures != nullptr && FCodeStructures->Raises != nullptr) {
+    for (std::int32_t C = 0; C < Sub->NumCalls(); ++C) {
+      TAbsSubprog* Called = Sub->CallsItem(C);
+      if (Called == nullptr || !Called->IsJustRaise(*FCodeStructures->Raises)) continue;
+      ForRefsInCode(Called, [&](const TRef& R) {
+        for (TCodePath* P : FPaths) {
+          if (!P->IsValidLoc(R.Loc, Sub)) continue;
+          P->HasRaise = true;
+          P->HasHalt = false;
+          P->HasExit = false;
+          InvalidateRest(*P, R.Loc.Line, false);
+          Event = true;
+        }
+      });
+    }
+  }
+
+  // Paths made equal by the jumps are dropped (the later copy stays).
+  if (Event) {
+    std::vector<bool> Drop(FPaths.size(), false);
+    for (std::size_t I = 0; I + 1 < FPaths.size(); ++I)
+      for (std::size_t J = I + 1; J < FPaths.size(); ++J)
+        if (FPaths[I]->ValidLines == FPaths[J]->ValidLines) {
+          Drop[I] = true;
+          break;
+        }
+    TCodePathList Kept;
+    for (std::size_t I = 0; I < FPaths.size(); ++I)
+      if (!Drop[I]) Kept.push_back(FPaths[I]);
+    FPaths.swap(Kept);
+    std::erase_if(FBuilding, [&](const std::unique_ptr<TCodePath>& P) {
+      return std::find(FPaths.begin(), FPaths.end(), P.get()) == FPaths.end();
+    });
+  }
+  AddToSubCache();
+}
+
+void TCodePathsHandler::AddToSubCache() {
+  auto Item = std::make_unique<TSubCacheItem>();
+  Item->Sub = FSub;
+  Item->CachePaths = std::move(FBuilding);
+  FBuilding.clear();
+  Item->Paths = FPaths;
+  Item->TooManyPaths = FTooManyPaths;
+  // A subprogram analysed again (not through the cache) replaces its
+  // entry; the old paths go with it.
+  FSubCache[FSub] = std::move(Item);
+}
+
+}  // namespace korvane

@@ -1,0 +1,145 @@
+#pragma once
+// The code paths of a subprogram: the ways execution can take through its
+// code, each given as one status per code line (does the path pass the
+// line?). Paths are derived from the branch structures (if, case labels,
+// loops that may not run, on handlers), from try statements, from Break,
+// Continue, Exit and Halt, from raise statements and from calls of
+// subprograms that only raise. At most 100 paths are enumerated per
+// subprogram; beyond that the subprogram counts as too complex.
+//
+// One handler serves one thread: the report pass has one for the run, each
+// expression-check task makes its own. The paths of a subprogram are
+// computed once per handler and cached.
+#include <cstdint>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/core/SrcLoc.h"
+
+namespace korvane {
+
+class TAbsSubprog;
+class TCodeHandler;
+class TCondStructure;
+class TRefList;
+class TStructure;
+class TTryStructure;
+struct TCodeStructures;
+
+enum class TLineStatus : std::uint8_t {
+  vsUnknown = 0,
+  // The path does not pass the line.
+  vsInvalid = 1,
+  vsValid = 2,
+  // The line belongs to a finally part that the path reaches.
+  vsValidInFinally = 3,
+  // The line ends a main block and starts its else block: the path takes
+  // the main block / the else block.
+  vsValidIfMain = 4,
+  vsValidIfElse = 5,
+};
+
+// One status per code line of a subprogram, from the line of its code
+// begin (index 0) to the line of its code end.
+using TValidLinesArray = std::vector<TLineStatus>;
+
+class TCodePath {
+ public:
+  bool HasExit = false;
+  bool HasHalt = false;
+  bool HasRaise = false;
+  // Counted from 0 per subprogram in creation order.
+  std::int32_t ID = 0;
+  TValidLinesArray ValidLines;
+
+  // The status of Loc's line is vsValid; false for a line outside Sub's
+  // code.
+  bool IsValidLoc(const TLoc& Loc, const TAbsSubprog* Sub) const;
+  // Struct starts inside Sub's code on a vsValid line.
+  bool IsValidStructure(const TStructure* Struct, const TAbsSubprog* Sub) const;
+  // Appends to TargetRefs, in order, every reference of SrcRefs that the
+  // path passes; true when it appended any.
+  bool RefsUsed(const TRefList& SrcRefs, TRefList& TargetRefs, const TAbsSubprog* Sub) const;
+
+  // The status of Line (vsUnknown outside the array).
+  static TLineStatus LineStatus(const TValidLinesArray& Arr, const TAbsSubprog* Sub,
+                                TExpandedLine Line);
+  // Writes one status; nothing for a line outside the array.
+  static void SetLineStatus(TValidLinesArray& Arr, const TAbsSubprog* Sub, TExpandedLine Line,
+                            TLineStatus Status);
+  // vsInvalid on StartLine..StopLine (clipped to the array).
+  static void SetInValid(TValidLinesArray& Arr, const TAbsSubprog* Sub, TExpandedLine StartLine,
+                         TExpandedLine StopLine);
+  // vsValid becomes vsValidInFinally on StartLine..StopLine.
+  static void SetValidInFinally(TValidLinesArray& Arr, const TAbsSubprog* Sub,
+                                TExpandedLine StartLine, TExpandedLine StopLine);
+};
+
+using TCodePathList = std::vector<TCodePath*>;
+
+// The first path whose ID, as a 16-bit value, equals ID; nil when none.
+TCodePath* FindPathByID(const TCodePathList& Paths, std::uint16_t ID);
+
+// The most paths enumerated for one subprogram.
+inline constexpr std::size_t MaxCodePaths = 100;
+
+class TCodePathsHandler {
+ public:
+  // Structures is the run's code-structures record (indexed), which must
+  // outlive the handler's use.
+  explicit TCodePathsHandler(const TCodeStructures* AStructures);
+  ~TCodePathsHandler();
+  TCodePathsHandler(const TCodePathsHandler&) = delete;
+  TCodePathsHandler& operator=(const TCodePathsHandler&) = delete;
+
+  // A handler for the code handler's structures.
+  static std::shared_ptr<TCodePathsHandler> CreateFor(TCodeHandler* CH);
+
+  // The paths of Sub, from the cache when Sub was analysed before. The
+  // list stays valid until the next call for another subprogram; the
+  // paths themselves live as long as the handler.
+  const TCodePathList& AnalyzePaths(TAbsSubprog* Sub);
+  // The limit of paths was reached by the last AnalyzePaths.
+  bool GetTooManyPaths() const { return FTooManyPaths; }
+  TAbsSubprog* GetSub() const { return FSub; }
+  const TCodePathList& GetPaths() const { return FPaths; }
+  // The branch structures of the last subprogram computed, in ID order.
+  const std::vector<TCondStructure*>& BranchStructures() const { return FStructures; }
+  const TCodeStructures* Structures() const { return FCodeStructures; }
+
+ private:
+  struct TSubCacheItem {
+    TAbsSubprog* Sub = nullptr;
+    std::vector<std::unique_ptr<TCodePath>> CachePaths;
+    TCodePathList Paths;
+    bool TooManyPaths = false;
+  };
+
+  void Prepare(TAbsSubprog* Sub);
+  void BuildPaths();
+  void AddPaths(TCondStructure* Struct, std::int32_t StartIndex, std::int16_t Level,
+                const TValidLinesArray& Lines);
+  TCodePath* NewPath(const TValidLinesArray& Lines);
+  void AddToSubCache();
+  void InvalidateFinallyOfSkippedTries(TCodePath& Path) const;
+  // Turns the statuses after Line (to the last code line) into vsInvalid:
+  // every status, or only vsValid ones.
+  void InvalidateRest(TCodePath& Path, TExpandedLine Line, bool OnlyValid) const;
+
+  const TCodeStructures* FCodeStructures;
+  // One item per subprogram analysed, keyed by the subprogram's full
+  // identity.
+  std::unordered_map<const TAbsSubprog*, std::unique_ptr<TSubCacheItem>> FSubCache;
+  std::int32_t FCurrPathID = 0;
+  TAbsSubprog* FSub = nullptr;
+  // The paths being built for FSub (owned until they go to the cache).
+  std::vector<std::unique_ptr<TCodePath>> FBuilding;
+  TCodePathList FPaths;
+  std::vector<TCondStructure*> FStructures;
+  std::vector<TTryStructure*> FTries;
+  bool FTooManyPaths = false;
+  bool FFinally = false;
+};
+
+}  // namespace korvane

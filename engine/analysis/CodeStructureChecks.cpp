@@ -1,0 +1,476 @@
+// The checks the control structures decide about themselves, the coverage
+// and reference tests of case structures, the lookups over the structure
+// lists and the debugging listing of the structure tree.
+#include <cinttypes>
+#include <cstdio>
+
+#include "engine/analysis/CodeStructures.h"
+#include "engine/analysis/UsageInSub.h"
+#include "engine/core/AutoStringList.h"
+#include "engine/core/StringUtils.h"
+#include "engine/core/Utf16.h"
+#include "engine/source/LocationTexts.h"
+#include "engine/symbols/Element.h"
+#include "engine/symbols/ElementUtils.h"
+#include "engine/symbols/PascalType.h"
+#include "engine/symbols/RefList.h"
+#include "engine/symbols/SourceTextUtils.h"
+#include "engine/symbols/Subprograms.h"
+#include "engine/symbols/Variables.h"
+
+namespace korvane {
+
+namespace {
+
+std::string Spaces(int Indent) { return std::string(static_cast<std::size_t>(std::max(0, Indent)), ' '); }
+
+void Line(TStringList& SL, int Indent, std::string_view Text) {
+  SL.Add(Spaces(Indent) + std::string(Text));
+}
+
+std::string ElementName(const TAbsElement* E) { return E != nullptr ? E->Name() : "nil"; }
+
+// The structure at index I of a structure list.
+TStructure* StructureAt(const IQuorList& List, std::int32_t I) {
+  return static_cast<TStructure*>(List->GetListValue(I));
+}
+
+const IQuorList& ListOfKind(const TCodeStructures& S, TStructureType Kind) {
+  static const IQuorList None;
+  switch (Kind) {
+    case TStructureType::stCase:
+      return S.CaseStructures;
+    case TStructureType::stFor:
+      return S.ForStructures;
+    case TStructureType::stIf:
+      return S.IfStructures;
+    case TStructureType::stRepeat:
+      return S.RepeatStructures;
+    case TStructureType::stTry:
+      return S.TryStructures;
+    case TStructureType::stWhile:
+      return S.WhileStructures;
+    default:
+      return None;
+  }
+}
+
+// Calls F on every structure in the index range of Module for Kind, in
+// list order, until F answers true; answers whether it did.
+template <typename F>
+bool ForEachInModule(const TCodeStructures& S, TModIndex Module, TStructureType Kind, F&& Fn) {
+  std::int32_t Start = -1, Stop = -1;
+  if (!S.GetStartStopIndex(Module, Kind, Start, Stop)) return false;
+  const IQuorList& L = ListOfKind(S, Kind);
+  if (L == nullptr) return false;
+  Stop = std::min(Stop, L->Count() - 1);
+  for (std::int32_t I = Start; I <= Stop; ++I) {
+    TStructure* St = StructureAt(L, I);
+    if (St != nullptr && Fn(St)) return true;
+  }
+  return false;
+}
+
+bool RefListHasLocWithin(const TRefList* RefList, const TLoc& From, const TLoc& To) {
+  if (RefList == nullptr) return false;
+  for (std::int32_t I = 0; I < RefList->Count(); ++I)
+    if (LocWithin(RefList->List()[static_cast<std::size_t>(I)].Loc, From, To)) return true;
+  return false;
+}
+
+}  // namespace
+
+// --- Debugging listing --------------------------------------------------------
+
+void TBlock::DebugDisplay(TStringList& SL, int Indent) const {
+  Line(SL, Indent, "ID=" + std::to_string(FID));
+  if (FStartLoc.Line != -1) Line(SL, Indent, "Start: " + LocDisplayText(FStartLoc));
+  if (FStopLoc.Line != -1) Line(SL, Indent, "Stop: " + LocDisplayText(FStopLoc));
+  Line(SL, Indent, "NumStatements: " + std::to_string(NumStatements()));
+}
+
+void TStrucBlock::DebugDisplay(TStringList& SL, int Indent) const {
+  TBlock::DebugDisplay(SL, Indent);
+  if (FStructure != nullptr && FStructure->IsCaseLabel()) return;
+  Line(SL, Indent, "ParentBlock:");
+  if (FParentBlock != nullptr) FParentBlock->TBlock::DebugDisplay(SL, Indent + 2);
+}
+
+const char* TStructure::ClassName() const {
+  switch (StructureClass()) {
+    case TStructureClass::scStructure:
+      return "TStructure";
+    case TStructureClass::scCondStructure:
+      return "TCondStructure";
+    case TStructureClass::scIfStructure:
+      return "TIfStructure";
+    case TStructureClass::scCaseStructure:
+      return "TCaseStructure";
+    case TStructureClass::scCaseLabel:
+      return "TCaseLabel";
+    case TStructureClass::scLoopStructure:
+      return "TLoopStructure";
+    case TStructureClass::scForStructure:
+      return "TForStructure";
+    case TStructureClass::scWhileStructure:
+      return "TWhileStructure";
+    case TStructureClass::scRepeatStructure:
+      return "TRepeatStructure";
+    case TStructureClass::scTryStructure:
+      return "TTryStructure";
+    case TStructureClass::scExceptionHandler:
+      return "TExceptionHandler";
+  }
+  return "TStructure";
+}
+
+void TStructure::DebugDisplay(TStringList& SL, int Indent) const {
+  if (!IsCaseLabel()) {
+    char Addr[32];
+    std::snprintf(Addr, sizeof Addr, "%p", static_cast<const void*>(this));
+    Line(SL, Indent, std::string(ClassName()) + " " + Addr + " " + LocDisplayText(FStartLoc));
+    Line(SL, Indent, "Level: " + std::to_string(FLevel));
+  }
+  Line(SL, Indent, "Start: " + LocDisplayText(FStartLoc));
+  Line(SL, Indent, "Stop: " + LocDisplayText(FStopLoc));
+  Line(SL, Indent, "MainBlock:");
+  FMainBlock->DebugDisplay(SL, Indent + 2);
+}
+
+void TCondStructure::DebugDisplay(TStringList& SL, int Indent) const {
+  TStructure::DebugDisplay(SL, Indent);
+  Line(SL, Indent, "ElseBlock:");
+  if (FElseBlock != nullptr) FElseBlock->DebugDisplay(SL, Indent + 2);
+  if (!IsCaseLabel()) Line(SL, Indent, std::string("CoversAllValues: ") + (CoversAllValues() ? "1" : "0"));
+}
+
+void TForStructure::DebugDisplay(TStringList& SL, int Indent) const {
+  TCondStructure::DebugDisplay(SL, Indent);
+  Line(SL, Indent, "LoopVariable=" + ElementName(LoopVariable));
+  Line(SL, Indent, std::string("LoopsAtLeastOnce=") + (LoopsAtLeastOnce() ? "1" : "0"));
+  Line(SL, Indent, std::string("LoopVariableUsed=") + (LoopVariableUsed() ? "1" : "0"));
+}
+
+void TTryStructure::DebugDisplay(TStringList& SL, int Indent) const {
+  TCondStructure::DebugDisplay(SL, Indent);
+  Line(SL, Indent, "ExceptLoc=" + LocDisplayText(ExceptLoc()));
+  Line(SL, Indent, "FinallyLoc=" + LocDisplayText(FinallyLoc()));
+  for (std::size_t I = 0; I < FExceptionHandlers.size(); ++I) {
+    const TExceptionHandler& H = *FExceptionHandlers[I];
+    Line(SL, Indent,
+         "ExceptionHandlers[" + std::to_string(I) + "]=" + H.Name + " " +
+             LocDisplayText(H.StartLoc()) + " " + LocDisplayText(H.StopLoc()) +
+             " MB.Start=" + LocDisplayText(H.MainBlock()->StartLoc()) +
+             " MB.Stop=" + LocDisplayText(H.MainBlock()->StopLoc()) +
+             " CatchesAll=" + (H.CatchesAll ? "1" : "0"));
+  }
+}
+
+void TCaseStructure::DebugDisplay(TStringList& SL, int Indent) const {
+  TCondStructure::DebugDisplay(SL, Indent);
+  Line(SL, Indent, "SelectorType: " + ElementName(SelectorType));
+  for (std::size_t I = 0; I < FCaseLabels.size(); ++I) {
+    SL.Add("");
+    Line(SL, Indent, "CaseLabel[" + std::to_string(I) + "]:");
+    FCaseLabels[I]->DebugDisplay(SL, Indent + 2);
+  }
+}
+
+void TCaseLabel::DebugDisplay(TStringList& SL, int Indent) const {
+  TCondStructure::DebugDisplay(SL, Indent);
+  if (Empty) Line(SL, Indent, "Empty=1");
+  for (std::size_t I = 0; I < CaseListsLow.size(); ++I) {
+    Line(SL, Indent, "CaseListsLow[" + std::to_string(I) + "]=" + ElementName(CaseListsLow[I]));
+    Line(SL, Indent, "CaseListsHigh[" + std::to_string(I) + "]=" + ElementName(CaseListsHigh[I]));
+  }
+}
+
+// --- Checks of loops, ifs and tries ---------------------------------------------
+
+bool TForStructure::STWA7_LoopVariablePossibleBadCondition(const ILocList& Locs,
+                                                           const IQuorList& Objs) const {
+  if (!LoopVariableBadCondition) return false;
+  if (Objs != nullptr) Objs->Add(LoopVariable);
+  if (Locs != nullptr) Locs->AddLocation(StartLoc());
+  return true;
+}
+
+bool TForStructure::WARN40_WARN41_LoopVariableRead(TCodeHandler* CH,
+                                                   TCodePathsHandler* CodePathsHandler,
+                                                   bool IsWARN40) const {
+  if (!LocIsReportable(StartLoc()) || LoopVariable == nullptr || !LoopVariable->IsLocal() ||
+      LoopVariable->IsAbsolute())
+    return false;
+  TAbsSubprog* Sub = GetSubWithCodeAtLoc(StopLoc());
+  if (Sub == nullptr) return false;
+  TListOfRefListsRef Lists;
+  const TRefListsUsageSet Usage =
+      AnalyzeUsageInSub(CH, CodePathsHandler, LoopVariable, Sub, 0, Lists);
+  if (Usage.Empty() || Usage == TRefListsUsageSet{TRefListsUsage::ruTooComplex}) return false;
+  if (Lists == nullptr) return false;
+  for (std::int32_t P = 0; P < Lists->Count(); ++P) {
+    const TRefList* L = Lists->Items(P);
+    if (L == nullptr) continue;
+    const std::int32_t From = L->FindIndexAfterLoc(StopLoc());
+    if (From == -1) continue;
+    for (std::int32_t I = From; I < L->Count(); ++I) {
+      const TRef& R = L->List()[static_cast<std::size_t>(I)];
+      if (R.IsForInit1() || R.IsSet() || R.IsCreated()) return false;
+      if (!R.InLoop() && (R.IsUnsafeRead() || (IsWARN40 && R.IsUnkParam()))) return true;
+    }
+  }
+  return false;
+}
+
+bool TForStructure::WARN42_LoopVariableNotUsed() const {
+  return LocIsReportable(StartLoc()) && LoopVariable != nullptr && LoopVariable->IsLocal() &&
+         !LoopVariable->IsAbsolute() && !LoopVariableUsed();
+}
+
+bool TTryStructure::WARN48_DuplicateTypesInExcept(const ILocList& Locs) const {
+  if (ExceptLine == -1 || !LocIsReportable(ExceptLoc())) return false;
+  std::vector<std::string> Seen;
+  bool Result = false;
+  for (const auto& H : FExceptionHandlers) {
+    bool Dup = false;
+    for (const std::string& N : Seen)
+      if (SameTextAscii(N, H->Name)) Dup = true;
+    if (Dup) {
+      if (Locs != nullptr) Locs->AddLocation(H->StartLoc());
+      Result = true;
+    } else {
+      Seen.push_back(H->Name);
+    }
+  }
+  return Result;
+}
+
+namespace {
+
+// The trimmed, non-empty lines of a block, with one trailing ";" removed
+// and an enclosing begin / end pair dropped.
+std::vector<std::string> BlockLines(TModIndex Module, TExpandedLine From, TExpandedLine To) {
+  TStringList SL;
+  if (From != -1 && To != -1 && From <= To) AddModuleLinesToList(SL, Module, From, To);
+  std::vector<std::string> R;
+  for (std::int32_t I = 0; I < SL.GetCount(); ++I) {
+    std::string S = SL.Get(I);
+    if (!S.empty() && S.back() == ';') S.pop_back();
+    R.push_back(S);
+  }
+  if (R.size() > 1 && SameTextAscii(R.back(), "end")) R.pop_back();
+  if (!R.empty() && SameTextAscii(R.front(), "begin")) R.erase(R.begin());
+  return R;
+}
+
+}  // namespace
+
+bool TIfStructure::STWA12_EqualIfThenElse() const {
+  if (FElseBlock == nullptr) return false;
+  const TStrucBlock* MB = MainBlock();
+  const std::vector<std::string> A =
+      BlockLines(MB->StartLoc().Module, MB->StartLoc().Line, MB->StopLoc().Line);
+  const std::vector<std::string> B = BlockLines(FElseBlock->StartLoc().Module,
+                                                FElseBlock->StartLoc().Line,
+                                                FElseBlock->StopLoc().Line);
+  if (A.size() != B.size()) return false;
+  for (std::size_t I = 0; I < A.size(); ++I) {
+    if (!SameTextAscii(A[I], B[I])) return false;
+    if (StringLiteralsDiffer(A[I], B[I])) return false;
+  }
+  return true;
+}
+
+// --- Case structures ----------------------------------------------------------
+
+bool TCaseStructure::CoversAllValues(const ILocList& Locs, const IQuorList& Objs) const {
+  if (HasElseBlock()) return true;
+  if (SelectorType == nullptr || !SelectorType->IsEnumType()) return false;
+  const TMembers& Members = SelectorType->Members();
+  if (Members.Empty()) return false;
+  std::vector<bool> Marked(static_cast<std::size_t>(Members.Count()), false);
+  auto IndexOfKey = [&](const TAbsElement* E) -> std::int32_t {
+    if (E == nullptr) return -1;
+    for (std::int32_t I = 0; I < Members.Count(); ++I)
+      if (Members[I] != nullptr && Members[I]->NameKey() == E->NameKey()) return I;
+    return -1;
+  };
+  for (const auto& L : FCaseLabels) {
+    for (std::size_t I = 0; I < L->CaseListsLow.size(); ++I) {
+      const TAbsElement* High = I < L->CaseListsHigh.size() ? L->CaseListsHigh[I] : nullptr;
+      const std::int32_t Lo = IndexOfKey(L->CaseListsLow[I]);
+      if (High == nullptr) {
+        if (Lo >= 0) Marked[static_cast<std::size_t>(Lo)] = true;
+        continue;
+      }
+      const std::int32_t Hi = IndexOfKey(High);
+      if (Lo >= 0 && Hi >= Lo)
+        for (std::int32_t K = Lo; K <= Hi; ++K) Marked[static_cast<std::size_t>(K)] = true;
+    }
+  }
+  bool Result = true;
+  for (std::int32_t I = 0; I < Members.Count(); ++I) {
+    if (Marked[static_cast<std::size_t>(I)]) continue;
+    Result = false;
+    if (Locs != nullptr) Locs->AddLocation(StartLoc());
+    if (Objs != nullptr) Objs->Add(Members[I]);
+  }
+  return Result;
+}
+
+bool TCaseStructure::WARN28_EmptyCaseLabels(const ILocList& Locs) const {
+  bool Result = false;
+  for (const auto& L : FCaseLabels) {
+    if (!L->Empty) continue;
+    if (Locs != nullptr) Locs->AddLocation(L->StartLoc());
+    Result = true;
+  }
+  return Result;
+}
+
+bool TCaseStructure::WARN57_EnumMissingInCase(const ILocList& Locs, const IQuorList& Objs) const {
+  if (HasElseBlock()) return false;
+  return !CoversAllValues(Locs, Objs);
+}
+
+bool TCaseStructure::RefsInAllLabels(const TRefList* RefList) const {
+  if (FCaseLabels.empty()) return false;
+  for (const auto& L : FCaseLabels)
+    if (!RefListHasLocWithin(RefList, L->MainBlock()->StartLoc(), L->MainBlock()->StopLoc()))
+      return false;
+  if (HasElseBlock()) {
+    const TStrucBlock* E = LastLabel()->ElseBlock();
+    if (!RefListHasLocWithin(RefList, E->StartLoc(), E->StopLoc())) return false;
+  }
+  return true;
+}
+
+bool TCaseStructure::RefInAnyLabel(const TRefList* RefList) const {
+  for (const auto& L : FCaseLabels)
+    if (RefListHasLocWithin(RefList, L->MainBlock()->StartLoc(), L->MainBlock()->StopLoc()))
+      return true;
+  if (HasElseBlock()) {
+    const TStrucBlock* E = LastLabel()->ElseBlock();
+    if (RefListHasLocWithin(RefList, E->StartLoc(), E->StopLoc())) return true;
+  }
+  return false;
+}
+
+// --- Lookups ------------------------------------------------------------------
+
+TStructure* FindInnermostStructureAt(const TLoc& Loc, TStructureType Kind,
+                                     const TCodeStructures& Structures) {
+  std::int32_t Start = -1, Stop = -1;
+  if (!Structures.GetStartStopIndex(Loc.Module, Kind, Start, Stop)) return nullptr;
+  const IQuorList& L = ListOfKind(Structures, Kind);
+  if (L == nullptr) return nullptr;
+  for (std::int32_t I = std::min(Stop, L->Count() - 1); I >= Start; --I) {
+    TStructure* S = StructureAt(L, I);
+    if (S != nullptr && S->LocInStructure(Loc)) return S;
+  }
+  return nullptr;
+}
+
+TStructure* LaterStartingStructure(TStructure* S1, TStructure* S2) {
+  if (S1 == nullptr) return S2;
+  if (S2 == nullptr) return S1;
+  return S2->StartLoc().Line > S1->StartLoc().Line ? S2 : S1;
+}
+
+TStructure* FindInnermostIfAt(const TLoc& Loc, const TCodeStructures& Structures) {
+  return FindInnermostStructureAt(Loc, TStructureType::stIf, Structures);
+}
+
+TStructure* FindInnermostLoopAt(const TLoc& Loc, const TCodeStructures& Structures) {
+  TStructure* R = FindInnermostStructureAt(Loc, TStructureType::stFor, Structures);
+  R = LaterStartingStructure(R, FindInnermostStructureAt(Loc, TStructureType::stRepeat, Structures));
+  return LaterStartingStructure(R,
+                                FindInnermostStructureAt(Loc, TStructureType::stWhile, Structures));
+}
+
+TStructure* FindInnermostAnyStructureAt(const TLoc& Loc, const TCodeStructures& Structures) {
+  TStructure* R = nullptr;
+  for (TStructureType K : {TStructureType::stCase, TStructureType::stIf, TStructureType::stFor,
+                           TStructureType::stRepeat, TStructureType::stTry,
+                           TStructureType::stWhile})
+    R = LaterStartingStructure(R, FindInnermostStructureAt(Loc, K, Structures));
+  return R;
+}
+
+bool StructureStartsInCode(const TLoc& CodeBegins, const TLoc& CodeEnds, const TStructure* S,
+                           bool& StartsAfter) {
+  const TLoc L = S->StartLoc();
+  StartsAfter = L.Module == CodeEnds.Module && L.Line > CodeEnds.Line;
+  return LocWithin(L, CodeBegins, CodeEnds);
+}
+
+bool LocInTopLevelIfMainBlock(const TLoc& Loc, const TCodeStructures& Structures) {
+  return ForEachInModule(Structures, Loc.Module, TStructureType::stIf, [&](TStructure* S) {
+    return S->Level() == 0 && S->LocInMainBlock(Loc);
+  });
+}
+
+bool SomeTopLevelIfMainLacksLoc(const TLoc& Loc, const TCodeStructures& Structures) {
+  return ForEachInModule(Structures, Loc.Module, TStructureType::stIf, [&](TStructure* S) {
+    return S->Level() == 0 && !S->LocInMainBlock(Loc);
+  });
+}
+
+bool LocInAnyLoop(const TLoc& Loc, const TCodeStructures& Structures) {
+  for (TStructureType K : {TStructureType::stFor, TStructureType::stRepeat,
+                           TStructureType::stWhile})
+    if (ForEachInModule(Structures, Loc.Module, K,
+                        [&](TStructure* S) { return S->LocInStructure(Loc); }))
+      return true;
+  return false;
+}
+
+bool CollectTryStructuresOfSub(const TAbsSubprog* Sub, const TCodeStructures& Structures,
+                               std::vector<TTryStructure*>& List) {
+  if (Sub == nullptr) return false;
+  const TLoc B = Sub->CodeBeginsLoc();
+  const TLoc E = Sub->CodeEndsLoc();
+  bool Any = false;
+  ForEachInModule(Structures, B.Module, TStructureType::stTry, [&](TStructure* S) {
+    if (LocWithin(S->StartLoc(), B, E)) {
+      List.push_back(static_cast<TTryStructure*>(S));
+      Any = true;
+    }
+    return false;
+  });
+  return Any;
+}
+
+bool FindInnermostCondStructureAt(const TCodeStructures& Structures, const TLoc& Loc,
+                                  TCondStructure*& S) {
+  S = nullptr;
+  for (TStructureType K : {TStructureType::stIf, TStructureType::stCase}) {
+    ForEachInModule(Structures, Loc.Module, K, [&](TStructure* X) {
+      if (!X->LocInStructure(Loc)) return false;
+      if (S == nullptr || (X->StartLoc().Line > S->StartLoc().Line &&
+                           X->StopLoc().Line < S->StopLoc().Line))
+        S = static_cast<TCondStructure*>(X);
+      return false;
+    });
+    if (S != nullptr) return true;
+  }
+  return false;
+}
+
+bool LocsInSameCondStructure(const TCodeStructures& Structures, const TLoc& Loc1,
+                             const TLoc& Loc2) {
+  TCondStructure* S = nullptr;
+  if (FindInnermostCondStructureAt(Structures, Loc1, S)) return S->LocInStructure(Loc2);
+  TCondStructure* S2 = nullptr;
+  return !FindInnermostCondStructureAt(Structures, Loc2, S2);
+}
+
+bool StructureEnclosesStrictly(const TStructure* Outer, const TStructure* Inner) {
+  if (Outer == nullptr || Inner == nullptr) return false;
+  return Outer->StartLoc().Module == Inner->StartLoc().Module &&
+         Outer->StartLoc().Line < Inner->StartLoc().Line &&
+         Outer->StopLoc().Module == Inner->StopLoc().Module &&
+         Outer->StopLoc().Line > Inner->StopLoc().Line;
+}
+
+}  // namespace korvane

@@ -1,0 +1,57 @@
+#include "engine/analysis/ReductionChecks.h"
+
+#include "engine/analysis/CheckTable.h"
+#include "engine/analysis/ReportPass.h"
+#include "engine/source/ReportCodes.h"
+#include "engine/symbols/Element.h"
+
+namespace korvane {
+
+namespace {
+
+const TCheckInfo& ReductionCheck(std::int32_t Number) {
+  return *FindCheck(TBrvReport::prReduction, Number);
+}
+
+// Nothing uses the element. A nameless element (the signature of a
+// procedural type, "procedure(Sender: TObject) of object") is no identifier
+// a developer could remove: it is never reported.
+bool NotUsed(const TAbsBaseElement* Element) {
+  return Element->REDU1_NotUsed() && !Element->Name().empty();
+}
+
+}  // namespace
+
+void ReductionChecks(TReportPass& Pass, TAbsElement* Element) {
+  if (Element == nullptr || !Element->IsAbsBaseElement()) return;
+  const auto* Base = static_cast<const TAbsBaseElement*>(Element);
+
+  // An identifier that nothing uses. Outside a full-project run an
+  // interfaced identifier may be used by a unit the run did not read, and
+  // one passed to an unresolved parameter may be used by it.
+  {
+    const TCheckInfo& C = ReductionCheck(1);
+    if (Pass.MayAsk(C, Element, TRunRule::rrInterfacedUnknownArgument) && NotUsed(Base))
+      Pass.ReportElement(Element, C);
+  }
+
+  // The checks on lower scopes, variables, fields, function results,
+  // subprograms called once and inline candidates run here, between the
+  // two; they come later.
+
+  // A local identifier (not a parameter) that nothing uses: the same
+  // question, asked of what a subprogram declares, without a run rule,
+  // since nothing outside the subprogram can see it.
+  if (Base->IsLocal() && !Base->IsExactlyParameter()) {
+    const TCheckInfo& C = ReductionCheck(24);
+    if (Pass.MayAsk(C, Element) && NotUsed(Base)) Pass.ReportElement(Element, C);
+  }
+}
+
+void InstallReductionChecks() {
+  TReportPassFamilies Families = ReportPassFamilies();
+  Families.ReductionChecks = &ReductionChecks;
+  SetReportPassFamilies(Families);
+}
+
+}  // namespace korvane

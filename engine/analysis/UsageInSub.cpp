@@ -1,0 +1,873 @@
+#include "engine/analysis/UsageInSub.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "engine/analysis/AnalysisGlobals.h"
+#include "engine/analysis/CodeHandler.h"
+#include "engine/analysis/CodePaths.h"
+#include "engine/analysis/CodeStructures.h"
+#include "engine/core/Exceptions.h"
+#include "engine/core/Utf16.h"
+#include "engine/parser/Expression.h"
+#include "engine/parser/ExpressionManager.h"
+#include "engine/symbols/ElementUtils.h"
+#include "engine/symbols/Element.h"
+#include "engine/symbols/PascalType.h"
+#include "engine/symbols/RefList.h"
+#include "engine/symbols/Subprograms.h"
+#include "engine/symbols/Variables.h"
+
+namespace korvane {
+
+namespace {
+
+using TRefListRef = std::shared_ptr<TRefList>;
+using TLists = std::vector<TRefListRef>;
+
+constexpr std::uint32_t MaxIterations = 1000;
+constexpr std::size_t MaxNesting = 10;
+constexpr std::size_t MaxCombinedLists = 1000;
+
+// References the analysis makes at the place of a same-class method call.
+constexpr std::uint16_t ReadFirstCallIndex = 555;
+constexpr std::uint16_t SetFirstCallIndex = 556;
+constexpr std::uint16_t ReadCallIndex = 995;
+constexpr std::uint16_t SetCallIndex = 996;
+
+bool Defined(const TLoc& L) { return L.Line != -1; }
+
+bool InSubCode(const TLoc& Loc, const TAbsSubprog* Sub) {
+  return LocWithin(Loc, Sub->CodeBeginsLoc(), Sub->CodeEndsLoc());
+}
+
+TRefListRef CloneList(const TRefList& Src) {
+  auto L = std::make_shared<TRefList>(std::max<std::int32_t>(1, Src.InitialSize()), Src.PathID());
+  L->Clone(Src);
+  return L;
+}
+
+const TRef& RefAt(const TRefList& L, std::int32_t I) {
+  return L.List()[static_cast<std::size_t>(I)];
+}
+
+TAbsSubprog* AsSubprog(TAbsElement* E) {
+  if (E == nullptr) return nullptr;
+  return ElementClassInherits(E->ElementClass(), TElementClass::ecAbsSubprog)
+             ? static_cast<TAbsSubprog*>(E)
+             : nullptr;
+}
+
+TPascalParameter* AsParameter(TAbsElement* E) {
+  return E != nullptr && E->ElementClass() == TElementClass::ecPascalParameter
+             ? static_cast<TPascalParameter*>(E)
+             : nullptr;
+}
+
+template <typename TListRange>
+TRefListsUsageSet Summary(const TListRange& Lists) {
+  using U = TRefListsUsage;
+  TRefListsUsageSet R{U::ruEmpty};
+  bool Any = false;
+  bool AllInit = true, AllInitOrSet = true, AllSet = true, AllSetFirst = true, AllRead = true,
+       AllReadFirst = true;
+  for (const TRefList* L : Lists) {
+    if (L == nullptr || L->Count() == 0) continue;
+    Any = true;
+    const bool Init = L->IsInitialized(), Set = L->IsSet(), SetFirst = L->IsSetFirst(),
+               Read = L->IsRead(), ReadFirst = L->IsReadFirst();
+    auto Row = [&](bool V, U AnyFlag, bool& All) {
+      if (V)
+        R.Include(AnyFlag);
+      else
+        All = false;
+    };
+    Row(Init, U::ruInitAny, AllInit);
+    Row(Init || Set, U::ruInitOrSetAny, AllInitOrSet);
+    Row(Set, U::ruSetAny, AllSet);
+    Row(SetFirst, U::ruSetFirstAny, AllSetFirst);
+    Row(Read, U::ruReadAny, AllRead);
+    Row(ReadFirst, U::ruReadFirstAny, AllReadFirst);
+  }
+  if (Any) {
+    if (AllInit) R.Include(U::ruInitAll);
+    if (AllInitOrSet) R.Include(U::ruInitOrSetAll);
+    if (AllSet) R.Include(U::ruSetAll);
+    if (AllSetFirst) R.Include(U::ruSetFirstAll);
+    if (AllRead) R.Include(U::ruReadAll);
+    if (AllReadFirst) R.Include(U::ruReadFirstAll);
+  }
+  return R;
+}
+
+std::vector<const TRefList*> Raw(const TLists& Lists) {
+  std::vector<const TRefList*> R;
+  R.reserve(Lists.size());
+  for (const auto& L : Lists) R.push_back(L.get());
+  return R;
+}
+
+// One request for one call of AnalyzeUsageInSub.
+class TUsageInSubAnalyzer {
+ public:
+  TUsageInSubAnalyzer(const TCodeStructures* AStructures, TCodePathsHandler* APaths)
+      : FStructures(AStructures), FPaths(APaths) {}
+
+  // Lists: the public result (nil unless WantLists or cached).
+  TRefListsUsageSet AnalyzeUsage(TAbsBaseElement* Obj, TAbsSubprog* Sub, TLoc FromLoc,
+                                 TLoc ToLoc, std::uint8_t Mode, bool WantLists,
+                                 TListOfRefListsRef& Lists);
+
+ private:
+  struct TKey {
+    const void* Obj;
+    const void* Sub;
+    TLoc From, To;
+    bool operator==(const TKey&) const = default;
+  };
+
+  TRefListsUsageSet UsageOf(TAbsBaseElement* Obj, TAbsSubprog* Sub, TLoc FromLoc, TLoc ToLoc,
+                            std::uint8_t Mode) {
+    TListOfRefListsRef Ignored;
+    return AnalyzeUsage(Obj, Sub, FromLoc, ToLoc, Mode, false, Ignored);
+  }
+  bool BuildPathRefLists(TLists& Lists, TAbsBaseElement* Obj, TAbsSubprog* Sub, TLoc FromLoc,
+                         TLoc ToLoc);
+  bool CollectRefsInSub(const TRefList* SrcRefs, TRefList& Target, TAbsBaseElement* Obj,
+                        TAbsSubprog* Sub, TLoc FromLoc, TLoc ToLoc);
+  bool ElementUsedInSub(TAbsBaseElement* Obj, TAbsSubprog* Sub);
+  void PromoteReadsToSets(TLists& Lists, TAbsBaseElement* Obj);
+  // Drops the references that an if condition made constant by the
+  // element's last assigned value rules out.
+  void PruneConstantConditions(TRefList& Refs, const TAbsBaseElement* Obj);
+  // The record step: fields assigned before a read of the whole record
+  // make it initialised there. True with Early set when the mode allows
+  // an answer at once.
+  bool RecordStep(TLists& Lists, TAbsPascalVariable* Obj, TPascalType* Type, TAbsSubprog* Sub,
+                  TLoc FromLoc, TLoc ToLoc, std::uint8_t Mode, TRefListsUsageSet& Early);
+  void PruneByCoveringCases(TLists& Lists, TAbsBaseElement* Obj, TAbsSubprog* Sub);
+  const TCodePathList& Paths(TAbsSubprog* Sub) {
+    const TCodePathList& P = FPaths->AnalyzePaths(Sub);
+    if (FPaths->GetTooManyPaths()) throw ETooComplex("");
+    return P;
+  }
+
+  const TCodeStructures* FStructures;
+  TCodePathsHandler* FPaths;
+  std::uint32_t FNumIterations = 0;
+  bool FReadChangedToSet = false;
+  std::vector<TKey> FStackAnalyze;
+  std::vector<std::pair<const void*, const void*>> FStackUsageInSub;
+  std::vector<std::pair<const void*, const void*>> FStackRefsInSub;
+  // Full-window results of this request, by (element, subprogram).
+  std::vector<std::pair<std::pair<const void*, const void*>, TLists>> FAnalyzeCache;
+};
+
+// Pops the last entry of a guard stack on leaving a scope.
+template <typename TStack>
+struct TPopOnExit {
+  TStack& S;
+  ~TPopOnExit() { S.pop_back(); }
+};
+
+void CopyPathEnding(const TCodePath& P, TRefList& T) {
+  if (P.HasExit)
+    T.SetHasExit(true);
+  else if (P.HasHalt)
+    T.SetHasHalt(true);
+  else if (P.HasRaise)
+    T.SetHasRaise(true);
+}
+
+// Replaces the first call reference of L in Refs by the callee's references.
+void ExpandLocalCall(const TRefList& CalleeRefs, TRefList& Refs, TAbsSubprog* L) {
+  for (std::int32_t I = 0; I < Refs.Count(); ++I) {
+    const TRef Call = RefAt(Refs, I);
+    if (!Call.IsCallsLocal() || Call.Tag1 != L) continue;
+    for (std::int32_t K = 0; K < CalleeRefs.Count(); ++K) {
+      TRef R = RefAt(CalleeRefs, K);
+      R.Loc = Call.Loc;
+      R.Tag1 = Call.Tag1;
+      R.Kind.Exclude(TKindType::kfCallsLocal);
+      R.Kind.Include(TKindType::kfCalledLocal);
+      Refs.Insert(R, I + K);
+    }
+    Refs.Delete(I + CalleeRefs.Count());
+    return;
+  }
+}
+
+TRefListsUsageSet TUsageInSubAnalyzer::AnalyzeUsage(TAbsBaseElement* Obj, TAbsSubprog* Sub,
+                                                    TLoc FromLoc, TLoc ToLoc,
+                                                    std::uint8_t Mode, bool WantLists,
+                                                    TListOfRefListsRef& Lists) {
+  Lists.reset();
+  if (Obj == nullptr || Sub == nullptr || !Defined(Sub->CodeBeginsLoc())) return {};
+  const std::pair<const void*, const void*> Pair{Obj, Sub};
+  if (std::find(FStackUsageInSub.begin(), FStackUsageInSub.end(), Pair) != FStackUsageInSub.end())
+    return {};
+  const bool FullRequest = !Defined(ToLoc) && Mode == 0;
+  TRefListCache* RunCache = FullRequest ? RunRefListCache() : nullptr;
+  if (RunCache != nullptr) {
+    if (TListOfRefListsRef Hit = RunCache->Get(Obj, Sub)) {
+      Lists = Hit;
+      return GetUsage(*Hit);
+    }
+  }
+  if (++FNumIterations > MaxIterations) throw ETooComplex("");
+  FStackUsageInSub.push_back(Pair);
+  TPopOnExit<decltype(FStackUsageInSub)> Pop{FStackUsageInSub};
+  if (FStackUsageInSub.size() >= MaxNesting) throw ETooComplex("");
+
+  TLists Found;
+  if (BuildPathRefLists(Found, Obj, Sub, FromLoc, ToLoc)) {
+    PromoteReadsToSets(Found, Obj);
+    auto* Var = ElementClassInherits(Obj->ElementClass(), TElementClass::ecAbsPascalVariable)
+                    ? static_cast<TAbsPascalVariable*>(Obj)
+                    : nullptr;
+    TPascalType* RecType = nullptr;
+    if (Var != nullptr && Var->IsRecord())
+      RecType = Var->BottomType() != nullptr ? Var->BottomType() : Var->PasType();
+    if (RecType != nullptr) {
+      TRefListsUsageSet Early;
+      if (RecordStep(Found, Var, RecType, Sub, FromLoc, ToLoc, Mode, Early)) return Early;
+    }
+  }
+  const TRefListsUsageSet Result = Summary(Raw(Found));
+
+  if (WantLists || RunCache != nullptr) {
+    auto Out = std::make_shared<TListOfRefLists>();
+    for (const auto& L : Found) {
+      auto Copy = std::make_unique<TRefList>(std::max<std::int32_t>(1, L->InitialSize()),
+                                             L->PathID());
+      Copy->Clone(*L);
+      Out->Add(std::move(Copy));
+    }
+    if (RunCache != nullptr) {
+      Out->SetCached(true);
+      RunCache->Add(Obj, Sub, Out);
+    }
+    Lists = Out;
+  }
+  return Result;
+}
+
+bool TUsageInSubAnalyzer::BuildPathRefLists(TLists& Lists, TAbsBaseElement* Obj,
+                                            TAbsSubprog* Sub, TLoc FromLoc, TLoc ToLoc) {
+  const TKey Key{Obj, Sub, FromLoc, ToLoc};
+  if (std::find(FStackAnalyze.begin(), FStackAnalyze.end(), Key) != FStackAnalyze.end())
+    return false;
+  FStackAnalyze.push_back(Key);
+  TPopOnExit<decltype(FStackAnalyze)> Pop{FStackAnalyze};
+
+  const bool FullWindow = !Defined(FromLoc) && !Defined(ToLoc);
+  const std::pair<const void*, const void*> Pair{Obj, Sub};
+  if (FullWindow) {
+    for (const auto& E : FAnalyzeCache)
+      if (E.first == Pair) {
+        Lists.insert(Lists.end(), E.second.begin(), E.second.end());
+        return true;
+      }
+  }
+
+  TLists Result;
+  bool Answer = false;
+  auto Refs = std::make_shared<TRefList>(8, 0);
+  if (CollectRefsInSub(Obj->RefList(), *Refs, Obj, Sub, FromLoc, ToLoc)) {
+    Answer = true;
+    Refs->ReplaceMagic();
+
+    // Calls of local subprograms are replaced by what the callee does with
+    // the element, once per path list of the callee.
+    TLists Combined;
+    std::int32_t Expansions = 0;
+    for (std::int32_t I = 0; I < Refs->Count(); ++I) {
+      const TRef& R = RefAt(*Refs, I);
+      TAbsSubprog* L = R.IsCallsLocal() ? AsSubprog(R.Tag1) : nullptr;
+      if (L == nullptr || L == Sub) continue;
+      TAbsBaseElement* CalleeObj = Obj;
+      if (L->IsMethod() && Obj->ElementClass() == TElementClass::ecPascalFieldInstance &&
+          static_cast<TPascalFieldInstance*>(Obj)->StrucField() != nullptr)
+        CalleeObj = static_cast<TPascalFieldInstance*>(Obj)->StrucField();
+      TLists CalleeLists;
+      if (!BuildPathRefLists(CalleeLists, CalleeObj, L, FromLoc, ToLoc)) continue;
+      ++Expansions;
+      if (Expansions == 1) {
+        for (const auto& C : CalleeLists) {
+          TRefListRef Copy = CloneList(*Refs);
+          ExpandLocalCall(*C, *Copy, L);
+          Combined.push_back(Copy);
+          if (Combined.size() > MaxCombinedLists) throw ETooComplex("");
+        }
+      } else {
+        const std::size_t M = Combined.size();
+        const std::size_t N = CalleeLists.size();
+        if (N == 0) continue;
+        if (M * N > MaxCombinedLists) throw ETooComplex("");
+        for (std::size_t Copy = 1; Copy < N; ++Copy)
+          for (std::size_t K = 0; K < M; ++K) Combined.push_back(CloneList(*Combined[K]));
+        for (std::size_t Nn = 0; Nn < N; ++Nn)
+          for (std::size_t K = Nn * M; K < Nn * M + M; ++K)
+            ExpandLocalCall(*CalleeLists[Nn], *Combined[K], L);
+      }
+    }
+    for (std::size_t I = Combined.size(); I-- > 1;) {
+      bool Same = false;
+      for (std::size_t J = 0; J < I && !Same; ++J)
+        Same = Combined[J]->BasicallySameList(*Combined[I]);
+      if (Same) Combined.erase(Combined.begin() + static_cast<std::ptrdiff_t>(I));
+    }
+    if (Combined.empty()) Combined.push_back(Refs);
+
+    const TCodePathList& P = Paths(Sub);
+    for (const TCodePath* Path : P) {
+      for (const auto& C : Combined) {
+        auto T = std::make_shared<TRefList>(8, static_cast<std::uint16_t>(Path->ID));
+        const bool Used = Path->RefsUsed(*C, *T, Sub);
+        if (Used) PruneConstantConditions(*T, Obj);
+        CopyPathEnding(*Path, *T);
+        bool Exists = false;
+        for (const auto& X : Result)
+          if (Used ? X->BasicallySameList(*T) : X->SameList(*T)) Exists = true;
+        if (!Exists) Result.push_back(T);
+      }
+    }
+  } else {
+    // No reference in the window: one empty list per distinct path ending.
+    const TCodePathList& P = Paths(Sub);
+    for (const TCodePath* Path : P) {
+      auto T = std::make_shared<TRefList>(2, 0);
+      CopyPathEnding(*Path, *T);
+      bool Exists = false;
+      for (const auto& X : Result)
+        if (X->SameList(*T)) Exists = true;
+      if (!Exists) Result.push_back(T);
+    }
+  }
+  PruneByCoveringCases(Result, Obj, Sub);
+  if (FullWindow) FAnalyzeCache.push_back({Pair, Result});
+  Lists.insert(Lists.end(), Result.begin(), Result.end());
+  return Answer;
+}
+
+bool TUsageInSubAnalyzer::CollectRefsInSub(const TRefList* SrcRefs, TRefList& Target,
+                                           TAbsBaseElement* Obj, TAbsSubprog* Sub,
+                                           TLoc FromLoc, TLoc ToLoc) {
+  Target.Clear();
+  if (!Defined(Sub->CodeBeginsLoc())) return false;
+  bool Answer = false;
+  if (SrcRefs != nullptr) {
+    for (std::int32_t I = 0; I < SrcRefs->Count(); ++I) {
+      TRef R = RefAt(*SrcRefs, I);
+      if (!InSubCode(R.Loc, Sub)) continue;
+      if (Defined(FromLoc) && R.Loc.Line < FromLoc.Line) continue;
+      if (Defined(ToLoc) && R.Loc.Line > ToLoc.Line) continue;
+      Answer = true;
+      TPascalParameter* P = AsParameter(R.Tag3);
+      TAbsSubprog* PSub = P != nullptr ? AsSubprog(P->SubProgOwner()) : nullptr;
+      if (PSub != nullptr && R.IsVarParam() && !R.IsParamHandled() && PSub != Sub) {
+        // What the routine does with its var parameter decides what the
+        // argument's reference stands for.
+        const TRefListsUsageSet U = UsageOf(P, PSub, UndefinedLoc, UndefinedLoc, 2);
+        if (U.Contains(TRefListsUsage::ruReadFirstAny)) {
+          if (U.Contains(TRefListsUsage::ruSetAny) || U.Contains(TRefListsUsage::ruInitAny)) {
+            TRef Read = R;
+            Read.IndexInList = MagicRefIndex;
+            Read.Kind.Exclude(TKindType::kfSet);
+            Read.Kind.Exclude(TKindType::kfAssignTarget);
+            Read.Kind.Include(TKindType::kfRead);
+            Read.Kind.Include(TKindType::kfCallsLocal);
+            Read.Kind.Include(TKindType::kfParamHandled);
+            Read.Kind.Exclude(TKindType::kfCalledLocal);
+            Target.Add(Read);
+          } else {
+            R.Kind.Include(TKindType::kfParamHandled);
+            R.ChangeSetToRead();
+          }
+        }
+      }
+      Target.Add(R);
+    }
+  }
+
+  bool Appended = false;
+  // Calls of local subprograms (and local siblings) that use the element.
+  for (std::int32_t C = 0; C < Sub->NumCalls(); ++C) {
+    TAbsSubprog* L = Sub->CallsItem(C);
+    if (L == nullptr || L == Sub) continue;
+    if (!Sub->IsDirectLocalSubToMe(L) && !Sub->IsLocalSubSibling(L)) continue;
+    if (L->RefList() == nullptr) continue;
+    bool Uses = false, Asked = false;
+    for (std::int32_t I = 0; I < L->RefList()->Count(); ++I) {
+      const TRef& CallRef = RefAt(*L->RefList(), I);
+      if (!InSubCode(CallRef.Loc, Sub)) continue;
+      if (!Asked) {
+        Uses = ElementUsedInSub(Obj, L);
+        Asked = true;
+      }
+      if (!Uses) break;
+      TRef Call{};
+      Call.IndexInList = MagicRefIndex;
+      Call.Loc = CallRef.Loc;
+      Call.Kind.Include(TKindType::kfCallsLocal);
+      Call.Tag1 = L;
+      Target.Add(Call);
+      Appended = Answer = true;
+    }
+  }
+
+  // Methods of the same class that touch a field or property.
+  const TElementClass OC = Obj->ElementClass();
+  TAbsBaseElement* Member = nullptr;
+  if (OC == TElementClass::ecPascalField || OC == TElementClass::ecPascalProperty)
+    Member = Obj;
+  else if (OC == TElementClass::ecPascalFieldInstance)
+    Member = static_cast<TPascalFieldInstance*>(Obj)->StrucField();
+  else if (OC == TElementClass::ecPascalPropertyInstance)
+    Member = static_cast<TPascalPropertyInstance*>(Obj)->Prop();
+  if (Member != nullptr && Obj->Owner() != nullptr && Member->Owner() != nullptr &&
+      Sub->NumCalls() > 0) {
+    for (std::int32_t C = 0; C < Sub->NumCalls(); ++C) {
+      TAbsSubprog* M = Sub->CallsItem(C);
+      if (M == nullptr || M == Sub || M->Owner() != Member->Owner() || M->RefList() == nullptr)
+        continue;
+      const TRefListsUsageSet U = UsageOf(Member, M, UndefinedLoc, UndefinedLoc, 3);
+      const bool SetAll = U.Contains(TRefListsUsage::ruSetAll);
+      const bool ReadAny = U.Contains(TRefListsUsage::ruReadAny);
+      if (!U.Contains(TRefListsUsage::ruInitOrSetAll) && !ReadAny) continue;
+      for (std::int32_t I = 0; I < M->RefList()->Count(); ++I) {
+        const TRef& CallRef = RefAt(*M->RefList(), I);
+        if (!InSubCode(CallRef.Loc, Sub)) continue;
+        if (SetAll) {
+          TRef W{};
+          W.Loc = CallRef.Loc;
+          W.Kind.Include(TKindType::kfSet);
+          W.IndexInList =
+              U.Contains(TRefListsUsage::ruSetFirstAll) ? SetFirstCallIndex : SetCallIndex;
+          Target.Add(W);
+          FReadChangedToSet = true;
+        }
+        if (ReadAny) {
+          TRef Rd{};
+          Rd.Loc = CallRef.Loc;
+          Rd.Kind.Include(TKindType::kfRead);
+          Rd.IndexInList =
+              U.Contains(TRefListsUsage::ruReadFirstAll) ? ReadFirstCallIndex : ReadCallIndex;
+          Target.Add(Rd);
+        }
+        Appended = Answer = true;
+      }
+    }
+  }
+  if (Appended && Target.Count() > 1) Target.SortByLocIndex();
+  return Answer;
+}
+
+bool TUsageInSubAnalyzer::ElementUsedInSub(TAbsBaseElement* Obj, TAbsSubprog* Sub) {
+  const std::pair<const void*, const void*> Pair{Obj, Sub};
+  if (std::find(FStackRefsInSub.begin(), FStackRefsInSub.end(), Pair) != FStackRefsInSub.end())
+    return false;
+  FStackRefsInSub.push_back(Pair);
+  TPopOnExit<decltype(FStackRefsInSub)> Pop{FStackRefsInSub};
+  if (Obj->RefList() != nullptr) {
+    const TRefList& L = *Obj->RefList();
+    for (std::int32_t I = 0; I < L.Count(); ++I)
+      if (InSubCode(RefAt(L, I).Loc, Sub)) return true;
+  }
+  for (std::int32_t C = 0; C < Sub->NumCalls(); ++C) {
+    TAbsSubprog* L = Sub->CallsItem(C);
+    if (L == nullptr || L == Sub) continue;
+    if ((Sub->IsDirectLocalSubToMe(L) || Sub->IsLocalSubSibling(L)) && ElementUsedInSub(Obj, L))
+      return true;
+  }
+  if (Obj->ElementClass() == TElementClass::ecPascalFieldInstance) {
+    auto* FI = static_cast<TPascalFieldInstance*>(Obj);
+    auto* V = dynamic_cast<TAbsBaseElement*>(FI->Owner());
+    if (V != nullptr && FI->StrucField() != nullptr && V->RefList() != nullptr) {
+      for (std::int32_t I = 0; I < V->RefList()->Count(); ++I) {
+        const TRef& R = RefAt(*V->RefList(), I);
+        TAbsSubprog* M = R.IsAlsoMemberAccess() ? AsSubprog(R.Tag2) : nullptr;
+        if (M != nullptr && M != Sub && ElementUsedInSub(FI->StrucField(), M)) return true;
+      }
+    }
+  }
+  return false;
+}
+
+void TUsageInSubAnalyzer::PromoteReadsToSets(TLists& Lists, TAbsBaseElement* Obj) {
+  const bool PointerOrString = Obj->IsPointerVar() || Obj->IsString();
+  for (const auto& L : Lists) {
+    for (std::int32_t I = 0; I < L->Count(); ++I) {
+      TRef R = RefAt(*L, I);
+      if (R.IsRead() && R.IsAfterAt()) {
+        // An address taken counts as a write unless the routine it goes to
+        // only reads through it.
+        bool KeepRead = false;
+        TPascalParameter* P = AsParameter(R.Tag3);
+        TAbsSubprog* S = P != nullptr ? AsSubprog(P->SubProgOwner()) : nullptr;
+        if (S != nullptr) {
+          if (SameTextAscii(S->Name(), "CompareMem") ||
+              SameTextAscii(S->Name(), "DynArraySetLength")) {
+            KeepRead = true;
+          } else if (!S->IsExternal()) {
+            const TRefListsUsageSet U = UsageOf(P, S, UndefinedLoc, UndefinedLoc, 0);
+            KeepRead = !(U == TRefListsUsageSet{TRefListsUsage::ruTooComplex}) &&
+                       !U.Contains(TRefListsUsage::ruSetAny);
+          }
+        }
+        if (!KeepRead) {
+          R.Kind.Include(TKindType::kfSet);
+          R.Kind.Exclude(TKindType::kfRead);
+          L->SetLocation(I, R);
+        }
+        continue;
+      }
+      if (!PointerOrString || !R.IsRead() || !R.IsTypecasted() || !R.IsAssignSource() ||
+          R.Tag1 == nullptr || R.Tag4 == nullptr || !R.Tag4->IsPointerVar())
+        continue;
+      auto* V = dynamic_cast<TAbsBaseElement*>(R.Tag4);
+      if (V == nullptr || V->RefList() == nullptr) continue;
+      for (std::int32_t K = 0; K < V->RefList()->Count(); ++K) {
+        const TRef& X = RefAt(*V->RefList(), K);
+        if (X.Loc.Module != R.Loc.Module || X.Loc.Line <= R.Loc.Line) continue;
+        if (X.IsDereferenced() || (X.IsSet() && X.IsElementFollows())) {
+          R.Kind.Include(TKindType::kfSet);
+          R.Kind.Exclude(TKindType::kfRead);
+          L->SetLocation(I, R);
+          break;
+        }
+      }
+    }
+  }
+}
+
+bool VariantPartCoveredByFields(const TPascalType* RecordType,
+                                const std::vector<const TAbsTypedElement*>& Fields) {
+  if (RecordType == nullptr || RecordType->Members().Empty()) return true;
+  std::vector<TAbsTypedElement*> Variants;
+  std::int32_t Branches = 0;
+  RecordType->Members().CopyVariantFieldsToList(Variants, Branches);
+  for (std::int32_t B = 1; B <= Branches; ++B) {
+    bool Any = false, All = true;
+    for (const TAbsTypedElement* V : Variants) {
+      if (V->CaseBranchIndex() != B) continue;
+      Any = true;
+      if (std::find(Fields.begin(), Fields.end(), V) == Fields.end()) All = false;
+    }
+    if (Any && All) return true;
+  }
+  return false;
+}
+
+bool TUsageInSubAnalyzer::RecordStep(TLists& Lists, TAbsPascalVariable* Obj, TPascalType* Type,
+                                     TAbsSubprog* Sub, TLoc FromLoc, TLoc ToLoc,
+                                     std::uint8_t Mode, TRefListsUsageSet& Early) {
+  using UF = TRefListsUsage;
+  std::vector<TAbsTypedElement*> Fields;
+  std::int32_t Branches = 0, NumStatic = 0, NumVariant = 0;
+  Type->Members().CopyFieldsToList(Fields, Branches, NumStatic, NumVariant);
+  bool ReadFirst = false, InitSeen = false, SetSeen = false, ReadSeen = false;
+  bool AllInit = true, AllSet = true;
+  auto ReadFirstAnswer = [&]() -> bool {
+    if (Mode != 2 || !ReadFirst) return false;
+    if (SetSeen) {
+      Early = TRefListsUsageSet{UF::ruInitOrSetAny, UF::ruSetAny, UF::ruReadFirstAny};
+      return true;
+    }
+    if (InitSeen) {
+      Early = TRefListsUsageSet{UF::ruInitAny, UF::ruInitOrSetAny, UF::ruReadFirstAny};
+      return true;
+    }
+    return false;
+  };
+  auto MarkRest = [](TRefList& L, std::int32_t From) {
+    for (std::int32_t K = From; K < L.Count(); ++K) L.AddInitializedToKind(K);
+  };
+  for (const auto& LP : Lists) {
+    TRefList& L = *LP;
+    if (L.Count() == 0) continue;
+    // 0 unknown, 1 not initialised, 2 initialised.
+    std::vector<std::uint8_t> State(Fields.size(), 0);
+    for (std::int32_t K = 0; K < L.Count(); ++K) {
+      const TRef R = RefAt(L, K);
+      if (Defined(FromLoc) && R.Loc.Line < FromLoc.Line) continue;
+      if (Defined(ToLoc) && R.Loc.Line > ToLoc.Line) break;
+      if (K == 0 && R.IsRead() && !R.Initialized()) ReadFirst = true;
+      if (R.Initialized()) InitSeen = true;
+      if (R.IsSet()) SetSeen = true;
+      if (ReadFirstAnswer()) return true;
+      if (R.IsRead()) {
+        if (Mode == 4) {
+          Early = TRefListsUsageSet{UF::ruReadAny};
+          return true;
+        }
+        ReadSeen = true;
+      }
+      if (R.IsSet()) {
+        MarkRest(L, K);
+        break;
+      }
+      if (!R.IsRead()) continue;
+      FReadChangedToSet = false;
+      bool AllStatic = true;
+      for (std::int32_t F = 0; F < NumStatic && F < static_cast<std::int32_t>(Fields.size()); ++F) {
+        TAbsTypedElement* Field = Fields[static_cast<std::size_t>(F)];
+        if (Field->IsManaged() || State[static_cast<std::size_t>(F)] == 2) continue;
+        TAbsBaseElement* FE = Field->ElementClass() == TElementClass::ecPascalField
+                                  ? Obj->GetFieldOrFieldInstance(static_cast<TPascalField*>(Field))
+                                  : Field;
+        const TLoc Start =
+            State[static_cast<std::size_t>(F)] == 1 && K > 0 ? RefAt(L, K - 1).Loc : UndefinedLoc;
+        const TRefListsUsageSet U = UsageOf(FE, Sub, Start, R.Loc, 1);
+        if (!U.Contains(UF::ruInitOrSetAll)) {
+          State[static_cast<std::size_t>(F)] = 1;
+          AllStatic = false;
+          break;
+        }
+        State[static_cast<std::size_t>(F)] = 2;
+      }
+      if (!AllStatic) continue;
+      bool Initialised = true;
+      if (NumVariant > 0) {
+        std::vector<const TAbsTypedElement*> Done;
+        for (std::size_t F = static_cast<std::size_t>(std::max(0, NumStatic)); F < Fields.size();
+             ++F) {
+          TAbsTypedElement* Field = Fields[F];
+          bool Ok = Field->IsManaged() || State[F] == 2;
+          if (!Ok) {
+            TAbsBaseElement* FE =
+                Field->ElementClass() == TElementClass::ecPascalField
+                    ? Obj->GetFieldOrFieldInstance(static_cast<TPascalField*>(Field))
+                    : Field;
+            Ok = UsageOf(FE, Sub, UndefinedLoc, R.Loc, 1).Contains(UF::ruInitOrSetAll);
+          }
+          if (Ok) Done.push_back(Field);
+        }
+        Initialised = VariantPartCoveredByFields(Type, Done);
+      }
+      if (!Initialised) continue;
+      InitSeen = true;
+      if (ReadFirstAnswer()) return true;
+      if (R.InAssignLeftSide() != FReadChangedToSet) L.AddInitializedToKind(K);
+      MarkRest(L, K + 1);
+      break;
+    }
+    if (!InitSeen) AllInit = false;
+    if (!SetSeen) AllSet = false;
+    if (!AllInit && !AllSet && (Mode == 1 || (Mode == 3 && ReadSeen))) {
+      Early = TRefListsUsageSet{UF::ruEmpty};
+      return true;
+    }
+  }
+  return false;
+}
+
+void TUsageInSubAnalyzer::PruneConstantConditions(TRefList& Refs, const TAbsBaseElement* Obj) {
+  if (AnalysisGlobals == nullptr || AnalysisGlobals->ExprManager == nullptr ||
+      FStructures == nullptr)
+    return;
+  const TRawExpressions& Raw = AnalysisGlobals->ExprManager->GetRawExpressions();
+  auto Recorded = [&](std::uint32_t Index) -> const TBaseExpression* {
+    return Index != 0 ? Raw.Items(static_cast<std::int32_t>(Index)) : nullptr;
+  };
+  bool Dropped = false;
+  for (std::int32_t K = 0; K < Refs.Count(); ++K) {
+    const TRef C = RefAt(Refs, K);
+    if (!C.InIfCondition() || !Defined(C.Loc)) continue;
+    std::int32_t W = -1;
+    for (std::int32_t J = K; J >= 0 && W < 0; --J)
+      if (RefAt(Refs, J).IsSet()) W = J;
+    if (W < 0) continue;
+    const TBaseExpression* V = Recorded(RefAt(Refs, W).Expression1);
+    if (V == nullptr || V->ValueType() == TExprValueType::vtUnknown) continue;
+    const auto* E = dynamic_cast<const TExpression*>(Recorded(C.Expression1));
+    if (E == nullptr || E->ValueType() != TExprValueType::vtUnknown) continue;
+    std::unique_ptr<TExpression> Clone = TExpression::CreateClone(*E, false);
+    if (Clone == nullptr) continue;
+    bool Placed = false;
+    {
+      const std::vector<TAbsElement*>& Objs = Clone->RawObjects();
+      std::vector<std::int32_t>& Keys = Clone->ProcessedStringsKey();
+      TExprTokenArray& Tokens = Clone->ProcessedTokens();
+      const std::size_t N = std::min({Objs.size(), Keys.size(), Tokens.size()});
+      for (std::size_t P = 0; P < N; ++P) {
+        if (Objs[P] != Obj) continue;
+        Keys[P] = V->ValueAsStringKey();
+        Tokens[P] = V->ValueAsToken();
+        Placed = true;
+      }
+    }
+    if (!Placed) continue;
+    Clone->ResolveFunctions();
+    if (!Clone->ProduceResult() || Clone->ValueType() != TExprValueType::vtBoolean) continue;
+    const bool B = Clone->FinalValue().VBoolean;
+    TCondStructure* S = nullptr;
+    if (!FindInnermostCondStructureAt(*FStructures, C.Loc, S) || S == nullptr) continue;
+    for (std::int32_t J = K + 1; J < Refs.Count(); ++J) {
+      const TRef R = RefAt(Refs, J);
+      if (!Defined(R.Loc)) continue;
+      bool Drop = false;
+      if (!S->LocInStructure(R.Loc)) {
+        TLoc X;
+        const TStrucBlock* MB = S->MainBlock();
+        const TStrucBlock* EB = S->ElseBlock();
+        Drop = (B && ExitCalledBetween(MB->StartLoc(), MB->StopLoc(), X)) ||
+               (!B && EB != nullptr && ExitCalledBetween(EB->StartLoc(), EB->StopLoc(), X));
+      } else {
+        const bool InMain = S->LocInMainBlock(R.Loc);
+        Drop = (InMain && !B) || (!InMain && B);
+      }
+      if (Drop) {
+        Refs.SetLocation(J, UndefinedRef);
+        Dropped = true;
+      }
+    }
+  }
+  if (Dropped) Refs.RemoveUndefined();
+}
+
+void TUsageInSubAnalyzer::PruneByCoveringCases(TLists& Lists, TAbsBaseElement* Obj,
+                                               TAbsSubprog* Sub) {
+  if (FStructures == nullptr || Lists.empty() || Obj->RefList() == nullptr) return;
+  // The cases that can prune lie in the subprogram's code, so the range of
+  // the code's module is searched.
+  std::int32_t Start = -1, Stop = -1;
+  if (!FStructures->GetStartStopIndex(Sub->CodeBeginsLoc().Module, TStructureType::stCase, Start,
+                                      Stop))
+    return;
+  const IQuorList& Cases = FStructures->CaseStructures;
+  Stop = std::min(Stop, Cases->Count() - 1);
+  std::int16_t Deepest = -1;
+  for (std::int32_t I = Start; I <= Stop; ++I)
+    Deepest = std::max(Deepest, static_cast<TStructure*>(Cases->GetListValue(I))->Level());
+  for (std::int16_t Level = Deepest; Level >= 0; --Level) {
+    for (std::int32_t I = Start; I <= Stop; ++I) {
+      auto* C = static_cast<TCaseStructure*>(Cases->GetListValue(I));
+      if (C->Level() != Level || !InSubCode(C->StartLoc(), Sub)) continue;
+      if (!C->CoversAllValues(nullptr, nullptr) || !C->RefsInAllLabels(Obj->RefList())) continue;
+      const TCodePathList& P = Paths(Sub);
+      std::erase_if(Lists, [&](const TRefListRef& L) {
+        const TCodePath* Path = FindPathByID(P, L->PathID());
+        return Path != nullptr && Path->IsValidLoc(C->StartLoc(), Sub) &&
+               !C->RefInAnyLabel(L.get());
+      });
+    }
+  }
+}
+
+std::mutex& RunCacheLock() {
+  static std::mutex M;
+  return M;
+}
+
+}  // namespace
+
+// --- Summary and cache ---------------------------------------------------------
+
+std::uint16_t UsageSetToBits(const TRefListsUsageSet& S) {
+  std::uint16_t R = 0;
+  for (int I = 0; I <= 15; ++I)
+    if (S.Contains(static_cast<TRefListsUsage>(I))) R = static_cast<std::uint16_t>(R | (1u << I));
+  return R;
+}
+
+TRefListsUsageSet UsageSetFromBits(std::uint16_t Bits) {
+  TRefListsUsageSet S;
+  for (int I = 0; I <= 15; ++I)
+    if ((Bits & (1u << I)) != 0) S.Include(static_cast<TRefListsUsage>(I));
+  return S;
+}
+
+TRefListsUsageSet GetUsage(const TListOfRefLists& Lists) {
+  std::vector<const TRefList*> R;
+  for (std::int32_t I = 0; I < Lists.Count(); ++I) R.push_back(Lists.Items(I));
+  return Summary(R);
+}
+
+TListOfRefListsRef TRefListCache::Get(const TAbsBaseElement* Obj, const TAbsSubprog* Sub) const {
+  std::lock_guard<std::mutex> G(FLock);
+  auto It = FMap.find({Obj, Sub});
+  return It != FMap.end() ? It->second : nullptr;
+}
+
+void TRefListCache::Add(const TAbsBaseElement* Obj, const TAbsSubprog* Sub,
+                        TListOfRefListsRef Value) {
+  std::lock_guard<std::mutex> G(FLock);
+  FMap[{Obj, Sub}] = std::move(Value);
+}
+
+std::size_t TRefListCache::Count() const {
+  std::lock_guard<std::mutex> G(FLock);
+  return FMap.size();
+}
+
+TRefListCache* RunRefListCache() {
+  if (AnalysisGlobals == nullptr) return nullptr;
+  std::lock_guard<std::mutex> G(RunCacheLock());
+  if (!AnalysisGlobals->RefListCache) AnalysisGlobals->RefListCache = std::make_shared<TRefListCache>();
+  return AnalysisGlobals->RefListCache.get();
+}
+
+// --- Entry points -------------------------------------------------------------
+
+TRefListsUsageSet AnalyzeUsageInSubOf(const TCodeStructures* Structures,
+                                      TCodePathsHandler* CodePathsHandler, TAbsBaseElement* Obj,
+                                      TAbsSubprog* Sub, std::uint8_t Mode,
+                                      TListOfRefListsRef& Lists) {
+  Lists.reset();
+  std::shared_ptr<TCodePathsHandler> Own;
+  if (CodePathsHandler == nullptr) {
+    Own = std::make_shared<TCodePathsHandler>(Structures);
+    CodePathsHandler = Own.get();
+  }
+  if (Structures == nullptr) Structures = CodePathsHandler->Structures();
+  TUsageInSubAnalyzer Analyzer(Structures, CodePathsHandler);
+  try {
+    return Analyzer.AnalyzeUsage(Obj, Sub, UndefinedLoc, UndefinedLoc, Mode, true, Lists);
+  } catch (const ETooComplex&) {
+    return TRefListsUsageSet{TRefListsUsage::ruTooComplex};
+  }
+}
+
+TRefListsUsageSet AnalyzeUsageInSub(TCodeHandler* CodeHandler,
+                                    TCodePathsHandler* CodePathsHandler, TAbsBaseElement* Obj,
+                                    TAbsSubprog* Sub, std::uint8_t Mode,
+                                    TListOfRefListsRef& Lists) {
+  const TCodeStructures* S = CodeHandler != nullptr ? &CodeHandler->Structures() : nullptr;
+  return AnalyzeUsageInSubOf(S, CodePathsHandler, Obj, Sub, Mode, Lists);
+}
+
+TRefListsUsageSet GetUsageInSub(TCodeHandler* CodeHandler, TCodePathsHandler* CodePathsHandler,
+                                TAbsBaseElement* Obj, TAbsSubprog* Sub, std::uint8_t Mode) {
+  TListOfRefListsRef Lists;
+  return AnalyzeUsageInSub(CodeHandler, CodePathsHandler, Obj, Sub, Mode, Lists);
+}
+
+// --- Hooks --------------------------------------------------------------------
+
+void InstallCodeAnalysisHooks() {
+  TExprAnalysisHooks H = ExprAnalysisHooks();
+  H.ParentStructure = [](const TStructure* S) { return S->ParentStructure(); };
+  H.IsIfStructure = [](const TStructure* S) { return S->IsIfStructure(); };
+  H.IsLeafStructure = [](const TStructure* S) { return S->IsLeafStructure(); };
+  H.IsTopStructure = [](const TStructure* S) { return S->IsTopStructure(); };
+  H.StartLoc = [](const TStructure* S) { return S->StartLoc(); };
+  H.LocForInit = [](const TStructure* S) {
+    return S->IsForStructure() ? static_cast<const TForStructure*>(S)->LocForInit() : UndefinedLoc;
+  };
+  H.SetLoopVariableBadCondition = [](TStructure* S, bool Value) {
+    if (S->IsForStructure()) static_cast<TForStructure*>(S)->LoopVariableBadCondition = Value;
+  };
+  H.LocInAnyLoop = [](TCodeHandler* CH, TLoc Loc) {
+    return CH != nullptr && LocInAnyLoop(Loc, CH->Structures());
+  };
+  H.CreateCodePathsHandler = [](TCodeHandler* CH) { return TCodePathsHandler::CreateFor(CH); };
+  H.AnalyzeUsageInSub = [](TCodeHandler* CH, TCodePathsHandler* CPH, TAbsBaseElement* Element,
+                           TListOfRefListsRef& Lists, std::int32_t Mode, TAbsSubprog* Sub) {
+    return UsageSetToBits(
+        AnalyzeUsageInSub(CH, CPH, Element, Sub, static_cast<std::uint8_t>(Mode), Lists));
+  };
+  SetExprAnalysisHooks(H);
+}
+
+}  // namespace korvane

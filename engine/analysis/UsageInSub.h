@@ -1,0 +1,107 @@
+#pragma once
+// How one element (a variable, parameter, field, property or one of their
+// instances) is used inside one subprogram, along each of the subprogram's
+// code paths: one ordered list of the element's references per distinct
+// path, and a summary of flags (read first, set on every path ...). The
+// analysis follows the element into local subprograms, into routines that
+// take it as a var argument and into methods of the same class, and drops
+// paths that a case statement covering every value rules out.
+//
+// Results of full analyses are cached for the run, keyed by the element and
+// the subprogram; the cache is shared by the threads of the run.
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <unordered_map>
+
+#include "engine/core/EnumSet.h"
+#include "engine/parser/ExprAnalysisHooks.h"
+
+namespace korvane {
+
+class TAbsBaseElement;
+class TAbsSubprog;
+class TCodeHandler;
+class TCodePathsHandler;
+struct TCodeStructures;
+
+enum class TRefListsUsage : std::uint8_t {
+  // Present in every answer of a completed analysis.
+  ruEmpty = 0,
+  // The analysis gave up (alone).
+  ruTooComplex = 1,
+  ruInitAny = 2,
+  ruInitAll = 3,
+  ruInitOrSetAny = 4,
+  ruInitOrSetAll = 5,
+  ruSetAny = 6,
+  ruSetFirstAny = 7,
+  ruSetFirstAll = 8,
+  ruSetAll = 9,
+  ruReadAny = 10,
+  ruReadFirstAny = 11,
+  ruReadFirstAll = 12,
+  ruReadAll = 13,
+};
+using TRefListsUsageSet = TEnumSet<TRefListsUsage, 15>;
+static_assert(sizeof(TRefListsUsageSet) == 2);
+
+// The set as the 16-bit number that crosses to the expression checks (bit
+// n = flag n), and back.
+std::uint16_t UsageSetToBits(const TRefListsUsageSet& S);
+TRefListsUsageSet UsageSetFromBits(std::uint16_t Bits);
+
+// The summary flags of a set of path lists (the lists without references
+// take no part).
+TRefListsUsageSet GetUsage(const TListOfRefLists& Lists);
+
+// The run's cache of full analyses. Keys are the full identities of the
+// element and the subprogram; replacing an entry releases the old value.
+class TRefListCache {
+ public:
+  TListOfRefListsRef Get(const TAbsBaseElement* Obj, const TAbsSubprog* Sub) const;
+  void Add(const TAbsBaseElement* Obj, const TAbsSubprog* Sub, TListOfRefListsRef Value);
+  std::size_t Count() const;
+
+ private:
+  struct TKeyHash {
+    std::size_t operator()(const std::pair<const void*, const void*>& K) const {
+      const auto A = reinterpret_cast<std::uintptr_t>(K.first);
+      const auto B = reinterpret_cast<std::uintptr_t>(K.second);
+      return std::hash<std::uintptr_t>()(A * 0x9E3779B97F4A7C15ull ^ B);
+    }
+  };
+  mutable std::mutex FLock;
+  std::unordered_map<std::pair<const void*, const void*>, TListOfRefListsRef, TKeyHash> FMap;
+};
+
+// The cache of the active run (created on first use; nil without a run).
+TRefListCache* RunRefListCache();
+
+// The usage of Obj inside Sub. Mode 0 is the full analysis (modes 1 to 4
+// ask narrower questions). Lists gets one reference list per distinct code
+// path; a result marked Cached is shared through the run's cache and must
+// not be changed. The answer is the empty set when Sub has no code (or the
+// pair is being analysed further up), exactly [ruTooComplex] when the
+// analysis gave up, otherwise ruEmpty plus the flags that hold.
+// CodePathsHandler may be nil: a handler of the code handler's structures
+// is then made for the call.
+TRefListsUsageSet AnalyzeUsageInSub(TCodeHandler* CodeHandler,
+                                    TCodePathsHandler* CodePathsHandler, TAbsBaseElement* Obj,
+                                    TAbsSubprog* Sub, std::uint8_t Mode, TListOfRefListsRef& Lists);
+// The same over explicit code structures (nil CodePathsHandler: one made
+// over Structures for the call).
+TRefListsUsageSet AnalyzeUsageInSubOf(const TCodeStructures* Structures,
+                                      TCodePathsHandler* CodePathsHandler, TAbsBaseElement* Obj,
+                                      TAbsSubprog* Sub, std::uint8_t Mode,
+                                      TListOfRefListsRef& Lists);
+// The answer alone.
+TRefListsUsageSet GetUsageInSub(TCodeHandler* CodeHandler, TCodePathsHandler* CodePathsHandler,
+                                TAbsBaseElement* Obj, TAbsSubprog* Sub, std::uint8_t Mode);
+
+// Installs the structure queries, the loop test, the code-paths handler
+// and the usage analysis as the hooks of the expression checks. Called by
+// the code handler at the start of every run (keeps the hooks others set).
+void InstallCodeAnalysisHooks();
+
+}  // namespace korvane

@@ -1,0 +1,276 @@
+#include "engine/analysis/VariableAlerts.h"
+
+#include "engine/analysis/AnalysisGlobals.h"
+#include "engine/analysis/CodeStructures.h"
+#include "engine/analysis/ReportFilter.h"
+#include "engine/analysis/UsageInSub.h"
+#include "engine/core/StringTable.h"
+#include "engine/parser/ExprAnalysisHooks.h"
+#include "engine/parser/Expression.h"
+#include "engine/parser/ExpressionManager.h"
+#include "engine/symbols/Element.h"
+#include "engine/symbols/ElementUtils.h"
+#include "engine/symbols/PascalType.h"
+#include "engine/symbols/Predefined.h"
+#include "engine/symbols/RefList.h"
+#include "engine/symbols/Subprograms.h"
+#include "engine/symbols/Variables.h"
+
+namespace korvane {
+
+namespace {
+
+using KF = TKindType;
+
+TAbsSubprog* SubprogOf(const TAbsBaseElement* Element) {
+  TAbsBaseElement* Owner = Element->SubProgOwner();
+  return Owner != nullptr && Owner->IsSubprog() ? static_cast<TAbsSubprog*>(Owner) : nullptr;
+}
+
+// The element's references along the code paths of the subprogram it is
+// declared in. False when the analysis has nothing usable: no subprogram,
+// a pair already being analysed (no flags) or a subprogram too complex.
+bool PathLists(TAbsBaseElement* Element, TCodeHandler* CH, TCodePathsHandler* Paths,
+               TListOfRefListsRef& Lists) {
+  TAbsSubprog* Sub = SubprogOf(Element);
+  if (Sub == nullptr) return false;
+  const TRefListsUsageSet Usage = AnalyzeUsageInSub(CH, Paths, Element, Sub, 0, Lists);
+  if (Usage.Empty() || Usage == TRefListsUsageSet{TRefListsUsage::ruTooComplex}) return false;
+  return Lists != nullptr;
+}
+
+bool AnyRefWith(const TAbsBaseElement* E, TKindType K) {
+  const TRefList* Refs = E->RefList();
+  if (Refs == nullptr) return false;
+  for (std::int32_t i = 0; i < Refs->Count(); ++i)
+    if (Refs->GetLocation(i).Has(K)) return true;
+  return false;
+}
+
+// The class condition of WARN5 and WARN6: a variable-like element that is
+// no parameter, property, field instance or field.
+bool PlainVariableKind(const TAbsElement* E) {
+  return E != nullptr && E->IsAnyVariableKind() && !E->IsExactlyParameter() &&
+         !E->IsExactlyProperty() && !E->IsExactlyFieldInstance() && !E->IsExactlyField();
+}
+
+std::int32_t RunNameKey(std::string_view Name) {
+  if (AnalysisGlobals == nullptr || !AnalysisGlobals->StringTable) return -1;
+  return AnalysisGlobals->StringTable->GetKey(Name);
+}
+
+// Objects of a form, and critical sections, are set without being read on
+// purpose.
+bool TypeExcludedFromWARN5(const TPascalType* Type) {
+  const std::int32_t FormKey = RunNameKey("tform");
+  if (FormKey >= 0) {
+    TChainGuard Guard;
+    for (const TAbsTypedElement* A = Type->Owner(); A != nullptr; A = A->Owner()) {
+      if (Guard.Revisits(A)) break;
+      if (A->NameKey() == FormKey) return true;
+    }
+  }
+  const std::int32_t Key = Type->NameKey();
+  const std::int32_t RtlKey = RunNameKey("trtlcriticalsection");
+  const std::int32_t CsKey = RunNameKey("tcriticalsection");
+  return (RtlKey >= 0 && Key == RtlKey) || (CsKey >= 0 && Key == CsKey);
+}
+
+const TPascalParameter* AsParameter(const TAbsElement* E) {
+  return E != nullptr && E->IsExactlyParameter() ? static_cast<const TPascalParameter*>(E)
+                                                 : nullptr;
+}
+
+// The control structure recorded with the expression of a reference; nil
+// when there is none.
+const TStructure* ExpressionStructure(std::uint32_t Index) {
+  if (Index == 0 || AnalysisGlobals == nullptr || !AnalysisGlobals->ExprManager) return nullptr;
+  const TBaseExpression* X =
+      AnalysisGlobals->ExprManager->GetRawExpressions().Items(static_cast<std::int32_t>(Index));
+  return X != nullptr ? X->Structure() : nullptr;
+}
+
+}  // namespace
+
+bool WARN3_WARN4_ReadNeverSet(TAbsBaseElement* Element, TCodeHandler* CH,
+                              TCodePathsHandler* Paths, bool IsWARN4) {
+  if (Element == nullptr) return false;
+  if (!ElementPassesReportFilter(Element, TBrvReport::prWarnings, IsWARN4 ? 4 : 3)) return false;
+  TListOfRefListsRef Lists;
+  if (!PathLists(Element, CH, Paths, Lists)) return false;
+  for (std::int32_t l = 0; l < Lists->Count(); ++l) {
+    const TRefList* Refs = Lists->Items(l);
+    if (Refs == nullptr) continue;
+    for (std::int32_t i = 0; i < Refs->Count(); ++i) {
+      const TRef R = Refs->GetLocation(i);
+      if (IsWARN4) {
+        if (R.IsUnkParam()) return true;
+        if (R.IsSet()) break;
+      } else {
+        if (R.IsSet()) break;
+        if (R.IsUnsafeRead() && !R.IsUnkParam() && !R.Initialized()) return true;
+      }
+    }
+  }
+  return false;
+}
+
+bool WARN5_SetNeverRead(TAbsPascalVariable* Variable, TCodeHandler* CH,
+                        TCodePathsHandler* Paths) {
+  if (!PlainVariableKind(Variable)) return false;
+  if (Variable->IsAbsoluteSource() || Variable->IsAbsoluteTarget()) return false;
+  if (Variable->NumReads() != 0) return false;
+  if (AnyRefWith(Variable, KF::kfUnkParam) || AnyRefWith(Variable, KF::kfOutParam)) return false;
+  if (Variable->OwnerIsParameter()) return false;
+  if (Variable->RefList() == nullptr || !Variable->RefList()->IsSet()) return false;
+  if (Variable->IsForLoopVar() || Variable->FormRef()) return false;
+  if (const TPascalType* Type = Variable->PasType(); Type != nullptr && TypeExcludedFromWARN5(Type))
+    return false;
+
+  const TRefList& Refs = *Variable->RefList();
+  if (!Refs.HasVarParam() && !AnyRefWith(Variable, KF::kfOutParam)) return true;
+  // Passed as a var (or out) argument: the routine it is passed to may read
+  // it there.
+  for (std::int32_t i = 0; i < Refs.Count(); ++i) {
+    const TRef R = Refs.GetLocation(i);
+    if (!R.IsVarParam() && !R.IsOutParam()) continue;
+    const TPascalParameter* P = AsParameter(R.Tag3);
+    if (P == nullptr) continue;
+    TAbsSubprog* Sub = P->OwnerSub();
+    if (R.IsVarParam() && Sub != nullptr && Sub->IsAsmCode()) return false;
+    if (Sub != nullptr && GetUsageInSub(CH, Paths, const_cast<TPascalParameter*>(P), Sub, 4)
+                              .Contains(TRefListsUsage::ruReadAny))
+      return false;
+  }
+  return true;
+}
+
+// Reads other than passing the variable to an unknown parameter (such an
+// argument counts as a read too).
+std::int32_t ReadsBesidesUnknownArguments(const TAbsBaseElement* E) {
+  const TRefList* Refs = E->RefList();
+  std::int32_t N = 0;
+  if (Refs != nullptr)
+    for (std::int32_t i = 0; i < Refs->Count(); ++i) {
+      const TRef R = Refs->GetLocation(i);
+      if (R.IsRead() && !R.IsUnkParam()) ++N;
+    }
+  return N;
+}
+
+bool WARN6_SetPossiblyNeverRead(TAbsPascalVariable* Variable) {
+  if (!PlainVariableKind(Variable)) return false;
+  const TRefList* Refs = Variable->RefList();
+  // "Never read" leaves the unknown arguments aside: they are what makes
+  // the finding a "possibly".
+  return !Variable->IsAbsoluteSource() && ReadsBesidesUnknownArguments(Variable) == 0 &&
+         Refs != nullptr &&
+         Refs->IsSet() && AnyRefWith(Variable, KF::kfUnkParam) && !Refs->HasVarParam() &&
+         !AnyRefWith(Variable, KF::kfOutParam) && !Variable->OwnerIsParameter() &&
+         !Variable->IsForLoopVar() && !Variable->FormRef() &&
+         !Variable->HasFlag(TElementFlags::efIsVariantField);
+}
+
+bool ReadBeforeSetOnPath(const TRefList& Refs) {
+  for (std::int32_t i = 0; i < Refs.Count(); ++i) {
+    const TRef R = Refs.GetLocation(i);
+    if (R.IsSet() || R.Initialized() || R.IsOutParam() || R.IsUnkParam() ||
+        R.Has(KF::kfInAnonymousCode))
+      return false;
+    if (R.IsUnsafeRead()) return true;
+  }
+  return false;
+}
+
+bool UnknownUseBeforeSetOnPath(const TRefList& Refs) {
+  for (std::int32_t i = 0; i < Refs.Count(); ++i) {
+    const TRef R = Refs.GetLocation(i);
+    if (R.IsSet() || R.Initialized() || R.IsOutParam() || R.Has(KF::kfInAnonymousCode))
+      return false;
+    if (R.IsUnkParam() && !R.IsSafeRead() && !R.InAssignLeftSide()) return true;
+  }
+  return false;
+}
+
+bool WARN7_WARN8_ReadBeforeSet(TAbsBaseElement* Element, TCodeHandler* CH,
+                               TCodePathsHandler* Paths, std::int32_t& Unused, bool IsWARN8) {
+  if (Element == nullptr) return false;
+  if (!ElementPassesReportFilter(Element, TBrvReport::prWarnings, IsWARN8 ? 8 : 7)) return false;
+  Unused = 0;
+  TListOfRefListsRef Lists;
+  if (!PathLists(Element, CH, Paths, Lists)) return false;
+  for (std::int32_t l = 0; l < Lists->Count(); ++l) {
+    const TRefList* Refs = Lists->Items(l);
+    if (Refs == nullptr) continue;
+    if (IsWARN8 ? UnknownUseBeforeSetOnPath(*Refs) : ReadBeforeSetOnPath(*Refs)) return true;
+  }
+  return false;
+}
+
+bool LastSetUnusedOnPath(const TRefList& Refs, TRef& LastSet) {
+  LastSet = UndefinedRef;
+  bool OnlyArguments = true;
+  for (std::int32_t i = 0; i < Refs.Count() && OnlyArguments; ++i) {
+    const TRef R = Refs.GetLocation(i);
+    OnlyArguments = R.IsOutParam() || R.IsVarParam();
+  }
+  if (OnlyArguments) return false;
+
+  std::int32_t SetIndex = -1;
+  for (std::int32_t i = Refs.Count() - 1; i >= 0; --i) {
+    if (Refs.GetLocation(i).IsSet()) {
+      SetIndex = i;
+      break;
+    }
+  }
+  if (SetIndex < 0) {
+    for (std::int32_t i = 0; i < Refs.Count(); ++i)
+      if (Refs.GetLocation(i).IsRead()) return false;
+    return true;
+  }
+  LastSet = Refs.GetLocation(SetIndex);
+
+  if (LastSet.InLoop() || LastSet.IsFreed()) {
+    // Inc and Dec in a loop read what they write on the next round.
+    if (const TPascalParameter* P = AsParameter(LastSet.Tag3)) {
+      const TAbsSubprog* Sub = P->OwnerSub();
+      if (IsIncIntrinsic(Sub) || IsDecIntrinsic(Sub)) return false;
+    }
+    // A write at the end of a loop body that an earlier line of the same
+    // loop reads on the next round.
+    if (const TStructure* S = ExpressionStructure(LastSet.Expression1)) {
+      for (std::int32_t i = SetIndex - 1; i >= 0; --i) {
+        const TRef R = Refs.GetLocation(i);
+        if (R.IsRead() && LocWithin(R.Loc, S->StartLoc(), S->StopLoc()) &&
+            R.Loc.Module == LastSet.Loc.Module && R.Loc.Line < LastSet.Loc.Line)
+          return false;
+      }
+    }
+  }
+  if (LastSet.Has(KF::kfParamWinApiInfo)) return false;
+  for (std::int32_t i = SetIndex + 1; i < Refs.Count(); ++i)
+    if (Refs.GetLocation(i).IsRead()) return false;
+  return true;
+}
+
+bool WARN46_SetNotLaterUsed(TAbsBaseElement* Element, TCodeHandler* CH,
+                            TCodePathsHandler* Paths) {
+  if (Element == nullptr || Element->IsExactlyFieldInstance()) return false;
+  if (!Element->IsLocal() || Element->IsAbsoluteSource() || Element->IsAbsoluteTarget())
+    return false;
+  const TAbsSubprog* Sub = SubprogOf(Element);
+  if (Sub == nullptr || SubprogHasLabels(Sub)) return false;
+  if (Element->HasFlag(TElementFlags::efIsForLoopVar)) return false;
+  TListOfRefListsRef Lists;
+  if (!PathLists(Element, CH, Paths, Lists)) return false;
+  if (Lists->Count() == 0) return false;
+  for (std::int32_t l = 0; l < Lists->Count(); ++l) {
+    const TRefList* Refs = Lists->Items(l);
+    if (Refs == nullptr || Refs->Count() == 0) return false;
+    TRef LastSet;
+    if (!LastSetUnusedOnPath(*Refs, LastSet) || LastSet.IsUnkParam()) return false;
+  }
+  return true;
+}
+
+}  // namespace korvane

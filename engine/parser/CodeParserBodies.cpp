@@ -1,0 +1,1032 @@
+// The bodies of structured types: classes (with class references, forward
+// declarations and helpers), old-style objects, records (with methods,
+// helpers and variant parts) and interfaces and dispinterfaces. A body
+// declares the members of the type element its type declaration made;
+// method headings and properties are read by the heading parser
+// (CodeParserHeadings.cpp).
+//
+// Every body parser is called with its introducing word (class, object,
+// record, interface, dispinterface) current and ends on the token after its
+// end, or on the semicolon of a declaration without body, with
+// ReadNextToken false.
+//
+// Bodies nest (a class declared inside a class, an anonymous record in a
+// field): the class or record being declared, the visibility of its
+// members and its method-resolution clauses belong to one body, so each
+// body keeps the enclosing body's values and gives them back at its end.
+#include <string>
+
+#include "engine/analysis/AnalysisGlobals.h"
+#include "engine/core/StringUtils.h"
+#include "engine/core/Utf16.h"
+#include "engine/parser/CodeParser.h"
+#include "engine/parser/CodeParserMembersSupport.h"
+#include "engine/parser/ObjectHandler.h"
+#include "engine/parser/ParserContext.h"
+#include "engine/parser/RefRegistrator.h"
+#include "engine/parser/SymbolFinder.h"
+#include "engine/symbols/IdList.h"
+#include "engine/symbols/PascalType.h"
+#include "engine/symbols/Predefined.h"
+#include "engine/symbols/Subprograms.h"
+#include "engine/symbols/SymbolRun.h"
+#include "engine/symbols/Variables.h"
+
+namespace korvane {
+
+using namespace members;
+
+namespace {
+
+using EF = TElementFlags;
+using KT = TPascalKindOfType;
+using K = TCodeKind;
+using TK = TToken;
+
+// The state one body owns, given back to the enclosing body when this one
+// ends (also when a syntax error leaves it).
+class TBodyScope {
+ public:
+  TBodyScope(TParserContext& C, TElementFlags& StructScope, IAutoStringList& Resolutions,
+             bool OwnResolutions)
+      : FContext(C),
+        FSavedType(C.CurrClassRecordType()),
+        FStructScope(StructScope),
+        FSavedScope(StructScope),
+        FResolutions(Resolutions),
+        FSavedResolutions(Resolutions),
+        FOwnResolutions(OwnResolutions) {
+    if (!OwnResolutions) return;
+    // An enclosing class keeps its clauses; the nested one starts empty.
+    if (FResolutions && FResolutions->AnyItems())
+      FResolutions = TAutoStringList::Create();
+    else if (FResolutions)
+      FResolutions->Clear();
+    else
+      FResolutions = TAutoStringList::Create();
+  }
+  ~TBodyScope() {
+    FContext.SetCurrClassRecordType(FSavedType);
+    FStructScope = FSavedScope;
+    if (FOwnResolutions) FResolutions = FSavedResolutions;
+  }
+  TBodyScope(const TBodyScope&) = delete;
+  TBodyScope& operator=(const TBodyScope&) = delete;
+
+ private:
+  TParserContext& FContext;
+  TPascalType* FSavedType;
+  TElementFlags& FStructScope;
+  TElementFlags FSavedScope;
+  IAutoStringList& FResolutions;
+  IAutoStringList FSavedResolutions;
+  bool FOwnResolutions;
+};
+
+constexpr TKindSet ReadKind{TKindType::kfRead};
+
+// Pointer types declared before Typ whose target was not declared yet and
+// has Typ's name now point at Typ; a declared pointer type reads Typ at its
+// declaration.
+void FixUpPointersTo(TPascalType* Typ, TRefRegistrator& Registrator) {
+  TIdentifierLists* Ids = RunAllIds();
+  if (Typ == nullptr || Ids == nullptr || Ids->TypesList == nullptr) return;
+  const std::int32_t Key = Typ->NameKey();
+  const TIdList& Types = *Ids->TypesList;
+  for (std::int32_t I = 0; I < Types.NumItems(); ++I) {
+    TAbsElement* E = Types.GetItem(I);
+    if (E == nullptr || !E->IsExactlyType() || E == Typ) continue;
+    auto* P = static_cast<TPascalType*>(E);
+    if (!IsPointerKind(P->PasTypeKind())) continue;
+    TPascalType* Target = P->BaseType();
+    if (Target == nullptr || Target == Typ || Target->Declared() || Target->NameKey() != Key)
+      continue;
+    P->SetBaseType(Typ);
+    if (P->Declared())
+      Registrator.AddReference(P->DeclarationBeginsLoc(), Typ, ReadKind, {});
+  }
+}
+
+// The case-sensitive text of a constant's value; empty when none was kept.
+std::string ConstantValueText(const TAbsBaseElement* E) {
+  if (E == nullptr || !E->IsExactlyConstant() || AnalysisGlobals == nullptr ||
+      AnalysisGlobals->StringTableCS == nullptr)
+    return {};
+  const std::int32_t Key = static_cast<const TPascalConstant*>(E)->ValueKey();
+  if (Key < 0 || Key >= AnalysisGlobals->StringTableCS->Count()) return {};
+  return AnalysisGlobals->StringTableCS->GetString(Key);
+}
+
+// The type's name without the generic part ("IList<T>" gives "IList").
+std::string_view BaseName(std::string_view Name) {
+  const std::size_t P = Name.find('<');
+  return P == std::string_view::npos ? Name : Name.substr(0, P);
+}
+
+// The token after the current one is the word for or "(" (the helper
+// forms).
+bool NextIsForOrLeftPar(TStatementBuf& Buf) {
+  TToken Next;
+  TCodeKind Keyword;
+  Buf.PeekNextKeywordToken(Next, Keyword);
+  return Keyword == K::sFor || Next == TK::toLeftPar;
+}
+
+TPascalType* AsType(TAbsElement* E) {
+  return E != nullptr && E->IsExactlyType() ? static_cast<TPascalType*>(E) : nullptr;
+}
+
+}  // namespace
+
+// --- Classes and objects ------------------------------------------------------
+
+void TCodeParser::ParseClassBody(TPascalType* Typ) { ParseClassOrObjectBody(Typ, false); }
+
+void TCodeParser::ParseObjectType(TPascalType* Typ) { ParseClassOrObjectBody(Typ, true); }
+
+void TCodeParser::ParseClassOrObjectBody(TPascalType* Typ, bool IsObject) {
+  TParserContext& C = *FContext;
+  if (Typ == nullptr) RaiseSyntaxError(IsObject ? 162 : 103);
+  TBodyScope Scope(C, FStructScope, FMethodResolutions, true);
+  C.SetCurrClassRecordType(Typ);
+  if (IsObject) {
+    Typ->SetPasTypeKind(KT::ktObject);
+    FixUpPointersTo(Typ, *FRefRegistrator);
+    FStructScope = EF::efPublic_Member;
+  } else {
+    if (Typ != PredefinedTObject) Typ->SetOwner(PredefinedTObject);
+    Typ->SetPasTypeKind(KT::ktClass);
+    FStructScope = EF::efPubOrPub_Member;
+  }
+  const TPascalIdKind ConstructorKind = TPascalIdKind::ikClassConstructor;
+  bool AncestorsSeen = false;
+  // Something besides the ancestors was declared (a ";" then is no end).
+  bool AnyMember = false;
+  bool ClassVar = false;
+  bool IsHelper = false;
+
+  ReadNext();
+  if (!IsObject && ParsingCompiler() >= CV::D8NET) {
+    if (IsWord(C, "abstract")) {
+      Typ->SetAbstractClass(true);
+      ReadNext();
+    } else if (IsWord(C, "sealed")) {
+      Typ->SetSealedClass(true);
+      ReadNext();
+    }
+  }
+
+  for (;;) {
+    C.SetReadNextToken(true);
+    const TToken Tok = C.CurrToken();
+    if (Tok == TK::toEndOfFile) RaiseSyntaxError(IsObject ? 163 : 104);
+    if (Tok != TK::toLeftPar && Tok != TK::toSemicolon) AnyMember = true;
+    const TCodeKind Word = ReservedWord(C);
+
+    if (Tok == TK::toSymbol && Word != K::sNone) {
+      switch (Word) {
+        case K::sClass: {
+          ReadNext();
+          const TCodeKind Next = ReservedWord(C);
+          if (Next == K::sVar) {
+            RequireCompilerIn(CompilersFrom(CV::D8NET));
+            ClassVar = true;
+          } else if (Next == K::sThreadVar) {
+            RequireCompiler(CV::D2010Win);
+            ClassVar = true;
+          } else if (Next == K::sProperty) {
+            RequireCompilerIn(CompilersFrom(CV::D8NET));
+            ClassVar = false;
+            C.PushMinorDeclType(TMinorDeclType::dtClassMemberDeclaration);
+            C.SetReadNextToken(false);
+          } else if (IsWord(C, "operator")) {
+            RequireCompilerIn(NetCompilers());
+            ClassVar = false;
+            ParseMemberHeading(TPascalIdKind::ikClassOperator, Typ);
+          } else if (Next == K::sConstructor || Next == K::sDestructor) {
+            TCompilerVersionSet Allowed = CompilerRange(CV::D2005NET, CV::D2007NET);
+            Allowed += CompilersFrom(CV::D2010Win);
+            Allowed.Include(CV::D8NET);
+            RequireCompilerIn(Allowed);
+            C.PushMinorDeclType(TMinorDeclType::dtClassMemberDeclaration);
+            C.SetReadNextToken(false);
+          } else if (Next == K::sFunction || Next == K::sProcedure) {
+            C.PushMinorDeclType(TMinorDeclType::dtClassMemberDeclaration);
+            C.SetReadNextToken(false);
+          } else {
+            RaiseSyntaxError(100);
+          }
+          break;
+        }
+        case K::sConst:
+          RequireCompiler(CV::D8NET);
+          ClassVar = false;
+          Typ->SetHasNestedConstants(true);
+          ParseConstSection(Typ);
+          break;
+        case K::sType:
+          RequireCompiler(CV::D8NET);
+          ClassVar = false;
+          Typ->SetHasNestedTypes(true);
+          ParseTypeSection(Typ);
+          break;
+        case K::sVar:
+          RequireCompilerIn(CompilersFrom(CV::D8NET));
+          ClassVar = false;
+          break;
+        case K::sConstructor:
+          ClassVar = false;
+          ParseMemberHeading(ConstructorKind, Typ);
+          break;
+        case K::sDestructor:
+          ClassVar = false;
+          ParseMemberHeading(TPascalIdKind::ikClassDestructor, Typ);
+          break;
+        case K::sFunction:
+          ClassVar = false;
+          ParseMemberHeading(TPascalIdKind::ikClassFunc, Typ);
+          break;
+        case K::sProcedure:
+          ClassVar = false;
+          ParseMemberHeading(TPascalIdKind::ikClassProc, Typ);
+          break;
+        case K::sProperty:
+          ClassVar = false;
+          ParseProperty(Typ->PasTypeKind(), Typ);
+          break;
+        case K::sOf:
+          if (IsObject) RaiseSyntaxError(161);
+          // A class reference: "class of" and the class it refers to.
+          Typ->SetPasTypeKind(KT::ktClassRef);
+          Typ->SetOwner(ParseTypeReference(KT::ktClass, true));
+          C.SetReadNextToken(false);
+          return;
+        case K::sEnd:
+          ReadNext();
+          ParseHintDirectives(Typ);
+          ApplyMethodResolutions(Typ);
+          if (IsObject && C.CurrToken() != TK::toSemicolon) RaiseSyntaxError(160);
+          C.SetReadNextToken(false);
+          return;
+        default:
+          RaiseSyntaxError(IsObject ? 161 : 102);
+      }
+    } else if (Tok == TK::toSymbol) {
+      const std::string& Text = C.CurrTokenString();
+      if (SameTextAscii(Text, "private")) {
+        FStructScope = EF::efPrivate_Member;
+        ClassVar = false;
+      } else if (SameTextAscii(Text, "protected")) {
+        FStructScope = EF::efProtected_Member;
+        ClassVar = false;
+      } else if (SameTextAscii(Text, "public")) {
+        FStructScope = EF::efPublic_Member;
+        ClassVar = false;
+      } else if (SameTextAscii(Text, "published")) {
+        if (IsObject) RaiseSyntaxError(51);
+        FStructScope = EF::efPublished_Member;
+        ClassVar = false;
+      } else if (SameTextAscii(Text, "automated")) {
+        if (IsObject) RaiseSyntaxError(52);
+        FStructScope = EF::efAutomated_Member;
+        ClassVar = false;
+      } else if (SameTextAscii(Text, "strict") && ParsingCompiler() >= CV::D8NET) {
+        ReadNext();
+        if (IsWord(C, "private"))
+          FStructScope = EF::efStrictPrivate_Member;
+        else if (IsWord(C, "protected"))
+          FStructScope = EF::efStrictProtected_Member;
+        else
+          RaiseSyntaxError(50);
+        ClassVar = false;
+      } else if (!IsObject && SameTextAscii(Text, "helper") &&
+                 NextIsForOrLeftPar(*FStatementBuf)) {
+        // "class helper for T" and "class helper (TBaseHelper) for T".
+        RequireCompiler(CV::D8NET);
+        IsHelper = true;
+        ReadNext();
+        if (C.CurrToken() == TK::toLeftPar) {
+          ParseAncestorList(true, Typ);
+          ReadNext();
+        }
+        if (ReservedWord(C) != K::sFor) RaiseSyntaxError(97);
+        ReadNext();
+        if (C.CurrToken() != TK::toSymbol || ReservedWord(C) != K::sNone) RaiseSyntaxError(98);
+        while (C.NextToken() == TK::toDot) {
+          ReadNext();
+          ReadNext();
+        }
+        bool IsSelf = false;
+        TPascalType* Helped = AsType(FSymbolFinder->FindSymbol(C.CurrStringKey(), IsSelf));
+        const TLoc NameLoc = Location();
+        if (C.NextToken() == TK::toLeftChevron) {
+          // A helper of a generic instance: its arguments.
+          ReadNext();
+          TAbsBaseElement* Instance = Helped;
+          ParseGenericArgs(Instance);
+          if (TPascalType* T = AsType(Instance)) Helped = T;
+          if (C.CurrToken() != TK::toRightChevron) C.SetReadNextToken(false);
+        }
+        if (Helped != nullptr) {
+          Typ->SetHelps(Helped);
+          Helped->AddHelpedBy(Typ);
+          FRefRegistrator->AddPlainRead(NameLoc, Helped, false, false);
+        }
+      } else {
+        if (IsHelper && !ClassVar) RaiseSyntaxError(99);
+        ParseFieldList(true, Typ, ClassVar);
+      }
+    } else {
+      switch (Tok) {
+        case TK::toLeftPar:
+          ParseAncestorList(!IsObject, Typ);
+          AncestorsSeen = true;
+          break;
+        case TK::toLeftBrack:
+          ParseAttribute();
+          if (C.CurrToken() == TK::toRightBrack) C.SetReadNextToken(true);
+          break;
+        case TK::toSemicolon:
+          // Right after the heading a ";" ends the declaration: a forward
+          // declaration, or a class that only names its ancestors. Later a
+          // stray ";" between members is read over.
+          if (AnyMember) break;
+          if (!AncestorsSeen) {
+            Typ->SetPasTypeKind(KT::ktClassUndefined);
+            FPostponedTypes->Add(Typ);
+          }
+          ApplyMethodResolutions(Typ);
+          C.SetReadNextToken(false);
+          return;
+        case TK::toLeftChevron:
+          ParseGenericParams(Typ);
+          break;
+        case TK::toRightChevron:
+          C.SetReadNextToken(false);
+          return;
+        default:
+          RaiseSyntaxError(IsObject ? 162 : 103);
+      }
+    }
+    if (C.ReadNextToken()) ReadNext();
+  }
+}
+
+// --- Ancestors ---------------------------------------------------------------------
+
+void TCodeParser::ParseAncestorList(bool AllowInterfaces, TPascalType* Typ) {
+  TParserContext& C = *FContext;
+  C.PushMinorDeclType(TMinorDeclType::dtAncestorList);
+  const KT Own = Typ != nullptr ? Typ->PasTypeKind() : KT::ktUnknown;
+  const KT FirstKind =
+      (Own == KT::ktClass || Own == KT::ktInterface || Own == KT::ktObject) ? Own : KT::ktInterface;
+  TPascalType* First = ParseTypeReference(FirstKind, false);
+  if (Typ != nullptr && First != nullptr && First != Typ) {
+    Typ->SetOwner(First);
+    Typ->SetDefaultProperty(First->DefaultProperty());
+  }
+  for (;;) {
+    const TToken Tok = C.CurrToken();
+    if (Tok == TK::toComma) {
+      if (!AllowInterfaces || ParsingCompiler() < CV::D3) RaiseSyntaxError(105);
+      TPascalType* Intf = ParseTypeReference(KT::ktInterface, false);
+      if (Typ != nullptr && Intf != nullptr && Intf != Typ) Typ->AddInterface(Intf);
+      continue;
+    }
+    if (Tok == TK::toRightPar) {
+      C.PopMinorDeclType(TMinorDeclType::dtAncestorList);
+      C.SetReadNextToken(true);
+      return;
+    }
+    if (Tok == TK::toEndOfFile) {
+      C.PopMinorDeclType(TMinorDeclType::dtAncestorList);
+      return;
+    }
+    ReadNext();
+  }
+}
+
+// --- Fields -------------------------------------------------------------------------
+
+void TCodeParser::ParseFieldList(bool IsClass, TPascalType* Typ, bool IsClassData) {
+  TParserContext& C = *FContext;
+  C.PendingIds().Clear();
+  TPascalField* Last = nullptr;
+  for (;;) {
+    const TToken Tok = C.CurrToken();
+    if (Tok == TK::toEndOfFile) RaiseSyntaxError(131);
+    if (Tok == TK::toColon) break;
+    if (Tok == TK::toSymbol) {
+      const TCodeKind Word = ReservedWord(C);
+      if (Word == K::sCase) {
+        if (IsClass) RaiseSyntaxError(129);
+        ParseVariantPart(Typ);
+        return;
+      }
+      if (Word != K::sNone) RaiseSyntaxError(130);
+      Last = FObjectHandler->AddField(Location(), C.CurrTokenString(), FStructScope, IsClassData);
+      if (Typ != nullptr) {
+        Last->SetOwner(Typ);
+        Typ->SetHasField(true);
+      }
+      C.PendingIds().Add(Last);
+    } else if (Tok == TK::toRightPar) {
+      C.SetReadNextToken(false);
+      return;
+    } else if (Tok != TK::toComma) {
+      RaiseSyntaxError(130);
+    }
+    ReadNext();
+  }
+
+  ParseTypeSpec(nullptr, false);
+  C.PendingIds().Clear();
+  if (C.CurrToken() == TK::toInteger) ReadNext();
+  ParseHintDirectives(Last);
+  if (ReservedWord(C) == K::sEnd) {
+    C.SetReadNextToken(false);
+    return;
+  }
+  if (C.CurrToken() != TK::toSemicolon) {
+    C.SetReadNextToken(false);
+    return;
+  }
+  // Hint words written after the semicolon of the group; a word that is
+  // the name of the next field (Local: Boolean) is left to it.
+  ReadNext();
+  if (C.CurrToken() == TK::toSymbol &&
+      (IsWord(C, "deprecated") || IsWord(C, "experimental") || IsWord(C, "platform"))) {
+    const TToken Next = C.NextToken();
+    if (Next == TK::toSemicolon || Next == TK::toAnsiString || Next == TK::toUnicodeString)
+      ParseHintDirectives(Last);
+  }
+  C.SetReadNextToken(false);
+}
+
+// --- Variant parts of records -----------------------------------------------------
+
+void TCodeParser::ParseVariantPart(TPascalType* Typ) {
+  TParserContext& C = *FContext;
+  ReadNext();
+  if (C.CurrToken() == TK::toEndOfFile) RaiseSyntaxError(201);
+  if (C.CurrToken() == TK::toSymbol && ReservedWord(C) == K::sNone &&
+      C.NextToken() == TK::toColon) {
+    // A tag field: "case Kind: TKind of".
+    TPascalField* Tag =
+        FObjectHandler->AddField(Location(), C.CurrTokenString(), FStructScope, false);
+    if (Typ != nullptr) {
+      Tag->SetOwner(Typ);
+      Typ->SetHasField(true);
+    }
+    ReadNext();
+    ReadNext();
+    if (C.CurrToken() == TK::toSymbol && ReservedWord(C) == K::sNone) {
+      TAbsBaseElement* T = ParseDesignator(TypeKindsOnly, nullptr,
+                                           nullptr, -1, nullptr);
+      if (TPascalType* TagType = AsType(T)) Tag->SetPasType(TagType);
+    } else if (C.CurrToken() == TK::toLeftPar) {
+      C.PendingIds().Clear();
+      C.PendingIds().Add(Tag);
+      ParseEnumType(nullptr);
+      C.PendingIds().Clear();
+    } else {
+      RaiseSyntaxError(200);
+    }
+    if (ReservedWord(C) != K::sOf) RaiseSyntaxError(199);
+  } else {
+    // The tag type alone: "case Integer of".
+    if (C.CurrToken() == TK::toSymbol && ReservedWord(C) == K::sNone)
+      ParseDesignator(TypeKindsOnly, nullptr, nullptr, -1, nullptr);
+    if (C.CurrToken() == TK::toEndOfFile) RaiseSyntaxError(201);
+    if (ReservedWord(C) != K::sOf) RaiseSyntaxError(198);
+  }
+  while (ParseVariantBranch(Typ)) {
+  }
+}
+
+bool TCodeParser::ParseVariantBranch(TPascalType* Typ) {
+  TParserContext& C = *FContext;
+  std::int16_t BranchIndex = 1;
+  // The first labels, up to the ":" (or ",") that the scan consumes.
+  ParseConstValue(nullptr, nullptr, true, true, true);
+  for (;;) {
+    if (C.ReadNextToken()) ReadNext();
+    C.SetReadNextToken(true);
+    const TToken Tok = C.CurrToken();
+    if (Tok == TK::toEndOfFile) RaiseSyntaxError(204);
+    if (Tok == TK::toSymbol) {
+      switch (ReservedWord(C)) {
+        case K::sNone: {
+          if (C.NextToken() == TK::toLeftPar)
+            ParseExpression(0, nullptr, nullptr, -1);
+          else
+            ParseDesignator(ConstKindsOnly, nullptr, nullptr, -1,
+                            nullptr);
+          C.SetReadNextToken(false);
+          break;
+        }
+        case K::sAnd:
+        case K::sDiv:
+        case K::sMod:
+        case K::sNil:
+        case K::sNot:
+        case K::sOr:
+        case K::sShl:
+        case K::sShr:
+        case K::sXor:
+          break;
+        case K::sEnd:
+          C.SetReadNextToken(false);
+          return false;
+        default:
+          RaiseSyntaxError(202);
+      }
+      continue;
+    }
+    switch (Tok) {
+      case TK::toAnsiString:
+      case TK::toUnicodeString:
+      case TK::toInteger:
+      case TK::toFloat:
+      case TK::toColon:
+      case TK::toSemicolon:
+      case TK::toComma:
+      case TK::toMinus:
+      case TK::toPlus:
+      case TK::toDoubleDot:
+        break;
+      case TK::toRightPar:
+        // The ")" of the branch that holds this (nested) variant part.
+        C.SetReadNextToken(false);
+        return false;
+      case TK::toLeftPar: {
+        if (!ParseVariantFields(Typ, BranchIndex)) {
+          C.SetReadNextToken(false);
+          return false;
+        }
+        if (BranchIndex < INT16_MAX) ++BranchIndex;
+        // The fields' ")" is consumed; a ";" may follow, and then the end
+        // of the record or of the enclosing branch.
+        if (C.CurrToken() == TK::toRightPar && C.NextToken() == TK::toSemicolon) ReadNext();
+        TToken Next;
+        TCodeKind NextKeyword;
+        FStatementBuf->PeekNextKeywordToken(Next, NextKeyword);
+        if (NextKeyword == K::sEnd || Next == TK::toRightPar) {
+          ReadNext();
+          C.SetReadNextToken(false);
+          return false;
+        }
+        break;
+      }
+      default:
+        RaiseSyntaxError(203);
+    }
+  }
+}
+
+bool TCodeParser::ParseVariantFields(TPascalType* Typ, std::int16_t BranchIndex) {
+  TParserContext& C = *FContext;
+  const std::int32_t SavedLevel = FVariantParenLevel;
+  FVariantParenLevel = C.NumPendingParens();
+  struct TRestore {
+    std::int32_t& Level;
+    std::int32_t Saved;
+    ~TRestore() { Level = Saved; }
+  } Restore{FVariantParenLevel, SavedLevel};
+
+  C.PendingIds().Clear();
+  ReadNext();
+  for (;;) {
+    C.SetReadNextToken(true);
+    const TToken Tok = C.CurrToken();
+    if (Tok == TK::toEndOfFile) RaiseSyntaxError(135);
+    if (Tok == TK::toRightPar) return true;
+    if (Tok == TK::toSymbol) {
+      const TCodeKind Word = ReservedWord(C);
+      if (Word == K::sCase) {
+        ParseVariantPart(Typ);
+        continue;
+      }
+      if (Word == K::sEnd) {
+        C.SetReadNextToken(false);
+        return false;
+      }
+      if (Word != K::sNone) RaiseSyntaxError(134);
+      TPascalField* F =
+          FObjectHandler->AddField(Location(), C.CurrTokenString(), FStructScope, false);
+      if (Typ != nullptr) {
+        F->SetOwner(Typ);
+        Typ->SetHasField(true);
+      }
+      C.PendingIds().Add(F);
+      F->SetCaseBranchIndex(BranchIndex);
+      F->SetIsVariantField(true);
+      if (ScanVariantFieldRest()) return true;
+      if (C.ReadNextToken()) ReadNext();
+      continue;
+    }
+    if (Tok == TK::toLeftBrack) {
+      ParseAttribute();
+      if (C.CurrToken() == TK::toRightBrack) ReadNext();
+      continue;
+    }
+    RaiseSyntaxError(134);
+  }
+}
+
+bool TCodeParser::ScanVariantFieldRest() {
+  TParserContext& C = *FContext;
+  for (;;) {
+    ReadNext();
+    const TToken Tok = C.CurrToken();
+    if (Tok == TK::toEndOfFile) RaiseSyntaxError(133);
+    if (Tok == TK::toSymbol) {
+      if (ReservedWord(C) == K::sEnd) {
+        C.SetReadNextToken(false);
+        return false;
+      }
+      continue;
+    }
+    if (Tok == TK::toComma || Tok == TK::toRightPar) {
+      // The fields go on with the next token.
+      C.SetReadNextToken(true);
+      return false;
+    }
+    if (Tok != TK::toColon) RaiseSyntaxError(132);
+    ParseTypeSpec(nullptr, false);
+    C.PendingIds().Clear();
+    if (C.CurrToken() == TK::toRightPar) {
+      // The branch's ")" closes the group; it stays current.
+      if (C.NumPendingParens() < FVariantParenLevel) return true;
+      C.SetReadNextToken(true);
+      return false;
+    }
+    if (C.CurrToken() == TK::toSemicolon) {
+      // A ")" before the ";" that closed the branch itself ends it.
+      const bool BranchClosed =
+          C.PrevToken() == TK::toRightPar && C.NumPendingParens() < FVariantParenLevel;
+      C.SetReadNextToken(true);
+      return BranchClosed;
+    }
+    C.SetReadNextToken(false);
+    return false;
+  }
+}
+
+// --- Records ------------------------------------------------------------------------
+
+void TCodeParser::ParseRecordType(TPascalType* Typ) {
+  TParserContext& C = *FContext;
+  TBodyScope Scope(C, FStructScope, FMethodResolutions, false);
+  C.SetCurrClassRecordType(Typ);
+  SetPendingIdsKind(KT::ktRecord);
+  if (Typ != nullptr && Typ->PasTypeKind() == KT::ktUnknown) Typ->SetPasTypeKind(KT::ktRecord);
+  FStructScope = EF::efPublic_Member;
+  if (Typ != nullptr) FixUpPointersTo(Typ, *FRefRegistrator);
+
+  C.PendingIds().Clear();
+  ReadNext();
+  if (C.CurrToken() == TK::toSemicolon) {
+    // A forward record declaration (.NET).
+    RequireCompilerIn(TCompilerVersionSet{CV::D2005NET, CV::D2006NET, CV::D2007NET});
+    C.SetReadNextToken(false);
+    return;
+  }
+
+  const bool MethodsAllowed = Typ != nullptr && C.CurrScope() != EF::efLocal_Scope &&
+                              InSet(RecordMethodCompilers());
+  bool ClassVar = false;
+  bool IsHelper = false;
+
+  for (;;) {
+    C.SetReadNextToken(true);
+    const TToken Tok = C.CurrToken();
+    const TCodeKind Word = ReservedWord(C);
+    if (Tok == TK::toSymbol && Word != K::sNone) {
+      switch (Word) {
+        case K::sCase:
+          ParseVariantPart(Typ);
+          C.SetReadNextToken(false);
+          break;
+        case K::sClass: {
+          if (!MethodsAllowed) RaiseSyntaxError(209);
+          ReadNext();
+          const TCodeKind Next = ReservedWord(C);
+          if (Next == K::sVar) {
+            ClassVar = true;
+          } else if (Next == K::sThreadVar) {
+            RequireCompiler(CV::D2010Win);
+            ClassVar = true;
+          } else if (IsWord(C, "operator")) {
+            RequireCompilerIn(CompilersFrom(CV::D2005NET));
+            ClassVar = false;
+            ParseMemberHeading(TPascalIdKind::ikRecordOperator, Typ);
+          } else {
+            // class property, class function, class constructor ...: the
+            // member that follows is a class member.
+            if (Next == K::sProperty) ClassVar = false;
+            C.PushMinorDeclType(TMinorDeclType::dtClassMemberDeclaration);
+            C.SetReadNextToken(false);
+          }
+          break;
+        }
+        case K::sConst:
+        case K::sType:
+        case K::sVar:
+          RequireCompilerIn(RecordMethodCompilers());
+          ClassVar = false;
+          if (Word == K::sConst) {
+            if (Typ != nullptr) Typ->SetHasNestedConstants(true);
+            ParseConstSection(Typ);
+          } else if (Word == K::sType) {
+            if (Typ != nullptr) Typ->SetHasNestedTypes(true);
+            ParseTypeSection(Typ);
+          }
+          break;
+        case K::sConstructor:
+          if (!MethodsAllowed) RaiseSyntaxError(212);
+          ClassVar = false;
+          ParseMemberHeading(TPascalIdKind::ikRecordConstructor, Typ);
+          break;
+        case K::sDestructor:
+          if (!MethodsAllowed) RaiseSyntaxError(213);
+          ClassVar = false;
+          ParseMemberHeading(TPascalIdKind::ikRecordDestructor, Typ);
+          break;
+        case K::sFunction:
+          if (!MethodsAllowed) RaiseSyntaxError(211);
+          ClassVar = false;
+          ParseMemberHeading(TPascalIdKind::ikRecordFunc, Typ);
+          break;
+        case K::sProcedure:
+          if (!MethodsAllowed) RaiseSyntaxError(210);
+          ClassVar = false;
+          ParseMemberHeading(TPascalIdKind::ikRecordProc, Typ);
+          break;
+        case K::sProperty:
+          if (!MethodsAllowed) RaiseSyntaxError(214);
+          ClassVar = false;
+          ParseProperty(Typ->PasTypeKind(), Typ);
+          break;
+        case K::sEnd: {
+          ReadNext();
+          if (IsWord(C, "align")) {
+            RequireCompiler(CV::DXE2Win32);
+            ReadNext();
+            if (C.CurrToken() == TK::toLeftPar) {
+              ReadNext();
+              if (C.CurrToken() != TK::toInteger) RaiseSyntaxError(215);
+              ReadNext();
+              if (C.CurrToken() != TK::toRightPar) RaiseSyntaxError(215);
+            } else if (C.CurrToken() != TK::toInteger) {
+              RaiseSyntaxError(215);
+            }
+            ReadNext();
+          }
+          if (ReservedWord(C) == K::sEnd) {
+            // The end of an enclosing record follows at once.
+            C.PendingIds().Clear();
+          } else if (IsWord(C, "absolute")) {
+            ParseAbsolute();
+          } else {
+            ParseHintDirectives(Typ);
+            const TToken After = C.CurrToken();
+            if (After != TK::toEquals && After != TK::toRightPar && After != TK::toSemicolon &&
+                After != TK::toDot)
+              RaiseSyntaxError(216);
+            C.PendingIds().Clear();
+          }
+          if (Typ != nullptr) Typ->CheckManagedFields();
+          C.SetReadNextToken(false);
+          return;
+        }
+        default:
+          RaiseSyntaxError(217);
+      }
+    } else if (Tok == TK::toSymbol) {
+      const std::string& Text = C.CurrTokenString();
+      const bool Visibility = ParsingCompiler() >= CV::D8NET;
+      if (Visibility && SameTextAscii(Text, "private")) {
+        FStructScope = EF::efPrivate_Member;
+        ClassVar = false;
+      } else if (Visibility && SameTextAscii(Text, "protected")) {
+        FStructScope = EF::efProtected_Member;
+        ClassVar = false;
+      } else if (Visibility && SameTextAscii(Text, "public")) {
+        FStructScope = EF::efPublic_Member;
+        ClassVar = false;
+      } else if (Visibility && SameTextAscii(Text, "published")) {
+        FStructScope = EF::efPublished_Member;
+        ClassVar = false;
+      } else if (Visibility && SameTextAscii(Text, "strict")) {
+        ReadNext();
+        if (IsWord(C, "private"))
+          FStructScope = EF::efStrictPrivate_Member;
+        else if (IsWord(C, "protected"))
+          FStructScope = EF::efStrictProtected_Member;
+        else
+          RaiseSyntaxError(53);
+        ClassVar = false;
+      } else if (SameTextAscii(Text, "helper") &&
+                 NextIsForOrLeftPar(*FStatementBuf)) {
+        // "record helper for T".
+        if (ParsingCompiler() < CV::D2005Win) RaiseSyntaxError(205);
+        IsHelper = true;
+        ReadNext();
+        if (C.CurrToken() == TK::toLeftPar) {
+          ParseAncestorList(true, Typ);
+          ReadNext();
+        }
+        if (ReservedWord(C) != K::sFor) RaiseSyntaxError(206);
+        const TLoc NameLoc{FModIndex, FStatementBuf->PeekNextSourceLine()};
+        TPascalType* Helped = AsType(ParseTypeSpec(nullptr, false));
+        if (Helped != nullptr && Typ != nullptr) {
+          Typ->SetHelps(Helped);
+          Helped->AddHelpedBy(Typ);
+          FRefRegistrator->AddPlainRead(NameLoc, Helped, false, false);
+        }
+      } else {
+        if (IsHelper && !ClassVar) RaiseSyntaxError(208);
+        ParseFieldList(false, Typ, ClassVar);
+      }
+    } else {
+      switch (Tok) {
+        case TK::toLeftPar: {
+          const bool Named = Typ != nullptr && !Typ->Name().starts_with('@');
+          if (!Named || C.CurrScope() == EF::efLocal_Scope || !InSet(RecordMethodCompilers()))
+            RaiseSyntaxError(218);
+          ParseAncestorList(true, Typ);
+          break;
+        }
+        case TK::toLeftBrack:
+          ParseAttribute();
+          if (C.CurrToken() == TK::toRightBrack) C.SetReadNextToken(true);
+          break;
+        case TK::toColon:
+        case TK::toSemicolon:
+          break;
+        default:
+          RaiseSyntaxError(219);
+      }
+    }
+    if (C.ReadNextToken()) ReadNext();
+  }
+}
+
+// --- Interfaces ---------------------------------------------------------------------
+
+void TCodeParser::ParseInterfaceType(TPascalType* Typ, bool IsDispInterface) {
+  TParserContext& C = *FContext;
+  C.SetMajorCodeType(TMajorCodeType::ctDeclaration);
+  if (C.CurrScope() == EF::efLocal_Scope) RaiseSyntaxError(151);
+  if (Typ == nullptr) RaiseSyntaxError(155);
+  // Interface members are public whatever visibility the body before
+  // ended with.
+  TBodyScope Scope(C, FStructScope, FMethodResolutions, false);
+  FStructScope = EF::efPublic_Member;
+  Typ->SetPasTypeKind(IsDispInterface ? KT::ktDispInterface : KT::ktInterface);
+  const TPascalIdKind FuncKind =
+      IsDispInterface ? TPascalIdKind::ikDispInterfaceFunc : TPascalIdKind::ikInterfaceFunc;
+  const TPascalIdKind ProcKind =
+      IsDispInterface ? TPascalIdKind::ikDispInterfaceProc : TPascalIdKind::ikInterfaceProc;
+  const KT PropKind = IsDispInterface ? KT::ktDispInterface : KT::ktInterface;
+  bool AncestorsSeen = false;
+  bool AnyMember = false;
+
+  ReadNext();
+  for (;;) {
+    C.SetReadNextToken(true);
+    const TToken Tok = C.CurrToken();
+    if (Tok == TK::toEndOfFile) RaiseSyntaxError(156);
+    if (Tok != TK::toLeftPar && Tok != TK::toSemicolon) AnyMember = true;
+    if (Tok == TK::toSymbol) {
+      switch (ReservedWord(C)) {
+        case K::sEnd:
+          ReadNext();
+          ParseHintDirectives(Typ);
+          if (C.CurrToken() != TK::toSemicolon) RaiseSyntaxError(152);
+          C.SetReadNextToken(false);
+          return;
+        case K::sFunction:
+          ParseMemberHeading(FuncKind, Typ);
+          break;
+        case K::sProcedure:
+          ParseMemberHeading(ProcKind, Typ);
+          break;
+        case K::sProperty:
+          ParseProperty(PropKind, Typ);
+          break;
+        default:
+          RaiseSyntaxError(153);
+      }
+    } else {
+      switch (Tok) {
+        case TK::toLeftPar:
+          if (IsDispInterface) RaiseSyntaxError(154);
+          ParseAncestorList(true, Typ);
+          AncestorsSeen = true;
+          break;
+        case TK::toLeftBrack: {
+          std::string Text;
+          const TToken Next = C.PeekNextTokenNoFill(Text, 0);
+          if (Next == TK::toAnsiString || Next == TK::toUnicodeString) {
+            // The interface's GUID.
+            ParseConstValue(nullptr, nullptr, false, false, false);
+            if (IsGUIDString(Text)) Typ->SetHasGuid(true);
+          } else if (ParseAttribute()) {
+            // [SID_IFoo]: a constant that holds the GUID text.
+            if (IsGUIDString(ConstantValueText(C.LastFound()))) Typ->SetHasGuid(true);
+          }
+          if (C.CurrToken() == TK::toRightBrack) C.SetReadNextToken(true);
+          break;
+        }
+        case TK::toSemicolon:
+          if (AnyMember) break;
+          if (IsDispInterface || !AncestorsSeen) {
+            Typ->SetPasTypeKind(IsDispInterface ? KT::ktDispInterfaceUndefined
+                                                : KT::ktInterfaceUndefined);
+            FPostponedTypes->Add(Typ);
+          }
+          C.SetReadNextToken(false);
+          return;
+        default:
+          RaiseSyntaxError(155);
+      }
+    }
+    if (C.ReadNextToken()) ReadNext();
+  }
+}
+
+// --- Method-resolution clauses ------------------------------------------------------
+
+void TCodeParser::AddMethodResolution(TPascalType* Typ, std::string_view InterfaceName,
+                                      std::string_view MethodName,
+                                      std::string_view ImplementingName, bool IsFunction) {
+  if (Typ == nullptr || AnalysisGlobals == nullptr || AnalysisGlobals->StringTable == nullptr)
+    return;
+  TPascalType* Intf = nullptr;
+  for (std::int32_t I = 0; I < Typ->NumInterfaces() && Intf == nullptr; ++I) {
+    TPascalType* T = Typ->InterfaceItem(I);
+    if (T != nullptr && SameTextAscii(BaseName(T->Name()), BaseName(InterfaceName)) &&
+        (InterfaceName.find('<') == std::string_view::npos ||
+         SameTextAscii(T->Name(), InterfaceName) || T->Name().find('<') != std::string::npos))
+      Intf = T;
+  }
+  if (Intf == nullptr) return;
+  const std::int32_t Key = AnalysisGlobals->StringTable->GetKey(MethodName);
+  TIdentifierLists* Ids = RunAllIds();
+  if (Key < 0 || Ids == nullptr) return;
+  const TIdList* List = IsFunction ? Ids->StrucFuncsList.get() : Ids->StrucProcsList.get();
+  if (List == nullptr) return;
+  for (std::int32_t I = 0; I < List->NumItems(); ++I) {
+    TAbsElement* E = List->GetItem(I);
+    if (E == nullptr || E->NameKey() != Key || !E->IsAbsBaseElement()) continue;
+    if (static_cast<TAbsBaseElement*>(E)->Owner() != Intf) continue;
+    FMethodResolutions->AddObject(ImplementingName, E);
+    return;
+  }
+}
+
+void TCodeParser::ApplyMethodResolutions(TPascalType* Typ) {
+  TIdentifierLists* Ids = RunAllIds();
+  if (Typ == nullptr || Ids == nullptr || FMethodResolutions == nullptr ||
+      AnalysisGlobals == nullptr || AnalysisGlobals->StringTable == nullptr)
+    return;
+  for (std::int32_t R = 0; R < FMethodResolutions->GetCount(); ++R) {
+    auto* IntfMethod = static_cast<TAbsElement*>(FMethodResolutions->GetObject(R));
+    if (IntfMethod == nullptr) continue;
+    const std::int32_t Key = AnalysisGlobals->StringTable->GetKey(FMethodResolutions->Get(R));
+    if (Key < 0) continue;
+    const bool IsFunction = IntfMethod->IsExactlyStrucFunction();
+    const TIdList* List = IsFunction ? Ids->StrucFuncsList.get() : Ids->StrucProcsList.get();
+    if (List == nullptr) continue;
+    // The implementing method of Owner with the name, if any.
+    auto Find = [&](const TAbsTypedElement* Owner, bool SkipPrivate) -> TAbsElement* {
+      for (std::int32_t I = 0; I < List->NumItems(); ++I) {
+        TAbsElement* E = List->GetItem(I);
+        if (E == nullptr || E->NameKey() != Key || !E->IsAbsBaseElement()) continue;
+        auto* B = static_cast<TAbsBaseElement*>(E);
+        if (B->Owner() != Owner) continue;
+        if (SkipPrivate && B->ClassScope() == EF::efPrivate_Member) continue;
+        return E;
+      }
+      return nullptr;
+    };
+    TAbsElement* Impl = Find(Typ, false);
+    TChainGuard Guard;
+    for (TAbsTypedElement* A = Typ->Owner(); Impl == nullptr && A != nullptr; A = A->Owner()) {
+      if (Guard.Revisits(A)) break;
+      Impl = Find(A, IsFunction);
+    }
+    if (Impl == nullptr) continue;
+    if (IsFunction && Impl->IsExactlyStrucFunction())
+      static_cast<TPascalStrucFunction*>(Impl)->SetImplInterfaceFunction(
+          static_cast<TPascalStrucFunction*>(IntfMethod));
+    else if (!IsFunction && Impl->IsExactlyStrucProcedure() &&
+             IntfMethod->IsExactlyStrucProcedure())
+      static_cast<TPascalStrucProcedure*>(Impl)->SetImplInterfaceProcedure(
+          static_cast<TPascalStrucProcedure*>(IntfMethod));
+  }
+}
+
+}  // namespace korvane

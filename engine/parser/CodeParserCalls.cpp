@@ -1,0 +1,441 @@
+// Calls and overloaded calls of the code parser.
+//
+// When a designator resolves to a routine, or a parenthesis follows an
+// expression, ParseCall reads the argument list. It keeps the context's call
+// stacks (whose argument is being parsed, at which position) and the call
+// graph (Calls and CalledBy of the routines). A call of a routine declared
+// with overload is collected first: every argument records what it looks
+// like (a literal of some kind, or the elements it names with the type that
+// results), and at the end of the list the overload that fits is chosen
+// (SelectOverload). The arguments' references, made while the overload was
+// unknown, then take the kinds of the chosen routine's parameters.
+#include <string>
+#include <string_view>
+
+#include "engine/analysis/AnalysisGlobals.h"
+#include "engine/core/Utf16.h"
+#include "engine/parser/ApiBufferRoutines.h"
+#include "engine/parser/CodeParser.h"
+#include "engine/parser/OverloadedCalls.h"
+#include "engine/parser/ParserContext.h"
+#include "engine/parser/ParserStacks.h"
+#include "engine/parser/RefRegistrator.h"
+#include "engine/source/LocationTexts.h"
+#include "engine/symbols/Element.h"
+#include "engine/symbols/PascalType.h"
+#include "engine/symbols/Predefined.h"
+#include "engine/symbols/RefList.h"
+#include "engine/symbols/Subprograms.h"
+#include "engine/symbols/Variables.h"
+
+namespace korvane {
+
+namespace {
+
+using EC = TElementClass;
+using KD = TKindType;
+using M = TMinorCodeType;
+using DT = TOverloadParamDataType;
+
+TAbsSubprog* AsSubprog(TAbsElement* E) {
+  return E != nullptr && E->IsA(EC::ecAbsSubprog) ? static_cast<TAbsSubprog*>(E) : nullptr;
+}
+TPascalFunction* AsFunction(TAbsElement* E) {
+  return E != nullptr && E->IsA(EC::ecPascalFunction) ? static_cast<TPascalFunction*>(E)
+                                                      : nullptr;
+}
+TPascalType* AsType(TAbsElement* E) {
+  return E != nullptr && E->IsA(EC::ecPascalType) ? static_cast<TPascalType*>(E) : nullptr;
+}
+
+TPascalParameter* ParamAt(const TAbsSubprog* Sub, std::int32_t Index) {
+  if (Sub == nullptr || Index < 0) return nullptr;
+  const std::vector<TPascalParameter*>* L = Sub->ParamList();
+  if (L == nullptr || Index >= static_cast<std::int32_t>(L->size())) return nullptr;
+  return (*L)[static_cast<std::size_t>(Index)];
+}
+
+// The reference kind of passing to a parameter of this kind.
+KD ParamTypeToKind(TElementFlags ParamType) {
+  switch (ParamType) {
+    case TElementFlags::efVar_Param:
+    case TElementFlags::efUntypedVar_Param: return KD::kfVarParam;
+    case TElementFlags::efOut_Param:
+    case TElementFlags::efUntypedOut_Param: return KD::kfOutParam;
+    case TElementFlags::efConst_Param:
+    case TElementFlags::efUntypedConst_Param: return KD::kfConstParam;
+    case TElementFlags::efValue_Param: return KD::kfValParam;
+    default: return KD::kfUnkParam;
+  }
+}
+
+void ReplaceOneKind(TKindSet& K, KD RemoveK, KD AddK) {
+  if (!K.Contains(RemoveK)) return;
+  K.Exclude(RemoveK);
+  K.Include(AddK);
+}
+
+// The argument bits of the predefined routines' special access.
+constexpr std::uint16_t kArgWritten = 0x40;
+constexpr std::uint16_t kArgRead = 0x400;
+constexpr std::uint16_t kArgReadWritten = 0x800;
+
+// The words after which a call is complete.
+bool EndsCall(TCodeKind K) {
+  switch (K) {
+    case TCodeKind::sAnd:
+    case TCodeKind::sOr:
+    case TCodeKind::sXor:
+    case TCodeKind::sAs:
+    case TCodeKind::sDiv:
+    case TCodeKind::sDo:
+    case TCodeKind::sDownTo:
+    case TCodeKind::sElse:
+    case TCodeKind::sEnd:
+    case TCodeKind::sExcept:
+    case TCodeKind::sFinalization:
+    case TCodeKind::sFinally:
+    case TCodeKind::sIn:
+    case TCodeKind::sIs:
+    case TCodeKind::sMod:
+    case TCodeKind::sNot:
+    case TCodeKind::sOf:
+    case TCodeKind::sShl:
+    case TCodeKind::sShr:
+    case TCodeKind::sThen:
+    case TCodeKind::sTo:
+    case TCodeKind::sUntil: return true;
+    default: return false;
+  }
+}
+
+}  // namespace
+
+TOverloadCall* TCodeParser::CollectingCall(const TAbsSubprog* Callee) const {
+  if (Callee == nullptr || !Callee->IsOverloaded()) return nullptr;
+  return FOverloadCalls->CallFor(Callee);
+}
+
+TAbsSubprog* TCodeParser::ParseCall(TAbsSubprog* Sub) {
+  TParserContext& C = *FContext;
+  C.StopTypecast();
+  C.PushCallStack(Sub);
+  C.PushCallParamIndexStack(-1);
+  // The object a method is called on (Obj.Method).
+  TAbsBaseElement* const CalledOn = Sub != nullptr && FLastMember == Sub ? FLastMemberOf : nullptr;
+  bool PushedInc = false;
+  bool PushedDec = false;
+  bool PushedSafe = false;
+  if (IsIncIntrinsic(Sub)) {
+    C.PushMinorCodeType(M::mtInc);
+    PushedInc = true;
+  } else if (IsDecIntrinsic(Sub)) {
+    C.PushMinorCodeType(M::mtDec);
+    PushedDec = true;
+  }
+  if (Sub != nullptr && IsSafeRefIntrinsic(Sub)) {
+    C.PushMinorCodeType(M::mtInSafeRef);
+    PushedSafe = true;
+  }
+  auto PopMinorKinds = [&]() {
+    if (PushedInc) C.PopMinorCodeType(M::mtInc);
+    if (PushedDec) C.PopMinorCodeType(M::mtDec);
+    if (PushedSafe) C.PopMinorCodeType(M::mtInSafeRef);
+  };
+
+  // The call graph (a call of an overloaded routine is entered once the
+  // overload is known).
+  if (TAbsSubprog* Open = C.CurrSubProg();
+      Open != nullptr && Sub != nullptr && !Sub->IsOverloaded() && Sub != C.LastAssigned()) {
+    TAbsSubprog* Target = AsSubprog(Sub->BaseGenericType());
+    if (Target == nullptr) Target = Sub;
+    Open->AddCall(Target);
+    Target->AddCalledBy(Open);
+  }
+
+  bool EndedAtOperator = false;
+  for (;;) {
+    if (C.ReadNextToken()) ReadNext();
+    C.SetReadNextToken(true);
+    const TToken T = C.CurrToken();
+    if (T == TToken::toLeftPar) {
+      ParseCallArguments(Sub);
+      continue;
+    }
+    if (T == TToken::toCaret) continue;
+    if (T == TToken::toSymbol) {
+      const TCodeKind K = C.CurrKeyword();
+      if (K != TCodeKind::sNone && K != TCodeKind::sOn) {
+        if (!EndsCall(K)) RaiseSyntaxError(82);
+        if (K == TCodeKind::sDo) FMultiWithID = 0;
+        break;
+      }
+      // A directive word belongs to the declaration around the call (a
+      // property specifier: default, nodefault, read ...; raise ... at).
+      if (GetDirectiveKind(C.CurrTokenString()) != TCodeKind::sNone) break;
+      // The address clause of a raise statement (raise E.Create(S) at
+      // ReturnAddress).
+      if (C.InMinorCodeType(M::mtRaise) && SameTextAscii(C.CurrTokenString(), "at")) break;
+      RaiseSyntaxError(81);
+    }
+    bool Ends = true;
+    switch (T) {
+      case TToken::toEquals:
+        RecordBoolCompare();
+        EndedAtOperator = true;
+        break;
+      case TToken::toInteger:
+      case TToken::toFloat:
+      case TToken::toRightPar:
+      case TToken::toLeftBrack:
+      case TToken::toRightBrack:
+      case TToken::toSemicolon:
+      case TToken::toDiv:
+      case TToken::toMultiply:
+      case TToken::toPlus:
+      case TToken::toMinus:
+      case TToken::toLeftChevron:
+      case TToken::toRightChevron:
+      case TToken::toDoubleDot:
+      case TToken::toAssignment:
+        EndedAtOperator = true;
+        break;
+      case TToken::toComma:
+      case TToken::toDot:  // a member of the result follows (F(X).Member)
+      case TToken::toEndOfFile:
+        break;
+      case TToken::toColon: {
+        // A width in a formatted write argument (Write(F(X):8)): the call
+        // ends at once. A collected call is dropped unresolved.
+        if (Sub != nullptr && Sub->IsOverloaded()) FOverloadCalls->PopCall(Sub);
+        C.PopCallStack();
+        C.PopCallParamIndexStack();
+        PopMinorKinds();
+        C.SetReadNextToken(false);
+        return Sub;
+      }
+      default:
+        Ends = false;
+        break;
+    }
+    if (!Ends) RaiseSyntaxError(83);
+    break;
+  }
+  C.SetReadNextToken(false);
+
+  TAbsSubprog* Called = Sub;
+  if (CollectingCall(Sub) != nullptr)
+    if (TAbsSubprog* Chosen = ResolveOverloadedCall(Sub, CalledOn)) Called = Chosen;
+
+  PopMinorKinds();
+  C.PopCallParamIndexStack();
+
+  // This call is an argument of an outer call being collected.
+  const std::vector<TAbsSubprog*>& Calls = C.CallStack();
+  TAbsSubprog* Outer = Calls.size() >= 2 ? Calls[Calls.size() - 2] : nullptr;
+  if (Sub != nullptr && Sub->IsOverloaded() && C.PeekCallParamIndexStack() != -1 &&
+      CollectingCall(Outer) != nullptr) {
+    TPascalFunction* F = AsFunction(Called);
+    AddOverloadIdentifierParam(Outer, C.LastFound(), C.PeekCallParamIndexStack(),
+                               F != nullptr ? F->ResultType() : nullptr, -1);
+  }
+
+  C.PopCallStack();
+  if (!EndedAtOperator) {
+    if (TPascalFunction* F = AsFunction(Called); F != nullptr && F->ResultType() != nullptr)
+      C.PushSteer(F->ResultType(), TPurpose::puFuncCalled);
+  } else if (C.AnySteerType() && C.CurrSteerTypePurpose() == TPurpose::puFuncCalled) {
+    C.PopSteer();
+  }
+  return Called;
+}
+
+void TCodeParser::ParseCallArguments(TAbsSubprog* Sub) {
+  TParserContext& C = *FContext;
+  for (std::int32_t I = 0;; ++I) {
+    ParseExpression(1, Sub, nullptr, I);
+    if (C.CurrToken() != TToken::toComma) break;
+  }
+}
+
+void TCodeParser::AddOverloadLiteralParam(TAbsSubprog* Callee, TToken TokenKind,
+                                          std::int32_t ParamIndex, bool Negative) {
+  TParserContext& C = *FContext;
+  TOverloadCall* Call = CollectingCall(Callee);
+  // Only a literal that begins its argument describes it.
+  if (Call == nullptr || ParamIndex < 0 || ParamIndex != Call->NumParams()) return;
+  auto P = std::make_unique<TOverloadCallParam>(Location());
+  DT Kind = DT::tpUnknown;
+  switch (TokenKind) {
+    case TToken::toAnsiString: Kind = DT::tpAnsiString; break;
+    case TToken::toUnicodeString: Kind = DT::tpUnicodeString; break;
+    case TToken::toInteger: Kind = DT::tpInteger; break;
+    case TToken::toFloat: Kind = DT::tpFloat; break;
+    case TToken::toLeftBrack: Kind = DT::tpSet; break;
+    case TToken::toSymbol:
+      if (C.CurrKeyword() == TCodeKind::sNil) Kind = DT::tpNil;
+      break;
+    default: break;
+  }
+  P->SetDataType(Kind);
+  if (!C.CurrTokenString().empty()) {
+    if (Negative && (Kind == DT::tpInteger || Kind == DT::tpFloat))
+      P->SetValue("-" + C.CurrTokenString());
+    else
+      P->SetValue(C.CurrTokenString());
+  }
+  Call->AddParam(std::move(P));
+}
+
+void TCodeParser::AddOverloadIdentifierParam(TAbsSubprog* Callee, TAbsBaseElement* Elem,
+                                             std::int32_t ParamIndex, TPascalType* ResultType,
+                                             std::int32_t RefIndex) {
+  TParserContext& C = *FContext;
+  TOverloadCall* Call = CollectingCall(Callee);
+  if (Call == nullptr || ParamIndex < 0) return;
+  TOverloadCallParam* P = nullptr;
+  if (ParamIndex < Call->NumParams()) {
+    P = Call->Param(ParamIndex);
+  } else {
+    // Arguments that recorded nothing are known to be there, not what
+    // they are.
+    if (ParamIndex > Call->NumParams()) Call->EnsureParam(ParamIndex - 1, Location());
+    P = Call->AddParam(std::make_unique<TOverloadCallParam>(Location()));
+    P->SetDataType(DT::tpIdentifier);
+  }
+  if (Elem != nullptr && !Elem->IsA(EC::ecPascalType)) {
+    P->AddObj(Elem, RefIndex);
+    P->SetResultingType(C.InMinorCodeType(M::mtAfterAt) ? PredefinedPointer : Elem->PasType());
+  }
+  if (ResultType != nullptr)
+    P->SetResultingType(ResultType);
+  else if (TPascalType* Cast = AsType(C.CurrTypecast()))
+    P->SetResultingType(Cast);
+}
+
+TAbsSubprog* TCodeParser::ResolveOverloadedCall(TAbsSubprog* Sub, TAbsBaseElement* CalledOn) {
+  std::unique_ptr<TOverloadCall> Call = FOverloadCalls->PopCall(Sub);
+  if (Call == nullptr) return nullptr;
+  TAbsSubprog* Chosen = SelectOverload(*Call, ParsingCompiler());
+  if (Chosen != nullptr) ApplyResolvedOverload(Chosen, Call.get(), CalledOn);
+  return Chosen;
+}
+
+void TCodeParser::ApplyResolvedOverload(TAbsSubprog* Sub, TOverloadCall* Call,
+                                        TAbsBaseElement* CalledOn) {
+  TParserContext& C = *FContext;
+  const TLoc Loc = Location();
+  C.OverloadCallResolved(Call->CalledSub(), Sub);
+
+  // The call graph.
+  if (TAbsSubprog* Caller = Call->CalledBySub()) {
+    Sub->AddCalledBy(Caller);
+    Caller->AddCall(Sub);
+  }
+
+  // The reference of the routine called.
+  TKindSet Read;
+  Read.Include(KD::kfRead);
+  FRefRegistrator->AddReference(Loc, Sub, Read, "");
+  FRefRegistrator->SetUsedUnit(Sub->ModuleIndex());
+
+  if (TPascalFunction* F = AsFunction(Sub)) {
+    if (C.LastAssigned() != nullptr) {
+      if (C.InAssignmentRight() || C.InConditionalCode()) F->SetCalledAsFunc(true);
+    } else if (C.InConditionalCode()) {
+      F->SetCalledAsFunc(true);
+    }
+  }
+
+  // An overload spelled with other capitals than the routine first found.
+  if (FReported && FStructures.BadCaseElements != nullptr && Call->CalledSub() != nullptr &&
+      Sub != Call->CalledSub() && Sub->NameKey() > 0 &&
+      Sub->NameKey() == Call->CalledSub()->NameKey()) {
+    const std::string FirstName = Call->CalledSub()->Name();
+    if (Sub->Name() != FirstName &&
+        !(AnalysisGlobals != nullptr && AnalysisGlobals->SuppressedLines &&
+          LocIsSuppressedForReport(Loc, lvx::TBrvReport::prInconsistentCase, 1)))
+      FStructures.BadCaseElements->AddLocation(FirstName, Loc, Sub);
+  }
+
+  // The arguments' references take the chosen parameters' kinds.
+  const std::int32_t NumParams = Sub->NumParameters();
+  for (std::int32_t I = 0; I < Call->NumParams() && I < NumParams; ++I) {
+    const TOverloadCallParam* P = Call->Param(I);
+    TPascalParameter* Param = ParamAt(Sub, I);
+    for (std::int32_t J = 0; J < P->NumObjs(); ++J)
+      AdjustArgumentReference(Sub, Param, P->Objs()[static_cast<std::size_t>(J)], I,
+                              P->ObjsRefIndex()[static_cast<std::size_t>(J)]);
+  }
+
+  // The object the method was called on: its member access names the
+  // method.
+  if (Sub->IsMethod() && CalledOn != nullptr && CalledOn->NumRefs() > 0) {
+    TRef R = CalledOn->LastRef();
+    if (R.IsAlsoMemberAccess() && R.Tag2 == nullptr) {
+      R.Tag2 = Sub;
+      CalledOn->SetLastRef(R);
+    }
+  }
+}
+
+void TCodeParser::AdjustArgumentReference(TAbsSubprog* Sub, TPascalParameter* Param,
+                                          TAbsBaseElement* Elem, std::int32_t ParamIndex,
+                                          std::int32_t RefIndex) {
+  if (Elem == nullptr || Param == nullptr || ParamIndex >= Sub->NumParameters()) return;
+  // Only the reference the argument made itself is rewritten; without one
+  // (nothing was recorded, or the element was named inside a nested call)
+  // the element's references stay as they are.
+  TRefList* Refs = Elem->RefList();
+  if (Refs == nullptr || RefIndex < 0 || RefIndex >= Refs->Count()) return;
+  TRef R = Refs->GetLocation(RefIndex);
+  if (!R.IsUnkParam() || R.Tag3 != nullptr) return;
+
+  for (KD K : {KD::kfConstParam, KD::kfOutParam, KD::kfUnkParam, KD::kfValParam, KD::kfVarParam})
+    R.Kind.Exclude(K);
+  bool HasSecond = false;
+  bool Mark = false;
+  if (IsApiOutBufferParam(Sub, ParamIndex, Mark)) {
+    // A buffer the routine fills.
+    R.Kind.Include(KD::kfOutParam);
+    if (Mark) R.Kind.Include(KD::kfParamWinApiInfo);
+  } else {
+    R.Kind.Include(ParamTypeToKind(Param->ParamType()));
+    // Passing a member (R.F) to a var parameter reads the object.
+    if (R.Kind.Contains(KD::kfVarParam) && !R.IsAlsoMemberAccess()) {
+      ReplaceOneKind(R.Kind, KD::kfRead, KD::kfSet);
+      std::uint16_t F = 0;
+      if (GetIntrinsicArgRefFlags(Sub, ParamIndex, F)) {
+        if ((F & kArgReadWritten) && (F & kArgWritten)) {
+          R.Kind.Include(KD::kfParamHandled);
+          R.Kind.Include(KD::kfRead);
+          R.Kind.Include(KD::kfAssignSource);
+          R.Kind.Exclude(KD::kfSet);
+          HasSecond = true;
+        } else if ((F & kArgRead) && !(F & kArgWritten)) {
+          R.Kind.Include(KD::kfParamHandled);
+          R.Kind.Include(KD::kfRead);
+          R.Kind.Exclude(KD::kfSet);
+        } else if ((F & kArgWritten) && !(F & kArgRead)) {
+          R.Kind.Include(KD::kfParamHandled);
+          R.Kind.Include(KD::kfSet);
+          R.Kind.Exclude(KD::kfRead);
+          R.Kind.Exclude(KD::kfSafeRead);
+        }
+      }
+    }
+  }
+  R.Kind = NormalizeParamKind(R.Kind);
+  R.Tag3 = Param;
+  Refs->SetLocation(RefIndex, R);
+  if (HasSecond) {
+    TKindSet Second;
+    Second.Include(KD::kfSet);
+    Second.Include(KD::kfAssignTarget);
+    Second.Include(KD::kfVarParam);
+    Second.Include(KD::kfParamHandled);
+    FRefRegistrator->AddSetRef(R.Loc, Elem, "", Second);
+  }
+}
+
+}  // namespace korvane

@@ -1,0 +1,757 @@
+// The members that class, object, record and interface bodies declare by a
+// heading: methods (constructors, destructors, functions, procedures,
+// operators) with their parameters, result types, generic parameters and
+// directives, method-resolution clauses, and properties with their index
+// parameters, type and specifiers. Also the directive bookkeeping that
+// every subprogram shares: a directive added to an element, and the link
+// between the overloads of one name.
+#include <string>
+
+#include "engine/analysis/AnalysisGlobals.h"
+#include "engine/core/AutoList.h"
+#include "engine/core/Utf16.h"
+#include "engine/parser/CodeParser.h"
+#include "engine/parser/CodeParserMembersSupport.h"
+#include "engine/parser/ObjectHandler.h"
+#include "engine/parser/ParserContext.h"
+#include "engine/parser/SymbolFinder.h"
+#include "engine/symbols/ElementUtils.h"
+#include "engine/symbols/IdList.h"
+#include "engine/symbols/ObjectPools.h"
+#include "engine/symbols/PascalType.h"
+#include "engine/symbols/Subprograms.h"
+#include "engine/symbols/SymbolRun.h"
+#include "engine/symbols/Variables.h"
+
+namespace korvane {
+
+using namespace members;
+
+namespace {
+
+using EF = TElementFlags;
+using KT = TPascalKindOfType;
+using K = TCodeKind;
+using TK = TToken;
+using IK = TPascalIdKind;
+
+bool IsStructKind(KT Kind) {
+  return Kind == KT::ktClass || Kind == KT::ktObject || Kind == KT::ktRecord;
+}
+
+TPascalType* AsType(TAbsElement* E) {
+  return E != nullptr && E->IsExactlyType() ? static_cast<TPascalType*>(E) : nullptr;
+}
+
+// The current token is a string literal.
+bool IsStringToken(TToken T) { return T == TK::toAnsiString || T == TK::toUnicodeString; }
+
+// Takes the type of the property that Prop redeclares (a property written
+// without a type in a descendant).
+void TakeOverriddenType(TPascalProperty* Prop) {
+  TAbsBaseElement* Overridden = Prop->FindOverriddenProperty();
+  if (Overridden == nullptr || !Overridden->IsTyped()) return;
+  auto* From = static_cast<TAbsTypedElement*>(Overridden);
+  Prop->SetPasType(From->PasType());
+  Prop->SetPasTypeKind(From->PasTypeKind());
+  Prop->SetBaseType(From->BaseType());
+  Prop->SetBaseTypeKind(From->BaseTypeKind());
+}
+
+// The accessor of a read or write specifier is used by the declaration.
+void MarkAccessor(TAbsBaseElement* Accessor) {
+  if (Accessor == nullptr) return;
+  if (Accessor->NumRefs() > 0) {
+    TRef R = Accessor->LastRef();
+    R.Kind.Include(TKindType::kfPropDeclaration);
+    Accessor->SetLastRef(R);
+  }
+  if (Accessor->IsAnyFunction()) static_cast<TPascalFunction*>(Accessor)->SetCalledAsFunc(true);
+}
+
+// The names of the index parameters of an array property, "[" current:
+// "[ACol, ARow: Integer; const Key: string]" has three.
+std::int32_t CountIndexParams(const TParserContext& C) {
+  std::int32_t Count = 0;
+  std::int32_t Depth = 0;
+  bool InType = false;
+  std::string Text;
+  TToken Tok = C.PeekNextTokenNoFill(Text, 0);
+  for (std::int32_t I = 0; Tok != TK::toNone && Tok != TK::toEndOfFile; ++I) {
+    const TToken Next = C.PeekNextTokenNoFill(Text, I + 1);
+    if (Tok == TK::toLeftBrack || Tok == TK::toLeftPar) {
+      ++Depth;
+    } else if (Tok == TK::toRightBrack || Tok == TK::toRightPar) {
+      if (Depth == 0) break;
+      --Depth;
+    } else if (Depth == 0) {
+      if (Tok == TK::toColon)
+        InType = true;
+      else if (Tok == TK::toSemicolon)
+        InType = false;
+      else if (Tok == TK::toSymbol && !InType && (Next == TK::toComma || Next == TK::toColon))
+        ++Count;
+    }
+    Tok = Next;
+  }
+  // An index list that could not be read counts one parameter.
+  return Count > 0 ? Count : 1;
+}
+
+}  // namespace
+
+// --- Directives and overloads -------------------------------------------------
+
+void TCodeParser::AddDirective(TAbsElement* Elem, TDirective Directive) {
+  if (Elem == nullptr) return;
+  Elem->IncludeDirective(Directive);
+  if (Directive != TDirective::pdOverload || !Elem->IsSubprog() || FOverloaded == nullptr) return;
+  // The overload declared last with the same name and owner is the one
+  // this overloads.
+  auto* Sub = static_cast<TAbsSubprog*>(Elem);
+  for (std::int32_t I = FOverloaded->GetCount() - 1; I >= 0; --I) {
+    auto* Other = static_cast<TAbsElement*>(FOverloaded->Get(I));
+    if (Other == nullptr || Other == Elem || !Other->IsSubprog()) continue;
+    if (Other->NameKey() != Elem->NameKey() || !Elem->SameOwner(Other)) continue;
+    auto* Earlier = static_cast<TAbsSubprog*>(Other);
+    Sub->SetOverloads(Earlier);
+    Earlier->SetOverloadedBy(Sub);
+    return;
+  }
+}
+
+// --- Method headings ----------------------------------------------------------------
+
+void TCodeParser::ParseMemberHeading(TPascalIdKind MemberKind, TPascalType* OwnerType) {
+  TParserContext& C = *FContext;
+  C.PendingIds().Clear();
+  // Generic parameters of the method are known only inside its heading.
+  const std::int32_t GenericParamsBefore = FCurrGenericTypeParams->GetCount();
+  struct TGenericRestore {
+    IAutoStringList& List;
+    std::int32_t Count;
+    ~TGenericRestore() {
+      while (List->GetCount() > Count) List->Delete(List->GetCount() - 1);
+    }
+  } Restore{FCurrGenericTypeParams, GenericParamsBefore};
+
+  ExpectSimpleIdentifier();
+  std::string Name = C.CurrTokenString();
+  const TLoc Loc = Location();
+  ReadNext();
+  const bool Generic = C.CurrToken() == TK::toLeftChevron;
+  if (Generic) Name += "<>";
+  const TToken RememberedToken = C.CurrToken();
+  const std::string RememberedText = C.CurrTokenString();
+  const TExpandedLine RememberedLine = C.CurrLine();
+
+  // function IList<T>.GetItem = GetListItem;
+  std::int32_t DotIndex = 0;
+  if (Generic && C.HasDotAfterGenerics(DotIndex)) {
+    C.MoveTo(DotIndex);
+    ReadNext();
+  }
+  if (C.CurrToken() == TK::toDot) {
+    ParseMethodResolution(MemberKind, OwnerType,
+                          Generic ? std::string_view(Name).substr(0, Name.size() - 2) : Name);
+    return;
+  }
+
+  TAbsSubprog* Sub = CreateMemberSubprog(MemberKind, Name, Loc, OwnerType);
+  C.SimpleSetCurrToken(RememberedToken);
+  C.SetCurrTokenString(RememberedText);
+  C.SetCurrLine(RememberedLine);
+
+  const bool FunctionKind = MemberKind == IK::ikClassFunc || MemberKind == IK::ikRecordFunc ||
+                            MemberKind == IK::ikOperator || MemberKind == IK::ikClassOperator ||
+                            MemberKind == IK::ikRecordOperator ||
+                            MemberKind == IK::ikDispInterfaceFunc ||
+                            MemberKind == IK::ikInterfaceFunc;
+
+  // The heading up to its first ";" (parameters, result, generic
+  // parameters; directives written without a semicolon before them).
+  bool Directives = false;
+  for (;;) {
+    const TToken Tok = C.CurrToken();
+    if (Tok == TK::toEndOfFile) break;
+    C.SetReadNextToken(true);
+    if (Tok == TK::toSymbol) {
+      if (ReservedWord(C) != K::sNone) RaiseSyntaxError(95);
+      if (!ParseMemberDirective(Sub, MemberKind, OwnerType)) {
+        C.SetReadNextToken(false);
+        break;
+      }
+      Directives = true;
+      break;
+    }
+    if (Tok == TK::toColon) {
+      if (!FunctionKind) RaiseSyntaxError(92);
+      ParseResultType(Sub);
+    } else if (Tok == TK::toLeftPar) {
+      ParseParameterList(Sub, false);
+      if (C.CurrToken() == TK::toRightPar) C.SetReadNextToken(true);
+    } else if (Tok == TK::toLeftChevron) {
+      ParseGenericParams(Sub);
+    } else if (Tok == TK::toSemicolon) {
+      Directives = true;
+      break;
+    } else {
+      RaiseSyntaxError(96);
+    }
+    if (C.ReadNextToken()) ReadNext();
+  }
+
+  // The directives after the ";": each ends with its own ";".
+  while (Directives) {
+    if (C.ReadNextToken()) ReadNext();
+    C.SetReadNextToken(true);
+    const TToken Tok = C.CurrToken();
+    if (Tok == TK::toEndOfFile) break;
+    if (Tok == TK::toSemicolon) continue;
+    if (Tok == TK::toLeftBrack) {
+      ParseAttribute();
+      if (C.CurrToken() == TK::toRightBrack) C.SetReadNextToken(true);
+      continue;
+    }
+    if (Tok != TK::toSymbol) RaiseSyntaxError(94);
+    const TCodeKind Word = ReservedWord(C);
+    if (Word == K::sInline) {
+      if (ParsingCompiler() < CV::D2005Win) RaiseSyntaxError(93);
+      AddDirective(Sub, TDirective::pdNewInline);
+      ExpectSemicolon();
+      continue;
+    }
+    if (Word == K::sNone || Word == K::sLibrary) {
+      if (ParseMemberDirective(Sub, MemberKind, OwnerType)) continue;
+    }
+    // Something that is no directive: the next member.
+    C.SetReadNextToken(false);
+    break;
+  }
+
+  // The interface method this method implements.
+  if (Sub != nullptr && OwnerType != nullptr && OwnerType->HasInterface()) {
+    if (TAbsSubprog* Implemented = FindInterfaceMethodImplemented(Sub, OwnerType)) {
+      if (Sub->IsExactlyStrucFunction() && Implemented->IsExactlyStrucFunction())
+        static_cast<TPascalStrucFunction*>(Sub)->SetImplInterfaceFunction(
+            static_cast<TPascalStrucFunction*>(Implemented));
+      else if (Sub->IsExactlyStrucProcedure() && Implemented->IsExactlyStrucProcedure())
+        static_cast<TPascalStrucProcedure*>(Sub)->SetImplInterfaceProcedure(
+            static_cast<TPascalStrucProcedure*>(Implemented));
+    }
+  }
+}
+
+TAbsSubprog* TCodeParser::CreateMemberSubprog(TPascalIdKind MemberKind, std::string_view Name,
+                                              TLoc Loc, TPascalType* OwnerType) {
+  TAbsSubprog* Sub = nullptr;
+  switch (MemberKind) {
+    case IK::ikClassConstructor:
+    case IK::ikRecordConstructor:
+      Sub = FObjectHandler->AddConstructor(Name, Loc, FStructScope);
+      break;
+    case IK::ikClassDestructor:
+    case IK::ikRecordDestructor:
+      Sub = FObjectHandler->AddDestructor(Name, Loc, FStructScope);
+      break;
+    case IK::ikClassFunc:
+    case IK::ikRecordFunc:
+    case IK::ikDispInterfaceFunc:
+    case IK::ikInterfaceFunc: {
+      const bool OwnerIsInterface =
+          MemberKind == IK::ikDispInterfaceFunc || MemberKind == IK::ikInterfaceFunc;
+      Sub = FObjectHandler->AddStrucFunction(Name, Loc, FStructScope, OwnerIsInterface);
+      break;
+    }
+    case IK::ikClassOperator:
+    case IK::ikRecordOperator:
+      Sub = FObjectHandler->AddStrucOperator(Name, Loc, FStructScope, OwnerType,
+                                             FOverloaded != nullptr ? &FOverloaded->GetL() : nullptr);
+      break;
+    default:
+      Sub = FObjectHandler->AddStrucProcedure(Name, Loc, FStructScope);
+      break;
+  }
+  if (Sub == nullptr) return nullptr;
+  Sub->SetOwner(OwnerType);
+  if (Sub->IsExactlyConstructor() && OwnerType != nullptr)
+    static_cast<TPascalConstructor*>(Sub)->ResultVar()->SetPasType(OwnerType);
+  return Sub;
+}
+
+void TCodeParser::ParseMethodResolution(TPascalIdKind MemberKind, TPascalType* OwnerType,
+                                        std::string_view InterfaceName) {
+  TParserContext& C = *FContext;
+  const bool Allowed = OwnerType != nullptr && OwnerType->HasInterface() &&
+                       (MemberKind == IK::ikClassFunc || MemberKind == IK::ikClassProc);
+  if (!Allowed) RaiseSyntaxError(91);
+  ExpectSimpleIdentifier();
+  const std::string MethodName = C.CurrTokenString();
+  ExpectToken(TK::toEquals);
+  ExpectSimpleIdentifier();
+  AddMethodResolution(OwnerType, InterfaceName, MethodName, C.CurrTokenString(),
+                      MemberKind == IK::ikClassFunc);
+  ExpectSemicolon();
+  C.SetReadNextToken(true);
+}
+
+bool TCodeParser::ParseMemberDirective(TAbsSubprog* Sub, TPascalIdKind MemberKind,
+                                       TPascalType* OwnerType) {
+  TParserContext& C = *FContext;
+  const TCodeKind Word = ReservedWord(C) == K::sLibrary ? K::sLibrary
+                                                        : GetDirectiveKind(C.CurrTokenString());
+  const KT Owner = OwnerType != nullptr ? OwnerType->PasTypeKind() : KT::ktUnknown;
+  const bool Disp = Owner == KT::ktDispInterface;
+  const bool Struct = IsStructKind(Owner);
+  const bool Automated = FStructScope == EF::efAutomated_Member;
+  const bool Structor = MemberKind == IK::ikClassConstructor ||
+                        MemberKind == IK::ikRecordConstructor ||
+                        MemberKind == IK::ikClassDestructor || MemberKind == IK::ikRecordDestructor;
+  auto Has = [&](TDirective D) { return Sub != nullptr && Sub->HasDirective(D); };
+  // A directive with a semicolon after it.
+  auto Simple = [&](TDirective D) {
+    AddDirective(Sub, D);
+    ExpectSemicolon();
+  };
+  // A calling convention: ErrDisp in a dispinterface, ErrMember for
+  // constructors, destructors and automated members.
+  auto Convention = [&](TDirective D, std::int32_t ErrDisp, std::int32_t ErrMember) {
+    if (Disp) RaiseSyntaxError(ErrDisp);
+    if (Structor || Automated) RaiseSyntaxError(ErrMember);
+    Simple(D);
+  };
+  // A directive with a value (dispid 5, message WM_PAINT); the ";" after
+  // it is taken when the value ends there.
+  auto WithValue = [&](TDirective D) {
+    AddDirective(Sub, D);
+    ParseConstValue(nullptr, nullptr, true, false, false);
+    C.SetReadNextToken(C.CurrToken() == TK::toSemicolon);
+  };
+
+  switch (Word) {
+    case K::sAbstract:
+      if (!Struct) RaiseSyntaxError(43);
+      // Abstract methods are virtual or dynamic, or override one.
+      if (!Has(TDirective::pdVirtual) && !Has(TDirective::pdOverride) &&
+          !Has(TDirective::pdDynamic))
+        RaiseSyntaxError(42);
+      Simple(TDirective::pdAbstractMethod);
+      return true;
+    case K::sCdecl:
+      Convention(TDirective::pdCdecl, 30, 29);
+      return true;
+    case K::sPascal:
+      Convention(TDirective::pdPascal, 38, 37);
+      return true;
+    case K::sSafecall:
+      Convention(TDirective::pdSafecall, 45, 44);
+      return true;
+    case K::sStdcall:
+      Convention(TDirective::pdStdcall, 47, 46);
+      return true;
+    case K::sRegister:
+      if (Disp) RaiseSyntaxError(39);
+      Simple(TDirective::pdRegister);
+      return true;
+    case K::sDeprecated: {
+      AddDirective(Sub, TDirective::pdDeprecated);
+      const TToken Next = C.NextToken();
+      if (Next == TK::toSymbol || IsStringToken(Next)) ReadNext();
+      ExpectSemicolon();
+      return true;
+    }
+    case K::sDispId:
+      // Automated members of a class give their dispatch id too.
+      if (Owner != KT::ktDispInterface && Owner != KT::ktInterface &&
+          !(Owner == KT::ktClass && Automated))
+        RaiseSyntaxError(31);
+      WithValue(TDirective::pdDispid);
+      return true;
+    case K::sDynamic:
+      if (Owner != KT::ktClass) RaiseSyntaxError(33);
+      if (Automated) RaiseSyntaxError(32);
+      Simple(TDirective::pdDynamic);
+      return true;
+    case K::sExperimental:
+      Simple(TDirective::pdExperimental);
+      return true;
+    case K::sExport:
+      Simple(TDirective::pdExport);
+      return true;
+    case K::sFinal:
+      Simple(TDirective::pdFinal);
+      return true;
+    case K::sLibrary:
+      Simple(TDirective::pdLibrary);
+      return true;
+    case K::sPlatform:
+      Simple(TDirective::pdPlatform);
+      return true;
+    case K::sStatic:
+      Simple(TDirective::pdStatic);
+      return true;
+    case K::sVarArgs:
+      Simple(TDirective::pdVarargs);
+      return true;
+    case K::sLocal:
+      if (C.CurrScope() == EF::efInterfaced_Scope) RaiseSyntaxError(49);
+      Simple(TDirective::pdLocal);
+      return true;
+    case K::sMessage:
+      if (Disp) RaiseSyntaxError(34);
+      WithValue(TDirective::pdMessage);
+      return true;
+    case K::sOverload:
+      if (Disp) RaiseSyntaxError(35);
+      AddDirective(Sub, TDirective::pdOverload);
+      if (Sub != nullptr && FOverloaded->IndexOf(Sub) < 0) FOverloaded->Add(Sub);
+      ExpectSemicolon();
+      return true;
+    case K::sOverride: {
+      if (!Struct) RaiseSyntaxError(36);
+      AddDirective(Sub, TDirective::pdOverride);
+      const TIdentifierLists* Ids = RunAllIds();
+      if (Sub != nullptr && Ids != nullptr && Sub->IsOverriddenOverloaded(*Ids)) {
+        // An override of an overloaded method is one of the overloads of
+        // its own type too.
+        AddDirective(Sub, TDirective::pdOverload);
+        if (FOverloaded->IndexOf(Sub) < 0) FOverloaded->Add(Sub);
+      }
+      ExpectSemicolon();
+      return true;
+    }
+    case K::sReintroduce:
+      if (!Struct) RaiseSyntaxError(41);
+      if (Has(TDirective::pdVirtual)) RaiseSyntaxError(40);
+      Simple(TDirective::pdReintroduce);
+      return true;
+    case K::sUnsafe:
+      ExpectSemicolon();
+      return true;
+    // The platform's standard calling convention, under its own name.
+    case K::sWinApi:
+      if (Disp) RaiseSyntaxError(47);
+      if (Structor || Automated) RaiseSyntaxError(46);
+      ExpectSemicolon();
+      return true;
+    case K::sVirtual:
+      if (!Struct) RaiseSyntaxError(48);
+      if (Owner == KT::ktClass) {
+        Simple(TDirective::pdVirtual);
+      } else {
+        // An object's virtual method may give its dynamic method index.
+        WithValue(TDirective::pdVirtual);
+      }
+      return true;
+    // Words of routine headings that a method may carry as well.
+    case K::sAssembler:
+      Simple(TDirective::pdAssembler);
+      return true;
+    case K::sFar:
+      Simple(TDirective::pdFar);
+      return true;
+    case K::sNear:
+      Simple(TDirective::pdNear);
+      return true;
+    case K::sForward:
+      Simple(TDirective::pdForward);
+      return true;
+    case K::sExternal:
+      ParseMemberExternal(Sub);
+      return true;
+    default:
+      return false;
+  }
+}
+
+void TCodeParser::ParseMemberExternal(TAbsSubprog* Sub) {
+  TParserContext& C = *FContext;
+  // external ['lib' | Lib] [name 'x'] [index n] [dependency 'y'] [delayed];
+  AddDirective(Sub, TDirective::pdExternal);
+  ReadNext();
+  for (;;) {
+    const TToken Tok = C.CurrToken();
+    if (Tok == TK::toSemicolon) {
+      C.SetReadNextToken(true);
+      return;
+    }
+    if (Tok == TK::toEndOfFile || ReservedWord(C) != K::sNone) {
+      C.SetReadNextToken(false);
+      return;
+    }
+    if (Tok == TK::toSymbol) {
+      if (IsWord(C, "name")) {
+        AddDirective(Sub, TDirective::pdName);
+      } else if (IsWord(C, "index")) {
+        AddDirective(Sub, TDirective::pdIndex);
+      } else if (IsWord(C, "dependency")) {
+        AddDirective(Sub, TDirective::pdDependency);
+      } else if (IsWord(C, "delayed")) {
+        AddDirective(Sub, TDirective::pdDelayed);
+      } else {
+        // A constant naming the library or the routine.
+        ParseDesignator(ConstKindsOnly, nullptr, nullptr, -1, nullptr);
+        continue;
+      }
+    }
+    ReadNext();
+  }
+}
+
+// --- Properties ---------------------------------------------------------------------
+
+void TCodeParser::ParseProperty(TPascalKindOfType OwnerKind, TPascalType* OwnerType) {
+  TParserContext& C = *FContext;
+  C.PopMinorDeclType(TMinorDeclType::dtPropRead);
+  C.PopMinorDeclType(TMinorDeclType::dtPropWrite);
+  C.PopMinorDeclType(TMinorDeclType::dtPropStored);
+  C.PushMinorDeclType(TMinorDeclType::dtPropDeclaration);
+  ExpectSimpleIdentifier();
+
+  const bool ClassProperty = C.InMinorDeclType(TMinorDeclType::dtClassMemberDeclaration);
+  TPascalProperty* Prop = NewPascalProperty(C.CurrTokenString(), Location(), C.CurrScope(),
+                                            ClassProperty, FStructScope);
+  C.SetCurrProperty(Prop);
+  C.SetCurrPropertyArgs(0);
+  C.RemoveMinorDeclType(TMinorDeclType::dtClassMemberDeclaration);
+  if (TIdentifierLists* Ids = RunAllIds(); Ids != nullptr && Ids->PropsList != nullptr)
+    Ids->PropsList->AddId(Prop);
+  if (OwnerType != nullptr) Prop->SetOwner(OwnerType);
+  C.PendingIds().Add(Prop);
+
+  const bool Disp = OwnerKind == KT::ktDispInterface;
+  const bool Class = OwnerKind == KT::ktClass;
+  const bool Automated = FStructScope == EF::efAutomated_Member;
+  auto PopPropertyKinds = [&] {
+    C.PopMinorDeclType(TMinorDeclType::dtPropDeclaration);
+    C.PopMinorDeclType(TMinorDeclType::dtPropRead);
+    C.PopMinorDeclType(TMinorDeclType::dtPropWrite);
+    C.PopMinorDeclType(TMinorDeclType::dtPropStored);
+  };
+
+  bool Indexed = false;
+  bool Typed = false;
+  ReadNext();
+  for (;;) {
+    const TToken Tok = C.CurrToken();
+    if (Tok == TK::toLeftBrack) {
+      // An array property: its index parameters.
+      Prop->SetPasTypeKind(KT::ktArrayStat);
+      Indexed = true;
+      C.SetCurrPropertyArgs(C.CurrPropertyArgs() + CountIndexParams(C));
+      C.SetReadNextToken(true);
+      ParseParameterList(nullptr, false);
+      if (C.CurrToken() == TK::toRightBrack) ReadNext();
+      continue;
+    }
+    if (Tok == TK::toColon) {
+      // The parameter list has let go of the pending property.
+      if (C.PendingIds().IndexOf(Prop) < 0) C.PendingIds().Add(Prop);
+      TPascalType* Typ = AsType(ParseTypeSpec(nullptr, false));
+      Typed = true;
+      if (Typ != nullptr) {
+        if (Prop->PasType() == nullptr) Prop->SetPasType(Typ);
+        if (Indexed) {
+          Prop->SetPasTypeKind(KT::ktArrayStat);
+          Prop->SetBaseType(Typ);
+          Prop->SetBaseTypeKind(Typ->PasTypeKind());
+        }
+      }
+      if (IsWord(C, "index")) {
+        if (Disp) RaiseSyntaxError(193);
+        AddDirective(Prop, TDirective::pdIndex);
+        C.SetCurrPropertyArgs(C.CurrPropertyArgs() + 1);
+        ParseConstValue(nullptr, nullptr, true, false, false);
+      }
+      break;
+    }
+    if (Tok == TK::toSemicolon && !Indexed) {
+      // A redeclaration without type or specifiers (property Caption;).
+      if (Prop->HasDirective(TDirective::pdAutomated)) RaiseSyntaxError(192);
+      TakeOverriddenType(Prop);
+      ReadNext();
+      ParseDefaultSpecifier(Prop);
+      C.PendingIds().Clear();
+      PopPropertyKinds();
+      C.ClearSteerStack(true);
+      C.ClearTypecastStack();
+      C.SetCurrProperty(nullptr);
+      return;
+    }
+    break;
+  }
+  // A redeclaration that only changes specifiers keeps the type of the
+  // property it redeclares.
+  if (!Typed && !Indexed) TakeOverriddenType(Prop);
+
+  // The specifiers, up to the ";".
+  for (;;) {
+    const TToken Tok = C.CurrToken();
+    if (Tok == TK::toEndOfFile) RaiseSyntaxError(197);
+    if (Tok == TK::toSemicolon) break;
+    if (Tok == TK::toLeftChevron) {
+      TAbsBaseElement* Elem = Prop->PasType();
+      ParseGenericArgs(Elem);
+      if (TPascalType* T = AsType(Elem); T != nullptr && T != Prop->PasType()) {
+        const KT Kind = Prop->PasTypeKind();
+        Prop->SetPasType(T);
+        if (Indexed) Prop->SetPasTypeKind(Kind);
+      }
+      if (C.CurrToken() == TK::toRightChevron) ReadNext();
+      continue;
+    }
+    if (Tok != TK::toSymbol || ReservedWord(C) != K::sNone) {
+      ReadNext();
+      continue;
+    }
+    if (C.InMinorDeclType(TMinorDeclType::dtPropRead) ||
+        C.InMinorDeclType(TMinorDeclType::dtPropWrite) ||
+        C.InMinorDeclType(TMinorDeclType::dtPropStored) ||
+        C.InMinorDeclType(TMinorDeclType::dtPropImplements)) {
+      C.PopMinorDeclType(TMinorDeclType::dtPropRead);
+      C.PopMinorDeclType(TMinorDeclType::dtPropWrite);
+      C.PopMinorDeclType(TMinorDeclType::dtPropStored);
+      ReadNext();
+      continue;
+    }
+    // A specifier with a value; the value ends at the next specifier word
+    // or at the ";".
+    auto Value = [&](TDirective D) {
+      AddDirective(Prop, D);
+      ParseConstValue(nullptr, nullptr, true, false, false);
+    };
+    // A read or write accessor: a field or method of the owner.
+    auto Accessor = [&](TMinorDeclType Kind) -> TAbsBaseElement* {
+      C.PushMinorDeclType(Kind);
+      ReadNext();
+      TAbsBaseElement* A = nullptr;
+      if (C.CurrToken() == TK::toSymbol && ReservedWord(C) == K::sNone) {
+        A = ParseDesignator(AnyKinds, OwnerType, nullptr, -1, nullptr);
+        MarkAccessor(A);
+      }
+      C.PopMinorDeclType(Kind);
+      return A;
+    };
+
+    switch (GetDirectiveKind(C.CurrTokenString())) {
+      case K::sAdd:
+      case K::sRemove:
+        RequireCompilerIn(NetCompilers());
+        AddDirective(Prop, GetDirectiveKind(C.CurrTokenString()) == K::sAdd
+                               ? TDirective::pdAdd
+                               : TDirective::pdRemove);
+        ReadNext();
+        break;
+      case K::sDefault:
+        if (!Class) RaiseSyntaxError(55);
+        if (Automated) RaiseSyntaxError(54);
+        Value(TDirective::pdDefaultValue);
+        break;
+      case K::sDispId:
+        // Automated properties of a class give their dispatch id too.
+        if (!Disp && !(Class && Automated)) RaiseSyntaxError(59);
+        Value(TDirective::pdDispid);
+        break;
+      case K::sImplements:
+        if (!Class || OwnerType == nullptr || !OwnerType->HasInterface()) RaiseSyntaxError(58);
+        AddDirective(Prop, TDirective::pdImplements);
+        C.PushMinorDeclType(TMinorDeclType::dtPropImplements);
+        do {
+          ReadNext();
+          if (C.CurrToken() == TK::toSymbol && ReservedWord(C) == K::sNone)
+            ParseDesignator(TypeKindsOnly, nullptr, nullptr, -1, nullptr);
+        } while (C.CurrToken() == TK::toComma);
+        C.PopMinorDeclType(TMinorDeclType::dtPropImplements);
+        break;
+      case K::sIndex:
+        if (!Class) RaiseSyntaxError(57);
+        if (Automated) RaiseSyntaxError(56);
+        if (!Prop->HasDirective(TDirective::pdIndex)) C.SetCurrPropertyArgs(C.CurrPropertyArgs() + 1);
+        Value(TDirective::pdIndex);
+        break;
+      case K::sMessage:
+        if (!Class) RaiseSyntaxError(60);
+        ParseConstValue(nullptr, nullptr, true, false, false);
+        break;
+      case K::sNoDefault:
+        if (!Class) RaiseSyntaxError(62);
+        if (Automated) RaiseSyntaxError(61);
+        AddDirective(Prop, TDirective::pdNoDefault);
+        ReadNext();
+        break;
+      case K::sRead:
+        if (Disp) RaiseSyntaxError(65);
+        AddDirective(Prop, TDirective::pdRead);
+        Prop->SetReadObj(Accessor(TMinorDeclType::dtPropRead));
+        break;
+      case K::sReadOnly:
+        if (!Disp) RaiseSyntaxError(67);
+        AddDirective(Prop, TDirective::pdReadonly);
+        ReadNext();
+        break;
+      case K::sStored:
+        if (!Class) RaiseSyntaxError(64);
+        if (Automated) RaiseSyntaxError(63);
+        AddDirective(Prop, TDirective::pdStored);
+        C.PushMinorDeclType(TMinorDeclType::dtPropStored);
+        C.PopSteer();
+        // stored IsFooStored names a method of the owner.
+        // A single name (stored False, stored IsFooStored) is read as a
+        // designator, so that a default specifier after it stays one.
+        if (C.NextToken() == TK::toSymbol && FStatementBuf->PeekNextKeywordNoFill() == K::sNone) {
+          ReadNext();
+          ParseDesignator(AnyKinds, OwnerType, nullptr, -1, nullptr);
+        } else {
+          C.PushSteer(OwnerType, TPurpose::puNone);
+          ParseExpression(0, nullptr, nullptr, -1);
+        }
+        C.ClearSteerStack(true);
+        C.PopMinorDeclType(TMinorDeclType::dtPropStored);
+        break;
+      case K::sWrite:
+        if (Disp) RaiseSyntaxError(66);
+        AddDirective(Prop, TDirective::pdWrite);
+        Prop->SetWriteObj(Accessor(TMinorDeclType::dtPropWrite));
+        break;
+      case K::sWriteOnly:
+        if (!Disp) RaiseSyntaxError(68);
+        AddDirective(Prop, TDirective::pdWriteonly);
+        ReadNext();
+        break;
+      default:
+        ReadNext();
+        break;
+    }
+  }
+
+  // The ";" that ends the specifiers.
+  ReadNext();
+  ParseDefaultSpecifier(Prop);
+  C.PendingIds().Clear();
+  PopPropertyKinds();
+  if (OwnerType != nullptr && OwnerType->HasInterface()) {
+    if (TIdentifierLists* Ids = RunAllIds(); Ids != nullptr && Ids->PropsList != nullptr) {
+      TAbsElement* Implemented = FindInterfaceMember(Prop, OwnerType, *Ids->PropsList);
+      if (Implemented != nullptr && Implemented->IsExactlyProperty())
+        Prop->SetImplInterfaceProperty(static_cast<TPascalProperty*>(Implemented));
+    }
+  }
+  C.ClearSteerStack(true);
+  C.ClearTypecastStack();
+  C.SetCurrProperty(nullptr);
+}
+
+void TCodeParser::ParseDefaultSpecifier(TPascalProperty* Prop) {
+  TParserContext& C = *FContext;
+  if (C.CurrToken() == TK::toSymbol && SameTextAscii(C.CurrTokenString(), "default")) {
+    AddDirective(Prop, TDirective::pdDefaultProp);
+    if (Prop != nullptr)
+      if (TPascalType* Owner = AsType(Prop->Owner())) Owner->SetDefaultProperty(Prop);
+    ExpectSemicolon();
+    C.SetReadNextToken(true);
+    return;
+  }
+  C.SetReadNextToken(false);
+}
+
+}  // namespace korvane

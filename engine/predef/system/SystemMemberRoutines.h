@@ -1,0 +1,22 @@
+#pragma once
+// The System member routines that are built, and their row tables. Each
+// DeclareSystem<Compiler> registers the System and SysInit declarations of
+// its compiler value; it and SystemRows<Compiler> are generated at build
+// time from engine/predef/system/rows/<Compiler>.tsv (see
+// cmake/SystemMembers.cmake). A member added there is declared here and
+// entered in the member table of engine/predef/SystemMembers.cpp.
+#include "engine/predef/system/SystemRows.h"
+
+namespace korvane {
+
+// Delphi 12, Windows and macOS targets.
+void DeclareSystemD12Win32();
+void DeclareSystemD12Win64();
+void DeclareSystemD12OSX64();
+void DeclareSystemD12OSXARM64();
+extern const TSystemRowTable SystemRowsD12Win32;
+extern const TSystemRowTable SystemRowsD12Win64;
+extern const TSystemRowTable SystemRowsD12OSX64;
+extern const TSystemRowTable SystemRowsD12OSXARM64;
+
+}  // namespace korvane

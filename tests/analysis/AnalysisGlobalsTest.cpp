@@ -1,0 +1,88 @@
+// The state of one run: what a fresh instance holds and how it goes.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/analysis/AnalysisGlobals.h"
+#include "engine/core/GuidObject.h"
+#include "engine/parser/ExpressionManager.h"
+#include "engine/source/NamespaceHandler.h"
+#include "engine/source/SourceModuleList.h"
+#include "engine/symbols/IdList.h"
+#include "source/ModuleListTestSupport.h"
+
+namespace korvane {
+namespace {
+
+TEST(AnalysisGlobalsTest, FreshInstanceHasEmptyListsAndDefaults) {
+  TAnalysisGlobals G;
+  EXPECT_EQ(G.Compiler, TCompilerVersion::BP7);
+  EXPECT_FALSE(G.AfterParsing);
+  EXPECT_EQ(G.NumStatements, 0u);
+  EXPECT_FALSE(G.SuppressedLines);
+  EXPECT_EQ(G.FilesParsed, TFilesParsed::fpAllFiles);
+  EXPECT_EQ(G.FilesParsedMode, TSourceDfmMode::fpFormAndCode);
+  for (TIdList* L : G.AllIds().AllLists()) {
+    ASSERT_NE(L, nullptr);
+    EXPECT_EQ(L->NumItems(), 0);
+  }
+  for (const IAutoStringList* L : {&G.ExcludedReportDirs, &G.ExcludedSearchDirs,
+                                   &G.OldUnitAliases, &G.NewUnitAliases, &G.OrderParsed,
+                                   &G.StringsFound, &G.StringsNotFound}) {
+    ASSERT_NE(*L, nullptr);
+    EXPECT_EQ((*L)->GetCount(), 0);
+  }
+  EXPECT_TRUE(G.StringsFound->GetSL().GetSorted());
+  EXPECT_EQ(G.StringsFound->GetSL().GetDuplicates(), TDuplicates::dupIgnore);
+  EXPECT_EQ(G.SearchedStringsRef, nullptr);
+  EXPECT_TRUE(G.DuplicateLines.empty());
+  EXPECT_TRUE(G.GuidObjs.empty());
+  ASSERT_NE(G.StringTable, nullptr);
+  ASSERT_NE(G.StringTableCS, nullptr);
+  EXPECT_NE(G.ExprManager, nullptr);
+  EXPECT_NE(G.IncludeFileCache, nullptr);
+  EXPECT_NE(G.NamespaceHandler, nullptr);
+  ASSERT_NE(G.SrcModules, nullptr);
+  EXPECT_EQ(G.SrcModules->Count(), 0);
+  // The callbacks may be called without a test.
+  G.UpdateCaptionProc("Parsing unit interface: ", "");
+  G.UpdateCounterProc(0, 0);
+}
+
+TEST(AnalysisGlobalsTest, StringTablesDifferInCase) {
+  TAnalysisGlobals G;
+  EXPECT_EQ(G.StringTable->AddString("Name"), G.StringTable->AddString("NAME"));
+  EXPECT_NE(G.StringTableCS->AddString("Name"), G.StringTableCS->AddString("NAME"));
+}
+
+TEST(AnalysisGlobalsTest, ReleasedPartsAreNotReleasedTwice) {
+  auto G = std::make_unique<TAnalysisGlobals>();
+  G->GuidObjs.push_back(std::make_unique<TGuidObject>(TGuid{}, TLoc{0, 3}));
+  G->DuplicateLines.push_back({TLoc{0, 4}, TLoc{0, 3}});
+  // What the code handler releases after the reports.
+  G->AllIds().Finalize();
+  G->DuplicateLines.clear();
+  G->ExprManager.reset();
+  G->NamespaceHandler.reset();
+  G->IncludeFileCache.reset();
+  for (TIdList* L : G->AllIds().AllLists()) EXPECT_EQ(L, nullptr);
+  G.reset();  // no second release (the sanitizer build checks)
+}
+
+TEST(AnalysisGlobalsTest, ModulesAreFreedFromTheLastToTheFirst) {
+  std::vector<std::string> freed;
+  auto G = std::make_unique<TAnalysisGlobals>();
+  AnalysisGlobals = G.get();
+  for (const char* name : {"Main", "First", "Second"}) {
+    auto* module = new testing::TListedModule(name);  // the module list owns it
+    module->OnDestroy = [&freed](const std::string& Name) { freed.push_back(Name); };
+  }
+  AnalysisGlobals = nullptr;
+  G.reset();
+  EXPECT_EQ(freed, (std::vector<std::string>{"Second", "First", "Main"}));
+}
+
+}  // namespace
+}  // namespace korvane

@@ -1,0 +1,264 @@
+// The code paths of subprograms parsed by the real parser: branches, the
+// limit of paths, try statements, jumps and raise statements; and the usage
+// of an element along those paths.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "analysis/StructureRunSupport.h"
+#include "engine/analysis/CodePaths.h"
+#include "engine/analysis/UsageInSub.h"
+
+namespace structtest {
+namespace {
+
+using LS = TLineStatus;
+using U = TRefListsUsage;
+
+class PathsRun : public StructureRun {
+ protected:
+  void SetUp() override {
+    StructureRun::SetUp();
+    Examine("Paths.pas");
+    Handler = std::make_unique<TCodePathsHandler>(&Structures);
+  }
+  void TearDown() override {
+    Handler.reset();
+    StructureRun::TearDown();
+  }
+  const TCodePathList& PathsOf(std::string_view Name) {
+    static const TCodePathList None;
+    TAbsSubprog* S = Sub(Name);
+    return S != nullptr ? Handler->AnalyzePaths(S) : None;
+  }
+  // The status of a marked line in every path of Name, in path order.
+  std::vector<LS> StatusOf(std::string_view Name, const std::string& MarkName) {
+    std::vector<LS> R;
+    TAbsSubprog* S = Sub(Name);
+    if (S == nullptr) return R;
+    for (const TCodePath* P : Handler->AnalyzePaths(S))
+      R.push_back(TCodePath::LineStatus(P->ValidLines, S, Mark(MarkName)));
+    return R;
+  }
+  TRefListsUsageSet Usage(std::string_view Var, std::string_view SubName,
+                          TListOfRefListsRef& Lists) {
+    return AnalyzeUsageInSubOf(&Structures, Handler.get(), this->Var(Var), Sub(SubName), 0, Lists);
+  }
+
+  std::unique_ptr<TCodePathsHandler> Handler;
+};
+
+TEST_F(PathsRun, BranchesMultiplyPathsUpToTheLimit) {
+  struct TCase {
+    const char* Sub;
+    std::size_t Paths;
+    bool TooMany;
+  };
+  const TCase Cases[] = {
+      {"OneIf", 2, false},   {"SixIfs", 64, false},  {"SevenIfs", 101, true},
+      {"TryExcept", 2, false}, {"TryFinally", 1, false}, {"Loops", 2, false},
+      {"SameLineElse", 2, false},
+  };
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Sub);
+    EXPECT_EQ(PathsOf(C.Sub).size(), C.Paths);
+    EXPECT_EQ(Handler->GetTooManyPaths(), C.TooMany);
+  }
+  // A second request is served from the cache with its own flag.
+  EXPECT_EQ(PathsOf("SevenIfs").size(), 101u);
+  EXPECT_TRUE(Handler->GetTooManyPaths());
+  EXPECT_EQ(PathsOf("OneIf").size(), 2u);
+  EXPECT_FALSE(Handler->GetTooManyPaths());
+  // Path IDs count from 0 per subprogram.
+  const TCodePathList& P = PathsOf("OneIf");
+  EXPECT_EQ(P[0]->ID, 0);
+  EXPECT_EQ(FindPathByID(P, 1), P[1]);
+  EXPECT_EQ(FindPathByID(P, 7), nullptr);
+}
+
+TEST_F(PathsRun, TryStatements) {
+  // The except part is reached in one path (an exception happened) and not
+  // in the other.
+  EXPECT_THAT(StatusOf("TryExcept", "InExcept"), ::testing::ElementsAre(LS::vsValid, LS::vsInvalid));
+  EXPECT_THAT(StatusOf("TryFinally", "InTry"), ::testing::ElementsAre(LS::vsValid));
+  EXPECT_THAT(StatusOf("TryFinally", "InFinally"), ::testing::ElementsAre(LS::vsValidInFinally));
+}
+
+TEST_F(PathsRun, ExitKeepsTheEnclosingFinallyAndSkipsLaterOnes) {
+  const TCodePathList& P = PathsOf("ExitInFinally");
+  ASSERT_EQ(P.size(), 2u);
+  const std::vector<LS> After = StatusOf("ExitInFinally", "AfterExit");
+  const std::vector<LS> Fin1 = StatusOf("ExitInFinally", "Fin1");
+  const std::vector<LS> Fin2 = StatusOf("ExitInFinally", "Fin2");
+  for (std::size_t I = 0; I < P.size(); ++I) {
+    SCOPED_TRACE(I);
+    EXPECT_EQ(Fin1[I], LS::vsValidInFinally);
+    if (P[I]->HasExit) {
+      EXPECT_EQ(After[I], LS::vsInvalid);
+      EXPECT_EQ(Fin2[I], LS::vsInvalid);
+    } else {
+      EXPECT_EQ(After[I], LS::vsValid);
+      EXPECT_EQ(Fin2[I], LS::vsValidInFinally);
+    }
+  }
+  EXPECT_NE(P[0]->HasExit, P[1]->HasExit);
+}
+
+TEST_F(PathsRun, JumpsAndRaises) {
+  // Break skips the rest of the loop only.
+  const TCodePathList& B = PathsOf("BreakInLoop");
+  ASSERT_EQ(B.size(), 2u);
+  const std::vector<LS> AfterBreak = StatusOf("BreakInLoop", "AfterBreak");
+  EXPECT_THAT(StatusOf("BreakInLoop", "AfterLoop"), ::testing::Each(LS::vsValid));
+  EXPECT_EQ(std::count(AfterBreak.begin(), AfterBreak.end(), LS::vsInvalid), 2);
+  // Continue in a repeat loop keeps the until line.
+  EXPECT_THAT(StatusOf("ContinueInRepeat", "AfterContinue"), ::testing::ElementsAre(LS::vsInvalid));
+  EXPECT_THAT(StatusOf("ContinueInRepeat", "Until"), ::testing::ElementsAre(LS::vsValid));
+  // A raise ends its path.
+  const TCodePathList& R = PathsOf("Raising");
+  ASSERT_EQ(R.size(), 2u);
+  const std::vector<LS> AfterRaise = StatusOf("Raising", "AfterRaise");
+  for (std::size_t I = 0; I < R.size(); ++I)
+    EXPECT_EQ(AfterRaise[I], R[I]->HasRaise ? LS::vsInvalid : LS::vsValid) << I;
+  EXPECT_NE(R[0]->HasRaise, R[1]->HasRaise);
+}
+
+TEST_F(PathsRun, ALineEndingTheThenPartAndStartingTheElsePart) {
+  EXPECT_THAT(StatusOf("SameLineElse", "Shared"),
+              ::testing::ElementsAre(LS::vsValidIfMain, LS::vsValidIfElse));
+  // A reference there counts only in the path of its own part.
+  TAbsSubprog* S = Sub("SameLineElse");
+  const TCodePathList& P = Handler->AnalyzePaths(S);
+  TRefList Src(4, 0);
+  TRef InMain{}, InElse{};
+  InMain.Loc = InElse.Loc = TLoc{S->CodeBeginsLoc().Module, Mark("Shared")};
+  InMain.Kind.Include(TKindType::kfInIfMain);
+  InElse.Kind.Include(TKindType::kfInIfElse);
+  Src.Add(InMain);
+  Src.Add(InElse);
+  TRefList T0(4, 0), T1(4, 0);
+  ASSERT_TRUE(P[0]->RefsUsed(Src, T0, S));
+  ASSERT_TRUE(P[1]->RefsUsed(Src, T1, S));
+  ASSERT_EQ(T0.Count(), 1);
+  ASSERT_EQ(T1.Count(), 1);
+  EXPECT_TRUE(T0.List()[0].InIfMain());
+  EXPECT_TRUE(T1.List()[0].InIfElse());
+}
+
+// --- Usage inside a subprogram ------------------------------------------------------
+
+TEST_F(PathsRun, UsageAlongThePaths) {
+  struct TCase {
+    const char* Var;
+    const char* Sub;
+    std::vector<U> Has;
+    std::vector<U> HasNot;
+    int Lists;
+  };
+  const TCase Cases[] = {
+      // Read in the then part, set in the else part.
+      {"X", "UseIfElse", {U::ruEmpty, U::ruReadAny, U::ruSetAny, U::ruReadFirstAny},
+       {U::ruReadAll, U::ruSetAll, U::ruTooComplex}, 2},
+      // No reference: one empty list per path ending (Exit or none).
+      {"Y", "NoRefs", {U::ruEmpty}, {U::ruReadAny, U::ruSetAny}, 2},
+      // The local procedure's write takes the place of its call.
+      {"Z", "WithLocal", {U::ruSetFirstAll, U::ruSetAll, U::ruReadAll}, {U::ruReadFirstAny}, 1},
+      // A var argument of a routine that only reads it is a read.
+      {"V", "PassVar", {U::ruReadAny, U::ruReadFirstAll}, {U::ruSetAny}, 1},
+      // The case covers every value and sets W in every label: the path
+      // that passes no label is dropped.
+      {"W", "CaseCover", {U::ruSetAll, U::ruSetFirstAll, U::ruReadAll}, {U::ruReadFirstAny}, 3},
+  };
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Var);
+    TListOfRefListsRef Lists;
+    const TRefListsUsageSet R = Usage(C.Var, C.Sub, Lists);
+    for (U F : C.Has) EXPECT_TRUE(R.Contains(F)) << static_cast<int>(F);
+    for (U F : C.HasNot) EXPECT_FALSE(R.Contains(F)) << static_cast<int>(F);
+    ASSERT_NE(Lists, nullptr);
+    EXPECT_EQ(Lists->Count(), C.Lists);
+  }
+}
+
+TEST_F(PathsRun, LocalCallIsReplacedAtItsLocation) {
+  TListOfRefListsRef Lists;
+  Usage("Z", "WithLocal", Lists);
+  ASSERT_NE(Lists, nullptr);
+  ASSERT_EQ(Lists->Count(), 1);
+  const TRefList& L = *Lists->Items(0);
+  ASSERT_EQ(L.Count(), 2);
+  EXPECT_EQ(L.List()[0].Loc.Line, Mark("CallSetZ"));
+  EXPECT_TRUE(L.List()[0].IsSet());
+  EXPECT_TRUE(L.List()[0].Has(TKindType::kfCalledLocal));
+  EXPECT_EQ(L.List()[1].Loc.Line, Mark("ReadZ"));
+  EXPECT_TRUE(L.List()[1].IsRead());
+}
+
+TEST_F(PathsRun, TooManyPathsGiveTooComplexAndResultsAreCached) {
+  TListOfRefListsRef Lists;
+  // Exactly the too-complex flag (bit 1).
+  EXPECT_EQ(UsageSetToBits(Usage("S", "SevenIfs", Lists)), 1u << 1);
+  // A subprogram without code answers the empty set.
+  auto NoCode = std::make_unique<TPascalProcedure>();
+  const TRefListsUsageSet None =
+      AnalyzeUsageInSubOf(&Structures, Handler.get(), Var("X"), NoCode.get(), 0, Lists);
+  EXPECT_TRUE(None.Empty());
+
+  TListOfRefListsRef First, Second;
+  const TRefListsUsageSet A = Usage("X", "UseIfElse", First);
+  const TRefListsUsageSet B = Usage("X", "UseIfElse", Second);
+  EXPECT_EQ(A, B);
+  ASSERT_NE(First, nullptr);
+  EXPECT_TRUE(First->Cached());
+  EXPECT_EQ(First, Second);
+}
+
+TEST(RefListCache, KeysUseTheFullIdentities) {
+  // Two elements whose identities share their low 32 bits must not meet
+  // one entry; a replaced entry releases its old value.
+  TRefListCache Cache;
+  alignas(8) static char Block[16];
+  auto* Obj = reinterpret_cast<TAbsBaseElement*>(Block);
+  auto* Sub = reinterpret_cast<TAbsSubprog*>(Block + 8);
+  auto* FarObj = reinterpret_cast<TAbsBaseElement*>(reinterpret_cast<std::uintptr_t>(Obj) ^
+                                                    (std::uintptr_t{1} << 40));
+  auto V1 = std::make_shared<TListOfRefLists>();
+  Cache.Add(Obj, Sub, V1);
+  EXPECT_EQ(Cache.Get(FarObj, Sub), nullptr);
+  EXPECT_EQ(Cache.Get(Obj, Sub), V1);
+  std::weak_ptr<TListOfRefLists> Old = V1;
+  V1.reset();
+  Cache.Add(Obj, Sub, std::make_shared<TListOfRefLists>());
+  EXPECT_TRUE(Old.expired());
+  EXPECT_EQ(Cache.Count(), 1u);
+}
+
+}  // namespace
+}  // namespace structtest
+
+namespace structtest {
+namespace {
+
+TEST_F(PathsRun, RecordWithEveryFieldAssignedIsInitialisedAtItsRead) {
+  struct TCase {
+    const char* Var;
+    const char* Sub;
+    bool Init;
+  };
+  for (const TCase& C : {TCase{"Rec", "UseRecord", true}, TCase{"Half", "UseHalfRecord", false}}) {
+    SCOPED_TRACE(C.Var);
+    TListOfRefListsRef Lists;
+    const TRefListsUsageSet R = Usage(C.Var, C.Sub, Lists);
+    EXPECT_EQ(R.Contains(U::ruInitAll), C.Init);
+    ASSERT_NE(Lists, nullptr);
+    ASSERT_EQ(Lists->Count(), 1);
+    const TRefList& L = *Lists->Items(0);
+    ASSERT_GE(L.Count(), 1);
+    const TRef& Last = L.List()[static_cast<std::size_t>(L.Count() - 1)];
+    EXPECT_TRUE(Last.IsRead());
+    EXPECT_EQ(Last.Initialized(), C.Init);
+  }
+}
+
+}  // namespace
+}  // namespace structtest
+

@@ -1,0 +1,373 @@
+// Whole runs of the project analyzer inside the test process: the lines a
+// program, a package and a unit produce, the failures and how the run ends
+// after them, quick analysis and module runs.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "analysis/AnalysisRunSupport.h"
+#include "engine/analysis/AnalysisGlobals.h"
+#include "engine/core/Exceptions.h"
+#include "engine/parser/ParallelLoop.h"
+
+namespace korvane::testing {
+namespace {
+
+constexpr std::string_view kGreetingUnit =
+    "unit Greeting;\n"
+    "\n"
+    "interface\n"
+    "\n"
+    "function Greet(const AName: string): string;\n"
+    "\n"
+    "implementation\n"
+    "\n"
+    "function Greet(const AName: string): string;\n"
+    "begin\n"
+    "  Result := 'Hello, ' + AName;\n"
+    "end;\n"
+    "\n"
+    "end.\n";
+
+class ProjectAnalyzerRunTest : public ::testing::Test {
+ protected:
+  void TearDown() override {
+    // Every run, however it ended, leaves no run state behind.
+    EXPECT_EQ(AnalysisGlobals, nullptr);
+  }
+
+  std::string HelloProgram() {
+    P.Write("Greeting.pas", kGreetingUnit);
+    return P.Write("Hello.dpr",
+                   "program Hello;\n"
+                   "\n"
+                   "uses\n"
+                   "  Greeting in 'Greeting.pas';\n"
+                   "\n"
+                   "begin\n"
+                   "  WriteLn(Greet('World'));\n"
+                   "end.\n");
+  }
+
+  TProjectFolder P;
+  TRunLines L;
+};
+
+TEST_F(ProjectAnalyzerRunTest, ProgramRunSendsCaptionsHeaderAndEndLine) {
+  AnalyzeInProcess(HelloProgram(), L);
+  ASSERT_FALSE(L.Lines.empty());
+  EXPECT_TRUE(L.Has("Parsing main module:  Hello"));
+  EXPECT_TRUE(L.Has("Parsing unit interface:  Greeting"));
+  EXPECT_TRUE(L.Has("Parsing unit implementation:  Greeting"));
+  const std::vector<std::string> headers = L.WithPrefix("===");
+  ASSERT_EQ(headers.size(), 1u);
+  EXPECT_TRUE(headers[0].starts_with("===Parsed ")) << headers[0];
+  EXPECT_NE(headers[0].find(" lines in "), std::string::npos) << headers[0];
+  EXPECT_TRUE(headers[0].ends_with(" seconds") || headers[0].ends_with(" lines/sec)"))
+      << headers[0];
+  EXPECT_EQ(L.Last(), L.CompletedEndLine());
+  // The header comes after every caption and before the findings; the end
+  // line is last.
+  const auto header = std::find(L.Lines.begin(), L.Lines.end(), headers[0]);
+  for (auto it = L.Lines.begin(); it != header; ++it)
+    EXPECT_FALSE(it->starts_with('@') || it->starts_with('#')) << *it;
+  for (auto it = header + 1; it + 1 < L.Lines.end(); ++it) EXPECT_TRUE(it->starts_with("@")) << *it;
+}
+
+TEST_F(ProjectAnalyzerRunTest, ParsedLineCountCoversTheProject) {
+  AnalyzeInProcess(HelloProgram(), L);
+  const std::vector<std::string> headers = L.WithPrefix("===Parsed ");
+  ASSERT_EQ(headers.size(), 1u);
+  const long lines = std::stol(headers[0].substr(std::string("===Parsed ").size()));
+  // 8 lines of the program and 14 of the unit, counted as the parser goes.
+  EXPECT_GE(lines, 8);
+  EXPECT_LE(lines, 8 + 14 + 1);
+}
+
+TEST_F(ProjectAnalyzerRunTest, PackageRun) {
+  P.Write("Greeting.pas", kGreetingUnit);
+  const std::string pkg = P.Write("Greet.dpk",
+                                  "package Greet;\n"
+                                  "\n"
+                                  "requires\n"
+                                  "  rtl;\n"
+                                  "\n"
+                                  "contains\n"
+                                  "  Greeting in 'Greeting.pas';\n"
+                                  "\n"
+                                  "end.\n");
+  AnalyzeInProcess(pkg, L);
+  EXPECT_TRUE(L.Has("Parsing main module:  Greet"));
+  EXPECT_TRUE(L.Has("Parsing unit interface:  Greeting"));
+  EXPECT_TRUE(L.HasPrefix("===Parsed "));
+  EXPECT_EQ(L.Last(), L.CompletedEndLine());
+}
+
+TEST_F(ProjectAnalyzerRunTest, SingleUnitRun) {
+  const std::string unit = P.Write("Greeting.pas", kGreetingUnit);
+  AnalyzeInProcess(unit, L);
+  EXPECT_FALSE(L.HasPrefix("Parsing main module:"));
+  EXPECT_TRUE(L.Has("Parsing unit interface:  Greeting"));
+  EXPECT_TRUE(L.Has("Parsing unit implementation:  Greeting"));
+  EXPECT_TRUE(L.HasPrefix("===Parsed "));
+  EXPECT_EQ(L.Last(), L.CompletedEndLine());
+}
+
+TEST_F(ProjectAnalyzerRunTest, FormFileIsParsedWithItsUnit) {
+  P.Write("Main.pas",
+          "unit Main;\n"
+          "interface\n"
+          "uses Classes;\n"
+          "type\n"
+          "  TFormMain = class(TComponent)\n"
+          "    ButtonOk: TComponent;\n"
+          "  end;\n"
+          "var\n"
+          "  FormMain: TFormMain;\n"
+          "implementation\n"
+          "{$R *.dfm}\n"
+          "end.\n");
+  P.Write("Main.dfm",
+          "object FormMain: TFormMain\n"
+          "  Left = 0\n"
+          "  object ButtonOk: TButton\n"
+          "    Caption = 'OK'\n"
+          "  end\n"
+          "end\n");
+  const std::string dpr = P.Write("App.dpr",
+                                  "program App;\n"
+                                  "uses\n"
+                                  "  Main in 'Main.pas' {FormMain};\n"
+                                  "begin\n"
+                                  "end.\n");
+  AnalyzeInProcess(dpr, L);
+  EXPECT_TRUE(L.Has("Parsing form file:  Main.dfm"));
+  EXPECT_EQ(L.Last(), L.CompletedEndLine());
+}
+
+TEST_F(ProjectAnalyzerRunTest, MissingProjectFileGivesTheMessageAndTheBareEndLine) {
+  const std::string missing = P / "Missing.dpr";
+  AnalyzeInProcess(missing, L);
+  EXPECT_EQ(L.Lines, (std::vector<std::string>{"Cannot find " + missing, "#"}));
+}
+
+TEST_F(ProjectAnalyzerRunTest, MissingDprojMainSourceIsReportedByItsPath) {
+  const std::string dproj = P.Write("App.dproj",
+                                    "<Project>\n"
+                                    "  <PropertyGroup>\n"
+                                    "    <MainSource>App.dpr</MainSource>\n"
+                                    "  </PropertyGroup>\n"
+                                    "</Project>\n");
+  AnalyzeInProcess(dproj, L);
+  ASSERT_EQ(L.Lines.size(), 2u);
+  EXPECT_TRUE(L.Lines[0].starts_with("Cannot find ")) << L.Lines[0];
+  EXPECT_TRUE(L.Lines[0].ends_with("App.dpr")) << L.Lines[0];
+  EXPECT_EQ(L.Lines[1], "#");
+}
+
+TEST_F(ProjectAnalyzerRunTest, SyntaxErrorEndsTheRunCleanly) {
+  const std::string unit = P.Write("Broken.pas",
+                                   "unit Broken;\n"
+                                   "interface\n"
+                                   "implementation\n"
+                                   "procedure X;\n"
+                                   "begin\n"
+                                   "  := ;\n"
+                                   "end;\n"
+                                   "end.\n");
+  AnalyzeInProcess(unit, L);
+  ASSERT_GE(L.Lines.size(), 2u);
+  EXPECT_EQ(L.Last(), "#");
+  const std::string& error = L.Lines[L.Lines.size() - 2];
+  EXPECT_TRUE(error.starts_with("@0;;")) << error;
+  EXPECT_NE(error.find(";;Syntax error type #"), std::string::npos) << error;
+  EXPECT_NE(error.find("Broken.pas"), std::string::npos) << error;
+  EXPECT_TRUE(error.ends_with(";0 for Delphi 12 (Win32)")) << error;
+  EXPECT_FALSE(L.HasPrefix("==="));
+
+  // The next run starts from a clean state.
+  TRunLines next;
+  AnalyzeInProcess(HelloProgram(), next);
+  EXPECT_EQ(next.Last(), next.CompletedEndLine());
+}
+
+TEST_F(ProjectAnalyzerRunTest, UnitNotFoundIsSkipped) {
+  const std::string dpr = P.Write("App.dpr",
+                                  "program App;\n"
+                                  "uses\n"
+                                  "  NowhereToBeFound, AlsoMissing;\n"
+                                  "begin\n"
+                                  "end.\n");
+  AnalyzeInProcess(dpr, L);
+  EXPECT_TRUE(L.Has("Parsing main module:  App"));
+  EXPECT_FALSE(L.HasPrefix("Parsing unit interface:"));
+  EXPECT_TRUE(L.HasPrefix("===Parsed "));
+  EXPECT_EQ(L.Last(), L.CompletedEndLine());
+}
+
+// A unit whose implementation is being parsed is reached again, through a
+// unit its implementation uses, before its own parse has begun: the run
+// must finish that parse (the real projects of the corpus do this all the
+// time), and the source module must keep its parser for the part still to
+// be parsed instead of ending the run with "The parser of A has been
+// released".
+TEST_F(ProjectAnalyzerRunTest, UnitReachedAgainWhileItsImplementationIsParsed) {
+  P.Write("A.pas", "unit A;\ninterface\nimplementation\nuses X, M;\nend.\n");
+  P.Write("X.pas", "unit X;\ninterface\nuses Y;\nimplementation\nend.\n");
+  P.Write("Y.pas", "unit Y;\ninterface\nuses A;\nimplementation\nend.\n");
+  P.Write("M.pas", "unit M;\ninterface\nuses A;\nimplementation\nend.\n");
+  const std::string dpr = P.Write("P.dpr", "program P;\nuses A;\nbegin\nend.\n");
+  AnalyzeInProcess(dpr, L);
+  ASSERT_GE(L.Lines.size(), 2u);
+  EXPECT_TRUE(L.HasPrefix("===Parsed ")) << L.Lines[L.Lines.size() - 2];
+  for (const char* unit : {"A", "X", "Y", "M"})
+    EXPECT_TRUE(L.Has("Parsing unit implementation:  " + std::string(unit))) << unit;
+  EXPECT_EQ(L.Last(), L.CompletedEndLine());
+}
+
+TEST_F(ProjectAnalyzerRunTest, QuickAnalysisParsesOnlyTheMainFile) {
+  TRunArgs args;
+  args.Quick = true;
+  AnalyzeInProcess(HelloProgram(), L, args);
+  EXPECT_TRUE(L.Has("Parsing main module:  Hello"));
+  EXPECT_FALSE(L.HasPrefix("Parsing unit interface:"));
+  EXPECT_TRUE(L.HasPrefix("===Parsed "));
+  EXPECT_EQ(L.Last(), L.CompletedEndLine());
+}
+
+TEST_F(ProjectAnalyzerRunTest, ModuleRunParsesTheReportedFileWithTheProjectEnvironment) {
+  // The unit's own dependency lies in a folder only the project's options
+  // name, and the project defines the symbol its code depends on.
+  P.Write("lib/LibUnit.pas",
+          "unit LibUnit;\n"
+          "interface\n"
+          "const Answer = 42;\n"
+          "implementation\n"
+          "end.\n");
+  const std::string unit = P.Write("src/Work.pas",
+                                   "unit Work;\n"
+                                   "interface\n"
+                                   "uses LibUnit;\n"
+                                   "implementation\n"
+                                   "{$IFNDEF FROM_PROJECT}\n"
+                                   "var : Integer;\n"
+                                   "{$ENDIF}\n"
+                                   "end.\n");
+  P.Write("src/App.dpr",
+          "program App;\n"
+          "uses Work;\n"
+          "begin\n"
+          "end.\n");
+  const std::string dproj =
+      P.Write("src/App.dproj",
+              DprojText("App.dpr",
+                        "    <DCC_UnitSearchPath>..\\lib;$(DCC_UnitSearchPath)"
+                        "</DCC_UnitSearchPath>\n"
+                        "    <DCC_Define>FROM_PROJECT;$(DCC_Define)</DCC_Define>\n"));
+  TRunArgs args;
+  args.OnlyReportedPath = unit;
+  AnalyzeInProcess(dproj, L, args);
+  EXPECT_FALSE(L.HasPrefix("Parsing main module:")) << "the project itself is not parsed";
+  EXPECT_TRUE(L.Has("Parsing unit interface:  Work"));
+  EXPECT_TRUE(L.Has("Parsing unit implementation:  Work"));
+  EXPECT_TRUE(L.Has("Parsing unit interface:  LibUnit"));
+  EXPECT_EQ(L.Last(), L.CompletedEndLine());
+
+  // Without the project the symbol is not defined and the unit fails.
+  TRunLines alone;
+  AnalyzeInProcess(unit, alone);
+  EXPECT_EQ(alone.Last(), "#");
+}
+
+TEST_F(ProjectAnalyzerRunTest, IfExpressionsOptionCountsAsTrue) {
+  const std::string unit = P.Write("Cond.pas",
+                                   "unit Cond;\n"
+                                   "interface\n"
+                                   "implementation\n"
+                                   "{$IF CompilerVersion > 1000}\n"
+                                   "var : Integer;\n"
+                                   "{$IFEND}\n"
+                                   "end.\n");
+  AnalyzeInProcess(unit, L);
+  EXPECT_EQ(L.Last(), L.CompletedEndLine()) << "the condition is false without the option";
+
+  TRunLines withOption;
+  TRunArgs args;
+  lvx::SetOptionText(args.Options.IFExpressions, "CompilerVersion > 1000");
+  AnalyzeInProcess(unit, withOption, args);
+  EXPECT_EQ(withOption.Last(), "#");
+  ASSERT_GE(withOption.Lines.size(), 2u);
+  EXPECT_NE(withOption.Lines[withOption.Lines.size() - 2].find("Syntax error type #"),
+            std::string::npos);
+}
+
+TEST_F(ProjectAnalyzerRunTest, CancelInsideTheRunEscapesAndLeavesNoRunState) {
+  TDelphiProjectAnalyzer analyzer;
+  L.OnLine = [&](const std::string& Line) {
+    if (Line.starts_with("Parsing main module:")) analyzer.SetCancelled(true);
+  };
+  const lvx::TParserCallback cb = L.Callback();
+  std::string configuration;
+  EXPECT_THROW(analyzer.AnalyzeProject(AllChecksOptions(), cb, TCompilerVersion::D12Win32,
+                                       configuration, HelloProgram(), "", false),
+               ECancelled);
+  EXPECT_EQ(L.Last(), "Parsing main module:  Hello");
+  EXPECT_EQ(analyzer.GetCodeHandler(), nullptr);
+}
+
+TEST_F(ProjectAnalyzerRunTest, AggregateFailureSendsEachInnerMessageUpToTen) {
+  struct TCase {
+    int Inner;
+    std::vector<std::string> Expected;
+  };
+  const std::vector<std::string> three = {"first", "second", "third"};
+  std::vector<std::string> eleven;
+  for (int i = 0; i < 11; ++i) eleven.push_back("failure " + std::to_string(i));
+  for (const auto& inner : {three, eleven}) {
+    SCOPED_TRACE(inner.size());
+    TRunLines lines;
+    bool thrown = false;
+    lines.OnLine = [&](const std::string& Line) {
+      if (!thrown && Line.starts_with("===")) {
+        thrown = true;
+        throw EAggregateException(inner);
+      }
+    };
+    AnalyzeInProcess(HelloProgram(), lines);
+    std::vector<std::string> tail;
+    const auto header = std::find_if(lines.Lines.begin(), lines.Lines.end(),
+                                     [](const std::string& S) { return S.starts_with("==="); });
+    ASSERT_NE(header, lines.Lines.end());
+    tail.assign(header + 1, lines.Lines.end());
+    std::vector<std::string> expected =
+        inner.size() <= 10 ? inner : std::vector<std::string>{"One or more errors occurred"};
+    expected.push_back("#");
+    EXPECT_EQ(tail, expected);
+  }
+}
+
+TEST_F(ProjectAnalyzerRunTest, FullParseOnlyForWholeProjectRuns) {
+  const std::string dpr = HelloProgram();
+  struct TCase {
+    bool Quick;
+    std::string Only;
+    bool FullParse;
+  };
+  const std::vector<TCase> cases = {
+      {false, "", true}, {true, "", false}, {false, P / "Greeting.pas", false}};
+  for (const TCase& c : cases) {
+    TDelphiProjectAnalyzer analyzer;
+    TRunLines lines;
+    const lvx::TParserCallback cb = lines.Callback();
+    std::string configuration;
+    analyzer.AnalyzeProject(AllChecksOptions(), cb, TCompilerVersion::D12Win32, configuration,
+                            dpr, c.Only, c.Quick);
+    EXPECT_EQ(analyzer.GetFullParse(), c.FullParse) << c.Quick << " " << c.Only;
+    EXPECT_EQ(lines.Last(), lines.CompletedEndLine());
+  }
+}
+
+}  // namespace
+}  // namespace korvane::testing

@@ -1,0 +1,363 @@
+// The report pass through whole runs: the finding lines of the variable
+// alerts and of the alert checks on identifiers, the order of the walks,
+// the selection of checks in the options, quick analysis, module runs, the
+// duplicate statements and the elements that are never reported.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "analysis/AnalysisRunSupport.h"
+#include "engine/analysis/AlertChecks.h"
+#include "engine/analysis/AnalysisGlobals.h"
+#include "engine/core/AutoStringList.h"
+#include "engine/core/Utf16.h"
+#include "engine/symbols/Element.h"
+#include "engine/symbols/IdList.h"
+#include "engine/symbols/Subprograms.h"
+#include "shared/Bits.h"
+
+namespace korvane::testing {
+namespace {
+
+std::string ReportFixture(std::string_view Rel) {
+  return std::string(KORVANE_FIXTURES_DIR) + "/analysis/report/" + std::string(Rel);
+}
+
+// The 1-based number of the Nth line of File that contains Text; 0 when
+// there is none.
+int LineOf(const std::string& File, std::string_view Text, int Nth = 1) {
+  std::ifstream In(File);
+  std::string L;
+  for (int N = 1; std::getline(In, L); ++N)
+    if (L.find(Text) != std::string::npos && --Nth == 0) return N;
+  ADD_FAILURE() << "no line with " << Text << " in " << File;
+  return 0;
+}
+
+// The titles and help numbers as the host must see them.
+struct TCheckText {
+  std::string_view Id;
+  std::string_view Title;
+  int Help;
+};
+constexpr TCheckText kTexts[] = {
+    {"WARN1", "Interfaced identifiers that are used, but not outside of unit", 1510},
+    {"WARN2",
+     "Interfaced class identifiers that are public/published, but not used outside of unit",
+     1520},
+    {"WARN3", "Variables that are referenced, but never set", 1530},
+    {"WARN4",
+     "Variables that are referenced, but possibly never set (ref/set by unknown subprograms)",
+     1540},
+    {"WARN5", "Variables that are set, but never referenced", 1550},
+    {"WARN6",
+     "Variables that are set, but possibly never referenced (ref/set by unknown subprograms)",
+     1560},
+    {"WARN7", "Local variables that are referenced before they are set", 1570},
+    {"WARN8", "Local variables that may be referenced by unknown subprogram before they are set",
+     1580},
+    {"WARN46", "Local variables that are set but not later used", 1960},
+    {"WARN55", "Redeclares ancestor member, or method in helped class/record", 2666},
+    {"WARN56", "Parameter to FreeAndNil is not an object", 2667},
+    {"WARN47", "Duplicate lines", 1970},
+};
+
+const TCheckText& Text(std::string_view Id) {
+  for (const TCheckText& T : kTexts)
+    if (T.Id == Id) return T;
+  ADD_FAILURE() << Id;
+  return kTexts[0];
+}
+
+// One expected element finding: the element as shown, the text that marks
+// its declaration line, the check.
+struct TFinding {
+  std::string_view Element;
+  std::string_view DeclText;
+  std::string_view Id;
+  int Nth = 1;  // which line with DeclText
+};
+
+std::string AlertLine(const std::string& File, const TFinding& F) {
+  const TCheckText& T = Text(F.Id);
+  return "@1;" + std::string(F.Element) + ";" + File + ";" + std::string(F.Id) + ";" +
+         std::string(T.Title) + ";" + std::to_string(LineOf(File, F.DeclText, F.Nth)) + ";" +
+         std::to_string(T.Help);
+}
+
+std::vector<std::string> AlertLines(const std::string& File, const std::vector<TFinding>& Fs) {
+  std::vector<std::string> R;
+  for (const TFinding& F : Fs) R.push_back(AlertLine(File, F));
+  return R;
+}
+
+std::vector<std::string> Findings(const TRunLines& L) { return L.WithPrefix("@"); }
+
+// The runs here are about the alerts and the walks, so the reduction
+// family (which reports every unused identifier of the fixtures) is off;
+// its own tests are elsewhere.
+TRunArgs AlertRunArgs() {
+  TRunArgs A;
+  A.Options.ReductionsEnabled = 0;
+  return A;
+}
+
+// Every finding of the variable-alert fixture in a full-project run, in the
+// order the walk sends them.
+const std::vector<TFinding> kVariableAlertFindings = {
+    {"Missing : Integer", "Missing: Integer", "WARN3"},
+    {"Missing : Integer", "Missing: Integer", "WARN7"},
+    {"Unread : Integer", "Unread: Integer", "WARN5"},
+    {"Unread : Integer", "Unread: Integer", "WARN46"},
+    // The marker on its line suppresses WARN5 only.
+    {"Quiet : Integer", "Quiet: Integer", "WARN46"},
+    {"Arg : Integer", "Arg: Integer", "WARN3"},
+    {"Arg : Integer", "Arg: Integer", "WARN4"},
+    {"Arg : Integer", "Arg: Integer", "WARN8"},
+    {"Handed : Integer", "Handed: Integer", "WARN6"},
+    // Read inside an anonymous method: WARN3 sees the read, WARN7 does not.
+    {"Later : Integer", "Later: Integer", "WARN3"},
+    {"Later : Integer", "Later: Integer", "WARN46"},
+    {"Last : Integer", "Last: Integer", "WARN46"},
+    // A critical section is set without being read on purpose: no WARN5.
+    {"CS : TRTLCriticalSection", "CS: TRTLCriticalSection", "WARN46"},
+    {"W : Integer", "W: Integer", "WARN5"},
+    {"W : Integer", "W: Integer", "WARN46"},
+};
+
+class ReportPassTest : public ::testing::Test {
+ protected:
+  void TearDown() override { EXPECT_EQ(AnalysisGlobals, nullptr); }
+  TRunLines L;
+};
+
+TEST_F(ReportPassTest, VariableAlertsFireWhereTheyShouldAndNowhereElse) {
+  // Not reported: a variable set before it is read, a local string read
+  // unset, a variable read on one path after its last write, a for-loop
+  // counter, a counter incremented in a loop, a variable handed to a
+  // routine that reads it, a global, and a placeholder named Dummy....
+  const std::string File = ReportFixture("VariableAlerts.pas");
+  AnalyzeInProcess(File, L, AlertRunArgs());
+  EXPECT_EQ(Findings(L), AlertLines(File, kVariableAlertFindings));
+  EXPECT_EQ(L.Last(), "#" + std::to_string(kVariableAlertFindings.size()));
+}
+
+TEST_F(ReportPassTest, QuickAnalysisSkipsTheUnknownArgumentRule) {
+  // Arg is passed to a routine the run could not resolve: in a quick
+  // analysis WARN3 is not asked, WARN4 and WARN8 still are.
+  const std::string File = ReportFixture("VariableAlerts.pas");
+  TRunArgs Args = AlertRunArgs();
+  Args.Quick = true;
+  AnalyzeInProcess(File, L, Args);
+  std::vector<TFinding> Expected;
+  for (const TFinding& F : kVariableAlertFindings)
+    if (!(F.Element == "Arg : Integer" && F.Id == "WARN3")) Expected.push_back(F);
+  EXPECT_EQ(Findings(L), AlertLines(File, Expected));
+}
+
+TEST_F(ReportPassTest, OnlySelectedChecksOfEnabledFamiliesAreReported) {
+  const std::string File = ReportFixture("VariableAlerts.pas");
+  struct TCase {
+    const char* Name;
+    void (*Adjust)(lvx::TLvxAnalyzerOptions& O);
+    std::vector<std::string_view> Dropped;  // the checks that must not appear
+    bool NoneLeft;
+  };
+  const TCase Cases[] = {
+      {"WARN46 cleared", [](lvx::TLvxAnalyzerOptions& O) { O.WarnReportSections &= ~(1ll << 45); },
+       {"WARN46"}, false},
+      {"WARN3 and WARN7 cleared",
+       [](lvx::TLvxAnalyzerOptions& O) { O.WarnReportSections &= ~((1ll << 2) | (1ll << 6)); },
+       {"WARN3", "WARN7"}, false},
+      {"alerts off", [](lvx::TLvxAnalyzerOptions& O) { O.AlertsEnabled = 0; }, {}, true},
+      // Other families' switches do not switch alerts off.
+      {"the other families off",
+       [](lvx::TLvxAnalyzerOptions& O) {
+         O.ConventionsEnabled = O.OptimizationsEnabled = O.ReductionsEnabled = 0;
+       },
+       {}, false},
+  };
+  for (const TCase& C : Cases) {
+    TRunArgs Args = AlertRunArgs();
+    C.Adjust(Args.Options);
+    TRunLines Lines;
+    AnalyzeInProcess(File, Lines, Args);
+    std::vector<TFinding> Expected;
+    if (!C.NoneLeft)
+      for (const TFinding& F : kVariableAlertFindings)
+        if (std::find(C.Dropped.begin(), C.Dropped.end(), F.Id) == C.Dropped.end())
+          Expected.push_back(F);
+    EXPECT_EQ(Findings(Lines), AlertLines(File, Expected)) << C.Name;
+    EXPECT_EQ(Lines.Last(), "#" + std::to_string(Expected.size())) << C.Name;
+  }
+}
+
+TEST_F(ReportPassTest, CandidateGatesOfTheReadBeforeSetChecks) {
+  // A subprogram with labels rules out WARN3 but not WARN7; absolute
+  // variables are never candidates; Count := Count + 1 reads before it
+  // writes, so its last write is never used.
+  const std::string File = ReportFixture("Gates.pas");
+  AnalyzeInProcess(File, L, AlertRunArgs());
+  EXPECT_EQ(Findings(L), AlertLines(File, {{"Jumped : Integer", "Jumped: Integer", "WARN7"},
+                                           {"Count : Integer", "Count: Integer", "WARN46"}}));
+}
+
+TEST_F(ReportPassTest, IdentifierListsAreWalkedInTheirFixedOrder) {
+  // Variables first, then procedures, class methods, fields and last
+  // properties; each element's findings together. Not reported: an
+  // interfaced routine nobody calls, an unused method or property, the
+  // ancestor's member that a descendant repeats, an object handed to
+  // FreeAndNil.
+  const std::string File = ReportFixture("members/Members.pas");
+  AnalyzeInProcess(File, L, AlertRunArgs());
+  EXPECT_EQ(Findings(L), AlertLines(File, {
+                                              {"N : Integer", "N: Integer", "WARN5"},
+                                              {"N : Integer", "N: Integer", "WARN46"},
+                                              {"N : Integer", "N: Integer", "WARN56"},
+                                              {"B : TBase", "B: TBase", "WARN46"},
+                                              {"Helper", "procedure Helper;", "WARN1"},
+                                              {"Show", "procedure Show;", "WARN2"},
+                                              {"Count : Integer", "Count: Integer", "WARN2"},
+                                              // TChild's Count repeats TBase's.
+                                              {"Count : Integer", "Count: Integer", "WARN2", 2},
+                                              {"Count : Integer", "Count: Integer", "WARN55", 2},
+                                              {"Total : Integer", "property Total", "WARN2"},
+                                          }));
+}
+
+TEST_F(ReportPassTest, InterfacedChecksNeedAFullProjectRun) {
+  const std::string File = ReportFixture("members/Members.pas");
+  TRunArgs Args = AlertRunArgs();
+  Args.Quick = true;
+  AnalyzeInProcess(File, L, Args);
+  // No WARN1 or WARN2; and with only the main file parsed, FreeAndNil is
+  // unknown, so N is passed to an unknown parameter.
+  EXPECT_EQ(Findings(L), AlertLines(File, {
+                                              {"N : Integer", "N: Integer", "WARN6"},
+                                              {"Count : Integer", "Count: Integer", "WARN55", 2},
+                                          }));
+}
+
+TEST_F(ReportPassTest, ModuleRunReportsOnlyTheReportedFile) {
+  const std::string Project = ReportFixture("shop/Shop.dpr");
+  const std::string Cart = ReportFixture("shop/Cart.pas");
+  const std::string Prices = ReportFixture("shop/Prices.pas");
+  const std::vector<std::string> CartLines =
+      AlertLines(Cart, {{"Quantity : Integer", "Quantity: Integer", "WARN3"},
+                        {"Quantity : Integer", "Quantity: Integer", "WARN7"},
+                        {"Spare : Integer", "Spare: Integer", "WARN5"},
+                        {"Spare : Integer", "Spare: Integer", "WARN46"}});
+  const std::vector<std::string> PricesLines =
+      AlertLines(Prices, {{"Factor : Integer", "Factor: Integer", "WARN3"},
+                          {"Factor : Integer", "Factor: Integer", "WARN7"}});
+
+  AnalyzeInProcess(Project, L, AlertRunArgs());
+  std::vector<std::string> Whole = PricesLines;
+  Whole.insert(Whole.end(), CartLines.begin(), CartLines.end());
+  EXPECT_EQ(Findings(L), Whole);
+
+  for (const std::string& Only : {Cart, AsciiUpperCase(Cart)}) {
+    TRunArgs Args = AlertRunArgs();
+    Args.OnlyReportedPath = Only;
+    TRunLines Lines;
+    AnalyzeInProcess(Project, Lines, Args);
+    // The file is compared without regard to case; the lines show the
+    // module's path as found.
+    EXPECT_EQ(Findings(Lines), CartLines) << Only;
+    EXPECT_EQ(Lines.Last(), "#4") << Only;
+  }
+}
+
+// A WARN39 predicate for the test: every method named Clear or Reset names
+// both classes of the shop project.
+bool BothShopClasses(TAbsSubprog* Sub, TStringList& Entries) {
+  const std::string Name = AsciiUpperCase(Sub->Name());
+  if (Name != "CLEAR" && Name != "RESET") return false;
+  const TIdList& Types = *AnalysisGlobals->AllIds().TypesList;
+  for (std::int32_t i = 0; i < Types.NumItems(); ++i) {
+    TAbsElement* T = Types.GetItem(i);
+    const std::string TypeName = AsciiUpperCase(T->Name());
+    if (TypeName == "TCART" || TypeName == "TPRICELIST")
+      Entries.AddObject("x;" + Sub->Name(), T);
+  }
+  return Entries.GetCount() > 0;
+}
+
+class ReportPassPredicateTest : public ReportPassTest {
+ protected:
+  void SetUp() override {
+    FSaved = AlertPredicates();
+    TAlertPredicates P = FSaved;
+    P.WARN39_AbstractNotOverridden = &BothShopClasses;
+    SetAlertPredicates(P);
+  }
+  void TearDown() override {
+    SetAlertPredicates(FSaved);
+    ReportPassTest::TearDown();
+  }
+  TAlertPredicates FSaved;
+};
+
+TEST_F(ReportPassPredicateTest, FindingsOnOtherElementsStayInsideTheReportedModule) {
+  const std::string Project = ReportFixture("shop/Shop.dpr");
+  const std::string Cart = ReportFixture("shop/Cart.pas");
+  auto Warn39 = [](const TRunLines& Lines) {
+    std::vector<std::string> R;
+    for (const std::string& F : Findings(Lines))
+      if (F.find(";WARN39;") != std::string::npos) R.push_back(F);
+    std::sort(R.begin(), R.end());
+    return R;
+  };
+  AnalyzeInProcess(Project, L, AlertRunArgs());
+  const std::vector<std::string> Whole = Warn39(L);
+  ASSERT_EQ(Whole.size(), 4u);  // two methods, each naming both classes
+  for (const char* Method : {"(Clear)", "(Reset)"})
+    EXPECT_EQ(std::count_if(Whole.begin(), Whole.end(),
+                            [&](const std::string& F) {
+                              return F.find(std::string("Classes without overrides of abstract "
+                                                        "methods ") +
+                                            Method) != std::string::npos;
+                            }),
+              2)
+        << Method;
+
+  TRunArgs Args = AlertRunArgs();
+  Args.OnlyReportedPath = Cart;
+  TRunLines Module;
+  AnalyzeInProcess(Project, Module, Args);
+  // Only Cart's Clear is walked, and of the two classes it names only the
+  // one declared in Cart.pas is reported.
+  const std::vector<std::string> Reported = Warn39(Module);
+  ASSERT_EQ(Reported.size(), 1u);
+  EXPECT_TRUE(Reported[0].starts_with("@1;TCart")) << Reported[0];
+  EXPECT_NE(Reported[0].find(";" + Cart + ";WARN39;"), std::string::npos) << Reported[0];
+  EXPECT_TRUE(Reported[0].ends_with(";1880")) << Reported[0];
+}
+
+TEST_F(ReportPassTest, DuplicateStatementsOfOneBlockAreReportedInFileOrder) {
+  // Zulu is parsed before the program that uses it, yet the program's
+  // lines come first; the repeated statements of the two branches of an
+  // if lie in different blocks and are not reported.
+  const std::string Program = ReportFixture("duplicates/Alpha.dpr");
+  const std::string Unit = ReportFixture("duplicates/Zulu.pas");
+  AnalyzeInProcess(Program, L, AlertRunArgs());
+  EXPECT_EQ(Findings(L),
+            (std::vector<std::string>{
+                "@1;;" + Program + ";WARN47;Duplicate lines;" +
+                    std::to_string(LineOf(Program, "WriteLn('a')", 2)) + ";1970",
+                "@1;;" + Unit + ";WARN47;Duplicate lines;" +
+                    std::to_string(LineOf(Unit, "WriteLn('z')", 2)) + ";1970"}));
+
+  TRunArgs Args = AlertRunArgs();
+  Args.Options.WarnReportSections &= ~(1ll << 46);
+  TRunLines Unselected;
+  AnalyzeInProcess(Program, Unselected, Args);
+  EXPECT_TRUE(Findings(Unselected).empty());
+}
+
+}  // namespace
+}  // namespace korvane::testing
