@@ -22,6 +22,7 @@
 #include "engine/parser/RefRegistrator.h"
 #include "engine/source/LocationTexts.h"
 #include "engine/symbols/Element.h"
+#include "engine/symbols/ElementCasts.h"
 #include "engine/symbols/PascalType.h"
 #include "engine/symbols/Predefined.h"
 #include "engine/symbols/RefList.h"
@@ -37,16 +38,6 @@ using KD = TKindType;
 using M = TMinorCodeType;
 using DT = TOverloadParamDataType;
 
-TAbsSubprog* AsSubprog(TAbsElement* E) {
-  return E != nullptr && E->IsA(EC::ecAbsSubprog) ? static_cast<TAbsSubprog*>(E) : nullptr;
-}
-TPascalFunction* AsFunction(TAbsElement* E) {
-  return E != nullptr && E->IsA(EC::ecPascalFunction) ? static_cast<TPascalFunction*>(E)
-                                                      : nullptr;
-}
-TPascalType* AsType(TAbsElement* E) {
-  return E != nullptr && E->IsA(EC::ecPascalType) ? static_cast<TPascalType*>(E) : nullptr;
-}
 
 TPascalParameter* ParamAt(const TAbsSubprog* Sub, std::int32_t Index) {
   if (Sub == nullptr || Index < 0) return nullptr;

@@ -33,6 +33,7 @@
 #include "engine/source/SourceModule.h"
 #include "engine/source/SourceModuleList.h"
 #include "engine/symbols/Element.h"
+#include "engine/symbols/ElementCasts.h"
 #include "engine/symbols/ElementUtils.h"
 #include "engine/symbols/IdList.h"
 #include "engine/symbols/ObjectPools.h"
@@ -84,28 +85,6 @@ using M = TMinorCodeType;
 using IK = TPascalIdKind;
 using CV = TCompilerVersion;
 
-TAbsBaseElement* AsBase(TAbsElement* E) {
-  return E != nullptr && E->IsA(EC::ecAbsBaseElement) ? static_cast<TAbsBaseElement*>(E)
-                                                      : nullptr;
-}
-TAbsTypedElement* AsTyped(TAbsElement* E) {
-  return E != nullptr && E->IsA(EC::ecAbsTypedElement) ? static_cast<TAbsTypedElement*>(E)
-                                                       : nullptr;
-}
-TPascalType* AsType(TAbsElement* E) {
-  return E != nullptr && E->IsA(EC::ecPascalType) ? static_cast<TPascalType*>(E) : nullptr;
-}
-TAbsPascalVariable* AsVariable(TAbsElement* E) {
-  return E != nullptr && E->IsA(EC::ecAbsPascalVariable) ? static_cast<TAbsPascalVariable*>(E)
-                                                         : nullptr;
-}
-TAbsSubprog* AsSubprog(TAbsElement* E) {
-  return E != nullptr && E->IsA(EC::ecAbsSubprog) ? static_cast<TAbsSubprog*>(E) : nullptr;
-}
-TPascalFunction* AsFunction(TAbsElement* E) {
-  return E != nullptr && E->IsA(EC::ecPascalFunction) ? static_cast<TPascalFunction*>(E)
-                                                      : nullptr;
-}
 
 // The key of a name in the run's case-insensitive string table; -1 when it
 // was never interned.

@@ -34,6 +34,7 @@
 #include "engine/parser/RefRegistrator.h"
 #include "engine/parser/SymbolFinder.h"
 #include "engine/symbols/Element.h"
+#include "engine/symbols/ElementCasts.h"
 #include "engine/symbols/ElementUtils.h"
 #include "engine/symbols/PascalType.h"
 #include "engine/symbols/Subprograms.h"
@@ -49,16 +50,6 @@ using EC = TElementClass;
 using K = TCodeKind;
 using M = TMinorCodeType;
 
-TPascalType* AsType(TAbsElement* E) {
-  return E != nullptr && E->IsA(EC::ecPascalType) ? static_cast<TPascalType*>(E) : nullptr;
-}
-TAbsSubprog* AsSubprog(TAbsElement* E) {
-  return E != nullptr && E->IsA(EC::ecAbsSubprog) ? static_cast<TAbsSubprog*>(E) : nullptr;
-}
-TPascalFunction* AsFunction(TAbsElement* E) {
-  return E != nullptr && E->IsA(EC::ecPascalFunction) ? static_cast<TPascalFunction*>(E)
-                                                      : nullptr;
-}
 
 // Where the parse stands: a reader that took a token again without moving
 // on is told apart from one that read on.

@@ -14,6 +14,7 @@
 #include "engine/parser/ExpressionManager.h"
 #include "engine/source/LocationTexts.h"
 #include "engine/symbols/Element.h"
+#include "engine/symbols/ElementCasts.h"
 #include "engine/symbols/ElementUtils.h"
 #include "engine/symbols/PascalType.h"
 #include "engine/symbols/Predefined.h"
@@ -39,12 +40,6 @@ bool IsEnumVariable(const TAbsElement* E) { return E && E->IsEnumVariable(); }
 bool IsObject(const TAbsElement* E) { return E && E->IsObject(); }
 bool IsArray(const TAbsElement* E) { return E && E->IsArray(); }
 bool IsAnyFunction(const TAbsElement* E) { return E && E->IsAnyFunction(); }
-const TAbsSubprog* AsSubprog(const TAbsElement* E) {
-  return (E && E->IsA(EC::ecAbsSubprog)) ? static_cast<const TAbsSubprog*>(E) : nullptr;
-}
-TAbsBaseElement* AsBase(TAbsElement* E) {
-  return (E && E->IsA(EC::ecAbsBaseElement)) ? static_cast<TAbsBaseElement*>(E) : nullptr;
-}
 
 // --- Run settings ----------------------------------------------------------------------------
 

@@ -6,6 +6,7 @@
 #include "engine/parser/OverloadedCalls.h"
 #include "engine/parser/ParserContext.h"
 #include "engine/symbols/Element.h"
+#include "engine/symbols/ElementCasts.h"
 #include "engine/symbols/ElementUtils.h"
 #include "engine/symbols/PascalType.h"
 #include "engine/symbols/Predefined.h"
@@ -22,21 +23,6 @@ using KD = TKindType;
 using KT = TPascalKindOfType;
 
 // Checked conversions: nil unless the element is of that class.
-TAbsBaseElement* AsBase(TAbsElement* E) {
-  return E && E->IsA(EC::ecAbsBaseElement) ? static_cast<TAbsBaseElement*>(E) : nullptr;
-}
-TAbsSubprog* AsSubprog(TAbsElement* E) {
-  return E && E->IsA(EC::ecAbsSubprog) ? static_cast<TAbsSubprog*>(E) : nullptr;
-}
-TAbsTypedElement* AsTyped(TAbsElement* E) {
-  return E && E->IsA(EC::ecAbsTypedElement) ? static_cast<TAbsTypedElement*>(E) : nullptr;
-}
-TAbsPascalVariable* AsVariable(TAbsElement* E) {
-  return E && E->IsA(EC::ecAbsPascalVariable) ? static_cast<TAbsPascalVariable*>(E) : nullptr;
-}
-TPascalFunction* AsFunction(TAbsElement* E) {
-  return E && E->IsA(EC::ecPascalFunction) ? static_cast<TPascalFunction*>(E) : nullptr;
-}
 
 TKindSet Kinds(std::initializer_list<KD> L) {
   TKindSet S;

@@ -13,6 +13,7 @@
 
 #include "engine/core/StringTable.h"
 #include "engine/symbols/Element.h"
+#include "engine/symbols/ElementCasts.h"
 #include "engine/symbols/ElementUtils.h"
 #include "engine/symbols/IdList.h"
 #include "engine/symbols/PascalType.h"
@@ -42,13 +43,7 @@ bool NamedAs(const TAbsElement* E, std::int32_t Key) {
   return E && Key > 0 && E->NameKey() == Key;
 }
 
-const TAbsSubprog* AsSubprog(const TAbsElement* E) {
-  return (E && E->IsA(EC::ecAbsSubprog)) ? static_cast<const TAbsSubprog*>(E) : nullptr;
-}
 
-const TAbsBaseElement* AsBase(const TAbsElement* E) {
-  return (E && E->IsA(EC::ecAbsBaseElement)) ? static_cast<const TAbsBaseElement*>(E) : nullptr;
-}
 
 bool AnyRefWith(const TAbsBaseElement* E, TKindType K) {
   const TRefList* L = E->RefList();

@@ -8,6 +8,7 @@
 #include "engine/core/Utf16.h"
 #include "engine/parser/ParserContext.h"
 #include "engine/symbols/Element.h"
+#include "engine/symbols/ElementCasts.h"
 #include "engine/symbols/ElementUtils.h"
 #include "engine/symbols/IdList.h"
 #include "engine/symbols/PascalType.h"
@@ -35,18 +36,6 @@ TParserContext* ParserContextOf(TElementContext* Context) {
 }
 
 // Checked conversions: nil unless the element is of that class.
-TAbsSubprog* AsSubprog(TAbsElement* E) {
-  return E && E->IsA(EC::ecAbsSubprog) ? static_cast<TAbsSubprog*>(E) : nullptr;
-}
-TAbsPascalVariable* AsVariable(TAbsElement* E) {
-  return E && E->IsA(EC::ecAbsPascalVariable) ? static_cast<TAbsPascalVariable*>(E) : nullptr;
-}
-TPascalProperty* AsProperty(TAbsElement* E) {
-  return E && E->IsA(EC::ecPascalProperty) ? static_cast<TPascalProperty*>(E) : nullptr;
-}
-TPascalFunction* AsFunction(TAbsElement* E) {
-  return E && E->IsA(EC::ecPascalFunction) ? static_cast<TPascalFunction*>(E) : nullptr;
-}
 
 // RemoveK replaced by AddK, when RemoveK is there.
 void Replace(TKindSet& K, KD RemoveK, KD AddK) {

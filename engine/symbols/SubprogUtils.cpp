@@ -6,6 +6,7 @@
 #include "engine/core/StringTable.h"
 #include "engine/core/StringUtils.h"
 #include "engine/core/Utf16.h"
+#include "engine/symbols/ElementCasts.h"
 #include "engine/symbols/ElementUtils.h"
 #include "engine/symbols/IdList.h"
 #include "engine/symbols/PascalType.h"
@@ -20,9 +21,6 @@ namespace {
 
 using EC = TElementClass;
 
-const TAbsSubprog* AsSubprog(const TAbsElement* E) {
-  return (E && E->IsA(EC::ecAbsSubprog)) ? static_cast<const TAbsSubprog*>(E) : nullptr;
-}
 
 // The identifier list of exactly class C, and the list of the opposite
 // kind (procedures for functions and the other way round); nil for none.
