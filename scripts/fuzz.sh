@@ -15,6 +15,9 @@ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 cmake --build "$build" --target korvane_fuzz
 
 # One seed folder per input kind; the first byte of a seed picks the kind.
+# A kind whose run finds a fault does not stop the others; the script ends
+# with a non-zero status when any did.
+failed=0
 for kind in 0 1 2 3; do
   seeds=$build/seeds/$kind
   rm -rf "$seeds"; mkdir -p "$seeds"
@@ -35,5 +38,6 @@ for kind in 0 1 2 3; do
   echo "== input kind $kind: $n seeds, $seconds s"
   (cd "$build" && ./fuzz/korvane_fuzz -max_total_time="$seconds" -timeout=10 \
      -rss_limit_mb=4096 -max_len=65536 -artifact_prefix="$build/crash-$kind-" \
-     "$corpus" "$seeds")
+     "$corpus" "$seeds") || { echo "== input kind $kind: fault found (see build/fuzz/crash-$kind-*)"; failed=1; }
 done
+exit $failed

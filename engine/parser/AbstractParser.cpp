@@ -61,6 +61,9 @@ TStatementBuf& TAbstractParser::Buf() {
 }
 
 void TAbstractParser::SetSource(std::istream* ASource) {
+  // The tokenizer's own errors ("Line too long in <module> on line n")
+  // name the module.
+  FTokenizer->SetModuleName(FModuleName);
   FTokenizer->Initialize(ASource);
   Buf().Clear();
 }

@@ -326,6 +326,22 @@ class TCodeParser : public TBaseCodeParser, public ICodeParser {
   // A block whose start waits for its first token: a begin that ends its
   // line moves the start to the next line.
   TStrucBlock* FBlockAwaitingBegin = nullptr;
+  // Statements, routines and type specifications are parsed by recursion,
+  // so a nesting deeper than any real code ends the analysis with a
+  // message instead of running out of stack. A guard counts one level of
+  // nesting while it lives.
+  class TNestingGuard {
+   public:
+    explicit TNestingGuard(TCodeParser& Parser);
+    ~TNestingGuard() { --FParser.FNestingDepth; }
+    TNestingGuard(const TNestingGuard&) = delete;
+    TNestingGuard& operator=(const TNestingGuard&) = delete;
+
+   private:
+    TCodeParser& FParser;
+  };
+  std::int32_t FNestingDepth = 0;
+  static constexpr std::int32_t MaxNestingDepth = 400;
 
   // --- Expressions, designators and identifier references
   //     (CodeParserExpressions.cpp) -----------------------------------------------

@@ -145,6 +145,7 @@ void TCodeParser::ParseClassBody(TPascalType* Typ) { ParseClassOrObjectBody(Typ,
 void TCodeParser::ParseObjectType(TPascalType* Typ) { ParseClassOrObjectBody(Typ, true); }
 
 void TCodeParser::ParseClassOrObjectBody(TPascalType* Typ, bool IsObject) {
+  const TNestingGuard Nesting(*this);
   TParserContext& C = *FContext;
   if (Typ == nullptr) RaiseSyntaxError(IsObject ? 162 : 103);
   TBodyScope Scope(C, FStructScope, FMethodResolutions, true);
@@ -676,6 +677,7 @@ bool TCodeParser::ScanVariantFieldRest() {
 // --- Records ------------------------------------------------------------------------
 
 void TCodeParser::ParseRecordType(TPascalType* Typ) {
+  const TNestingGuard Nesting(*this);
   TParserContext& C = *FContext;
   TBodyScope Scope(C, FStructScope, FMethodResolutions, false);
   C.SetCurrClassRecordType(Typ);

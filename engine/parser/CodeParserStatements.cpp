@@ -24,6 +24,7 @@
 #include <string_view>
 
 #include "engine/analysis/CodeStructures.h"
+#include "engine/core/Exceptions.h"
 #include "engine/core/StringTable.h"
 #include "engine/core/Utf16.h"
 #include "engine/parser/CodeParser.h"
@@ -198,9 +199,19 @@ void TCodeParser::CloseLastRaise() {
 
 // --- One statement ------------------------------------------------------------------------
 
+TCodeParser::TNestingGuard::TNestingGuard(TCodeParser& Parser) : FParser(Parser) {
+  if (++FParser.FNestingDepth > MaxNestingDepth) {
+    --FParser.FNestingDepth;
+    throw EOwnHandledError("Code nested more than " + std::to_string(MaxNestingDepth) +
+                           " levels deep in " + FParser.ModuleName() + " on line " +
+                           std::to_string(FParser.CurrTokenSourceLine + 1));
+  }
+}
+
 bool TCodeParser::ParseStatement(TLoc& EndLoc) {
   TParserContext& C = *FContext;
   EndLoc = UndefinedLoc;
+  const TNestingGuard Nesting(*this);
   C.NewStatement(TMajorCodeType::ctCode);
   if (FStatementBuf != nullptr) {
     if (FStatementBuf->NeedsFilling()) FStatementBuf->Fill();

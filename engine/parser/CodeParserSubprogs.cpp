@@ -307,6 +307,7 @@ void TCodeParser::ParseInterfaceRoutine(TPascalIdKind Kind) {
 // --- Implementation headings --------------------------------------------------------
 
 void TCodeParser::ParseSubprogram(TPascalIdKind Kind, bool IsLocal) {
+  const TNestingGuard Nesting(*this);
   TParserContext& C = *FContext;
   FPendingExit = UndefinedLoc;
   FPendingRaise = UndefinedLoc;

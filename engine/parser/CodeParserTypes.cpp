@@ -102,6 +102,7 @@ const TPascalIdKindSet& ConstOrTypeKinds() {
 // --- One type specification --------------------------------------------------------
 
 TAbsTypedElement* TCodeParser::ParseTypeSpec(TAbsBaseElement* Elem, bool Flag) {
+  const TNestingGuard Nesting(*this);
   TParserContext& C = *FContext;
   C.PushMinorDeclType(TMinorDeclType::dtTypeSpecification);
   TPascalType* ElemType = D::AsType(Elem);
