@@ -113,6 +113,7 @@ class TCodeParser : public TBaseCodeParser, public ICodeParser {
   using TBaseCodeParser::ParseImplementation;
 
   // ICodeParser.
+  void TakeModuleName(std::string_view FullName) override { SetModuleName(FullName); }
   void ParseForUses(std::stringstream& ASource, bool Intf, bool IsDPR, bool IsDPK) override;
   void ParseInterface(std::stringstream& ASource, TModIndex AModIndex, bool IsDPR,
                       bool IsDPK) override;

@@ -98,6 +98,9 @@ class ICodeParser {
 
   // Findings that only the parser sees are collected for reported modules.
   virtual void SetReported(bool Value) = 0;
+  // The module was found under its full name (a namespace added to the
+  // name a uses clause gave): the parser takes it as the module's own name.
+  virtual void TakeModuleName(std::string_view /*FullName*/) {}
 
   // The expanded line of the keyword implementation.
   virtual TExpandedLine ImplementationLine() const = 0;

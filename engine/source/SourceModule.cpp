@@ -325,6 +325,7 @@ void TSourceModule::TakeFullName(const std::string& FullName) {
   for (std::int32_t i = 0; i < Allowed.GetCount(); ++i)
     if (SameTextAscii(Allowed.Get(i), FName)) Allowed.Put(i, FullName);
   FName = FullName;
+  if (FCodeParser) FCodeParser->TakeModuleName(FullName);
 }
 
 void TSourceModule::LoadModule(const std::string& FoundPath) {

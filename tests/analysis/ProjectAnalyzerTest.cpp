@@ -227,6 +227,30 @@ TEST_F(ProjectAnalyzerRunTest, UnitReachedAgainWhileItsImplementationIsParsed) {
   EXPECT_EQ(L.Last(), L.CompletedEndLine());
 }
 
+// Units of one namespace beside each other: Lib.Base's "uses Tools" finds
+// Lib.Tools through the namespace of Lib.Base, and Lib.Tools' own
+// "uses Tools" is not a unit naming itself (nor a cycle): its name is
+// Lib.Tools.
+TEST_F(ProjectAnalyzerRunTest, AUnitFoundThroughItsNamespaceKeepsItsFullName) {
+  P.Write("Lib.Tools.pas",
+          "unit Lib.Tools;\n"
+          "interface\n"
+          "uses Tools;\n"
+          "implementation\n"
+          "end.\n");
+  const std::string base = P.Write("Lib.Base.pas",
+                                   "unit Lib.Base;\n"
+                                   "interface\n"
+                                   "uses Tools;\n"
+                                   "implementation\n"
+                                   "end.\n");
+  AnalyzeInProcess(base, L);
+  EXPECT_TRUE(L.Has("Parsing unit interface:  Lib.Tools")) << L.Last();
+  EXPECT_FALSE(L.HasPrefix("@0;")) << "no syntax error";
+  EXPECT_FALSE(L.HasPrefix("Circular reference"));
+  EXPECT_EQ(L.Last(), L.CompletedEndLine());
+}
+
 TEST_F(ProjectAnalyzerRunTest, QuickAnalysisParsesOnlyTheMainFile) {
   TRunArgs args;
   args.Quick = true;
