@@ -5,7 +5,9 @@
 // (the count of the "===Parsed" line), the lines per second of the whole
 // run (parsing, completion and reports), the peak resident memory of the
 // run and how the run ended. BM_AnalyzeCorpusTotal runs all of them and
-// reports the totals.
+// reports the totals, once with the per-module expression pass on one
+// worker (workers:1, the whole analysis on one core) and once with the
+// machine's default number of workers (workers:0).
 //
 // The corpus folder is KORVANE_CORPUS_DIR from the environment, else the one
 // the build was configured with (../shared/corpus beside the repository).
@@ -26,6 +28,7 @@
 #include "engine/analysis/LineWriter.h"
 #include "engine/analysis/ProjectAnalyzer.h"
 #include "engine/core/Utf16.h"
+#include "engine/parser/ParallelLoop.h"
 #include "shared/AnalyzerOptions.h"
 
 #ifndef KORVANE_CORPUS_DIR
@@ -159,6 +162,8 @@ void BM_AnalyzeCorpusTotal(benchmark::State& State) {
     State.SkipWithError(("no corpus at " + CorpusDir() + " (set KORVANE_CORPUS_DIR)").c_str());
     return;
   }
+  const auto workers = static_cast<std::int32_t>(State.range(0));
+  korvane::SetDefaultParallelWorkers(workers);
   std::int64_t lines = 0;
   std::int64_t completed = 0;
   std::int64_t peakKiB = 0;
@@ -175,7 +180,10 @@ void BM_AnalyzeCorpusTotal(benchmark::State& State) {
       completed += r.Completed ? 1 : 0;
     }
   }
+  korvane::SetDefaultParallelWorkers(0);
   const double iterations = static_cast<double>(std::max<std::int64_t>(1, State.iterations()));
+  State.counters["workers"] =
+      static_cast<double>(workers > 0 ? workers : korvane::DefaultParallelWorkers());
   State.counters["projects"] = static_cast<double>(projects.size());
   State.counters["completed"] = static_cast<double>(completed);
   State.counters["lines"] = static_cast<double>(lines);
@@ -194,6 +202,9 @@ void RegisterCorpusBenchmarks() {
         ->Unit(benchmark::kMillisecond);
   }
   benchmark::RegisterBenchmark("BM_AnalyzeCorpusTotal", BM_AnalyzeCorpusTotal)
+      ->ArgName("workers")
+      ->Arg(1)
+      ->Arg(0)
       ->Iterations(1)
       ->Unit(benchmark::kMillisecond);
 }

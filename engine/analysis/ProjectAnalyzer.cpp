@@ -1,5 +1,7 @@
 #include "engine/analysis/ProjectAnalyzer.h"
 
+#include "engine/core/platform/HostPath.h"
+
 #include <cstdlib>
 #include <fstream>
 #include <utility>
@@ -80,6 +82,9 @@ void TDelphiProjectAnalyzer::AnalyzeProject(const TLvxAnalyzerOptions& Options,
                                             bool QuickAnalysis) {
   FLineWriter.SetCallback(Callback);
   ParsedLineTotal.store(0);
+  // The project's files stay as they are while it is read: every folder is
+  // listed once for the whole run.
+  THostFolderCache FolderCache;
   try {
     FOptions = Options;
     try {

@@ -1,15 +1,26 @@
 #include "engine/parser/ParallelLoop.h"
 
 #include <algorithm>
+#include <atomic>
 #include <exception>
 #include <mutex>
 #include <thread>
 
 namespace korvane {
 
+namespace {
+std::atomic<std::int32_t> GDefaultWorkers{0};
+}  // namespace
+
 std::int32_t DefaultParallelWorkers() {
+  if (const std::int32_t Set = GDefaultWorkers.load(std::memory_order_relaxed); Set > 0)
+    return Set;
   const unsigned N = std::thread::hardware_concurrency();
   return static_cast<std::int32_t>(std::clamp(N, 1u, 8u));
+}
+
+void SetDefaultParallelWorkers(std::int32_t Workers) {
+  GDefaultWorkers.store(Workers < 0 ? 0 : Workers, std::memory_order_relaxed);
 }
 
 namespace {

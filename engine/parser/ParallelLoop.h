@@ -47,6 +47,11 @@ using TParallelLoopBody = std::function<void(std::int32_t Index, TParallelLoopSt
 // machine, at most 8, at least 1.
 std::int32_t DefaultParallelWorkers();
 
+// From now on DefaultParallelWorkers answers Workers (at least 1); 0 goes
+// back to the machine's count. Runs that start later use it: this is how a
+// benchmark compares one worker with several.
+void SetDefaultParallelWorkers(std::int32_t Workers);
+
 // Runs Body for every index from Low to High (both included) on Workers
 // threads (at most one per iteration). With one worker, or one iteration,
 // the iterations run in order on the calling thread.

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 
 #include "PlatformTestSupport.h"
 #include "engine/core/platform/HostPath.h"
@@ -57,7 +58,9 @@ TEST_F(HostPathTest, DriveMapFromEnvironmentAndBadEntries) {
   EXPECT_EQ(ToHostPath("D:\\x"), "/set/x");
 }
 
-class HostPathTreeTest : public HostPathTest {
+// Every lookup over the tree runs without and with kept folder listings
+// (the way an analysis run looks files up); the answers must be the same.
+class HostPathTreeTest : public HostPathTest, public ::testing::WithParamInterface<bool> {
  protected:
   void SetUp() override {
     ASSERT_FALSE(dir.Path().empty());
@@ -70,11 +73,18 @@ class HostPathTreeTest : public HostPathTest {
     std::filesystem::create_directories(dir / "Kinds/Data");
     std::filesystem::create_directories(dir / "src");
     WriteBytes(dir / "\xC3\x84rger.pas", "x");  // A with diaeresis
+    if (GetParam()) cache.emplace();
   }
   TempDir dir;
+  std::optional<THostFolderCache> cache;
 };
 
-TEST_F(HostPathTreeTest, FindsFilesWithoutRegardToCase) {
+INSTANTIATE_TEST_SUITE_P(FolderListings, HostPathTreeTest, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& Info) {
+                           return Info.param ? "Kept" : "Read";
+                         });
+
+TEST_P(HostPathTreeTest, FindsFilesWithoutRegardToCase) {
   EXPECT_EQ(FindHostFile("vcl.forms.pas", dir.Path()), dir / "Vcl.Forms.PAS");
   EXPECT_EQ(FindHostFile(dir / "VCL.FORMS.pas"), dir / "Vcl.Forms.PAS");
   EXPECT_EQ(FindHostFile("vcl.forms", dir.Path()), "");  // the extension is the caller's
@@ -85,7 +95,7 @@ TEST_F(HostPathTreeTest, FindsFilesWithoutRegardToCase) {
   EXPECT_EQ(FindHostFile("Sub\\Missing\\File.Txt", dir.Path()), "");
 }
 
-TEST_F(HostPathTreeTest, FindsThroughTheDriveMap) {
+TEST_P(HostPathTreeTest, FindsThroughTheDriveMap) {
   SetDriveMap("X=" + dir.Path());
   EXPECT_EQ(FindHostFile("X:\\SUB\\Deep\\FILE.TXT"), dir / "Sub/Deep/File.Txt");
   EXPECT_TRUE(FileExists("x:\\inc\\DEFS.inc"));
@@ -94,19 +104,19 @@ TEST_F(HostPathTreeTest, FindsThroughTheDriveMap) {
   EXPECT_FALSE(FileExists("X:\\Sub"));
 }
 
-TEST_F(HostPathTreeTest, PrefersExactMatchThenAStableChoice) {
+TEST_P(HostPathTreeTest, PrefersExactMatchThenAStableChoice) {
   EXPECT_EQ(FindHostFile("Both/unit1.pas", dir.Path()), dir / "Both/unit1.pas");
   EXPECT_EQ(FindHostFile("Both/Unit1.pas", dir.Path()), dir / "Both/Unit1.pas");
   // Neither spelling given: the first name in byte order, every time.
   EXPECT_EQ(FindHostFile("both/UNIT1.PAS", dir.Path()), dir / "Both/Unit1.pas");
 }
 
-TEST_F(HostPathTreeTest, FileAndFolderLookupsTakeTheRightKind) {
+TEST_P(HostPathTreeTest, FileAndFolderLookupsTakeTheRightKind) {
   EXPECT_EQ(FindHostFile("KINDS/DATA", dir.Path()), dir / "Kinds/data");
   EXPECT_EQ(FindHostDirectory("KINDS/DATA", dir.Path()), dir / "Kinds/Data");
 }
 
-TEST_F(HostPathTreeTest, ForceDirectoriesReusesFoldersOfAnotherCase) {
+TEST_P(HostPathTreeTest, ForceDirectoriesReusesFoldersOfAnotherCase) {
   EXPECT_TRUE(ForceDirectories(dir / "SUB\\New\\Deeper\\"));
   EXPECT_TRUE(std::filesystem::is_directory(dir / "Sub/New/Deeper"));
   EXPECT_FALSE(std::filesystem::exists(dir / "SUB"));
@@ -115,10 +125,32 @@ TEST_F(HostPathTreeTest, ForceDirectoriesReusesFoldersOfAnotherCase) {
   EXPECT_FALSE(ForceDirectories(""));
 }
 
-TEST_F(HostPathTreeTest, WritingGoesToTheExistingSpelling) {
+TEST_P(HostPathTreeTest, WritingGoesToTheExistingSpelling) {
   EXPECT_EQ(HostPathForWriting(dir / "sub/deep/FILE.TXT"), dir / "Sub/Deep/File.Txt");
   EXPECT_EQ(HostPathForWriting(dir / "SUB\\DEEP\\New.ini"), dir / "Sub/Deep/New.ini");
   EXPECT_EQ(HostPathForWriting(dir / "Nowhere/New.ini"), dir / "Nowhere/New.ini");
+}
+
+TEST_F(HostPathTest, KeptListingsLastAsLongAsTheirScope) {
+  TempDir dir;
+  ASSERT_FALSE(dir.Path().empty());
+  WriteBytes(dir / "Old.pas", "x");
+  {
+    THostFolderCache outer;
+    EXPECT_EQ(FindHostFile("old.pas", dir.Path()), dir / "Old.pas");
+    WriteBytes(dir / "Late.pas", "x");
+    {
+      THostFolderCache inner;  // scopes nest: the listing read above still holds
+      EXPECT_EQ(FindHostFile("late.pas", dir.Path()), "");
+    }
+    EXPECT_EQ(FindHostFile("late.pas", dir.Path()), "");
+    // A folder made meanwhile is found: making it drops the listings.
+    EXPECT_TRUE(ForceDirectories(dir / "New/Below"));
+    EXPECT_EQ(FindHostDirectory("NEW\\below", dir.Path()), dir / "New/Below");
+    EXPECT_EQ(FindHostFile("LATE.PAS", dir.Path()), dir / "Late.pas");
+  }
+  WriteBytes(dir / "After.pas", "x");
+  EXPECT_EQ(FindHostFile("after.pas", dir.Path()), dir / "After.pas");
 }
 
 }  // namespace

@@ -420,3 +420,14 @@ TEST(ParallelLoop, RunsEveryIndexOnceAndStops) {
   EXPECT_EQ(Last, 9);
   ParallelFor(5, 4, 4, [](std::int32_t, TParallelLoopState&) { FAIL(); });
 }
+
+TEST(ParallelLoop, ASetWorkerCountReachesManagersMadeLater) {
+  const std::int32_t Machine = DefaultParallelWorkers();
+  SetDefaultParallelWorkers(1);
+  EXPECT_EQ(DefaultParallelWorkers(), 1);
+  EXPECT_EQ(TExprManager().Workers(), 1);
+  SetDefaultParallelWorkers(5);
+  EXPECT_EQ(TExprManager().Workers(), 5);
+  SetDefaultParallelWorkers(0);
+  EXPECT_EQ(DefaultParallelWorkers(), Machine);
+}

@@ -6,6 +6,8 @@
 #include <sys/types.h>
 
 #include <array>
+#include <memory>
+#include <unordered_map>
 #include <cerrno>
 #include <cstdlib>
 #include <mutex>
@@ -125,10 +127,89 @@ bool HasKind(const std::string& hostPath, Want want) {
   return false;
 }
 
+// --- Folder listings kept during a run -----------------------------------
+//
+// A run looks for every unit along every search folder, so the same folders
+// are listed again and again; while a THostFolderCache lives, each folder is
+// read once and its names answer the later lookups.
+
+enum class EntryKind : unsigned char { Unknown, File, Directory };
+
+struct TFolderListing {
+  bool Readable = false;
+  std::unordered_map<std::string, EntryKind> Exact;            // name -> kind
+  std::unordered_multimap<std::string, std::string> ByFolded;  // folded name -> name
+};
+
+std::mutex gCacheLock;
+int gCacheDepth = 0;
+std::unordered_map<std::string, std::shared_ptr<const TFolderListing>> gListings;
+
+std::shared_ptr<const TFolderListing> ReadListing(const std::string& folder) {
+  auto listing = std::make_shared<TFolderListing>();
+  DIR* dir = ::opendir(folder.empty() ? "." : folder.c_str());
+  if (!dir) return listing;
+  listing->Readable = true;
+  while (dirent* entry = ::readdir(dir)) {
+    std::string name = entry->d_name;
+    if (name == "." || name == "..") continue;
+    EntryKind kind = EntryKind::Unknown;  // links and unknown types are looked at when asked
+    if (entry->d_type == DT_DIR)
+      kind = EntryKind::Directory;
+    else if (entry->d_type != DT_UNKNOWN && entry->d_type != DT_LNK)
+      kind = EntryKind::File;
+    listing->ByFolded.emplace(FoldCase(name), name);
+    listing->Exact.emplace(std::move(name), kind);
+  }
+  ::closedir(dir);
+  return listing;
+}
+
+// The folder's listing when a cache is active, else null.
+std::shared_ptr<const TFolderListing> CachedListing(const std::string& folder) {
+  std::lock_guard lock(gCacheLock);
+  if (gCacheDepth == 0) return nullptr;
+  auto it = gListings.find(folder);
+  if (it != gListings.end()) return it->second;
+  auto listing = ReadListing(folder);
+  gListings.emplace(folder, listing);
+  return listing;
+}
+
+void ForgetListings() {
+  std::lock_guard lock(gCacheLock);
+  gListings.clear();
+}
+
 // The name in the folder that equals name without regard to case and has the
 // wanted kind; of several, the first in byte order, so the choice does not
 // depend on the order the folder lists them. Empty when none.
+bool KindMatches(EntryKind kind, const std::string& hostPath, Want want) {
+  switch (kind) {
+    case EntryKind::Unknown: return HasKind(hostPath, want);
+    case EntryKind::File: return want != Want::Directory;
+    case EntryKind::Directory: return want != Want::File;
+  }
+  return false;
+}
+
+// FindInFolder over a kept listing.
+std::string FindInListing(const TFolderListing& listing, const std::string& folder,
+                          std::string_view name, Want want) {
+  std::string best;
+  auto [first, last] = listing.ByFolded.equal_range(FoldCase(name));
+  for (auto it = first; it != last; ++it) {
+    const std::string& candidate = it->second;
+    if (!best.empty() && candidate >= best) continue;
+    if (!KindMatches(listing.Exact.at(candidate), JoinHost(folder, candidate), want)) continue;
+    best = candidate;
+  }
+  return best;
+}
+
 std::string FindInFolder(const std::string& folder, std::string_view name, Want want) {
+  if (auto listing = CachedListing(folder); listing && listing->Readable)
+    return FindInListing(*listing, folder, name, want);
   DIR* dir = ::opendir(folder.empty() ? "." : folder.c_str());
   if (!dir) return {};
   std::string folded = FoldCase(name);
@@ -159,19 +240,38 @@ std::string FindEntry(std::string_view path, std::string_view baseFolder, Want w
     std::string base = ToHostPath(baseFolder);
     if (!base.empty()) host = NormalizeSlashPath(JoinHost(base, host));
   }
-  if (HasKind(host, want)) return StripTrailingSlash(host);
-
   bool absolute = host.front() == '/';
   std::vector<std::string> parts = SplitComponents(host);
+  // Without kept listings one look at the whole path settles most lookups;
+  // with them the listings answer without asking the file system.
+  const bool cached = [] {
+    std::lock_guard lock(gCacheLock);
+    return gCacheDepth > 0;
+  }();
+  if (!cached && HasKind(host, want)) return StripTrailingSlash(host);
+
   std::string current = absolute ? "/" : "";
   for (std::size_t k = 0; k < parts.size(); ++k) {
     const std::string& part = parts[k];
     Want step = k + 1 == parts.size() ? want : Want::Directory;
-    if (part == "..") {  // only leading steps of a relative path are left
+    if (part == ".." || part == ".") {  // only leading steps of a relative path are left
       current = JoinHost(current, part);
+      if (k + 1 == parts.size() && !HasKind(current, want)) return {};
       continue;
     }
     std::string exact = JoinHost(current, part);
+    std::shared_ptr<const TFolderListing> listing = cached ? CachedListing(current) : nullptr;
+    if (listing && listing->Readable) {
+      auto it = listing->Exact.find(part);
+      if (it != listing->Exact.end() && KindMatches(it->second, exact, step)) {
+        current = std::move(exact);
+        continue;
+      }
+      std::string found = FindInListing(*listing, current, part, step);
+      if (found.empty()) return {};
+      current = JoinHost(current, found);
+      continue;
+    }
     if (HasKind(exact, step)) {
       current = std::move(exact);
       continue;
@@ -185,6 +285,16 @@ std::string FindEntry(std::string_view path, std::string_view baseFolder, Want w
 }
 
 }  // namespace
+
+THostFolderCache::THostFolderCache() {
+  std::lock_guard lock(gCacheLock);
+  ++gCacheDepth;
+}
+
+THostFolderCache::~THostFolderCache() {
+  std::lock_guard lock(gCacheLock);
+  if (--gCacheDepth == 0) gListings.clear();
+}
 
 void SetDriveMap(std::string_view mapText) {
   DriveRoots roots = ParseDriveMap(mapText);
@@ -266,6 +376,7 @@ bool ForceDirectories(std::string_view path) {
     }
     if (::mkdir(exact.c_str(), 0777) != 0 && !(errno == EEXIST && HasKind(exact, Want::Directory)))
       return false;
+    ForgetListings();
     current = std::move(exact);
   }
   return true;

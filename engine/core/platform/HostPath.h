@@ -47,6 +47,20 @@ std::string HostPathForWriting(std::string_view path);
 bool FileExists(std::string_view path);
 bool DirectoryExists(std::string_view path);
 
+// While an object of this class lives, every folder listed to find a name
+// without regard to case is read once and its listing answers the later
+// lookups, which then need no call to the file system; the listings are
+// dropped when the last such object ends. For a run that reads a project
+// whose files do not change meanwhile: a file made later in a listed folder
+// is not found until then (ForceDirectories drops the listings itself).
+class THostFolderCache {
+ public:
+  THostFolderCache();
+  ~THostFolderCache();
+  THostFolderCache(const THostFolderCache&) = delete;
+  THostFolderCache& operator=(const THostFolderCache&) = delete;
+};
+
 // Creates the folder with all missing parents, reusing existing folders whose
 // names differ only in case. True when the folder exists afterwards.
 bool ForceDirectories(std::string_view path);
