@@ -85,9 +85,13 @@ void CollectAncestorNamesakesRange(const TAbsBaseElement* Element, TList& List,
   const std::int32_t Count = IdList.NumItems();
   if (Last < 0 || Last >= Count) Last = Count - 1;
   if (First < 0) First = 0;
+  const std::int32_t Key = Element->NameKey();
   for (std::int32_t i = First; i <= Last; ++i) {
-    const TAbsBaseElement* E = AsBase(ItemOf(IdList, i));
-    if (!E || E->NameKey() != Element->NameKey() || !E->Owner()) continue;
+    // The name first: it rules out nearly every entry without the class test.
+    const TAbsElement* Item = ItemOf(IdList, i);
+    if (!Item || Item->NameKey() != Key) continue;
+    const TAbsBaseElement* E = AsBase(Item);
+    if (!E || !E->Owner()) continue;
     if (E->Owner() == Element->Owner()) continue;
     if (IsOwnedBy(E->Owner(), Element->Owner())) List.Add(const_cast<TAbsBaseElement*>(E));
   }

@@ -76,9 +76,11 @@ void AppendOverloadSiblings(const TAbsSubprog* Sub, std::int32_t Key, std::int32
                             std::int32_t NumGenericArgs, const TIdList* L, TList& List) {
   if (!L) return;
   for (std::int32_t i = 0; i < L->NumItems(); ++i) {
-    const TAbsSubprog* M = AsSubprog(L->GetItem(i));
-    if (!M || M == Sub || !M->HasDirective(TDirective::pdOverload) || M->NameKey() != Key)
-      continue;
+    // The name first: it rules out nearly every entry without the class test.
+    const TAbsElement* E = L->GetItem(i);
+    if (!E || E->NameKey() != Key) continue;
+    const TAbsSubprog* M = AsSubprog(E);
+    if (!M || M == Sub || !M->HasDirective(TDirective::pdOverload)) continue;
     if (!OverloadOwnerFits(M, Sub)) continue;
     if (M->NumGenericArgs() != NumGenericArgs) continue;
     if (!ArgCountFitsSubprog(M, NumArgs)) continue;
@@ -148,7 +150,9 @@ TAbsSubprog* FindInterfaceMethodImplemented(const TAbsSubprog* Method, const TPa
     const TPascalType* Intf = Type->InterfaceItem(k);
     if (!Intf) continue;
     for (std::int32_t i = 0; i < L->NumItems(); ++i) {
-      const TAbsSubprog* E = AsSubprog(L->GetItem(i));
+      const TAbsElement* Item = L->GetItem(i);
+      if (!Item || Item->NameKey() != Method->NameKey()) continue;  // equal headings share the name
+      const TAbsSubprog* E = AsSubprog(Item);
       if (E && E->Owner() == Intf && Method->IsEqual(E)) return const_cast<TAbsSubprog*>(E);
     }
   }
