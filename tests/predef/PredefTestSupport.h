@@ -35,6 +35,15 @@ using EF = TElementFlags;
 using KT = TPascalKindOfType;
 using IK = TPascalIdKind;
 
+// The element a symbol table starting from the name-key array finds for
+// Name in the current run (its globals' string table); nil when the name
+// has no slot.
+inline TAbsElement* LookupPredefined(std::string_view Name) {
+  const std::int32_t K = AnalysisGlobals->StringTable->GetKey(Name);
+  if (K < 0 || K >= PredefinedNameKeyArray->GetCount()) return nullptr;
+  return static_cast<TAbsElement*>(PredefinedNameKeyArray->GetListValue(K));
+}
+
 class PredefRun : public ::testing::Test {
  protected:
   void SetUp() override { BeginRun(); }
@@ -93,11 +102,7 @@ class PredefRun : public ::testing::Test {
 
   // The element a symbol table starting from the name-key array finds for
   // Name; nil when the name has no slot.
-  TAbsElement* Lookup(std::string_view Name) const {
-    const std::int32_t K = Key(Name);
-    if (K < 0 || K >= PredefinedNameKeyArray->GetCount()) return nullptr;
-    return static_cast<TAbsElement*>(PredefinedNameKeyArray->GetListValue(K));
-  }
+  TAbsElement* Lookup(std::string_view Name) const { return LookupPredefined(Name); }
   template <typename T>
   T* LookupAs(std::string_view Name, EC Class) const {
     TAbsElement* E = Lookup(Name);

@@ -239,13 +239,46 @@ TEST_F(SystemD12, Win32Rows) {
       {899, "const sLineBreak"},
       {902, "type HINST ktUInt32"},
       {911, "proc GetMemoryManager(49 TMemoryManager) [deprecated, overload]"},
+      // The memory-manager counters are deprecated.
+      {923, "var AllocMemCount: Integer [deprecated]"},
+      {924, "var AllocMemSize: Integer [deprecated]"},
       {943, "const fmClosed = \"$D7B0\""},
+      // The file and text records: arrays have a kind only; _PAnsiChr,
+      // which no type bears, gives the record registered just before.
+      {955, "field BufPtr of TFileRec: TFileRec {33}"},
+      {960, "field UserData of TFileRec: <ktArrayDyn> {33}"},
+      {961, "field Name of TFileRec: <ktArrayDyn> {33}"},
+      {965, "field Buffer of TTextRec: TTextBuf {33}"},
+      {969, "field MBCSBuffer of TTextRec: <ktArrayDyn> {33}"},
+      {970, "field UTF16Buffer of TTextRec: <ktArrayDyn> {33}"},
       {979, "func Flush(49 Text): Integer"},
       {983, "proc Move(48 -, 50 -, 46 NativeInt)"},
       {989, "func UpCase(46 TFileIOFunc): TFileIOFunc [overload]"},
       {1063, "func UTF8ToString(47 ktArrayDyn): UnicodeString [deprecated, overload]"},
+      {1105, "func LoadResourceModule(46 PChar, 46 Boolean =): THandle"},
+      {1106, "proc EnumModules(46 TEnumModuleFunc, 46 Pointer) [overload]"},
+      {1109, "proc EnumResourceModules(46 TEnumModuleFuncLW, 46 Pointer) [overload]"},
+      {1113, "proc RemoveModuleUnloadProc(46 TModuleUnloadProcLW) [overload]"},
+      // Empty type names: no type and no kind.
+      {1116, "field Module of TResStringRec: - {33}"},
+      {1118, "var LoadResStringFunc: -"},
       {1132, "field aSingle of TSingleRec: Single {29}"},
+      // TSingleRec's methods: record methods, private up to SetSign.
+      {1135, "sproc InternalSetBytes of TSingleRec(46 Cardinal, 47 UInt8) {29}"},
+      {1136, "sproc InternalSetWords of TSingleRec(46 Cardinal, 47 UInt16) {29}"},
+      {1139, "sproc SetBytes of TSingleRec(46 Cardinal, 47 UInt8) {29}"},
+      {1140, "sproc SetWords of TSingleRec(46 Cardinal, 47 UInt16) {29}"},
+      {1146, "sproc SetSign of TSingleRec(46 Boolean) {29}"},
+      {1147, "sfunc Exponent of TSingleRec(): Integer {33}"},
+      {1151, "sproc BuildUp of TSingleRec(47 Boolean, 47 UInt64, 47 Integer) {33}"},
+      {1153, "op Explicit of TSingleRec(46 TSingleRec): Extended {33}"},
       {1166, "op Explicit of TExtended80Rec(46 TExtended80Rec): Extended {33}"},
+      {1169, "func Int(47 Double): Double [overload]"},
+      {1177, "func Tangent(47 Double): Double [overload]"},
+      {1178, "proc SineCosine(47 Double, 49 Double, 49 Double) [overload]"},
+      {1181, "proc Mark() [deprecated]"},
+      {1182, "proc Release() [deprecated]"},
+      {1183, "var AlternateWriteUnicodeStringProc: -"},
       {1207, "field ExceptionInformation of TExceptionRecord: <ktArrayDyn> {33}"},
       {1215, "field ContextRecord of TExceptionPointers: TExceptionPointers {33}"},
       {1231, "proc SetAnsiString(46 TExceptionPointers, 46 TExceptionPointers, 46 Integer, 46 Word) [overload]"},
@@ -260,6 +293,9 @@ TEST_F(SystemD12, Win32Rows) {
   });
   // The second HINST and PackageInfo are other elements than the first.
   EXPECT_NE(Row(14), Row(902));
+  // BufPtr's record is TFileRec itself, with its kind.
+  EXPECT_EQ(RowAs<TPascalField>(955)->PasType(), Row(948));
+  EXPECT_EQ(RowAs<TPascalField>(955)->PasTypeKind(), KT::ktRecord);
   EXPECT_EQ(Describe(Row(812)), "type PackageInfo ktPointer");
 }
 
