@@ -109,7 +109,10 @@ void TParserContext::ApplyTokenRules() {
   TExprRecorder& Rec = *FExprRecorder;
   switch (FCurrToken) {
     case TToken::toSymbol:
-      if (GetReservedWordKind(FCurrTokenString) == TCodeKind::sNone) FNumSymbolsToResolve = 1;
+      if (GetReservedWordKind(FCurrTokenString) == TCodeKind::sNone) {
+        FNumSymbolsToResolve = 1;
+        FConditionOfPendingSymbol = M::mtUnknown;
+      }
       if (SameTextAscii(FCurrTokenString, "Exit") || SameTextAscii(FCurrTokenString, "Halt") ||
           SameTextAscii(FCurrTokenString, "Break") || SameTextAscii(FCurrTokenString, "Continue"))
         FCurrSpecialLoc = Location();
@@ -170,7 +173,7 @@ void TParserContext::ApplyTokenRules() {
       break;
     case TToken::toSemicolon:
       PopMinorDeclType(D::dtResourceString);
-      PopMinorCodeType(M::mtRepeatCondition);
+      EndCondition(M::mtRepeatCondition);
       if (!(FNumSymbolsToResolve != 0 && Rec.ExprType() != TExprType::exConstDeclaration &&
             Rec.ExprType() != TExprType::exDefaultParam))
         StopRecording();
@@ -202,6 +205,12 @@ void TParserContext::ApplyTokenRules() {
   }
 }
 
+void TParserContext::EndCondition(TMinorCodeType Typ) {
+  if (!InMinorCodeType(Typ)) return;
+  if (FNumSymbolsToResolve > 0) FConditionOfPendingSymbol = Typ;
+  PopMinorCodeType(Typ);
+}
+
 void TParserContext::SetCurrKeyword(TCodeKind Value) {
   using K = TCodeKind;
   FPrevKeyword = FCurrKeyword;
@@ -221,7 +230,7 @@ void TParserContext::SetCurrKeyword(TCodeKind Value) {
       if (InMinorCodeType(M::mtForInit2))
         PopMinorCodeType(M::mtForInit2);
       else if (InMinorCodeType(M::mtWhileCondition))
-        PopMinorCodeType(M::mtWhileCondition);
+        EndCondition(M::mtWhileCondition);
       StopRecording();
       break;
     case K::sDownTo:
@@ -261,7 +270,7 @@ void TParserContext::SetCurrKeyword(TCodeKind Value) {
       break;
     case K::sThen:
       StopRecording();
-      PopMinorCodeType(M::mtIfCondition);
+      EndCondition(M::mtIfCondition);
       break;
     case K::sThreadVar:
       PushMinorDeclType(D::dtThreadVarDeclaration);

@@ -268,13 +268,22 @@ class TParserContext : public TSubprogContext, public TLabelContext {
   void ClearMinorCodeTypeStack() { FMinorCodeTypeStack.Clear(); }
   bool InMinorCodeType(TMinorCodeType Typ) const { return FMinorCodeTypeStack.Exists(Typ); }
   bool InAnonymousCode() const { return InMinorCodeType(TMinorCodeType::mtInAnonymous); }
-  bool InIfCondition() const { return InMinorCodeType(TMinorCodeType::mtIfCondition); }
-  bool InRepeatCondition() const { return InMinorCodeType(TMinorCodeType::mtRepeatCondition); }
-  bool InWhileCondition() const { return InMinorCodeType(TMinorCodeType::mtWhileCondition); }
+  // The last identifier of a condition is resolved once the word after the
+  // condition (then, do, the ";" after until) has been read: it still
+  // counts as lying in the condition.
+  bool InIfCondition() const { return InCondition(TMinorCodeType::mtIfCondition); }
+  bool InRepeatCondition() const { return InCondition(TMinorCodeType::mtRepeatCondition); }
+  bool InWhileCondition() const { return InCondition(TMinorCodeType::mtWhileCondition); }
   const TMinorCodeTypeStack& MinorCodeTypeStack() const { return FMinorCodeTypeStack; }
   // In a unit's initialization / finalization section.
   bool InInitializationCode() const override;
   bool InFinalizationCode() const override;
+  bool InCondition(TMinorCodeType Typ) const {
+    return InMinorCodeType(Typ) ||
+           (FNumSymbolsToResolve > 0 && FConditionOfPendingSymbol == Typ);
+  }
+  // Pops the condition Typ; a symbol still to be resolved keeps lying in it.
+  void EndCondition(TMinorCodeType Typ);
 
   // --- Minor declaration kinds -------------------------------------------------
 
@@ -444,6 +453,8 @@ class TParserContext : public TSubprogContext, public TLabelContext {
   std::int32_t FNextTypeNumber = 0;
   std::int32_t FNumPendingWith = 0;
   std::int32_t FNumSymbolsToResolve = 0;
+  // The condition that ended after the symbol still to be resolved.
+  TMinorCodeType FConditionOfPendingSymbol = TMinorCodeType::mtUnknown;
   std::int32_t FNumPendingBrackets = 0;
   std::int32_t FNumPendingParens = 0;
   TAbstractParser* FParser;

@@ -258,6 +258,25 @@ TEST_F(StatementRun, WhileAndRepeatLoopsHoldTheirBodies) {
   EXPECT_THAT(Lines(Structures.EmptyRepeat), ElementsAre(Mark("EmptyRepeat")));
 }
 
+TEST_F(StatementRun, IdentifiersOfAConditionKnowTheyLieInIt) {
+  Examine("Conditions.pas");
+  auto* A = Named<TAbsBaseElement>(Ids->ParamsList, "A");
+  auto* B = Named<TAbsBaseElement>(Ids->ParamsList, "B");
+  auto* F = Named<TAbsBaseElement>(Ids->ParamsList, "F");
+  // The last identifier before then, do or the ";" after until counts too.
+  EXPECT_THAT(RefLines(F, KT::kfInIfCondition), ElementsAre(Mark("IfLast")));
+  EXPECT_THAT(RefLines(A, KT::kfInIfCondition), ElementsAre(Mark("IfCompare")));
+  EXPECT_THAT(RefLines(B, KT::kfInIfCondition), ElementsAre(Mark("IfCompare")));
+  EXPECT_THAT(RefLines(A, KT::kfInWhileCondition), ElementsAre(Mark("While")));
+  EXPECT_THAT(RefLines(B, KT::kfInWhileCondition), ElementsAre(Mark("While")));
+  EXPECT_THAT(RefLines(A, KT::kfInRepeatCondition), ElementsAre(Mark("Until")));
+  EXPECT_THAT(RefLines(B, KT::kfInRepeatCondition), ElementsAre(Mark("Until")));
+  // What follows a condition does not lie in it.
+  for (auto* E : {A, B})
+    for (KT K : {KT::kfInIfCondition, KT::kfInWhileCondition, KT::kfInRepeatCondition})
+      EXPECT_THAT(RefLines(E, K), ::testing::Not(::testing::Contains(Mark("After"))));
+}
+
 // --- Try, raise ------------------------------------------------------------------------
 
 TEST_F(StatementRun, TryExceptWithHandlersAndElse) {

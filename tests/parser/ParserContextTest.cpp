@@ -71,7 +71,8 @@ TEST_F(ParserContext, IfConditionIsRecordedUntilThen) {
   EXPECT_TRUE(Ctx->ExprRecorder().IsRecording());
   EXPECT_EQ(Ctx->ExprRecorder().ExprType(), X::exIfCondition);
   ASSERT_TRUE(ReadTo("then"));
-  EXPECT_FALSE(Ctx->InIfCondition());
+  EXPECT_FALSE(Ctx->InMinorCodeType(M::mtIfCondition));
+  EXPECT_TRUE(Ctx->InIfCondition()) << "B, still to be resolved, lies in the condition";
   EXPECT_FALSE(Ctx->ExprRecorder().IsRecording());
   const auto E = Made();
   ASSERT_EQ(E.size(), 1u);
@@ -148,15 +149,17 @@ TEST_F(ParserContext, WhileRepeatAndRaiseKinds) {
   Source("while A do repeat until B; raise E;");
   EXPECT_TRUE(Ctx->InWhileCondition());
   ASSERT_TRUE(ReadTo("do"));
-  EXPECT_FALSE(Ctx->InWhileCondition());
+  EXPECT_TRUE(Ctx->InWhileCondition()) << "A, still to be resolved, lies in the condition";
   Resolve(A);  // resolved once its condition was made
+  EXPECT_FALSE(Ctx->InWhileCondition());
   ASSERT_TRUE(ReadTo("until"));
   EXPECT_TRUE(Ctx->InRepeatCondition());
   EXPECT_EQ(Ctx->ExprRecorder().ExprType(), X::exUntilCondition);
   ASSERT_TRUE(ReadTo(";"));
-  EXPECT_FALSE(Ctx->InRepeatCondition());
+  EXPECT_TRUE(Ctx->InRepeatCondition()) << "B, still to be resolved, lies in the condition";
   EXPECT_TRUE(Ctx->ExprRecorder().IsRecording()) << "B is still to be resolved";
   Resolve(B);
+  EXPECT_FALSE(Ctx->InRepeatCondition());
   EXPECT_FALSE(Ctx->ExprRecorder().IsRecording());
   ASSERT_TRUE(ReadTo("raise"));
   EXPECT_TRUE(Ctx->InMinorCodeType(M::mtRaise));
