@@ -216,6 +216,13 @@ TEST_F(SubprogRun, ExternalAndForwardHeadingsKeepTheInterfaceScope) {
   ASSERT_NE(Imported, nullptr);
   for (D Dir : {D::pdExternal, D::pdIndex, D::pdName, D::pdDelayed})
     EXPECT_TRUE(Imported->HasDirective(Dir)) << static_cast<int>(Dir);
+
+  // external 'lib' name 'x' dependency 'a', 'b': the libraries a static
+  // library needs.
+  TAbsSubprog* Linked = Sub("Linked");
+  ASSERT_NE(Linked, nullptr);
+  for (D Dir : {D::pdCdecl, D::pdExternal, D::pdName, D::pdDependency})
+    EXPECT_TRUE(Linked->HasDirective(Dir)) << static_cast<int>(Dir);
 }
 
 TEST_F(SubprogRun, ForwardHeadingsInTheInterfaceKeepItsScope) {
