@@ -1,7 +1,5 @@
 #include "engine/analysis/ProjectAnalyzer.h"
 
-#include "engine/core/platform/HostPath.h"
-
 #include <cstdlib>
 #include <fstream>
 #include <utility>
@@ -11,6 +9,7 @@
 #include "engine/analysis/ReportPass.h"
 #include "engine/core/Exceptions.h"
 #include "engine/core/Utf16.h"
+#include "engine/core/platform/HostPath.h"
 #include "engine/parser/ExprAnalysisHooks.h"
 #include "engine/parser/ParallelLoop.h"
 #include "engine/source/IdeEnvironment.h"

@@ -1,6 +1,6 @@
 // The code paths of subprograms parsed by the real parser: branches, the
 // limit of paths, try statements, jumps and raise statements; and the usage
-// of an element along those paths.
+// of an element along those paths, with the limits of that analysis.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -101,6 +101,21 @@ TEST_F(PathsRun, ExitKeepsTheEnclosingFinallyAndSkipsLaterOnes) {
     }
   }
   EXPECT_NE(P[0]->HasExit, P[1]->HasExit);
+}
+
+TEST_F(PathsRun, ExitInsideAFinallyPartEndsNoPath) {
+  // The finally lines are no longer plainly valid when the exits are
+  // looked at, so an Exit there ends no path: both ways through the if go
+  // on after the try, and the later try's finally stays reachable.
+  const TCodePathList& P = PathsOf("ExitInFinallyPart");
+  ASSERT_EQ(P.size(), 2u);
+  for (const TCodePath* Path : P) EXPECT_FALSE(Path->HasExit) << Path->ID;
+  EXPECT_THAT(StatusOf("ExitInFinallyPart", "ExitInFinallyPart"),
+              ::testing::ElementsAre(LS::vsValidInFinally, LS::vsInvalid));
+  EXPECT_THAT(StatusOf("ExitInFinallyPart", "AfterFinallyExit"),
+              ::testing::Each(LS::vsValidInFinally));
+  EXPECT_THAT(StatusOf("ExitInFinallyPart", "AfterExitingTry"), ::testing::Each(LS::vsValid));
+  EXPECT_THAT(StatusOf("ExitInFinallyPart", "LaterFinally"), ::testing::Each(LS::vsValidInFinally));
 }
 
 TEST_F(PathsRun, JumpsAndRaises) {
@@ -210,6 +225,102 @@ TEST_F(PathsRun, TooManyPathsGiveTooComplexAndResultsAreCached) {
   ASSERT_NE(First, nullptr);
   EXPECT_TRUE(First->Cached());
   EXPECT_EQ(First, Second);
+}
+
+// --- Limits of the usage analysis ----------------------------------------------------
+
+// The three limits, each reached by a generated routine and missed by one
+// that stops a step short of it: the number of analyses one request makes (each
+// var argument asks what the routine does with its parameter), their
+// nesting (a chain of routines handing a var parameter on) and the number
+// of path lists that the expansion of local calls combines.
+class UsageLimitsRun : public StructureRun {
+ protected:
+  // Handing V as a var argument to a routine that only reads it, N times.
+  static std::string PassesVarArgument(const std::string& Name, const std::string& V, int N) {
+    std::string T = "procedure " + Name + ";\nvar\n  " + V + ": Integer;\nbegin\n";
+    for (int I = 0; I < N; ++I) T += "  ReadsArg(" + V + ");\n";
+    return T + "end;\n\n";
+  }
+  // A local procedure with Branches ways through it, each setting V on
+  // its own line: one path list per way.
+  static std::string LocalBranches(const std::string& Name, const std::string& V, int Branches) {
+    std::string T = "  procedure " + Name + ";\n  begin\n";
+    for (int I = 1; I < Branches; ++I)
+      T += "    if A = " + std::to_string(I) + " then " + V + " := " + std::to_string(I) +
+           " else\n";
+    return T + "    " + V + " := 0;\n  end;\n\n";
+  }
+  // A routine calling local procedures of the given numbers of ways.
+  static std::string CallsLocals(const std::string& Name, const std::string& V,
+                                 const std::vector<int>& Ways) {
+    std::string T = "procedure " + Name + "(A: Integer);\nvar\n  " + V + ": Integer;\n\n";
+    for (std::size_t I = 0; I < Ways.size(); ++I)
+      T += LocalBranches(Name + "Local" + std::to_string(I), V, Ways[I]);
+    T += "begin\n";
+    for (std::size_t I = 0; I < Ways.size(); ++I)
+      T += "  " + Name + "Local" + std::to_string(I) + ";\n";
+    return T + "end;\n\n";
+  }
+
+  void SetUp() override {
+    StructureRun::SetUp();
+    std::string T = "unit Limits;\n\ninterface\n\nimplementation\n\n"
+                    "procedure ReadsArg(var P: Integer);\nvar\n  Q: Integer;\nbegin\n  Q := P;\n"
+                    "end;\n\n";
+    // The top request and one per argument: 1000 analyses, then 1001.
+    T += PassesVarArgument("Iter1000", "I1000", 999);
+    T += PassesVarArgument("Iter1001", "I1001", 1000);
+    // Chain1 hands its parameter to Chain2 and so on; Chain9 uses it.
+    T += "procedure Chain9(var P: Integer);\nbegin\n  P := P + 1;\nend;\n\n";
+    for (int I = 8; I >= 1; --I)
+      T += "procedure Chain" + std::to_string(I) + "(var P: Integer);\nbegin\n  Chain" +
+           std::to_string(I + 1) + "(P);\nend;\n\n";
+    // Nine analyses nested, then ten.
+    T += "procedure Nest9;\nvar\n  N9: Integer;\nbegin\n  Chain2(N9);\nend;\n\n";
+    T += "procedure Nest10;\nvar\n  N10: Integer;\nbegin\n  Chain1(N10);\nend;\n\n";
+    // 10 x 10 x 10 combined lists, then 7 x 11 x 13.
+    T += CallsLocals("Combine1000", "C1000", {10, 10, 10});
+    T += CallsLocals("Combine1001", "C1001", {7, 11, 13});
+    T += "end.\n";
+    TSourceModule* M = ExamineText("Limits.pas", T, SF::sfUnit);
+    ASSERT_NE(M, nullptr);
+    ASSERT_TRUE(M->ImplDone());
+    Structures.LoadStructIndex();
+    Handler = std::make_unique<TCodePathsHandler>(&Structures);
+  }
+  void TearDown() override {
+    Handler.reset();
+    StructureRun::TearDown();
+  }
+
+  std::unique_ptr<TCodePathsHandler> Handler;
+};
+
+TEST_F(UsageLimitsRun, EachLimitGivesTooComplexOneStepBeyondIt) {
+  struct TCase {
+    const char* Var;
+    const char* Sub;
+    bool TooComplex;
+  };
+  const TCase Cases[] = {
+      {"I1000", "Iter1000", false},    {"I1001", "Iter1001", true},
+      {"N9", "Nest9", false},          {"N10", "Nest10", true},
+      {"C1000", "Combine1000", false}, {"C1001", "Combine1001", true},
+  };
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Sub);
+    TListOfRefListsRef Lists;
+    const TRefListsUsageSet R =
+        AnalyzeUsageInSubOf(&Structures, Handler.get(), Var(C.Var), Sub(C.Sub), 0, Lists);
+    if (C.TooComplex) {
+      // Exactly the too-complex flag (bit 1).
+      EXPECT_EQ(UsageSetToBits(R), 1u << 1);
+    } else {
+      EXPECT_TRUE(R.Contains(U::ruEmpty));
+      EXPECT_FALSE(R.Contains(U::ruTooComplex));
+    }
+  }
 }
 
 TEST(RefListCache, KeysUseTheFullIdentities) {

@@ -1,6 +1,6 @@
 // Whole runs of the project analyzer inside the test process: the lines a
 // program, a package and a unit produce, the failures and how the run ends
-// after them, quick analysis and module runs.
+// after them, quick analysis, module runs and the excluded folders.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -10,7 +10,9 @@
 #include "analysis/AnalysisRunSupport.h"
 #include "engine/analysis/AnalysisGlobals.h"
 #include "engine/core/Exceptions.h"
+#include "engine/core/platform/Registry.h"
 #include "engine/parser/ParallelLoop.h"
+#include "source/ProjectTestSupport.h"
 
 namespace korvane::testing {
 namespace {
@@ -303,6 +305,86 @@ TEST_F(ProjectAnalyzerRunTest, ModuleRunParsesTheReportedFileWithTheProjectEnvir
   TRunLines alone;
   AnalyzeInProcess(unit, alone);
   EXPECT_EQ(alone.Last(), "#");
+}
+
+// A unit of the program in each kind of folder: the project's own, a
+// vendor folder and the IDE's source folder (D: is the IDE's drive). Each
+// declares a routine nobody calls and, in its implementation, a local
+// variable nobody uses, so a reported unit always has findings.
+std::string UnitWithUnusedIdentifiers(std::string_view Name) {
+  const std::string n(Name);
+  return "unit " + n + ";\ninterface\nprocedure " + n + "Run;\nimplementation\nprocedure " + n +
+         "Run;\nvar\n  Unused: Integer;\nbegin\nend;\nend.\n";
+}
+
+TEST_F(ProjectAnalyzerRunTest, ExcludedFoldersOfTheOptionsAreNeitherReportedNorParsedInFull) {
+  IsolatedIde Ide;
+  const std::string Mine = P.Write("src/Mine.pas", UnitWithUnusedIdentifiers("Mine"));
+  const std::string Theirs = P.Write("vendor/Theirs.pas", UnitWithUnusedIdentifiers("Theirs"));
+  const std::string Rtl =
+      P.Write("d/Studio/source/rtl/RtlUnit.pas", UnitWithUnusedIdentifiers("RtlUnit"));
+  const std::string Dpr = P.Write("App.dpr",
+                                  "program App;\n"
+                                  "uses\n"
+                                  "  Mine in 'src\\Mine.pas',\n"
+                                  "  Theirs in 'vendor\\Theirs.pas',\n"
+                                  "  RtlUnit in 'd\\Studio\\source\\rtl\\RtlUnit.pas';\n"
+                                  "begin\n"
+                                  "end.\n");
+  const std::string Reg = P.Write("ide.reg",
+                                  "Windows Registry Editor Version 5.00\r\n\r\n"
+                                  "[HKEY_CURRENT_USER\\Software\\Embarcadero\\BDS\\23.0]\r\n"
+                                  "\"RootDir\"=\"D:\\\\Studio\\\\\"\r\n");
+  SetDriveMap("D=" + (P / "d"));
+
+  struct TCase {
+    const char* Name;
+    std::string ExcludedDirs;
+    bool ExcludeDelphiSource;
+    bool IdeKnown;  // the registry names the IDE's root folder
+    std::vector<std::string> Reported;
+  };
+  const std::vector<TCase> Cases = {
+      {"nothing excluded", "", false, true, {Mine, Theirs, Rtl}},
+      {"a folder", P / "vendor", false, true, {Mine, Rtl}},
+      // Relative to the project's folder; several folders, ";"-separated.
+      {"relative folders", "vendor;elsewhere", false, true, {Mine, Rtl}},
+      // The IDE's root folder with all its subfolders.
+      {"the IDE's source", "", true, true, {Mine, Theirs}},
+      {"both", P / "vendor", true, true, {Mine}},
+      // An IDE root that is not known excludes nothing.
+      {"the IDE's source, IDE unknown", "", true, false, {Mine, Theirs, Rtl}},
+  };
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    SetRegistryFiles(C.IdeKnown ? std::vector<std::string>{Reg} : std::vector<std::string>{});
+    TRunArgs Args;
+    ASSERT_TRUE(lvx::SetOptionText(Args.Options.ExcludedDirs, C.ExcludedDirs));
+    Args.Options.ExcludeDelphiSource = C.ExcludeDelphiSource ? 1 : 0;
+    TRunLines Lines;
+    AnalyzeInProcess(Dpr, Lines, Args);
+    EXPECT_EQ(Lines.Last(), Lines.CompletedEndLine());
+    // The files that findings name, and the units whose implementation was
+    // parsed: an excluded unit is read for its interface only.
+    std::vector<std::string> Files, Implementations;
+    for (const std::string& Line : Lines.WithPrefix("@")) {
+      const std::size_t From = Line.find(';', Line.find(';') + 1) + 1;
+      const std::string File = Line.substr(From, Line.find(';', From) - From);
+      if (std::find(Files.begin(), Files.end(), File) == Files.end()) Files.push_back(File);
+    }
+    for (const auto& [Path, Unit] : {std::pair{Mine, "Mine"}, std::pair{Theirs, "Theirs"},
+                                     std::pair{Rtl, "RtlUnit"}}) {
+      EXPECT_TRUE(Lines.Has(std::string("Parsing unit interface:  ") + Unit)) << Unit;
+      if (Lines.Has(std::string("Parsing unit implementation:  ") + Unit))
+        Implementations.push_back(Path);
+    }
+    std::sort(Files.begin(), Files.end());
+    std::vector<std::string> Expected = C.Reported;
+    std::sort(Expected.begin(), Expected.end());
+    EXPECT_EQ(Files, Expected);
+    std::sort(Implementations.begin(), Implementations.end());
+    EXPECT_EQ(Implementations, Expected);
+  }
 }
 
 TEST_F(ProjectAnalyzerRunTest, IfExpressionsOptionCountsAsTrue) {

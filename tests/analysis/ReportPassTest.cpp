@@ -359,5 +359,39 @@ TEST_F(ReportPassTest, DuplicateStatementsOfOneBlockAreReportedInFileOrder) {
   EXPECT_TRUE(Findings(Unselected).empty());
 }
 
+TEST_F(ReportPassTest, ModuleRunSkipsLocationFindingsInOtherUnits) {
+  // Front is the reported unit; Back, which it uses, is parsed with it and
+  // repeats a statement as Front does.
+  TProjectFolder P;
+  auto UnitText = [](std::string_view Name, std::string_view Uses) {
+    const std::string n(Name);
+    return "unit " + n + ";\ninterface\n" + std::string(Uses) + "procedure " + n +
+           "Twice;\nimplementation\nprocedure " + n + "Twice;\nbegin\n  WriteLn('" + n +
+           "');\n  WriteLn('" + n + "');\nend;\nend.\n";
+  };
+  const std::string Back = P.Write("Back.pas", UnitText("Back", ""));
+  const std::string Front = P.Write("Front.pas", UnitText("Front", "uses Back;\n"));
+  const std::string Project =
+      P.Write("Both.dpr", "program Both;\nuses Front, Back;\nbegin\n  FrontTwice;\n"
+                          "  BackTwice;\nend.\n");
+  auto Warn47 = [](const std::string& File, const std::string& Unit) {
+    return "@1;;" + File + ";WARN47;Duplicate lines;" +
+           std::to_string(LineOf(File, "WriteLn('" + Unit + "')", 2)) + ";1970";
+  };
+
+  AnalyzeInProcess(Project, L, AlertRunArgs());
+  std::vector<std::string> Whole = Findings(L);
+  std::sort(Whole.begin(), Whole.end());
+  EXPECT_EQ(Whole, (std::vector<std::string>{Warn47(Back, "Back"), Warn47(Front, "Front")}));
+
+  TRunArgs Args = AlertRunArgs();
+  Args.OnlyReportedPath = Front;
+  TRunLines Module;
+  AnalyzeInProcess(Project, Module, Args);
+  EXPECT_TRUE(Module.Has("Parsing unit implementation:  Back"));
+  EXPECT_EQ(Findings(Module), std::vector<std::string>{Warn47(Front, "Front")});
+  EXPECT_EQ(Module.Last(), "#1");
+}
+
 }  // namespace
 }  // namespace korvane::testing

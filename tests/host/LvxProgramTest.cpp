@@ -4,8 +4,10 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <regex>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -134,6 +136,39 @@ TEST_F(LvxProgramTest, WrongCommandLines) {
   TResult list = Lvx("--list-compilers");
   EXPECT_EQ(list.Status, 0);
   EXPECT_NE(list.Out.find("107\tD12Win32\tDelphi 12 (Win32)\n"), std::string::npos);
+}
+
+TEST_F(LvxProgramTest, BundledSampleGivesItsFindings) {
+  // The sample that scripts/run-sample.sh analyses, without a Delphi
+  // installation: the units of the Delphi library are not found.
+  ScopedEnv NoRegistry("KORVANE_REGISTRY_FILES", std::nullopt);
+  ScopedEnv NoDriveMap("KORVANE_DRIVE_MAP", std::nullopt);
+  const std::string Dir = std::string(KORVANE_SAMPLES_DIR) + "/Inventory/";
+  TResult r = Lvx(Quote(Dir + "Inventory.dpr"));
+  EXPECT_EQ(r.Status, 0) << r.Err;
+  const std::string Stock = Dir + "Stock.pas";
+  const std::string Pricing = Dir + "Pricing.pas";
+  const std::string Unused = "Identifiers never used";
+  const std::string Interfaced = "Interfaced identifiers that are used, but not outside of unit";
+  const std::vector<std::string> Expected = {
+      Stock + "(117): REDU1 " + Unused + " [Unused : Integer]",
+      Stock + "(117): REDU24 Local identifiers never used [Unused : Integer]",
+      Pricing + "(9): WARN1 " + Interfaced + " [VatRate : Float]",
+      Pricing + "(10): WARN1 " + Interfaced + " [Discount : Float]",
+      Pricing + "(12): REDU1 " + Unused + " [PriceOf]",
+      Pricing + "(13): REDU1 " + Unused + " [WithVat]",
+      Stock + "(35): REDU1 " + Unused + " [Find]",
+      Stock + "(19): REDU1 " + Unused + " [Take]",
+      Stock + "(15): REDU1 " + Unused + " [FObsolete : Boolean]",
+      Pricing + "(13): REDU1 " + Unused + " [Rounded : Boolean]",
+      Stock + "(23): REDU1 " + Unused + " [ReorderLevel : Integer]",
+      Stock + "(64): WARN47 Duplicate lines",
+  };
+  std::string ExpectedOut;
+  for (const std::string& Line : Expected) ExpectedOut += Line + "\n";
+  EXPECT_EQ(r.Out, ExpectedOut);
+  EXPECT_NE(r.Err.find("Parsing form file:  MainForm.dfm\n"), std::string::npos) << r.Err;
+  EXPECT_NE(r.Err.find("Analysis completed\nFound 12 issues\n"), std::string::npos) << r.Err;
 }
 
 TEST_F(LvxProgramTest, EngineIsLoadedFromTheProgramsOwnFolder) {
