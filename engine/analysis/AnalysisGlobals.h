@@ -11,10 +11,11 @@
 //
 // Besides the settings it owns the run's identifier lists (AllIds), the
 // interface GUIDs found in the sources, the duplicate-statement list, the
-// expression manager, the namespace handler and the source modules.
+// expression manager, the namespace handler, the source modules and the
+// cache of reference-list sets that usage analysis fills.
 //
-// The run's clone-code collection and its cache of reference-list sets
-// belong here too once they exist; neither is part of the engine yet.
+// The run's clone-code collection belongs here too once it exists; it is
+// not part of the engine yet.
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -63,12 +64,11 @@ using TIsDeclaredProc = std::function<bool(std::int32_t NameKey)>;
 
 class TAnalysisGlobals {
  public:
-  // Creates, in this order, the twenty identifier lists, the
-  // duplicate-statement list, the two exclusion lists, the expression
-  // manager, the GUID list, the include-file cache, the namespace handler,
-  // the alias and parsed-order lists, the module list, the two search-result
-  // lists and the two string tables (case-insensitive first); every other
-  // field starts zero, false, empty or nil.
+  // Creates, in this order, the two exclusion lists, the alias lists, the
+  // two search-result lists, the parsed-order list, the include-file cache,
+  // the namespace handler, the module list, the twenty identifier lists,
+  // the two string tables (case-insensitive first) and the expression
+  // manager; every other field starts zero, false, empty or nil.
   TAnalysisGlobals();
   // Frees the modules of the module list (from the last index down to 0)
   // while everything they may refer to still exists, then the list, the

@@ -50,7 +50,7 @@ class EAddObjectError : public EKorvaneError {
   EAddObjectError() : EKorvaneError("ERROR in AddObject") {}
 };
 
-class TObjectHandler : public TElementObjectHandler {
+class TObjectHandler final : public TElementObjectHandler {
  public:
   // None of the four is owned; each may be nil (no context: global scope,
   // nothing registered, names must be given; no symbol finder: nothing

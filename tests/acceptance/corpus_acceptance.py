@@ -13,9 +13,10 @@ import argparse
 import collections
 import os
 import re
-import resource
+import signal
 import subprocess
 import sys
+import threading
 import time
 
 PARSED = re.compile(r"^===Parsed (\d+) lines")
@@ -41,22 +42,45 @@ def find_projects(folders):
 
 
 def run_one(lvx, compiler, project, timeout):
+    """Runs lvx on one project; the child's own resource use comes from
+    wait4, so every row has its own peak memory."""
     start = time.monotonic()
+    # A group of its own, so that a hung run is stopped with whatever it started.
     proc = subprocess.Popen([lvx, "--raw", "-c", compiler, project],
-                            stdout=subprocess.PIPE, stderr=subprocess.PIPE)
-    try:
-        out, err = proc.communicate(timeout=timeout)
-        hung = False
-    except subprocess.TimeoutExpired:
-        proc.kill()
-        out, err = proc.communicate()
-        hung = True
+                            stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                            start_new_session=True)
+    output = {}
+
+    def drain(name, stream):
+        output[name] = stream.read()
+
+    readers = [threading.Thread(target=drain, args=("out", proc.stdout)),
+               threading.Thread(target=drain, args=("err", proc.stderr))]
+    for reader in readers:
+        reader.start()
+    hung = threading.Event()
+
+    def stop():
+        hung.set()
+        try:
+            os.killpg(proc.pid, signal.SIGKILL)
+        except ProcessLookupError:
+            pass
+
+    timer = threading.Timer(timeout, stop)
+    timer.start()
+    _pid, status, usage = os.wait4(proc.pid, 0)
+    timer.cancel()
+    proc.returncode = os.waitstatus_to_exitcode(status)
+    for reader in readers:
+        reader.join()
+    out, err = output.get("out", b""), output.get("err", b"")
     elapsed = time.monotonic() - start
     lines = out.decode("utf-8", "replace").splitlines()
     row = {
         "project": project, "units": 0, "lines": 0, "syntax": [], "notfound": 0,
         "checks": collections.Counter(), "seconds": elapsed, "status": proc.returncode,
-        "hung": hung, "ended": False, "stderr": err.decode("utf-8", "replace")[-400:],
+        "hung": hung.is_set(), "ended": False, "peak_mb": usage.ru_maxrss / 1024.0, "stderr": err.decode("utf-8", "replace")[-400:],
     }
     for line in lines:
         if UNIT_CAPTION.match(line):
@@ -93,16 +117,7 @@ def main():
     if not projects:
         print("no projects found", file=sys.stderr)
         return 1
-    rows = []
-    peak_before = 0
-    for project in projects:
-        row = run_one(args.lvx, args.compiler, project, args.timeout)
-        peak = resource.getrusage(resource.RUSAGE_CHILDREN).ru_maxrss
-        # ru_maxrss of the children is the largest child so far; a row shows
-        # it only when this run raised it.
-        row["peak_mb"] = peak / 1024.0 if peak > peak_before else None
-        peak_before = max(peak_before, peak)
-        rows.append(row)
+    rows = [run_one(args.lvx, args.compiler, project, args.timeout) for project in projects]
 
     sep = " | " if args.markdown else "  "
     header = ["project", "units", "lines", "syntax errors", "not found", "findings",
@@ -136,13 +151,13 @@ def main():
         cells = [os.path.relpath(row["project"], os.path.commonpath(args.folders)),
                  str(row["units"]), str(row["lines"]), str(len(row["syntax"])),
                  str(row["notfound"]), findings, "%.2f" % row["seconds"],
-                 "%.0f" % row["peak_mb"] if row["peak_mb"] else "", result]
+                 "%.0f" % row["peak_mb"], result]
         print(("| " + sep.join(cells) + " |") if args.markdown else sep.join(cells))
         for text in row["syntax"]:
             print("    " + text)
         if result.startswith(("CRASH", "NO END")):
             print("    " + row["stderr"].replace("\n", "\n    "))
-    peak = resource.getrusage(resource.RUSAGE_CHILDREN).ru_maxrss / 1024.0
+    peak = max(row["peak_mb"] for row in rows)
     print()
     print("projects: %d, not ok: %d, lines: %d, seconds: %.1f (%.0f lines/s), largest peak: %.0f MB"
           % (len(rows), failures, total_lines, total_seconds,
