@@ -450,7 +450,9 @@ TEST(SystemMembers, NinetyNineMembersNamedAfterTheirCompiler) {
     if (!E.Name.empty()) ++Named;
     // A value without a member has no routine; a built member is its
     // value's routine.
-    if (E.Name.empty()) EXPECT_EQ(E.Declare, nullptr) << static_cast<int>(E.Compiler);
+    if (E.Name.empty()) {
+      EXPECT_EQ(E.Declare, nullptr) << static_cast<int>(E.Compiler);
+    }
     EXPECT_EQ(SystemMemberOf(E.Compiler), E.Declare) << static_cast<int>(E.Compiler);
   }
   // Switched off, no compiler has a member.

@@ -77,7 +77,9 @@ TEST(DetectEncodingByBOM, MarksByStreamSize) {
     EXPECT_EQ(DetectEncodingByBOM(stream, fromStream), c.Length);
     EXPECT_EQ(fromStream, c.Encoding);
     // The stream is back at its start.
-    if (!c.Bytes.empty()) EXPECT_EQ(stream.get(), static_cast<unsigned char>(c.Bytes[0]));
+    if (!c.Bytes.empty()) {
+      EXPECT_EQ(stream.get(), static_cast<unsigned char>(c.Bytes[0]));
+    }
   }
 }
 
