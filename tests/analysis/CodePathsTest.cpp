@@ -1,12 +1,16 @@
 // The code paths of subprograms parsed by the real parser: branches, the
-// limit of paths, try statements, jumps and raise statements; and the usage
-// of an element along those paths, with the limits of that analysis.
+// limit of paths, loops that always run, try statements, jumps, halts and
+// raises; and the usage of an element along those paths, with constant
+// conditions and the limits of that analysis.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include "analysis/StructureRunSupport.h"
 #include "engine/analysis/CodePaths.h"
 #include "engine/analysis/UsageInSub.h"
+#include "engine/parser/ExpressionManager.h"
+#include "engine/parser/ExprAnalysisHooks.h"
+#include "engine/parser/ExprTokens.h"
 
 namespace structtest {
 namespace {
@@ -18,11 +22,23 @@ class PathsRun : public StructureRun {
  protected:
   void SetUp() override {
     StructureRun::SetUp();
+    // The structure queries of the expression manager, as a run has them.
+    SavedHooks = ExprAnalysisHooks();
+    InstallCodeAnalysisHooks();
+    // Expressions are recorded only when some expression report is
+    // selected; constant loop bounds and conditions are known from them,
+    // and their values are keyed in the run's string table.
+    InternExprValueKeys(*AnalysisGlobals->StringTableCS);
+    AnalysisGlobals->ExprManager->SetSelectedReports(
+        MakeExprSelectedReports({TExprReport::rsWARN58}));
     Examine("Paths.pas");
+    // The run indexes the recorded expressions by module after parsing.
+    AnalysisGlobals->ExprManager->BuildModuleIndex();
     Handler = std::make_unique<TCodePathsHandler>(&Structures);
   }
   void TearDown() override {
     Handler.reset();
+    SetExprAnalysisHooks(SavedHooks);
     StructureRun::TearDown();
   }
   const TCodePathList& PathsOf(std::string_view Name) {
@@ -45,6 +61,7 @@ class PathsRun : public StructureRun {
   }
 
   std::unique_ptr<TCodePathsHandler> Handler;
+  TExprAnalysisHooks SavedHooks;
 };
 
 TEST_F(PathsRun, BranchesMultiplyPathsUpToTheLimit) {
@@ -57,6 +74,10 @@ TEST_F(PathsRun, BranchesMultiplyPathsUpToTheLimit) {
       {"OneIf", 2, false},   {"SixIfs", 64, false},  {"SevenIfs", 101, true},
       {"TryExcept", 2, false}, {"TryFinally", 1, false}, {"Loops", 2, false},
       {"SameLineElse", 2, false},
+      // Loops known to run at least once (a constant start value, a
+      // constant true condition) open no branch; a loop starting at a
+      // variable's value does.
+      {"ConstantLoops", 1, false}, {"VariableStartLoop", 2, false},
   };
   for (const TCase& C : Cases) {
     SCOPED_TRACE(C.Sub);
@@ -128,13 +149,45 @@ TEST_F(PathsRun, JumpsAndRaises) {
   // Continue in a repeat loop keeps the until line.
   EXPECT_THAT(StatusOf("ContinueInRepeat", "AfterContinue"), ::testing::ElementsAre(LS::vsInvalid));
   EXPECT_THAT(StatusOf("ContinueInRepeat", "Until"), ::testing::ElementsAre(LS::vsValid));
-  // A raise ends its path.
-  const TCodePathList& R = PathsOf("Raising");
-  ASSERT_EQ(R.size(), 2u);
-  const std::vector<LS> AfterRaise = StatusOf("Raising", "AfterRaise");
-  for (std::size_t I = 0; I < R.size(); ++I)
-    EXPECT_EQ(AfterRaise[I], R[I]->HasRaise ? LS::vsInvalid : LS::vsValid) << I;
-  EXPECT_NE(R[0]->HasRaise, R[1]->HasRaise);
+}
+
+TEST_F(PathsRun, RaiseHaltAndRaisingCallsEndTheirPath) {
+  enum class TEnd { Raise, Halt };
+  struct TCase {
+    const char* Sub;
+    TEnd End;
+    const char* After;    // a line after the ending statement
+    const char* Finally;  // a finally line, or nullptr
+    LS FinallyWhenEnded;  // its status in the path that ends
+  };
+  const TCase Cases[] = {
+      {"Raising", TEnd::Raise, "AfterRaise", nullptr, LS::vsUnknown},
+      // Halt leaves the finally part of a later try as it was.
+      {"Halting", TEnd::Halt, "AfterHalt", "FinallyAfterHalt", LS::vsValidInFinally},
+      // A call of a routine that does nothing but raise ends the path like
+      // a raise, and not even the enclosing finally part is reached.
+      {"CallsRaiser", TEnd::Raise, "AfterRaiser", "FinallyAroundRaiser", LS::vsInvalid},
+  };
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Sub);
+    const TCodePathList& P = PathsOf(C.Sub);
+    ASSERT_EQ(P.size(), 2u);
+    const std::vector<LS> After = StatusOf(C.Sub, C.After);
+    const std::vector<LS> Fin = C.Finally ? StatusOf(C.Sub, C.Finally) : std::vector<LS>(2);
+    int Ended = 0;
+    for (std::size_t I = 0; I < P.size(); ++I) {
+      SCOPED_TRACE(I);
+      const bool Ends = C.End == TEnd::Raise ? P[I]->HasRaise : P[I]->HasHalt;
+      EXPECT_FALSE(P[I]->HasExit);
+      EXPECT_FALSE(C.End == TEnd::Raise ? P[I]->HasHalt : P[I]->HasRaise);
+      Ended += Ends ? 1 : 0;
+      EXPECT_EQ(After[I], Ends ? LS::vsInvalid : LS::vsValid);
+      if (C.Finally) {
+        EXPECT_EQ(Fin[I], Ends ? C.FinallyWhenEnded : LS::vsValidInFinally);
+      }
+    }
+    EXPECT_EQ(Ended, 1);
+  }
 }
 
 TEST_F(PathsRun, ALineEndingTheThenPartAndStartingTheElsePart) {
@@ -182,6 +235,10 @@ TEST_F(PathsRun, UsageAlongThePaths) {
       // The case covers every value and sets W in every label: the path
       // that passes no label is dropped.
       {"W", "CaseCover", {U::ruSetAll, U::ruSetFirstAll, U::ruReadAll}, {U::ruReadFirstAny}, 3},
+      // A loop with a constant start value runs: L is set before its read
+      // on every path.
+      {"L", "SetInConstantLoop", {U::ruSetAll, U::ruSetFirstAll, U::ruReadAll},
+       {U::ruReadFirstAny}, 1},
   };
   for (const TCase& C : Cases) {
     SCOPED_TRACE(C.Var);
@@ -191,6 +248,41 @@ TEST_F(PathsRun, UsageAlongThePaths) {
     for (U F : C.HasNot) EXPECT_FALSE(R.Contains(F)) << static_cast<int>(F);
     ASSERT_NE(Lists, nullptr);
     EXPECT_EQ(Lists->Count(), C.Lists);
+  }
+}
+
+TEST_F(PathsRun, ReferencesBehindAConstantConditionAreDropped) {
+  // The condition, with the variable's last assigned value put in, decides
+  // which part of the if can run.
+  struct TCase {
+    const char* Var;
+    const char* Sub;
+    std::vector<const char*> Dropped;  // marked lines in no list
+    std::vector<const char*> Kept;     // marked lines in some list
+  };
+  const TCase Cases[] = {
+      {"B", "ConstantFalse", {"ThenOfFalse"}, {"ElseOfFalse"}},
+      // True, and the then part exits: nothing after the if runs.
+      {"T", "ConstantTrueExit", {"AfterTrueExit"}, {}},
+      // No constant value: nothing is dropped.
+      {"N", "UnknownCondition", {}, {"ThenOfUnknown"}},
+  };
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Sub);
+    TListOfRefListsRef Lists;
+    const TRefListsUsageSet R = Usage(C.Var, C.Sub, Lists);
+    EXPECT_TRUE(R.Contains(U::ruSetFirstAll));
+    ASSERT_NE(Lists, nullptr);
+    auto InSomeList = [&](const char* MarkName) {
+      for (std::int32_t I = 0; I < Lists->Count(); ++I) {
+        const TRefList& L = *Lists->Items(I);
+        for (std::int32_t K = 0; K < L.Count(); ++K)
+          if (L.List()[static_cast<std::size_t>(K)].Loc.Line == Mark(MarkName)) return true;
+      }
+      return false;
+    };
+    for (const char* M : C.Dropped) EXPECT_FALSE(InSomeList(M)) << M;
+    for (const char* M : C.Kept) EXPECT_TRUE(InSomeList(M)) << M;
   }
 }
 
