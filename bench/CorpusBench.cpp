@@ -30,6 +30,7 @@
 #include "engine/core/Utf16.h"
 #include "engine/parser/ParallelLoop.h"
 #include "shared/AnalyzerOptions.h"
+#include "shared/ReportGlobals.h"
 
 #ifndef KORVANE_CORPUS_DIR
 #define KORVANE_CORPUS_DIR "../shared/corpus"
@@ -67,18 +68,6 @@ const std::vector<fs::path>& CorpusProjects() {
   return projects;
 }
 
-// Every family on, every check selected, suppression markers honoured: the
-// options the command-line host runs with.
-korvane::TLvxAnalyzerOptions AllChecksOptions() {
-  korvane::TLvxAnalyzerOptions O{};
-  O.AlertsEnabled = O.ConventionsEnabled = O.OptimizationsEnabled = O.ReductionsEnabled = 1;
-  O.ConvReportSections = O.CWarnReportSections = O.MemReportSections = O.OptiReportSections =
-      O.ReduReportSections = O.SWarnReportSections = O.WarnReportSections = -1;
-  O.SuppressedLines = 1;
-  lvx::SetOptionText(O.SuppressedLineMarker, "BRVOFF");
-  return O;
-}
-
 // What one run sent that the benchmark reports.
 struct TRunResult {
   std::int64_t ParsedLines = 0;  // from the "===Parsed N lines" line; 0 when none came
@@ -105,7 +94,7 @@ TRunResult AnalyzeProject(const fs::path& Project) {
   const lvx::TParserCallback callback{&ReceiveLine, &result};
   korvane::TDelphiProjectAnalyzer analyzer;
   std::string configuration;
-  analyzer.AnalyzeProject(AllChecksOptions(), callback, korvane::TCompilerVersion::D12Win32,
+  analyzer.AnalyzeProject(lvx::AllChecksOptions(), callback, korvane::TCompilerVersion::D12Win32,
                           configuration, Project.string(), "", false);
   return result;
 }

@@ -1,7 +1,6 @@
 #include "host/HostLines.h"
 
 #include <charconv>
-#include <cstring>
 #include <ostream>
 #include <vector>
 
@@ -87,16 +86,7 @@ std::string FormatFinding(const TFindingLine& Finding) {
   return s;
 }
 
-void FillHostOptions(TLvxAnalyzerOptions& Options) {
-  std::memset(&Options, 0, sizeof Options);
-  for (const TReportFamily& family : ReportFamilies()) {
-    Options.*family.Mask = -1;
-    Options.*family.Enabled = 1;
-  }
-  SetOptionText(Options.SuppressedLineMarker, "BRVOFF");
-  Options.SuppressedLines = 1;
-  Options.ThreadPriority = TLvxThreadPriority::tNormal;
-}
+void FillHostOptions(TLvxAnalyzerOptions& Options) { Options = AllChecksOptions(); }
 
 TResultLineHandler::TResultLineHandler(std::ostream& Out, std::ostream& Err, bool Raw)
     : FOut(Out), FErr(Err), FRaw(Raw) {}

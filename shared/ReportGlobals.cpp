@@ -67,6 +67,18 @@ std::string_view BrvReportCode(TBrvReport Report) {
 
 std::span<const TReportFamily> ReportFamilies() { return kFamilies; }
 
+TLvxAnalyzerOptions AllChecksOptions() {
+  TLvxAnalyzerOptions Options{};
+  for (const TReportFamily& family : kFamilies) {
+    Options.*family.Mask = -1;
+    Options.*family.Enabled = 1;
+  }
+  SetOptionText(Options.SuppressedLineMarker, "BRVOFF");
+  Options.SuppressedLines = 1;
+  Options.ThreadPriority = TLvxThreadPriority::tNormal;
+  return Options;
+}
+
 const TReportFamily* FindReportFamily(std::string_view Code) {
   for (const TReportFamily& f : kFamilies)
     if (f.Code == Code) return &f;

@@ -114,6 +114,11 @@ struct TReportFamily {
 
 // The seven families: STWA, WARN, MEMO, COWA, CONV, OPTI, REDU.
 std::span<const TReportFamily> ReportFamilies();
+
+// An options record with every family enabled and every check selected,
+// suppression markers "BRVOFF" honoured: what the command-line host, the
+// benchmarks and the run tests analyse with.
+TLvxAnalyzerOptions AllChecksOptions();
 // The family of a code or of a report; nullptr for any other.
 const TReportFamily* FindReportFamily(std::string_view Code);
 const TReportFamily* FindReportFamily(TBrvReport Report);

@@ -274,31 +274,15 @@ void TCodeParser::ParseClassOrObjectBody(TPascalType* Typ, bool IsObject) {
       }
     } else if (Tok == TK::toSymbol) {
       const std::string& Text = C.CurrTokenString();
-      if (SameTextAscii(Text, "private")) {
-        FStructScope = EF::efPrivate_Member;
-        ClassVar = false;
-      } else if (SameTextAscii(Text, "protected")) {
-        FStructScope = EF::efProtected_Member;
-        ClassVar = false;
-      } else if (SameTextAscii(Text, "public")) {
-        FStructScope = EF::efPublic_Member;
-        ClassVar = false;
-      } else if (SameTextAscii(Text, "published")) {
-        if (IsObject) RaiseSyntaxError(51);
-        FStructScope = EF::efPublished_Member;
-        ClassVar = false;
-      } else if (SameTextAscii(Text, "automated")) {
-        if (IsObject) RaiseSyntaxError(52);
-        FStructScope = EF::efAutomated_Member;
+      if (const EF Visibility = VisibilityOfWord(Text); Visibility != EF::efNone) {
+        if (IsObject && Visibility == EF::efPublished_Member) RaiseSyntaxError(51);
+        if (IsObject && Visibility == EF::efAutomated_Member) RaiseSyntaxError(52);
+        FStructScope = Visibility;
         ClassVar = false;
       } else if (SameTextAscii(Text, "strict") && ParsingCompiler() >= CV::D8NET) {
         ReadNext();
-        if (IsWord(C, "private"))
-          FStructScope = EF::efStrictPrivate_Member;
-        else if (IsWord(C, "protected"))
-          FStructScope = EF::efStrictProtected_Member;
-        else
-          RaiseSyntaxError(50);
+        FStructScope = StrictVisibilityOfToken(C);
+        if (FStructScope == EF::efNone) RaiseSyntaxError(50);
         ClassVar = false;
       } else if (!IsObject && SameTextAscii(Text, "helper") &&
                  NextIsForOrLeftPar(*FStatementBuf)) {
@@ -807,27 +791,16 @@ void TCodeParser::ParseRecordType(TPascalType* Typ) {
       }
     } else if (Tok == TK::toSymbol) {
       const std::string& Text = C.CurrTokenString();
+      // Records know visibility from Delphi 8 on, and no automated section.
       const bool Visibility = ParsingCompiler() >= CV::D8NET;
-      if (Visibility && SameTextAscii(Text, "private")) {
-        FStructScope = EF::efPrivate_Member;
-        ClassVar = false;
-      } else if (Visibility && SameTextAscii(Text, "protected")) {
-        FStructScope = EF::efProtected_Member;
-        ClassVar = false;
-      } else if (Visibility && SameTextAscii(Text, "public")) {
-        FStructScope = EF::efPublic_Member;
-        ClassVar = false;
-      } else if (Visibility && SameTextAscii(Text, "published")) {
-        FStructScope = EF::efPublished_Member;
+      const EF Opened = Visibility ? VisibilityOfWord(Text) : EF::efNone;
+      if (Opened != EF::efNone && Opened != EF::efAutomated_Member) {
+        FStructScope = Opened;
         ClassVar = false;
       } else if (Visibility && SameTextAscii(Text, "strict")) {
         ReadNext();
-        if (IsWord(C, "private"))
-          FStructScope = EF::efStrictPrivate_Member;
-        else if (IsWord(C, "protected"))
-          FStructScope = EF::efStrictProtected_Member;
-        else
-          RaiseSyntaxError(53);
+        FStructScope = StrictVisibilityOfToken(C);
+        if (FStructScope == EF::efNone) RaiseSyntaxError(53);
         ClassVar = false;
       } else if (SameTextAscii(Text, "helper") &&
                  NextIsForOrLeftPar(*FStatementBuf)) {

@@ -16,6 +16,7 @@
 #include "engine/core/Utf16.h"
 #include "engine/parser/CodeParser.h"
 #include "engine/parser/CodeParserDeclHelpers.h"
+#include "engine/parser/CodeParserMembersSupport.h"
 #include "engine/parser/GuidCollector.h"
 #include "engine/parser/ObjectHandler.h"
 #include "engine/parser/ParserContext.h"
@@ -122,13 +123,8 @@ TCodeKind TDeclParsing::Directive(TCodeParser& P) {
 }
 
 bool TDeclParsing::IsOperatorToken(TToken T) {
+  if (IsBinaryOperatorToken(T)) return true;
   switch (T) {
-    case TToken::toDiv:
-    case TToken::toMultiply:
-    case TToken::toPlus:
-    case TToken::toMinus:
-    case TToken::toLeftChevron:
-    case TToken::toRightChevron:
     case TToken::toEquals:
     case TToken::toDoubleDot:
     case TToken::toAt:
@@ -189,30 +185,16 @@ void TDeclParsing::Attribute(TCodeParser& P) {
 bool TDeclParsing::TakeVisibility(TCodeParser& P) {
   if (!IsIdentifier(P)) return false;
   const std::string& S = Text(P);
-  EF Scope = EF::efNone;
-  if (SameTextAscii(S, "automated")) {
-    Scope = EF::efAutomated_Member;
-  } else if (SameTextAscii(S, "private")) {
-    Scope = EF::efPrivate_Member;
-  } else if (SameTextAscii(S, "protected")) {
-    Scope = EF::efProtected_Member;
-  } else if (SameTextAscii(S, "public")) {
-    Scope = EF::efPublic_Member;
-  } else if (SameTextAscii(S, "published")) {
-    Scope = EF::efPublished_Member;
-  } else if (SameTextAscii(S, "strict") && ParsingCompiler() >= CV::D8NET) {
+  EF Scope = members::VisibilityOfWord(S);
+  if (Scope == EF::efNone) {
+    if (!SameTextAscii(S, "strict") || ParsingCompiler() < CV::D8NET) return false;
     std::string Next;
     PeekTok(P, &Next);
-    if (SameTextAscii(Next, "private")) {
-      Scope = EF::efStrictPrivate_Member;
-    } else if (SameTextAscii(Next, "protected")) {
-      Scope = EF::efStrictProtected_Member;
-    } else {
+    Scope = members::StrictVisibilityOfWord(Next);
+    if (Scope == EF::efNone) {
       P.ReadNext();
       P.RaiseSyntaxError(50);
     }
-  } else {
-    return false;
   }
   P.FStructScope = Scope;
   return true;

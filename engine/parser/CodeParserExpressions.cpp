@@ -110,16 +110,6 @@ TPascalParameter* ParamAt(const TAbsSubprog* Sub, std::int32_t Index) {
   return (*L)[static_cast<std::size_t>(Index)];
 }
 
-bool IsVarOrOutParam(const TPascalParameter* P) {
-  switch (P->ParamType()) {
-    case TElementFlags::efVar_Param:
-    case TElementFlags::efUntypedVar_Param:
-    case TElementFlags::efOut_Param:
-    case TElementFlags::efUntypedOut_Param: return true;
-    default: return false;
-  }
-}
-
 // Reads on when the last routine consumed its final token.
 void Advance(TCodeParser& P) {
   TParserContext& C = *P.Context();
@@ -127,18 +117,6 @@ void Advance(TCodeParser& P) {
   C.SetReadNextToken(true);
 }
 
-// The operators that end a designator (besides "=" and the reserved words).
-bool IsOperatorToken(TToken T) {
-  switch (T) {
-    case TToken::toDiv:
-    case TToken::toMultiply:
-    case TToken::toPlus:
-    case TToken::toMinus:
-    case TToken::toLeftChevron:
-    case TToken::toRightChevron: return true;
-    default: return false;
-  }
-}
 
 bool IsStringToken(TToken T) {
   return T == TToken::toAnsiString || T == TToken::toUnicodeString;
@@ -377,7 +355,7 @@ TAbsBaseElement* TCodeParser::ParseDesignator(const TPascalIdKindSet& Kinds,
           if (C.InPropertyDeclaration()) return D.Found;
           break;
         }
-        if (!IsOperatorToken(T)) break;  // any other token: read on
+        if (!IsBinaryOperatorToken(T)) break;  // any other token: read on
         if (D.GenericsSeen) {
           EndHere();
           return D.Found;
@@ -580,7 +558,7 @@ void TCodeParser::RegisterDesignatorReference(TDesignatorState& D, TAbsBaseEleme
   }
   if (TPascalParameter* Param = ParamAt(D.Callee, D.ParamIndex)) {
     FRefRegistrator->AddParamRef(Loc, E, Param, Name, D.ParamIndex);
-    if (IsVarOrOutParam(Param) && !DotFollows) C.SetLastAssigned(E);
+    if (Param->AnyVarOrOut() && !DotFollows) C.SetLastAssigned(E);
     return;
   }
   FRefRegistrator->AddParamRef(Loc, E, nullptr, Name, -1);

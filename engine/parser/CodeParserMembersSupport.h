@@ -1,14 +1,16 @@
 #pragma once
 // Small helpers shared by the parsers of structured-type bodies and of the
-// member headings inside them (CodeParserBodies.cpp, CodeParserHeadings.cpp):
-// how the current token reads as a word, and the compiler sets that decide
-// which members a body may declare.
+// member headings inside them (CodeParserBodies.cpp, CodeParserHeadings.cpp,
+// and the reading over of bodies in CodeParserDecls.cpp): how the current
+// token reads as a word, the visibility words, and the compiler sets that
+// decide which members a body may declare.
 #include <string_view>
 
 #include "engine/core/Utf16.h"
 #include "engine/parser/AbstractParser.h"
 #include "engine/parser/CodeParser.h"
 #include "engine/parser/ParserContext.h"
+#include "engine/symbols/ElementFlags.h"
 
 namespace korvane::members {
 
@@ -26,6 +28,34 @@ inline TCodeKind ReservedWord(const TParserContext& C) {
 inline bool IsWord(const TParserContext& C, std::string_view Word) {
   return C.CurrToken() == TToken::toSymbol && ReservedWord(C) == TCodeKind::sNone &&
          SameTextAscii(C.CurrTokenString(), Word);
+}
+
+// The visibility a word opens in the body of a structured type (private,
+// protected, public, published, automated); efNone for any other word.
+inline TElementFlags VisibilityOfWord(std::string_view Word) {
+  using EF = TElementFlags;
+  if (SameTextAscii(Word, "private")) return EF::efPrivate_Member;
+  if (SameTextAscii(Word, "protected")) return EF::efProtected_Member;
+  if (SameTextAscii(Word, "public")) return EF::efPublic_Member;
+  if (SameTextAscii(Word, "published")) return EF::efPublished_Member;
+  if (SameTextAscii(Word, "automated")) return EF::efAutomated_Member;
+  return EF::efNone;
+}
+
+// The visibility "strict" opens with the word after it (private or
+// protected); efNone for any other word.
+inline TElementFlags StrictVisibilityOfWord(std::string_view Word) {
+  using EF = TElementFlags;
+  if (SameTextAscii(Word, "private")) return EF::efStrictPrivate_Member;
+  if (SameTextAscii(Word, "protected")) return EF::efStrictProtected_Member;
+  return EF::efNone;
+}
+
+// StrictVisibilityOfWord of the current token, when it is an identifier.
+inline TElementFlags StrictVisibilityOfToken(const TParserContext& C) {
+  if (C.CurrToken() != TToken::toSymbol || ReservedWord(C) != TCodeKind::sNone)
+    return TElementFlags::efNone;
+  return StrictVisibilityOfWord(C.CurrTokenString());
 }
 
 // The compilers From to To, both included.

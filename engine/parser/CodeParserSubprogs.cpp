@@ -48,19 +48,7 @@ bool IsDotNetCompiler(TCompilerVersion C) {
 bool IsStringLiteral(TToken Tok) { return Tok == T::toAnsiString || Tok == T::toUnicodeString; }
 
 bool IsOperatorToken(TToken Tok) {
-  switch (Tok) {
-    case T::toEquals:
-    case T::toDiv:
-    case T::toMultiply:
-    case T::toPlus:
-    case T::toMinus:
-    case T::toLeftChevron:
-    case T::toCaret:
-    case T::toAt:
-      return true;
-    default:
-      return false;
-  }
+  return IsBinaryOperatorToken(Tok) || Tok == T::toEquals || Tok == T::toCaret || Tok == T::toAt;
 }
 
 // The current token is a reserved word (as, in, is and on count as
@@ -580,7 +568,7 @@ TAbsSubprog* TCodeParser::FindImplementationTarget(TPascalIdKind Kind) {
       ReadNext();
       break;
     }
-    if (Tok == T::toRightChevron || IsOperatorToken(Tok)) continue;
+    if (IsOperatorToken(Tok)) continue;
     RaiseSyntaxError(147);
   }
   C.SetReadNextToken(false);

@@ -123,19 +123,7 @@ class TNestingGuard {
 // The tokens that continue a string value over several lines or join its
 // parts.
 bool ContinuesString(TToken T) {
-  switch (T) {
-    case TToken::toAnsiString:
-    case TToken::toUnicodeString:
-    case TToken::toDiv:
-    case TToken::toMultiply:
-    case TToken::toPlus:
-    case TToken::toMinus:
-    case TToken::toLeftChevron:
-    case TToken::toRightChevron:
-      return true;
-    default:
-      return false;
-  }
+  return T == TToken::toAnsiString || T == TToken::toUnicodeString || IsBinaryOperatorToken(T);
 }
 
 TDelphiFormBorderStyle BorderStyleOf(std::string_view V) {

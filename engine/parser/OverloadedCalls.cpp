@@ -251,16 +251,6 @@ KT ParamKind(const TPascalParameter* P) {
   return P->PasTypeKind();
 }
 
-bool IsVarOrOutParam(const TPascalParameter* P) {
-  switch (P->ParamType()) {
-    case TElementFlags::efVar_Param:
-    case TElementFlags::efUntypedVar_Param:
-    case TElementFlags::efOut_Param:
-    case TElementFlags::efUntypedOut_Param: return true;
-    default: return false;
-  }
-}
-
 bool IsCharOrStringKind(KT K) {
   return K == KT::ktAnsiChar || K == KT::ktWideChar || K == KT::ktPAnsiChar ||
          K == KT::ktPWideChar || IsStringKind(K);
@@ -295,7 +285,7 @@ void DropByVarParams(TCandidates& C, const TOverloadCall& Call) {
     const std::int32_t NumRequired = S->NumRequiredParameters();
     for (std::int32_t J = 0; J < NumRequired; ++J) {
       const TPascalParameter* P = ParamAt(S, J);
-      if (P == nullptr || !IsVarOrOutParam(P)) continue;
+      if (P == nullptr || !P->AnyVarOrOut()) continue;
       const TOverloadCallParam* A = Call.Param(J);
       if (A == nullptr || A->DataType() != DT::tpIdentifier) {
         C.Drop(I);

@@ -26,17 +26,6 @@ bool EndsStatement(TToken Token, TCodeKind Keyword) {
   }
 }
 
-bool IsOperandSeparator(TToken Token) {
-  switch (Token) {
-    case TToken::toDiv:
-    case TToken::toMultiply:
-    case TToken::toPlus:
-    case TToken::toMinus:
-    case TToken::toLeftChevron:
-    case TToken::toRightChevron: return true;
-    default: return false;
-  }
-}
 
 }  // namespace
 
@@ -148,7 +137,7 @@ void TStatementBuf::FindAssignment() {
     } else if (par == 0 && brack == 0) {
       if (t == TToken::toDot) {
         dotted = true;
-      } else if (IsOperandSeparator(t)) {
+      } else if (IsBinaryOperatorToken(t)) {
         dotted = false;
       } else if (IsIdentifier(i) && !dotted) {
         FAssignSourceIndexa->Add(i);

@@ -60,6 +60,20 @@ enum class TToken : std::uint8_t {
   toRightChevron = 27,
   toAt = 28,
 };
+
+// The operators written as symbols between two operands: / * + - < >
+// (the word operators, div, mod, and, or ..., are reserved words).
+constexpr bool IsBinaryOperatorToken(TToken T) {
+  switch (T) {
+    case TToken::toDiv:
+    case TToken::toMultiply:
+    case TToken::toPlus:
+    case TToken::toMinus:
+    case TToken::toLeftChevron:
+    case TToken::toRightChevron: return true;
+    default: return false;
+  }
+}
 static_assert(sizeof(TToken) == 1);
 
 // The enumeration name of a token kind ("toSymbol"); for messages and tests.

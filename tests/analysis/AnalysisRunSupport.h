@@ -16,6 +16,7 @@
 #include "engine/analysis/ProjectAnalyzer.h"
 #include "engine/core/Utf16.h"
 #include "shared/AnalyzerOptions.h"
+#include "shared/ReportGlobals.h"
 
 namespace korvane::testing {
 
@@ -66,15 +67,7 @@ struct TRunLines {
 
 // The options the tests run with: every family and check selected,
 // suppressed lines honoured with the marker "BRVOFF".
-inline lvx::TLvxAnalyzerOptions AllChecksOptions() {
-  lvx::TLvxAnalyzerOptions O{};
-  O.AlertsEnabled = O.ConventionsEnabled = O.OptimizationsEnabled = O.ReductionsEnabled = 1;
-  O.ConvReportSections = O.CWarnReportSections = O.MemReportSections = O.OptiReportSections =
-      O.ReduReportSections = O.SWarnReportSections = O.WarnReportSections = -1;
-  O.SuppressedLines = 1;
-  lvx::SetOptionText(O.SuppressedLineMarker, "BRVOFF");
-  return O;
-}
+using lvx::AllChecksOptions;
 
 struct TRunArgs {
   lvx::TLvxAnalyzerOptions Options = AllChecksOptions();

@@ -42,39 +42,13 @@ class StructureRun : public ParserRun {
   // the named files and indexes the structure lists.
   void Examine(const std::string& Name, const std::vector<std::string>& MarkedFiles = {}) {
     for (const std::string& F : MarkedFiles.empty() ? std::vector<std::string>{Name} : MarkedFiles)
-      ReadMarks(F);
+      ReadMarks(StructureFixture(F));
     TSourceModule* M = ExamineRoot(StructureFixture(Name), SF::sfUnit);
     ASSERT_NE(M, nullptr);
     EXPECT_TRUE(M->ImplDone());
     Structures.LoadStructIndex();
   }
 
-  void ReadMarks(const std::string& Name) {
-    std::ifstream In(StructureFixture(Name));
-    std::string Text;
-    for (TExpandedLine L = 0; std::getline(In, Text); ++L) {
-      const std::size_t P = Text.find("// @");
-      if (P != std::string::npos) FMarks[Text.substr(P + 4)] = L;
-    }
-  }
-  TExpandedLine Mark(const std::string& Name) const {
-    const auto It = FMarks.find(Name);
-    EXPECT_NE(It, FMarks.end()) << Name;
-    return It == FMarks.end() ? -2 : It->second;
-  }
-
-  template <typename T>
-  static std::vector<T*> Structs(const IQuorList& L) {
-    std::vector<T*> R;
-    for (std::int32_t I = 0; I < L->GetCount(); ++I)
-      R.push_back(static_cast<T*>(L->GetListValue(I)));
-    return R;
-  }
-  static std::vector<TExpandedLine> Lines(const ILocList& L) {
-    std::vector<TExpandedLine> R;
-    for (int I = 0; I < L->GetCount(); ++I) R.push_back(L->GetLocation(I).Line);
-    return R;
-  }
 
   TAbsSubprog* Sub(std::string_view Name) const {
     for (const auto* L : {&Ids->ProcsList, &Ids->FuncsList})
@@ -99,7 +73,6 @@ class StructureRun : public ParserRun {
     return TLoc{Module, Mark(MarkName)};
   }
 
-  std::map<std::string, TExpandedLine> FMarks;
 };
 
 }  // namespace structtest

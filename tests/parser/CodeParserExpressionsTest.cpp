@@ -525,21 +525,13 @@ TEST_F(ExprRun, CorpusUnitsRaiseNoExpressionOrCallErrors) {
   for (const auto& Path : Units) {
     Restart(CV::D12Win32);
     RegisterPredefinedDeclarations(*Ids);
-    std::string Message;
-    try {
-      ExamineRoot(Path.string(), SF::sfUnit);
-    } catch (const EOwnHandledError& X) {
-      Message = X.what();
-    } catch (const std::exception& X) {
-      Message = std::string("exception: ") + X.what();
-    }
+    const std::string Message = ErrorOfFile(Path.string());
     ClearPredefinedReferences();
-    const auto At = Message.find("Syntax error type #");
-    if (At == std::string::npos) {
+    const int Number = SyntaxErrorNumber(Message);
+    if (Number == 0) {
       ++Parsed;
       continue;
     }
-    const int Number = std::atoi(Message.c_str() + At + 19);
     ByNumber[Number].push_back(Message);
     if (Own.count(Number) != 0) OwnFailures.push_back(Message);
   }

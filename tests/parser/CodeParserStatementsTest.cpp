@@ -32,36 +32,13 @@ std::string Fixture(const std::string& Name) { return ParserFixture("statements/
 
 class StatementRun : public ParserRun {
  protected:
-  // Examines a fixture and reads its "// @Name" markers (the line index of
-  // each marker, as the parser counts lines).
+  // Examines a fixture and reads its "// @Name" markers.
   TSourceModule* Examine(const std::string& Name) {
     FMarks.clear();
-    std::ifstream In(Fixture(Name));
-    std::string Text;
-    for (TExpandedLine L = 0; std::getline(In, Text); ++L) {
-      const std::size_t P = Text.find("// @");
-      if (P != std::string::npos) FMarks[Text.substr(P + 4)] = L;
-    }
+    ReadMarks(Fixture(Name));
     TSourceModule* M = ExamineRoot(Fixture(Name), SF::sfUnit);
     EXPECT_TRUE(M->ImplDone());
     return M;
-  }
-  TExpandedLine Mark(const std::string& Name) const {
-    const auto It = FMarks.find(Name);
-    EXPECT_NE(It, FMarks.end()) << Name;
-    return It == FMarks.end() ? -2 : It->second;
-  }
-
-  template <typename T>
-  static std::vector<T*> Structs(const IQuorList& L) {
-    std::vector<T*> R;
-    for (std::int32_t I = 0; I < L->GetCount(); ++I) R.push_back(static_cast<T*>(L->GetListValue(I)));
-    return R;
-  }
-  static std::vector<TExpandedLine> Lines(const ILocList& L) {
-    std::vector<TExpandedLine> R;
-    for (int I = 0; I < L->GetCount(); ++I) R.push_back(L->GetLocation(I).Line);
-    return R;
   }
   // The lines of an element's references that have the kind K (any kind
   // when K is kfNone).
@@ -107,8 +84,6 @@ class StatementRun : public ParserRun {
     return ErrorOf("E.pas", "unit E;\ninterface\nimplementation\n" + std::string(Impl) + "\nend.\n",
                    SF::sfUnit);
   }
-
-  std::map<std::string, TExpandedLine> FMarks;
 };
 
 // --- If and case -----------------------------------------------------------------------
@@ -514,18 +489,9 @@ TEST_F(StatementRun, CorpusUnitsRaiseNoStatementErrors) {
         std::filesystem::create_symlink(F.path(), Dir / F.path().filename());
     std::filesystem::create_symlink(Unit, Dir / Unit.filename());
     Restart(CV::D12Win32);
-    std::string Message;
-    try {
-      ExamineRoot((Dir / Unit.filename()).string(), SF::sfUnit);
-    } catch (const EOwnHandledError& X) {
-      Message = X.what();
-    } catch (const std::exception& X) {
-      Message = std::string("exception: ") + X.what();
-    }
-    const auto At = Message.find("Syntax error type #");
-    if (At == std::string::npos) continue;
-    const int Number = std::atoi(Message.c_str() + At + 19);
-    if (Own.count(Number) != 0) Failures.push_back(Unit.string() + ": " + Message);
+    const std::string Message = ErrorOfFile((Dir / Unit.filename()).string());
+    if (Own.count(SyntaxErrorNumber(Message)) != 0)
+      Failures.push_back(Unit.string() + ": " + Message);
   }
   EXPECT_THAT(Failures, IsEmpty());
 }

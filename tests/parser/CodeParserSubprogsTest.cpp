@@ -506,18 +506,8 @@ TEST_F(SubprogRun, CorpusRoutinesRaiseNoSyntaxErrorOfTheirOwn) {
       if (!E.is_regular_file() || E.path().extension() != ".pas") continue;
       ++NumUnits;
       Restart(CV::D12Win32);
-      std::string Message;
-      try {
-        ExamineRoot(E.path().string(), SF::sfUnit);
-      } catch (const EOwnHandledError& X) {
-        Message = X.what();
-      } catch (const std::exception& X) {
-        Message = std::string("exception: ") + X.what();
-      }
-      const auto At = Message.find("Syntax error type #");
-      if (At == std::string::npos) continue;
-      const int Number = std::atoi(Message.c_str() + At + 19);
-      if (Own.count(Number) != 0) Failures.push_back(Message);
+      const std::string Message = ErrorOfFile(E.path().string());
+      if (Own.count(SyntaxErrorNumber(Message)) != 0) Failures.push_back(Message);
     }
   }
   EXPECT_GT(NumUnits, 0);

@@ -6,6 +6,9 @@
 // small sources can be parsed by a parser made on its own.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <fstream>
+#include <map>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -151,11 +154,63 @@ class ParserRun : public ::testing::Test {
     return "";
   }
 
+  // "// @Name" markers in a fixture: ReadMarks notes the line index of each
+  // marker of the file Path (as the parser counts lines), Mark gives it
+  // back (-2, and a failure, for a name no read file marks).
+  void ReadMarks(const std::string& Path) {
+    std::ifstream In(Path);
+    std::string Text;
+    for (TExpandedLine L = 0; std::getline(In, Text); ++L) {
+      const std::size_t P = Text.find("// @");
+      if (P != std::string::npos) FMarks[Text.substr(P + 4)] = L;
+    }
+  }
+  TExpandedLine Mark(const std::string& Name) const {
+    const auto It = FMarks.find(Name);
+    EXPECT_NE(It, FMarks.end()) << Name;
+    return It == FMarks.end() ? -2 : It->second;
+  }
+
+  // The entries of a structure list, and the lines of a location list.
+  template <typename T>
+  static std::vector<T*> Structs(const IQuorList& L) {
+    std::vector<T*> R;
+    for (std::int32_t I = 0; I < L->GetCount(); ++I)
+      R.push_back(static_cast<T*>(L->GetListValue(I)));
+    return R;
+  }
+  static std::vector<TExpandedLine> Lines(const ILocList& L) {
+    std::vector<TExpandedLine> R;
+    for (int I = 0; I < L->GetCount(); ++I) R.push_back(L->GetLocation(I).Line);
+    return R;
+  }
+
+  // The message that ended the examination of the unit file Path ("" when
+  // it parsed); any other exception's message too, marked as such.
+  std::string ErrorOfFile(const std::string& Path) {
+    try {
+      ExamineRoot(Path, SF::sfUnit);
+    } catch (const EOwnHandledError& E) {
+      return E.what();
+    } catch (const std::exception& E) {
+      return std::string("exception: ") + E.what();
+    }
+    return "";
+  }
+
+  // The number of the syntax error a message reports; 0 when it reports none.
+  static int SyntaxErrorNumber(const std::string& Message) {
+    static constexpr std::string_view kLead = "Syntax error type #";
+    const auto At = Message.find(kLead);
+    return At == std::string::npos ? 0 : std::atoi(Message.c_str() + At + kLead.size());
+  }
+
   std::unique_ptr<TAnalysisGlobals> G;
   std::unique_ptr<TIdentifierLists> Ids;
   std::unique_ptr<TDirectiveHandler> Dir;
   TCodeStructures Structures;
   korvane::testing::TempDir Temp;
+  std::map<std::string, TExpandedLine> FMarks;
 
  private:
   static inline ParserRun* Current = nullptr;

@@ -281,14 +281,7 @@ class Corpus : public DeclParseRun {
   // other failures are reported as they are.
   std::string UnitResult(const std::string& Path) {
     Restart(CV::D12Win32);
-    try {
-      ExamineRoot(Path, SF::sfUnit);
-    } catch (const EOwnHandledError& E) {
-      return E.what();
-    } catch (const std::exception& E) {
-      return std::string("exception: ") + E.what();
-    }
-    return "";
+    return ErrorOfFile(Path);
   }
 };
 

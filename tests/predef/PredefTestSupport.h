@@ -5,6 +5,7 @@
 // that read the lists and the name-key array back as a parser would.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -42,6 +43,22 @@ inline TAbsElement* LookupPredefined(std::string_view Name) {
   const std::int32_t K = AnalysisGlobals->StringTable->GetKey(Name);
   if (K < 0 || K >= PredefinedNameKeyArray->GetCount()) return nullptr;
   return static_cast<TAbsElement*>(PredefinedNameKeyArray->GetListValue(K));
+}
+
+// The nine process-wide references that the registration of a compiler's
+// declarations sets, as the places that hold them, in the order TObject,
+// IInterface, Free, TMethod, TInterfacedObject, AllocMem, Move, GetMemory
+// and the generic placeholder.
+inline std::array<TAbsElement**, 9> NineProcessWideReferences() {
+  return {reinterpret_cast<TAbsElement**>(&PredefinedTObjectRoot),
+          reinterpret_cast<TAbsElement**>(&PredefinedIInterfaceRoot),
+          reinterpret_cast<TAbsElement**>(&PredefinedTObjectFree),
+          reinterpret_cast<TAbsElement**>(&PredefinedTMethodType),
+          reinterpret_cast<TAbsElement**>(&PredefinedTInterfacedObjectType),
+          reinterpret_cast<TAbsElement**>(&PredefinedAllocMem),
+          reinterpret_cast<TAbsElement**>(&PredefinedMove),
+          reinterpret_cast<TAbsElement**>(&PredefinedGetMemory),
+          reinterpret_cast<TAbsElement**>(&PredefinedGenericPlaceholder)};
 }
 
 class PredefRun : public ::testing::Test {

@@ -407,17 +407,7 @@ TEST_F(Registration, NoReferenceOutlivesItsRunAndTheNextRunRegistersAfresh) {
     PredefinedGetMemory = AddPredefinedFunction("GetMemory", Size, "Pointer", kNoDirectives, false);
     PredefinedMove = AddPredefinedProcedure("Move", Size, kNoDirectives, false);
   }
-  TAbsElement** const Nine[] = {
-      reinterpret_cast<TAbsElement**>(&PredefinedTObjectRoot),
-      reinterpret_cast<TAbsElement**>(&PredefinedIInterfaceRoot),
-      reinterpret_cast<TAbsElement**>(&PredefinedTObjectFree),
-      reinterpret_cast<TAbsElement**>(&PredefinedTMethodType),
-      reinterpret_cast<TAbsElement**>(&PredefinedTInterfacedObjectType),
-      reinterpret_cast<TAbsElement**>(&PredefinedAllocMem),
-      reinterpret_cast<TAbsElement**>(&PredefinedMove),
-      reinterpret_cast<TAbsElement**>(&PredefinedGetMemory),
-      reinterpret_cast<TAbsElement**>(&PredefinedGenericPlaceholder),
-  };
+  const auto Nine = NineProcessWideReferences();
   for (TAbsElement** Ref : Nine) EXPECT_NE(*Ref, nullptr);
   const std::int32_t Types = Ids->TypesList->GetNumItems();
   const std::int32_t Funcs = Ids->FuncsList->GetNumItems();

@@ -587,17 +587,7 @@ TEST_F(SystemD12, TypeNamesTakeTheFirstTypeIdentifiersTheLastElement) {
 }
 
 TEST_F(SystemD12, TheNineReferencesBelongToTheRunThatSetThem) {
-  TAbsElement** const Nine[] = {
-      reinterpret_cast<TAbsElement**>(&PredefinedTObjectRoot),
-      reinterpret_cast<TAbsElement**>(&PredefinedIInterfaceRoot),
-      reinterpret_cast<TAbsElement**>(&PredefinedTObjectFree),
-      reinterpret_cast<TAbsElement**>(&PredefinedTMethodType),
-      reinterpret_cast<TAbsElement**>(&PredefinedTInterfacedObjectType),
-      reinterpret_cast<TAbsElement**>(&PredefinedAllocMem),
-      reinterpret_cast<TAbsElement**>(&PredefinedMove),
-      reinterpret_cast<TAbsElement**>(&PredefinedGetMemory),
-      reinterpret_cast<TAbsElement**>(&PredefinedGenericPlaceholder),
-  };
+  const auto Nine = NineProcessWideReferences();
   struct {
     CV Compiler;
     std::size_t Rows[8];  // TObject, IInterface, Free, TMethod, TInterfacedObject, AllocMem, Move, GetMemory
