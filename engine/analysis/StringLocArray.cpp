@@ -3,6 +3,7 @@
 #include <cassert>
 
 #include "engine/core/Utf16.h"
+#include "engine/source/LocationTexts.h"
 
 namespace korvane {
 
@@ -57,8 +58,21 @@ TLoc TStringLocArray::GetLocation(std::int32_t Index) const {
 }
 
 std::int32_t TStringLocArray::IndexOf(std::string_view Caption, const TLoc& Location) const {
+  // The shown file and real line of Location, worked out once an entry's
+  // caption matches; a line of no loaded module (0) matches only itself.
+  bool Known = false;
+  std::string File;
+  TRealLine Line = 0;
   for (std::int32_t i = 0; i < FStrings->GetCount(); ++i) {
-    if (UnpackLoc(FStrings->GetObject(i)) == Location && SameTextAscii(FStrings->Get(i), Caption))
+    if (!SameTextAscii(FStrings->Get(i), Caption)) continue;
+    const TLoc L = UnpackLoc(FStrings->GetObject(i));
+    if (L == Location) return i;
+    if (!Known) {
+      Line = LocToRealLine(Location);
+      if (Line > 0) File = LocToUnitFileName(Location);
+      Known = true;
+    }
+    if (Line > 0 && LocToRealLine(L) == Line && SameTextAscii(LocToUnitFileName(L), File))
       return i;
   }
   return -1;

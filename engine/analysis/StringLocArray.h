@@ -8,10 +8,6 @@
 // the entry's location, packed into the pointer (ModuleLine image), so an
 // entry and its location move together when the list is sorted and need no
 // allocation of their own.
-//
-// This is the part of the list that loading and preprocessing use; later
-// work completes IndexOf (matching the shown file name and real line rather
-// than the raw location).
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -53,7 +49,9 @@ class TStringLocArray {
   TStringList& GetStrings() { return FStrings->GetSL(); }
   const TStringList& GetStrings() const { return FStrings->GetSL(); }
   // The first entry whose caption equals Caption ignoring case and whose
-  // location equals Location; -1 when none.
+  // location shows the same file (ignoring case) and real line as Location,
+  // so that a line of an include file matches whichever module included
+  // it; a location of no loaded module matches only itself. -1 when none.
   std::int32_t IndexOf(std::string_view Caption, const TLoc& Location) const;
   void SetCaption(std::int32_t Index, std::string_view ACaption);
   void SetLocation(std::int32_t Index, const TLoc& ALocation);

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "engine/analysis/StringLocArray.h"
 #include "engine/symbols/Element.h"
 #include "engine/symbols/SrcLoc.h"
 #include "source/ModuleListTestSupport.h"
@@ -122,6 +123,37 @@ TEST_F(LocationTexts, NamesOfModulesAndOddFiles) {
     EXPECT_EQ(ModuleIndexToEntry(none), nullptr) << none;
     EXPECT_FALSE(ModuleIndexIsReported(none)) << none;
   }
+}
+
+// A symbol defined on a line of an include file is the same entry in every
+// unit that includes the file: entries match by shown file and real line.
+TEST_F(LocationTexts, CaptionsAtLocationsMatchByShownFileAndLine) {
+  auto* again = new TListedModule("Again", 1, TreeFixture("App"));
+  again->Load(TreeFixture("App/BAR.pas"));
+  auto* baz = new TListedModule("Baz");
+  baz->SetLines({"unit Baz;"}, "/src/Baz.pas");
+  const TLoc againInc12{again->ModuleIndex, again->CodeLines.IndexOf(1, 11)};
+  const TLoc againInc13{again->ModuleIndex, again->CodeLines.IndexOf(1, 12)};
+  ASSERT_NE(againInc12.Line, -1);
+
+  auto A = TStringLocArray::Create();
+  A->AddLocation("DEBUG", IncLine12());
+  A->AddLocation("Trace", BarLine(1));
+  A->AddLocation("Odd", TLoc{98, 5});
+  struct {
+    const char* What;
+    const char* Caption;
+    TLoc Loc;
+    std::int32_t Index;
+  } const Cases[] = {
+      {"the include line in another unit", "debug", againInc12, 0},
+      {"another line of the include file", "DEBUG", againInc13, -1},
+      {"another caption", "RELEASE", againInc12, -1},
+      {"line 1 of another file", "Trace", TLoc{baz->ModuleIndex, 0}, -1},
+      {"a location of no module, itself", "Odd", TLoc{98, 5}, 2},
+      {"a location of no module, another", "Odd", TLoc{99, 5}, -1},
+  };
+  for (const auto& C : Cases) EXPECT_EQ(A->IndexOf(C.Caption, C.Loc), C.Index) << C.What;
 }
 
 TEST_F(LocationTexts, TrimmedSourceLines) {
