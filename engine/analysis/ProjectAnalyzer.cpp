@@ -187,6 +187,7 @@ void TDelphiProjectAnalyzer::RunReportPass() {
     FWarn52Objects.reset();
   }
   FNumReportedIssues = 0;
+  FSentFindings.clear();
   // The walks of the checks over the identifier lists, the form objects,
   // the code structures and the expression remarks, in that order.
   TReportPass(*this).Run();
@@ -231,8 +232,14 @@ void TDelphiProjectAnalyzer::ReportElementIssue(const TAbsElement* Element,
     if (reported) file = ModuleIndexToMainPath(module);
   }
   if (!reported) return;
-  SendLine(ElementFindingLine(Kind, GetElementDisplayText(Element), file, CheckId, Title, line,
-                              HelpNumber, lvx::OptionText(FOptions.SubprogramDisplay)));
+  SendFindingLine(ElementFindingLine(Kind, GetElementDisplayText(Element), file, CheckId, Title,
+                                     line, HelpNumber,
+                                     lvx::OptionText(FOptions.SubprogramDisplay)));
+}
+
+void TDelphiProjectAnalyzer::SendFindingLine(std::string Text) {
+  if (!FSentFindings.insert(Text).second) return;
+  SendLine(Text);
   ++FNumReportedIssues;
 }
 
@@ -243,9 +250,8 @@ void TDelphiProjectAnalyzer::ReportLocationIssue(TLoc Loc, std::string_view Chec
   const std::string file = LocToFilePath(Loc);
   if (!FOnlyReportedPath.empty() && !SamePathText(file, FOnlyReportedPath)) return;
   if (file.empty()) return;
-  SendLine(LocationFindingLine(Kind, file, CheckId, Title, LocToRealLine(Loc), HelpNumber,
-                               lvx::OptionText(FOptions.SubprogramDisplay)));
-  ++FNumReportedIssues;
+  SendFindingLine(LocationFindingLine(Kind, file, CheckId, Title, LocToRealLine(Loc), HelpNumber,
+                                      lvx::OptionText(FOptions.SubprogramDisplay)));
 }
 
 void TDelphiProjectAnalyzer::ReportDuplicateLines() {

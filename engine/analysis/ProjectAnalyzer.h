@@ -13,6 +13,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 
 #include "engine/analysis/LineWriter.h"
 #include "engine/core/LocList.h"
@@ -116,6 +117,11 @@ class TDelphiProjectAnalyzer : public IDelphiProjectAnalyzer {
   const IQuorList& GetWarn52Objects() const { return FWarn52Objects; }
 
  private:
+  // Sends a finding line unless the same line (check, file, line, element,
+  // title) went out before in this report pass: a declaration of an
+  // include file that several units include is one finding, not one per
+  // including unit.
+  void SendFindingLine(std::string Text);
   // Sends the messages of a failed analysis and the bare end line.
   void ReportFailure(const std::exception& E);
   // Writes the parsed model to the file KORVANE_DUMP_MODEL names, if any.
@@ -127,6 +133,7 @@ class TDelphiProjectAnalyzer : public IDelphiProjectAnalyzer {
   std::shared_ptr<TCodePathsHandler> FCodePathsHandler;
   bool FFullParse = false;
   std::int32_t FNumReportedIssues = 0;
+  std::unordered_set<std::string> FSentFindings;
   std::string FOnlyReportedPath;
   TLvxAnalyzerOptions FOptions{};
   TLineWriter FLineWriter;

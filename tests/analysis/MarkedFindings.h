@@ -1,0 +1,142 @@
+#pragma once
+// Check fixtures with their expected findings written on their lines.
+//
+// A fixture is a folder of small Delphi files. A comment on a line names the
+// findings that line must get, for example
+//
+//   Spare: Integer;  { expect REDU1 REDU24 }
+//   X := Y;          // expect WARN7
+//
+// (a check named twice is expected twice: two variables declared on one
+// line). ExpectMarkedFindings analyses the fixture's main file with every
+// check selected and compares the findings of the checks in question with
+// the marks of every file of the folder: a missing finding and an
+// unexpected one both fail. Findings of other checks are not looked at, so
+// a fixture speaks only for the checks it names.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "analysis/AnalysisRunSupport.h"
+
+namespace korvane::testing {
+
+// One finding, as a fixture marks it: the file's name (without folder), the
+// line shown to the user, the check identifier.
+struct TMarkedFinding {
+  std::string File;
+  int Line = 0;
+  std::string Check;
+
+  friend bool operator<(const TMarkedFinding& A, const TMarkedFinding& B) {
+    if (A.File != B.File) return A.File < B.File;
+    if (A.Line != B.Line) return A.Line < B.Line;
+    return A.Check < B.Check;
+  }
+  friend bool operator==(const TMarkedFinding& A, const TMarkedFinding& B) = default;
+};
+
+inline std::string ToString(const TMarkedFinding& F) {
+  return F.Check + " " + F.File + "(" + std::to_string(F.Line) + ")";
+}
+
+// The check identifiers a line's "expect" comment names.
+inline std::vector<std::string> ChecksMarkedOn(std::string_view Line) {
+  std::vector<std::string> R;
+  for (std::size_t P = Line.find("expect "); P != std::string_view::npos;
+       P = Line.find("expect ", P + 1)) {
+    // Only as the first word of a comment: "{ expect", "(* expect", "// expect".
+    std::string_view Before = Line.substr(0, P);
+    while (!Before.empty() && Before.back() == ' ') Before.remove_suffix(1);
+    if (!Before.ends_with('{') && !Before.ends_with("//") && !Before.ends_with("(*")) continue;
+    std::size_t I = P + 7;
+    while (I < Line.size()) {
+      while (I < Line.size() && (Line[I] == ' ' || Line[I] == ',')) ++I;
+      std::size_t E = I;
+      while (E < Line.size() && std::isalnum(static_cast<unsigned char>(Line[E]))) ++E;
+      if (E == I) break;
+      R.emplace_back(Line.substr(I, E - I));
+      I = E;
+    }
+  }
+  return R;
+}
+
+// Every mark of the Delphi files below Folder.
+inline std::vector<TMarkedFinding> MarkedFindingsIn(const std::string& Folder) {
+  std::vector<TMarkedFinding> R;
+  for (const auto& Entry : std::filesystem::recursive_directory_iterator(Folder)) {
+    if (!Entry.is_regular_file()) continue;
+    std::string Ext = Entry.path().extension().string();
+    std::transform(Ext.begin(), Ext.end(), Ext.begin(),
+                   [](unsigned char C) { return static_cast<char>(std::tolower(C)); });
+    if (Ext != ".pas" && Ext != ".dpr" && Ext != ".dpk" && Ext != ".inc" && Ext != ".dfm")
+      continue;
+    std::ifstream In(Entry.path());
+    std::string Text;
+    for (int Line = 1; std::getline(In, Text); ++Line)
+      for (std::string& Check : ChecksMarkedOn(Text))
+        R.push_back({Entry.path().filename().string(), Line, std::move(Check)});
+  }
+  std::sort(R.begin(), R.end());
+  return R;
+}
+
+// The findings of a run's result lines ("@kind;element;file;check;title;
+// line;help") whose check is one of Checks.
+inline std::vector<TMarkedFinding> FindingsOfChecks(const TRunLines& L,
+                                                    const std::vector<std::string>& Checks) {
+  std::vector<TMarkedFinding> R;
+  for (const std::string& Line : L.WithPrefix("@")) {
+    std::vector<std::string> P;
+    std::size_t Start = 1;
+    for (std::size_t Semi; (Semi = Line.find(';', Start)) != std::string::npos; Start = Semi + 1)
+      P.push_back(Line.substr(Start, Semi - Start));
+    P.push_back(Line.substr(Start));
+    if (P.size() < 7) continue;
+    const std::string& Check = P[3];
+    if (std::find(Checks.begin(), Checks.end(), Check) == Checks.end()) continue;
+    R.push_back({std::filesystem::path(P[2]).filename().string(), std::stoi(P[P.size() - 2]),
+                 Check});
+  }
+  std::sort(R.begin(), R.end());
+  return R;
+}
+
+// Analyses Main (a file of the fixture folder) and compares the findings of
+// Checks with the folder's marks of those checks.
+inline ::testing::AssertionResult ExpectMarkedFindings(const std::string& Main,
+                                                       const std::vector<std::string>& Checks,
+                                                       const TRunArgs& Args = {}) {
+  TRunLines L;
+  AnalyzeInProcess(Main, L, Args);
+  if (!L.Last().starts_with("#") || L.Last() == "#")
+    return ::testing::AssertionFailure() << "the run did not complete: " << L.Last();
+  for (const std::string& Line : L.WithPrefix("@0;"))
+    return ::testing::AssertionFailure() << "error line: " << Line;
+
+  std::vector<TMarkedFinding> Expected;
+  for (TMarkedFinding& F : MarkedFindingsIn(std::filesystem::path(Main).parent_path().string()))
+    if (std::find(Checks.begin(), Checks.end(), F.Check) != Checks.end())
+      Expected.push_back(std::move(F));
+  const std::vector<TMarkedFinding> Found = FindingsOfChecks(L, Checks);
+
+  std::vector<TMarkedFinding> Missing, Unexpected;
+  std::set_difference(Expected.begin(), Expected.end(), Found.begin(), Found.end(),
+                      std::back_inserter(Missing));
+  std::set_difference(Found.begin(), Found.end(), Expected.begin(), Expected.end(),
+                      std::back_inserter(Unexpected));
+  if (Missing.empty() && Unexpected.empty()) return ::testing::AssertionSuccess();
+  ::testing::AssertionResult R = ::testing::AssertionFailure();
+  for (const TMarkedFinding& F : Missing) R << "\n  missing:    " << ToString(F);
+  for (const TMarkedFinding& F : Unexpected) R << "\n  unexpected: " << ToString(F);
+  return R;
+}
+
+}  // namespace korvane::testing

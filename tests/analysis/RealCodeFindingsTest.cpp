@@ -1,0 +1,62 @@
+// Wrong and missing findings met on real projects, each reduced to the few
+// lines of Delphi that show it (tests/fixtures/analysis/realcode). Every
+// fixture marks the findings that must remain on their lines; the checks
+// of its row must give exactly those.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "analysis/MarkedFindings.h"
+#include "engine/analysis/AnalysisGlobals.h"
+
+namespace korvane::testing {
+namespace {
+
+std::string RealCodeFixture(const std::string& Folder, const std::string& Main) {
+  return std::string(KORVANE_FIXTURES_DIR) + "/analysis/realcode/" + Folder + "/" + Main;
+}
+
+struct TCase {
+  const char* Folder;
+  const char* Main;
+  std::vector<std::string> Checks;
+  TCompilerVersion Compiler = TCompilerVersion::D12Win32;
+};
+
+const TCase kCases[] = {
+    // A constant of an include file that two units include is one finding.
+    {"include_const", "IncludeConst.dpr", {"REDU1"}},
+};
+
+class RealCodeFindingsTest : public ::testing::Test {
+ protected:
+  void TearDown() override { EXPECT_EQ(AnalysisGlobals, nullptr); }
+};
+
+TEST_F(RealCodeFindingsTest, EachFixtureGivesTheFindingsMarkedOnItsLines) {
+  for (const TCase& C : kCases) {
+    TRunArgs Args;
+    Args.Compiler = C.Compiler;
+    EXPECT_TRUE(ExpectMarkedFindings(RealCodeFixture(C.Folder, C.Main), C.Checks, Args))
+        << C.Folder;
+  }
+}
+
+TEST(MarkedFindings, ExpectCommentsNameTheirChecks) {
+  struct TMarkCase {
+    const char* Line;
+    std::vector<std::string> Checks;
+  };
+  const TMarkCase Cases[] = {
+      {"  Spare: Integer;  { expect REDU1 REDU24 }", {"REDU1", "REDU24"}},
+      {"  X := Y; // expect WARN7", {"WARN7"}},
+      {"  A, B: Integer; (* expect REDU1, REDU1 *)", {"REDU1", "REDU1"}},
+      {"  S := 'we expect WARN7 here';", {}},
+      {"  { nothing expected }", {}},
+  };
+  for (const TMarkCase& C : Cases) EXPECT_EQ(ChecksMarkedOn(C.Line), C.Checks) << C.Line;
+}
+
+}  // namespace
+}  // namespace korvane::testing
