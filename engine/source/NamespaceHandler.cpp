@@ -38,18 +38,21 @@ void TNamespaceHandler::LoadPossibleNamespaces(std::string_view UnitName, bool& 
   Skip = false;
   NewModuleIndex = -1;
 
-  // A name qualified by a known namespace whose short form is loaded already.
+  FPossibleNames->Add(UnitName);
+  // A name qualified by a known namespace whose short form is in the run
+  // already: that module, unless a file of the full name turns up (Foo.Types
+  // inside namespace Foo is a unit of its own when Foo.Types.pas exists,
+  // whatever Types means elsewhere).
   const std::size_t dot = UnitName.find('.');
   if (dot != std::string_view::npos && IsNameSpace(UnitName.substr(0, dot))) {
     const TModIndex existing = ModuleNamed(UnitName.substr(dot + 1));
-    if (existing >= 0) {
+    if (existing >= 0 && existing != FRequestingModule) {
       Skip = true;
       NewModuleIndex = existing;
       return;
     }
   }
 
-  FPossibleNames->Add(UnitName);
   // True when the candidate names a module already in the run.
   auto candidate = [&](std::string_view Namespace) {
     std::string name = std::string(Namespace) + "." + std::string(UnitName);

@@ -60,8 +60,10 @@ class TNamespaceHandler {
   // module in NewModuleIndex, when the run's module list already holds a
   // module under one of the candidate names; the search then ends there. A
   // dotted UnitName whose first part is a namespace and whose rest names a
-  // module already in the list gives that module at once, with no
-  // candidates. NewModuleIndex is -1 when Skip is false.
+  // module already in the list gives that module at once, with UnitName as
+  // the only candidate: the caller still looks for a file of the full name
+  // first and stands in for that module only when there is none.
+  // NewModuleIndex is -1 when Skip is false.
   // A candidate naming the module RequestingModule (the unit whose uses
   // clause names UnitName) is passed over: a unit never uses itself, so
   // `uses DB` inside a unit named Lib.Data.DB means some other DB.

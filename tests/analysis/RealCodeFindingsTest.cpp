@@ -27,6 +27,10 @@ struct TCase {
 const TCase kCases[] = {
     // A constant of an include file that two units include is one finding.
     {"include_const", "IncludeConst.dpr", {"REDU1"}},
+    // Foo.Types used inside namespace Foo is its own unit when its file
+    // exists, whether the program's Types is found or not.
+    {"namespace_short_unfound", "UsesTypes.dpr", {"REDU1"}},
+    {"namespace_short_found", "UsesTypes.dpr", {"REDU1"}},
 };
 
 class RealCodeFindingsTest : public ::testing::Test {

@@ -75,11 +75,12 @@ TEST(NamespaceHandler, ModulesAlreadyInTheRunAreSkipped) {
   EXPECT_EQ(index, 2);
   EXPECT_EQ(Names(h.PossibleNames()), (VS{"forms", "System.forms"}));
 
-  // Vcl is a namespace and Classes is loaded: Vcl.Classes is that module.
+  // Vcl is a namespace and Classes is loaded: Vcl.Classes is that module,
+  // unless a file of the full name turns up.
   h.LoadPossibleNamespaces("Vcl.Classes", skip, index);
   EXPECT_TRUE(skip);
   EXPECT_EQ(index, 3);
-  EXPECT_TRUE(h.PossibleNames()->GetCount() == 0);
+  EXPECT_EQ(Names(h.PossibleNames()), (VS{"Vcl.Classes"}));
 
   // The name itself is no candidate that is looked up: the module of that
   // name is the caller's business.

@@ -448,6 +448,53 @@ TEST_F(SmallProject, UnitFoundUnderItsNamespaceTakesTheFullName) {
   EXPECT_EQ(forms->GetLoc2Path(0), "Vcl.Forms");
 }
 
+TEST_F(SmallProject, DottedUnitIsSoughtUnderItsFullNameBeforeItsShortModule) {
+  struct TUnit {
+    const char* Name;
+    const char* Intf;
+  };
+  struct Case {
+    const char* What;
+    const char* Options;    // the options namespaces
+    const char* Uses;       // the program's
+    std::vector<TUnit> Units;
+    const char* Dotted;     // the dotted unit one of them uses
+    const char* Short;      // the module of its short name
+    bool OwnModule;         // the dotted unit is a module of its own
+  };
+  const Case cases[] = {
+      {"its file exists, the short module is unfound", "", "Types, Foo.Main",
+       {{"Foo.Main", "Foo.Types"}, {"Foo.Types", ""}}, "Foo.Types", "Types", true},
+      {"its file exists, the short module is found", "", "Types, Foo.Main",
+       {{"Types", ""}, {"Foo.Main", "Foo.Types"}, {"Foo.Types", ""}}, "Foo.Types", "Types",
+       true},
+      {"no file of the full name: the short module stands for it", "Vcl", "Forms, A",
+       {{"Forms", ""}, {"A", "Vcl.Forms"}}, "Vcl.Forms", "Forms", false},
+      {"no file of either name", "Vcl", "Forms, A", {{"A", "Vcl.Forms"}}, "Vcl.Forms", "Forms",
+       false},
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    WriteBytes(dir / "P.dpr", std::string("program P;\r\nuses ") + c.Uses + ";\r\nbegin\r\nend.\r\n");
+    for (const TUnit& u : c.Units) {
+      std::string text = std::string("unit ") + u.Name + ";\r\ninterface\r\n";
+      if (*u.Intf) text += std::string("uses ") + u.Intf + ";\r\n";
+      WriteBytes(dir / (std::string(u.Name) + ".pas"), text + "implementation\r\nend.\r\n");
+    }
+    TModuleRun run;
+    SemicolonListToStrings(c.Options, run.G->NamespaceHandler->OptionsNamespaces(), true);
+    run.ExamineRoot(dir / "P.dpr");
+    TSourceModule* dotted = run.Module(c.Dotted);
+    TSourceModule* short_ = run.Module(c.Short);
+    ASSERT_NE(dotted, nullptr) << c.What;
+    ASSERT_NE(short_, nullptr) << c.What;
+    EXPECT_EQ(dotted->CodeLoaded(), c.OwnModule) << c.What;
+    EXPECT_EQ(dotted->Skipped(), !c.OwnModule) << c.What;
+    EXPECT_EQ(dotted->ModuleIndex() == short_->ModuleIndex(), !c.OwnModule) << c.What;
+    EXPECT_EQ(Contains(run.OrderParsed(), c.Dotted), c.OwnModule) << c.What;
+  }
+}
+
 TEST_F(SmallProject, MissingUnitIsListedAndStaysUnloaded) {
   Program("A, Nowhere");
   Unit("A", "", "");

@@ -45,7 +45,13 @@ class TUsesReadingParser : public ICodeParser {
       FIsProgram = FKeyword == TCodeKind::sProgram;
       FIsLibrary = FKeyword == TCodeKind::sLibrary;
       FIsPackage = FKeyword == TCodeKind::sPackage;
-      ReadDottedName();
+      const bool IsUnit = FKeyword == TCodeKind::sUnit;
+      const std::string Name = ReadDottedName();
+      // A dotted unit name gives the namespace its uses are looked up in.
+      if (IsUnit && TNamespaceHandler::IsQualifiedName(Name) &&
+          AnalysisGlobals != nullptr && AnalysisGlobals->NamespaceHandler != nullptr)
+        AnalysisGlobals->NamespaceHandler->SetCurrentUnitDefaultNamespace(
+            TNamespaceHandler::ExtractUnitNamespace(Name));
     } else {
       throw EOwnHandledError("Error loading module " + FArgs.ModuleName + ".");
     }
