@@ -37,6 +37,12 @@ constexpr std::string_view kNoName = "-noname-";
 
 std::string Lower(std::string_view S) { return AsciiLowerCase(S); }
 
+// Ch may begin an identifier (a letter, "_" or a byte of a non-ASCII letter).
+bool StartsIdentifier(char Ch) {
+  const auto U = static_cast<unsigned char>(Ch);
+  return (U >= 'a' && U <= 'z') || (U >= 'A' && U <= 'Z') || U == '_' || U >= 0x80;
+}
+
 // The key of a lower-case text in the run's case-insensitive string table;
 // -1 without a run.
 std::int32_t NameKeyOf(std::string_view LowerText) {
@@ -370,6 +376,29 @@ TAbsElement* TDfmParser::FormClassMember(std::int32_t Key) const {
   return FForm->DfmType()->GetTypeMember(Key, nullptr, {}, false, -1, false);
 }
 
+void TDfmParser::MarkEnumValueUsed(std::string_view ValueLower) {
+  if (FSymbolFinder == nullptr || ValueLower.empty()) return;
+  const std::int32_t Key = NameKeyOf(ValueLower);
+  if (Key < 0) return;
+  bool IsSelf = false;
+  TAbsElement* Found = FSymbolFinder->FindSymbol(Key, IsSelf, nullptr, -1, true, false);
+  if (Found != nullptr && Found->IsEnumConst() && !Found->PreDefined() &&
+      Found->IsAbsBaseElement())
+    static_cast<TAbsBaseElement*>(Found)->SetFormRef(true);
+}
+
+void TDfmParser::MarkSetElementsUsed(std::string_view SetText) {
+  // The text as read: "[" and the tokens of the elements, without blanks.
+  std::size_t Start = 0;
+  while (Start < SetText.size()) {
+    std::size_t End = SetText.find_first_of("[],", Start);
+    if (End == std::string_view::npos) End = SetText.size();
+    const std::string_view Element = SetText.substr(Start, End - Start);
+    if (!Element.empty() && StartsIdentifier(Element[0])) MarkEnumValueUsed(Lower(Element));
+    Start = End + 1;
+  }
+}
+
 // --- Property lines -------------------------------------------------------------------------
 
 void TDfmParser::ReadPropertyLines(TDfmObject* Obj, bool First) {
@@ -452,6 +481,7 @@ void TDfmParser::ReadPropertyValue(TDfmObject* Obj, const std::string& Name,
         ReadBracketText(Text);
         Obj->PropValues().Add(Name + ";" + Text);
         if (NameLower == "bordericons" && Obj->IsForm()) Obj->SetBorderIcons(BorderIconsOf(Text));
+        MarkSetElementsUsed(Text);
         return;
       }
       case TToken::toDot:
@@ -484,18 +514,18 @@ void TDfmParser::IdentifierValue(TDfmObject* Obj, const std::string& Name,
 
   // The element the value names: a member of the form class (an event
   // handler, a component), or for a dotted value the element its first
-  // part names (a data module, a unit-level variable).
+  // part names (a data module, a unit-level variable). Any other name may
+  // be an enumeration value the unit sees.
   const std::size_t Dot = Value.find('.');
   TAbsElement* Referenced = nullptr;
-  if (FForm != nullptr && FForm->DfmType() != nullptr) {
-    if (Dot == std::string::npos) {
-      Referenced = FormClassMember(ValueKey);
-    } else if (FSymbolFinder != nullptr) {
-      const std::int32_t FirstKey = NameKeyOf(std::string_view(ValueLower).substr(0, Dot));
-      bool IsSelf = false;
-      if (FirstKey >= 0)
-        Referenced = FSymbolFinder->FindSymbol(FirstKey, IsSelf, nullptr, -1, true, false);
-    }
+  if (Dot == std::string::npos) {
+    Referenced = FormClassMember(ValueKey);
+    if (Referenced == nullptr) MarkEnumValueUsed(ValueLower);
+  } else if (FForm != nullptr && FForm->DfmType() != nullptr && FSymbolFinder != nullptr) {
+    const std::int32_t FirstKey = NameKeyOf(std::string_view(ValueLower).substr(0, Dot));
+    bool IsSelf = false;
+    if (FirstKey >= 0)
+      Referenced = FSymbolFinder->FindSymbol(FirstKey, IsSelf, nullptr, -1, true, false);
   }
   if (Referenced != nullptr && Referenced->IsAbsBaseElement())
     static_cast<TAbsBaseElement*>(Referenced)->SetFormRef(true);

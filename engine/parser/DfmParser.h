@@ -88,6 +88,10 @@ class TDfmParser : public TAbstractParser {
   void MarkUnitUsed(const TAbsElement* Element);
   // The member of the form's class named by Key; nil without a form type.
   TAbsElement* FormClassMember(std::int32_t Key) const;
+  // An enumeration value that a property value names (Mode = dmFast, or an
+  // element of Options = [dmFast, dmExact]) is used by the form file.
+  void MarkEnumValueUsed(std::string_view ValueLower);
+  void MarkSetElementsUsed(std::string_view SetText);
   // The progress callback with the current line.
   void ReportProgress();
   // What ends every parse: form mode off, progress, inherited forms linked.

@@ -31,6 +31,8 @@ const TCase kCases[] = {
     // exists, whether the program's Types is found or not.
     {"namespace_short_unfound", "UsesTypes.dpr", {"REDU1"}},
     {"namespace_short_found", "UsesTypes.dpr", {"REDU1"}},
+    // An enumeration value set only by the form file is used.
+    {"form_enum_value", "DrawApp.dpr", {"REDU1"}},
 };
 
 class RealCodeFindingsTest : public ::testing::Test {

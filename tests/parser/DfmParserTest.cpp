@@ -166,6 +166,51 @@ TEST_F(DfmParserTest, ADottedValueOfAnImplementationUnitMarksThatUsesEntry) {
   EXPECT_EQ(Status(M->StatusUsesImpl(), 0), 2);
 }
 
+TEST_F(DfmParserTest, EnumerationValuesNamedByPropertyValuesAreUsedByTheForm) {
+  TSourceModule* M = Unit("Unit1");
+  TSourceModule* Kinds = Unit("Kinds");
+  AddUses(M, true, Kinds);
+  TPascalType* Form = Class(M, M->ModuleIndex(), "TForm1");
+  Method(Form, "dmMember");
+  auto value = [&](TSourceModule* Into, std::string_view Name, bool Enumerated) {
+    TPascalConstant* C = NewPascalConstant(Name, TLoc{Into->ModuleIndex(), 6},
+                                           EF::efInterfaced_Scope, KT::ktUnknown);
+    C->SetIsEnumerated(Enumerated);
+    Ids->ConstsList->AddId(C);
+    FinderOf(M)->AddSymbol(C);
+    return C;
+  };
+  struct Case {
+    const char* Name;
+    TSourceModule* Into;
+    bool Enumerated;
+    bool Used;
+  };
+  const Case cases[] = {
+      {"dmFast", M, true, true},         // Mode = dmFast
+      {"dmExact", Kinds, true, true},    // an element of a set, of a used unit
+      {"dmLater", M, true, true},        // the last element, after a number
+      {"dmNever", M, true, false},       // named nowhere
+      {"dmPlain", M, false, false},      // a constant, not an enumeration value
+  };
+  std::vector<TPascalConstant*> Values;
+  for (const Case& c : cases) Values.push_back(value(c.Into, c.Name, c.Enumerated));
+  // A value that is a member of the form class stays that member's.
+  TPascalConstant* Shadowed = value(M, "dmMember", true);
+  ParseForm(M,
+            "object Form1: TForm1\n"
+            "  OnShow = dmMember\n"
+            "  object Painter1: TPainter\n"
+            "    Mode = DMFAST\n"
+            "    Options = [dmExact, 3,  dmLater]\n"
+            "    Limit = dmPlain\n"
+            "  end\n"
+            "end\n");
+  for (std::size_t i = 0; i < Values.size(); ++i)
+    EXPECT_EQ(Values[i]->FormRef(), cases[i].Used) << cases[i].Name;
+  EXPECT_FALSE(Shadowed->FormRef());
+}
+
 TEST_F(DfmParserTest, PropertiesOfTheFormAndItsComponents) {
   TMainUnit U = DeclareMainUnit("Unit1");
   ParseForm(U.Unit, ReadBytes(FormFixture("Main.dfm")));
