@@ -419,6 +419,31 @@ class TCodeParser : public TBaseCodeParser, public ICodeParser {
   // The record collecting the arguments of Callee's call; nil when Callee
   // is not overloaded or no call of it is being collected.
   TOverloadCall* CollectingCall(const TAbsSubprog* Callee) const;
+  // The compiler's text-file routines take any number of arguments of any
+  // type: Write and Writeln read theirs, Read and Readln set theirs, after
+  // the file variable that may come first.
+  enum class TIoRoutine : std::uint8_t { ioNone, ioWrite, ioRead };
+  static TIoRoutine IoRoutineNamed(std::string_view Name);
+  // The predefined routine Sub as one of them (a declared routine of the
+  // same name is none).
+  static TIoRoutine IoRoutineOf(const TAbsSubprog* Sub);
+  // The reference of E given as argument of the write or read routine
+  // whose arguments are being parsed; false for a file variable given
+  // first, which is passed like the argument of any other call.
+  bool RegisterIoArgumentReference(std::int32_t ParamIndex, TAbsBaseElement* E, TLoc Loc,
+                                   const std::string& Name);
+  // The innermost call whose arguments are being parsed, when it is one of
+  // the text-file routines (Sub nil for a routine the run declares nothing
+  // for).
+  struct TIoCall {
+    const TAbsSubprog* Sub = nullptr;
+    TIoRoutine Kind = TIoRoutine::ioNone;
+  };
+  TIoCall FIoCall;
+  // The name resolved last was a text-file routine's and stood for nothing
+  // (no intrinsics for the compiler); the call that follows is that
+  // routine's.
+  TIoRoutine FUnresolvedIo = TIoRoutine::ioNone;
 
   // --- Data -------------------------------------------------------------------
   // Code-path counters, one per nesting level of the body being parsed.

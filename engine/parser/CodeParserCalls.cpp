@@ -102,6 +102,33 @@ bool EndsCall(TCodeKind K) {
 
 }  // namespace
 
+TCodeParser::TIoRoutine TCodeParser::IoRoutineNamed(std::string_view Name) {
+  if (SameTextAscii(Name, "write") || SameTextAscii(Name, "writeln")) return TIoRoutine::ioWrite;
+  if (SameTextAscii(Name, "read") || SameTextAscii(Name, "readln")) return TIoRoutine::ioRead;
+  return TIoRoutine::ioNone;
+}
+
+TCodeParser::TIoRoutine TCodeParser::IoRoutineOf(const TAbsSubprog* Sub) {
+  if (Sub == nullptr || !Sub->PreDefined() || Sub->IsMethod()) return TIoRoutine::ioNone;
+  return IoRoutineNamed(Sub->Name());
+}
+
+bool TCodeParser::RegisterIoArgumentReference(std::int32_t ParamIndex, TAbsBaseElement* E,
+                                              TLoc Loc, const std::string& Name) {
+  TParserContext& C = *FContext;
+  const TPascalKindOfType Kind = E->TypeKind();
+  if (ParamIndex == 0 &&
+      (Kind == TPascalKindOfType::ktFileTyped || Kind == TPascalKindOfType::ktFileUntyped))
+    return false;
+  // What a read routine fills is the variable itself; the record or
+  // object before a "." is only read.
+  if (FIoCall.Kind == TIoRoutine::ioRead && !E->IsSubprog() && C.CurrToken() != TToken::toDot)
+    FRefRegistrator->AddSetRef(Loc, E, Name, TKindSet{});
+  else
+    FRefRegistrator->AddReadRef(Loc, E, Name, C.LastFound(), TKindSet{});
+  return true;
+}
+
 TOverloadCall* TCodeParser::CollectingCall(const TAbsSubprog* Callee) const {
   if (Callee == nullptr || !Callee->IsOverloaded()) return nullptr;
   return FOverloadCalls->CallFor(Callee);
@@ -109,6 +136,15 @@ TOverloadCall* TCodeParser::CollectingCall(const TAbsSubprog* Callee) const {
 
 TAbsSubprog* TCodeParser::ParseCall(TAbsSubprog* Sub) {
   TParserContext& C = *FContext;
+  // The arguments of this call, not those of the call around it, are read
+  // or set by a text-file routine.
+  struct TIoCallScope {
+    TIoCall& Current;
+    const TIoCall Outer;
+    ~TIoCallScope() { Current = Outer; }
+  } IoScope{FIoCall, FIoCall};
+  FIoCall = {Sub, Sub != nullptr ? IoRoutineOf(Sub) : FUnresolvedIo};
+  FUnresolvedIo = TIoRoutine::ioNone;
   C.StopTypecast();
   C.PushCallStack(Sub);
   C.PushCallParamIndexStack(-1);

@@ -67,6 +67,8 @@ struct TCodeParser::TDesignatorState {
   // it finds nothing), and the token handled just before was that ".".
   bool DotMet = false;
   bool PrevWasDot = false;
+  // Some "." was met (DotMet may be cleared again).
+  bool Dotted = false;
   // The unit a qualifier named (-1 none) and the qualifier's text.
   TModIndex UnitModIndex = -1;
   std::string UnitName;
@@ -346,6 +348,7 @@ TAbsBaseElement* TCodeParser::ParseDesignator(const TPascalIdKindSet& Kinds,
         }
         if (D.Pending) D.DotMet = true;
         D.PrevWasDot = true;
+        D.Dotted = true;
         break;
 
       default: {
@@ -432,6 +435,7 @@ TAbsBaseElement* TCodeParser::ResolveDesignatorSymbol(bool AsAssignTarget,
   TParserContext& C = *FContext;
   TDesignatorState Fallback;
   TDesignatorState& D = FDesignator != nullptr ? *FDesignator : Fallback;
+  FUnresolvedIo = TIoRoutine::ioNone;
   if (C.CurrSymbol().empty()) return nullptr;
   C.BeforeIdentifierResolved();
   std::string Symbol = C.CurrSymbol();
@@ -476,6 +480,9 @@ TAbsBaseElement* TCodeParser::ResolveDesignatorSymbol(bool AsAssignTarget,
   } else {
     // 4. Not found.
     C.CheckUnresolvedIdentifier(FWithStack.get());
+    // A write or read routine of a compiler without intrinsics: a plain
+    // name, not a member of something unknown.
+    if (!D.Dotted && D.UnitModIndex < 0) FUnresolvedIo = IoRoutineNamed(Symbol);
     if (D.UnitModIndex >= 0 && C.CurrModuleIndex() == -1) D.DotMet = false;
     // 5. Where a type is expected an unknown name becomes a placeholder.
     if (D.TypeOnly && (D.UnitModIndex < 0 || C.CurrModuleIndex() == -1)) {
@@ -529,6 +536,9 @@ void TCodeParser::RegisterDesignatorReference(TDesignatorState& D, TAbsBaseEleme
     if (C.MajorCodeType() == TMajorCodeType::ctCode) RegisterFreeCall(E);
     return;
   }
+  if (D.ParamIndex >= 0 && FIoCall.Kind != TIoRoutine::ioNone && FIoCall.Sub == D.Callee &&
+      RegisterIoArgumentReference(D.ParamIndex, E, Loc, Name))
+    return;
   if (D.Callee != nullptr && D.Callee->IsOverloaded()) {
     TAbsSubprog* Caller = C.CurrSubProg();
     if (!FOverloadCalls->ExistsCall(D.Callee, Caller))

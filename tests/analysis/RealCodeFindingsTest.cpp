@@ -33,6 +33,11 @@ const TCase kCases[] = {
     {"namespace_short_found", "UsesTypes.dpr", {"REDU1"}},
     // An enumeration value set only by the form file is used.
     {"form_enum_value", "DrawApp.dpr", {"REDU1"}},
+    // The write routines read their arguments and the read routines set
+    // theirs, after a file variable, whether the compiler declares them
+    // (one parameter each) or not.
+    {"write_read_args", "WriteArgs.dpr", {"WARN5", "WARN6"}, TCompilerVersion::D7},
+    {"write_read_args", "WriteArgs.dpr", {"WARN5", "WARN6"}, TCompilerVersion::D12Win32},
 };
 
 class RealCodeFindingsTest : public ::testing::Test {

@@ -468,6 +468,67 @@ TEST_F(ExprRun, AssignmentsThatRepeatTheZeroValueAreMarked) {
 
 // --- Errors ---------------------------------------------------------------------------------
 
+// Write and Writeln read their arguments, Read and Readln set theirs,
+// after a file variable given first, whether the compiler declares them
+// (with one parameter each) or not; a routine of that name declared in the
+// code, or called on something unknown, is none of them.
+TEST_F(ExprRun, ArgumentsOfTheWriteAndReadRoutinesAreReadOrSet) {
+  const std::string Source =
+      "unit IoArgs;\ninterface\nimplementation\n"
+      "type\n  TRec = record Field: Integer; end;\n"
+      "  TOther = class procedure Read(var A, B: Integer); end;\n"
+      "procedure TOther.Read(var A, B: Integer); begin end;\n"
+      "procedure Use(O: TOther);\nvar N, M: Integer; R: TRec; T: TextFile;\nbegin\n"
+      "  Writeln(N, M);\n"
+      "  Write(N:4);\n"
+      "  ReadLn(N, M);\n"
+      "  Readln(R.Field);\n"
+      "  Write(T, N);\n"
+      "  Read(T, M);\n"
+      "  O.Read(N, M);\n"
+      "  Unknown.Read(N, M);\n"
+      "end;\nend.\n";
+  enum TExpect { Read, Set, Unknown };
+  struct TCase {
+    const char* Line;
+    const char* Name;
+    TElementClass Class;
+    TExpect Expect;
+  };
+  const TCase Cases[] = {
+      {"Writeln(N, M);", "N", TElementClass::ecPascalVariable, Read},
+      {"Writeln(N, M);", "M", TElementClass::ecPascalVariable, Read},
+      {"Write(N:4);", "N", TElementClass::ecPascalVariable, Read},
+      {"ReadLn(N, M);", "N", TElementClass::ecPascalVariable, Set},
+      {"ReadLn(N, M);", "M", TElementClass::ecPascalVariable, Set},
+      {"Readln(R.Field);", "R", TElementClass::ecPascalVariable, Read},
+      {"Readln(R.Field);", "Field", TElementClass::ecPascalFieldInstance, Set},
+      {"Write(T, N);", "N", TElementClass::ecPascalVariable, Read},
+      {"Read(T, M);", "M", TElementClass::ecPascalVariable, Set},
+      {"O.Read(N, M);", "N", TElementClass::ecPascalVariable, Set},
+      {"Unknown.Read(N, M);", "M", TElementClass::ecPascalVariable, Unknown},
+  };
+  for (CV Compiler : {CV::D7, CV::D12Win32}) {
+    SCOPED_TRACE(static_cast<int>(Compiler));
+    Restart(Compiler);
+    RegisterPredefinedDeclarations(*Ids);
+    const std::string Path = Temp / "IoArgs.pas";
+    korvane::testing::WriteBytes(Path, Source);
+    ExamineRoot(Path, SF::sfUnit);
+    for (const TCase& Case : Cases) {
+      SCOPED_TRACE(std::string(Case.Line) + " " + Case.Name);
+      const TRef R = RefOn(Elem(Case.Name, Case.Class), LineOf(Path, Case.Line));
+      EXPECT_EQ(R.IsUnkParam(), Case.Expect == Unknown) << KindsText(R);
+      EXPECT_EQ(R.IsSet(), Case.Expect == Set) << KindsText(R);
+      EXPECT_EQ(R.IsRead(), Case.Expect != Set) << KindsText(R);
+    }
+    // The class's own Read takes var parameters.
+    EXPECT_TRUE(RefOn(Elem("N", TElementClass::ecPascalVariable), LineOf(Path, "O.Read(N, M);"))
+                    .Kind.Contains(KD::kfVarParam));
+    ClearPredefinedReferences();
+  }
+}
+
 TEST_F(ExprRun, MalformedExpressionsAndCallsRaiseTheirNumbers) {
   struct TCase {
     CV Compiler;
