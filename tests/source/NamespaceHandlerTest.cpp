@@ -114,6 +114,15 @@ TEST(NamespaceHandler, AUnitsOwnNameIsNoCandidateForItsUses) {
   h.LoadPossibleNamespaces("DB", skip, index);
   EXPECT_TRUE(skip);
   EXPECT_EQ(index, 1);
+
+  // "uses Data.DB" inside a unit named DB does not stand for that unit: the
+  // name gets the candidates of any other name.
+  new TListedModule("DB");                               // 3
+  h.SetCurrentUnitDefaultNamespace("");
+  h.SetRequestingModule(3);
+  h.LoadPossibleNamespaces("Data.DB", skip, index);
+  EXPECT_FALSE(skip);
+  EXPECT_EQ(Names(h.PossibleNames()), (VS{"Data.DB", "Data.Data.DB"}));
 }
 
 TEST(NamespaceHandler, IsNameSpace) {
