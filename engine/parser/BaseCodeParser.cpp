@@ -97,13 +97,14 @@ void TBaseCodeParser::ParseForUses(std::istream* ASource, bool Intf, bool IsDPR,
     FIsPackage = K == TCodeKind::sPackage;
     std::string Name;
     ReadDottedName(Name);
-    if (TNamespaceHandler::IsQualifiedName(Name)) {
-      RequireCompiler(TCompilerVersion::D7);
-      if (K == TCodeKind::sUnit && AnalysisGlobals != nullptr &&
-          AnalysisGlobals->NamespaceHandler != nullptr)
-        AnalysisGlobals->NamespaceHandler->SetCurrentUnitDefaultNamespace(
-            TNamespaceHandler::ExtractUnitNamespace(Name));
-    }
+    const bool Qualified = TNamespaceHandler::IsQualifiedName(Name);
+    if (Qualified) RequireCompiler(TCompilerVersion::D7);
+    // A unit without a dotted name has no namespace of its own: it does not
+    // inherit the one of the unit parsed before it.
+    if (K == TCodeKind::sUnit && AnalysisGlobals != nullptr &&
+        AnalysisGlobals->NamespaceHandler != nullptr)
+      AnalysisGlobals->NamespaceHandler->SetCurrentUnitDefaultNamespace(
+          Qualified ? TNamespaceHandler::ExtractUnitNamespace(Name) : std::string());
   }
 
   if (!Intf) {

@@ -388,16 +388,24 @@ TSourceModule* TSourceModule::CreateUsedModule(TUsesPart Part, std::int32_t Inde
   auto* M = new TSourceModule(Level, TDelphiSourceFileType::sfUnit, FDirHandler, Name, "",
                               FMainFileDir, FStructures, FAllSourceObjects);
   {
-    TNamespaceHandler* NS = ActiveRun().NamespaceHandler.get();
-    const TModIndex Before = NS ? NS->RequestingModule() : -1;
-    if (NS) NS->SetRequestingModule(FModuleIndex);
-    try {
-      M->Examine();
-    } catch (...) {
-      if (NS) NS->SetRequestingModule(Before);
-      throw;
+    // The used unit is sought for this unit and then parsed with its own
+    // namespace; this unit's further uses are sought with its own again.
+    struct TRequestScope {
+      TNamespaceHandler* NS;
+      TModIndex Module;
+      std::string Namespace;
+      ~TRequestScope() {
+        if (NS == nullptr) return;
+        NS->SetRequestingModule(Module);
+        NS->SetCurrentUnitDefaultNamespace(Namespace);
+      }
+    } Scope{ActiveRun().NamespaceHandler.get(), -1, {}};
+    if (Scope.NS != nullptr) {
+      Scope.Module = Scope.NS->RequestingModule();
+      Scope.Namespace = Scope.NS->CurrentUnitDefaultNamespace();
+      Scope.NS->SetRequestingModule(FModuleIndex);
     }
-    if (NS) NS->SetRequestingModule(Before);
+    M->Examine();
   }
   SetUsesEntryModule(Part, Index, M);
   if (!M->FNamespace.empty()) {

@@ -495,6 +495,39 @@ TEST_F(SmallProject, DottedUnitIsSoughtUnderItsFullNameBeforeItsShortModule) {
   }
 }
 
+TEST_F(SmallProject, AUnitsUsesAreSoughtInItsOwnNamespaceOnly) {
+  // Only Foo.Helpers.pas exists. Inside Foo.Main, Helpers is that unit; in
+  // the program, and in an undotted unit parsed after Foo.Main, it is not.
+  struct Case {
+    const char* What;
+    const char* ProgramUses;
+    const char* MainUses;  // Foo.Main's
+    const char* BarUses;   // Bar's, when Bar is written
+    bool Found;
+  };
+  const Case cases[] = {
+      {"inside the dotted unit", "Foo.Main", "Helpers", nullptr, true},
+      {"in the program after the dotted unit", "Foo.Main, Helpers", "", nullptr, false},
+      {"in an undotted unit after the dotted one", "Foo.Main, Bar", "", "Helpers", false},
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    WriteBytes(dir / "P.dpr", std::string("program P;\r\nuses ") + c.ProgramUses +
+                                  ";\r\nbegin\r\nend.\r\n");
+    auto unit = [&](const std::string& Name, const char* Uses) {
+      std::string text = "unit " + Name + ";\r\ninterface\r\n";
+      if (Uses != nullptr && *Uses) text += std::string("uses ") + Uses + ";\r\n";
+      WriteBytes(dir / (Name + ".pas"), text + "implementation\r\nend.\r\n");
+    };
+    unit("Foo.Main", c.MainUses);
+    unit("Foo.Helpers", nullptr);
+    if (c.BarUses != nullptr) unit("Bar", c.BarUses);
+    TModuleRun run;
+    run.ExamineRoot(dir / "P.dpr");
+    EXPECT_EQ(Contains(run.OrderParsed(), "Foo.Helpers"), c.Found) << c.What;
+  }
+}
+
 TEST_F(SmallProject, MissingUnitIsListedAndStaysUnloaded) {
   Program("A, Nowhere");
   Unit("A", "", "");

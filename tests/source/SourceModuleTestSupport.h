@@ -47,11 +47,12 @@ class TUsesReadingParser : public ICodeParser {
       FIsPackage = FKeyword == TCodeKind::sPackage;
       const bool IsUnit = FKeyword == TCodeKind::sUnit;
       const std::string Name = ReadDottedName();
-      // A dotted unit name gives the namespace its uses are looked up in.
-      if (IsUnit && TNamespaceHandler::IsQualifiedName(Name) &&
-          AnalysisGlobals != nullptr && AnalysisGlobals->NamespaceHandler != nullptr)
+      // A dotted unit name gives the namespace its uses are looked up in;
+      // an undotted one has none.
+      if (IsUnit && AnalysisGlobals != nullptr && AnalysisGlobals->NamespaceHandler != nullptr)
         AnalysisGlobals->NamespaceHandler->SetCurrentUnitDefaultNamespace(
-            TNamespaceHandler::ExtractUnitNamespace(Name));
+            TNamespaceHandler::IsQualifiedName(Name) ? TNamespaceHandler::ExtractUnitNamespace(Name)
+                                                     : std::string());
     } else {
       throw EOwnHandledError("Error loading module " + FArgs.ModuleName + ".");
     }
