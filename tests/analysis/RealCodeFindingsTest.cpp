@@ -27,6 +27,9 @@ struct TCase {
 const TCase kCases[] = {
     // A constant of an include file that two units include is one finding.
     {"include_const", "IncludeConst.dpr", {"REDU1"}},
+    // Methods of a generic record called through a variable are used, and
+    // the calls set the variable as they do for a plain record.
+    {"generic_record_methods", "GenericRecordMethods.dpr", {"REDU1", "WARN3", "WARN7"}},
 };
 
 class RealCodeFindingsTest : public ::testing::Test {
