@@ -34,6 +34,9 @@ const TCase kCases[] = {
     // a unit's implementation), of a procedural type and of a nested
     // routine do not hide the globals of their names after them.
     {"parameter_scope", "ParameterScope.dpr", {"REDU1"}},
+    // An undeclared generic type as a method result and a property type
+    // leaves the interface of its argument whole for the other units.
+    {"unknown_generic_property", "UnknownGenericProperty.dpr", {"REDU1"}},
 };
 
 class RealCodeFindingsTest : public ::testing::Test {
