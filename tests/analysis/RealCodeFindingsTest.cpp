@@ -37,6 +37,9 @@ const TCase kCases[] = {
     // An undeclared generic type as a method result and a property type
     // leaves the interface of its argument whole for the other units.
     {"unknown_generic_property", "UnknownGenericProperty.dpr", {"REDU1"}},
+    // A class whose ancestor is written through an alias inherits what the
+    // aliased class inherits, and so does a variable of the alias.
+    {"alias_ancestor", "AliasAncestor.dpr", {"REDU1", "WARN46"}},
 };
 
 class RealCodeFindingsTest : public ::testing::Test {
