@@ -46,6 +46,13 @@ class ObjectHandler : public RecordingRun {
     RecordingRun::TearDown();
   }
 
+  // A fresh table, so that an earlier case's name does not hide the next.
+  void FreshSymbolTable() {
+    Finder = std::make_unique<TSymbolFinder>(*Ctx, Reg.get(), Structures);
+    Finder->SetModIndex(kMod);
+    Ctx->SetSymbolFinder(Finder.get());
+    OH->SetSymbolFinder(Finder.get());
+  }
   bool InTable(const TAbsElement* E) {
     return Finder->SymbolTable().GetSymbol(E->NameKey()) == E;
   }
@@ -117,11 +124,7 @@ TEST_F(ObjectHandler, EveryDeclarationBecomesAnElementOfItsClass) {
   };
   for (const Case& c : Cases) {
     SCOPED_TRACE(c.What);
-    // A fresh table, so that an earlier case's name does not hide this one.
-    Finder = std::make_unique<TSymbolFinder>(*Ctx, Reg.get(), Structures);
-    Finder->SetModIndex(kMod);
-    Ctx->SetSymbolFinder(Finder.get());
-    OH->SetSymbolFinder(Finder.get());
+    FreshSymbolTable();
     Interfaced->Clear();
     TAbsElement* E = c.Make();
     ASSERT_NE(E, nullptr);
@@ -181,10 +184,7 @@ TEST_F(ObjectHandler, AParameterWaitsForTheBodyOfItsOwnRoutine) {
   };
   for (const Case& c : Cases) {
     SCOPED_TRACE(c.What);
-    Finder = std::make_unique<TSymbolFinder>(*Ctx, Reg.get(), Structures);
-    Finder->SetModIndex(kMod);
-    Ctx->SetSymbolFinder(Finder.get());
-    OH->SetSymbolFinder(Finder.get());
+    FreshSymbolTable();
     if (c.RoutineOpen) Ctx->PushSubProgEntry(Open);
     Ctx->SetCurrScope(c.Scope);
     Ctx->SetCurrTokenString("S");
