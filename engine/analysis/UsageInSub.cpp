@@ -179,6 +179,24 @@ void CopyPathEnding(const TCodePath& P, TRefList& T) {
     T.SetHasRaise(true);
 }
 
+// The method whose references are the calls of M on Member's owner: M
+// itself for a method of that owner; for an instance of a generic type
+// whose template M belongs to, the instance's copy of M (the call graph
+// names the template's method, the calls are references to the copy). Nil
+// when M is no method of the owner.
+const TAbsBaseElement* CalledMethodOfOwner(const TAbsSubprog* M, const TAbsBaseElement* Member) {
+  const TAbsTypedElement* Owner = Member->Owner();
+  if (M->Owner() == Owner) return M;
+  if (Owner == nullptr || !Owner->IsExactlyType() || !Owner->HasGenericArgs() ||
+      Owner->BaseGenericType() == nullptr || M->Owner() != Owner->BaseGenericType())
+    return nullptr;
+  const auto* Instance = static_cast<const TPascalType*>(Owner);
+  for (const TMembers* List : {&Instance->Members(), &Instance->ClassMembers()})
+    for (const TAbsBaseElement* E : *List)
+      if (E != nullptr && E->BaseGenericType() == M) return E;
+  return nullptr;
+}
+
 // Replaces the first call reference of L in Refs by the callee's references.
 void ExpandLocalCall(const TRefList& CalleeRefs, TRefList& Refs, TAbsSubprog* L) {
   for (std::int32_t I = 0; I < Refs.Count(); ++I) {
@@ -429,14 +447,15 @@ bool TUsageInSubAnalyzer::CollectRefsInSub(const TRefList* SrcRefs, TRefList& Ta
       Sub->NumCalls() > 0) {
     for (std::int32_t C = 0; C < Sub->NumCalls(); ++C) {
       TAbsSubprog* M = Sub->CallsItem(C);
-      if (M == nullptr || M == Sub || M->Owner() != Member->Owner() || M->RefList() == nullptr)
-        continue;
+      if (M == nullptr || M == Sub) continue;
+      const TAbsBaseElement* Called = CalledMethodOfOwner(M, Member);
+      if (Called == nullptr || Called->RefList() == nullptr) continue;
       const TRefListsUsageSet U = UsageOf(Member, M, UndefinedLoc, UndefinedLoc, 3);
       const bool SetAll = U.Contains(TRefListsUsage::ruSetAll);
       const bool ReadAny = U.Contains(TRefListsUsage::ruReadAny);
       if (!U.Contains(TRefListsUsage::ruInitOrSetAll) && !ReadAny) continue;
-      for (std::int32_t I = 0; I < M->RefList()->Count(); ++I) {
-        const TRef& CallRef = RefAt(*M->RefList(), I);
+      for (std::int32_t I = 0; I < Called->RefList()->Count(); ++I) {
+        const TRef& CallRef = RefAt(*Called->RefList(), I);
         if (!InSubCode(CallRef.Loc, Sub)) continue;
         if (SetAll) {
           TRef W{};

@@ -366,6 +366,13 @@ void TCodeParser::ParseAncestorList(bool AllowInterfaces, TPascalType* Typ) {
   const KT FirstKind =
       (Own == KT::ktClass || Own == KT::ktInterface || Own == KT::ktObject) ? Own : KT::ktInterface;
   TPascalType* First = ParseTypeReference(FirstKind, false);
+  // An ancestor named through an alias (TAlias = TMid) is the aliased type,
+  // with its ancestors.
+  if (First != nullptr) {
+    if (TPascalType* Aliased = First->BottomType();
+        Aliased != nullptr && Aliased != First && IsStructuredOwnerKind(Aliased->PasTypeKind(), false))
+      First = Aliased;
+  }
   if (Typ != nullptr && First != nullptr && First != Typ) {
     Typ->SetOwner(First);
     Typ->SetDefaultProperty(First->DefaultProperty());

@@ -240,6 +240,9 @@ void TCodeParser::ParseMemberHeading(TPascalIdKind MemberKind, TPascalType* Owne
             static_cast<TPascalStrucProcedure*>(Implemented));
     }
   }
+  // What the heading's types steered to steers no lookup of the members
+  // after it.
+  C.ClearSteerStack(true);
 }
 
 TAbsSubprog* TCodeParser::CreateMemberSubprog(TPascalIdKind MemberKind, std::string_view Name,

@@ -886,8 +886,7 @@ void TCodeParser::ParseParameterGroup(TAbsSubprog* Sub, bool Unresolved, TElemen
         const TLoc Loc = Location();
         TPascalParameter* P = nullptr;
         if (Sub != nullptr) {
-          P = FObjectHandler->AddParameter(Loc, Mode);
-          P->SetSubProgOwner(Sub);
+          P = FObjectHandler->AddParameter(Loc, Mode, Sub);
           Sub->AddParam(P);
         } else if (Unresolved) {
           P = NewPascalParameter(C.CurrTokenString(), Loc, C.CurrScope(), Mode);

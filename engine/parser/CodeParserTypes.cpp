@@ -845,9 +845,12 @@ void TCodeParser::ParseGenericArgs(TAbsBaseElement*& Elem) {
         InstType->ReplaceMemberType(Params[I], Args[I]);
   }
   Inst->ClearGenericParams();
+  // An array, pointer or the like of one argument leads to that argument
+  // when indexed or dereferenced; a record, object or interface keeps its
+  // members behind a dot.
   if (TAbsTypedElement* Typed = D::AsTyped(Inst);
-      Typed != nullptr && Typed->PasTypeKind() != KT::ktClass && Args.size() == 1 &&
-      Args[0] != nullptr) {
+      Typed != nullptr && !IsStructuredOwnerKind(Typed->PasTypeKind(), false) &&
+      Args.size() == 1 && Args[0] != nullptr) {
     Typed->SetBaseType(Args[0]);
     Typed->SetBaseTypeKind(Args[0]->PasTypeKind());
   }

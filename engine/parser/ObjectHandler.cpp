@@ -136,12 +136,15 @@ TPascalProperty* TObjectHandler::AddProperty(std::string_view Name, TLoc Loc,
   return P;
 }
 
-TPascalParameter* TObjectHandler::AddParameter(TLoc Loc, TElementFlags TypeOfParam) {
+TPascalParameter* TObjectHandler::AddParameter(TLoc Loc, TElementFlags TypeOfParam,
+                                               TAbsSubprog* Owner) {
   TPascalParameter* P =
       NewPascalParameter(CurrTokenText(), Loc, EF::efLocal_Scope, TypeOfParam);
   AddToList(&TIdentifierLists::ParamsList, P);
-  const TElementFlags Scope = CurrScope();
-  if (Scope != EF::efSystem_Scope && Scope != EF::efInterfaced_Scope) Register(P);
+  if (Owner != nullptr) P->SetSubProgOwner(Owner);
+  if (Owner != nullptr && FContext && FContext->CurrScope() == EF::efLocal_Scope &&
+      FContext->CurrSubProg() == Owner)
+    Register(P);
   return P;
 }
 

@@ -88,11 +88,13 @@ class TObjectHandler final : public TElementObjectHandler {
   // A property; a class property when a class member is being declared
   // (dtClassMemberDeclaration, popped afterwards).
   TPascalProperty* AddProperty(std::string_view Name, TLoc Loc, TElementFlags StrucScope);
-  // A parameter named after the current token, local, of the passing kind
-  // TypeOfParam; registered unless the scope is the system or the
-  // interface scope (the parameters of an interface declaration are
-  // registered when its body is parsed).
-  TPascalParameter* AddParameter(TLoc Loc, TElementFlags TypeOfParam);
+  // A parameter of Owner named after the current token, local, of the
+  // passing kind TypeOfParam. It is registered only while Owner is the
+  // routine being parsed (its body follows); the parameters of a heading
+  // without body (a routine of an interface section, a method of a type
+  // body, a procedural type) become visible when that body is parsed, and
+  // never outlive it.
+  TPascalParameter* AddParameter(TLoc Loc, TElementFlags TypeOfParam, TAbsSubprog* Owner);
   // A label named after the current token; registered.
   TJumpLabel* AddLabel(TLoc Loc);
   // A procedure / function (with its result variable "Result"); entered.

@@ -209,10 +209,14 @@ TAbsElement* TSymbolFinder::DoFindSymbol(std::int32_t NameKey, bool& IsSelf,
   const TAbsBaseElement* CallingSub = Bottom ? Bottom->Sub() : nullptr;
   TAbsElement* Result = nullptr;
 
+  // In a property declaration names are members of the type being
+  // declared, except the arguments of a generic type, which are types named
+  // on their own (property Items: TList<IWorker>).
   const bool MemberAccess = FLookup->CurrToken() == TToken::toDot ||
                             FLookup->PrevToken() == TToken::toDot ||
                             FLookup->Prev2Token() == TToken::toDot ||
-                            FLookup->InPropertyDeclaration();
+                            (FLookup->InPropertyDeclaration() &&
+                             !FLookup->InMinorCodeType(TMinorCodeType::mtInGenericsUse));
   if (MemberAccess) {
     bool Stop = false;
     TAbsBaseElement* M = FindTypeMember(NameKey, CallingSub, Stop, WithStack, Steer);

@@ -36,6 +36,11 @@ void TSymbolTable::AddSymbol(TAbsElement* Obj) {
   if (K <= 0) return;
   if (TAbsElement* E = GetSymbol(K)) {
     if (E == Obj) return;
+    // A type known only by name (no declaration was found for it) hides
+    // nothing: each unit that misses a type makes its own, and the one a
+    // later unit made must not take the place of the type already seen.
+    if (Obj->IsExactly(TElementClass::ecPascalType) && !Obj->Declared() && !Obj->PreDefined())
+      return;
     const TModIndex EMod = E->ModuleIndex();
     // The module's own declaration wins; within one module the first
     // declaration of a name stays.

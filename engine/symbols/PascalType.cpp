@@ -206,10 +206,18 @@ void TPascalType::SetOwner(TAbsTypedElement* Value) { StoreOwner(Value); }
 
 void TPascalType::SetPasTypeKind(TPascalKindOfType Value) {
   TAbsTypedElement::SetPasTypeKind(Value);
+  // An alias of a class or interface (TAlias = TMid) has the ancestors of
+  // the type it names; any other gets the root type, until an ancestor
+  // list names another.
+  TAbsTypedElement* AliasedAncestor = nullptr;
+  if (TPascalType* P = PasType(); P != nullptr && P != this && P->PasTypeKind() == Value)
+    AliasedAncestor = P->Owner() != this ? P->Owner() : nullptr;
   if (Value == KT::ktClass) {
-    if (this != PredefinedTObject) SetOwner(PredefinedTObject);
+    if (this != PredefinedTObject)
+      SetOwner(AliasedAncestor != nullptr ? AliasedAncestor : PredefinedTObject);
   } else if (Value == KT::ktInterface) {
-    if (this != PredefinedIInterface) SetOwner(PredefinedIInterface);
+    if (this != PredefinedIInterface)
+      SetOwner(AliasedAncestor != nullptr ? AliasedAncestor : PredefinedIInterface);
   }
 }
 

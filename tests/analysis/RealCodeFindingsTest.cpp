@@ -38,6 +38,19 @@ const TCase kCases[] = {
     // (one parameter each) or not.
     {"write_read_args", "WriteArgs.dpr", {"WARN5", "WARN6"}, TCompilerVersion::D7},
     {"write_read_args", "WriteArgs.dpr", {"WARN5", "WARN6"}, TCompilerVersion::D12Win32},
+    // Methods of a generic record called through a variable are used, and
+    // the calls set the variable as they do for a plain record.
+    {"generic_record_methods", "GenericRecordMethods.dpr", {"REDU1", "WARN3", "WARN7"}},
+    // The parameters of a method heading in a type body (of a program or of
+    // a unit's implementation), of a procedural type and of a nested
+    // routine do not hide the globals of their names after them.
+    {"parameter_scope", "ParameterScope.dpr", {"REDU1"}},
+    // An undeclared generic type as a method result and a property type
+    // leaves the interface of its argument whole for the other units.
+    {"unknown_generic_property", "UnknownGenericProperty.dpr", {"REDU1"}},
+    // A class whose ancestor is written through an alias inherits what the
+    // aliased class inherits, and so does a variable of the alias.
+    {"alias_ancestor", "AliasAncestor.dpr", {"REDU1", "WARN46"}},
 };
 
 class RealCodeFindingsTest : public ::testing::Test {

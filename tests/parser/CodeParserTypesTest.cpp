@@ -176,6 +176,32 @@ TEST_F(Types, OneGenericInstancePerArgumentListAndNestedArguments) {
   EXPECT_EQ((*MapInst->GenericArgs())[1], Inst);
 }
 
+TEST_F(Types, AOneArgumentInstanceLeadsToItsArgumentOnlyWhenItHasNoMembers) {
+  TSourceModule* Mod = Fixture("types/Generics.pas");
+  const TModIndex M = Mod->ModuleIndex();
+  struct TCase {
+    const char* Var;
+    const char* Instance;
+    TPascalType* BaseType;  // what indexing or dereferencing leads to
+  };
+  const TCase Cases[] = {
+      {"Cell", "TCell<Integer>", nullptr},
+      {"Seq", "TSeq<Byte>", PredefinedByte},
+  };
+  for (const TCase& C : Cases) {
+    TPascalVariable* V = Var(C.Var, M);
+    ASSERT_NE(V, nullptr) << C.Var;
+    TPascalType* Inst = V->PasType();
+    ASSERT_NE(Inst, nullptr) << C.Var;
+    EXPECT_EQ(Inst->Name(), C.Instance);
+    EXPECT_EQ(Inst->BaseType(), C.BaseType) << C.Var;
+    // A record's members are reached through the record instance.
+    if (C.BaseType == nullptr) {
+      EXPECT_EQ(V->SteeringType(), Inst) << C.Var;
+    }
+  }
+}
+
 TEST_F(Types, AGenericNamingItselfMakesNoInstance) {
   Fixture("types/Generics.pas");
   EXPECT_EQ(CountNamed(*Ids->TypesList, "TChain<T>"), 0);

@@ -46,6 +46,13 @@ class ObjectHandler : public RecordingRun {
     RecordingRun::TearDown();
   }
 
+  // A fresh table, so that an earlier case's name does not hide the next.
+  void FreshSymbolTable() {
+    Finder = std::make_unique<TSymbolFinder>(*Ctx, Reg.get(), Structures);
+    Finder->SetModIndex(kMod);
+    Ctx->SetSymbolFinder(Finder.get());
+    OH->SetSymbolFinder(Finder.get());
+  }
   bool InTable(const TAbsElement* E) {
     return Finder->SymbolTable().GetSymbol(E->NameKey()) == E;
   }
@@ -95,7 +102,7 @@ TEST_F(ObjectHandler, EveryDeclarationBecomesAnElementOfItsClass) {
       {"property", [&] { return OH->AddProperty("Bar", L, Pub); }, EC::ecPascalProperty,
        &TIdentifierLists::PropsList, "Bar", false, false},
       {"parameter of an interface declaration",
-       [&] { return OH->AddParameter(L, EF::efConst_Param); }, EC::ecPascalParameter,
+       [&] { return OH->AddParameter(L, EF::efConst_Param, nullptr); }, EC::ecPascalParameter,
        &TIdentifierLists::ParamsList, "Foo", false, false},
       {"label", [&] { return OH->AddLabel(L); }, EC::ecJumpLabel, &TIdentifierLists::LabelsList,
        "Foo", true, false},
@@ -117,11 +124,7 @@ TEST_F(ObjectHandler, EveryDeclarationBecomesAnElementOfItsClass) {
   };
   for (const Case& c : Cases) {
     SCOPED_TRACE(c.What);
-    // A fresh table, so that an earlier case's name does not hide this one.
-    Finder = std::make_unique<TSymbolFinder>(*Ctx, Reg.get(), Structures);
-    Finder->SetModIndex(kMod);
-    Ctx->SetSymbolFinder(Finder.get());
-    OH->SetSymbolFinder(Finder.get());
+    FreshSymbolTable();
     Interfaced->Clear();
     TAbsElement* E = c.Make();
     ASSERT_NE(E, nullptr);
@@ -141,10 +144,9 @@ TEST_F(ObjectHandler, ScopesAndMemberScopes) {
   EXPECT_FALSE(IsInterfaced(V));
   EXPECT_TRUE(InTable(V));
   Ctx->SetCurrTokenString("Bar");
-  TPascalParameter* P = OH->AddParameter(TLoc{kMod, 1}, EF::efVar_Param);
+  TPascalParameter* P = OH->AddParameter(TLoc{kMod, 1}, EF::efVar_Param, nullptr);
   EXPECT_EQ(P->Scope(), EF::efLocal_Scope);
   EXPECT_EQ(P->ParamType(), EF::efVar_Param);
-  EXPECT_TRUE(InTable(P));
   TPascalField* F = OH->AddField(TLoc{kMod, 1}, "FX", EF::efStrictPrivate_Member, true);
   EXPECT_EQ(F->ClassScope(), EF::efStrictPrivate_Member);
   EXPECT_TRUE(F->ClassData());
@@ -157,6 +159,43 @@ TEST_F(ObjectHandler, ScopesAndMemberScopes) {
   EXPECT_FALSE(InTable(Local));
   EXPECT_EQ(Local->SubProgOwner(), Sub);
   EXPECT_EQ(Ctx->TopSubProgEntry()->PendingLocals()->Count(), 1);
+}
+
+// A parameter is visible in the body of its routine only: a heading
+// without body (a method of a type body, a routine of an interface
+// section, a procedural type) leaves the names of the scope around it as
+// they are.
+TEST_F(ObjectHandler, AParameterWaitsForTheBodyOfItsOwnRoutine) {
+  TPascalProcedure* Open = OH->AddProc("Open", TLoc{kMod, 1});
+  TPascalProcedure* Other = OH->AddProc("Other", TLoc{kMod, 1});
+  struct Case {
+    const char* What;
+    TElementFlags Scope;
+    bool RoutineOpen;
+    TAbsSubprog* Owner;
+    bool Pending;  // a local of the open routine's body
+  };
+  const Case Cases[] = {
+      {"method heading of a class outside an interface section", EF::efModuleGlobal_Scope,
+       false, Other, false},
+      {"routine heading of an interface section", EF::efInterfaced_Scope, false, Other, false},
+      {"procedural type inside a routine", EF::efLocal_Scope, true, Other, false},
+      {"heading of the routine being parsed", EF::efLocal_Scope, true, Open, true},
+  };
+  for (const Case& c : Cases) {
+    SCOPED_TRACE(c.What);
+    FreshSymbolTable();
+    if (c.RoutineOpen) Ctx->PushSubProgEntry(Open);
+    Ctx->SetCurrScope(c.Scope);
+    Ctx->SetCurrTokenString("S");
+    TPascalParameter* P = OH->AddParameter(TLoc{kMod, 2}, EF::efConst_Param, c.Owner);
+    EXPECT_EQ(P->SubProgOwner(), c.Owner);
+    EXPECT_FALSE(InTable(P));
+    const bool Pending =
+        c.RoutineOpen && Ctx->TopSubProgEntry()->PendingLocals()->IndexOf(P) >= 0;
+    EXPECT_EQ(Pending, c.Pending);
+    if (c.RoutineOpen) Ctx->PopSubProgEntry();
+  }
 }
 
 TEST_F(ObjectHandler, ClassMembersTakeAndConsumeTheClassMemberMark) {

@@ -54,6 +54,26 @@ TEST_F(SymbolTableTest, LaterUnitsHideEarlierOnesAndTheOwnModuleHidesBoth) {
   }
 }
 
+// A type known only by name (a placeholder that a unit made for a type it
+// did not find) hides no symbol; a symbol hides it as any other.
+TEST_F(SymbolTableTest, ATypeKnownOnlyByNameHidesNothing) {
+  TSymbolTable T;
+  T.SetModIndex(5);
+  TPascalType* Real = Type("TValue", KT::ktRecord, 2);
+  TPascalType* Missed = NewPascalType("TValue", UndefinedLoc, EF::efInterfaced_Scope,
+                                      KT::ktUnknown);
+  TPascalType* MissedToo = NewPascalType("TValue", UndefinedLoc, EF::efInterfaced_Scope,
+                                         KT::ktUnknown);
+  T.AddSymbol(Missed);
+  EXPECT_EQ(T.GetSymbol(K("tvalue")), Missed);
+  T.AddSymbol(MissedToo);
+  EXPECT_EQ(T.GetSymbol(K("tvalue")), Missed);
+  T.AddSymbol(Real);
+  EXPECT_EQ(T.GetSymbol(K("tvalue")), Real);
+  T.AddSymbol(Missed);
+  EXPECT_EQ(T.GetSymbol(K("tvalue")), Real);
+}
+
 TEST_F(SymbolTableTest, UsesClausesAreReadInOrderAndEntriesWithoutModuleSkipped) {
   TPascalFunction* InA = Publish(Func("Format", 2));
   TPascalFunction* InB = Publish(Func("Format", 3));
@@ -261,6 +281,19 @@ TEST_F(SymbolFinderTest, AfterADotOnATypeKnownOnlyByNameNothingIsFound) {
   Lookup.Prev = TToken::toSymbol;
   Lookup.Prev2 = TToken::toDot;
   EXPECT_EQ(Find("Caption"), nullptr);
+}
+
+TEST_F(SymbolFinderTest, InAPropertyTypeAGenericArgumentIsNoMemberOfTheTypeBeforeIt) {
+  // property Items: TList<IWorker>, TList known only by name.
+  TPascalType* Placeholder =
+      NewPascalType("TList", UndefinedLoc, EF::efInterfaced_Scope, KT::ktUnknown);
+  TPascalType* Worker = Type("IWorker", KT::ktInterface);
+  Finder->AddSymbol(Worker);
+  Lookup.PropertyDeclaration = true;
+  Lookup.Steer = Placeholder;
+  EXPECT_EQ(Find("IWorker"), nullptr);
+  Lookup.CodeTypes.push_back(TMinorCodeType::mtInGenericsUse);
+  EXPECT_EQ(Find("IWorker"), Worker);
 }
 
 TEST_F(SymbolFinderTest, FieldsThroughAVariableAreThatVariablesInstances) {

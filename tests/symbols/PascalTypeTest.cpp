@@ -107,6 +107,31 @@ TEST_F(TypeAncestors, ClassAndInterfaceKindsGiveTheRootAncestor) {
   EXPECT_EQ(R->Owner(), nullptr);
 }
 
+// An alias names the same type: it has the ancestors of the aliased class or
+// interface, not the root type.
+TEST_F(TypeAncestors, AnAliasOfAClassOrInterfaceHasItsAncestors) {
+  struct TCase {
+    const char* What;
+    KT Kind;
+  };
+  const TCase Cases[] = {{"class", KT::ktClass}, {"interface", KT::ktInterface}};
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.What);
+    auto* Base = S.Type("TBase", C.Kind);
+    auto* Mid = S.Type("TMid", KT::ktUnknown);
+    Mid->SetPasTypeKind(C.Kind);
+    Mid->SetOwner(Base);
+    auto* Alias = S.Type("TAlias", KT::ktUnknown);
+    Alias->SetPasType(Mid);
+    EXPECT_EQ(Alias->PasTypeKind(), C.Kind);
+    EXPECT_EQ(Alias->Owner(), Base);
+    // An alias of the root type itself keeps the root as its ancestor.
+    auto* Root = S.Type("TRootAlias", KT::ktUnknown);
+    Root->SetPasType(C.Kind == KT::ktClass ? TObj : IIntf);
+    EXPECT_EQ(Root->Owner(), C.Kind == KT::ktClass ? TObj : IIntf);
+  }
+}
+
 TEST_F(TypeAncestors, DescendantByNameAndFrameworkClasses) {
   // "tbutton" and "tform" are interned, "tbevel" never is.
   auto* Button = Class("TButton");
