@@ -6,6 +6,7 @@
 #include "engine/core/StringTable.h"
 #include "engine/symbols/IdList.h"
 #include "engine/symbols/Predefined.h"
+#include "engine/symbols/Subprograms.h"
 #include "engine/symbols/SymbolRun.h"
 
 namespace korvane {
@@ -352,6 +353,12 @@ void TPascalType::ReplaceMemberType(TPascalType* OldType, TPascalType* NewType) 
   // type's lists, which on broken input may be these.
   for (const std::vector<TAbsBaseElement*>& L : {FMembers.List(), FClassMembers.List()}) {
     for (TAbsBaseElement* E : L) {
+      if (E && E->IsA(EC::ecPascalFunction)) {
+        // A method's result: TList<TUser>.First.Name reaches TUser's members.
+        TPascalVariable* Result = static_cast<TPascalFunction*>(E)->ResultVar();
+        if (Result->PasType() == OldType) Result->SetPasType(NewType);
+        continue;
+      }
       if (!E || !E->IsA(EC::ecAbsTypedElement)) continue;
       auto* T = static_cast<TAbsTypedElement*>(E);
       if (T->PasType() == OldType) T->SetPasType(NewType);

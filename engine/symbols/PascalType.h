@@ -187,8 +187,9 @@ class TPascalType : public TAbsTypedElement {
   // Deletes the first own entry of the name from Members, or else from
   // ClassMembers (nothing when only an ancestor has it).
   void RemoveMember(std::int32_t NameKey);
-  // Puts NewType in place of OldType in the types of the typed members (a
-  // generic instance receiving its type arguments).
+  // Puts NewType in place of OldType in the types of the typed members and
+  // the result types of the methods (a generic instance receiving its type
+  // arguments).
   void ReplaceMemberType(TPascalType* OldType, TPascalType* NewType);
   // Both member lists become copies of Typ's (the elements are shared).
   void SetMembersFromTypeAlias(const TPascalType* Typ);
