@@ -27,6 +27,9 @@ struct TCase {
 const TCase kCases[] = {
     // A constant of an include file that two units include is one finding.
     {"include_const", "IncludeConst.dpr", {"REDU1"}},
+    // A loop body that sets a variable and reads it in nested ifs of both
+    // arms, with and without begin and end, in a case and in a repeat.
+    {"while_if", "WhileIf.dpr", {"WARN7"}},
 };
 
 class RealCodeFindingsTest : public ::testing::Test {
