@@ -137,7 +137,8 @@ bool WARN5_SetNeverRead(TAbsPascalVariable* Variable, TCodeHandler* CH,
     const TPascalParameter* P = AsParameter(R.Tag3);
     if (P == nullptr) continue;
     TAbsSubprog* Sub = P->OwnerSub();
-    if (R.IsVarParam() && Sub != nullptr && Sub->IsAsmCode()) return false;
+    if (R.IsVarParam() && (Sub == nullptr || Sub->IsAsmCode() || VarParamUseUnknown(Sub)))
+      return false;
     if (Sub != nullptr && GetUsageInSub(CH, Paths, const_cast<TPascalParameter*>(P), Sub, 4)
                               .Contains(TRefListsUsage::ruReadAny))
       return false;
@@ -171,9 +172,10 @@ bool WARN6_SetPossiblyNeverRead(TAbsPascalVariable* Variable) {
          !Variable->HasFlag(TElementFlags::efIsVariantField);
 }
 
-bool ReadBeforeSetOnPath(const TRefList& Refs) {
+bool ReadBeforeSetOnPath(const TRefList& Refs, const TAbsBaseElement* Obj) {
   for (std::int32_t i = 0; i < Refs.Count(); ++i) {
     const TRef R = Refs.GetLocation(i);
+    if (Obj != nullptr && IsPartialSet(Obj, R)) continue;
     if (R.IsSet() || R.Initialized() || R.IsOutParam() || R.IsUnkParam() ||
         R.Has(KF::kfInAnonymousCode))
       return false;
@@ -182,9 +184,10 @@ bool ReadBeforeSetOnPath(const TRefList& Refs) {
   return false;
 }
 
-bool UnknownUseBeforeSetOnPath(const TRefList& Refs) {
+bool UnknownUseBeforeSetOnPath(const TRefList& Refs, const TAbsBaseElement* Obj) {
   for (std::int32_t i = 0; i < Refs.Count(); ++i) {
     const TRef R = Refs.GetLocation(i);
+    if (Obj != nullptr && IsPartialSet(Obj, R)) continue;
     if (R.IsSet() || R.Initialized() || R.IsOutParam() || R.Has(KF::kfInAnonymousCode))
       return false;
     if (R.IsUnkParam() && !R.IsSafeRead() && !R.InAssignLeftSide()) return true;
@@ -202,7 +205,9 @@ bool WARN7_WARN8_ReadBeforeSet(TAbsBaseElement* Element, TCodeHandler* CH,
   for (std::int32_t l = 0; l < Lists->Count(); ++l) {
     const TRefList* Refs = Lists->Items(l);
     if (Refs == nullptr) continue;
-    if (IsWARN8 ? UnknownUseBeforeSetOnPath(*Refs) : ReadBeforeSetOnPath(*Refs)) return true;
+    if (IsWARN8 ? UnknownUseBeforeSetOnPath(*Refs, Element)
+                : ReadBeforeSetOnPath(*Refs, Element))
+      return true;
   }
   return false;
 }

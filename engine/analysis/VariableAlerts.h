@@ -44,9 +44,10 @@ bool WARN6_SetPossiblyNeverRead(TAbsPascalVariable* Variable);
 // set or initialised. Unused is set to 0 once the candidate gate passed.
 bool WARN7_WARN8_ReadBeforeSet(TAbsBaseElement* Element, TCodeHandler* CH,
                                TCodePathsHandler* Paths, std::int32_t& Unused, bool IsWARN8);
-// The path tests of WARN7 and WARN8.
-bool ReadBeforeSetOnPath(const TRefList& Refs);
-bool UnknownUseBeforeSetOnPath(const TRefList& Refs);
+// The path tests of WARN7 and WARN8. With the record variable Obj given, a
+// set of some of its fields decides nothing: the reads of the others do.
+bool ReadBeforeSetOnPath(const TRefList& Refs, const TAbsBaseElement* Obj = nullptr);
+bool UnknownUseBeforeSetOnPath(const TRefList& Refs, const TAbsBaseElement* Obj = nullptr);
 
 // WARN46: on every path of its subprogram the last write of a local
 // variable is never read afterwards.

@@ -49,8 +49,8 @@ const TExpected kExpected[] = {
     // Read on the path where the if does not set it.
     {"OneBranch.pas", {"REDU1 Choose 6", "WARN3 Value 12", "WARN7 Value 12"}},
     {"ReadBeforeSet.pas", {"REDU1 Total 6", "WARN3 Sum 12", "WARN7 Sum 12"}},
-    // P.Y is read, only P.X was set.
-    {"RecordLocal.pas", {"REDU1 Width 11", "WARN3 P 17", "WARN7 P 17"}},
+    // P.Y is read, only P.X was set: P is set in part, P.Y is read unset.
+    {"RecordLocal.pas", {"REDU1 Width 11", "WARN7 P 17"}},
     {"SetNeverRead.pas", {"REDU1 Store 6", "WARN46 Kept 12", "WARN5 Kept 12"}},
     {"UnusedGlobal.pas", {"REDU1 Forgotten 12", "REDU1 Next 6"}},
     {"UnusedLocal.pas", {"REDU1 Spare 12", "REDU1 Twice 6", "REDU24 Spare 12"}},
