@@ -90,6 +90,20 @@ const TStructure* ExpressionStructure(std::uint32_t Index) {
   return X != nullptr ? X->Structure() : nullptr;
 }
 
+// Some path of the lists sets the element, wholly or in part, or an out
+// argument or the record step initialises it there.
+bool SetOnSomePath(const TListOfRefLists& Lists) {
+  for (std::int32_t l = 0; l < Lists.Count(); ++l) {
+    const TRefList* Refs = Lists.Items(l);
+    if (Refs == nullptr) continue;
+    for (std::int32_t i = 0; i < Refs->Count(); ++i) {
+      const TRef R = Refs->GetLocation(i);
+      if (R.IsSet() || R.Initialized() || R.IsOutParam()) return true;
+    }
+  }
+  return false;
+}
+
 }  // namespace
 
 bool WARN3_WARN4_ReadNeverSet(TAbsBaseElement* Element, TCodeHandler* CH,
@@ -98,18 +112,16 @@ bool WARN3_WARN4_ReadNeverSet(TAbsBaseElement* Element, TCodeHandler* CH,
   if (!ElementPassesReportFilter(Element, TBrvReport::prWarnings, IsWARN4 ? 4 : 3)) return false;
   TListOfRefListsRef Lists;
   if (!PathLists(Element, CH, Paths, Lists)) return false;
+  // "Never set": a variable set anywhere in its subprogram, before or after
+  // the read, on this path or another, is not; a read before its set on
+  // some path is a read-before-set finding.
+  if (SetOnSomePath(*Lists)) return false;
   for (std::int32_t l = 0; l < Lists->Count(); ++l) {
     const TRefList* Refs = Lists->Items(l);
     if (Refs == nullptr) continue;
     for (std::int32_t i = 0; i < Refs->Count(); ++i) {
       const TRef R = Refs->GetLocation(i);
-      if (IsWARN4) {
-        if (R.IsUnkParam()) return true;
-        if (R.IsSet()) break;
-      } else {
-        if (R.IsSet()) break;
-        if (R.IsUnsafeRead() && !R.IsUnkParam() && !R.Initialized()) return true;
-      }
+      if (IsWARN4 ? R.IsUnkParam() : (R.IsUnsafeRead() && !R.IsUnkParam())) return true;
     }
   }
   return false;

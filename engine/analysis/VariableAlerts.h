@@ -25,9 +25,9 @@ class TCodeHandler;
 class TCodePathsHandler;
 class TRefList;
 
-// WARN3 (IsWARN4 false): on some path a read that depends on an earlier
-// write comes before any write. WARN4 (IsWARN4 true): on some path the
-// variable is passed to an unknown parameter before any write.
+// WARN3 (IsWARN4 false): the variable is read (a read that depends on an
+// earlier write) and no path sets it, wholly or in part. WARN4 (IsWARN4
+// true): it is passed to an unknown parameter and no path sets it.
 bool WARN3_WARN4_ReadNeverSet(TAbsBaseElement* Element, TCodeHandler* CH,
                               TCodePathsHandler* Paths, bool IsWARN4);
 
