@@ -215,22 +215,22 @@ void TCodePathsHandler::AddPaths(TCondStructure* Struct, std::int32_t StartIndex
   const auto N = static_cast<std::int32_t>(FStructures.size());
   for (std::int32_t I = StartIndex; I < N; ++I) {
     TCondStructure* S = FStructures[static_cast<std::size_t>(I)];
-    TValidLinesArray Data = P->ValidLines;
-    const bool HasElse = S->ElseBlock() != nullptr;
-    if (S->Level() > Level && P->IsValidStructure(S, FSub)) {
-      InvalidateBlock(Data, FSub, S->MainBlock());
-      AddPaths(S, I + 1, S->Level(), Data);
-      if (HasElse) InvalidateBlock(P->ValidLines, FSub, S->ElseBlock());
-    } else if ((S->Level() == Level || (S->Level() < Level && Spread)) &&
-               P->IsValidStructure(S, FSub)) {
-      InvalidateBlock(Data, FSub, S->MainBlock());
-      if (HasElse) {
-        InvalidateBlock(P->ValidLines, FSub, S->ElseBlock());
-        SharedLineRule(Data, FSub, S, TLineStatus::vsValidIfElse);
-      }
-      AddPaths(S, I + 1, Level, Data);
+    // A structure the path does not reach leaves its lines as they are:
+    // the line its two parts share stays invalid.
+    if (!P->IsValidStructure(S, FSub)) continue;
+    const bool Deeper = S->Level() > Level;
+    if (!Deeper && S->Level() != Level && !(S->Level() < Level && Spread)) {
+      SharedLineRule(P->ValidLines, FSub, S, TLineStatus::vsValidIfMain);
+      continue;
     }
-    if (HasElse) SharedLineRule(P->ValidLines, FSub, S, TLineStatus::vsValidIfMain);
+    // The new path skips the main part and takes the else part, the line
+    // both share included; this one goes on through the main part.
+    TValidLinesArray Data = P->ValidLines;
+    InvalidateBlock(Data, FSub, S->MainBlock());
+    SharedLineRule(Data, FSub, S, TLineStatus::vsValidIfElse);
+    InvalidateBlock(P->ValidLines, FSub, S->ElseBlock());
+    SharedLineRule(P->ValidLines, FSub, S, TLineStatus::vsValidIfMain);
+    AddPaths(S, I + 1, Deeper ? S->Level() : Level, Data);
   }
 }
 

@@ -64,6 +64,66 @@ TPascalParameter* AsParameter(TAbsElement* E) {
              : nullptr;
 }
 
+// E as a field instance of Obj; nil when it is none.
+const TPascalFieldInstance* FieldInstanceOf(const TAbsBaseElement* Obj, const TAbsElement* E) {
+  if (E == nullptr || E->ElementClass() != TElementClass::ecPascalFieldInstance) return nullptr;
+  const auto* F = static_cast<const TPascalFieldInstance*>(E);
+  return F->Owner() == Obj ? F : nullptr;
+}
+
+// The nesting of record fields followed when a field write is looked for.
+constexpr int MaxFieldDepth = 8;
+
+bool WritesField(const TAbsBaseElement* Obj, const TRef& R, int Depth) {
+  if (!R.IsAlsoMemberAccess() || R.Has(TKindType::kfInBrackets) || R.Tag2 == nullptr)
+    return false;
+  if (!R.InAssignLeftSide() && !R.IsAssignTarget() && !R.IsVarParam() && !R.IsOutParam())
+    return false;
+  const TPascalFieldInstance* Field = FieldInstanceOf(Obj, R.Tag2);
+  if (Field == nullptr) return false;
+  // The field's own reference at that place is a write (or, for a record
+  // field, writes one of its fields in turn); an object field read to reach
+  // one of its members is none.
+  const TRefList* Refs = Field->RefList();
+  if (Refs == nullptr) return false;
+  for (std::int32_t I = 0; I < Refs->Count(); ++I) {
+    const TRef& X = Refs->List()[static_cast<std::size_t>(I)];
+    if (X.Loc.Module != R.Loc.Module || X.Loc.Line != R.Loc.Line) continue;
+    if (X.IsSet() || (Depth < MaxFieldDepth && WritesField(Field, X, Depth + 1))) return true;
+  }
+  return false;
+}
+
+// The field of Obj that R reads on its own (R.F); nil for any other
+// reference.
+TAbsBaseElement* FieldReadAlone(const TAbsBaseElement* Obj, const TRef& R) {
+  if (!R.IsRead() || !R.IsAlsoMemberAccess()) return nullptr;
+  return const_cast<TPascalFieldInstance*>(FieldInstanceOf(Obj, R.Tag2));
+}
+
+// The field writes of a record variable's path lists become partial sets.
+void MarkFieldWrites(const TLists& Lists, const TAbsBaseElement* Obj) {
+  for (const auto& L : Lists)
+    for (std::int32_t I = 0; I < L->Count(); ++I) {
+      TRef R = L->GetLocation(I);
+      if (!R.IsRead() || !WritesField(Obj, R, 0)) continue;
+      R.Kind.Exclude(TKindType::kfRead);
+      R.Kind.Include(TKindType::kfSet);
+      L->SetLocation(I, R);
+    }
+}
+
+// The read that the analysis puts before a var argument's reference R: the
+// value the routine gets.
+TRef ReadBefore(TRef R) {
+  R.IndexInList = MagicRefIndex;
+  R.Kind.Exclude(TKindType::kfSet);
+  R.Kind.Exclude(TKindType::kfAssignTarget);
+  R.Kind.Include(TKindType::kfRead);
+  R.Kind.Include(TKindType::kfParamHandled);
+  return R;
+}
+
 template <typename TListRange>
 TRefListsUsageSet Summary(const TListRange& Lists) {
   using U = TRefListsUsage;
@@ -146,6 +206,9 @@ class TUsageInSubAnalyzer {
   bool RecordStep(TLists& Lists, TAbsPascalVariable* Obj, TPascalType* Type, TAbsSubprog* Sub,
                   TLoc FromLoc, TLoc ToLoc, std::uint8_t Mode, TRefListsUsageSet& Early);
   void PruneByCoveringCases(TLists& Lists, TAbsBaseElement* Obj, TAbsSubprog* Sub);
+  // The field that a read at Loc reads is set on every path up to it: the
+  // field as a whole, or, for a record field, the fields of it read there.
+  bool FieldSetBefore(TAbsBaseElement* Field, TAbsSubprog* Sub, TLoc Loc, int Depth);
   const TCodePathList& Paths(TAbsSubprog* Sub) {
     const TCodePathList& P = FPaths->AnalyzePaths(Sub);
     if (FPaths->GetTooManyPaths()) throw ETooComplex("");
@@ -247,6 +310,7 @@ TRefListsUsageSet TUsageInSubAnalyzer::AnalyzeUsage(TAbsBaseElement* Obj, TAbsSu
     if (Var != nullptr && Var->IsRecord())
       RecType = Var->BottomType() != nullptr ? Var->BottomType() : Var->PasType();
     if (RecType != nullptr) {
+      MarkFieldWrites(Found, Obj);
       TRefListsUsageSet Early;
       if (RecordStep(Found, Var, RecType, Sub, FromLoc, ToLoc, Mode, Early)) return Early;
     }
@@ -383,19 +447,21 @@ bool TUsageInSubAnalyzer::CollectRefsInSub(const TRefList* SrcRefs, TRefList& Ta
       Answer = true;
       TPascalParameter* P = AsParameter(R.Tag3);
       TAbsSubprog* PSub = P != nullptr ? AsSubprog(P->SubProgOwner()) : nullptr;
-      if (PSub != nullptr && R.IsVarParam() && !R.IsParamHandled() && PSub != Sub) {
+      if (P != nullptr && R.IsVarParam() && !R.IsParamHandled() && VarParamUseUnknown(PSub)) {
+        // A routine without code here (an event, an external routine) may
+        // read the value before it writes one back: a possible read, which
+        // reads no unset value.
+        TRef Read = ReadBefore(R);
+        Read.Kind.Include(TKindType::kfSafeRead);
+        Target.Add(Read);
+      } else if (PSub != nullptr && R.IsVarParam() && !R.IsParamHandled() && PSub != Sub) {
         // What the routine does with its var parameter decides what the
         // argument's reference stands for.
         const TRefListsUsageSet U = UsageOf(P, PSub, UndefinedLoc, UndefinedLoc, 2);
         if (U.Contains(TRefListsUsage::ruReadFirstAny)) {
           if (U.Contains(TRefListsUsage::ruSetAny) || U.Contains(TRefListsUsage::ruInitAny)) {
-            TRef Read = R;
-            Read.IndexInList = MagicRefIndex;
-            Read.Kind.Exclude(TKindType::kfSet);
-            Read.Kind.Exclude(TKindType::kfAssignTarget);
-            Read.Kind.Include(TKindType::kfRead);
+            TRef Read = ReadBefore(R);
             Read.Kind.Include(TKindType::kfCallsLocal);
-            Read.Kind.Include(TKindType::kfParamHandled);
             Read.Kind.Exclude(TKindType::kfCalledLocal);
             Target.Add(Read);
           } else {
@@ -613,7 +679,7 @@ bool TUsageInSubAnalyzer::RecordStep(TLists& Lists, TAbsPascalVariable* Obj, TPa
       if (Defined(ToLoc) && R.Loc.Line > ToLoc.Line) break;
       if (K == 0 && R.IsRead() && !R.Initialized()) ReadFirst = true;
       if (R.Initialized()) InitSeen = true;
-      if (R.IsSet()) SetSeen = true;
+      if (R.IsSet() && !IsPartialSet(Obj, R)) SetSeen = true;
       if (ReadFirstAnswer()) return true;
       if (R.IsRead()) {
         if (Mode == 4) {
@@ -622,11 +688,11 @@ bool TUsageInSubAnalyzer::RecordStep(TLists& Lists, TAbsPascalVariable* Obj, TPa
         }
         ReadSeen = true;
       }
-      if (R.IsSet()) {
+      if (R.IsSet() && !IsPartialSet(Obj, R)) {
         MarkRest(L, K);
         break;
       }
-      if (!R.IsRead()) continue;
+      if (!R.IsRead() && !R.IsSet()) continue;
       FReadChangedToSet = false;
       bool AllStatic = true;
       for (std::int32_t F = 0; F < NumStatic && F < static_cast<std::int32_t>(Fields.size()); ++F) {
@@ -645,7 +711,16 @@ bool TUsageInSubAnalyzer::RecordStep(TLists& Lists, TAbsPascalVariable* Obj, TPa
         }
         State[static_cast<std::size_t>(F)] = 2;
       }
-      if (!AllStatic) continue;
+      if (!AllStatic) {
+        // A read of one field that is set by then reads no unset value.
+        if (TAbsBaseElement* Field = FieldReadAlone(Obj, R);
+            Field != nullptr && FieldSetBefore(Field, Sub, R.Loc, 0)) {
+          TRef Safe = R;
+          Safe.Kind.Include(TKindType::kfSafeRead);
+          L.SetLocation(K, Safe);
+        }
+        continue;
+      }
       bool Initialised = true;
       if (NumVariant > 0) {
         std::vector<const TAbsTypedElement*> Done;
@@ -679,6 +754,24 @@ bool TUsageInSubAnalyzer::RecordStep(TLists& Lists, TAbsPascalVariable* Obj, TPa
     }
   }
   return false;
+}
+
+bool TUsageInSubAnalyzer::FieldSetBefore(TAbsBaseElement* Field, TAbsSubprog* Sub, TLoc Loc,
+                                         int Depth) {
+  if (UsageOf(Field, Sub, UndefinedLoc, Loc, 1).Contains(TRefListsUsage::ruInitOrSetAll))
+    return true;
+  if (Depth >= MaxFieldDepth || Field->RefList() == nullptr) return false;
+  bool Any = false;
+  const TRefList& Refs = *Field->RefList();
+  for (std::int32_t I = 0; I < Refs.Count(); ++I) {
+    const TRef& R = RefAt(Refs, I);
+    if (R.Loc.Module != Loc.Module || R.Loc.Line != Loc.Line) continue;
+    TAbsBaseElement* Inner = FieldReadAlone(Field, R);
+    if (Inner == nullptr) continue;
+    if (!FieldSetBefore(Inner, Sub, Loc, Depth + 1)) return false;
+    Any = true;
+  }
+  return Any;
 }
 
 void TUsageInSubAnalyzer::PruneConstantConditions(TRefList& Refs, const TAbsBaseElement* Obj) {
@@ -780,6 +873,14 @@ std::mutex& RunCacheLock() {
 }
 
 }  // namespace
+
+bool VarParamUseUnknown(const TAbsSubprog* S) {
+  return S == nullptr || (!Defined(S->CodeBeginsLoc()) && !S->PreDefined());
+}
+
+bool IsPartialSet(const TAbsBaseElement* Obj, const TRef& R) {
+  return R.IsSet() && WritesField(Obj, R, 0);
+}
 
 // --- Summary and cache ---------------------------------------------------------
 

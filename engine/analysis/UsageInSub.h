@@ -24,6 +24,7 @@ class TAbsSubprog;
 class TCodeHandler;
 class TCodePathsHandler;
 struct TCodeStructures;
+struct TRef;
 
 enum class TRefListsUsage : std::uint8_t {
   // Present in every answer of a completed analysis.
@@ -98,6 +99,15 @@ TRefListsUsageSet AnalyzeUsageInSubOf(const TCodeStructures* Structures,
 // The answer alone.
 TRefListsUsageSet GetUsageInSub(TCodeHandler* CodeHandler, TCodePathsHandler* CodePathsHandler,
                                 TAbsBaseElement* Obj, TAbsSubprog* Sub, std::uint8_t Mode);
+
+// What S does with a var parameter is not known: S has no code in the run
+// and is none of the predefined routines (an event or other procedural
+// value, an external or abstract routine), so it may read it.
+bool VarParamUseUnknown(const TAbsSubprog* S);
+// R, a reference of the record variable Obj in a path list, sets some of
+// its fields only (R.F := 1, Inc(R.F), R.Inner.F := 1): the analysis gives
+// such a field write kfSet in place of kfRead, a partial set of Obj.
+bool IsPartialSet(const TAbsBaseElement* Obj, const TRef& R);
 
 // Installs the structure queries, the loop test, the code-paths handler
 // and the usage analysis as the hooks of the expression checks. Called by

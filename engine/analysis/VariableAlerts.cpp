@@ -90,6 +90,20 @@ const TStructure* ExpressionStructure(std::uint32_t Index) {
   return X != nullptr ? X->Structure() : nullptr;
 }
 
+// Some path of the lists sets the element, wholly or in part, or an out
+// argument or the record step initialises it there.
+bool SetOnSomePath(const TListOfRefLists& Lists) {
+  for (std::int32_t l = 0; l < Lists.Count(); ++l) {
+    const TRefList* Refs = Lists.Items(l);
+    if (Refs == nullptr) continue;
+    for (std::int32_t i = 0; i < Refs->Count(); ++i) {
+      const TRef R = Refs->GetLocation(i);
+      if (R.IsSet() || R.Initialized() || R.IsOutParam()) return true;
+    }
+  }
+  return false;
+}
+
 }  // namespace
 
 bool WARN3_WARN4_ReadNeverSet(TAbsBaseElement* Element, TCodeHandler* CH,
@@ -98,18 +112,16 @@ bool WARN3_WARN4_ReadNeverSet(TAbsBaseElement* Element, TCodeHandler* CH,
   if (!ElementPassesReportFilter(Element, TBrvReport::prWarnings, IsWARN4 ? 4 : 3)) return false;
   TListOfRefListsRef Lists;
   if (!PathLists(Element, CH, Paths, Lists)) return false;
+  // "Never set": a variable set anywhere in its subprogram, before or after
+  // the read, on this path or another, is not; a read before its set on
+  // some path is a read-before-set finding.
+  if (SetOnSomePath(*Lists)) return false;
   for (std::int32_t l = 0; l < Lists->Count(); ++l) {
     const TRefList* Refs = Lists->Items(l);
     if (Refs == nullptr) continue;
     for (std::int32_t i = 0; i < Refs->Count(); ++i) {
       const TRef R = Refs->GetLocation(i);
-      if (IsWARN4) {
-        if (R.IsUnkParam()) return true;
-        if (R.IsSet()) break;
-      } else {
-        if (R.IsSet()) break;
-        if (R.IsUnsafeRead() && !R.IsUnkParam() && !R.Initialized()) return true;
-      }
+      if (IsWARN4 ? R.IsUnkParam() : (R.IsUnsafeRead() && !R.IsUnkParam())) return true;
     }
   }
   return false;
@@ -137,7 +149,8 @@ bool WARN5_SetNeverRead(TAbsPascalVariable* Variable, TCodeHandler* CH,
     const TPascalParameter* P = AsParameter(R.Tag3);
     if (P == nullptr) continue;
     TAbsSubprog* Sub = P->OwnerSub();
-    if (R.IsVarParam() && Sub != nullptr && Sub->IsAsmCode()) return false;
+    if (R.IsVarParam() && (Sub == nullptr || Sub->IsAsmCode() || VarParamUseUnknown(Sub)))
+      return false;
     if (Sub != nullptr && GetUsageInSub(CH, Paths, const_cast<TPascalParameter*>(P), Sub, 4)
                               .Contains(TRefListsUsage::ruReadAny))
       return false;
@@ -171,9 +184,10 @@ bool WARN6_SetPossiblyNeverRead(TAbsPascalVariable* Variable) {
          !Variable->HasFlag(TElementFlags::efIsVariantField);
 }
 
-bool ReadBeforeSetOnPath(const TRefList& Refs) {
+bool ReadBeforeSetOnPath(const TRefList& Refs, const TAbsBaseElement* Obj) {
   for (std::int32_t i = 0; i < Refs.Count(); ++i) {
     const TRef R = Refs.GetLocation(i);
+    if (Obj != nullptr && IsPartialSet(Obj, R)) continue;
     if (R.IsSet() || R.Initialized() || R.IsOutParam() || R.IsUnkParam() ||
         R.Has(KF::kfInAnonymousCode))
       return false;
@@ -182,9 +196,10 @@ bool ReadBeforeSetOnPath(const TRefList& Refs) {
   return false;
 }
 
-bool UnknownUseBeforeSetOnPath(const TRefList& Refs) {
+bool UnknownUseBeforeSetOnPath(const TRefList& Refs, const TAbsBaseElement* Obj) {
   for (std::int32_t i = 0; i < Refs.Count(); ++i) {
     const TRef R = Refs.GetLocation(i);
+    if (Obj != nullptr && IsPartialSet(Obj, R)) continue;
     if (R.IsSet() || R.Initialized() || R.IsOutParam() || R.Has(KF::kfInAnonymousCode))
       return false;
     if (R.IsUnkParam() && !R.IsSafeRead() && !R.InAssignLeftSide()) return true;
@@ -202,7 +217,9 @@ bool WARN7_WARN8_ReadBeforeSet(TAbsBaseElement* Element, TCodeHandler* CH,
   for (std::int32_t l = 0; l < Lists->Count(); ++l) {
     const TRefList* Refs = Lists->Items(l);
     if (Refs == nullptr) continue;
-    if (IsWARN8 ? UnknownUseBeforeSetOnPath(*Refs) : ReadBeforeSetOnPath(*Refs)) return true;
+    if (IsWARN8 ? UnknownUseBeforeSetOnPath(*Refs, Element)
+                : ReadBeforeSetOnPath(*Refs, Element))
+      return true;
   }
   return false;
 }

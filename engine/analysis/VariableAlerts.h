@@ -25,9 +25,9 @@ class TCodeHandler;
 class TCodePathsHandler;
 class TRefList;
 
-// WARN3 (IsWARN4 false): on some path a read that depends on an earlier
-// write comes before any write. WARN4 (IsWARN4 true): on some path the
-// variable is passed to an unknown parameter before any write.
+// WARN3 (IsWARN4 false): the variable is read (a read that depends on an
+// earlier write) and no path sets it, wholly or in part. WARN4 (IsWARN4
+// true): it is passed to an unknown parameter and no path sets it.
 bool WARN3_WARN4_ReadNeverSet(TAbsBaseElement* Element, TCodeHandler* CH,
                               TCodePathsHandler* Paths, bool IsWARN4);
 
@@ -44,9 +44,10 @@ bool WARN6_SetPossiblyNeverRead(TAbsPascalVariable* Variable);
 // set or initialised. Unused is set to 0 once the candidate gate passed.
 bool WARN7_WARN8_ReadBeforeSet(TAbsBaseElement* Element, TCodeHandler* CH,
                                TCodePathsHandler* Paths, std::int32_t& Unused, bool IsWARN8);
-// The path tests of WARN7 and WARN8.
-bool ReadBeforeSetOnPath(const TRefList& Refs);
-bool UnknownUseBeforeSetOnPath(const TRefList& Refs);
+// The path tests of WARN7 and WARN8. With the record variable Obj given, a
+// set of some of its fields decides nothing: the reads of the others do.
+bool ReadBeforeSetOnPath(const TRefList& Refs, const TAbsBaseElement* Obj = nullptr);
+bool UnknownUseBeforeSetOnPath(const TRefList& Refs, const TAbsBaseElement* Obj = nullptr);
 
 // WARN46: on every path of its subprogram the last write of a local
 // variable is never read afterwards.

@@ -251,7 +251,12 @@ void TExprRecorder::AttachToRefsOnLine(TAbsBaseElement* Elem) {
 
 void TExprRecorder::MaybeClearResolvedObj() {
   if (FContext->CurrToken() == TToken::toComma) return;
-  if (FContext->NextToken() == TToken::toLeftBrack) return;
+  // Nothing after a reserved word (then, do, else) indexes the element, and
+  // looking past one that ends its statement would load the next statement
+  // while a symbol of this one still waits to be resolved.
+  const bool AfterWord =
+      FContext->CurrToken() == TToken::toSymbol && FContext->CurrKeyword() != TCodeKind::sNone;
+  if (!AfterWord && FContext->NextToken() == TToken::toLeftBrack) return;
   FResolvedObj = nullptr;
 }
 

@@ -193,6 +193,11 @@ TEST_F(PathsRun, RaiseHaltAndRaisingCallsEndTheirPath) {
 TEST_F(PathsRun, ALineEndingTheThenPartAndStartingTheElsePart) {
   EXPECT_THAT(StatusOf("SameLineElse", "Shared"),
               ::testing::ElementsAre(LS::vsValidIfMain, LS::vsValidIfElse));
+  // Nested: the paths that skip the loop or take the outer else part do not
+  // pass the line; the one through the inner else part takes it as such.
+  EXPECT_THAT(StatusOf("NestedSameLineElse", "InnerShared"),
+              ::testing::ElementsAre(LS::vsValidIfMain, LS::vsInvalid, LS::vsInvalid,
+                                     LS::vsValidIfElse));
   // A reference there counts only in the path of its own part.
   TAbsSubprog* S = Sub("SameLineElse");
   const TCodePathList& P = Handler->AnalyzePaths(S);

@@ -46,17 +46,19 @@ const TExpected kExpected[] = {
      {"REDU1 A 31", "REDU1 B 31", "REDU1 Measure 17", "REDU1 TDot 12", "REDU1 TLocalPair 30",
       "REDU1 Unit0 28", "REDU24 A 31", "REDU24 B 31", "REDU24 TLocalPair 30",
       "REDU24 Unit0 28"}},
-    // Read on the path where the if does not set it.
-    {"OneBranch.pas", {"REDU1 Choose 6", "WARN3 Value 12", "WARN7 Value 12"}},
+    // Read on the path where the if does not set it (set on the other path:
+    // no "never set").
+    {"OneBranch.pas", {"REDU1 Choose 6", "WARN7 Value 12"}},
     {"ReadBeforeSet.pas", {"REDU1 Total 6", "WARN3 Sum 12", "WARN7 Sum 12"}},
-    // P.Y is read, only P.X was set.
-    {"RecordLocal.pas", {"REDU1 Width 11", "WARN3 P 17", "WARN7 P 17"}},
+    // P.Y is read, only P.X was set: P is set in part, P.Y is read unset.
+    {"RecordLocal.pas", {"REDU1 Width 11", "WARN7 P 17"}},
     {"SetNeverRead.pas", {"REDU1 Store 6", "WARN46 Kept 12", "WARN5 Kept 12"}},
     {"UnusedGlobal.pas", {"REDU1 Forgotten 12", "REDU1 Next 6"}},
     {"UnusedLocal.pas", {"REDU1 Spare 12", "REDU1 Twice 6", "REDU24 Spare 12"}},
     {"UnusedParam.pas", {"REDU1 Ignored 6", "REDU1 Pick 6"}},
-    // An out argument is set by the call; a var argument is read by it.
-    {"VarOutArgs.pas", {"REDU1 Run 6", "WARN3 Bumped 22", "WARN7 Bumped 22"}},
+    // An out argument is set by the call; a var argument is read by it (and
+    // then set, so not "never set").
+    {"VarOutArgs.pas", {"REDU1 Run 6", "WARN7 Bumped 22"}},
 };
 
 std::vector<std::string> Split(const std::string& Line) {

@@ -54,6 +54,17 @@ const TCase kCases[] = {
     // A class whose ancestor is written through an alias inherits what the
     // aliased class inherits, and so does a variable of the alias.
     {"alias_ancestor", "AliasAncestor.dpr", {"REDU1", "WARN46"}},
+    // A loop body that sets a variable and reads it in nested ifs of both
+    // arms, with and without begin and end, in a case and in a repeat.
+    {"while_if", "WhileIf.dpr", {"WARN3", "WARN7"}},
+    // A record set field by field (by itself or by a routine it is passed
+    // to) is set in part: only the reads of its unset fields are findings.
+    {"record_fields", "RecordFields.dpr", {"WARN3", "WARN4", "WARN7", "WARN8"}},
+    // A var argument handed on to an event may be read there.
+    {"var_event", "VarEvent.dpr", {"WARN5", "WARN46"}},
+    // "Never set" is for a variable no path sets; one set on another path or
+    // later on the same one is read before set.
+    {"never_set", "NeverSet.dpr", {"WARN3", "WARN4", "WARN7", "WARN8"}},
 };
 
 class RealCodeFindingsTest : public ::testing::Test {

@@ -119,8 +119,8 @@ const std::vector<TFinding> kVariableAlertFindings = {
     {"Arg : Integer", "Arg: Integer", "WARN4"},
     {"Arg : Integer", "Arg: Integer", "WARN8"},
     {"Handed : Integer", "Handed: Integer", "WARN6"},
-    // Read inside an anonymous method: WARN3 sees the read, WARN7 does not.
-    {"Later : Integer", "Later: Integer", "WARN3"},
+    // Read inside an anonymous method, set after it: WARN7 does not take
+    // that read, and a variable that is set is no WARN3.
     {"Later : Integer", "Later: Integer", "WARN46"},
     {"Last : Integer", "Last: Integer", "WARN46"},
     // A critical section is set without being read on purpose: no WARN5.
