@@ -341,7 +341,8 @@ TAbsBaseElement* TCodeParser::ParseDesignator(const TPascalIdKindSet& Kinds,
           if (D.Found == nullptr && C.CurrModuleIndex() < 0) D.Pending = false;
           if (TPascalFunction* F = AsFunction(D.Found)) {
             F->SetCalledAsFunc(true);
-            if (F->ResultType() != nullptr) C.PushSteer(F->ResultType(), TPurpose::puFuncCalled);
+            if (TPascalType* Result = CallResultType(F, FLastMember == F ? FLastMemberOf : nullptr))
+              C.PushSteer(Result, TPurpose::puFuncCalled);
           }
         }
         if (D.Pending) D.DotMet = true;

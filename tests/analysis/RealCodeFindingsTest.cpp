@@ -27,6 +27,9 @@ struct TCase {
 const TCase kCases[] = {
     // A constant of an include file that two units include is one finding.
     {"include_const", "IncludeConst.dpr", {"REDU1"}},
+    // A method called on a new object (TFoo.Create.Take) is used, also when
+    // the constructor is inherited.
+    {"ctor_chain", "CtorChain.dpr", {"REDU1"}},
 };
 
 class RealCodeFindingsTest : public ::testing::Test {
