@@ -110,6 +110,14 @@ TPascalParameter* ParamAt(const TAbsSubprog* Sub, std::int32_t Index) {
   return (*L)[static_cast<std::size_t>(Index)];
 }
 
+// The array a pointer variable points at (nil for any other variable).
+TPascalType* PointedArray(const TAbsPascalVariable* V) {
+  if (V->PasTypeKind() != KT::ktPointer) return nullptr;
+  TPascalType* Arr = V->BaseType();
+  return Arr != nullptr && IsArrayKind(Arr->PasTypeKind()) && Arr->BaseType() != nullptr ? Arr
+                                                                                        : nullptr;
+}
+
 // Reads on when the last routine consumed its final token.
 void Advance(TCodeParser& P) {
   TParserContext& C = *P.Context();
@@ -397,6 +405,12 @@ void TCodeParser::ParseDesignatorIndex(TDesignatorState& D) {
   if (TAbsPascalVariable* V = AsVariable(E)) {
     if (V->IsArray()) {
       if (InWithHeader) UpdateWithStack(V, C.CurrSteerType(), false);
+    } else if (TPascalType* Arr = PointedArray(V)) {
+      // A pointer to an array indexed (P^[I], or P[I] without the caret):
+      // a member that follows belongs to the element.
+      TPascalType* Element = Arr->BaseType();
+      if (C.CurrSteerType() == Arr) C.ChangeCurrSteerType(Element);
+      if (InWithHeader) UpdateWithStack(V, Element, false);
     } else if (TAbsTypedElement* Prop = DefaultProperty(V->PasType())) {
       SteerToProperty(Prop);
     }

@@ -33,6 +33,9 @@ const TCase kCases[] = {
     // Writing through a typecast to a pointer type reads the pointer; a
     // typecast written to is still a write.
     {"write_through_cast", "WriteThroughCast.dpr", {"WARN5", "WARN46"}},
+    // The fields of the records behind a pointer to an array, indexed with
+    // and without the caret and in a with header, are used.
+    {"pointer_to_array", "PointerToArray.dpr", {"REDU1"}},
 };
 
 class RealCodeFindingsTest : public ::testing::Test {
