@@ -176,6 +176,12 @@ TAbsBaseElement* TCodeParser::ParseDesignator(const TPascalIdKindSet& Kinds,
   TDesignatorScope<TDesignatorState> Scope(FDesignator, &D);
 
   if (TPascalType* T = AsType(ExpectedType)) C.PushSteer(T, TPurpose::puNone);
+  // A member after the "." of something before this designator
+  // (F(X).Count): when nothing says what stood before the dot, it is a
+  // member of a type not known, and no name of the scope.
+  if (C.PrevToken() == TToken::toDot && ExpectedType == nullptr &&
+      (C.CurrSteerType() == nullptr || C.CurrSteerTypePurpose() == TPurpose::puWithBlock))
+    D.Pending = false;
   C.SetCurrModuleIndex(-1);
   C.SetCurrSymbol(C.CurrTokenString());
   D.SymbolLoc = Location();

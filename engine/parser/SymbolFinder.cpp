@@ -220,8 +220,11 @@ TAbsElement* TSymbolFinder::DoFindSymbol(std::int32_t NameKey, bool& IsSelf,
       M = FindInWithTypes(NameKey, CallingSub, Stop, WithStack);
     if (Stop) return M;
     // A type known only by name: its members cannot be known, and the name
-    // after its "." is no global symbol.
-    if (M == nullptr && Steer != nullptr && !HasSource(Steer)) return nullptr;
+    // after its "." is no global symbol. (The name before a "." that begins
+    // a qualified name is looked up as usual.)
+    const bool AfterDot =
+        FLookup->PrevToken() == TToken::toDot || FLookup->Prev2Token() == TToken::toDot;
+    if (M == nullptr && Steer != nullptr && !HasSource(Steer) && AfterDot) return nullptr;
     Result = M;
     if (Result == nullptr &&
         (ForceSymbolTableUse || FLookup->PrevToken() != TToken::toDot)) {

@@ -36,6 +36,10 @@ const TCase kCases[] = {
     // The fields of the records behind a pointer to an array, indexed with
     // and without the caret and in a with header, are used.
     {"pointer_to_array", "PointerToArray.dpr", {"REDU1"}},
+    // Around a call of a routine that is not known (its class is declared
+    // in a unit not found), qualified names of the arguments and of the
+    // right side are used; a member of its result is no local name.
+    {"unknown_callee", "UnknownCallee.dpr", {"REDU1", "WARN5", "WARN46"}},
 };
 
 class RealCodeFindingsTest : public ::testing::Test {

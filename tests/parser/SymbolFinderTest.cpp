@@ -261,6 +261,11 @@ TEST_F(SymbolFinderTest, AfterADotOnATypeKnownOnlyByNameNothingIsFound) {
   Lookup.Prev = TToken::toSymbol;
   Lookup.Prev2 = TToken::toDot;
   EXPECT_EQ(Find("Caption"), nullptr);
+  // The first name of a qualified name (Caption.Text, with the placeholder
+  // left steering from before) is no member: the table entry is taken.
+  Lookup.Curr = TToken::toDot;
+  Lookup.Prev2 = TToken::toComma;
+  EXPECT_NE(Find("Caption"), nullptr);
 }
 
 TEST_F(SymbolFinderTest, FieldsThroughAVariableAreThatVariablesInstances) {
