@@ -40,6 +40,9 @@ const TCase kCases[] = {
     // in a unit not found), qualified names of the arguments and of the
     // right side are used; a member of its result is no local name.
     {"unknown_callee", "UnknownCallee.dpr", {"REDU1", "WARN5", "WARN46"}},
+    // A name after the "." of an object whose type does not have it is no
+    // local variable and no method of the class being implemented.
+    {"member_not_known", "MemberNotKnown.dpr", {"REDU1", "WARN3", "WARN5", "WARN7", "WARN46"}},
 };
 
 class RealCodeFindingsTest : public ::testing::Test {
