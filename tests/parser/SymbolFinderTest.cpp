@@ -249,6 +249,26 @@ TEST_F(SymbolFinderTest, AMemberAfterADotComesFromTheSteeringTypeOrItsHelper) {
   EXPECT_EQ(Find("Missing"), nullptr);
 }
 
+TEST_F(SymbolFinderTest, AfterADotNeitherALocalNorAMemberOfTheOwnClassIsTaken) {
+  // Inside TOwner.Run, Item.Count and Item.Next on an object of another
+  // type that has neither.
+  TPascalType* Owner = ClassWithMethod("TOwner", "Run");
+  TPascalStrucProcedure* Next = Method(Owner, "Next");
+  TPascalType* Other = Class("TOther");
+  TCurrentSubProg* Entry = Lookup.EnterSub(MethodOf(Owner, "Run"));
+  Entry->AddPendingLocalSymbol(Var("Count", 5, nullptr, EF::efLocal_Scope));
+  Finder->PushPendingLocalSymbols();
+  Lookup.Steer = Other;
+  Lookup.Prev = TToken::toSymbol;
+  Lookup.Prev2 = TToken::toDot;
+  EXPECT_EQ(Find("Count"), nullptr);
+  EXPECT_EQ(Find("Next"), nullptr);
+  // Not after a dot both are found.
+  Lookup.Prev2 = TToken::toAssignment;
+  EXPECT_NE(Find("Count"), nullptr);
+  EXPECT_EQ(Find("Next"), Next);
+}
+
 TEST_F(SymbolFinderTest, AfterADotOnATypeKnownOnlyByNameNothingIsFound) {
   // A placeholder type: no declaration, not predefined.
   TPascalType* Placeholder = NewPascalType("TUnknown", UndefinedLoc, EF::efInterfaced_Scope,
