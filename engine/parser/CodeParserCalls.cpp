@@ -258,10 +258,24 @@ TPascalType* TCodeParser::CallResultType(TPascalFunction* F, TAbsBaseElement* Ca
 
 void TCodeParser::ParseCallArguments(TAbsSubprog* Sub) {
   TParserContext& C = *FContext;
+  // The arguments are names of the calling code: the type of the object the
+  // routine is called on does not steer them (T.M(X) passes the X of the
+  // scope, not a member X of T). Only the innermost with block stays.
+  TSteerTypeStack& Steer = C.SteerStack();
+  const std::int32_t Depth = Steer.Count();
+  TSteerTypeItem Scope{nullptr, TPurpose::puNil};
+  for (std::int32_t I = Depth - 1; I >= 0; --I) {
+    if (Steer.PeekAt(I).Purpose == TPurpose::puWithBlock) {
+      Scope = Steer.PeekAt(I);
+      break;
+    }
+  }
+  Steer.Push(Scope);
   for (std::int32_t I = 0;; ++I) {
     ParseExpression(1, Sub, nullptr, I);
     if (C.CurrToken() != TToken::toComma) break;
   }
+  while (Steer.Count() > Depth) Steer.Pop();
 }
 
 void TCodeParser::AddOverloadLiteralParam(TAbsSubprog* Callee, TToken TokenKind,

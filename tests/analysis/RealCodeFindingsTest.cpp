@@ -43,6 +43,9 @@ const TCase kCases[] = {
     // A name after the "." of an object whose type does not have it is no
     // local variable and no method of the class being implemented.
     {"member_not_known", "MemberNotKnown.dpr", {"REDU1", "WARN3", "WARN5", "WARN7", "WARN46"}},
+    // The arguments of T.M(X) are names of the calling code, not members of
+    // T; inside a with block the with object's members still come first.
+    {"call_argument_scope", "CallArgumentScope.dpr", {"REDU1", "WARN5"}},
 };
 
 class RealCodeFindingsTest : public ::testing::Test {
