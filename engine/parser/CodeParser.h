@@ -53,6 +53,7 @@ class TAbsBaseElement;
 class TAbsTypedElement;
 class TAbsSubprog;
 class TPascalConstant;
+class TPascalFunction;
 class TPascalParameter;
 class TPascalProperty;
 class TPascalType;
@@ -399,6 +400,9 @@ class TCodeParser : public TBaseCodeParser, public ICodeParser {
   // --- Calls and overloaded calls (CodeParserCalls.cpp) -------------------------
   TAbsSubprog* ParseCall(TAbsSubprog* Sub);
   void ParseCallArguments(TAbsSubprog* Sub);
+  // The type that a call of F yields, for a member that follows; CalledOn is
+  // the element before its dot (nil when none).
+  TPascalType* CallResultType(TPascalFunction* F, TAbsBaseElement* CalledOn) const;
   // The argument records of the call of Callee being collected (the
   // candidate filters are SelectOverload's, OverloadedCalls.h). A literal
   // describes its argument only when it begins it; Negative: a minus sign

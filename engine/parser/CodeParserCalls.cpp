@@ -23,6 +23,7 @@
 #include "engine/source/LocationTexts.h"
 #include "engine/symbols/Element.h"
 #include "engine/symbols/ElementCasts.h"
+#include "engine/symbols/ElementUtils.h"
 #include "engine/symbols/PascalType.h"
 #include "engine/symbols/Predefined.h"
 #include "engine/symbols/RefList.h"
@@ -35,6 +36,7 @@ namespace {
 
 using EC = TElementClass;
 using KD = TKindType;
+using KT = TPascalKindOfType;
 using M = TMinorCodeType;
 using DT = TOverloadParamDataType;
 
@@ -269,20 +271,47 @@ TAbsSubprog* TCodeParser::ParseCall(TAbsSubprog* Sub) {
 
   C.PopCallStack();
   if (!EndedAtOperator) {
-    if (TPascalFunction* F = AsFunction(Called); F != nullptr && F->ResultType() != nullptr)
-      C.PushSteer(F->ResultType(), TPurpose::puFuncCalled);
+    if (TPascalFunction* F = AsFunction(Called))
+      if (TPascalType* Result = CallResultType(F, CalledOn))
+        C.PushSteer(Result, TPurpose::puFuncCalled);
   } else if (C.AnySteerType() && C.CurrSteerTypePurpose() == TPurpose::puFuncCalled) {
     C.PopSteer();
   }
   return Called;
 }
 
+TPascalType* TCodeParser::CallResultType(TPascalFunction* F, TAbsBaseElement* CalledOn) const {
+  if (F->IsExactlyConstructor() && CalledOn != nullptr) {
+    // A constructor makes an object of the class it is called through:
+    // TFoo.Create is a TFoo also when the constructor is inherited.
+    TPascalType* T = AsType(CalledOn);
+    if (T == nullptr) T = CalledOn->SteeringType();
+    if (T != nullptr && T->PasTypeKind() == KT::ktClassRef) T = AsType(T->Owner());
+    if (T != nullptr && IsOwnedBy(F->Owner(), T)) return T;
+  }
+  return F->ResultType();
+}
+
 void TCodeParser::ParseCallArguments(TAbsSubprog* Sub) {
   TParserContext& C = *FContext;
+  // The arguments are names of the calling code: the type of the object the
+  // routine is called on does not steer them (T.M(X) passes the X of the
+  // scope, not a member X of T). Only the innermost with block stays.
+  TSteerTypeStack& Steer = C.SteerStack();
+  const std::int32_t Depth = Steer.Count();
+  TSteerTypeItem Scope{nullptr, TPurpose::puNil};
+  for (std::int32_t I = Depth - 1; I >= 0; --I) {
+    if (Steer.PeekAt(I).Purpose == TPurpose::puWithBlock) {
+      Scope = Steer.PeekAt(I);
+      break;
+    }
+  }
+  Steer.Push(Scope);
   for (std::int32_t I = 0;; ++I) {
     ParseExpression(1, Sub, nullptr, I);
     if (C.CurrToken() != TToken::toComma) break;
   }
+  while (Steer.Count() > Depth) Steer.Pop();
 }
 
 void TCodeParser::AddOverloadLiteralParam(TAbsSubprog* Callee, TToken TokenKind,

@@ -112,6 +112,14 @@ TPascalParameter* ParamAt(const TAbsSubprog* Sub, std::int32_t Index) {
   return (*L)[static_cast<std::size_t>(Index)];
 }
 
+// The array a pointer variable points at (nil for any other variable).
+TPascalType* PointedArray(const TAbsPascalVariable* V) {
+  if (V->PasTypeKind() != KT::ktPointer) return nullptr;
+  TPascalType* Arr = V->BaseType();
+  return Arr != nullptr && IsArrayKind(Arr->PasTypeKind()) && Arr->BaseType() != nullptr ? Arr
+                                                                                        : nullptr;
+}
+
 // Reads on when the last routine consumed its final token.
 void Advance(TCodeParser& P) {
   TParserContext& C = *P.Context();
@@ -170,6 +178,12 @@ TAbsBaseElement* TCodeParser::ParseDesignator(const TPascalIdKindSet& Kinds,
   TDesignatorScope<TDesignatorState> Scope(FDesignator, &D);
 
   if (TPascalType* T = AsType(ExpectedType)) C.PushSteer(T, TPurpose::puNone);
+  // A member after the "." of something before this designator
+  // (F(X).Count): when nothing says what stood before the dot, it is a
+  // member of a type not known, and no name of the scope.
+  if (C.PrevToken() == TToken::toDot && ExpectedType == nullptr &&
+      (C.CurrSteerType() == nullptr || C.CurrSteerTypePurpose() == TPurpose::puWithBlock))
+    D.Pending = false;
   C.SetCurrModuleIndex(-1);
   C.SetCurrSymbol(C.CurrTokenString());
   D.SymbolLoc = Location();
@@ -343,7 +357,8 @@ TAbsBaseElement* TCodeParser::ParseDesignator(const TPascalIdKindSet& Kinds,
           if (D.Found == nullptr && C.CurrModuleIndex() < 0) D.Pending = false;
           if (TPascalFunction* F = AsFunction(D.Found)) {
             F->SetCalledAsFunc(true);
-            if (F->ResultType() != nullptr) C.PushSteer(F->ResultType(), TPurpose::puFuncCalled);
+            if (TPascalType* Result = CallResultType(F, FLastMember == F ? FLastMemberOf : nullptr))
+              C.PushSteer(Result, TPurpose::puFuncCalled);
           }
         }
         if (D.Pending) D.DotMet = true;
@@ -399,6 +414,12 @@ void TCodeParser::ParseDesignatorIndex(TDesignatorState& D) {
   if (TAbsPascalVariable* V = AsVariable(E)) {
     if (V->IsArray()) {
       if (InWithHeader) UpdateWithStack(V, C.CurrSteerType(), false);
+    } else if (TPascalType* Arr = PointedArray(V)) {
+      // A pointer to an array indexed (P^[I], or P[I] without the caret):
+      // a member that follows belongs to the element.
+      TPascalType* Element = Arr->BaseType();
+      if (C.CurrSteerType() == Arr) C.ChangeCurrSteerType(Element);
+      if (InWithHeader) UpdateWithStack(V, Element, false);
     } else if (TAbsTypedElement* Prop = DefaultProperty(V->PasType())) {
       SteerToProperty(Prop);
     }

@@ -209,6 +209,10 @@ TAbsElement* TSymbolFinder::DoFindSymbol(std::int32_t NameKey, bool& IsSelf,
   const TAbsBaseElement* CallingSub = Bottom ? Bottom->Sub() : nullptr;
   TAbsElement* Result = nullptr;
 
+  // The name follows a "." (it is resolved at the token after it, or at
+  // itself).
+  const bool AfterDot =
+      FLookup->PrevToken() == TToken::toDot || FLookup->Prev2Token() == TToken::toDot;
   // In a property declaration names are members of the type being
   // declared, except the arguments of a generic type, which are types named
   // on their own (property Items: TList<IWorker>).
@@ -224,13 +228,18 @@ TAbsElement* TSymbolFinder::DoFindSymbol(std::int32_t NameKey, bool& IsSelf,
       M = FindInWithTypes(NameKey, CallingSub, Stop, WithStack);
     if (Stop) return M;
     // A type known only by name: its members cannot be known, and the name
-    // after its "." is no global symbol.
-    if (M == nullptr && Steer != nullptr && !HasSource(Steer)) return nullptr;
+    // after its "." is no global symbol. (The name before a "." that begins
+    // a qualified name is looked up as usual.)
+    if (M == nullptr && Steer != nullptr && !HasSource(Steer) && AfterDot) return nullptr;
     Result = M;
     if (Result == nullptr &&
         (ForceSymbolTableUse || FLookup->PrevToken() != TToken::toDot)) {
       Result = FSymbolTable->GetSymbol(NameKey);
-      if (IsLocal(Result)) return Result;
+      // A local is never a member (collection.Count is no local Count).
+      if (IsLocal(Result)) {
+        if (!AfterDot || ForceSymbolTableUse) return Result;
+        Result = nullptr;
+      }
     }
   } else {
     Result = FSymbolTable->GetSymbol(NameKey);
@@ -251,7 +260,11 @@ TAbsElement* TSymbolFinder::DoFindSymbol(std::int32_t NameKey, bool& IsSelf,
     }
   }
 
-  if (CallingSub != nullptr && !(ForceIsType && AsType(Result) != nullptr))
+  // A member of the current method's class is reached through the implicit
+  // Self, never after the "." of an object of another type
+  // (FDataSet.Next in a class with a method Next).
+  const bool MemberOfSteerType = AfterDot && Steer != nullptr && !ForceSymbolTableUse;
+  if (CallingSub != nullptr && !MemberOfSteerType && !(ForceIsType && AsType(Result) != nullptr))
     Result = FindInClassContext(NameKey, CallingSub, Result, IsSelf);
   return Result;
 }

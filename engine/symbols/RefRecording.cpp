@@ -178,6 +178,12 @@ TAbsSubprog* AccessorTarget(TAbsSubprog* R) {
   return R;
 }
 
+// The typecast being parsed is to a pointer type (PByteArray(P), PAnsiChar(P)).
+bool InPointerTypecast(const TParserContext& C) {
+  const TAbsTypedElement* T = AsTyped(C.CurrTypecast());
+  return T && IsPointerKind(T->PasTypeKind());
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -210,8 +216,10 @@ void RecordReference(TAbsBaseElement& E, TLoc Loc, TKindSet Kind, TElementContex
     const TK Next = C->PeekNextTokenNoFill2(0);
     if (Curr == TK::toLeftBrack || (Curr == TK::toSymbol && Next == TK::toLeftBrack))
       K.Include(KD::kfElementFollows);
-    // Writing through a pointer reads the pointer.
-    if (Curr == TK::toCaret || (Curr != TK::toAssignment && Next == TK::toCaret)) {
+    // Writing through a pointer reads the pointer; so does indexing the
+    // typecast of a variable to a pointer type (PByteArray(P)[I] := 0).
+    if (Curr == TK::toCaret || (Curr != TK::toAssignment && Next == TK::toCaret) ||
+        (Curr == TK::toRightPar && Next == TK::toLeftBrack && InPointerTypecast(*C))) {
       K.Include(KD::kfDereferenced);
       K.Exclude(KD::kfSet);
       K.Include(KD::kfRead);
@@ -293,9 +301,9 @@ void RecordReference(TAbsBaseElement& E, TLoc Loc, TKindSet Kind, TElementContex
       K.Include(KD::kfInBrackets);
     if (C->InAssignmentLeft()) {
       K.Include(KD::kfInAssignLeftSide);
-      // A typecast written to.
+      // A typecast written to (not written through: PSlots(P)^[0] := nil).
       if (K.Contains(KD::kfRead) && K.Contains(KD::kfTypecasted) &&
-          !K.Contains(KD::kfAlsoMemberAccess)) {
+          !K.Contains(KD::kfAlsoMemberAccess) && !K.Contains(KD::kfDereferenced)) {
         K.Exclude(KD::kfRead);
         K.Include(KD::kfSet);
       }

@@ -65,6 +65,25 @@ const TCase kCases[] = {
     // "Never set" is for a variable no path sets; one set on another path or
     // later on the same one is read before set.
     {"never_set", "NeverSet.dpr", {"WARN3", "WARN4", "WARN7", "WARN8"}},
+    // A method called on a new object (TFoo.Create.Take) is used, also when
+    // the constructor is inherited.
+    {"ctor_chain", "CtorChain.dpr", {"REDU1"}},
+    // Writing through a typecast to a pointer type reads the pointer; a
+    // typecast written to is still a write.
+    {"write_through_cast", "WriteThroughCast.dpr", {"WARN5", "WARN46"}},
+    // The fields of the records behind a pointer to an array, indexed with
+    // and without the caret and in a with header, are used.
+    {"pointer_to_array", "PointerToArray.dpr", {"REDU1"}},
+    // Around a call of a routine that is not known (its class is declared
+    // in a unit not found), qualified names of the arguments and of the
+    // right side are used; a member of its result is no local name.
+    {"unknown_callee", "UnknownCallee.dpr", {"REDU1", "WARN5", "WARN46"}},
+    // A name after the "." of an object whose type does not have it is no
+    // local variable and no method of the class being implemented.
+    {"member_not_known", "MemberNotKnown.dpr", {"REDU1", "WARN3", "WARN5", "WARN7", "WARN46"}},
+    // The arguments of T.M(X) are names of the calling code, not members of
+    // T; inside a with block the with object's members still come first.
+    {"call_argument_scope", "CallArgumentScope.dpr", {"REDU1", "WARN5"}},
 };
 
 class RealCodeFindingsTest : public ::testing::Test {

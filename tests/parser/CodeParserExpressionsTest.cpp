@@ -178,6 +178,14 @@ TEST_F(ExprRun, EveryIdentifierOfADesignatorGetsTheKindsOfItsUse) {
       {"L", C::ecPascalParameter, "S := TSpecial(L);", {KD::kfRead, KD::kfTypecasted}, {}},
       {"L", C::ecPascalParameter, "N := TSpecial(L).Count;",
        {KD::kfRead, KD::kfTypecasted, KD::kfAlsoMemberAccess}, {}},
+      // Written through a typecast to a pointer type, the pointer is read;
+      // a typecast written to is a write.
+      {"Q", C::ecPascalVariable, "PPoint(Q)^.X := 2;",
+       {KD::kfRead, KD::kfTypecasted, KD::kfDereferenced}, {KD::kfSet}},
+      {"Q", C::ecPascalVariable, "PInts(Q)[1] := 3;",
+       {KD::kfRead, KD::kfTypecasted, KD::kfDereferenced}, {KD::kfSet}},
+      {"L", C::ecPascalParameter, "TSpecial(L) := nil;", {KD::kfSet, KD::kfTypecasted},
+       {KD::kfRead}},
       // Declarations name things too: a property's accessors.
       {"FCount", C::ecPascalField, "property Count", {KD::kfPropDeclaration}, {}},
   };

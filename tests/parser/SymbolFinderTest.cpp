@@ -269,6 +269,26 @@ TEST_F(SymbolFinderTest, AMemberAfterADotComesFromTheSteeringTypeOrItsHelper) {
   EXPECT_EQ(Find("Missing"), nullptr);
 }
 
+TEST_F(SymbolFinderTest, AfterADotNeitherALocalNorAMemberOfTheOwnClassIsTaken) {
+  // Inside TOwner.Run, Item.Count and Item.Next on an object of another
+  // type that has neither.
+  TPascalType* Owner = ClassWithMethod("TOwner", "Run");
+  TPascalStrucProcedure* Next = Method(Owner, "Next");
+  TPascalType* Other = Class("TOther");
+  TCurrentSubProg* Entry = Lookup.EnterSub(MethodOf(Owner, "Run"));
+  Entry->AddPendingLocalSymbol(Var("Count", 5, nullptr, EF::efLocal_Scope));
+  Finder->PushPendingLocalSymbols();
+  Lookup.Steer = Other;
+  Lookup.Prev = TToken::toSymbol;
+  Lookup.Prev2 = TToken::toDot;
+  EXPECT_EQ(Find("Count"), nullptr);
+  EXPECT_EQ(Find("Next"), nullptr);
+  // Not after a dot both are found.
+  Lookup.Prev2 = TToken::toAssignment;
+  EXPECT_NE(Find("Count"), nullptr);
+  EXPECT_EQ(Find("Next"), Next);
+}
+
 TEST_F(SymbolFinderTest, AfterADotOnATypeKnownOnlyByNameNothingIsFound) {
   // A placeholder type: no declaration, not predefined.
   TPascalType* Placeholder = NewPascalType("TUnknown", UndefinedLoc, EF::efInterfaced_Scope,
@@ -281,6 +301,11 @@ TEST_F(SymbolFinderTest, AfterADotOnATypeKnownOnlyByNameNothingIsFound) {
   Lookup.Prev = TToken::toSymbol;
   Lookup.Prev2 = TToken::toDot;
   EXPECT_EQ(Find("Caption"), nullptr);
+  // The first name of a qualified name (Caption.Text, with the placeholder
+  // left steering from before) is no member: the table entry is taken.
+  Lookup.Curr = TToken::toDot;
+  Lookup.Prev2 = TToken::toComma;
+  EXPECT_NE(Find("Caption"), nullptr);
 }
 
 TEST_F(SymbolFinderTest, InAPropertyTypeAGenericArgumentIsNoMemberOfTheTypeBeforeIt) {
@@ -291,9 +316,13 @@ TEST_F(SymbolFinderTest, InAPropertyTypeAGenericArgumentIsNoMemberOfTheTypeBefor
   Finder->AddSymbol(Worker);
   Lookup.PropertyDeclaration = true;
   Lookup.Steer = Placeholder;
-  EXPECT_EQ(Find("IWorker"), nullptr);
   Lookup.CodeTypes.push_back(TMinorCodeType::mtInGenericsUse);
   EXPECT_EQ(Find("IWorker"), Worker);
+  // After a "." of the type known only by name, the name is none of its
+  // (unknown) members and no global symbol either.
+  Lookup.CodeTypes.clear();
+  Lookup.Prev = TToken::toDot;
+  EXPECT_EQ(Find("IWorker"), nullptr);
 }
 
 TEST_F(SymbolFinderTest, FieldsThroughAVariableAreThatVariablesInstances) {
