@@ -403,6 +403,8 @@ class TCodeParser : public TBaseCodeParser, public ICodeParser {
   // The type that a call of F yields, for a member that follows; CalledOn is
   // the element before its dot (nil when none).
   TPascalType* CallResultType(TPascalFunction* F, TAbsBaseElement* CalledOn) const;
+  // Enters a call of Sub by the routine being parsed into the call graph.
+  void EnterInCallGraph(TAbsSubprog* Sub);
   // The argument records of the call of Callee being collected (the
   // candidate filters are SelectOverload's, OverloadedCalls.h). A literal
   // describes its argument only when it begins it; Negative: a minus sign

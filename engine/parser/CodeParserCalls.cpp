@@ -136,6 +136,18 @@ TOverloadCall* TCodeParser::CollectingCall(const TAbsSubprog* Callee) const {
   return FOverloadCalls->CallFor(Callee);
 }
 
+void TCodeParser::EnterInCallGraph(TAbsSubprog* Sub) {
+  // A call of an overloaded routine is entered once the overload is known.
+  TParserContext& C = *FContext;
+  if (TAbsSubprog* Open = C.CurrSubProg();
+      Open != nullptr && Sub != nullptr && !Sub->IsOverloaded() && Sub != C.LastAssigned()) {
+    TAbsSubprog* Target = AsSubprog(Sub->BaseGenericType());
+    if (Target == nullptr) Target = Sub;
+    Open->AddCall(Target);
+    Target->AddCalledBy(Open);
+  }
+}
+
 TAbsSubprog* TCodeParser::ParseCall(TAbsSubprog* Sub) {
   TParserContext& C = *FContext;
   // The arguments of this call, not those of the call around it, are read
@@ -172,15 +184,7 @@ TAbsSubprog* TCodeParser::ParseCall(TAbsSubprog* Sub) {
     if (PushedSafe) C.PopMinorCodeType(M::mtInSafeRef);
   };
 
-  // The call graph (a call of an overloaded routine is entered once the
-  // overload is known).
-  if (TAbsSubprog* Open = C.CurrSubProg();
-      Open != nullptr && Sub != nullptr && !Sub->IsOverloaded() && Sub != C.LastAssigned()) {
-    TAbsSubprog* Target = AsSubprog(Sub->BaseGenericType());
-    if (Target == nullptr) Target = Sub;
-    Open->AddCall(Target);
-    Target->AddCalledBy(Open);
-  }
+  EnterInCallGraph(Sub);
 
   bool EndedAtOperator = false;
   for (;;) {

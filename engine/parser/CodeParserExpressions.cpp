@@ -356,7 +356,9 @@ TAbsBaseElement* TCodeParser::ParseDesignator(const TPascalIdKindSet& Kinds,
           if (D.Found != nullptr) D.Found->SetHasDotMember(true);
           if (D.Found == nullptr && C.CurrModuleIndex() < 0) D.Pending = false;
           if (TPascalFunction* F = AsFunction(D.Found)) {
+            // A call without arguments whose result the "." reaches.
             F->SetCalledAsFunc(true);
+            EnterInCallGraph(F);
             if (TPascalType* Result = CallResultType(F, FLastMember == F ? FLastMemberOf : nullptr))
               C.PushSteer(Result, TPurpose::puFuncCalled);
           }
