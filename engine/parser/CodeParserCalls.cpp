@@ -9,6 +9,7 @@
 // results), and at the end of the list the overload that fits is chosen
 // (SelectOverload). The arguments' references, made while the overload was
 // unknown, then take the kinds of the chosen routine's parameters.
+#include <algorithm>
 #include <string>
 #include <string_view>
 
@@ -293,7 +294,28 @@ TPascalType* TCodeParser::CallResultType(TPascalFunction* F, TAbsBaseElement* Ca
     if (T != nullptr && T->PasTypeKind() == KT::ktClassRef) T = AsType(T->Owner());
     if (T != nullptr && IsOwnedBy(F->Owner(), T)) return T;
   }
-  return F->ResultType();
+  TPascalType* Result = F->ResultType();
+  if (Result == nullptr || CalledOn == nullptr) return Result;
+  // A method of a generic ancestor that returns its type parameter, called
+  // on an instance: the instance's argument for the parameter of that name
+  // (IList<TUser>.First, declared by IEnumerable<T>, gives a TUser).
+  const TAbsTypedElement* Owner = F->Owner();
+  if (Owner == nullptr || !Owner->HasGenericParams()) return Result;
+  const std::vector<TPascalType*>& OwnerParams = *Owner->GenericParams();
+  if (std::find(OwnerParams.begin(), OwnerParams.end(), Result) == OwnerParams.end())
+    return Result;
+  TPascalType* Instance = AsType(CalledOn);
+  if (Instance == nullptr) Instance = CalledOn->SteeringType();
+  if (Instance == nullptr || !Instance->HasGenericArgs() || !IsOwnedBy(Owner, Instance))
+    return Result;
+  const TAbsBaseElement* Template = Instance->BaseGenericType();
+  if (Template == nullptr || !Template->HasGenericParams()) return Result;
+  const std::vector<TPascalType*>& Params = *Template->GenericParams();
+  const std::vector<TPascalType*>& Args = *Instance->GenericArgs();
+  for (std::size_t I = 0; I < Params.size() && I < Args.size(); ++I)
+    if (Params[I] != nullptr && Args[I] != nullptr && Params[I]->NameKey() == Result->NameKey())
+      return Args[I];
+  return Result;
 }
 
 void TCodeParser::ParseCallArguments(TAbsSubprog* Sub) {

@@ -228,7 +228,17 @@ void TParserContext::AfterIdentifierResolved(TAbsBaseElement* Obj) {
   TAbsPascalVariable* Target = AsVariable(FLastAssigned);
   const bool InRaise = InMinorCodeType(M::mtRaise);
   if (Obj->IsExactly(EC::ecPascalConstructor)) {
-    if (!InRaise && Target != nullptr) Target->SetLastSetAs(SteerAtResolution);
+    // The variable steers as the class made only when that class is (or
+    // descends from) its declared type: in users := TSession.Create.FindAll
+    // the value is no TSession, and an interface variable keeps its
+    // interface.
+    if (!InRaise && Target != nullptr && SteerAtResolution != nullptr) {
+      const TPascalType* Declared =
+          Target->BottomType() != nullptr ? Target->BottomType() : Target->PasType();
+      if (Declared == nullptr || Declared->PasTypeKind() == KT::ktUnknown ||
+          Declared == SteerAtResolution || IsOwnedBy(Declared, SteerAtResolution))
+        Target->SetLastSetAs(SteerAtResolution);
+    }
     if (Target != nullptr && IsKindIn(Target->PasTypeKind(), {KT::ktClass, KT::ktObject, KT::ktInterface}))
       Target->RegisterCreated(Obj, nullptr);
   } else if (Obj->IsA(EC::ecPascalType) &&

@@ -41,9 +41,14 @@ const TCase kCases[] = {
     // Methods of a generic record called through a variable are used, and
     // the calls set the variable as they do for a plain record.
     {"generic_record_methods", "GenericRecordMethods.dpr", {"REDU1", "WARN3", "WARN7"}},
-    // A method of a generic instance returning its type parameter leads
-    // to the members of the instance's argument.
+    // A method of a generic instance returning its type parameter, its own
+    // or inherited from a generic ancestor, and called with or without
+    // parentheses before a dot, leads to the members of the instance's
+    // argument.
     {"generic_instance_result", "GenericInstanceResult.dpr", {"REDU1"}},
+    // A variable assigned the result of a call on a new object steers as
+    // its own type, not as the class of that object.
+    {"value_after_constructor", "ValueAfterConstructor.dpr", {"REDU1"}},
     // The parameters of a method heading in a type body (of a program or of
     // a unit's implementation), of a procedural type and of a nested
     // routine do not hide the globals of their names after them.
