@@ -209,9 +209,9 @@ void TCodeParser::ParseMemberHeading(TPascalIdKind MemberKind, TPascalType* Owne
     if (Tok == TK::toEndOfFile) break;
     if (Tok == TK::toSemicolon) continue;
     if (Tok == TK::toLeftBrack) {
-      ParseAttribute();
-      if (C.CurrToken() == TK::toRightBrack) C.SetReadNextToken(true);
-      continue;
+      // An attribute of the next member: the body reads it.
+      C.SetReadNextToken(false);
+      break;
     }
     if (Tok != TK::toSymbol) RaiseSyntaxError(94);
     const TCodeKind Word = ReservedWord(C);

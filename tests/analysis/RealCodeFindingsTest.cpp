@@ -27,6 +27,10 @@ struct TCase {
 const TCase kCases[] = {
     // A constant of an include file that two units include is one finding.
     {"include_const", "IncludeConst.dpr", {"REDU1"}},
+    // Published members, members of a TPersistent descendant's default
+    // section and members with an attribute are found by name at run time;
+    // a compiler attribute ([Weak]) is no such use.
+    {"published", "Published.dpr", {"REDU1"}},
 };
 
 class RealCodeFindingsTest : public ::testing::Test {
