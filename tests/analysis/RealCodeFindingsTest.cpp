@@ -31,6 +31,16 @@ const TCase kCases[] = {
     // section and members with an attribute are found by name at run time;
     // a compiler attribute ([Weak]) is no such use.
     {"published", "Published.dpr", {"REDU1"}},
+    // An operator is applied by the expressions it serves, never called by
+    // name, used or not.
+    {"class_operator", "ClassOp.dpr", {"REDU1"}},
+    // The members of a dispinterface describe a contract, like those of an
+    // interface.
+    {"contract_members", "Contract.dpr", {"REDU1"}},
+    // The nameless signature of a procedural type, enumeration values,
+    // nested types, generic instances and a helper another unit calls are
+    // no interface identifiers of their own.
+    {"exposed_parts", "Exposed.dpr", {"WARN1"}},
 };
 
 class RealCodeFindingsTest : public ::testing::Test {
