@@ -46,9 +46,10 @@ TPascalType* AsType(TAbsElement* E) {
 // The current token is a string literal.
 bool IsStringToken(TToken T) { return T == TK::toAnsiString || T == TK::toUnicodeString; }
 
-// Takes the type of the property that Prop redeclares (a property written
-// without a type in a descendant).
+// Marks Prop as a redeclaration (a property written without a type in a
+// descendant) and gives it the type of the property it redeclares.
 void TakeOverriddenType(TPascalProperty* Prop) {
+  Prop->SetRedeclaresInherited(true);
   TAbsBaseElement* Overridden = Prop->FindOverriddenProperty();
   if (Overridden == nullptr || !Overridden->IsTyped()) return;
   auto* From = static_cast<TAbsTypedElement*>(Overridden);

@@ -41,6 +41,13 @@ const TCase kCases[] = {
     // nested types, generic instances and a helper another unit calls are
     // no interface identifiers of their own.
     {"exposed_parts", "Exposed.dpr", {"WARN1"}},
+    // Members of interfaces and records, published and attributed members
+    // and a method another unit calls through its interface.
+    {"member_visibility", "Visibility.dpr", {"WARN2"}},
+    // A property redeclared without a type, an overload of another
+    // parameter list, a handler of the ancestor's message and a member the
+    // descendant cannot see hide nothing.
+    {"redeclared_members", "Redeclared.dpr", {"WARN55"}},
 };
 
 class RealCodeFindingsTest : public ::testing::Test {
