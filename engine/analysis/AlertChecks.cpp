@@ -190,15 +190,14 @@ bool WARN55_RedeclaresAncestorMember(const TAbsBaseElement* Element) {
   if (!Element->IsReintroduced() && !Element->HasGenericArgs() && !Owner->HasGenericArgs()) {
     const TAbsTypedElement* NestedOuter =
         Owner->IsExactlyType() ? static_cast<const TPascalType*>(Owner)->NestedOuter() : nullptr;
-    // From the nearest ancestor that is not the type this one is nested in.
-    TChainGuard Guard;
-    for (const TAbsTypedElement* A = Owner->Owner();
-         A != nullptr && A->IsExactlyType() && !A->HasGenericArgs(); A = A->Owner()) {
-      if (Guard.Revisits(A)) break;
-      if (A == NestedOuter) continue;
-      if (HidesMemberOf(Element, static_cast<const TPascalType*>(A))) return true;
-      break;
-    }
+    // A type nested in another (a record declared inside a class) has the
+    // enclosing type as its owner, not as an ancestor: the members of the
+    // enclosing type's ancestors are no members it inherits.
+    const TAbsTypedElement* Ancestor = Owner->Owner();
+    if (Ancestor != nullptr && Ancestor != NestedOuter && Ancestor->IsExactlyType() &&
+        !Ancestor->HasGenericArgs() &&
+        HidesMemberOf(Element, static_cast<const TPascalType*>(Ancestor)))
+      return true;
   }
   // A helper's method that repeats a member of the type it helps. (The
   // helper's own member list holds the method itself, so the helped type is

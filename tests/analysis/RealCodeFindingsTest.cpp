@@ -45,8 +45,9 @@ const TCase kCases[] = {
     // and a method another unit calls through its interface.
     {"member_visibility", "Visibility.dpr", {"WARN2"}},
     // A property redeclared without a type, an overload of another
-    // parameter list, a handler of the ancestor's message and a member the
-    // descendant cannot see hide nothing.
+    // parameter list, a handler of the ancestor's message, a member the
+    // descendant cannot see and a field of a record nested in the
+    // descendant hide nothing.
     {"redeclared_members", "Redeclared.dpr", {"WARN55"}},
 };
 
