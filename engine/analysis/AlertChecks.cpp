@@ -13,6 +13,7 @@
 #include "engine/core/Utf16.h"
 #include "engine/source/LocationTexts.h"
 #include "engine/symbols/Element.h"
+#include "engine/symbols/ElementUtils.h"
 #include "engine/symbols/JumpLabel.h"
 #include "engine/symbols/MemberList.h"
 #include "engine/symbols/PascalType.h"
@@ -67,6 +68,88 @@ T* As(TAbsElement* E) {
 
 bool IsFieldInstanceClass(const TAbsElement* E) { return E->IsA(EC::ecPascalFieldInstance); }
 
+// Element, a member of a descendant, hides Inherited, a member of the same
+// name of an ancestor. It does not when the descendant cannot see the
+// ancestor's member (strict private, or private to another unit), when
+// Element is an overload of another parameter list, or when both handle
+// messages (a handler replaces the ancestor's the way an override does).
+bool Hides(const TAbsBaseElement* Element, const TAbsBaseElement* Inherited) {
+  const TElementFlags Scope = Inherited->ClassScope();
+  if (Scope == TElementFlags::efStrictPrivate_Member) return false;
+  if (Scope == TElementFlags::efPrivate_Member &&
+      Inherited->ModuleIndex() != Element->ModuleIndex())
+    return false;
+  if (Element->IsOverloaded() && Element->IsSubprog() && Inherited->IsSubprog() &&
+      !SameParameterLists(static_cast<const TAbsSubprog*>(Element),
+                          static_cast<const TAbsSubprog*>(Inherited), false))
+    return false;
+  return !(Element->IsMessage() && Inherited->IsMessage());
+}
+
+// Element hides a member of its name of Ancestor or of one of Ancestor's
+// own ancestors.
+bool HidesMemberOf(const TAbsBaseElement* Element, const TPascalType* Ancestor) {
+  const std::int32_t Key = Element->NameKey();
+  TChainGuard Guard;
+  for (const TAbsTypedElement* A = Ancestor; A != nullptr && A->IsA(EC::ecPascalType);
+       A = A->Owner()) {
+    if (Guard.Revisits(A)) break;
+    for (const TAbsBaseElement* Inherited : static_cast<const TPascalType*>(A)->Members())
+      if (Inherited != nullptr && Inherited->NameKey() == Key && Hides(Element, Inherited))
+        return true;
+  }
+  return false;
+}
+
+// Some reference of E lies in another module than Mod.
+bool UsedOutsideModule(const TAbsBaseElement* E, TModIndex Mod) {
+  const TRefList* Refs = E->RefList();
+  if (Refs == nullptr) return false;
+  for (std::int32_t i = 0; i < Refs->Count(); ++i)
+    if (Refs->GetLocation(i).Loc.Module != Mod) return true;
+  return false;
+}
+
+// A method of the interface Intf or of one of its ancestors that Method,
+// a method of a class that implements Intf, answers for (the same name,
+// kind and parameter count) is called from outside Method's unit: those
+// calls reach Method through the interface.
+bool InterfaceMethodUsedOutside(const TAbsSubprog* Method, const TPascalType* Intf) {
+  TChainGuard Guard;
+  for (const TAbsTypedElement* I = Intf; I != nullptr && I->IsA(EC::ecPascalType);
+       I = I->Owner()) {
+    if (Guard.Revisits(I)) break;
+    for (const TAbsBaseElement* M : static_cast<const TPascalType*>(I)->Members()) {
+      if (M == nullptr || M->NameKey() != Method->NameKey() || !M->IsSubprog()) continue;
+      const auto* Declared = static_cast<const TAbsSubprog*>(M);
+      if (Declared->IsAnyFunction() == Method->IsAnyFunction() &&
+          Declared->NumParameters() == Method->NumParameters() &&
+          UsedOutsideModule(Declared, Method->ModuleIndex()))
+        return true;
+    }
+  }
+  return false;
+}
+
+// Element implements a member of an interface that code of another unit
+// uses through the interface.
+bool UsedThroughInterfaceOutsideUnit(const TAbsBaseElement* Element) {
+  if (Element->IsExactlyProperty()) {
+    const TPascalProperty* Declared =
+        static_cast<const TPascalProperty*>(Element)->ImplInterfaceProperty();
+    return Declared != nullptr && UsedOutsideModule(Declared, Element->ModuleIndex());
+  }
+  const TAbsTypedElement* Owner = Element->Owner();
+  if (!Element->IsSubprog() || Owner == nullptr || !Owner->IsExactlyType()) return false;
+  const auto* Type = static_cast<const TPascalType*>(Owner);
+  for (std::int32_t i = 0; i < Type->NumInterfaces(); ++i)
+    if (const TPascalType* Intf = Type->InterfaceItem(i);
+        Intf != nullptr &&
+        InterfaceMethodUsedOutside(static_cast<const TAbsSubprog*>(Element), Intf))
+      return true;
+  return false;
+}
+
 }  // namespace
 
 const TAlertPredicates& AlertPredicates() { return GPredicates; }
@@ -75,16 +158,20 @@ void SetAlertPredicates(const TAlertPredicates& Predicates) { GPredicates = Pred
 
 bool WARN2_IsExposedMember(const TAbsBaseElement* Element) {
   if (Element == nullptr) return false;
+  // Members of classes and objects only, properties as every other kind.
+  const TAbsTypedElement* Owner = Element->Owner();
+  if (Owner == nullptr || !Owner->IsClassOrObject()) return false;
   if (Element->IsExactlyProperty()) {
     const auto* Prop = static_cast<const TPascalProperty*>(Element);
     return Prop->IsPublicOrPublishedMember() && Prop->Used() && Prop->IsInterfaced() &&
-           !Prop->UsedFromOtherUnit() && !Prop->UsedOutsideUnit() && !Prop->FormRef();
+           !Prop->UsedFromOtherUnit() && !Prop->UsedOutsideUnit() && !Prop->FormRef() &&
+           !UsedThroughInterfaceOutsideUnit(Prop);
   }
-  const TAbsTypedElement* Owner = Element->Owner();
   return Element->IsPublicOrPublishedMember() && Element->Used() && Element->IsInterfaced() &&
-         Owner != nullptr && Owner->IsClassOrObject() && !Element->IsExactlyConstructor() &&
+         !Element->IsExactlyConstructor() &&
          !Element->IsExactlyDestructor() && !Element->UsedOutsideUnit() && !Element->FormRef() &&
-         !Element->IsVirtual() && !Element->IsOverriding();
+         !Element->IsVirtual() && !Element->IsOverriding() &&
+         !UsedThroughInterfaceOutsideUnit(Element);
 }
 
 bool WARN55_RedeclaresAncestorMember(const TAbsBaseElement* Element) {
@@ -95,26 +182,28 @@ bool WARN55_RedeclaresAncestorMember(const TAbsBaseElement* Element) {
   if (Element->IsA(EC::ecPascalDestructor) && Element->IsClassMethod()) return false;
   if (Owner->IsInterface()) return false;
 
-  const std::int32_t Key = Element->NameKey();
+  // A property written without a type stays the inherited one.
+  if (Element->IsExactlyProperty() &&
+      static_cast<const TPascalProperty*>(Element)->RedeclaresInherited())
+    return false;
+
   if (!Element->IsReintroduced() && !Element->HasGenericArgs() && !Owner->HasGenericArgs()) {
     const TAbsTypedElement* NestedOuter =
         Owner->IsExactlyType() ? static_cast<const TPascalType*>(Owner)->NestedOuter() : nullptr;
-    TChainGuard Guard;
-    for (const TAbsTypedElement* A = Owner->Owner();
-         A != nullptr && A->IsExactlyType() && !A->HasGenericArgs(); A = A->Owner()) {
-      if (Guard.Revisits(A)) break;
-      const auto* Ancestor = static_cast<const TPascalType*>(A);
-      TAbsBaseElement* Found = nullptr;
-      if (!Ancestor->Members().Empty() &&
-          Ancestor->Members().GetMember(Key, Found, TPascalIdKind::ikUnknown, -1, true) &&
-          Ancestor != NestedOuter)
-        return true;
-    }
+    // A type nested in another (a record declared inside a class) has the
+    // enclosing type as its owner, not as an ancestor: the members of the
+    // enclosing type's ancestors are no members it inherits.
+    const TAbsTypedElement* Ancestor = Owner->Owner();
+    if (Ancestor != nullptr && Ancestor != NestedOuter && Ancestor->IsExactlyType() &&
+        !Ancestor->HasGenericArgs() &&
+        HidesMemberOf(Element, static_cast<const TPascalType*>(Ancestor)))
+      return true;
   }
   // A helper's method that repeats a member of the type it helps. (The
   // helper's own member list holds the method itself, so the helped type is
   // the one to search.)
   if (Element->IsMethod() && Owner->IsHelper()) {
+    const std::int32_t Key = Element->NameKey();
     const TPascalType* Helped = static_cast<const TPascalType*>(Owner)->Helps();
     if (Helped != nullptr &&
         (Helped->Members().ExistsMember(Key) || Helped->ClassMembers().ExistsMember(Key)))

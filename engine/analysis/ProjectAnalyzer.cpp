@@ -30,6 +30,15 @@ namespace {
 // An aggregate of at most this many failures is reported one message each.
 constexpr std::int32_t kMaxInnerMessages = 10;
 
+// The element has no name of its own: the signature of a procedural type
+// ("procedure(Sender: TObject) of object") has none, and an anonymous type
+// (a field's "record ... end") has one the parser made up, "@T" and a
+// number.
+bool IsNameless(const TAbsElement* Element) {
+  const std::string Name = Element->Name();
+  return Name.empty() || Name.front() == '@';
+}
+
 // One expression check: its member, its family's mask and its number.
 struct TExprReportSelection {
   TExprReport Report;
@@ -203,7 +212,7 @@ bool TDelphiProjectAnalyzer::ElementSuppressedForSection(const TAbsElement* Elem
 void TDelphiProjectAnalyzer::ReportElementIssue(const TAbsElement* Element,
                                                 std::string_view CheckId, std::string_view Title,
                                                 std::uint8_t Kind, std::int32_t HelpNumber) {
-  if (Element == nullptr) return;
+  if (Element == nullptr || IsNameless(Element)) return;
   bool reported = false;
   std::string file;
   std::int32_t line = 0;

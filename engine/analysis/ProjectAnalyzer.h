@@ -96,6 +96,9 @@ class TDelphiProjectAnalyzer : public IDelphiProjectAnalyzer {
   // the declaration line (the implementation line of a subprogram, or of a
   // parameter's subprogram, when ShowImplLineNumber is on); for an element
   // of another kind (a module element) its module's main file at line 0.
+  // An element without a name of its own (the signature of a procedural
+  // type, an anonymous record) is never reported: there is no identifier
+  // to show or to change.
   void ReportElementIssue(const TAbsElement* Element, std::string_view CheckId,
                           std::string_view Title, std::uint8_t Kind, std::int32_t HelpNumber);
   // A finding at a location, sent when the location is reported (and, in a

@@ -13,13 +13,6 @@ const TCheckInfo& ReductionCheck(std::int32_t Number) {
   return *FindCheck(TBrvReport::prReduction, Number);
 }
 
-// Nothing uses the element. A nameless element (the signature of a
-// procedural type, "procedure(Sender: TObject) of object") is no identifier
-// a developer could remove: it is never reported.
-bool NotUsed(const TAbsBaseElement* Element) {
-  return Element->REDU1_NotUsed() && !Element->Name().empty();
-}
-
 }  // namespace
 
 void ReductionChecks(TReportPass& Pass, TAbsElement* Element) {
@@ -31,7 +24,7 @@ void ReductionChecks(TReportPass& Pass, TAbsElement* Element) {
   // one passed to an unresolved parameter may be used by it.
   {
     const TCheckInfo& C = ReductionCheck(1);
-    if (Pass.MayAsk(C, Element, TRunRule::rrInterfacedUnknownArgument) && NotUsed(Base))
+    if (Pass.MayAsk(C, Element, TRunRule::rrInterfacedUnknownArgument) && Base->REDU1_NotUsed())
       Pass.ReportElement(Element, C);
   }
 
@@ -44,7 +37,7 @@ void ReductionChecks(TReportPass& Pass, TAbsElement* Element) {
   // since nothing outside the subprogram can see it.
   if (Base->IsLocal() && !Base->IsExactlyParameter()) {
     const TCheckInfo& C = ReductionCheck(24);
-    if (Pass.MayAsk(C, Element) && NotUsed(Base)) Pass.ReportElement(Element, C);
+    if (Pass.MayAsk(C, Element) && Base->REDU1_NotUsed()) Pass.ReportElement(Element, C);
   }
 }
 

@@ -136,6 +136,64 @@ TPascalType* AsType(TAbsElement* E) {
   return E != nullptr && E->IsExactlyType() ? static_cast<TPascalType*>(E) : nullptr;
 }
 
+// Attributes that only instruct the compiler ([Weak] FOwner: TObject;)
+// leave nothing for run-time type information to find.
+bool IsCompilerAttribute(std::string_view Name) {
+  for (std::string_view W : {"weak", "unsafe", "volatile", "ref", "align", "hppgen", "hfa",
+                             "result"})
+    if (SameTextAscii(Name, W)) return true;
+  return false;
+}
+
+// Attributes written before a member ([Test] procedure Run;): the members
+// that the next declaration of the body adds to its type carry them. A
+// type's member lists grow in declaration order while its body is read, so
+// what one step of the body declared is what the lists hold beyond their
+// lengths at the start of that step.
+class TPendingAttributes {
+ public:
+  explicit TPendingAttributes(const TPascalType* Typ) : FType(Typ) { Remember(); }
+
+  // "[" is current: notes the attribute the body is about to read.
+  void Read(TParserContext& C) {
+    std::string Name;
+    if (C.PeekNextTokenNoFill(Name, 0) == TK::toSymbol && IsCompilerAttribute(Name)) return;
+    FPending = true;
+  }
+  // At the start of each step of the body: the members the last step
+  // declared carry the attributes read before it.
+  void Step() {
+    if (FType == nullptr) return;
+    if (FPending) {
+      const bool Members = MarkFrom(FType->Members(), FMembers);
+      const bool ClassMembers = MarkFrom(FType->ClassMembers(), FClassMembers);
+      if (Members || ClassMembers) FPending = false;
+    }
+    Remember();
+  }
+
+ private:
+  static bool MarkFrom(const TMembers& L, std::int32_t From) {
+    bool Any = false;
+    for (std::int32_t I = From; I < L.Count(); ++I) {
+      if (L[I] == nullptr) continue;
+      L[I]->SetHasAttribute(true);
+      Any = true;
+    }
+    return Any;
+  }
+  void Remember() {
+    if (FType == nullptr) return;
+    FMembers = FType->Members().Count();
+    FClassMembers = FType->ClassMembers().Count();
+  }
+
+  const TPascalType* FType;
+  bool FPending = false;
+  std::int32_t FMembers = 0;
+  std::int32_t FClassMembers = 0;
+};
+
 }  // namespace
 
 // --- Classes and objects ------------------------------------------------------
@@ -165,6 +223,7 @@ void TCodeParser::ParseClassOrObjectBody(TPascalType* Typ, bool IsObject) {
   bool AnyMember = false;
   bool ClassVar = false;
   bool IsHelper = false;
+  TPendingAttributes Attributes(Typ);
 
   ReadNext();
   if (!IsObject && ParsingCompiler() >= CV::D8NET) {
@@ -179,6 +238,7 @@ void TCodeParser::ParseClassOrObjectBody(TPascalType* Typ, bool IsObject) {
 
   for (;;) {
     C.SetReadNextToken(true);
+    Attributes.Step();
     const TToken Tok = C.CurrToken();
     if (Tok == TK::toEndOfFile) RaiseSyntaxError(IsObject ? 163 : 104);
     if (Tok != TK::toLeftPar && Tok != TK::toSemicolon) AnyMember = true;
@@ -328,6 +388,7 @@ void TCodeParser::ParseClassOrObjectBody(TPascalType* Typ, bool IsObject) {
           AncestorsSeen = true;
           break;
         case TK::toLeftBrack:
+          Attributes.Read(C);
           ParseAttribute();
           if (C.CurrToken() == TK::toRightBrack) C.SetReadNextToken(true);
           break;
@@ -690,9 +751,11 @@ void TCodeParser::ParseRecordType(TPascalType* Typ) {
                               InSet(RecordMethodCompilers());
   bool ClassVar = false;
   bool IsHelper = false;
+  TPendingAttributes Attributes(Typ);
 
   for (;;) {
     C.SetReadNextToken(true);
+    Attributes.Step();
     const TToken Tok = C.CurrToken();
     const TCodeKind Word = ReservedWord(C);
     if (Tok == TK::toSymbol && Word != K::sNone) {
@@ -841,6 +904,7 @@ void TCodeParser::ParseRecordType(TPascalType* Typ) {
           break;
         }
         case TK::toLeftBrack:
+          Attributes.Read(C);
           ParseAttribute();
           if (C.CurrToken() == TK::toRightBrack) C.SetReadNextToken(true);
           break;

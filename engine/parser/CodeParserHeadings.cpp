@@ -46,9 +46,10 @@ TPascalType* AsType(TAbsElement* E) {
 // The current token is a string literal.
 bool IsStringToken(TToken T) { return T == TK::toAnsiString || T == TK::toUnicodeString; }
 
-// Takes the type of the property that Prop redeclares (a property written
-// without a type in a descendant).
+// Marks Prop as a redeclaration (a property written without a type in a
+// descendant) and gives it the type of the property it redeclares.
 void TakeOverriddenType(TPascalProperty* Prop) {
+  Prop->SetRedeclaresInherited(true);
   TAbsBaseElement* Overridden = Prop->FindOverriddenProperty();
   if (Overridden == nullptr || !Overridden->IsTyped()) return;
   auto* From = static_cast<TAbsTypedElement*>(Overridden);
@@ -209,9 +210,9 @@ void TCodeParser::ParseMemberHeading(TPascalIdKind MemberKind, TPascalType* Owne
     if (Tok == TK::toEndOfFile) break;
     if (Tok == TK::toSemicolon) continue;
     if (Tok == TK::toLeftBrack) {
-      ParseAttribute();
-      if (C.CurrToken() == TK::toRightBrack) C.SetReadNextToken(true);
-      continue;
+      // An attribute of the next member: the body reads it.
+      C.SetReadNextToken(false);
+      break;
     }
     if (Tok != TK::toSymbol) RaiseSyntaxError(94);
     const TCodeKind Word = ReservedWord(C);

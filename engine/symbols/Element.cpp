@@ -582,12 +582,21 @@ bool TAbsBaseElement::AnyRefThruClassRef() const {
 bool TAbsBaseElement::Used() const { return NumRefs() > 0 || PossiblyUsed() || MustKeep(); }
 
 bool TAbsBaseElement::UsedOutsideUnit() const {
+  if (ReachedByTypeInfo()) return true;
   if (!FRefs) return false;
   const TModIndex M = ModuleIndex();
   const auto& L = FRefs->List();
   for (std::int32_t i = 0; i < FRefs->Count(); ++i)
     if (L[static_cast<std::size_t>(i)].Loc.Module != M) return true;
   return false;
+}
+
+bool TAbsBaseElement::ReachedByTypeInfo() const {
+  if (HasAttribute() || HasFlag(EF::efPublished_Member)) return true;
+  if (!HasFlag(EF::efPubOrPub_Member) || !FOwner || !FOwner->IsExactly(EC::ecPascalType))
+    return false;
+  // The default section, published in a class with type information.
+  return static_cast<const TPascalType*>(FOwner)->IsPersistentClass();
 }
 
 bool TAbsBaseElement::GetUsedInInterface() const {

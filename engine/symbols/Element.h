@@ -190,6 +190,8 @@ class TAbsElement {
   void SetHasUnprotectedCode(bool Value) { SetFlag(TElementFlags::efHasUnprotectedCode, Value); }
   bool PossiblyUsed() const { return HasFlag(TElementFlags::efPossiblyUsed); }
   void SetPossiblyUsed(bool Value) { SetFlag(TElementFlags::efPossiblyUsed, Value); }
+  bool HasAttribute() const { return HasFlag(TElementFlags::efHasAttribute); }
+  void SetHasAttribute(bool Value) { SetFlag(TElementFlags::efHasAttribute, Value); }
   // General-purpose marks for an algorithm's own bookkeeping.
   bool Flag1() const { return HasFlag(TElementFlags::efFlag1); }
   void SetFlag1(bool Value) { SetFlag(TElementFlags::efFlag1, Value); }
@@ -565,8 +567,14 @@ class TAbsBaseElement : public TAbsElement {
 
   // Referenced, PossiblyUsed or MustKeep.
   virtual bool Used() const;
-  // Some reference lies in another module than ModuleIndex.
+  // Some reference lies in another module than ModuleIndex, or the element
+  // is ReachedByTypeInfo.
   virtual bool UsedOutsideUnit() const;
+  // A published member, or a member that carries an attribute: run-time
+  // type information finds it by name (test frameworks, streaming,
+  // serialisation), from any unit. A member of the default section of a
+  // class that descends from TPersistent is published.
+  bool ReachedByTypeInfo() const;
   // Some reference lies in the interface part of the element's own unit.
   virtual bool GetUsedInInterface() const;
   // LocalObj repeats this element's name in a more deeply nested

@@ -189,18 +189,30 @@ bool AllUsesPass(const TAbsBaseElement* E, TTest Test) {
   return true;
 }
 
+bool AnyMemberUsedOutsideUnit(const TPascalType& T) {
+  for (const TMembers* L : {&T.Members(), &T.ClassMembers()})
+    for (const TAbsBaseElement* M : *L)
+      if (M && M->UsedOutsideUnit()) return true;
+  return false;
+}
+
 }  // namespace
 
 bool TAbsBaseElement::REDU1_NotUsed() const {
-  // 1. Interface members are never reported.
-  if (Owner() && Owner()->PasTypeKind() == KT::ktInterface) return false;
+  // 1. Interface and dispinterface members are never reported: they
+  // describe a contract that others implement and call.
+  if (Owner() && (Owner()->PasTypeKind() == KT::ktInterface ||
+                  Owner()->PasTypeKind() == KT::ktDispInterface))
+    return false;
   // 2. A used element: only a subprogram that only calls itself.
   if (Used()) {
     const TAbsSubprog* S = AsSubprog(this);
     return S && !FormRef() && !IsOverriding() && S->OnlyCalledByItself();
   }
-  // 3. Class constructors and class destructors.
+  // 3. Class constructors and class destructors, and operators: an
+  // operator is applied by the expressions it serves, never called by name.
   if ((IsExactlyConstructor() || IsExactlyDestructor()) && IsClassMember()) return false;
+  if (IsExactlyOperator()) return false;
   // 4. A member of an instance of a generic type whose template's member of
   // the name is used. An instance whose template is unknown (or is not a
   // type) has no such member to ask.
@@ -311,8 +323,17 @@ bool TAbsBaseElement::WARN1_IsExposed() const {
   if (!HasFlag(EF::efInterfaced_Scope)) return false;
   if (IsExactlyParameter() || IsExactlyFieldInstance()) return false;
   if (IsClassMember() || IsStrucMember()) return false;
-  if (IsA(EC::ecPascalType) && static_cast<const TPascalType*>(this)->IsClassWithFormRef())
-    return false;
+  // Parts of a declaration rather than declarations of their own: a value
+  // of an enumeration, a type nested in a class or record, an instance of
+  // a generic type.
+  if (IsEnumConst() || IsNestedType() || HasGenericArgs()) return false;
+  if (IsA(EC::ecPascalType)) {
+    const auto* T = static_cast<const TPascalType*>(this);
+    if (T->IsClassWithFormRef()) return false;
+    // A helper is never named where it serves: another unit uses it by
+    // calling its methods on the helped type.
+    if (IsHelper() && AnyMemberUsedOutsideUnit(*T)) return false;
+  }
   return Used() && !UsedOutsideUnit() && !GetUsedInInterface() && !FormRef() && !IsExternal();
 }
 

@@ -148,9 +148,11 @@ enum class TElementFlags : std::uint8_t {
   efShowHint = 86,
   efParentShowHint = 87,
   efPossiblyUsed = 88,
+  // The member was declared after an attribute ([Test] procedure Run;).
+  efHasAttribute = 89,
 };
 
-inline constexpr int ElementFlagsCount = 89;
+inline constexpr int ElementFlagsCount = 90;
 
 // Stored as a 96-bit set: a group setter given a value of 96 or more only
 // clears the group.

@@ -481,6 +481,13 @@ bool TPascalType::NamedOrDescendsFrom(std::initializer_list<std::string_view> Na
 
 bool TPascalType::IsBevelClass() const { return NamedOrDescendsFrom({"tbevel"}); }
 
+bool TPascalType::IsPersistentClass() const {
+  return NamedOrDescendsFrom({"tpersistent", "tinterfacedpersistent", "tcomponent", "tcollection",
+                              "tcollectionitem", "tcontrol", "twincontrol", "tcustomcontrol",
+                              "tgraphiccontrol", "tcustomform", "tform", "tframe",
+                              "tcustomframe", "tdatamodule"});
+}
+
 bool TPascalType::IsButtonClass() const {
   return NamedOrDescendsFrom({"tbutton", "tbuttoncontrol", "tspeedbutton"});
 }

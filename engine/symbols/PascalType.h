@@ -225,6 +225,10 @@ class TPascalType : public TAbsTypedElement {
   bool IsClassWithFormRef() const;
   bool IsLabelClass() const;
   bool IsMenuItemClass() const;
+  // TPersistent, compiled with type information ({$M+}), or a descendant,
+  // whose default section is then published. A descendant whose chain ends
+  // in an unresolved framework class is known by that class's name.
+  bool IsPersistentClass() const;
   bool IsRadioButtonClass() const;
   bool IsStaticTextClass() const;
 

@@ -122,8 +122,11 @@ bool GuidAtLocListed(const TDynPointerArray& Result, const TGuidObject* G) {
 bool CountsAsUsed(const TAbsElement* Element) {
   if (!Element) return false;
   if (Element->HasFlag(TElementFlags::efFormRef)) return true;
-  if (Element->IsA(EC::ecAbsBaseElement) && static_cast<const TAbsBaseElement*>(Element)->Used())
-    return true;
+  if (Element->IsA(EC::ecAbsBaseElement)) {
+    const auto* Base = static_cast<const TAbsBaseElement*>(Element);
+    // Run-time type information may use what no code names.
+    if (Base->Used() || Base->ReachedByTypeInfo()) return true;
+  }
   if (Element->IsA(EC::ecAbsSubprog))
     return SubprogCountsAsUsed(static_cast<const TAbsSubprog*>(Element), RunAllIds());
   if (Element->IsExactly(EC::ecPascalParameter))

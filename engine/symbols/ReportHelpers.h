@@ -24,7 +24,8 @@ class TIdList;
 struct TCodeStructures;
 
 // Whether an element counts as used for the not-used report. True when it
-// is Used or referenced from a form file; for a subprogram also when an
+// is Used, referenced from a form file or ReachedByTypeInfo (a published
+// member, or one with an attribute); for a subprogram also when an
 // inherited form refers to it through its ancestor, it handles a message,
 // its owner is a used interface (or dispinterface) or declares it in one
 // of its interfaces, it is an abstract method that a descendant overrides

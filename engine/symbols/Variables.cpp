@@ -430,6 +430,7 @@ void TPascalProperty::Clear() {
   FReadObj = nullptr;
   FWriteObj = nullptr;
   FUsedFromOtherUnit = false;
+  FRedeclaresInherited = false;
 }
 
 void TPascalProperty::Clone(const TAbsElement& Source, TElementObjectHandler* ObjHandler,
@@ -440,6 +441,7 @@ void TPascalProperty::Clone(const TAbsElement& Source, TElementObjectHandler* Ob
   FImplInterfaceProperty = S.FImplInterfaceProperty;
   FReadObj = S.FReadObj;
   FWriteObj = S.FWriteObj;
+  FRedeclaresInherited = S.FRedeclaresInherited;
   const TAbsBaseElement* SourceOwner = S.Owner();
   if (!SourceOwner || !SourceOwner->HasGenericParams() || !Owner()) return;
   const std::vector<TPascalType*>& Params = *SourceOwner->GenericParams();

@@ -302,6 +302,11 @@ class TPascalProperty : public TPascalField {
   void SetUsedFromOtherUnit(bool Value) { FUsedFromOtherUnit = Value; }
   bool ClassProperty() const { return HasFlag(TElementFlags::efClassProperty); }
   void SetClassProperty(bool Value) { SetFlag(TElementFlags::efClassProperty, Value); }
+  // Declared without a type of its own (property Width;): it gives the
+  // inherited property another visibility or other specifiers and stays
+  // that property.
+  bool RedeclaresInherited() const { return FRedeclaresInherited; }
+  void SetRedeclaresInherited(bool Value) { FRedeclaresInherited = Value; }
 
   // Records the use on the property (as a field), then on its accessors:
   // a read on the getter, a write as a call of the setter method or a
@@ -334,6 +339,7 @@ class TPascalProperty : public TPascalField {
   TAbsBaseElement* FReadObj = nullptr;
   TAbsBaseElement* FWriteObj = nullptr;
   bool FUsedFromOtherUnit = false;
+  bool FRedeclaresInherited = false;
 };
 
 // A parameter; its SubProgOwner is the subprogram it belongs to.

@@ -89,6 +89,28 @@ const TCase kCases[] = {
     // The arguments of T.M(X) are names of the calling code, not members of
     // T; inside a with block the with object's members still come first.
     {"call_argument_scope", "CallArgumentScope.dpr", {"REDU1", "WARN5"}},
+    // Published members, members of a TPersistent descendant's default
+    // section and members with an attribute are found by name at run time;
+    // a compiler attribute ([Weak]) is no such use.
+    {"published", "Published.dpr", {"REDU1"}},
+    // An operator is applied by the expressions it serves, never called by
+    // name, used or not.
+    {"class_operator", "ClassOp.dpr", {"REDU1"}},
+    // The members of a dispinterface describe a contract, like those of an
+    // interface.
+    {"contract_members", "Contract.dpr", {"REDU1"}},
+    // The nameless signature of a procedural type, enumeration values,
+    // nested types, generic instances and a helper another unit calls are
+    // no interface identifiers of their own.
+    {"exposed_parts", "Exposed.dpr", {"WARN1"}},
+    // Members of interfaces and records, published and attributed members
+    // and a method another unit calls through its interface.
+    {"member_visibility", "Visibility.dpr", {"WARN2"}},
+    // A property redeclared without a type, an overload of another
+    // parameter list, a handler of the ancestor's message, a member the
+    // descendant cannot see and a field of a record nested in the
+    // descendant hide nothing.
+    {"redeclared_members", "Redeclared.dpr", {"WARN55"}},
 };
 
 class RealCodeFindingsTest : public ::testing::Test {

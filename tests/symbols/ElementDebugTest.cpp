@@ -145,7 +145,8 @@ TEST_F(ElementDebug, FlagNames) {
       {EF::efManagedRecord, "???"},
       {EF::efRecordWithManagedField, "RecordWithManagedField"},
       {EF::efPossiblyUsed, "PossiblyUsed"},
-      {static_cast<EF>(89), "???"},
+      {EF::efHasAttribute, "HasAttribute"},
+      {static_cast<EF>(ElementFlagsCount), "???"},
       {static_cast<EF>(255), "???"},
   };
   for (const auto& R : Rows)
