@@ -1041,6 +1041,8 @@ void TCodeParser::ParseOnHandler(TTryStructure* Try) {
 
   if (!IsWord(C, K::sDo)) RaiseSyntaxError(164);
   C.PopMinorCodeType(M::mtInOn);
+  // The exception class steers nothing in the handler's statement.
+  C.ClearSteerStack(true);
   ReadNext();
   if (Handler != nullptr) Handler->MainBlock()->SetStartLoc(Location());
   if (C.CurrToken() == TToken::toSemicolon) {

@@ -49,6 +49,10 @@ const TCase kCases[] = {
     // A variable assigned the result of a call on a new object steers as
     // its own type, not as the class of that object.
     {"value_after_constructor", "ValueAfterConstructor.dpr", {"REDU1"}},
+    // The class of an exception handler steers nothing in its statement:
+    // System.Writeln there is the write routine, also when the class is
+    // known only by its name.
+    {"on_handler_steer", "OnHandlerSteer.dpr", {"WARN5", "WARN6"}},
     // The parameters of a method heading in a type body (of a program or of
     // a unit's implementation), of a procedural type and of a nested
     // routine do not hide the globals of their names after them.
