@@ -447,10 +447,11 @@ bool TUsageInSubAnalyzer::CollectRefsInSub(const TRefList* SrcRefs, TRefList& Ta
       Answer = true;
       TPascalParameter* P = AsParameter(R.Tag3);
       TAbsSubprog* PSub = P != nullptr ? AsSubprog(P->SubProgOwner()) : nullptr;
-      if (P != nullptr && R.IsVarParam() && !R.IsParamHandled() && VarParamUseUnknown(PSub)) {
-        // A routine without code here (an event, an external routine) may
-        // read the value before it writes one back: a possible read, which
-        // reads no unset value.
+      if (P != nullptr && R.IsVarParam() && !R.IsParamHandled() && VarParamUseUnknown(P, PSub)) {
+        // A routine without code here (an event, an external routine), or
+        // one that hands the parameter on to a routine not known, may read
+        // the value before it writes one back: a possible read, which reads
+        // no unset value.
         TRef Read = ReadBefore(R);
         Read.Kind.Include(TKindType::kfSafeRead);
         Target.Add(Read);
@@ -874,8 +875,14 @@ std::mutex& RunCacheLock() {
 
 }  // namespace
 
-bool VarParamUseUnknown(const TAbsSubprog* S) {
-  return S == nullptr || (!Defined(S->CodeBeginsLoc()) && !S->PreDefined());
+bool VarParamUseUnknown(const TPascalParameter* P, const TAbsSubprog* S) {
+  if (S == nullptr || (!Defined(S->CodeBeginsLoc()) && !S->PreDefined())) return true;
+  // Handed on to a routine not known, which may read it and may set it.
+  const TRefList* Refs = P != nullptr ? P->RefList() : nullptr;
+  if (Refs == nullptr) return false;
+  for (std::int32_t I = 0; I < Refs->Count(); ++I)
+    if (Refs->GetLocation(I).IsUnkParam()) return true;
+  return false;
 }
 
 bool IsPartialSet(const TAbsBaseElement* Obj, const TRef& R) {

@@ -21,6 +21,7 @@ namespace korvane {
 
 class TAbsBaseElement;
 class TAbsSubprog;
+class TPascalParameter;
 class TCodeHandler;
 class TCodePathsHandler;
 struct TCodeStructures;
@@ -100,10 +101,12 @@ TRefListsUsageSet AnalyzeUsageInSubOf(const TCodeStructures* Structures,
 TRefListsUsageSet GetUsageInSub(TCodeHandler* CodeHandler, TCodePathsHandler* CodePathsHandler,
                                 TAbsBaseElement* Obj, TAbsSubprog* Sub, std::uint8_t Mode);
 
-// What S does with a var parameter is not known: S has no code in the run
-// and is none of the predefined routines (an event or other procedural
-// value, an external or abstract routine), so it may read it.
-bool VarParamUseUnknown(const TAbsSubprog* S);
+// What S does with its var parameter P is not known: S has no code in the
+// run and is none of the predefined routines (an event or other procedural
+// value, an external or abstract routine), or S passes P on to a routine
+// not known (inherited Read(Buffer, Count) of a class not found); so it may
+// read it, and set it.
+bool VarParamUseUnknown(const TPascalParameter* P, const TAbsSubprog* S);
 // R, a reference of the record variable Obj in a path list, sets some of
 // its fields only (R.F := 1, Inc(R.F), R.Inner.F := 1): the analysis gives
 // such a field write kfSet in place of kfRead, a partial set of Obj.

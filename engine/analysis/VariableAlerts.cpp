@@ -149,7 +149,7 @@ bool WARN5_SetNeverRead(TAbsPascalVariable* Variable, TCodeHandler* CH,
     const TPascalParameter* P = AsParameter(R.Tag3);
     if (P == nullptr) continue;
     TAbsSubprog* Sub = P->OwnerSub();
-    if (R.IsVarParam() && (Sub == nullptr || Sub->IsAsmCode() || VarParamUseUnknown(Sub)))
+    if (R.IsVarParam() && (Sub == nullptr || Sub->IsAsmCode() || VarParamUseUnknown(P, Sub)))
       return false;
     if (Sub != nullptr && GetUsageInSub(CH, Paths, const_cast<TPascalParameter*>(P), Sub, 4)
                               .Contains(TRefListsUsage::ruReadAny))

@@ -428,11 +428,17 @@ class TCodeParser : public TBaseCodeParser, public ICodeParser {
   // The compiler's text-file routines take any number of arguments of any
   // type: Write and Writeln read theirs, Read and Readln set theirs, after
   // the file variable that may come first.
-  enum class TIoRoutine : std::uint8_t { ioNone, ioWrite, ioRead };
+  // ioOther: a call of that name that may be a method of the same name
+  // inherited from a class not known (TStream.Read): its arguments are
+  // passed as to a routine not known.
+  enum class TIoRoutine : std::uint8_t { ioNone, ioWrite, ioRead, ioOther };
   static TIoRoutine IoRoutineNamed(std::string_view Name);
   // The predefined routine Sub as one of them (a declared routine of the
   // same name is none).
   static TIoRoutine IoRoutineOf(const TAbsSubprog* Sub);
+  // The routine being parsed is (or lies in) a method of a class or object
+  // with a type known only by name among its ancestors.
+  bool InMethodOfPartlyKnownClass() const;
   // The reference of E given as argument of the write or read routine
   // whose arguments are being parsed; false for a file variable given
   // first, which is passed like the argument of any other call.

@@ -116,9 +116,26 @@ TCodeParser::TIoRoutine TCodeParser::IoRoutineOf(const TAbsSubprog* Sub) {
   return IoRoutineNamed(Sub->Name());
 }
 
+bool TCodeParser::InMethodOfPartlyKnownClass() const {
+  const TAbsBaseElement* S = FContext->CurrSubProg();
+  while (S != nullptr && S->SubProgOwner() != nullptr && S->SubProgOwner()->IsSubprog())
+    S = S->SubProgOwner();
+  if (S == nullptr || !S->IsMethod()) return false;
+  TChainGuard Guard;
+  for (const TAbsTypedElement* A = S->Owner(); A != nullptr; A = A->Owner()) {
+    if (Guard.Revisits(A)) break;
+    if (A->IsExactlyType() && !A->Declared() && !A->PreDefined()) return true;
+  }
+  return false;
+}
+
 bool TCodeParser::RegisterIoArgumentReference(std::int32_t ParamIndex, TAbsBaseElement* E,
                                               TLoc Loc, const std::string& Name) {
   TParserContext& C = *FContext;
+  if (FIoCall.Kind == TIoRoutine::ioOther) {
+    FRefRegistrator->AddParamRef(Loc, E, nullptr, Name, -1);
+    return true;
+  }
   const TPascalKindOfType Kind = E->TypeKind();
   if (ParamIndex == 0 &&
       (Kind == TPascalKindOfType::ktFileTyped || Kind == TPascalKindOfType::ktFileUntyped))
@@ -159,6 +176,10 @@ TAbsSubprog* TCodeParser::ParseCall(TAbsSubprog* Sub) {
     ~TIoCallScope() { Current = Outer; }
   } IoScope{FIoCall, FIoCall};
   FIoCall = {Sub, Sub != nullptr ? IoRoutineOf(Sub) : FUnresolvedIo};
+  // In a method of a class with an ancestor known only by name, Read may be
+  // an inherited method (TStream.Read fills its buffer from its count).
+  if (FIoCall.Kind == TIoRoutine::ioRead && InMethodOfPartlyKnownClass())
+    FIoCall.Kind = TIoRoutine::ioOther;
   FUnresolvedIo = TIoRoutine::ioNone;
   C.StopTypecast();
   C.PushCallStack(Sub);

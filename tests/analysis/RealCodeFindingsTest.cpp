@@ -53,6 +53,12 @@ const TCase kCases[] = {
     // System.Writeln there is the write routine, also when the class is
     // known only by its name.
     {"on_handler_steer", "OnHandlerSteer.dpr", {"WARN5", "WARN6"}},
+    // Read in a method of a class whose ancestor is not known may be the
+    // ancestor's method, not the text-file routine; a var parameter handed
+    // on to a routine not known may be read and set there.
+    {"read_method", "ReadMethod.dpr", {"WARN3", "WARN4", "WARN5", "WARN7", "WARN8", "WARN46"}},
+    {"read_method", "ReadMethod.dpr", {"WARN3", "WARN4", "WARN5", "WARN7", "WARN8", "WARN46"},
+     TCompilerVersion::D7},
     // The parameters of a method heading in a type body (of a program or of
     // a unit's implementation), of a procedural type and of a nested
     // routine do not hide the globals of their names after them.
