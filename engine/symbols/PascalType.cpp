@@ -515,7 +515,8 @@ void TPascalType::CheckManagedFields() {
   int NumFields = 0;
   int NumManaged = 0;
   for (const TAbsBaseElement* E : FMembers) {
-    if (!E || !E->IsA(EC::ecPascalField)) continue;
+    // A property holds no value of its own.
+    if (!E || !E->IsA(EC::ecPascalField) || E->IsA(EC::ecPascalProperty)) continue;
     auto* F = static_cast<const TAbsTypedElement*>(E);
     ++NumFields;
     bool Managed = false;

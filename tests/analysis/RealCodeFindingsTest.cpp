@@ -59,6 +59,9 @@ const TCase kCases[] = {
     {"read_method", "ReadMethod.dpr", {"WARN3", "WARN4", "WARN5", "WARN7", "WARN8", "WARN46"}},
     {"read_method", "ReadMethod.dpr", {"WARN3", "WARN4", "WARN5", "WARN7", "WARN8", "WARN46"},
      TCompilerVersion::D7},
+    // A record whose fields are all managed starts initialised; its
+    // properties are no fields.
+    {"managed_record_property", "ManagedRecordProperty.dpr", {"WARN3", "WARN7"}},
     // The parameters of a method heading in a type body (of a program or of
     // a unit's implementation), of a procedural type and of a nested
     // routine do not hide the globals of their names after them.
