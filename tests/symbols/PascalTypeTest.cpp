@@ -633,12 +633,24 @@ TEST_F(ManagedFields, ManagedRecordFieldsAndRecordsWithoutFields) {
   auto* F = S.Typed(EC::ecPascalField, "Inner");
   F->SetPasType(Inner);
   F->SetOwner(Outer);
-  auto* P = S.Typed(EC::ecPascalProperty, "Prop");  // a field descendant, never managed by record
-  P->SetPasType(Inner);
+  // A property holds no value: it does not count as a field.
+  auto* P = S.Typed(EC::ecPascalProperty, "Prop");
+  P->SetPasTypeKind(KT::ktInt32);
   P->SetOwner(Outer);
   Outer->CheckManagedFields();
   EXPECT_TRUE(Outer->HasFlag(EF::efRecordWithManagedField));
-  EXPECT_FALSE(Outer->HasFlag(EF::efManagedRecord));
+  EXPECT_TRUE(Outer->HasFlag(EF::efManagedRecord));
+  // A field that is not managed makes a record with a managed field only.
+  auto* Mixed = S.Type("TMixed", KT::ktRecord);
+  auto* M1 = S.Typed(EC::ecPascalField, "Inner");
+  M1->SetPasType(Inner);
+  M1->SetOwner(Mixed);
+  auto* M2 = S.Typed(EC::ecPascalField, "Count");
+  M2->SetPasTypeKind(KT::ktInt32);
+  M2->SetOwner(Mixed);
+  Mixed->CheckManagedFields();
+  EXPECT_TRUE(Mixed->HasFlag(EF::efRecordWithManagedField));
+  EXPECT_FALSE(Mixed->HasFlag(EF::efManagedRecord));
   // Methods only: no field, so no managed record.
   auto* OnlyMethods = S.Type("TMethods", KT::ktRecord);
   Method(OnlyMethods, "Run");
