@@ -301,8 +301,9 @@ void RecordReference(TAbsBaseElement& E, TLoc Loc, TKindSet Kind, TElementContex
       K.Include(KD::kfInBrackets);
     if (C->InAssignmentLeft()) {
       K.Include(KD::kfInAssignLeftSide);
-      // A typecast written to (not written through: PSlots(P)^[0] := nil).
-      if (K.Contains(KD::kfRead) && K.Contains(KD::kfTypecasted) &&
+      // A typecast written to (not written through: PSlots(P)^[0] := nil;
+      // nor a field of it: Pointer(D.Parent) := X writes D's field).
+      if (K.Contains(KD::kfRead) && K.Contains(KD::kfTypecasted) && Curr != TK::toDot &&
           !K.Contains(KD::kfAlsoMemberAccess) && !K.Contains(KD::kfDereferenced)) {
         K.Exclude(KD::kfRead);
         K.Include(KD::kfSet);

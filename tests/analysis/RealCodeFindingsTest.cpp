@@ -86,8 +86,9 @@ const TCase kCases[] = {
     // A method called on a new object (TFoo.Create.Take) is used, also when
     // the constructor is inherited.
     {"ctor_chain", "CtorChain.dpr", {"REDU1"}},
-    // Writing through a typecast to a pointer type reads the pointer; a
-    // typecast written to is still a write.
+    // Writing through a typecast to a pointer type reads the pointer, and
+    // so does writing a field it reaches through a typecast; a typecast
+    // written to is still a write.
     {"write_through_cast", "WriteThroughCast.dpr", {"WARN5", "WARN46"}},
     // The fields of the records behind a pointer to an array, indexed with
     // and without the caret and in a with header, are used.
