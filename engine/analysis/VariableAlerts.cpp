@@ -116,15 +116,21 @@ bool WARN3_WARN4_ReadNeverSet(TAbsBaseElement* Element, TCodeHandler* CH,
   // the read, on this path or another, is not; a read before its set on
   // some path is a read-before-set finding.
   if (SetOnSomePath(*Lists)) return false;
+  // A variable passed to a routine not known may be set there: that is the
+  // "possibly never set" finding alone.
+  bool UnknownUse = false, Read = false;
   for (std::int32_t l = 0; l < Lists->Count(); ++l) {
     const TRefList* Refs = Lists->Items(l);
     if (Refs == nullptr) continue;
     for (std::int32_t i = 0; i < Refs->Count(); ++i) {
       const TRef R = Refs->GetLocation(i);
-      if (IsWARN4 ? R.IsUnkParam() : (R.IsUnsafeRead() && !R.IsUnkParam())) return true;
+      if (R.IsUnkParam())
+        UnknownUse = true;
+      else if (R.IsUnsafeRead())
+        Read = true;
     }
   }
-  return false;
+  return IsWARN4 ? UnknownUse : Read && !UnknownUse;
 }
 
 bool WARN5_SetNeverRead(TAbsPascalVariable* Variable, TCodeHandler* CH,

@@ -115,7 +115,8 @@ const std::vector<TFinding> kVariableAlertFindings = {
     {"Unread : Integer", "Unread: Integer", "WARN46"},
     // The marker on its line suppresses WARN5 only.
     {"Quiet : Integer", "Quiet: Integer", "WARN46"},
-    {"Arg : Integer", "Arg: Integer", "WARN3"},
+    // Handed to a routine not known, which may set it: only the
+    // "possibly" findings.
     {"Arg : Integer", "Arg: Integer", "WARN4"},
     {"Arg : Integer", "Arg: Integer", "WARN8"},
     {"Handed : Integer", "Handed: Integer", "WARN6"},
@@ -127,6 +128,10 @@ const std::vector<TFinding> kVariableAlertFindings = {
     {"CS : TRTLCriticalSection", "CS: TRTLCriticalSection", "WARN46"},
     {"W : Integer", "W: Integer", "WARN5"},
     {"W : Integer", "W: Integer", "WARN46"},
+    // Read first, then handed to a routine not known.
+    {"Early : Integer", "Early: Integer", "WARN4"},
+    {"Early : Integer", "Early: Integer", "WARN7"},
+    {"Early : Integer", "Early: Integer", "WARN8"},
 };
 
 class ReportPassTest : public ::testing::Test {
@@ -147,15 +152,15 @@ TEST_F(ReportPassTest, VariableAlertsFireWhereTheyShouldAndNowhereElse) {
 }
 
 TEST_F(ReportPassTest, QuickAnalysisSkipsTheUnknownArgumentRule) {
-  // Arg is passed to a routine the run could not resolve: in a quick
-  // analysis WARN3 is not asked, WARN4 and WARN8 still are.
+  // Early is passed to a routine the run could not resolve: in a quick
+  // analysis WARN7 is not asked for it, WARN4 and WARN8 still are.
   const std::string File = ReportFixture("VariableAlerts.pas");
   TRunArgs Args = AlertRunArgs();
   Args.Quick = true;
   AnalyzeInProcess(File, L, Args);
   std::vector<TFinding> Expected;
   for (const TFinding& F : kVariableAlertFindings)
-    if (!(F.Element == "Arg : Integer" && F.Id == "WARN3")) Expected.push_back(F);
+    if (!(F.Element == "Early : Integer" && F.Id == "WARN7")) Expected.push_back(F);
   EXPECT_EQ(Findings(L), AlertLines(File, Expected));
 }
 
