@@ -26,14 +26,14 @@ constexpr TReportFilter kWARN3{
     {F::ffNeedsRefs, F::ffNeedsSubprogOwner, F::ffNeedsLocalScope,
      F::ffNeedsResultVarOrNonManaged, F::ffNoAbsolute, F::ffNoNestedFieldInstance,
      F::ffNoFormRef, F::ffNoObjectKind, F::ffNoOnlyImplicitRefs, F::ffNoParameterOwned,
-     F::ffNoSubprogWithLabels}};
+     F::ffNoSubprogWithLabels, F::ffNoUnknownType}};
 constexpr TReportFilter kWARN4 = kWARN3;
 
 constexpr TReportFilter kWARN7{
     {K::ikVar, K::ikFieldInstance},
     {F::ffNeedsRefs, F::ffNeedsSubprogOwner, F::ffNeedsLocalScope, F::ffNoAbsolute,
      F::ffNoManaged, F::ffNoNestedFieldInstance, F::ffNoInitManagedRecord,
-     F::ffNoOnlyImplicitRefs, F::ffNoParameterOwned}};
+     F::ffNoOnlyImplicitRefs, F::ffNoParameterOwned, F::ffNoUnknownType}};
 constexpr TReportFilter kWARN8 = kWARN7;
 
 constexpr TReportFilter kWARN18{
@@ -84,6 +84,13 @@ bool SubprogOwnerHasLabels(const TAbsBaseElement* E) {
          SubprogHasLabels(static_cast<const TAbsSubprog*>(Sub));
 }
 
+bool TypeNotKnown(const TAbsBaseElement* E) {
+  if (!E->IsTyped()) return false;
+  const TPascalType* T = E->BottomType() != nullptr ? E->BottomType() : E->PasType();
+  if (T == nullptr) return E->TypeKind() == KT::ktUnknown;
+  return !T->Declared() && !T->PreDefined();
+}
+
 // Whether E meets the condition of Flag (for a "No" flag: has the property
 // that rejects it).
 bool HasProperty(TAbsBaseElement* E, TReportFilterFlag Flag) {
@@ -113,6 +120,7 @@ bool HasProperty(TAbsBaseElement* E, TReportFilterFlag Flag) {
     case F::ffNoRecordKind: return E->IsTyped() && E->TypeKind() == KT::ktRecord;
     case F::ffNoParameterOwned: return E->OwnerIsParameter();
     case F::ffNoSubprogWithLabels: return SubprogOwnerHasLabels(E);
+    case F::ffNoUnknownType: return TypeNotKnown(E);
   }
   return false;
 }

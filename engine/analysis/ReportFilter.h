@@ -42,8 +42,11 @@ enum class TReportFilterFlag : std::uint8_t {
   ffNoRecordKind,
   ffNoParameterOwned,
   ffNoSubprogWithLabels,
+  // The type is not known (none, or one known only by its name): the
+  // variable may be of a managed type, which starts initialised.
+  ffNoUnknownType,
 };
-inline constexpr int ReportFilterFlagCount = 24;
+inline constexpr int ReportFilterFlagCount = 25;
 
 using TReportFilterFlags = TEnumSet<TReportFilterFlag, ReportFilterFlagCount - 1>;
 using TPascalIdKinds = TEnumSet<TPascalIdKind, static_cast<std::size_t>(TPascalIdKind::ikPropInstance)>;

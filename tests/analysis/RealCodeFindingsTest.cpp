@@ -62,6 +62,9 @@ const TCase kCases[] = {
     // A record whose fields are all managed starts initialised; its
     // properties are no fields.
     {"managed_record_property", "ManagedRecordProperty.dpr", {"WARN3", "WARN7"}},
+    // A variable of a type known only by name may be managed: no finding
+    // that it is read before it is set.
+    {"unknown_type_read", "UnknownTypeRead.dpr", {"WARN3", "WARN4", "WARN7", "WARN8"}},
     // The parameters of a method heading in a type body (of a program or of
     // a unit's implementation), of a procedural type and of a nested
     // routine do not hide the globals of their names after them.
