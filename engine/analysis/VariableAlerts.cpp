@@ -104,6 +104,19 @@ bool SetOnSomePath(const TListOfRefLists& Lists) {
   return false;
 }
 
+// R reaches a method or property of Obj, a record with managed fields:
+// those fields start initialised, and the record's own code is what reads
+// it (Event<T>.Add, Mock<T>.Setup make what they need on first use).
+bool ManagedRecordMemberUse(const TAbsBaseElement* Obj, const TRef& R) {
+  if (Obj == nullptr || !R.IsAlsoMemberAccess() || R.Tag2 == nullptr) return false;
+  const TAbsElement* Member = R.Tag2;
+  if (!Member->IsSubprog() && !Member->IsA(TElementClass::ecPascalProperty) &&
+      !Member->IsA(TElementClass::ecPascalPropertyInstance))
+    return false;
+  const TPascalType* T = Obj->BottomType() != nullptr ? Obj->BottomType() : Obj->PasType();
+  return T != nullptr && T->HasFlag(TElementFlags::efRecordWithManagedField);
+}
+
 }  // namespace
 
 bool WARN3_WARN4_ReadNeverSet(TAbsBaseElement* Element, TCodeHandler* CH,
@@ -126,7 +139,7 @@ bool WARN3_WARN4_ReadNeverSet(TAbsBaseElement* Element, TCodeHandler* CH,
       const TRef R = Refs->GetLocation(i);
       if (R.IsUnkParam())
         UnknownUse = true;
-      else if (R.IsUnsafeRead())
+      else if (R.IsUnsafeRead() && !ManagedRecordMemberUse(Element, R))
         Read = true;
     }
   }
@@ -195,7 +208,7 @@ bool ReadBeforeSetOnPath(const TRefList& Refs, const TAbsBaseElement* Obj) {
     const TRef R = Refs.GetLocation(i);
     if (Obj != nullptr && IsPartialSet(Obj, R)) continue;
     if (R.IsSet() || R.Initialized() || R.IsOutParam() || R.IsUnkParam() ||
-        R.Has(KF::kfInAnonymousCode))
+        R.Has(KF::kfInAnonymousCode) || ManagedRecordMemberUse(Obj, R))
       return false;
     if (R.IsUnsafeRead()) return true;
   }

@@ -59,8 +59,9 @@ const TCase kCases[] = {
     {"read_method", "ReadMethod.dpr", {"WARN3", "WARN4", "WARN5", "WARN7", "WARN8", "WARN46"}},
     {"read_method", "ReadMethod.dpr", {"WARN3", "WARN4", "WARN5", "WARN7", "WARN8", "WARN46"},
      TCompilerVersion::D7},
-    // A record whose fields are all managed starts initialised; its
-    // properties are no fields.
+    // A record whose fields are all managed starts initialised (its
+    // properties are no fields); one with a managed field among others is
+    // read by its own methods and properties.
     {"managed_record_property", "ManagedRecordProperty.dpr", {"WARN3", "WARN7"}},
     // A variable of a type known only by name may be managed: no finding
     // that it is read before it is set.
