@@ -65,6 +65,18 @@ struct TRunLines {
   }
 };
 
+// The ";"-separated fields of a finding line after its "@": kind, element,
+// file, check, title, line, help (a location finding's title holds no ";").
+inline std::vector<std::string> ResultLineFields(std::string_view Line) {
+  if (Line.starts_with('@')) Line.remove_prefix(1);
+  std::vector<std::string> Fields;
+  std::size_t Start = 0;
+  for (std::size_t P; (P = Line.find(';', Start)) != std::string_view::npos; Start = P + 1)
+    Fields.emplace_back(Line.substr(Start, P - Start));
+  Fields.emplace_back(Line.substr(Start));
+  return Fields;
+}
+
 // The options the tests run with: every family and check selected,
 // suppressed lines honoured with the marker "BRVOFF".
 using lvx::AllChecksOptions;

@@ -61,15 +61,6 @@ const TExpected kExpected[] = {
     {"VarOutArgs.pas", {"REDU1 Run 6", "WARN7 Bumped 22"}},
 };
 
-std::vector<std::string> Split(const std::string& Line) {
-  std::vector<std::string> Parts;
-  std::size_t Start = 0;
-  for (std::size_t P; (P = Line.find(';', Start)) != std::string::npos; Start = P + 1)
-    Parts.push_back(Line.substr(Start, P - Start));
-  Parts.push_back(Line.substr(Start));
-  return Parts;
-}
-
 // "Spare : Integer", "TPanel.ButtonClick" and "TDot = Class" name Spare,
 // ButtonClick and TDot.
 std::string Identifier(const std::string& Shown) {
@@ -83,7 +74,7 @@ std::string Identifier(const std::string& Shown) {
 std::vector<std::string> ComparedFindings(const TRunLines& L) {
   std::vector<std::string> R;
   for (const std::string& Line : L.WithPrefix("@")) {
-    const std::vector<std::string> P = Split(Line.substr(1));
+    const std::vector<std::string> P = ResultLineFields(Line);
     if (P.size() < 7) continue;
     if (std::find(std::begin(kCompared), std::end(kCompared), P[3]) == std::end(kCompared))
       continue;

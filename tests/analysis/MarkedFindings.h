@@ -94,11 +94,7 @@ inline std::vector<TMarkedFinding> FindingsOfChecks(const TRunLines& L,
                                                     const std::vector<std::string>& Checks) {
   std::vector<TMarkedFinding> R;
   for (const std::string& Line : L.WithPrefix("@")) {
-    std::vector<std::string> P;
-    std::size_t Start = 1;
-    for (std::size_t Semi; (Semi = Line.find(';', Start)) != std::string::npos; Start = Semi + 1)
-      P.push_back(Line.substr(Start, Semi - Start));
-    P.push_back(Line.substr(Start));
+    const std::vector<std::string> P = ResultLineFields(Line);
     if (P.size() < 7) continue;
     const std::string& Check = P[3];
     if (std::find(Checks.begin(), Checks.end(), Check) == Checks.end()) continue;

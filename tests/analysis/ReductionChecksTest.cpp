@@ -23,11 +23,7 @@ std::string ReductionFixture(std::string_view Name) {
 std::vector<std::string> Reductions(const TRunLines& L) {
   std::vector<std::string> R;
   for (const std::string& Line : L.WithPrefix("@4;")) {
-    std::vector<std::string> Parts;
-    std::size_t Start = 0;
-    for (std::size_t P; (P = Line.find(';', Start)) != std::string::npos; Start = P + 1)
-      Parts.push_back(Line.substr(Start, P - Start));
-    Parts.push_back(Line.substr(Start));
+    const std::vector<std::string> Parts = ResultLineFields(Line);
     if (Parts.size() < 7) {
       ADD_FAILURE() << Line;
       continue;
