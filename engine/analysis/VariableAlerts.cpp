@@ -104,17 +104,23 @@ bool SetOnSomePath(const TListOfRefLists& Lists) {
   return false;
 }
 
-// R reaches a method or property of Obj, a record with managed fields:
-// those fields start initialised, and the record's own code is what reads
-// it (Event<T>.Add, Mock<T>.Setup make what they need on first use).
+// R reaches a method or property of Obj, a record with managed fields, or
+// reads Obj whole through the record's conversion operator: those fields
+// start initialised, and the record's own code is what reads it
+// (Event<T>.Add, Mock<T>.Setup and Intf := Mock make what they need on
+// first use).
 bool ManagedRecordMemberUse(const TAbsBaseElement* Obj, const TRef& R) {
-  if (Obj == nullptr || !R.IsAlsoMemberAccess() || R.Tag2 == nullptr) return false;
-  const TAbsElement* Member = R.Tag2;
-  if (!Member->IsSubprog() && !Member->IsA(TElementClass::ecPascalProperty) &&
-      !Member->IsA(TElementClass::ecPascalPropertyInstance))
-    return false;
+  if (Obj == nullptr) return false;
   const TPascalType* T = Obj->BottomType() != nullptr ? Obj->BottomType() : Obj->PasType();
-  return T != nullptr && T->HasFlag(TElementFlags::efRecordWithManagedField);
+  if (T == nullptr || !T->HasFlag(TElementFlags::efRecordWithManagedField)) return false;
+  if (!R.IsAlsoMemberAccess()) {
+    const std::int32_t Implicit = RunNameKey("implicit");
+    return Implicit >= 0 && T->HasOperator(Implicit);
+  }
+  const TAbsElement* Member = R.Tag2;
+  return Member != nullptr &&
+         (Member->IsSubprog() || Member->IsA(TElementClass::ecPascalProperty) ||
+          Member->IsA(TElementClass::ecPascalPropertyInstance));
 }
 
 }  // namespace
