@@ -258,9 +258,19 @@ bool LastSetUnusedOnPath(const TRefList& Refs, TRef& LastSet) {
   }
   if (OnlyArguments) return false;
 
+  // What a routine hands back through a var parameter is its caller's to
+  // ignore (the value went in; a cursor moved on): the last store is the
+  // last one the code itself makes, Inc and Dec among them.
+  auto IsStore = [](const TRef& R) {
+    if (!R.IsSet()) return false;
+    if (!R.IsVarParam()) return true;
+    const TPascalParameter* P = AsParameter(R.Tag3);
+    const TAbsSubprog* Sub = P != nullptr ? P->OwnerSub() : nullptr;
+    return IsIncIntrinsic(Sub) || IsDecIntrinsic(Sub);
+  };
   std::int32_t SetIndex = -1;
   for (std::int32_t i = Refs.Count() - 1; i >= 0; --i) {
-    if (Refs.GetLocation(i).IsSet()) {
+    if (IsStore(Refs.GetLocation(i))) {
       SetIndex = i;
       break;
     }

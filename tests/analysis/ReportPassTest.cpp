@@ -216,14 +216,13 @@ TEST_F(ReportPassTest, IdentifierListsAreWalkedInTheirFixedOrder) {
   // properties; each element's findings together. Not reported: an
   // interfaced routine nobody calls, an unused method or property, the
   // ancestor's member that a descendant repeats, an object handed to
-  // FreeAndNil.
+  // FreeAndNil (neither as WARN56 nor for the nil it hands back, WARN46).
   const std::string File = ReportFixture("members/Members.pas");
   AnalyzeInProcess(File, L, AlertRunArgs());
   EXPECT_EQ(Findings(L), AlertLines(File, {
                                               {"N : Integer", "N: Integer", "WARN5"},
                                               {"N : Integer", "N: Integer", "WARN46"},
                                               {"N : Integer", "N: Integer", "WARN56"},
-                                              {"B : TBase", "B: TBase", "WARN46"},
                                               {"Helper", "procedure Helper;", "WARN1"},
                                               {"Show", "procedure Show;", "WARN2"},
                                               {"Count : Integer", "Count: Integer", "WARN2"},
