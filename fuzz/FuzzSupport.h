@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "engine/analysis/AnalysisGlobals.h"
 #include "engine/source/DelphiUtils.h"
 
 namespace korvane::fuzz {
@@ -46,6 +47,18 @@ inline TCompilerVersion FuzzCompiler(std::uint8_t Byte) {
       TCompilerVersion::D12Win64,  TCompilerVersion::D12Linux64, TCompilerVersion::D2007Win,
       TCompilerVersion::D104Win32};
   return kCompilers[Byte % (sizeof kCompilers / sizeof kCompilers[0])];
+}
+
+// A run state made once for the process and left active: the targets that
+// need no parser read its settings (each input sets them) and nothing in it
+// grows with the inputs.
+inline TAnalysisGlobals& ProcessRun() {
+  static TAnalysisGlobals* G = [] {
+    auto* P = new TAnalysisGlobals();
+    AnalysisGlobals = P;
+    return P;
+  }();
+  return *G;
 }
 
 // Stops the run with a message libFuzzer shows beside the input.

@@ -85,16 +85,6 @@ class TMemoryModule final : public ISourceModuleLink {
   TCodeLines FFormLines;
 };
 
-// The run state: set up once; nothing in it grows with the inputs.
-TAnalysisGlobals& Run() {
-  static TAnalysisGlobals* G = [] {
-    auto* P = new TAnalysisGlobals();
-    AnalysisGlobals = P;
-    return P;
-  }();
-  return *G;
-}
-
 // Reads what the scan left behind, as the line counts and the suppression
 // tests of the report pass do.
 void ReadResults(TCodeLines& Lines) {
@@ -115,7 +105,7 @@ void ReadResults(TCodeLines& Lines) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size) {
   TFuzzInput In(Data, Size);
-  TAnalysisGlobals& G = Run();
+  TAnalysisGlobals& G = ProcessRun();
   G.Compiler = FuzzCompiler(In.Byte());
   const std::uint8_t Flags = In.Byte();
   G.SuppressedLines = (Flags & 1) != 0;

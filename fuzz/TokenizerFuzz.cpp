@@ -37,17 +37,6 @@ class TNoLinesModule final : public IStatementModule {
   }
 };
 
-// The run state: set up once. The duplicate lines it collects are emptied
-// after every input.
-TAnalysisGlobals& Run() {
-  static TAnalysisGlobals* G = [] {
-    auto* P = new TAnalysisGlobals();
-    AnalysisGlobals = P;
-    return P;
-  }();
-  return *G;
-}
-
 // What a parser asks of the buffer at its current token.
 void AskAtCurrent(TStatementBuf& Buf) {
   std::int32_t N = 0, Idx = 0;
@@ -66,7 +55,7 @@ void AskAtCurrent(TStatementBuf& Buf) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size) {
   TFuzzInput In(Data, Size);
-  TAnalysisGlobals& G = Run();
+  TAnalysisGlobals& G = ProcessRun();
   G.Compiler = FuzzCompiler(In.Byte());
   const std::uint8_t Flags = In.Byte();
   SelectReservedWordMatcher(G.Compiler);
@@ -104,6 +93,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
             Fault("an assignment source beyond the statement");
     }
   });
+  // The repeated statements found belong to this input only.
   G.DuplicateLines.clear();
   return 0;
 }
