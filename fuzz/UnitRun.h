@@ -105,7 +105,7 @@ class TUnitRun {
   // name key) would grow with them.
   static constexpr std::int32_t kMaxInternedTexts = TStringTable::kInitialSize;
   // The first batch of blank elements of every pool.
-  static constexpr std::int32_t kPoolBatch = 16;
+  static constexpr std::int32_t kPoolBatch = 4;
 
   bool Full() const {
     const TAnalysisGlobals& G = *AnalysisGlobals;
