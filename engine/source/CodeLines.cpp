@@ -563,12 +563,13 @@ void LoadSourceText(ISourceModuleLink& Module, std::string_view Path, std::strin
 }
 
 void LoadFormFile(ISourceModuleLink& Module, std::string_view Path) {
-  if (IsExistingNonRegularFile(Path)) throw EOwnHandledError("Error loading " + std::string(Path));
+  const std::string failure = "Error loading " + std::string(Path);
+  if (IsExistingNonRegularFile(Path)) throw EOwnHandledError(failure);
   std::stringstream stream;
   try {
     LoadStreamWithRetry(Path, stream);
   } catch (const std::exception&) {
-    throw EOwnHandledError("Error loading " + std::string(Path));
+    throw EOwnHandledError(failure);
   }
   LoadFormBytes(Module, Path, stream.str());
 }
