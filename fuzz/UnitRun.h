@@ -15,7 +15,7 @@
 // A module's main file is the text of the input. Its parse steps run in the
 // order a source module drives its parser. No used unit is examined and no
 // unit file is searched; the module's folder does not exist, so include
-// files are not found either.
+// files are not found either (but for one named by an absolute path).
 #include <memory>
 #include <sstream>
 #include <string>
