@@ -6,7 +6,12 @@
 //
 // Option bytes: the compiler (which picks the ANSI or the UTF-8 tokenizer);
 // then flags: 1 the text is declared ANSI, 2 the module is reported, 4 the
-// buffer moves by Fill and MoveTo rather than token by token.
+// buffer moves by Fill and MoveTo rather than token by token. A flag byte
+// of 8 to 15 (rare, as such texts are slow) also takes a third byte N and
+// puts the text between line feeds, N less than half the tokenizer's buffer
+// before it and enough after it to fill the buffer, so that the first
+// refill cuts the text at its last line feed in its first N bytes (a
+// comment or literal that runs on is read across the refill).
 //
 // The errors of bad input (EOwnHandledError: a line too long) are expected;
 // any other exception, a crash, a sanitizer finding, a hang, or a reader
@@ -51,6 +56,41 @@ void AskAtCurrent(TStatementBuf& Buf) {
     Sink = Sink + static_cast<std::int64_t>(Buf.PeekNextNoFill(T, Ahead).size());
 }
 
+// The tokens of Alone and of Padded (the same text behind PadLines line
+// feeds and before more) are the same, on the same lines: a refill that cuts
+// the text changes nothing. A comment or literal that runs to the end of
+// the text takes the line feeds after it in Padded, so texts are compared
+// without line ends at their end and their lines not at all.
+void ExpectSameTokens(TCompilerVersion Compiler, bool Ansi, std::string_view Alone,
+                      const std::string& Padded, std::int32_t PadLines) {
+  std::istringstream A{std::string(Alone)}, B{Padded};
+  auto TA = CreateTokenizer(Compiler), TB = CreateTokenizer(Compiler);
+  TA->SetSourceIsAnsi(Ansi);
+  TB->SetSourceIsAnsi(Ansi);
+  TA->Initialize(&A);
+  TB->Initialize(&B);
+  const auto Trimmed = [](std::string S) {
+    while (!S.empty() && (S.back() == '\n' || S.back() == '\r')) S.pop_back();
+    return S;
+  };
+  for (;;) {
+    TToken KA = TToken::toNone, KB = TToken::toNone;
+    TCodeKind CA, CB;
+    std::string SA, SB;
+    const bool FailsA = !RunExpectingOnly<EOwnHandledError>([&] { TA->NextToken(KA, CA, SA); });
+    const bool FailsB = !RunExpectingOnly<EOwnHandledError>([&] { TB->NextToken(KB, CB, SB); });
+    if (FailsA != FailsB) Fault("a refill changes whether the text reads:", SA.c_str());
+    if (FailsA) return;
+    if (KA != KB || CA != CB || Trimmed(SA) != Trimmed(SB))
+      Fault("a refill changes a token:", SA.c_str());
+    if (KA == TToken::toEndOfFile) return;
+    const bool Spans = KA == TToken::toComment || KA == TToken::toAnsiString ||
+                       KA == TToken::toUnicodeString;
+    if (!Spans && TA->SourceLine() + PadLines != TB->SourceLine())
+      Fault("a refill changes the line of a token:", SA.c_str());
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size) {
@@ -60,7 +100,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
   const std::uint8_t Flags = In.Byte();
   SelectReservedWordMatcher(G.Compiler);
 
-  std::istringstream Source{std::string(In.Text())};
+  std::string Text;
+  const bool AcrossRefill = (Flags & 0xF8) == 8;
+  const std::size_t PadLines = AcrossRefill ? TAnsiTokenizer::kMaxLineLength - In.Byte() : 0;
+  Text.assign(PadLines, '\n');
+  Text += In.Text();
+  if (AcrossRefill && Text.size() <= TAnsiTokenizer::kBufferSize)
+    Text.append(TAnsiTokenizer::kBufferSize + 1 - Text.size(), '\n');
+  std::istringstream Source{Text};
   auto Tokenizer = CreateTokenizer(G.Compiler);
   Tokenizer->SetModuleName("Fuzzed");
   Tokenizer->SetSourceIsAnsi((Flags & 1) != 0);
@@ -72,7 +119,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
 
   // Every token but the end of the file takes at least one byte, and every
   // round reads at least one token.
-  const std::size_t MaxTokens = In.Text().size() + 2;
+  const std::size_t MaxTokens = Text.size() + 2;
   RunExpectingOnly<EOwnHandledError>([&] {
     TToken T = TToken::toNone;
     TCodeKind K;
@@ -93,6 +140,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
             Fault("an assignment source beyond the statement");
     }
   });
+  if (AcrossRefill)
+    ExpectSameTokens(G.Compiler, (Flags & 1) != 0, In.Text(), Text,
+                     static_cast<std::int32_t>(PadLines));
   // The repeated statements found belong to this input only.
   G.DuplicateLines.clear();
   return 0;

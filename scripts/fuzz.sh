@@ -59,7 +59,7 @@ run() {
   (cd "$build" && "./fuzz/${name%%-*}_fuzz" -max_total_time="$seconds" "${common[@]}" "$@" \
      -artifact_prefix="$build/crash-$name-" "$corpus" "$seeds") > "$build/$name.log" 2>&1 ||
     { echo "== $name: fault found (see build/fuzz/crash-$name-* and build/fuzz/$name.log)"; return 1; }
-  grep -E '^#[0-9]+ +DONE|^stat::' "$build/$name.log" || true
+  grep -E '^#[0-9]+[[:space:]]+DONE|^stat::' "$build/$name.log" || true
 }
 
 # The whole-run target: one seed folder per input kind; the first byte of a
@@ -102,7 +102,11 @@ prepare() {
         unitparser) flags='\x0c' ;;
       esac
       add_seeds "$seeds" '\x00\x00' "${sources[@]}" "${unit_files[@]}"
-      add_seeds "$seeds" "\\x05$flags" "$root/tests/fixtures" "${unit_files[@]}" ;;
+      add_seeds "$seeds" "\\x05$flags" "$root/tests/fixtures" "${unit_files[@]}"
+      # The tokenizer also reads the fixtures across a refill of its buffer.
+      if [ "$name" = tokenizer ]; then
+        add_seeds "$seeds" '\x00\x08\x40' "$root/tests/fixtures" "${unit_files[@]}"
+      fi ;;
   esac
 }
 
