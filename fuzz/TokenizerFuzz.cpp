@@ -58,9 +58,11 @@ void AskAtCurrent(TStatementBuf& Buf) {
 
 // The tokens of Alone and of Padded (the same text behind PadLines line
 // feeds and before more) are the same, on the same lines: a refill that cuts
-// the text changes nothing. A comment or literal that runs to the end of
-// the text takes the line feeds after it in Padded, so texts are compared
-// without line ends at their end and their lines not at all.
+// the text changes nothing. Alone ends with a line feed, as the text does
+// in Padded (three quotes at its end open a multi-line literal only then).
+// A comment or literal that runs to the end of the text takes the line
+// feeds after it in Padded, so texts are compared without line ends at
+// their end, and the lines of such tokens not at all.
 void ExpectSameTokens(TCompilerVersion Compiler, bool Ansi, std::string_view Alone,
                       const std::string& Padded, std::int32_t PadLines) {
   std::istringstream A{std::string(Alone)}, B{Padded};
@@ -141,7 +143,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
     }
   });
   if (AcrossRefill)
-    ExpectSameTokens(G.Compiler, (Flags & 1) != 0, In.Text(), Text,
+    ExpectSameTokens(G.Compiler, (Flags & 1) != 0, std::string(In.Text()) + "\n", Text,
                      static_cast<std::int32_t>(PadLines));
   // The repeated statements found belong to this input only.
   G.DuplicateLines.clear();
