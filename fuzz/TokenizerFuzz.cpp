@@ -7,11 +7,13 @@
 // Option bytes: the compiler (which picks the ANSI or the UTF-8 tokenizer);
 // then flags: 1 the text is declared ANSI, 2 the module is reported, 4 the
 // buffer moves by Fill and MoveTo rather than token by token. A flag byte
-// of 8 to 15 (rare, as such texts are slow) also takes a third byte N and
-// puts the text between line feeds, N less than half the tokenizer's buffer
-// before it and enough after it to fill the buffer, so that the first
-// refill cuts the text at its last line feed in its first N bytes (a
-// comment or literal that runs on is read across the refill).
+// of 8 to 15 (rare, as such texts are slow) takes a third byte N and, in
+// place of the statement buffer's reading, has the tokenizer read the text
+// between line feeds, N less than half its buffer before it and enough
+// after it to fill the buffer, so that the first refill cuts the text at
+// its last line feed in its first N bytes (a comment or literal that runs
+// on is read across the refill), and compares the tokens with those of the
+// text alone.
 //
 // The errors of bad input (EOwnHandledError: a line too long) are expected;
 // any other exception, a crash, a sanitizer finding, a hang, or a reader
@@ -75,7 +77,8 @@ void ExpectSameTokens(TCompilerVersion Compiler, bool Ansi, std::string_view Alo
     while (!S.empty() && (S.back() == '\n' || S.back() == '\r')) S.pop_back();
     return S;
   };
-  for (;;) {
+  for (std::size_t Read = 0;; ++Read) {
+    if (Read > Padded.size() + 2) Fault("the tokenizer does not reach the end of the text");
     TToken KA = TToken::toNone, KB = TToken::toNone;
     TCodeKind CA, CB;
     std::string SA, SB;
@@ -102,14 +105,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
   const std::uint8_t Flags = In.Byte();
   SelectReservedWordMatcher(G.Compiler);
 
-  std::string Text;
-  const bool AcrossRefill = (Flags & 0xF8) == 8;
-  const std::size_t PadLines = AcrossRefill ? TAnsiTokenizer::kMaxLineLength - In.Byte() : 0;
-  Text.assign(PadLines, '\n');
-  Text += In.Text();
-  if (AcrossRefill && Text.size() <= TAnsiTokenizer::kBufferSize)
-    Text.append(TAnsiTokenizer::kBufferSize + 1 - Text.size(), '\n');
-  std::istringstream Source{Text};
+  if ((Flags & 0xF8) == 8) {
+    const std::size_t PadLines = TAnsiTokenizer::kMaxLineLength - In.Byte();
+    std::string Padded(PadLines, '\n');
+    Padded += In.Text();
+    if (Padded.size() <= TAnsiTokenizer::kBufferSize)
+      Padded.append(TAnsiTokenizer::kBufferSize + 1 - Padded.size(), '\n');
+    ExpectSameTokens(G.Compiler, (Flags & 1) != 0, std::string(In.Text()) + "\n", Padded,
+                     static_cast<std::int32_t>(PadLines));
+    return 0;
+  }
+
+  std::istringstream Source{std::string(In.Text())};
   auto Tokenizer = CreateTokenizer(G.Compiler);
   Tokenizer->SetModuleName("Fuzzed");
   Tokenizer->SetSourceIsAnsi((Flags & 1) != 0);
@@ -121,7 +128,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
 
   // Every token but the end of the file takes at least one byte, and every
   // round reads at least one token.
-  const std::size_t MaxTokens = Text.size() + 2;
+  const std::size_t MaxTokens = In.Text().size() + 2;
   RunExpectingOnly<EOwnHandledError>([&] {
     TToken T = TToken::toNone;
     TCodeKind K;
@@ -142,9 +149,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
             Fault("an assignment source beyond the statement");
     }
   });
-  if (AcrossRefill)
-    ExpectSameTokens(G.Compiler, (Flags & 1) != 0, std::string(In.Text()) + "\n", Text,
-                     static_cast<std::int32_t>(PadLines));
   // The repeated statements found belong to this input only.
   G.DuplicateLines.clear();
   return 0;
