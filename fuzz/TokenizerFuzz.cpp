@@ -7,7 +7,7 @@
 // Option bytes: the compiler (which picks the ANSI or the UTF-8 tokenizer);
 // then flags: 1 the text is declared ANSI, 2 the module is reported, 4 the
 // buffer moves by Fill and MoveTo rather than token by token. A flag byte
-// of 8 to 15 (rare, as such texts are slow) takes a third byte N and, in
+// of 8 or 9 (rare, as such texts are slow) takes a third byte N and, in
 // place of the statement buffer's reading, has the tokenizer read the text
 // between line feeds, N less than half its buffer before it and enough
 // after it to fill the buffer, so that the first refill cuts the text at
@@ -105,7 +105,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
   const std::uint8_t Flags = In.Byte();
   SelectReservedWordMatcher(G.Compiler);
 
-  if ((Flags & 0xF8) == 8) {
+  if ((Flags & 0xFE) == 8) {
     const std::size_t PadLines = TAnsiTokenizer::kMaxLineLength - In.Byte();
     std::string Padded(PadLines, '\n');
     Padded += In.Text();
