@@ -1,43 +1,135 @@
 #!/usr/bin/env bash
-# Builds the fuzz target with clang (libFuzzer, ASan, UBSan) in build/fuzz
-# and runs it for a fixed time per input kind. Not part of CI.
-#   scripts/fuzz.sh [SECONDS_PER_KIND]   (default 300)
-# Seeds come from tests/fixtures; new inputs and crashes land in build/fuzz/.
+# Builds the fuzz targets with clang (libFuzzer, ASan, UBSan) in build/fuzz
+# and runs each for a fixed time. Not part of CI.
+#   scripts/fuzz.sh [-p] [SECONDS] [TARGET...]
+# SECONDS: per target and, for the whole-run target, per input kind
+# (default 300). TARGET: any of korvane linescan tokenizer unitparser
+# formparser (default all). -p runs the targets side by side, one core each.
+# Seeds come from tests/fixtures and, when it is there, the corpus
+# (KORVANE_CORPUS_DIR, default ../shared/corpus; read only, copied into
+# build/fuzz only). New inputs land in build/fuzz/corpus/<target>, faults in
+# build/fuzz/crash-<target>-*, the last statistics lines of each run in
+# build/fuzz/<target>.log.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
+parallel=0
+if [ "${1:-}" = "-p" ]; then parallel=1; shift; fi
 seconds=${1:-300}
+[ $# -gt 0 ] && shift
+targets=${*:-korvane linescan tokenizer unitparser formparser}
+corpus_dir=${KORVANE_CORPUS_DIR:-$root/../shared/corpus}
+
 "$root/scripts/setup.sh"
 command -v clang++ >/dev/null || { echo "clang++ is needed for fuzzing" >&2; exit 1; }
 build=$root/build/fuzz
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
   -DKORVANE_FUZZ=ON -DKORVANE_TESTS=OFF >/dev/null
-cmake --build "$build" --target korvane_fuzz
+# shellcheck disable=SC2086
+cmake --build "$build" --target $(for t in $targets; do printf '%s_fuzz ' "$t"; done)
 
-# One seed folder per input kind; the first byte of a seed picks the kind.
-# A kind whose run finds a fault does not stop the others; the script ends
-# with a non-zero status when any did.
-failed=0
-for kind in 0 1 2 3; do
-  seeds=$build/seeds/$kind
-  rm -rf "$seeds"; mkdir -p "$seeds"
-  case $kind in
-    0) pattern='*.pas' ;;
-    1) pattern='*.dpr' ;;
-    2) pattern='*.dfm' ;;
-    3) pattern='*.inc' ;;
-  esac
-  n=0
+# Seeds: OPTION_BYTES (printf escapes) in front of every file that find
+# lists with the given arguments, into the seed folder of a target.
+add_seeds() {
+  local dir=$1 options=$2 n
+  shift 2
+  n=$(find "$dir" -type f | wc -l)
   while IFS= read -r -d '' f; do
-    { printf "\\x0$kind"; cat "$f"; } > "$seeds/seed$n"
+    { printf "$options"; cat "$f"; } > "$dir/seed$n"
     n=$((n + 1))
-  done < <(find "$root/tests/fixtures" -name "$pattern" -size -64k -print0)
-  [ "$n" -gt 0 ] || printf "\\x0$kind" > "$seeds/empty"
-  corpus=$build/corpus/$kind
+  done < <(find "$@" -print0 2>/dev/null)
+}
+unit_files=(-type f '(' -iname '*.pas' -o -iname '*.dpr' -o -iname '*.dpk' -o -iname '*.inc' ')'
+            -size -16k)
+form_files=(-type f -iname '*.dfm' -size -64k)
+sources=("$root/tests/fixtures")
+[ -d "$corpus_dir" ] && sources+=("$corpus_dir")
+
+# The common options; the in-memory targets keep their run state between
+# inputs on purpose, so libFuzzer's leak check is off for them (memory that
+# grows without bound still ends the run at the RSS limit).
+common=(-timeout=10 -rss_limit_mb=4096 -dict="$root/fuzz/Delphi.dict" -print_final_stats=1)
+
+run() {
+  local name=$1 seeds=$2
+  shift 2
+  local corpus=$build/corpus/$name
   mkdir -p "$corpus"
-  echo "== input kind $kind: $n seeds, $seconds s"
-  (cd "$build" && ./fuzz/korvane_fuzz -max_total_time="$seconds" -timeout=10 \
-     -rss_limit_mb=4096 -max_len=65536 -artifact_prefix="$build/crash-$kind-" \
-     "$corpus" "$seeds") || { echo "== input kind $kind: fault found (see build/fuzz/crash-$kind-*)"; failed=1; }
+  echo "== $name: $(find "$seeds" -type f | wc -l) seeds, $seconds s"
+  (cd "$build" && "./fuzz/${name%%-*}_fuzz" -max_total_time="$seconds" "${common[@]}" "$@" \
+     -artifact_prefix="$build/crash-$name-" "$corpus" "$seeds") > "$build/$name.log" 2>&1 ||
+    { echo "== $name: fault found (see build/fuzz/crash-$name-* and build/fuzz/$name.log)"; return 1; }
+  grep -E '^#[0-9]+[[:space:]]+DONE|^stat::' "$build/$name.log" || true
+}
+
+# The whole-run target: one seed folder per input kind; the first byte of a
+# seed picks the kind (0 unit, 1 project, 2 form file, 3 include file).
+run_korvane() {
+  local failed=0 kind pattern
+  for kind in 0 1 2 3; do
+    case $kind in
+      0) pattern='*.pas' ;;
+      1) pattern='*.dpr' ;;
+      2) pattern='*.dfm' ;;
+      3) pattern='*.inc' ;;
+    esac
+    local seeds=$build/seeds/korvane-$kind
+    rm -rf "$seeds"; mkdir -p "$seeds"
+    add_seeds "$seeds" "\\x0$kind" "$root/tests/fixtures" -type f -name "$pattern" -size -64k
+    [ -n "$(ls -A "$seeds")" ] || printf "\\x0$kind" > "$seeds/empty"
+    run "korvane-$kind" "$seeds" -max_len=65536 || failed=1
+  done
+  return $failed
+}
+
+# The in-memory targets read two option bytes (compiler, flags) before
+# the text; the form target one (compiler). Seeds use the defaults (0); the
+# fixtures also come with Delphi 7 and the flags that widen the reading
+# (see the head of each target).
+prepare() {
+  local name=$1 seeds=$build/seeds/$1
+  rm -rf "$seeds"; mkdir -p "$seeds"
+  case $name in
+    formparser)
+      add_seeds "$seeds" '\x00' "${sources[@]}" "${form_files[@]}"
+      find "${sources[@]}" "${form_files[@]}" -print0 |
+        xargs -0 python3 "$root/scripts/fuzz-form-seeds.py" "$seeds" 0 >/dev/null ;;
+    *)
+      local flags
+      case $name in
+        linescan) flags='\x3f' ;;
+        tokenizer) flags='\x07' ;;
+        unitparser) flags='\x0c' ;;
+      esac
+      add_seeds "$seeds" '\x00\x00' "${sources[@]}" "${unit_files[@]}"
+      add_seeds "$seeds" "\\x05$flags" "$root/tests/fixtures" "${unit_files[@]}"
+      # The tokenizer also reads the fixtures across a refill of its buffer.
+      if [ "$name" = tokenizer ]; then
+        add_seeds "$seeds" '\x00\x08\x40' "$root/tests/fixtures" "${unit_files[@]}"
+      fi ;;
+  esac
+}
+
+status=0
+pids=()
+for t in $targets; do
+  case $t in
+    korvane)
+      if [ $parallel = 1 ]; then run_korvane & pids+=($!); else run_korvane || status=1; fi
+      continue ;;
+    linescan | tokenizer) extra=(-max_len=4096) ;;
+    # With the many features of a parse, libFuzzer's entropic schedule
+    # costs more time than the inputs themselves.
+    unitparser) extra=(-max_len=4096 -detect_leaks=0 -entropic=0) ;;
+    formparser) extra=(-max_len=4096 -detect_leaks=0) ;;
+    *) echo "unknown target $t" >&2; exit 2 ;;
+  esac
+  prepare "$t"
+  if [ $parallel = 1 ]; then
+    run "$t" "$build/seeds/$t" "${extra[@]}" & pids+=($!)
+  else
+    run "$t" "$build/seeds/$t" "${extra[@]}" || status=1
+  fi
 done
-exit $failed
+for p in "${pids[@]}"; do wait "$p" || status=1; done
+exit $status

@@ -224,19 +224,39 @@ void LoadStreamWithRetry(std::string_view FileName, std::stringstream& Stream) {
   }
 }
 
+namespace {
+
+// Decodes the bytes into the list; EEncodingError when they were taken as
+// UTF-8 and hold bytes that form no character.
+void DecodeStrings(std::string_view Bytes, TStringList& List) {
+  std::istringstream in{std::string(Bytes)};
+  List.LoadFromStream(in);
+  if (List.GetEncoding() == TextEncoding::Utf8 && IsBrokenUtf8(Bytes))
+    throw EEncodingError("invalid UTF-8");
+}
+
+std::string EncodingErrorText(std::string_view FileName) {
+  return "An encoding error occurred in " + std::string(FileName) +
+         ". Please check the file for any invalid characters.";
+}
+
+}  // namespace
+
+void LoadStringsFromBytes(std::string_view FileName, std::string_view Bytes, TStringList& List) {
+  try {
+    DecodeStrings(Bytes, List);
+  } catch (const EEncodingError&) {
+    throw EKorvaneError(EncodingErrorText(FileName));
+  }
+}
+
 void LoadStringsWithRetry(std::string_view FileName, TStringList& List) {
   for (int attempt = 1;; ++attempt) {
     try {
-      std::string bytes = ReadFileBytes(FileName);
-      std::istringstream in(bytes);
-      List.LoadFromStream(in);
-      if (List.GetEncoding() == TextEncoding::Utf8 && IsBrokenUtf8(bytes))
-        throw EEncodingError("invalid UTF-8");
+      DecodeStrings(ReadFileBytes(FileName), List);
       return;
     } catch (const EEncodingError&) {
-      if (attempt >= kLoadTries)
-        throw EKorvaneError("An encoding error occurred in " + std::string(FileName) +
-                            ". Please check the file for any invalid characters.");
+      if (attempt >= kLoadTries) throw EKorvaneError(EncodingErrorText(FileName));
     } catch (...) {
       if (attempt >= kLoadTries) throw;
     }

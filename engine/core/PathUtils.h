@@ -83,4 +83,8 @@ inline void LoadStringsWithRetry(std::string_view FileName, const IAutoStringLis
   LoadStringsWithRetry(FileName, List->GetSL());
 }
 
+// The same for the bytes of the file FileName already in memory, read once:
+// the same encoding error, no tries.
+void LoadStringsFromBytes(std::string_view FileName, std::string_view Bytes, TStringList& List);
+
 }  // namespace korvane

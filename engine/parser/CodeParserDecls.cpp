@@ -570,7 +570,10 @@ void TCodeParser::ParseVarSection() {
     const TToken T = C.CurrToken();
     if (T == TToken::toEndOfFile) RaiseSyntaxError(256);
     if (T == TToken::toSymbol) {
-      if (D::IsReserved(*this)) break;
+      // The word in ends a group (of a for-in loop variable), so it ends
+      // the section like any reserved word, though it reads as an
+      // identifier elsewhere.
+      if (D::IsReserved(*this) || C.CurrKeyword() == TCodeKind::sIn) break;
       ParseVariableGroup();
       if (C.InMinorCodeType(TMinorCodeType::mtInlineVar)) break;
       continue;

@@ -345,11 +345,16 @@ class EReadFailure : public EKorvaneError {
 // Reads a source file into List. A file that is not there or cannot be
 // opened raises EReadFailure with the reason; a file that cannot be decoded
 // raises EOwnHandledError with the reader's message.
-void ReadSourceFile(std::string_view Path, TStringList& List) {
-  if (IsExistingNonRegularFile(Path))
+// With Bytes, these are the file's content and nothing is read from disk.
+void ReadSourceFile(std::string_view Path, TStringList& List,
+                    const std::string_view* Bytes = nullptr) {
+  if (!Bytes && IsExistingNonRegularFile(Path))
     throw EReadFailure("Cannot open file \"" + std::string(Path) + "\". Not a regular file");
   try {
-    LoadStringsWithRetry(Path, List);
+    if (Bytes)
+      LoadStringsFromBytes(Path, *Bytes, List);
+    else
+      LoadStringsWithRetry(Path, List);
   } catch (const EFOpenError& e) {
     throw EReadFailure(e.what());
   } catch (const EOwnHandledError&) {
@@ -363,6 +368,7 @@ struct TLoadRun {
   ISourceModuleLink& Module;
   TCompilerVersion Compiler;
   std::vector<std::string> Chain;  // the files being read, the main file first
+  const std::string_view* MainBytes = nullptr;  // the main file's content, when in memory
 };
 
 void LoadFile(TLoadRun& Run, std::string_view Path, bool IsInclude);
@@ -480,7 +486,7 @@ void LoadFile(TLoadRun& Run, std::string_view Path, bool IsInclude) {
   if (cached) {
     fileLines.Assign(*cached);
   } else {
-    ReadSourceFile(Path, fileLines);
+    ReadSourceFile(Path, fileLines, IsInclude ? nullptr : Run.MainBytes);
     encoding = fileLines.GetEncoding();
     if (cache) cache->AddToCache(Path, fileLines, encoding);
   }
@@ -547,6 +553,15 @@ void LoadSourceLines(ISourceModuleLink& Module, std::string_view Path, bool IsIn
   }
 }
 
+void LoadSourceText(ISourceModuleLink& Module, std::string_view Path, std::string_view Bytes) {
+  TLoadRun run{Module, RunCompiler(), {std::string(Path)}, &Bytes};
+  try {
+    LoadFile(run, Path, false);
+  } catch (const EReadFailure& e) {
+    throw EOwnHandledError(e.what());
+  }
+}
+
 void LoadFormFile(ISourceModuleLink& Module, std::string_view Path) {
   const std::string failure = "Error loading " + std::string(Path);
   if (IsExistingNonRegularFile(Path)) throw EOwnHandledError(failure);
@@ -556,11 +571,15 @@ void LoadFormFile(ISourceModuleLink& Module, std::string_view Path) {
   } catch (const std::exception&) {
     throw EOwnHandledError(failure);
   }
-  const std::string bytes = stream.str();
+  LoadFormBytes(Module, Path, stream.str());
+}
+
+void LoadFormBytes(ISourceModuleLink& Module, std::string_view Path, std::string_view Bytes) {
+  const std::string failure = "Error loading " + std::string(Path);
   std::optional<TextEncoding> mark;
-  const int bom = DetectEncodingByBOM(bytes, mark);
+  const int bom = DetectEncodingByBOM(Bytes, mark);
   const TextEncoding encoding = mark.value_or(TextEncoding::Ansi);
-  std::string_view content = std::string_view(bytes).substr(static_cast<std::size_t>(bom));
+  std::string_view content = Bytes.substr(static_cast<std::size_t>(bom));
   Module.SetDfmEncoding(encoding);
   SendCaption("Loading ", FileNameOf(Path));
 

@@ -248,11 +248,17 @@ class TCodeLines {
 // cycle or nest too deeply. An include file that includes itself directly
 // is passed over.
 void LoadSourceLines(ISourceModuleLink& Module, std::string_view Path, bool IsInclude);
+// The same for a main file whose content, Bytes, is in memory: nothing of
+// it is read from disk (include files are still looked for and read).
+void LoadSourceText(ISourceModuleLink& Module, std::string_view Path, std::string_view Bytes);
 
 // Reads the form file into the module's form lines: text form as it is,
 // binary form converted to the text form. Raises EOwnHandledError
 // "Error loading <path>" when it cannot be read or converted.
 void LoadFormFile(ISourceModuleLink& Module, std::string_view Path);
+// The same for the form file's content, Bytes, in memory (Path names it in
+// messages).
+void LoadFormBytes(ISourceModuleLink& Module, std::string_view Path, std::string_view Bytes);
 
 // Include files nested deeper than this stop the loading with an error.
 inline constexpr int MaxIncludeDepth = 64;

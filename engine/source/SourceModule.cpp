@@ -328,14 +328,21 @@ void TSourceModule::TakeFullName(const std::string& FullName) {
   if (FCodeParser) FCodeParser->TakeModuleName(FullName);
 }
 
-void TSourceModule::LoadModule(const std::string& FoundPath) {
+void TSourceModule::LoadText(std::string_view APath, std::string_view Bytes) {
+  LoadModule(std::string(APath), &Bytes);
+}
+
+void TSourceModule::LoadModule(const std::string& FoundPath, const std::string_view* Bytes) {
   AddSourcePath(FoundPath);
   FCurrLine = 0;
   FReported = FLevel == 0 || DecideReported(FoundPath);
   if (FCodeParser) FCodeParser->SetReported(FReported);
   if (FDirHandler) FDirHandler->SetReported(FReported);
 
-  LoadSourceLines(*this, FoundPath, false);
+  if (Bytes)
+    LoadSourceText(*this, FoundPath, *Bytes);
+  else
+    LoadSourceLines(*this, FoundPath, false);
   FCodeLines.ConcludeAdding();
 
   // An include directive inside a comment does not count as missing.

@@ -68,6 +68,11 @@ class TSourceModule final : public ISourceModuleEntry {
   // Once the whole project is parsed: frees the parser (System keeps its
   // own) and the search lists.
   void AfterAllParsing();
+  // Loads the module as if its main file at APath held Bytes (include files
+  // are still looked for) and does nothing more: no used unit is examined
+  // and nothing is parsed; the caller drives the code parser. For reading
+  // one unit in memory without a project around it.
+  void LoadText(std::string_view APath, std::string_view Bytes);
 
   // --- State -------------------------------------------------------------------
   bool IsSystem() const { return FIsSystem; }
@@ -216,7 +221,8 @@ class TSourceModule final : public ISourceModuleEntry {
   // Steps of Examine.
   bool FindMainFile(std::string& FoundPath);
   void TakeFullName(const std::string& FullName);
-  void LoadModule(const std::string& FoundPath);
+  // With Bytes, these are the main file's content.
+  void LoadModule(const std::string& FoundPath, const std::string_view* Bytes = nullptr);
   void ExamineUses(TUsesPart Part);
   void ParseDependencies();
   void ExamineFormFile();

@@ -1,5 +1,8 @@
 #include "engine/symbols/ObjectPools.h"
 
+#include <algorithm>
+#include <cstdint>
+
 #include "engine/symbols/DfmObject.h"
 #include "engine/symbols/JumpLabel.h"
 #include "engine/symbols/Module.h"
@@ -104,12 +107,15 @@ void DropRunReferences() {
 
 }  // namespace
 
-void ResetObjectPools() {
+void ResetObjectPools() { ResetObjectPools(INT32_MAX); }
+
+void ResetObjectPools(std::int32_t MaxInitialSize) {
   DropRunReferences();
   TElementPools& P = Pools();
   for (std::size_t i = 0; i < ElementPoolSpecs.size(); ++i) {
     ReleaseObjectPool(P.Pool[i]);
-    InitObjectPool(P.Pool[i], kPoolClasses[i], ElementPoolSpecs[i].InitialSize,
+    InitObjectPool(P.Pool[i], kPoolClasses[i],
+                   std::min(ElementPoolSpecs[i].InitialSize, MaxInitialSize),
                    ElementPoolSpecs[i].Delta);
   }
   TInstancePoolHooks H;

@@ -83,6 +83,10 @@ inline constexpr std::array<TElementPoolSpec, ElementPoolCount> ElementPoolSpecs
 // Releases every pool and sets each up again in table order; drops the
 // process-wide references to elements of the earlier run.
 void ResetObjectPools();
+// The same with no pool pre-creating more than MaxInitialSize blank
+// elements, for runs that create few (a single small unit read again and
+// again); the pools still grow by their steps.
+void ResetObjectPools(std::int32_t MaxInitialSize);
 // Drops every pool's array, which frees every element of the run; drops
 // the process-wide references to them.
 void ReleaseObjectPools();

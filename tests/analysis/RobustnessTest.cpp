@@ -82,7 +82,7 @@ TEST_F(RobustnessTest, BrokenAndExtremeUnitsEndTheRunCleanly) {
 }
 
 TEST_F(RobustnessTest, FixturesTheFuzzerMetEndTheRunWithItsCount) {
-  for (const char* Name : {"ExitInRoutine.pas"}) {
+  for (const char* Name : {"ExitInRoutine.pas", "VarSectionEndedByIn.pas"}) {
     SCOPED_TRACE(Name);
     TRunLines L;
     AnalyzeInProcess(std::string(KORVANE_FIXTURES_DIR) + "/robustness/" + Name, L);

@@ -224,6 +224,36 @@ TEST(LoadSourceLines, FilesAreReadInTheirEncoding) {
   }
 }
 
+// A main file read from memory (as the fuzz targets read one) gives what
+// the same bytes give from disk: lines, encodings, include files found and
+// not found, and the errors of undecodable text.
+TEST(LoadSourceText, ReadsAsTheSameBytesFromAFile) {
+  const std::string text = "Gr\xC3\xB6\xC3\x9F" "e := 1;";
+  const std::pair<const char*, std::string> cases[] = {
+      {"UTF-8 with mark", "\xEF\xBB\xBF" + text + "\r\nend.\r\n"},
+      {"UTF-16 LE", EncodeTextBytes(text + "\r\nend.\r\n", TextEncoding::Utf16LE, true)},
+      {"ANSI", "Gr\xF6\xDF" "e := 1;\nend.\n"},
+      {"include files", "x;\t{$I inc1.inc} {$I none.inc}\r\n  y;"},
+      {"broken UTF-8", "\xEF\xBB\xBFx := '\xC3\x28';\n"},
+  };
+  for (const auto& [name, bytes] : cases) {
+    SCOPED_TRACE(name);
+    TTestRun run;
+    TempDir dir;
+    WriteBytes(dir / "inc1.inc", "i;");
+    WriteBytes(dir / "Foo.pas", bytes);
+    TTestModule fromFile, fromMemory;
+    const std::string fileError = Message([&] { fromFile.Load(dir / "Foo.pas"); });
+    fromMemory.SourcePaths.push_back({dir / "Foo.pas", 0});
+    EXPECT_EQ(Message([&] { LoadSourceText(fromMemory, dir / "Foo.pas", bytes); }), fileError);
+    EXPECT_EQ(fromMemory.Texts(), fromFile.Texts());
+    EXPECT_EQ(fromMemory.SourcePaths, fromFile.SourcePaths);
+    EXPECT_EQ(fromMemory.SourceEncodings, fromFile.SourceEncodings);
+    EXPECT_EQ(fromMemory.CodeLines.GetEncoding(), fromFile.CodeLines.GetEncoding());
+    EXPECT_EQ(fromMemory.FilesNotFound, fromFile.FilesNotFound);
+  }
+}
+
 TEST(LoadSourceLines, EightBitTextFollowsTheConfiguredCodePage) {
   ASSERT_TRUE(SetAnsiCodePage(1251));
   TTestRun run;
