@@ -49,14 +49,23 @@ sources=("$root/tests/fixtures")
 # inputs on purpose, so libFuzzer's leak check is off for them (memory that
 # grows without bound still ends the run at the RSS limit).
 common=(-timeout=10 -rss_limit_mb=4096 -dict="$root/fuzz/Delphi.dict" -print_final_stats=1)
+# The in-memory targets free every block at once when they are given
+# back and keep no allocation stacks: the quarantine and the stack traces
+# of the sanitizer's allocator cost more than a whole input. A fault they
+# find is read again with the default options for the full report:
+#   build/fuzz/fuzz/<target>_fuzz build/fuzz/crash-<target>-...
+memory_options=quarantine_size_mb=0:malloc_context_size=0
 
 run() {
   local name=$1 seeds=$2
   shift 2
   local corpus=$build/corpus/$name
   mkdir -p "$corpus"
+  local asan_options=${ASAN_OPTIONS:-}
+  [ "${name%%-*}" = korvane ] || asan_options=$memory_options${asan_options:+:$asan_options}
   echo "== $name: $(find "$seeds" -type f | wc -l) seeds, $seconds s"
-  (cd "$build" && "./fuzz/${name%%-*}_fuzz" -max_total_time="$seconds" "${common[@]}" "$@" \
+  (cd "$build" && ASAN_OPTIONS=$asan_options \
+     "./fuzz/${name%%-*}_fuzz" -max_total_time="$seconds" "${common[@]}" "$@" \
      -artifact_prefix="$build/crash-$name-" "$corpus" "$seeds") > "$build/$name.log" 2>&1 ||
     { echo "== $name: fault found (see build/fuzz/crash-$name-* and build/fuzz/$name.log)"; return 1; }
   grep -E '^#[0-9]+[[:space:]]+DONE|^stat::' "$build/$name.log" || true
@@ -119,9 +128,11 @@ for t in $targets; do
       continue ;;
     linescan | tokenizer) extra=(-max_len=4096) ;;
     # With the many features of a parse, libFuzzer's entropic schedule
-    # costs more time than the inputs themselves.
-    unitparser) extra=(-max_len=4096 -detect_leaks=0 -entropic=0) ;;
-    formparser) extra=(-max_len=4096 -detect_leaks=0) ;;
+    # costs more time than the inputs themselves. A unit of a kilobyte
+    # already nests every construct; a form file needs a little more room
+    # for its objects and their properties.
+    unitparser) extra=(-max_len=1024 -detect_leaks=0 -entropic=0) ;;
+    formparser) extra=(-max_len=2048 -detect_leaks=0 -entropic=0) ;;
     *) echo "unknown target $t" >&2; exit 2 ;;
   esac
   prepare "$t"
