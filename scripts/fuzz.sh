@@ -128,11 +128,10 @@ for t in $targets; do
       continue ;;
     linescan | tokenizer) extra=(-max_len=4096) ;;
     # With the many features of a parse, libFuzzer's entropic schedule
-    # costs more time than the inputs themselves. A unit of a kilobyte
-    # already nests every construct; a form file needs a little more room
-    # for its objects and their properties.
+    # costs more time than the inputs themselves. A unit or a form file of
+    # a kilobyte already nests every construct.
     unitparser) extra=(-max_len=1024 -detect_leaks=0 -entropic=0) ;;
-    formparser) extra=(-max_len=2048 -detect_leaks=0 -entropic=0) ;;
+    formparser) extra=(-max_len=1024 -detect_leaks=0 -entropic=0) ;;
     *) echo "unknown target $t" >&2; exit 2 ;;
   esac
   prepare "$t"

@@ -623,31 +623,32 @@ TEST_F(ManagedFields, RecordsWithManagedFields) {
 }
 
 TEST_F(ManagedFields, ManagedRecordFieldsAndRecordsWithoutFields) {
+  // A member of a record: typed by a type element or by a simple kind.
+  const auto Member = [&](TPascalType* Owner, EC Class, const char* Name, TPascalType* Type,
+                          KT Kind = KT::ktUnknown) {
+    auto* M = S.Typed(Class, Name);
+    if (Type != nullptr) {
+      M->SetPasType(Type);
+    } else {
+      M->SetPasTypeKind(Kind);
+    }
+    M->SetOwner(Owner);
+  };
   auto* Inner = S.Type("TInner", KT::ktRecord);
-  auto* S1 = S.Typed(EC::ecPascalField, "S");
-  S1->SetPasTypeKind(KT::ktUnicodeString);
-  S1->SetOwner(Inner);
+  Member(Inner, EC::ecPascalField, "S", nullptr, KT::ktUnicodeString);
   Inner->CheckManagedFields();
   ASSERT_TRUE(Inner->HasFlag(EF::efManagedRecord));
   auto* Outer = S.Type("TOuter", KT::ktRecord);
-  auto* F = S.Typed(EC::ecPascalField, "Inner");
-  F->SetPasType(Inner);
-  F->SetOwner(Outer);
+  Member(Outer, EC::ecPascalField, "Inner", Inner);
   // A property holds no value: it does not count as a field.
-  auto* P = S.Typed(EC::ecPascalProperty, "Prop");
-  P->SetPasTypeKind(KT::ktInt32);
-  P->SetOwner(Outer);
+  Member(Outer, EC::ecPascalProperty, "Prop", nullptr, KT::ktInt32);
   Outer->CheckManagedFields();
   EXPECT_TRUE(Outer->HasFlag(EF::efRecordWithManagedField));
   EXPECT_TRUE(Outer->HasFlag(EF::efManagedRecord));
   // A field that is not managed makes a record with a managed field only.
   auto* Mixed = S.Type("TMixed", KT::ktRecord);
-  auto* M1 = S.Typed(EC::ecPascalField, "Inner");
-  M1->SetPasType(Inner);
-  M1->SetOwner(Mixed);
-  auto* M2 = S.Typed(EC::ecPascalField, "Count");
-  M2->SetPasTypeKind(KT::ktInt32);
-  M2->SetOwner(Mixed);
+  Member(Mixed, EC::ecPascalField, "Inner", Inner);
+  Member(Mixed, EC::ecPascalField, "Count", nullptr, KT::ktInt32);
   Mixed->CheckManagedFields();
   EXPECT_TRUE(Mixed->HasFlag(EF::efRecordWithManagedField));
   EXPECT_FALSE(Mixed->HasFlag(EF::efManagedRecord));
