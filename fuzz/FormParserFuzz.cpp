@@ -21,30 +21,26 @@ using namespace korvane::fuzz;
 
 namespace {
 
+// The least that gives the form's names something to bind to: a frame
+// class with a field, a form class with fields (one of the frame's class)
+// and an event handler, and the form variable. Every input parses it
+// again, so it stays this short.
 constexpr std::string_view kFormUnit =
     "unit FormUnit;\n"
     "interface\n"
-    "uses Classes;\n"
     "type\n"
-    "  TFrame1 = class(TComponent)\n"
-    "    Edit1: TComponent;\n"
+    "  TFrame1 = class\n"
+    "    Edit1: TObject;\n"
     "  end;\n"
-    "  TForm1 = class(TComponent)\n"
-    "    Button1: TComponent;\n"
-    "    Panel1: TComponent;\n"
-    "    Label1: TComponent;\n"
+    "  TForm1 = class\n"
+    "    Button1, Panel1, Label1: TObject;\n"
     "    Frame11: TFrame1;\n"
     "    procedure Button1Click(Sender: TObject);\n"
-    "    procedure FormCreate(Sender: TObject);\n"
     "  end;\n"
     "var\n"
     "  Form1: TForm1;\n"
     "implementation\n"
-    "{$R *.dfm}\n"
     "procedure TForm1.Button1Click(Sender: TObject);\n"
-    "begin\n"
-    "end;\n"
-    "procedure TForm1.FormCreate(Sender: TObject);\n"
     "begin\n"
     "end;\n"
     "end.\n";
