@@ -258,12 +258,13 @@ bool LastSetUnusedOnPath(const TRefList& Refs, TRef& LastSet) {
   }
   if (OnlyArguments) return false;
 
-  // What a routine hands back through a var parameter is its caller's to
-  // ignore (the value went in; a cursor moved on): the last store is the
+  // What a routine hands back through a var or out parameter is its
+  // caller's to ignore (the value went in; a cursor moved on; a Try
+  // routine's result was all the caller wanted): the last store is the
   // last one the code itself makes, Inc and Dec among them.
   auto IsStore = [](const TRef& R) {
     if (!R.IsSet()) return false;
-    if (!R.IsVarParam()) return true;
+    if (!R.IsVarParam() && !R.IsOutParam()) return true;
     const TPascalParameter* P = AsParameter(R.Tag3);
     const TAbsSubprog* Sub = P != nullptr ? P->OwnerSub() : nullptr;
     return IsIncIntrinsic(Sub) || IsDecIntrinsic(Sub);

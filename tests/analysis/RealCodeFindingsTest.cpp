@@ -83,7 +83,7 @@ const TCase kCases[] = {
     // to) is set in part: only the reads of its unset fields are findings.
     {"record_fields", "RecordFields.dpr", {"WARN3", "WARN4", "WARN7", "WARN8"}},
     // A var argument handed on to an event may be read there; what a var
-    // parameter hands back is no store the caller must use.
+    // or out parameter hands back is no store the caller must use.
     {"var_event", "VarEvent.dpr", {"WARN5", "WARN46"}},
     // "Never set" is for a variable no path sets; one set on another path or
     // later on the same one is read before set.
