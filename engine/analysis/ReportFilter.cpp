@@ -84,13 +84,6 @@ bool SubprogOwnerHasLabels(const TAbsBaseElement* E) {
          SubprogHasLabels(static_cast<const TAbsSubprog*>(Sub));
 }
 
-bool TypeNotKnown(const TAbsBaseElement* E) {
-  if (!E->IsTyped()) return false;
-  const TPascalType* T = E->BottomType() != nullptr ? E->BottomType() : E->PasType();
-  if (T == nullptr) return E->TypeKind() == KT::ktUnknown;
-  return !T->Declared() && !T->PreDefined();
-}
-
 // Whether E meets the condition of Flag (for a "No" flag: has the property
 // that rejects it).
 bool HasProperty(TAbsBaseElement* E, TReportFilterFlag Flag) {
@@ -130,6 +123,13 @@ bool IsNeedsFlag(TReportFilterFlag Flag) {
 }
 
 }  // namespace
+
+bool TypeNotKnown(const TAbsBaseElement* E) {
+  if (!E->IsTyped()) return false;
+  const TPascalType* T = E->BottomType() != nullptr ? E->BottomType() : E->PasType();
+  if (T == nullptr) return E->TypeKind() == KT::ktUnknown;
+  return !T->Declared() && !T->PreDefined();
+}
 
 const TReportFilter& ReportFilterSTWA4() { return kSTWA4; }
 const TReportFilter& ReportFilterWARN3() { return kWARN3; }

@@ -82,4 +82,8 @@ bool ElementPassesReportFilter(TAbsBaseElement* Element, TBrvReport Family, std:
 // when it has none; nothing else is changed.
 bool ElementMatchesFilter(TAbsBaseElement* Element, const TReportFilter& Filter);
 
+// E is typed by a type known only by name (no declaration was found for it):
+// it may be a managed type.
+bool TypeNotKnown(const TAbsBaseElement* E);
+
 }  // namespace korvane

@@ -314,6 +314,13 @@ bool WARN46_SetNotLaterUsed(TAbsBaseElement* Element, TCodeHandler* CH,
   const TAbsSubprog* Sub = SubprogOf(Element);
   if (Sub == nullptr || SubprogHasLabels(Sub)) return false;
   if (Element->HasFlag(TElementFlags::efIsForLoopVar)) return false;
+  // An anonymous method that reads the variable may run after any store.
+  if (const TRefList* All = Element->RefList()) {
+    for (std::int32_t i = 0; i < All->Count(); ++i) {
+      const TRef R = All->GetLocation(i);
+      if (R.Has(KF::kfInAnonymousCode) && R.IsRead()) return false;
+    }
+  }
   TListOfRefListsRef Lists;
   if (!PathLists(Element, CH, Paths, Lists)) return false;
   if (Lists->Count() == 0) return false;
@@ -322,6 +329,13 @@ bool WARN46_SetNotLaterUsed(TAbsBaseElement* Element, TCodeHandler* CH,
     if (Refs == nullptr || Refs->Count() == 0) return false;
     TRef LastSet;
     if (!LastSetUnusedOnPath(*Refs, LastSet) || LastSet.IsUnkParam()) return false;
+    // Setting a reference-counted variable to nil (or one whose type is not
+    // known, and may be one, or a procedural type, which may be a reference
+    // to an anonymous method) releases what it holds: a store made for its
+    // effect.
+    if (LastSet.IsSetToNil() && (Element->IsManaged() || TypeNotKnown(Element) ||
+                                 Element->TypeKind() == TPascalKindOfType::ktProceduralType))
+      return false;
   }
   return true;
 }

@@ -85,6 +85,12 @@ const TCase kCases[] = {
     // A var argument handed on to an event may be read there; what a var
     // or out parameter hands back is no store the caller must use.
     {"var_event", "VarEvent.dpr", {"WARN5", "WARN46"}},
+    // Nil given last to a reference-counted variable releases what it
+    // holds.
+    {"nil_release", "NilRelease.dpr", {"WARN46"}},
+    // An anonymous method that reads a variable may run after any store
+    // of it; nil given to a reference to one releases it.
+    {"captured_read", "CapturedRead.dpr", {"WARN46"}},
     // "Never set" is for a variable no path sets; one set on another path or
     // later on the same one is read before set.
     {"never_set", "NeverSet.dpr", {"WARN3", "WARN4", "WARN7", "WARN8"}},

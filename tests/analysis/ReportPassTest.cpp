@@ -121,8 +121,8 @@ const std::vector<TFinding> kVariableAlertFindings = {
     {"Arg : Integer", "Arg: Integer", "WARN8"},
     {"Handed : Integer", "Handed: Integer", "WARN6"},
     // Read inside an anonymous method, set after it: WARN7 does not take
-    // that read, and a variable that is set is no WARN3.
-    {"Later : Integer", "Later: Integer", "WARN46"},
+    // that read, a variable that is set is no WARN3, and the anonymous
+    // method may read what is set after it (no WARN46): no finding.
     {"Last : Integer", "Last: Integer", "WARN46"},
     // A critical section is set without being read on purpose: no WARN5.
     {"CS : TRTLCriticalSection", "CS: TRTLCriticalSection", "WARN46"},
