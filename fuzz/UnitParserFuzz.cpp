@@ -5,9 +5,9 @@
 // file searched: every used unit stays unknown.
 //
 // Option bytes: the compiler; then flags: 1 a project file (.dpr), 2 a
-// package file (.dpk), 4 suppression markers honoured, 8 the predefined
-// declarations of the compiler registered (the simple types, the intrinsic
-// routines and the System members).
+// package file (.dpk), 4 suppression markers honoured, 8 the compiler's own
+// predefined declarations registered (the simple types and the intrinsic
+// routines), 16 all that a real run registers (also the System members).
 //
 // The errors of bad input (EOwnHandledError: loading, preprocessing and
 // syntax errors) are expected; any other exception, a crash, a sanitizer
@@ -29,7 +29,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
   const TDelphiSourceFileType Kind = IsDPR   ? TDelphiSourceFileType::sfProject
                                      : IsDPK ? TDelphiSourceFileType::sfPackage
                                              : TDelphiSourceFileType::sfUnit;
-  TUnitRun& Run = TUnitRun::Begin(Compiler, (Flags & 4) != 0, (Flags & 8) != 0);
+  const TUnitRun::TPredefined Predefined = (Flags & 16) != 0 ? TUnitRun::TPredefined::WithSystem
+                                            : (Flags & 8) != 0 ? TUnitRun::TPredefined::Compiler
+                                                               : TUnitRun::TPredefined::None;
+  TUnitRun& Run = TUnitRun::Begin(Compiler, (Flags & 4) != 0, Predefined);
   TSourceModule& M = Run.NewModule("Fuzzed", Kind);
   RunExpectingOnly<EOwnHandledError>([&] { Run.LoadAndParse(M, In.Text()); });
   return 0;

@@ -337,12 +337,13 @@ TAbsSubprog* DoAddMethod(TPascalIdKind IdKind, std::string_view Name, TPascalTyp
 // ---------------------------------------------------------------------------
 // Entry and scope
 
-void RegisterPredefinedDeclarations(TIdentifierLists& AllIds) {
+void RegisterPredefinedDeclarations(TIdentifierLists& AllIds, bool WithSystemMembers) {
   TPredefinedRegistrationScope Scope(AllIds);
   if (PredefinedNameKeyArray) PredefinedNameKeyArray->Clear();
   CreatePredefinedSimpleTypes();
   CreatePredefinedIntrinsics();
   CreateGenericPlaceholderType();
+  if (!WithSystemMembers) return;
   if (const TDeclareSystemProc Declare = SystemMemberOf(GlobalsCompiler())) Declare();
 }
 

@@ -53,8 +53,11 @@ struct TPredefinedParam {
 // The entry: takes over AllIds' lists, empties PredefinedNameKeyArray and
 // registers the simple types, the intrinsic routines, "T" and the System
 // member of TAnalysisGlobals.Compiler. Raises nothing of its own; an
-// exception of a registration passes to the caller.
-void RegisterPredefinedDeclarations(TIdentifierLists& AllIds);
+// exception of a registration passes to the caller. Without
+// WithSystemMembers only the compiler's own declarations (the simple
+// types, the intrinsic routines, "T") are registered: what code that reads
+// one unit for its grammar alone needs, at a fraction of the cost.
+void RegisterPredefinedDeclarations(TIdentifierLists& AllIds, bool WithSystemMembers = true);
 
 // The registration's hold on a run's lists, for code that registers
 // without the entry or after it (a System member under test): while the

@@ -376,6 +376,24 @@ TEST_F(Registration, EntryRegistersInOrderAndEmptiesTheNameKeyArrayFirst) {
   EXPECT_EQ(PredefinedNameKeyArray->GetSize(), 1024);
 }
 
+// Without the System members only the compiler's own declarations are
+// there: its simple types, its intrinsic routines and "T".
+TEST_F(Registration, WithoutSystemMembersOnlyTheCompilersOwnDeclarations) {
+  EnableSystemMembers(true);
+  Register(CV::D12Win32);
+  ASSERT_NE(Lookup("tobject"), nullptr);
+  Ids->Finalize();
+  Ids->Initialize();
+  RegisterPredefinedDeclarations(*Ids, false);
+  EXPECT_EQ(Lookup("tobject"), nullptr);
+  EXPECT_EQ(Lookup("tinterfacedobject"), nullptr);
+  ASSERT_NE(Lookup("integer"), nullptr);
+  EXPECT_TRUE(Lookup("integer")->PreDefined());
+  ASSERT_NE(Lookup("sizeof"), nullptr);
+  EXPECT_TRUE(Lookup("sizeof")->Intrinsic());
+  EXPECT_EQ(PredefinedGenericPlaceholder, Lookup("t"));
+}
+
 TEST_F(Registration, OldCompilersGetTheTypesOfTheirNearestPlatform) {
   Register(CV::D7);
   EXPECT_EQ(Ids->TypesList->GetNumItems(), 38);  // set 1 and "T"
