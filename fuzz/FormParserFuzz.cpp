@@ -51,7 +51,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
   TFuzzInput In(Data, Size);
   TCompilerVersion Compiler = FuzzCompiler(In.Byte());
   if (Compiler == TCompilerVersion::BP7) Compiler = TCompilerVersion::D4;
-  TUnitRun& Run = TUnitRun::Begin(Compiler, false, TUnitRun::TPredefined::None);
+  TUnitRun& Run = TUnitRun::Begin(Compiler, false, false);
   TSourceModule& M = Run.NewModule("FormUnit", TDelphiSourceFileType::sfUnit);
   // The unit itself must parse: a failure there is a fault of the target.
   if (!RunExpectingOnly<EOwnHandledError>([&] { Run.LoadAndParse(M, kFormUnit); }))

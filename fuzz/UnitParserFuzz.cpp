@@ -7,7 +7,7 @@
 // Option bytes: the compiler; then flags: 1 a project file (.dpr), 2 a
 // package file (.dpk), 4 suppression markers honoured, 8 the compiler's own
 // predefined declarations registered (the simple types and the intrinsic
-// routines), 16 all that a real run registers (also the System members).
+// routines; the System members are the whole-run target's).
 //
 // The errors of bad input (EOwnHandledError: loading, preprocessing and
 // syntax errors) are expected; any other exception, a crash, a sanitizer
@@ -29,10 +29,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
   const TDelphiSourceFileType Kind = IsDPR   ? TDelphiSourceFileType::sfProject
                                      : IsDPK ? TDelphiSourceFileType::sfPackage
                                              : TDelphiSourceFileType::sfUnit;
-  const TUnitRun::TPredefined Predefined = (Flags & 16) != 0 ? TUnitRun::TPredefined::WithSystem
-                                            : (Flags & 8) != 0 ? TUnitRun::TPredefined::Compiler
-                                                               : TUnitRun::TPredefined::None;
-  TUnitRun& Run = TUnitRun::Begin(Compiler, (Flags & 4) != 0, Predefined);
+  TUnitRun& Run = TUnitRun::Begin(Compiler, (Flags & 4) != 0, (Flags & 8) != 0);
   TSourceModule& M = Run.NewModule("Fuzzed", Kind);
   RunExpectingOnly<EOwnHandledError>([&] { Run.LoadAndParse(M, In.Text()); });
   return 0;

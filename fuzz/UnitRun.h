@@ -43,15 +43,12 @@ class TUnitRun {
  public:
   static constexpr std::string_view kFolder = "/korvane-fuzz-none";
 
-  // What of the predefined declarations a run registers: none, the
-  // compiler's own (simple types, intrinsic routines), or all that a real
-  // run registers (also the System members, which cost about twice a small
-  // unit's parse).
-  enum class TPredefined { None, Compiler, WithSystem };
-
-  // The run for the next input, set up as described above.
-  static TUnitRun& Begin(TCompilerVersion Compiler, bool SuppressedLines,
-                         TPredefined Predefined) {
+  // The run for the next input, set up as described above. Predefined:
+  // the compiler's own predefined declarations (the simple types, the
+  // intrinsic routines, "T") are registered; the System members, which a
+  // whole-run target registers, cost about twice a small unit's parse and
+  // are left out.
+  static TUnitRun& Begin(TCompilerVersion Compiler, bool SuppressedLines, bool Predefined) {
     static std::unique_ptr<TUnitRun> Run;
     if (Run && Run->Full()) Run.reset();
     if (!Run) Run = std::make_unique<TUnitRun>();
@@ -118,7 +115,7 @@ class TUnitRun {
            G.StringTableCS->Count() > kMaxInternedTexts;
   }
 
-  void Reset(TCompilerVersion Compiler, bool SuppressedLines, TPredefined Predefined) {
+  void Reset(TCompilerVersion Compiler, bool SuppressedLines, bool Predefined) {
     TAnalysisGlobals& G = *AnalysisGlobals;
     // The modules with their parsers first: they refer to everything else.
     G.SrcModules->FreeModules();
@@ -149,8 +146,7 @@ class TUnitRun {
     FDir = std::make_unique<TDirectiveHandler>("FUZZ", Options.GlobSwitches, "", Results(),
                                                Results(), Results(), Results(),
                                                TStringLocArray::Create(), TStringLocArray::Create());
-    if (Predefined != TPredefined::None)
-      RegisterPredefinedDeclarations(G.AllIds(), Predefined == TPredefined::WithSystem);
+    if (Predefined) RegisterPredefinedDeclarations(G.AllIds(), false);
   }
 
   // The lines as a parse step reads them: written to a fresh stream.

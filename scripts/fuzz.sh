@@ -112,11 +112,6 @@ prepare() {
       esac
       add_seeds "$seeds" '\x00\x00' "${sources[@]}" "${unit_files[@]}"
       add_seeds "$seeds" "\\x05$flags" "$root/tests/fixtures" "${unit_files[@]}"
-      # The unit parser reads the fixtures of real code also with the System
-      # members registered (the slow inputs, so only these).
-      if [ "$name" = unitparser ]; then
-        add_seeds "$seeds" '\x00\x1c' "$root/tests/fixtures/analysis/realcode" "${unit_files[@]}"
-      fi
       # The tokenizer also reads the fixtures across a refill of its buffer.
       if [ "$name" = tokenizer ]; then
         add_seeds "$seeds" '\x00\x08\x40' "$root/tests/fixtures" "${unit_files[@]}"
