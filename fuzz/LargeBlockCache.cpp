@@ -45,15 +45,26 @@ class TLargeBlockCache {
     return std::malloc(Size == 0 ? 1 : Size);
   }
 
+  // When every place is taken, a kept block makes way in turn: a block of
+  // a size that is never asked for again (an array grown once) must not
+  // keep out the sizes every input asks for.
   void Give(void* P) {
     if (P == nullptr) return;
     const std::size_t Size = malloc_usable_size(P);
     if (Size >= kMinKeptSize) {
-      std::lock_guard<std::mutex> Lock(FMutex);
-      if (FCount < kMaxKeptBlocks) {
-        FKept[FCount++] = {P, Size};
-        return;
+      void* Gone = nullptr;
+      {
+        std::lock_guard<std::mutex> Lock(FMutex);
+        if (FCount < kMaxKeptBlocks) {
+          FKept[FCount++] = {P, Size};
+          return;
+        }
+        TKeptBlock& Out = FKept[FNextOut++ % kMaxKeptBlocks];
+        Gone = Out.Block;
+        Out = {P, Size};
       }
+      std::free(Gone);
+      return;
     }
     std::free(P);
   }
@@ -62,6 +73,7 @@ class TLargeBlockCache {
   std::mutex FMutex;
   std::array<TKeptBlock, kMaxKeptBlocks> FKept{};
   std::size_t FCount = 0;
+  std::size_t FNextOut = 0;
 };
 
 // Made in static room (operator new would come back here) and never

@@ -104,8 +104,9 @@ class TUnitRun {
  private:
   // The interned texts after which the code handler is made anew: beyond
   // the string tables' first size, every parser's symbol table (indexed by
-  // name key) would grow with them.
-  static constexpr std::int32_t kMaxInternedTexts = TStringTable::kInitialSize;
+  // name key) would grow with them, so the handler goes a little before,
+  // leaving room for the new names of the input that passes the mark.
+  static constexpr std::int32_t kMaxInternedTexts = TStringTable::kInitialSize - 8192;
   // The first batch of blank elements of every pool.
   static constexpr std::int32_t kPoolBatch = 4;
 
