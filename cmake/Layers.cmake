@@ -32,7 +32,9 @@ function(korvane_tests layer lib)
   endif()
   set(exe ${layer}_tests)
   add_executable(${exe} ${sources})
-  target_link_libraries(${exe} PRIVATE ${lib} GTest::gtest GTest::gmock GTest::gtest_main)
+  # A test sets up a run (the analysis globals) whatever its layer.
+  target_link_libraries(${exe} PRIVATE ${lib} korvane_analysis GTest::gtest GTest::gmock
+                        GTest::gtest_main)
   target_include_directories(${exe} PRIVATE ${CMAKE_SOURCE_DIR}/tests)
   target_compile_definitions(${exe} PRIVATE
     KORVANE_FIXTURES_DIR="${CMAKE_SOURCE_DIR}/tests/fixtures"
@@ -51,24 +53,3 @@ if(NOT DEFINED KORVANE_CORPUS_DIR)
     get_filename_component(KORVANE_CORPUS_DIR ${CMAKE_SOURCE_DIR}/../shared/corpus ABSOLUTE)
   endif()
 endif()
-
-# Links every static library of the group to every other one.
-function(korvane_link_group)
-  set(statics)
-  foreach(t ${ARGN})
-    get_target_property(kind ${t} TYPE)
-    if(kind STREQUAL "STATIC_LIBRARY")
-      list(APPEND statics ${t})
-    endif()
-  endforeach()
-  list(LENGTH statics n)
-  foreach(t ${statics})
-    # Repeat the group on link lines often enough to resolve every cycle.
-    set_property(TARGET ${t} PROPERTY LINK_INTERFACE_MULTIPLICITY ${n})
-    foreach(o ${statics})
-      if(NOT t STREQUAL o)
-        target_link_libraries(${t} PUBLIC ${o})
-      endif()
-    endforeach()
-  endforeach()
-endfunction()

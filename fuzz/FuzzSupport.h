@@ -12,7 +12,7 @@
 #include <string_view>
 
 #include "engine/analysis/AnalysisGlobals.h"
-#include "engine/source/DelphiUtils.h"
+#include "engine/core/DelphiUtils.h"
 
 namespace korvane::fuzz {
 

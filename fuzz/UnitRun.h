@@ -23,7 +23,7 @@
 
 #include "engine/analysis/AnalysisGlobals.h"
 #include "engine/analysis/CodeHandler.h"
-#include "engine/analysis/CodeStructures.h"
+#include "engine/parser/CodeStructures.h"
 #include "engine/core/StringTable.h"
 #include "engine/parser/ExpressionManager.h"
 #include "engine/predef/PredefinedRegistration.h"
@@ -35,7 +35,7 @@
 #include "engine/source/SourceModule.h"
 #include "engine/source/SourceModuleList.h"
 #include "engine/symbols/ObjectPools.h"
-#include "engine/symbols/SourceTextUtils.h"
+#include "engine/source/SourceTextUtils.h"
 
 namespace korvane::fuzz {
 

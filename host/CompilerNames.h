@@ -5,7 +5,7 @@
 #include <optional>
 #include <string_view>
 
-#include "engine/source/DelphiUtils.h"
+#include "engine/core/DelphiUtils.h"
 
 namespace lvx {
 

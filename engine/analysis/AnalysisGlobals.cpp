@@ -7,8 +7,6 @@
 
 namespace korvane {
 
-TAnalysisGlobals* AnalysisGlobals = nullptr;
-
 TAnalysisGlobals::TAnalysisGlobals()
     : ExcludedReportDirs(TAutoStringList::Create()),
       ExcludedSearchDirs(TAutoStringList::Create()),

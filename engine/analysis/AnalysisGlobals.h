@@ -8,6 +8,10 @@
 // library-wide variable AnalysisGlobals (nullptr between runs). The code
 // handler creates it at the start of a run, fills the settings before
 // parsing and frees it at the end; it is the only writer of the variable.
+// The layers below the analysis layer read the run only through their doors
+// (engine/symbols/SymbolRun.h, engine/source/SourceRun.h,
+// engine/parser/ParserRun.h), which is why the variable is defined with the
+// lowest of them.
 //
 // Besides the settings it owns the run's identifier lists (AllIds), the
 // interface GUIDs found in the sources, the duplicate-statement list, the
@@ -23,12 +27,12 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/analysis/StringLocArray.h"
+#include "engine/source/StringLocArray.h"
 #include "engine/core/AutoStringList.h"
 #include "engine/core/GuidObject.h"
 #include "engine/core/SrcLoc.h"
 #include "engine/core/StringTable.h"
-#include "engine/source/DelphiUtils.h"
+#include "engine/core/DelphiUtils.h"
 #include "engine/source/IncludeFileCache.h"
 #include "engine/source/ParserOptions.h"
 #include "engine/symbols/IdList.h"

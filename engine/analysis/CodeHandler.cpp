@@ -15,7 +15,7 @@
 #include "engine/parser/ApiBufferRoutines.h"
 #include "engine/parser/CodeParser.h"
 #include "engine/parser/ExprTokens.h"
-#include "engine/parser/GuidCollector.h"
+#include "engine/parser/Expression.h"
 #include "engine/parser/NumEvaluator.h"
 #include "engine/parser/SymbolTable.h"
 #include "engine/predef/PredefinedRegistration.h"
@@ -32,7 +32,7 @@
 #include "engine/symbols/Module.h"
 #include "engine/symbols/ObjectPools.h"
 #include "engine/symbols/Predefined.h"
-#include "engine/symbols/SourceTextUtils.h"
+#include "engine/source/SourceTextUtils.h"
 #include "engine/symbols/Subprograms.h"
 #include "engine/symbols/SymbolRun.h"
 
@@ -85,25 +85,27 @@ std::string WithoutLeadingSemicolon(std::string S) {
 
 // --- What the symbol model and the parser ask of the run ----------------------
 
-TIdentifierLists* RunIdentifierLists() {
-  return AnalysisGlobals ? &AnalysisGlobals->AllIds() : nullptr;
-}
-
 ISourceModuleEntry* RunModuleEntry(TModIndex Module) {
   if (!AnalysisGlobals || !AnalysisGlobals->SrcModules) return nullptr;
   return AnalysisGlobals->SrcModules->GetEntry(Module);
 }
 
-bool RunModuleImplementationLine(TModIndex Module, TExpandedLine& Line) {
+bool AnswerImplementationLine(TModIndex Module, TExpandedLine& Line) {
   const ISourceModuleEntry* entry = RunModuleEntry(Module);
   if (!entry) return false;
   Line = entry->GetImplementationLine();
   return true;
 }
 
-std::string RunLocToUnitFileName(TLoc Loc) { return LocToUnitFileName(Loc); }
+std::string AnswerLocToUnitFileName(TLoc Loc) { return LocToUnitFileName(Loc); }
 
-bool RunModuleLOC(TModIndex Module, TExpandedLine Start, TExpandedLine Stop, std::int32_t& LOC) {
+bool AnswerModuleName(TModIndex Module, std::string& Name) {
+  if (!AnalysisGlobals || !AnalysisGlobals->SrcModules) return false;
+  Name = ModuleIndexToName(Module);
+  return true;
+}
+
+bool AnswerModuleLOC(TModIndex Module, TExpandedLine Start, TExpandedLine Stop, std::int32_t& LOC) {
   ISourceModuleEntry* entry = RunModuleEntry(Module);
   const TSourceModule* module = entry ? entry->GetSourceModule() : nullptr;
   if (!module) return false;
@@ -111,16 +113,10 @@ bool RunModuleLOC(TModIndex Module, TExpandedLine Start, TExpandedLine Stop, std
   return true;
 }
 
-const TDynPointerArray* RunModuleInterfacedIds(TModIndex Module) {
+const TDynPointerArray* AnswerModuleInterfacedIds(TModIndex Module) {
   ISourceModuleEntry* entry = RunModuleEntry(Module);
   const TSourceModule* module = entry ? entry->GetSourceModule() : nullptr;
   return module ? module->InterfacedIds().get() : nullptr;
-}
-
-// Keeps an interface GUID the parser met in the active run's list.
-void RunGuidFound(const TGuid& Guid, TLoc Loc) {
-  if (AnalysisGlobals)
-    AnalysisGlobals->GuidObjs.push_back(std::make_unique<TGuidObject>(Guid, Loc));
 }
 
 // The hooks through which the symbol model, the parser and the source
@@ -128,22 +124,22 @@ void RunGuidFound(const TGuid& Guid, TLoc Loc) {
 // never depends on what an earlier user of the process left installed.
 void InstallRunHooks() {
   TSymbolRunHooks symbolHooks;
-  symbolHooks.AllIds = &RunIdentifierLists;
-  symbolHooks.ImplementationLine = &RunModuleImplementationLine;
-  symbolHooks.LocToUnitFileName = &RunLocToUnitFileName;
+  symbolHooks.ImplementationLine = &AnswerImplementationLine;
+  symbolHooks.LocToUnitFileName = &AnswerLocToUnitFileName;
+  symbolHooks.ModuleLOC = &AnswerModuleLOC;
+  symbolHooks.ModuleName = &AnswerModuleName;
   SetSymbolRunHooks(symbolHooks);
 
-  TSubprogHooks subprogHooks;
-  subprogHooks.ModuleLOC = &RunModuleLOC;
-  SetSubprogHooks(subprogHooks);
-
-  SetModuleInterfacedIdsFunc(&RunModuleInterfacedIds);
-  SetGuidFoundProc(&RunGuidFound);
+  SetModuleInterfacedIdsFunc(&AnswerModuleInterfacedIds);
   TCodeParser::RegisterFactory();
   InstallPredefinedHooks();
 
   static std::once_flag debugTextsOnce;
-  std::call_once(debugTextsOnce, [] { InstallElementDebugTexts(); });
+  std::call_once(debugTextsOnce, [] {
+    InstallElementDebugTexts();
+    SetExpressionDebugTextFunc(
+        [](const TBaseExpression* X) { return X->RawStringsToString(); });
+  });
 }
 
 }  // namespace
@@ -206,7 +202,6 @@ TCodeHandler::~TCodeHandler() {
   // The modules go with the globals; the pooled elements after them, since
   // the modules' parsers may still look at elements while they are freed.
   AnalysisGlobals = nullptr;
-  SetGuidFoundProc(nullptr);
   FGlobals.reset();
   ReleaseObjectPools();
   ClearPredefinedReferences();

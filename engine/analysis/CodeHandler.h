@@ -21,8 +21,8 @@
 #include <string_view>
 
 #include "engine/analysis/AnalysisGlobals.h"
-#include "engine/analysis/CodeStructures.h"
-#include "engine/analysis/StringLocArray.h"
+#include "engine/parser/CodeStructures.h"
+#include "engine/source/StringLocArray.h"
 #include "engine/core/AutoStringList.h"
 #include "engine/core/Dictionary.h"
 #include "engine/parser/ExpressionManager.h"

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "engine/analysis/CodeHandler.h"
-#include "engine/analysis/CodeStructures.h"
+#include "engine/parser/CodeStructures.h"
 #include "engine/core/Exceptions.h"
 #include "engine/symbols/Predefined.h"
 #include "engine/symbols/RefList.h"

@@ -1,10 +1,10 @@
 // The checks the control structures decide about themselves, the coverage
-// and reference tests of case structures, the lookups over the structure
-// lists and the debugging listing of the structure tree.
+// and reference tests of case structures and the lookups over the structure
+// lists.
 #include <cinttypes>
 #include <cstdio>
 
-#include "engine/analysis/CodeStructures.h"
+#include "engine/parser/CodeStructures.h"
 #include "engine/analysis/UsageInSub.h"
 #include "engine/core/AutoStringList.h"
 #include "engine/core/StringUtils.h"
@@ -14,21 +14,13 @@
 #include "engine/symbols/ElementUtils.h"
 #include "engine/symbols/PascalType.h"
 #include "engine/symbols/RefList.h"
-#include "engine/symbols/SourceTextUtils.h"
+#include "engine/source/SourceTextUtils.h"
 #include "engine/symbols/Subprograms.h"
 #include "engine/symbols/Variables.h"
 
 namespace korvane {
 
 namespace {
-
-std::string Spaces(int Indent) { return std::string(static_cast<std::size_t>(std::max(0, Indent)), ' '); }
-
-void Line(TStringList& SL, int Indent, std::string_view Text) {
-  SL.Add(Spaces(Indent) + std::string(Text));
-}
-
-std::string ElementName(const TAbsElement* E) { return E != nullptr ? E->Name() : "nil"; }
 
 // The structure at index I of a structure list.
 TStructure* StructureAt(const IQuorList& List, std::int32_t I) {
@@ -79,111 +71,6 @@ bool RefListHasLocWithin(const TRefList* RefList, const TLoc& From, const TLoc& 
 }
 
 }  // namespace
-
-// --- Debugging listing --------------------------------------------------------
-
-void TBlock::DebugDisplay(TStringList& SL, int Indent) const {
-  Line(SL, Indent, "ID=" + std::to_string(FID));
-  if (FStartLoc.Line != -1) Line(SL, Indent, "Start: " + LocDisplayText(FStartLoc));
-  if (FStopLoc.Line != -1) Line(SL, Indent, "Stop: " + LocDisplayText(FStopLoc));
-  Line(SL, Indent, "NumStatements: " + std::to_string(NumStatements()));
-}
-
-void TStrucBlock::DebugDisplay(TStringList& SL, int Indent) const {
-  TBlock::DebugDisplay(SL, Indent);
-  if (FStructure != nullptr && FStructure->IsCaseLabel()) return;
-  Line(SL, Indent, "ParentBlock:");
-  if (FParentBlock != nullptr) FParentBlock->TBlock::DebugDisplay(SL, Indent + 2);
-}
-
-const char* TStructure::ClassName() const {
-  switch (StructureClass()) {
-    case TStructureClass::scStructure:
-      return "TStructure";
-    case TStructureClass::scCondStructure:
-      return "TCondStructure";
-    case TStructureClass::scIfStructure:
-      return "TIfStructure";
-    case TStructureClass::scCaseStructure:
-      return "TCaseStructure";
-    case TStructureClass::scCaseLabel:
-      return "TCaseLabel";
-    case TStructureClass::scLoopStructure:
-      return "TLoopStructure";
-    case TStructureClass::scForStructure:
-      return "TForStructure";
-    case TStructureClass::scWhileStructure:
-      return "TWhileStructure";
-    case TStructureClass::scRepeatStructure:
-      return "TRepeatStructure";
-    case TStructureClass::scTryStructure:
-      return "TTryStructure";
-    case TStructureClass::scExceptionHandler:
-      return "TExceptionHandler";
-  }
-  return "TStructure";
-}
-
-void TStructure::DebugDisplay(TStringList& SL, int Indent) const {
-  if (!IsCaseLabel()) {
-    char Addr[32];
-    std::snprintf(Addr, sizeof Addr, "%p", static_cast<const void*>(this));
-    Line(SL, Indent, std::string(ClassName()) + " " + Addr + " " + LocDisplayText(FStartLoc));
-    Line(SL, Indent, "Level: " + std::to_string(FLevel));
-  }
-  Line(SL, Indent, "Start: " + LocDisplayText(FStartLoc));
-  Line(SL, Indent, "Stop: " + LocDisplayText(FStopLoc));
-  Line(SL, Indent, "MainBlock:");
-  FMainBlock->DebugDisplay(SL, Indent + 2);
-}
-
-void TCondStructure::DebugDisplay(TStringList& SL, int Indent) const {
-  TStructure::DebugDisplay(SL, Indent);
-  Line(SL, Indent, "ElseBlock:");
-  if (FElseBlock != nullptr) FElseBlock->DebugDisplay(SL, Indent + 2);
-  if (!IsCaseLabel()) Line(SL, Indent, std::string("CoversAllValues: ") + (CoversAllValues() ? "1" : "0"));
-}
-
-void TForStructure::DebugDisplay(TStringList& SL, int Indent) const {
-  TCondStructure::DebugDisplay(SL, Indent);
-  Line(SL, Indent, "LoopVariable=" + ElementName(LoopVariable));
-  Line(SL, Indent, std::string("LoopsAtLeastOnce=") + (LoopsAtLeastOnce() ? "1" : "0"));
-  Line(SL, Indent, std::string("LoopVariableUsed=") + (LoopVariableUsed() ? "1" : "0"));
-}
-
-void TTryStructure::DebugDisplay(TStringList& SL, int Indent) const {
-  TCondStructure::DebugDisplay(SL, Indent);
-  Line(SL, Indent, "ExceptLoc=" + LocDisplayText(ExceptLoc()));
-  Line(SL, Indent, "FinallyLoc=" + LocDisplayText(FinallyLoc()));
-  for (std::size_t I = 0; I < FExceptionHandlers.size(); ++I) {
-    const TExceptionHandler& H = *FExceptionHandlers[I];
-    Line(SL, Indent,
-         "ExceptionHandlers[" + std::to_string(I) + "]=" + H.Name + " " +
-             LocDisplayText(H.StartLoc()) + " " + LocDisplayText(H.StopLoc()) +
-             " MB.Start=" + LocDisplayText(H.MainBlock()->StartLoc()) +
-             " MB.Stop=" + LocDisplayText(H.MainBlock()->StopLoc()) +
-             " CatchesAll=" + (H.CatchesAll ? "1" : "0"));
-  }
-}
-
-void TCaseStructure::DebugDisplay(TStringList& SL, int Indent) const {
-  TCondStructure::DebugDisplay(SL, Indent);
-  Line(SL, Indent, "SelectorType: " + ElementName(SelectorType));
-  for (std::size_t I = 0; I < FCaseLabels.size(); ++I) {
-    SL.Add("");
-    Line(SL, Indent, "CaseLabel[" + std::to_string(I) + "]:");
-    FCaseLabels[I]->DebugDisplay(SL, Indent + 2);
-  }
-}
-
-void TCaseLabel::DebugDisplay(TStringList& SL, int Indent) const {
-  TCondStructure::DebugDisplay(SL, Indent);
-  if (Empty) Line(SL, Indent, "Empty=1");
-  for (std::size_t I = 0; I < CaseListsLow.size(); ++I) {
-    Line(SL, Indent, "CaseListsLow[" + std::to_string(I) + "]=" + ElementName(CaseListsLow[I]));
-    Line(SL, Indent, "CaseListsHigh[" + std::to_string(I) + "]=" + ElementName(CaseListsHigh[I]));
-  }
-}
 
 // --- Checks of loops, ifs and tries ---------------------------------------------
 

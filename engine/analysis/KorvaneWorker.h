@@ -15,7 +15,7 @@
 
 #include "engine/analysis/LineWriter.h"
 #include "engine/analysis/ProjectAnalyzer.h"
-#include "engine/source/DelphiUtils.h"
+#include "engine/core/DelphiUtils.h"
 #include "shared/AnalyzerOptions.h"
 
 namespace korvane {

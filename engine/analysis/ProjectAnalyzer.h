@@ -19,7 +19,7 @@
 #include "engine/core/LocList.h"
 #include "engine/core/QuorList.h"
 #include "engine/core/SrcLoc.h"
-#include "engine/source/DelphiUtils.h"
+#include "engine/core/DelphiUtils.h"
 #include "engine/source/ReportCodes.h"
 #include "shared/AnalyzerOptions.h"
 

@@ -6,7 +6,7 @@
 #include "engine/analysis/AnalysisGlobals.h"
 #include "engine/analysis/CodeHandler.h"
 #include "engine/analysis/CodePaths.h"
-#include "engine/analysis/CodeStructures.h"
+#include "engine/parser/CodeStructures.h"
 #include "engine/core/Exceptions.h"
 #include "engine/core/Utf16.h"
 #include "engine/parser/Expression.h"

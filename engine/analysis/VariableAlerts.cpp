@@ -1,7 +1,7 @@
 #include "engine/analysis/VariableAlerts.h"
 
 #include "engine/analysis/AnalysisGlobals.h"
-#include "engine/analysis/CodeStructures.h"
+#include "engine/parser/CodeStructures.h"
 #include "engine/analysis/ReportFilter.h"
 #include "engine/analysis/UsageInSub.h"
 #include "engine/core/StringTable.h"

@@ -1,15 +1,15 @@
 #include "engine/parser/AbstractParser.h"
 
-#include "engine/analysis/AnalysisGlobals.h"
 #include "engine/core/Exceptions.h"
 #include "engine/core/Utf16.h"
 #include "engine/parser/ParserContext.h"
+#include "engine/parser/ParserRun.h"
 #include "engine/source/LocationTexts.h"
 
 namespace korvane {
 
 TCompilerVersion ParsingCompiler() {
-  return AnalysisGlobals != nullptr ? AnalysisGlobals->Compiler : TCompilerVersion::D12OSXARM64;
+  return RunCompiler();
 }
 
 std::string SyntaxErrorLine(std::int32_t ErrorNo, TLoc Loc, std::string_view TokenText) {
@@ -85,11 +85,12 @@ void TAbstractParser::TakeToken(TToken Token, TCodeKind Keyword, const std::stri
     FContext->SetLastIdLoc(Location());
 
   std::int32_t Key = -1;
-  if (Token == TToken::toSymbol && !IsNonOperatorKeyword(Keyword) && AnalysisGlobals != nullptr &&
-      AnalysisGlobals->StringTable != nullptr) {
-    FTokenText.assign(T);
-    for (char& C : FTokenText) C = AsciiLower(C);
-    Key = AnalysisGlobals->StringTable->AddString(FTokenText);
+  if (Token == TToken::toSymbol && !IsNonOperatorKeyword(Keyword)) {
+    if (TStringTable* Table = RunStringTable()) {
+      FTokenText.assign(T);
+      for (char& C : FTokenText) C = AsciiLower(C);
+      Key = Table->AddString(FTokenText);
+    }
   }
   FContext->SetCurrStringKey(Key);
 

@@ -22,7 +22,7 @@
 
 #include "engine/core/EnumSet.h"
 #include "engine/core/SrcLoc.h"
-#include "engine/source/DelphiUtils.h"
+#include "engine/core/DelphiUtils.h"
 #include "engine/source/ReservedWords.h"
 #include "engine/source/StatementBuffer.h"
 #include "engine/source/Tokenizer.h"

@@ -5,9 +5,9 @@
 #include <string_view>
 #include <unordered_map>
 
-#include "engine/analysis/AnalysisGlobals.h"
 #include "engine/core/StringTable.h"
 #include "engine/core/Utf16.h"
+#include "engine/parser/ParserRun.h"
 #include "engine/symbols/Element.h"
 #include "engine/symbols/Predefined.h"
 #include "engine/symbols/Subprograms.h"
@@ -442,8 +442,7 @@ void RegisterApiBufferRoutineNames(TStringTable& Table) {
 }
 
 void RegisterApiBufferRoutineNames() {
-  if (AnalysisGlobals && AnalysisGlobals->StringTable)
-    RegisterApiBufferRoutineNames(*AnalysisGlobals->StringTable);
+  if (TStringTable* Table = RunStringTable()) RegisterApiBufferRoutineNames(*Table);
 }
 
 void ClearApiBufferRoutineNames() { Entries().clear(); }

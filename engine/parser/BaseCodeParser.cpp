@@ -1,9 +1,9 @@
 #include "engine/parser/BaseCodeParser.h"
 
-#include "engine/analysis/AnalysisGlobals.h"
 #include "engine/core/Exceptions.h"
 #include "engine/core/Utf16.h"
 #include "engine/parser/ParserContext.h"
+#include "engine/parser/ParserRun.h"
 #include "engine/parser/ParserStacks.h"
 #include "engine/parser/SymbolFinder.h"
 #include "engine/source/NamespaceHandler.h"
@@ -101,9 +101,8 @@ void TBaseCodeParser::ParseForUses(std::istream* ASource, bool Intf, bool IsDPR,
     if (Qualified) RequireCompiler(TCompilerVersion::D7);
     // A unit without a dotted name has no namespace of its own: it does not
     // inherit the one of the unit parsed before it.
-    if (K == TCodeKind::sUnit && AnalysisGlobals != nullptr &&
-        AnalysisGlobals->NamespaceHandler != nullptr)
-      AnalysisGlobals->NamespaceHandler->SetCurrentUnitDefaultNamespace(
+    if (TNamespaceHandler* NS = K == TCodeKind::sUnit ? RunNamespaceHandler() : nullptr)
+      NS->SetCurrentUnitDefaultNamespace(
           Qualified ? TNamespaceHandler::ExtractUnitNamespace(Name) : std::string());
   }
 
@@ -158,11 +157,11 @@ bool TBaseCodeParser::ParseUsesItem(bool IsContains) {
   if (TNamespaceHandler::IsQualifiedName(Name) && ParsingCompiler() < TCompilerVersion::D7)
     RaiseSyntaxError(15);
 
-  if (AnalysisGlobals != nullptr && AnalysisGlobals->OldUnitAliases != nullptr &&
-      AnalysisGlobals->NewUnitAliases != nullptr) {
-    const std::int32_t I = AnalysisGlobals->OldUnitAliases->IndexOf(Name);
-    if (I >= 0 && I < AnalysisGlobals->NewUnitAliases->GetCount())
-      Name = AnalysisGlobals->NewUnitAliases->Get(I);
+  const IAutoStringList OldAliases = RunOldUnitAliases();
+  const IAutoStringList NewAliases = RunNewUnitAliases();
+  if (OldAliases != nullptr && NewAliases != nullptr) {
+    const std::int32_t I = OldAliases->IndexOf(Name);
+    if (I >= 0 && I < NewAliases->GetCount()) Name = NewAliases->Get(I);
   }
 
   const std::string LineText = std::to_string(Location().Line);
@@ -217,8 +216,9 @@ bool TBaseCodeParser::ParseUsesItem(bool IsContains) {
 }
 
 void TBaseCodeParser::ResolveUses(const IAutoStringList& Uses, const IAutoStringList& Lines) {
-  if (AnalysisGlobals == nullptr || AnalysisGlobals->SrcModules == nullptr) return;
-  const TSourceModuleList& Modules = *AnalysisGlobals->SrcModules;
+  const TSourceModuleList* RunModules = RunSrcModules();
+  if (RunModules == nullptr) return;
+  const TSourceModuleList& Modules = *RunModules;
   for (std::int32_t I = 0; I < Uses->GetCount(); ++I) {
     const std::string& Name = Uses->Get(I);
     for (std::int32_t M = 0; M < Modules.Count(); ++M) {
@@ -254,8 +254,7 @@ void TBaseCodeParser::ParseImplementation(std::istream* ASource) {
 void TBaseCodeParser::ParseMainLoop(bool StopAtImplementation) {
   TParserContext& C = *FContext;
   auto Progress = [&](std::int32_t Line) {
-    if (AnalysisGlobals != nullptr && AnalysisGlobals->UpdateCounterProc)
-      AnalysisGlobals->UpdateCounterProc(Line + 1, Line - FOldCurrLine);
+    RunUpdateCounter(Line + 1, Line - FOldCurrLine);
     FOldCurrLine = Line;
   };
   while (C.CurrToken() != TToken::toEndOfFile) {

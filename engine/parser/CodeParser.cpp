@@ -1,6 +1,5 @@
 #include "engine/parser/CodeParser.h"
 
-#include "engine/analysis/AnalysisGlobals.h"
 #include "engine/core/Utf16.h"
 #include "engine/parser/ObjectHandler.h"
 #include "engine/parser/OverloadedCalls.h"

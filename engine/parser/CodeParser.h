@@ -33,8 +33,8 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/analysis/CodeStructures.h"
-#include "engine/analysis/StringLocArray.h"
+#include "engine/parser/CodeStructures.h"
+#include "engine/source/StringLocArray.h"
 #include "engine/core/AutoList.h"
 #include "engine/core/AutoStringList.h"
 #include "engine/core/DynArr.h"

@@ -16,13 +16,13 @@
 // body keeps the enclosing body's values and gives them back at its end.
 #include <string>
 
-#include "engine/analysis/AnalysisGlobals.h"
 #include "engine/core/StringUtils.h"
 #include "engine/core/Utf16.h"
 #include "engine/parser/CodeParser.h"
 #include "engine/parser/CodeParserMembersSupport.h"
 #include "engine/parser/ObjectHandler.h"
 #include "engine/parser/ParserContext.h"
+#include "engine/parser/ParserRun.h"
 #include "engine/parser/RefRegistrator.h"
 #include "engine/parser/SymbolFinder.h"
 #include "engine/symbols/IdList.h"
@@ -109,12 +109,11 @@ void FixUpPointersTo(TPascalType* Typ, TRefRegistrator& Registrator) {
 
 // The case-sensitive text of a constant's value; empty when none was kept.
 std::string ConstantValueText(const TAbsBaseElement* E) {
-  if (E == nullptr || !E->IsExactlyConstant() || AnalysisGlobals == nullptr ||
-      AnalysisGlobals->StringTableCS == nullptr)
-    return {};
+  const TStringTable* Table = RunStringTableCS();
+  if (E == nullptr || !E->IsExactlyConstant() || Table == nullptr) return {};
   const std::int32_t Key = static_cast<const TPascalConstant*>(E)->ValueKey();
-  if (Key < 0 || Key >= AnalysisGlobals->StringTableCS->Count()) return {};
-  return AnalysisGlobals->StringTableCS->GetString(Key);
+  if (Key < 0 || Key >= Table->Count()) return {};
+  return Table->GetString(Key);
 }
 
 // The type's name without the generic part ("IList<T>" gives "IList").
@@ -1008,8 +1007,8 @@ void TCodeParser::ParseInterfaceType(TPascalType* Typ, bool IsDispInterface) {
 void TCodeParser::AddMethodResolution(TPascalType* Typ, std::string_view InterfaceName,
                                       std::string_view MethodName,
                                       std::string_view ImplementingName, bool IsFunction) {
-  if (Typ == nullptr || AnalysisGlobals == nullptr || AnalysisGlobals->StringTable == nullptr)
-    return;
+  const TStringTable* Table = RunStringTable();
+  if (Typ == nullptr || Table == nullptr) return;
   TPascalType* Intf = nullptr;
   for (std::int32_t I = 0; I < Typ->NumInterfaces() && Intf == nullptr; ++I) {
     TPascalType* T = Typ->InterfaceItem(I);
@@ -1019,7 +1018,7 @@ void TCodeParser::AddMethodResolution(TPascalType* Typ, std::string_view Interfa
       Intf = T;
   }
   if (Intf == nullptr) return;
-  const std::int32_t Key = AnalysisGlobals->StringTable->GetKey(MethodName);
+  const std::int32_t Key = Table->GetKey(MethodName);
   TIdentifierLists* Ids = RunAllIds();
   if (Key < 0 || Ids == nullptr) return;
   const TIdList* List = IsFunction ? Ids->StrucFuncsList.get() : Ids->StrucProcsList.get();
@@ -1035,13 +1034,13 @@ void TCodeParser::AddMethodResolution(TPascalType* Typ, std::string_view Interfa
 
 void TCodeParser::ApplyMethodResolutions(TPascalType* Typ) {
   TIdentifierLists* Ids = RunAllIds();
-  if (Typ == nullptr || Ids == nullptr || FMethodResolutions == nullptr ||
-      AnalysisGlobals == nullptr || AnalysisGlobals->StringTable == nullptr)
+  const TStringTable* Table = RunStringTable();
+  if (Typ == nullptr || Ids == nullptr || FMethodResolutions == nullptr || Table == nullptr)
     return;
   for (std::int32_t R = 0; R < FMethodResolutions->GetCount(); ++R) {
     auto* IntfMethod = static_cast<TAbsElement*>(FMethodResolutions->GetObject(R));
     if (IntfMethod == nullptr) continue;
-    const std::int32_t Key = AnalysisGlobals->StringTable->GetKey(FMethodResolutions->Get(R));
+    const std::int32_t Key = Table->GetKey(FMethodResolutions->Get(R));
     if (Key < 0) continue;
     const bool IsFunction = IntfMethod->IsExactlyStrucFunction();
     const TIdList* List = IsFunction ? Ids->StrucFuncsList.get() : Ids->StrucProcsList.get();

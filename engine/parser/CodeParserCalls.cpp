@@ -13,12 +13,12 @@
 #include <string>
 #include <string_view>
 
-#include "engine/analysis/AnalysisGlobals.h"
 #include "engine/core/Utf16.h"
 #include "engine/parser/ApiBufferRoutines.h"
 #include "engine/parser/CodeParser.h"
 #include "engine/parser/OverloadedCalls.h"
 #include "engine/parser/ParserContext.h"
+#include "engine/parser/ParserRun.h"
 #include "engine/parser/ParserStacks.h"
 #include "engine/parser/RefRegistrator.h"
 #include "engine/source/LocationTexts.h"
@@ -456,7 +456,7 @@ void TCodeParser::ApplyResolvedOverload(TAbsSubprog* Sub, TOverloadCall* Call,
       Sub->NameKey() == Call->CalledSub()->NameKey()) {
     const std::string FirstName = Call->CalledSub()->Name();
     if (Sub->Name() != FirstName &&
-        !(AnalysisGlobals != nullptr && AnalysisGlobals->SuppressedLines &&
+        !(RunSuppressedLines() &&
           LocIsSuppressedForReport(Loc, lvx::TBrvReport::prInconsistentCase, 1)))
       FStructures.BadCaseElements->AddLocation(FirstName, Loc, Sub);
   }

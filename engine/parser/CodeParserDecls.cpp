@@ -10,16 +10,15 @@
 #include <string>
 #include <vector>
 
-#include "engine/analysis/AnalysisGlobals.h"
 #include "engine/core/Guid.h"
 #include "engine/core/StringUtils.h"
 #include "engine/core/Utf16.h"
 #include "engine/parser/CodeParser.h"
 #include "engine/parser/CodeParserDeclHelpers.h"
 #include "engine/parser/CodeParserMembersSupport.h"
-#include "engine/parser/GuidCollector.h"
 #include "engine/parser/ObjectHandler.h"
 #include "engine/parser/ParserContext.h"
+#include "engine/parser/ParserRun.h"
 #include "engine/parser/RefRegistrator.h"
 #include "engine/parser/SymbolFinder.h"
 #include "engine/source/LocationTexts.h"
@@ -42,7 +41,6 @@ using EC = TElementClass;
 using EF = TElementFlags;
 using CV = TCompilerVersion;
 
-TGuidFoundProc GGuidFoundProc = nullptr;
 
 // The kinds whose base type a type given later sets (arrays, chars,
 // typed files, pointers, sets).
@@ -106,8 +104,6 @@ std::string LowerName(std::string_view S) { return AsciiLowerCase(S); }
 
 }  // namespace
 
-void SetGuidFoundProc(TGuidFoundProc Proc) { GGuidFoundProc = Proc; }
-TGuidFoundProc GuidFoundProc() { return GGuidFoundProc; }
 
 // --- Helpers ------------------------------------------------------------------------
 
@@ -489,16 +485,15 @@ void TCodeParser::ParseConstValue(TPascalConstant* Constant, TAbsTypedElement* E
             Constant->SetPasTypeKind(KT::ktFloat);
         }
         // A value of one literal is kept as its text.
-        if (IsFirst && D::PeekTok(*this) == TToken::toSemicolon && AnalysisGlobals != nullptr &&
-            AnalysisGlobals->StringTableCS != nullptr)
-          Constant->SetValueKey(AnalysisGlobals->StringTableCS->AddString(Lit));
+        if (IsFirst && D::PeekTok(*this) == TToken::toSemicolon)
+          if (TStringTable* Table = RunStringTableCS()) Constant->SetValueKey(Table->AddString(Lit));
       }
       if (D::IsStringLiteral(T) && !Lit.empty()) {
         const TLoc Loc = Location();
         if (LocIsReportable(Loc)) {
-          if (IsGUIDString(Lit) && GGuidFoundProc != nullptr) {
+          if (IsGUIDString(Lit) && RunActive()) {
             TGuid Guid;
-            if (TryStringToGUID(Lit, Guid)) GGuidFoundProc(Guid, Loc);
+            if (TryStringToGUID(Lit, Guid)) RunGuidFound(Guid, Loc);
           }
           if (InResource)
             FStructures.ResourceStringLocs->AddLocation(Lit, Loc);

@@ -19,12 +19,12 @@
 #include <string>
 #include <string_view>
 
-#include "engine/analysis/AnalysisGlobals.h"
 #include "engine/core/Utf16.h"
 #include "engine/parser/CodeParser.h"
 #include "engine/parser/ObjectHandler.h"
 #include "engine/parser/OverloadedCalls.h"
 #include "engine/parser/ParserContext.h"
+#include "engine/parser/ParserRun.h"
 #include "engine/parser/ParserStacks.h"
 #include "engine/parser/RefRegistrator.h"
 #include "engine/parser/SymbolFinder.h"
@@ -698,8 +698,7 @@ bool TCodeParser::UnitNameMatches(std::string_view UnitName, std::string_view Na
       LastDot == std::string_view::npos ? std::string_view() : UnitName.substr(0, LastDot);
   if (SameTextAscii(Name, Short)) {
     if (Namespace.empty()) return true;
-    if (AnalysisGlobals != nullptr && AnalysisGlobals->NamespaceHandler != nullptr &&
-        AnalysisGlobals->NamespaceHandler->IsNameSpace(Namespace))
+    if (const TNamespaceHandler* NS = RunNamespaceHandler(); NS != nullptr && NS->IsNameSpace(Namespace))
       return true;
   }
   if (StartsWithText(Name, "System.") && SameTextAscii(Name.substr(7), Short)) return true;
@@ -708,8 +707,7 @@ bool TCodeParser::UnitNameMatches(std::string_view UnitName, std::string_view Na
 
 TModIndex TCodeParser::UnitQualifierToModIndex(std::string_view Name) {
   if (!FModuleName.empty() && UnitNameMatches(FModuleName, Name)) return FModIndex;
-  const TSourceModuleList* Modules =
-      AnalysisGlobals != nullptr ? AnalysisGlobals->SrcModules.get() : nullptr;
+  const TSourceModuleList* Modules = RunSrcModules();
   for (const IAutoStringList* List : {&FUsesIntf, &FUsesImpl}) {
     if (*List == nullptr) continue;
     for (std::int32_t I = 0; I < (*List)->GetCount(); ++I) {

@@ -7,7 +7,6 @@
 // between the overloads of one name.
 #include <string>
 
-#include "engine/analysis/AnalysisGlobals.h"
 #include "engine/core/AutoList.h"
 #include "engine/core/Utf16.h"
 #include "engine/parser/CodeParser.h"

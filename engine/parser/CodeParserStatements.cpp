@@ -23,7 +23,7 @@
 #include <string>
 #include <string_view>
 
-#include "engine/analysis/CodeStructures.h"
+#include "engine/parser/CodeStructures.h"
 #include "engine/core/Exceptions.h"
 #include "engine/core/StringTable.h"
 #include "engine/core/Utf16.h"

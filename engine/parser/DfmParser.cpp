@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <limits>
 
-#include "engine/analysis/AnalysisGlobals.h"
 #include "engine/core/Exceptions.h"
 #include "engine/core/Utf16.h"
 #include "engine/parser/CodeParser.h"
 #include "engine/parser/ParserContext.h"
+#include "engine/parser/ParserRun.h"
 #include "engine/parser/SymbolFinder.h"
 #include "engine/parser/SymbolTable.h"
 #include "engine/source/LocationTexts.h"
@@ -46,14 +46,14 @@ bool StartsIdentifier(char Ch) {
 // The key of a lower-case text in the run's case-insensitive string table;
 // -1 without a run.
 std::int32_t NameKeyOf(std::string_view LowerText) {
-  TStringTable* T = AnalysisGlobals != nullptr ? AnalysisGlobals->StringTable.get() : nullptr;
+  TStringTable* T = RunStringTable();
   return T != nullptr ? T->AddString(LowerText) : -1;
 }
 
 // The key of a text in the run's case-sensitive string table; 0 (the empty
 // text) without a run.
 std::int32_t ValueKeyOf(std::string_view Text) {
-  TStringTable* T = AnalysisGlobals != nullptr ? AnalysisGlobals->StringTableCS.get() : nullptr;
+  TStringTable* T = RunStringTableCS();
   return T != nullptr ? T->AddString(Text) : 0;
 }
 
@@ -251,8 +251,7 @@ void TDfmParser::Finish() {
 
 void TDfmParser::ReportProgress() {
   const std::int32_t Line = FContext->CurrLine();
-  if (AnalysisGlobals != nullptr && AnalysisGlobals->UpdateCounterProc)
-    AnalysisGlobals->UpdateCounterProc(Line + 1, Line - FOldCurrLine);
+  RunUpdateCounter(Line + 1, Line - FOldCurrLine);
   FOldCurrLine = Line;
 }
 

@@ -6,10 +6,10 @@
 #include <cmath>
 #include <system_error>
 
-#include "engine/analysis/AnalysisGlobals.h"
 #include "engine/core/StringTable.h"
 #include "engine/core/Utf16.h"
 #include "engine/parser/NumEvaluator.h"
+#include "engine/parser/ParserRun.h"
 #include "engine/source/BinaryForm.h"
 #include "engine/source/ReservedWords.h"
 #include "engine/symbols/TypeKinds.h"
@@ -288,8 +288,8 @@ TExprToken ClassifyExprText(std::string_view Text) {
   // 8. Reserved words of the active language level.
   if (IsReservedWord(Text)) return ET::etKeyword;
   // 9. The math-function names.
-  if (AnalysisGlobals && AnalysisGlobals->StringTable) {
-    const std::int32_t Key = AnalysisGlobals->StringTable->GetKey(Text);
+  if (const TStringTable* Table = RunStringTable()) {
+    const std::int32_t Key = Table->GetKey(Text);
     if (IsMathFunctionKey(Key)) return ET::etMathFunc;
   }
   return ET::etSymbol;
@@ -469,7 +469,7 @@ void RemoveNoneTokens(TExprTokenArray& Tokens) {
 // --- The run's value texts -------------------------------------------------------------------
 
 TStringTable& ExprStringTableCS() {
-  if (AnalysisGlobals && AnalysisGlobals->StringTableCS) return *AnalysisGlobals->StringTableCS;
+  if (TStringTable* Table = RunStringTableCS()) return *Table;
   static TStringTable StandIn(true);
   return StandIn;
 }

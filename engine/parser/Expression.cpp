@@ -4,7 +4,6 @@
 #include <cmath>
 #include <limits>
 
-#include "engine/analysis/AnalysisGlobals.h"
 #include "engine/core/AutoStringList.h"
 #include "engine/core/CrashReport.h"
 #include "engine/core/Exceptions.h"
@@ -12,6 +11,7 @@
 #include "engine/core/StringUtils.h"
 #include "engine/core/Utf16.h"
 #include "engine/parser/NumEvaluator.h"
+#include "engine/parser/ParserRun.h"
 #include "engine/source/LocationTexts.h"
 #include "engine/symbols/Element.h"
 #include "engine/symbols/ElementUtils.h"
@@ -192,7 +192,7 @@ std::int16_t TBaseExpression::GetTopParentIndex(std::int16_t IndexInParent) cons
 
 bool TBaseExpression::IsReportableLoc() const {
   if (!IsReported()) return false;
-  if (!AnalysisGlobals || !AnalysisGlobals->SuppressedLines) return true;
+  if (!RunSuppressedLines()) return true;
   return !LocIsSuppressed(FLoc);
 }
 

@@ -5,13 +5,13 @@
 #include <unordered_set>
 #include <utility>
 
-#include "engine/analysis/AnalysisGlobals.h"
 #include "engine/core/AutoStringList.h"
 #include "engine/core/StringUtils.h"
 #include "engine/core/Utf16.h"
 #include "engine/parser/ExprAnalysisHooks.h"
 #include "engine/parser/Expression.h"
 #include "engine/parser/ExpressionManager.h"
+#include "engine/parser/ParserRun.h"
 #include "engine/source/LocationTexts.h"
 #include "engine/symbols/Element.h"
 #include "engine/symbols/ElementCasts.h"
@@ -43,7 +43,7 @@ bool IsAnyFunction(const TAbsElement* E) { return E && E->IsAnyFunction(); }
 
 // --- Run settings ----------------------------------------------------------------------------
 
-bool RunSuppressesLines() { return AnalysisGlobals != nullptr && AnalysisGlobals->SuppressedLines; }
+bool RunSuppressesLines() { return RunSuppressedLines(); }
 
 // The check of the report and section is to be skipped at Loc.
 bool SuppressedFor(TLoc Loc, TBrvReport Report, std::int64_t Section) {

@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <cassert>
 
-#include "engine/analysis/AnalysisGlobals.h"
 #include "engine/core/Utf16.h"
 #include "engine/parser/ExprAnalysisHooks.h"
 #include "engine/parser/Expression.h"
 #include "engine/parser/ExpressionChecks.h"
+#include "engine/parser/ParserRun.h"
 #include "engine/source/LocationTexts.h"
 #include "engine/symbols/Element.h"
 
@@ -206,8 +206,7 @@ std::int32_t TExprManager::NumCommentsByTypeAndLoc(TExprCommentType Typ, TLoc Lo
 
 void TExprManager::UpdateProgress(std::string_view Caption) {
   std::lock_guard<std::mutex> Guard(FProgressLock);
-  if (AnalysisGlobals != nullptr && AnalysisGlobals->UpdateCaptionProc)
-    AnalysisGlobals->UpdateCaptionProc(Caption, std::string_view());
+  RunUpdateCaption(Caption, std::string_view());
 }
 
 void TExprManager::BuildModuleIndex() {
@@ -338,7 +337,7 @@ void TExprManager::ProcessAll(TCodeHandler* CodeHandler) {
 // --- TExprThread ---------------------------------------------------------------------------
 
 TExprThread::TExprThread()
-    : TExprThread(AnalysisGlobals != nullptr ? AnalysisGlobals->ExprManager : nullptr) {}
+    : TExprThread(RunExprManager()) {}
 
 TExprThread::TExprThread(IExprManager AManager) : FExprManager(std::move(AManager)) {}
 

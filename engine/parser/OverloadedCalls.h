@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "engine/core/SrcLoc.h"
-#include "engine/source/DelphiUtils.h"
+#include "engine/core/DelphiUtils.h"
 
 namespace korvane {
 

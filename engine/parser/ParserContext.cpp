@@ -3,12 +3,12 @@
 #include <cassert>
 #include <string>
 
-#include "engine/analysis/AnalysisGlobals.h"
-#include "engine/analysis/CodeStructures.h"
+#include "engine/parser/CodeStructures.h"
 #include "engine/core/Utf16.h"
 #include "engine/parser/AbstractParser.h"
 #include "engine/parser/ExpressionManager.h"
 #include "engine/parser/ExpressionRecorder.h"
+#include "engine/parser/ParserRun.h"
 #include "engine/symbols/Element.h"
 #include "engine/symbols/PascalType.h"
 #include "engine/symbols/Predefined.h"
@@ -362,7 +362,7 @@ void TParserContext::NewStatement(TMajorCodeType AMajorCodeType) {
                        FCurrKeyword != K::sIf && NextKw != K::sEnd &&
                        NextTok != TToken::toSemicolon &&
                        !(NextTok == TToken::toAssignment && CurrIsIdent);
-    if ((AfterBranch || Plain) && AnalysisGlobals != nullptr) ++AnalysisGlobals->NumStatements;
+    if (AfterBranch || Plain) RunCountStatement();
   }
 
   FLastAssigned = nullptr;

@@ -22,7 +22,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "engine/analysis/CodeStructures.h"
+#include "engine/parser/CodeStructures.h"
 #include "engine/core/AutoStringList.h"
 #include "engine/core/DynArr.h"
 #include "engine/core/SrcLoc.h"

@@ -2,12 +2,12 @@
 
 #include <string>
 
-#include "engine/analysis/AnalysisGlobals.h"
 #include "engine/core/LocList.h"
 #include "engine/core/QuorList.h"
 #include "engine/core/StringTable.h"
 #include "engine/core/Utf16.h"
 #include "engine/parser/ParserContext.h"
+#include "engine/parser/ParserRun.h"
 #include "engine/symbols/Element.h"
 #include "engine/symbols/ElementUtils.h"
 #include "engine/symbols/IdList.h"
@@ -70,7 +70,7 @@ std::string KeyText(std::int32_t Key) {
 }
 
 TCompilerVersion CurrentCompiler() {
-  return AnalysisGlobals ? AnalysisGlobals->Compiler : RunCompiler();
+  return RunCompiler();
 }
 
 }  // namespace

@@ -25,7 +25,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/analysis/CodeStructures.h"
+#include "engine/parser/CodeStructures.h"
 #include "engine/core/AutoStringList.h"
 #include "engine/core/SrcLoc.h"
 #include "engine/parser/ParserStacks.h"

@@ -1,11 +1,11 @@
 #include "engine/predef/PredefinedIntrinsics.h"
+#include "engine/parser/ParserRun.h"
 
 #include <array>
 #include <initializer_list>
 #include <span>
 #include <string_view>
 
-#include "engine/analysis/AnalysisGlobals.h"
 #include "engine/predef/PredefinedRegistration.h"
 #include "engine/symbols/Predefined.h"
 #include "engine/symbols/Subprograms.h"
@@ -399,8 +399,7 @@ void CreatePredefinedIntrinsics() {
   // No reference may keep an element of an earlier run, also when this
   // run's table lacks its routine.
   ClearPredefinedRoutines();
-  const TCompilerVersion Compiler =
-      AnalysisGlobals ? AnalysisGlobals->Compiler : TCompilerVersion::BP7;
+  const TCompilerVersion Compiler = RunCompiler();
   const std::uint8_t Bit = TableBit(IntrinsicTableOf(Compiler));
   if (Bit == 0) return;
   for (const TEntry& E : kEntries) {

@@ -12,7 +12,7 @@
 // queries there recognise a call of Exit, Inc or SetLength by identity.
 #include <cstdint>
 
-#include "engine/source/DelphiUtils.h"
+#include "engine/core/DelphiUtils.h"
 
 namespace korvane {
 

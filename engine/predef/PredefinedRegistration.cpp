@@ -6,12 +6,12 @@
 #include <unordered_map>
 #include <vector>
 
-#include "engine/analysis/AnalysisGlobals.h"
 #include "engine/core/Exceptions.h"
 #include "engine/core/StringTable.h"
 #include "engine/core/Utf16.h"
 #include "engine/parser/ExprAnalysisHooks.h"
 #include "engine/parser/ExpressionManager.h"
+#include "engine/parser/ParserRun.h"
 #include "engine/predef/PredefinedIntrinsics.h"
 #include "engine/predef/PredefinedSimpleTypes.h"
 #include "engine/predef/SystemMembers.h"
@@ -152,10 +152,6 @@ class TTypeNameKeys {
 };
 
 TTypeNameKeys GTypeNameKeys;
-
-TCompilerVersion GlobalsCompiler() {
-  return AnalysisGlobals ? AnalysisGlobals->Compiler : TCompilerVersion::BP7;
-}
 
 void AddToList(TIdList* L, TAbsElement* E) {
   // A newly made element is never in a list yet, so appending is what the
@@ -344,7 +340,7 @@ void RegisterPredefinedDeclarations(TIdentifierLists& AllIds, bool WithSystemMem
   CreatePredefinedIntrinsics();
   CreateGenericPlaceholderType();
   if (!WithSystemMembers) return;
-  if (const TDeclareSystemProc Declare = SystemMemberOf(GlobalsCompiler())) Declare();
+  if (const TDeclareSystemProc Declare = SystemMemberOf(RunCompiler())) Declare();
 }
 
 TPredefinedRegistrationScope::TPredefinedRegistrationScope(TIdentifierLists& AllIds) {
@@ -393,7 +389,7 @@ void ResolvePredefinedTypeName(std::string_view TypeName, TPascalType*& Typ,
       break;
     case 6:
       if (SameTextAscii(TypeName, "string")) {
-        const auto C = static_cast<int>(GlobalsCompiler());
+        const auto C = static_cast<int>(RunCompiler());
         Kind = C < static_cast<int>(TCompilerVersion::D2)         ? KT::ktShortString
                : C < static_cast<int>(TCompilerVersion::D2009Win) ? KT::ktAnsiString
                                                                    : KT::ktUnicodeString;
@@ -422,7 +418,7 @@ void ResolvePredefinedTypeName(std::string_view TypeName, TPascalType*& Typ,
   // Names compare by key: an element's key is its lower-cased name in the
   // case-insensitive table, so equal keys are equal names ignoring ASCII
   // case, and a name that was never interned names no type.
-  const TStringTable* Table = AnalysisGlobals ? AnalysisGlobals->StringTable.get() : nullptr;
+  const TStringTable* Table = RunStringTable();
   const std::int32_t Key = Table ? GTypeNameKeys.Get(*Table, TypeName) : -1;
   TPascalType* Found = Key > 0 ? GTypeIndex.Find(*Types, Key) : nullptr;
   if (Found == nullptr) {
@@ -442,10 +438,9 @@ void AddPredefinedConst(std::string_view Name, TPascalKindOfType Kind, bool Intr
   TPascalConstant* C = NewPascalConstant(Name, kSystemLoc, kScope, Kind);
   MarkPredefined(C, Intrinsic);
   if (Owner != nullptr) C->SetOwner(Owner);
-  if (HasValue && AnalysisGlobals != nullptr) {
-    if (AnalysisGlobals->StringTableCS)
-      C->SetValueKey(AnalysisGlobals->StringTableCS->AddString(ValueText));
-    TExprManager* M = AnalysisGlobals->ExprManager.get();
+  if (HasValue && RunActive()) {
+    if (TStringTable* Table = RunStringTableCS()) C->SetValueKey(Table->AddString(ValueText));
+    TExprManager* M = RunExprManager().get();
     if (M != nullptr && !M->SelectedReports().Empty()) {
       M->AddString(ValueText);
       if (TBaseExpression* E =

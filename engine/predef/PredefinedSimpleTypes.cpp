@@ -1,10 +1,10 @@
 #include "engine/predef/PredefinedSimpleTypes.h"
+#include "engine/parser/ParserRun.h"
 
 #include <array>
 #include <initializer_list>
 #include <string_view>
 
-#include "engine/analysis/AnalysisGlobals.h"
 #include "engine/predef/PredefinedRegistration.h"
 #include "engine/symbols/Predefined.h"
 
@@ -222,8 +222,7 @@ std::int32_t SimpleTypeSetOf(TCompilerVersion Compiler) {
 }
 
 void CreatePredefinedSimpleTypes() {
-  const TCompilerVersion Compiler =
-      AnalysisGlobals ? AnalysisGlobals->Compiler : TCompilerVersion::BP7;
+  const TCompilerVersion Compiler = RunCompiler();
   const std::int32_t Set = SimpleTypeSetOf(Compiler);
   // A type the set lacks keeps no element of an earlier run.
   for (const TSimpleType& T : kFullSet) *T.Ref = nullptr;

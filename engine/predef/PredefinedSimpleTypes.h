@@ -6,7 +6,7 @@
 // through which other code recognises a predefined type by identity.
 #include <cstdint>
 
-#include "engine/source/DelphiUtils.h"
+#include "engine/core/DelphiUtils.h"
 
 namespace korvane {
 

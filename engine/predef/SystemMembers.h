@@ -11,7 +11,7 @@
 #include <span>
 #include <string_view>
 
-#include "engine/source/DelphiUtils.h"
+#include "engine/core/DelphiUtils.h"
 
 namespace korvane {
 

@@ -8,7 +8,6 @@
 #include <ostream>
 #include <sstream>
 
-#include "engine/analysis/AnalysisGlobals.h"
 #include "engine/core/PathUtils.h"
 #include "engine/core/StringUtils.h"
 #include "engine/core/Utf16.h"
@@ -18,7 +17,8 @@
 #include "engine/source/BoyerMooreHorspool.h"
 #include "engine/source/IncludeFileCache.h"
 #include "engine/source/LineScan.h"
-#include "engine/symbols/SourceTextUtils.h"
+#include "engine/source/SourceRun.h"
+#include "engine/source/SourceTextUtils.h"
 
 namespace korvane {
 
@@ -218,10 +218,6 @@ bool TCodeLines::ScopedEnums(std::int32_t LineIndex) const {
 
 namespace {
 
-TCompilerVersion RunCompiler() {
-  return AnalysisGlobals ? AnalysisGlobals->Compiler : TCompilerVersion::D12OSXARM64;
-}
-
 bool SlashCommentsKnown(TCompilerVersion Compiler) { return Compiler > TCompilerVersion::D1; }
 
 bool SplitIncludeDirectiveFor(TCompilerVersion Compiler, std::string_view ModuleName,
@@ -326,16 +322,6 @@ bool IsExistingNonRegularFile(std::string_view Path) {
   return !S_ISREG(st.st_mode);
 }
 
-void SendCaption(std::string_view Header, std::string_view Name) {
-  if (AnalysisGlobals && AnalysisGlobals->UpdateCaptionProc)
-    AnalysisGlobals->UpdateCaptionProc(Header, Name);
-}
-
-void SendCounter(std::int32_t Line) {
-  if (AnalysisGlobals && AnalysisGlobals->UpdateCounterProc)
-    AnalysisGlobals->UpdateCounterProc(Line, 0);
-}
-
 // Why a file could not be read, for the messages of include files.
 class EReadFailure : public EKorvaneError {
  public:
@@ -375,13 +361,15 @@ void LoadFile(TLoadRun& Run, std::string_view Path, bool IsInclude);
 
 void SearchStrings(ISourceModuleLink& Module, const TStringList& FileLines,
                    std::string_view Path) {
-  TAnalysisGlobals* g = AnalysisGlobals;
-  if (!g || !g->SearchedStringsRef || !Module.GetReported()) return;
+  const IAutoStringList searched = RunSearchedStrings();
+  if (!searched || !Module.GetReported()) return;
+  const IAutoStringList stringsFound = RunStringsFound();
+  const IAutoStringList stringsNotFound = RunStringsNotFound();
   const std::string fileName = FileNameOf(Path);
   TBmhSearcher searcher;
   std::string ansiLine;
-  for (std::int32_t s = 0; s < g->SearchedStringsRef->GetCount(); ++s) {
-    const std::string& text = g->SearchedStringsRef->Get(s);
+  for (std::int32_t s = 0; s < searched->GetCount(); ++s) {
+    const std::string& text = searched->Get(s);
     if (text.empty()) continue;
     const bool ascii = IsAsciiText(text);
     if (ascii) searcher.SetPattern(text);
@@ -405,9 +393,9 @@ void SearchStrings(ISourceModuleLink& Module, const TStringList& FileLines,
       found = true;
       char num[16];
       std::snprintf(num, sizeof num, "%10d", li);
-      if (g->StringsFound) g->StringsFound->Add(text + ";" + fileName + ";" + num);
+      if (stringsFound) stringsFound->Add(text + ";" + fileName + ";" + num);
     }
-    if (!found && g->StringsNotFound) g->StringsNotFound->Add(text + ";" + fileName + ";-1");
+    if (!found && stringsNotFound) stringsNotFound->Add(text + ";" + fileName + ";-1");
   }
 }
 
@@ -462,7 +450,7 @@ void AddTextWithIncludes(TLoadRun& Run, std::string_view Path, std::int32_t File
                                  e.what());
         }
         Run.Chain.pop_back();
-        SendCaption("Loading ", FileNameOf(Path));
+        RunUpdateCaption("Loading ", FileNameOf(Path));
       }
       // A file that includes itself is passed over.
     } else {
@@ -476,12 +464,11 @@ void AddTextWithIncludes(TLoadRun& Run, std::string_view Path, std::int32_t File
 void LoadFile(TLoadRun& Run, std::string_view Path, bool IsInclude) {
   ISourceModuleLink& module = Run.Module;
   TCodeLines& lines = module.GetCodeLines();
-  TAnalysisGlobals* g = AnalysisGlobals;
   const std::int32_t fileIndex = module.GetNumFiles() - 1;
 
   TStringList fileLines;
   std::optional<TextEncoding> encoding;
-  TIncludeFileCache* cache = IsInclude && g ? g->IncludeFileCache.get() : nullptr;
+  TIncludeFileCache* cache = IsInclude ? RunIncludeFileCache() : nullptr;
   const TStringList* cached = cache ? cache->GetList(Path, encoding) : nullptr;
   if (cached) {
     fileLines.Assign(*cached);
@@ -493,7 +480,7 @@ void LoadFile(TLoadRun& Run, std::string_view Path, bool IsInclude) {
   const TextEncoding fileEncoding = encoding.value_or(TextEncoding::Ansi);
 
   module.AddSourceEncoding(fileEncoding);
-  SendCaption("Loading ", FileNameOf(Path));
+  RunUpdateCaption("Loading ", FileNameOf(Path));
   module.SetSourceLineCount(fileIndex, fileLines.GetCount());
 
   // UTF-16 files are kept as UTF-8. A module of ANSI files meeting a UTF-8
@@ -522,7 +509,7 @@ void LoadFile(TLoadRun& Run, std::string_view Path, bool IsInclude) {
         text += c;
     }
     AddTextWithIncludes(Run, Path, fileIndex, li, indent, std::string(Trim(text)));
-    if (li % 100 == 0) SendCounter(module.CurrLine());
+    if (li % 100 == 0) RunUpdateCounter(module.CurrLine(), 0);
   }
   module.SetCodeLoaded(true);
 }
@@ -581,7 +568,7 @@ void LoadFormBytes(ISourceModuleLink& Module, std::string_view Path, std::string
   const TextEncoding encoding = mark.value_or(TextEncoding::Ansi);
   std::string_view content = Bytes.substr(static_cast<std::size_t>(bom));
   Module.SetDfmEncoding(encoding);
-  SendCaption("Loading ", FileNameOf(Path));
+  RunUpdateCaption("Loading ", FileNameOf(Path));
 
   TCodeLines& formLines = Module.GetFormLines();
   if (bom > 0 && encoding != TextEncoding::Utf8) {

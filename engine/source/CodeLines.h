@@ -31,7 +31,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/analysis/StringLocArray.h"
+#include "engine/source/StringLocArray.h"
 #include "engine/core/AutoStringList.h"
 #include "engine/core/SrcLoc.h"
 #include "engine/core/platform/TextFile.h"

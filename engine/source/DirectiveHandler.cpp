@@ -4,10 +4,11 @@
 #include <charconv>
 #include <optional>
 
-#include "engine/analysis/AnalysisGlobals.h"
+#include "engine/core/StringTable.h"
 #include "engine/core/StringUtils.h"
 #include "engine/core/Utf16.h"
 #include "engine/source/PredefinedSymbols.h"
+#include "engine/source/SourceRun.h"
 
 namespace korvane {
 
@@ -54,10 +55,6 @@ bool IsShortSwitchName(std::string_view Name) {
 // --- Small text helpers --------------------------------------------------------
 
 namespace {
-
-TCompilerVersion RunCompiler() {
-  return AnalysisGlobals ? AnalysisGlobals->Compiler : TCompilerVersion::BP7;
-}
 
 // Replaces every occurrence of From (scanning on after each replacement);
 // true when something changed. Linear in the length of S.
@@ -660,10 +657,10 @@ bool TDirectiveHandler::EvaluateIfExpression(std::string_view Expression) const 
 
   // Declared(Name): what parsing has declared so far.
   ReplaceNameTests(T, "DECLARED(", [](std::string_view Name) -> std::optional<bool> {
-    TAnalysisGlobals* G = AnalysisGlobals;
-    if (!G || !G->StringTable || !G->IsDeclaredProc) return false;
-    const std::int32_t Key = G->StringTable->GetKey(AsciiLowerCase(Name));
-    return Key >= 0 && G->IsDeclaredProc(Key);
+    const TStringTable* Table = RunStringTable();
+    if (!Table) return false;
+    const std::int32_t Key = Table->GetKey(AsciiLowerCase(Name));
+    return Key >= 0 && RunIsDeclared(Key);
   });
 
   // Every symbol still tested is undefined.

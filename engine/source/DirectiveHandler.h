@@ -23,11 +23,11 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/analysis/StringLocArray.h"
+#include "engine/source/StringLocArray.h"
 #include "engine/core/AutoStringList.h"
 #include "engine/core/Exceptions.h"
 #include "engine/core/SrcLoc.h"
-#include "engine/source/DelphiUtils.h"
+#include "engine/core/DelphiUtils.h"
 
 namespace korvane {
 

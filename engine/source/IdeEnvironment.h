@@ -18,7 +18,7 @@
 #include <string_view>
 
 #include "engine/core/AutoStringList.h"
-#include "engine/source/DelphiUtils.h"
+#include "engine/core/DelphiUtils.h"
 
 namespace korvane {
 

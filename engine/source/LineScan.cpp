@@ -2,11 +2,11 @@
 
 #include <charconv>
 
-#include "engine/analysis/AnalysisGlobals.h"
 #include "engine/core/PathUtils.h"
 #include "engine/core/StringUtils.h"
 #include "engine/core/Utf16.h"
 #include "engine/source/DirectiveHandler.h"
+#include "engine/source/SourceRun.h"
 
 namespace korvane {
 
@@ -84,13 +84,12 @@ bool ParseSection(std::string_view S, std::int64_t& Value) {
 
 TLineScan::TLineScan(TCodeLines& Lines)
     : FLines(Lines), FDir(Lines.FDirHandler), FModule(Lines.FSrcModule) {
-  const TAnalysisGlobals* g = AnalysisGlobals;
-  const TCompilerVersion compiler = g ? g->Compiler : TCompilerVersion::D12OSXARM64;
+  const TCompilerVersion compiler = RunCompiler();
   FSlashComments = compiler > TCompilerVersion::D1;
   FStringWords = compiler > TCompilerVersion::D1;
-  FMarker = g ? std::string(Trim(g->SuppressedLineMarker)) : std::string();
-  FSuppress = g && g->SuppressedLines && !FMarker.empty();
-  FBreakOnMissingInc = g && g->BreakOnMissingInc;
+  FMarker = RunSuppressedLineMarker();
+  FSuppress = RunSuppressedLines() && !FMarker.empty();
+  FBreakOnMissingInc = RunBreakOnMissingInc();
 }
 
 std::string TLineScan::FileOf(std::int32_t Line) const {
@@ -483,8 +482,7 @@ TCodeLineStatus TLineScan::ParseSuppressionMarker(TCodeLines& Lines, std::string
 
 TCodeLineStatus ParseSuppressionMarker(TCodeLines& Lines, std::string_view Text,
                                        std::int32_t LineIndex) {
-  const std::string marker =
-      AnalysisGlobals ? std::string(Trim(AnalysisGlobals->SuppressedLineMarker)) : std::string();
+  const std::string marker = RunSuppressedLineMarker();
   return TLineScan::ParseSuppressionMarker(Lines, marker, Text, LineIndex);
 }
 

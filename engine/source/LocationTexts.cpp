@@ -1,10 +1,10 @@
 #include "engine/source/LocationTexts.h"
 
-#include "engine/analysis/AnalysisGlobals.h"
 #include "engine/core/PathUtils.h"
 #include "engine/core/StringUtils.h"
 #include "engine/core/Utf16.h"
 #include "engine/source/SourceModuleList.h"
+#include "engine/source/SourceRun.h"
 #include "engine/symbols/Element.h"
 
 namespace korvane {
@@ -29,9 +29,8 @@ std::string ShownFile(ISourceModuleEntry& M, TExpandedLine Line) {
 }  // namespace
 
 ISourceModuleEntry* ModuleIndexToEntry(TModIndex Index) {
-  TAnalysisGlobals* g = AnalysisGlobals;
-  if (!g || !g->SrcModules) return nullptr;
-  return g->SrcModules->GetEntry(Index);
+  TSourceModuleList* Modules = RunSrcModules();
+  return Modules ? Modules->GetEntry(Index) : nullptr;
 }
 
 // --- Text of a location -----------------------------------------------------------

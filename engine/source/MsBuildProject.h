@@ -20,7 +20,7 @@
 
 #include "engine/core/AutoStringList.h"
 #include "engine/core/Exceptions.h"
-#include "engine/source/DelphiUtils.h"
+#include "engine/core/DelphiUtils.h"
 
 namespace pugi {
 class xml_document;

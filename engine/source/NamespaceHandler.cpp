@@ -1,9 +1,9 @@
 #include "engine/source/NamespaceHandler.h"
 
-#include "engine/analysis/AnalysisGlobals.h"
 #include "engine/core/StringUtils.h"
 #include "engine/core/Utf16.h"
 #include "engine/source/SourceModuleList.h"
+#include "engine/source/SourceRun.h"
 
 namespace korvane {
 
@@ -12,9 +12,8 @@ namespace {
 // The position of the run's module named Name; -1 when there is none (or no
 // run).
 TModIndex ModuleNamed(std::string_view Name) {
-  TAnalysisGlobals* g = AnalysisGlobals;
-  if (!g || !g->SrcModules) return -1;
-  return g->SrcModules->IndexOf(Name);
+  TSourceModuleList* Modules = RunSrcModules();
+  return Modules ? Modules->IndexOf(Name) : -1;
 }
 
 }  // namespace

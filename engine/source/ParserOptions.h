@@ -13,7 +13,7 @@
 #include <string_view>
 
 #include "engine/core/AutoStringList.h"
-#include "engine/source/DelphiUtils.h"
+#include "engine/core/DelphiUtils.h"
 
 namespace korvane {
 

@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/source/DelphiUtils.h"
+#include "engine/core/DelphiUtils.h"
 
 namespace korvane {
 

@@ -12,7 +12,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "engine/source/DelphiUtils.h"
+#include "engine/core/DelphiUtils.h"
 
 namespace korvane {
 

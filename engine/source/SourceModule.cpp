@@ -5,7 +5,6 @@
 #include <span>
 #include <utility>
 
-#include "engine/analysis/AnalysisGlobals.h"
 #include "engine/core/PathUtils.h"
 #include "engine/core/StringUtils.h"
 #include "engine/core/Utf16.h"
@@ -13,6 +12,7 @@
 #include "engine/source/DirectiveHandler.h"
 #include "engine/source/LocationTexts.h"
 #include "engine/source/NamespaceHandler.h"
+#include "engine/source/SourceRun.h"
 #include "engine/symbols/ElementUtils.h"
 
 namespace korvane {
@@ -26,20 +26,12 @@ std::int32_t ObjectIndex(const void* P) {
   return static_cast<std::int32_t>(reinterpret_cast<std::intptr_t>(P));
 }
 
-TAnalysisGlobals& ActiveRun() {
-  if (!AnalysisGlobals || !AnalysisGlobals->SrcModules)
-    throw EKorvaneError("No analysis run is active");
-  return *AnalysisGlobals;
-}
-
-void SendCaption(std::string_view Header, std::string_view Name) {
-  if (AnalysisGlobals && AnalysisGlobals->UpdateCaptionProc)
-    AnalysisGlobals->UpdateCaptionProc(Header, Name);
-}
-
-void SendCounter(std::int32_t Current, std::int32_t Delta) {
-  if (AnalysisGlobals && AnalysisGlobals->UpdateCounterProc)
-    AnalysisGlobals->UpdateCounterProc(Current, Delta);
+// The modules of the active run; a module is made only while a run is
+// active (and freed with it).
+TSourceModuleList& ActiveModules() {
+  TSourceModuleList* Modules = RunSrcModules();
+  if (!Modules) throw EKorvaneError("No analysis run is active");
+  return *Modules;
 }
 
 // The trimmed, non-empty items of a ";"-list.
@@ -134,7 +126,7 @@ TSourceModule::TSourceModule(std::uint8_t ALevel, TDelphiSourceFileType ASourceT
       FFilesNotFound(TAutoStringList::Create()),
       FFormLines(this, nullptr),
       FCodeLines(this, ADirHandler) {
-  TAnalysisGlobals& G = ActiveRun();
+  TSourceModuleList& Modules = ActiveModules();
 
   FLevel = ALevel;
   FDelphiDPK = ASourceType == TDelphiSourceFileType::sfPackage;
@@ -142,8 +134,8 @@ TSourceModule::TSourceModule(std::uint8_t ALevel, TDelphiSourceFileType ASourceT
   FDirHandler = ADirHandler;
   FMainFileDir = std::string(AMainFileDir);
   if (!FMainFileDir.empty()) FSearchDirsList->Add(FMainFileDir);
-  AddListItems(G.SearchDirs, FSearchDirsList->GetSL());
-  AddListItems(G.ExcludedFiles, FExcludedFilesList->GetSL());
+  AddListItems(RunSearchDirs(), FSearchDirsList->GetSL());
+  AddListItems(RunExcludedFiles(), FExcludedFilesList->GetSL());
 
   FStructures = Structures;
   FAllSourceObjects = AllSourceObjects;
@@ -166,7 +158,7 @@ TSourceModule::TSourceModule(std::uint8_t ALevel, TDelphiSourceFileType ASourceT
   // The module index is the position the list gives it below. Registering
   // and creating the parser come first, so that a failure leaves no
   // half-made module in the list.
-  const TModIndex Index = G.SrcModules->Count();
+  const TModIndex Index = Modules.Count();
   TCodeParserArgs Args;
   Args.SrcMod = this;
   Args.ModuleName = FName;
@@ -184,7 +176,7 @@ TSourceModule::TSourceModule(std::uint8_t ALevel, TDelphiSourceFileType ASourceT
   FCodeParser = CreateCodeParser(Args);
 
   SetSubCodeRangesFunc(&SourceModuleSubCodeRanges);
-  FModuleIndex = G.SrcModules->Add(this);
+  FModuleIndex = Modules.Add(this);
 }
 
 TSourceModule::~TSourceModule() {
@@ -197,19 +189,18 @@ bool TSourceModule::IsMainModule() const {
 }
 
 bool TSourceModule::ShouldExamine() const {
-  return AnalysisGlobals && AnalysisGlobals->SrcModules &&
-         AnalysisGlobals->SrcModules->ShouldExamine(*this);
+  const TSourceModuleList* Modules = RunSrcModules();
+  return Modules && Modules->ShouldExamine(*this);
 }
 
 bool TSourceModule::IsRootOnlyMainFileAndRef() const {
-  return FLevel == 0 && AnalysisGlobals &&
-         AnalysisGlobals->FilesParsed == TFilesParsed::fpOnlyMainFileAndRef;
+  return FLevel == 0 && RunActive() && RunFilesParsed() == TFilesParsed::fpOnlyMainFileAndRef;
 }
 
 bool TSourceModule::DecideReported(const std::string& MainPath) const {
-  const TAnalysisGlobals* G = AnalysisGlobals;
-  if (!G || !G->ExcludedReportDirs) return true;
-  const TStringList& Dirs = G->ExcludedReportDirs->GetSL();
+  const IAutoStringList Excluded = RunExcludedReportDirs();
+  if (!Excluded) return true;
+  const TStringList& Dirs = Excluded->GetSL();
   std::string Folder = ExtractFilePath(MainPath);
   if (IsRelativePath(Folder) && !FMainFileDir.empty()) Folder = CombinePath(FMainFileDir, Folder);
   const std::string HostFolder = ToHostPath(Folder);
@@ -248,8 +239,8 @@ bool TSourceModule::DecideReported(const std::string& MainPath) const {
 // --- Examine -------------------------------------------------------------------
 
 void TSourceModule::Examine() {
-  TAnalysisGlobals& G = ActiveRun();
-  if (FLevel == 0) G.SrcModules->AllowedList()->Clear();
+  TSourceModuleList& Modules = ActiveModules();
+  if (FLevel == 0) Modules.AllowedList()->Clear();
 
   if (ShouldExamine()) {
     std::string Found;
@@ -257,7 +248,7 @@ void TSourceModule::Examine() {
     if (FSkipped) return;
     if (IsFound) {
       TModIndex Other = -1;
-      if (G.SrcModules->PathAlreadyExamined(Found, Other)) {
+      if (Modules.PathAlreadyExamined(Found, Other)) {
         // Another module has this file already: this one shares its index.
         FModuleIndex = Other;
       } else {
@@ -278,7 +269,6 @@ void TSourceModule::Examine() {
 }
 
 bool TSourceModule::FindMainFile(std::string& FoundPath) {
-  TAnalysisGlobals& G = ActiveRun();
   bool Excluded = false;
   if (!FPath.empty()) {
     const bool IsPath = FPath.find_first_of(":\\/") != std::string::npos;
@@ -289,7 +279,7 @@ bool TSourceModule::FindMainFile(std::string& FoundPath) {
   bool Skip = false;
   TModIndex Existing = -1;
   std::vector<std::string> Candidates;
-  if (TNamespaceHandler* NS = G.NamespaceHandler.get()) {
+  if (TNamespaceHandler* NS = RunNamespaceHandler()) {
     NS->LoadPossibleNamespaces(FName, Skip, Existing);
     const IAutoStringList& Names = NS->PossibleNames();
     for (std::int32_t i = 0; i < Names->GetCount(); ++i) Candidates.push_back(Names->Get(i));
@@ -311,17 +301,17 @@ bool TSourceModule::FindMainFile(std::string& FoundPath) {
 }
 
 void TSourceModule::TakeFullName(const std::string& FullName) {
-  TAnalysisGlobals& G = ActiveRun();
+  TSourceModuleList& Modules = ActiveModules();
   FNamespace = FullName;
   // The uses entries already read under the short name take the full one.
-  for (std::int32_t m = 0; m < G.SrcModules->Count(); ++m) {
-    TSourceModule* M = G.SrcModules->GetSrcModule(m);
+  for (std::int32_t m = 0; m < Modules.Count(); ++m) {
+    TSourceModule* M = Modules.GetSrcModule(m);
     if (!M || M == this || !M->FCodeParser) continue;
     for (const IAutoStringList* Uses : {&M->FUsesIntf, &M->FUsesImpl})
       for (std::int32_t i = 0; i < (*Uses)->GetCount(); ++i)
         if (SameTextAscii((*Uses)->Get(i), FName)) (*Uses)->GetSL().Put(i, FullName);
   }
-  TStringList& Allowed = G.SrcModules->AllowedList()->GetSL();
+  TStringList& Allowed = Modules.AllowedList()->GetSL();
   for (std::int32_t i = 0; i < Allowed.GetCount(); ++i)
     if (SameTextAscii(Allowed.Get(i), FName)) Allowed.Put(i, FullName);
   FName = FullName;
@@ -369,7 +359,7 @@ void TSourceModule::LoadModule(const std::string& FoundPath, const std::string_v
 }
 
 TSourceModule* TSourceModule::ModuleNamed(std::string_view Name) {
-  TSourceModuleList& List = *ActiveRun().SrcModules;
+  TSourceModuleList& List = ActiveModules();
   TSourceModule* M = List.GetSrcModule(List.IndexOf(Name));
   // A stand-in leads to the module whose index it took.
   if (M && (M->FSkipped || !M->FCodeLoaded) && M->FModuleIndex >= 0) {
@@ -406,7 +396,7 @@ TSourceModule* TSourceModule::CreateUsedModule(TUsesPart Part, std::int32_t Inde
         NS->SetRequestingModule(Module);
         NS->SetCurrentUnitDefaultNamespace(Namespace);
       }
-    } Scope{ActiveRun().NamespaceHandler.get(), -1, {}};
+    } Scope{RunNamespaceHandler(), -1, {}};
     if (Scope.NS != nullptr) {
       Scope.Module = Scope.NS->RequestingModule();
       Scope.Namespace = Scope.NS->CurrentUnitDefaultNamespace();
@@ -462,13 +452,12 @@ void TSourceModule::ParseDependencies() {
   ExamineUses(TUsesPart::upImplementation);
   ParseImplementationPart();
   ReleaseEarly();
-  SendCounter(0, 0);
+  RunUpdateCounter(0, 0);
 }
 
 void TSourceModule::ExamineFormFile() {
-  TAnalysisGlobals& G = ActiveRun();
-  if (G.Compiler == TCompilerVersion::BP7 || !FFormUsed || !IsUnit() ||
-      G.FilesParsedMode != TSourceDfmMode::fpFormAndCode)
+  if (RunCompiler() == TCompilerVersion::BP7 || !FFormUsed || !IsUnit() ||
+      RunFilesParsedMode() != TSourceDfmMode::fpFormAndCode)
     return;
   const std::string FormPath = ChangeFileExt(GetMainPath(), FFormExtension);
   std::string Found;
@@ -480,15 +469,15 @@ void TSourceModule::ExamineFormFile() {
   }
   FFormPath = Found;
   LoadFormFile(*this, Found);
-  SendCaption("Parsing form file: ", ExtractFileName(Found));
-  SendCounter(0, 0);
+  RunUpdateCaption("Parsing form file: ", ExtractFileName(Found));
+  RunUpdateCounter(0, 0);
   ParseFormFile();
 }
 
 // --- Interface cycles -------------------------------------------------------------
 
 bool TSourceModule::InterfaceLeadsTo(const TSourceModule* From, const TSourceModule* To) const {
-  TSourceModuleList& List = *ActiveRun().SrcModules;
+  TSourceModuleList& List = ActiveModules();
   std::vector<bool> Seen(static_cast<std::size_t>(List.Count()), false);
   std::vector<const TSourceModule*> Pending{From};
   while (!Pending.empty()) {
@@ -559,7 +548,7 @@ void TSourceModule::ParseInterfaceUses() {
   FIsLibrary = FCodeParser->IsLibrary();
   FIsPackage = FCodeParser->IsPackage();
   FIsProgram = FCodeParser->IsProgram();
-  if (FLevel == 0) ActiveRun().SrcModules->AllowedList()->AddStrings(FUsesIntf);
+  if (FLevel == 0) ActiveModules().AllowedList()->AddStrings(FUsesIntf);
 }
 
 void TSourceModule::ParseImplementationUses() {
@@ -571,19 +560,19 @@ void TSourceModule::ParseImplementationUses() {
   SaveLines(FCodeLines, Source);
   RunParser(FName, [&] { FCodeParser->ParseForUses(Source, false, FDelphiDPR, FDelphiDPK); });
   FUsesImplDone = true;
-  if (FLevel == 0) ActiveRun().SrcModules->AllowedList()->AddStrings(FUsesImpl);
+  if (FLevel == 0) ActiveModules().AllowedList()->AddStrings(FUsesImpl);
 }
 
 void TSourceModule::ParseInterfacePart() {
   if (!ShouldExamine() || FIntfDone || FCodeLines.Count() == 0) return;
   if (IsMainModule()) {
-    SendCaption("Parsing main module: ", ExtractFileName(FName));
+    RunUpdateCaption("Parsing main module: ", ExtractFileName(FName));
     FImplDone = true;
     FUsesImplDone = true;
   } else {
-    SendCaption("Parsing unit interface: ", ExtractFileName(FName));
+    RunUpdateCaption("Parsing unit interface: ", ExtractFileName(FName));
   }
-  SendCounter(0, 0);
+  RunUpdateCounter(0, 0);
 
   {
     // While the used interfaces are parsed, this one is in progress: a
@@ -609,14 +598,13 @@ void TSourceModule::ParseInterfacePart() {
   SaveLines(FCodeLines, Source);
   RunParser(FName,
             [&] { FCodeParser->ParseInterface(Source, FModuleIndex, FDelphiDPR, FDelphiDPK); });
-  ActiveRun().OrderParsed->AddObject(FName, IndexObject(FModuleIndex));
+  RunOrderParsed()->AddObject(FName, IndexObject(FModuleIndex));
   FIntfDone = true;
 }
 
 void TSourceModule::ParseImplementationPart() {
   if (!ShouldExamine() || !IsUnit() || FImplDone || !FIntfDone || FCodeLines.Count() == 0) return;
-  TAnalysisGlobals& G = ActiveRun();
-  if (!FReported && !G.CompleteParsing) return;
+  if (!FReported && !RunCompleteParsing()) return;
   // An activation further up the stack parses it once the interfaces it
   // needs are there.
   if (FImplInProgress) return;
@@ -639,8 +627,8 @@ void TSourceModule::ParseImplementationPart() {
     }
     if (FImplDone || !FCodeParser) return;
 
-    SendCaption("Parsing unit implementation: ", ExtractFileName(FName));
-    SendCounter(0, 0);
+    RunUpdateCaption("Parsing unit implementation: ", ExtractFileName(FName));
+    RunUpdateCounter(0, 0);
     std::stringstream Source;
     SaveLines(FCodeLines, Source);
     RunParser(FName, [&] { FCodeParser->ParseImplementation(Source); });
@@ -664,7 +652,7 @@ void TSourceModule::ParseFormFile() {
 void TSourceModule::ReleaseEarly() {
   if (!FCodeParser || FIntfInProgress || FImplInProgress || !FIntfDone) return;
   const bool ImplPending = IsUnit() && !FImplDone && FCodeLines.Count() > 0 &&
-                           (FReported || ActiveRun().CompleteParsing);
+                           (FReported || RunCompleteParsing());
   if (!ImplPending) FCodeParser->ReleaseEarly();
 }
 

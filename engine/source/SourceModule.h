@@ -35,7 +35,7 @@
 #include "engine/core/SrcLoc.h"
 #include "engine/source/CodeLines.h"
 #include "engine/source/CodeParserLink.h"
-#include "engine/source/DelphiUtils.h"
+#include "engine/core/DelphiUtils.h"
 #include "engine/source/SourceModuleList.h"
 
 namespace korvane {

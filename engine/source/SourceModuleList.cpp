@@ -5,12 +5,12 @@
 #include <cassert>
 #include <set>
 
-#include "engine/analysis/AnalysisGlobals.h"
 #include "engine/core/PathUtils.h"
 #include "engine/core/StringUtils.h"
 #include "engine/core/Utf16.h"
 #include "engine/core/platform/HostPath.h"
 #include "engine/source/LocationTexts.h"
+#include "engine/source/SourceRun.h"
 #include "engine/symbols/SrcLoc.h"
 
 namespace korvane {
@@ -96,9 +96,8 @@ std::string CutDosFileName(std::string_view Path) {
 // Step 5 of the search: a found file in an excluded search folder, or named
 // as an excluded file, does not count. Excluded tells the first case.
 bool IsExcludedFile(const TCandidate& C, const TStringList& ExcludedFiles, bool& Excluded) {
-  TAnalysisGlobals* g = AnalysisGlobals;
-  if (g && g->ExcludedSearchDirs) {
-    const TStringList& dirs = g->ExcludedSearchDirs->GetSL();
+  if (const IAutoStringList excluded = RunExcludedSearchDirs()) {
+    const TStringList& dirs = excluded->GetSL();
     for (std::int32_t i = 0; i < dirs.GetCount(); ++i) {
       const std::string& entry = dirs.Get(i);
       const bool sub = dirs.GetObject(i) == SubfoldersObject();
@@ -142,7 +141,10 @@ std::int64_t RoundHalfEven(std::int64_t Num, std::int64_t Den) {
 TSourceModuleList::TSourceModuleList() : FAllowedList(TAutoStringList::Create()) {}
 
 TSourceModuleList::~TSourceModuleList() {
-  if (FInstalledLocDisplay) SetLocDisplayFunc(nullptr);
+  if (FInstalledLocDisplay) {
+    SetLocDisplayFunc(nullptr);
+    SetRealLineFunc(nullptr);
+  }
 }
 
 TModIndex TSourceModuleList::Add(ISourceModuleEntry* Module) {
@@ -150,6 +152,7 @@ TModIndex TSourceModuleList::Add(ISourceModuleEntry* Module) {
   FModules.push_back(Module);
   if (!FInstalledLocDisplay) {
     SetLocDisplayFunc(&LocToDisplayString);
+    SetRealLineFunc(&ExpandedLineToRealLine);
     FInstalledLocDisplay = true;
   }
   return static_cast<TModIndex>(FModules.size()) - 1;
@@ -280,7 +283,7 @@ std::int32_t TSourceModuleList::GrandTotalCharsPerLOC() const {
 bool TSourceModuleList::ShouldExamine(const ISourceModuleEntry& Module) const {
   if (Module.GetIsSystem()) return false;
   const TFilesParsed mode =
-      AnalysisGlobals ? AnalysisGlobals->FilesParsed : TFilesParsed::fpAllFiles;
+      RunFilesParsed();
   const bool root = Module.GetLevel() == 0;
   switch (mode) {
     case TFilesParsed::fpAllFiles: return true;
@@ -319,7 +322,7 @@ bool TSourceModuleList::FindSourceFile(std::string_view Name, std::string_view D
                                        const TStringList& ExcludedFiles) {
   Excluded = false;
   std::string name(Name);
-  if (AnalysisGlobals && AnalysisGlobals->Compiler == TCompilerVersion::BP7)
+  if (RunCompiler() == TCompilerVersion::BP7)
     name = CutDosFileName(name);
 
   TCandidate c;

@@ -70,8 +70,8 @@ class TSourceModuleList {
   // Appends a module (called by the module's constructor); the position is
   // its module index. The list does not own its modules: the run state
   // frees them with FreeModules. The first module added makes the location
-  // texts of this unit the ones the symbol layer prints (SetLocDisplayFunc),
-  // until the list goes.
+  // texts and file lines of this unit the ones the symbol layer prints
+  // (SetLocDisplayFunc, SetRealLineFunc), until the list goes.
   TModIndex Add(ISourceModuleEntry* Module);
   // Deletes every module, from the last index down to 0, and empties the
   // list.

@@ -2,9 +2,10 @@
 
 #include <cassert>
 
-#include "engine/analysis/AnalysisGlobals.h"
+#include "engine/core/StringTable.h"
 #include "engine/core/StringUtils.h"
 #include "engine/core/Utf16.h"
+#include "engine/source/SourceRun.h"
 
 namespace korvane {
 
@@ -166,14 +167,13 @@ void TStatementBuf::CheckDuplicate() {
   const std::int32_t line = cur.SourceLine[0];
   const std::int32_t prevLine = prev.SourceLine[0];
   if (SameTextAscii(Trim(FSrcMod->StatementSourceLine(line)), "end;")) return;
-  TAnalysisGlobals* globals = AnalysisGlobals;
-  if (globals == nullptr) return;
-  if (globals->SuppressedLines &&
+  if (!RunActive()) return;
+  if (RunSuppressedLines() &&
       (FSrcMod->StatementLineSuppresses(line, TBrvReport::prWarnings, 47) ||
        FSrcMod->StatementLineSuppresses(prevLine, TBrvReport::prWarnings, 47)))
     return;
   const TModIndex mod = FSrcMod->StatementModuleIndex();
-  globals->DuplicateLines.push_back(TDuplicateLine{TLoc{mod, line}, TLoc{mod, prevLine}});
+  RunAddDuplicateLine(TLoc{mod, line}, TLoc{mod, prevLine});
 }
 
 const std::string& TStatementBuf::Next(TToken& Token, TCodeKind& Keyword,
@@ -227,11 +227,11 @@ std::int32_t TStatementBuf::PeekNextSourceLine() {
 
 std::int32_t TStatementBuf::PeekNextStringKey(TToken& Token) {
   const std::string& text = PeekNext(Token);
-  TAnalysisGlobals* globals = AnalysisGlobals;
-  if (globals == nullptr || !globals->StringTable) return -1;
+  TStringTable* Table = RunStringTable();
+  if (!Table) return -1;
   FLowerText.assign(text);
   for (char& c : FLowerText) c = AsciiLower(c);
-  return globals->StringTable->AddString(FLowerText);
+  return Table->AddString(FLowerText);
 }
 
 TCodeKind TStatementBuf::PeekNextKeywordNoFill() const {

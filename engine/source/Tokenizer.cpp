@@ -4,10 +4,10 @@
 #include <cstring>
 #include <istream>
 
-#include "engine/analysis/AnalysisGlobals.h"
 #include "engine/core/Exceptions.h"
 #include "engine/core/Utf16.h"
 #include "engine/core/platform/AnsiCodePage.h"
+#include "engine/source/SourceRun.h"
 
 namespace korvane {
 
@@ -792,8 +792,7 @@ std::unique_ptr<TAnsiTokenizer> CreateTokenizer(TCompilerVersion Compiler) {
 }
 
 std::unique_ptr<TAnsiTokenizer> CreateTokenizer() {
-  const TAnalysisGlobals* globals = AnalysisGlobals;
-  return CreateTokenizer(globals != nullptr ? globals->Compiler : TCompilerVersion::D12OSXARM64);
+  return CreateTokenizer(RunCompiler());
 }
 
 }  // namespace korvane

@@ -24,7 +24,7 @@
 #include <string>
 #include <string_view>
 
-#include "engine/source/DelphiUtils.h"
+#include "engine/core/DelphiUtils.h"
 #include "engine/source/ReservedWords.h"
 
 namespace korvane {

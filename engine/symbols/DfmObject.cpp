@@ -1,6 +1,5 @@
 #include "engine/symbols/DfmObject.h"
 
-#include "engine/analysis/AnalysisGlobals.h"
 #include "engine/core/StringTable.h"
 #include "engine/core/StringUtils.h"
 #include "engine/core/Utf16.h"
@@ -105,8 +104,9 @@ bool TDfmObject::Visual() const {
 }
 
 std::string TDfmObject::Caption() const {
-  if (FCaptionKeyCS <= 0 || !AnalysisGlobals || !AnalysisGlobals->StringTableCS) return {};
-  const TStringTable& T = *AnalysisGlobals->StringTableCS;
+  const TStringTable* Table = RunStringTableCS();
+  if (FCaptionKeyCS <= 0 || !Table) return {};
+  const TStringTable& T = *Table;
   if (FCaptionKeyCS >= T.Count()) return {};
   return T.GetString(FCaptionKeyCS);
 }

@@ -9,8 +9,6 @@
 #include <vector>
 
 #include "engine/core/AutoStringList.h"
-#include "engine/parser/Expression.h"
-#include "engine/source/LocationTexts.h"
 #include "engine/symbols/DfmObject.h"
 #include "engine/symbols/Element.h"
 #include "engine/symbols/ElementDebugTexts.h"
@@ -54,9 +52,7 @@ class TDumpLines {
 
 std::string LocText(TLoc Loc) { return LocDisplayText(Loc); }
 
-std::string ExpressionText(const TBaseExpression* X) {
-  return X ? X->RawStringsToString() : std::string("nil");
-}
+std::string ExpressionText(const TBaseExpression* X) { return ExpressionDebugText(X); }
 
 // The types whose members are being dumped on this thread: a type that
 // (on broken input) holds itself among its members is not dumped again.
@@ -147,7 +143,7 @@ void BaseElementLines(const TAbsBaseElement& B, TDumpLines& D) {
 }
 
 void JumpLabelLines(const TJumpLabel& J, TDumpLines& D) {
-  D.Number("LabelLine=", ExpandedLineToRealLine(J.LabelLine(), J.ModuleIndex()));
+  D.Number("LabelLine=", LocRealLine(J.LabelLine(), J.ModuleIndex()));
 }
 
 void BoundLines(const char* Name, const std::vector<TBaseExpression*>& Bounds, TDumpLines& D) {

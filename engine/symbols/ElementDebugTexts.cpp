@@ -1,17 +1,17 @@
 #include "engine/symbols/ElementDebugTexts.h"
 
 #include <array>
+#include <atomic>
 #include <exception>
 #include <string_view>
 
-#include "engine/analysis/AnalysisGlobals.h"
 #include "engine/core/AutoStringList.h"
-#include "engine/source/LocationTexts.h"
 #include "engine/symbols/Element.h"
 #include "engine/symbols/IdList.h"
 #include "engine/symbols/PascalType.h"
 #include "engine/symbols/SrcLoc.h"
 #include "engine/symbols/Subprograms.h"
+#include "engine/symbols/SymbolRun.h"
 #include "engine/symbols/TypeKinds.h"
 #include "engine/symbols/Variables.h"
 
@@ -95,8 +95,7 @@ constexpr std::array<std::string_view, IdentifierListCount> kListNames = {
 
 std::string DebugForElemText(const TAbsElement* E) {
   std::string M;
-  if (AnalysisGlobals && AnalysisGlobals->SrcModules)
-    M = " " + ModuleIndexToName(E->ModuleIndex());
+  if (std::string Name; RunModuleName(E->ModuleIndex(), Name)) M = " " + Name;
   std::string S = ElementDebugName(E) + " (" + ElementClassName(E->ElementClass()) + " " + M;
   const TModIndex Mod = E->ModuleIndex();
   if (Mod != -1) {
@@ -261,6 +260,18 @@ std::string DebugForElem(const TAbsElement* Element) {
 }
 
 void InstallElementDebugTexts() { SetTagDebugNameFunc(&QualifiedDebugName); }
+
+namespace {
+std::atomic<TExpressionDebugTextFunc> GExpressionDebugText{nullptr};
+}  // namespace
+
+void SetExpressionDebugTextFunc(TExpressionDebugTextFunc F) { GExpressionDebugText.store(F); }
+
+std::string ExpressionDebugText(const TBaseExpression* Expression) {
+  if (!Expression) return "nil";
+  const TExpressionDebugTextFunc F = GExpressionDebugText.load();
+  return F ? F(Expression) : std::string("<expression>");
+}
 
 void DebugDisplayIdentifierLists(const TIdentifierLists& Ids, TStringList& SL) {
   const auto Lists = Ids.AllLists();

@@ -11,6 +11,7 @@
 namespace korvane {
 
 class TAbsElement;
+class TBaseExpression;
 class TStringList;
 struct TIdentifierLists;
 
@@ -67,6 +68,12 @@ std::string DebugForElem(const TAbsElement* Element);
 // Makes reference texts (TRef::DebugDisplayAsString) name their tag
 // elements with QualifiedDebugName. The engine's start-up calls it once.
 void InstallElementDebugTexts();
+
+// The text of an expression in element dumps, from the layer that records
+// expressions. Unset: "<expression>"; nil is always "nil".
+using TExpressionDebugTextFunc = std::string (*)(const TBaseExpression* Expression);
+void SetExpressionDebugTextFunc(TExpressionDebugTextFunc F);
+std::string ExpressionDebugText(const TBaseExpression* Expression);
 
 // The dump of a run's identifier lists: for each list that exists, in the
 // order of TIdentifierLists, a header line with the list's name and count

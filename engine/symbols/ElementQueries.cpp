@@ -5,7 +5,6 @@
 // type kind or a field; none changes anything.
 #include <cstdint>
 
-#include "engine/analysis/AnalysisGlobals.h"
 #include "engine/core/AutoList.h"
 #include "engine/core/StringTable.h"
 #include "engine/symbols/DfmObject.h"
@@ -32,11 +31,11 @@ const TAbsBaseElement* AsBase(const TAbsElement* E) {
 // The compiler of the run; BP7 has no override, and custom managed records
 // begin with Delphi 10.4.
 bool CompilerIsBP7() {
-  return AnalysisGlobals && AnalysisGlobals->Compiler == TCompilerVersion::BP7;
+  return RunCompiler() == TCompilerVersion::BP7;
 }
 bool CompilerHasCustomManagedRecords() {
-  return AnalysisGlobals &&
-         static_cast<int>(AnalysisGlobals->Compiler) > static_cast<int>(TCompilerVersion::D103OSX64);
+  return RunActive() &&
+         static_cast<int>(RunCompiler()) > static_cast<int>(TCompilerVersion::D103OSX64);
 }
 
 // The declared type of exactly a variable or a field; nil for any other

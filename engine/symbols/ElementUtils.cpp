@@ -7,7 +7,6 @@
 #include <array>
 #include <string_view>
 
-#include "engine/analysis/AnalysisGlobals.h"
 #include "engine/core/StringTable.h"
 #include "engine/core/Utf16.h"
 #include "engine/symbols/Element.h"
@@ -249,7 +248,7 @@ bool IsOverrideOf(const TAbsElement* Method, const TAbsElement* Base) {
   if (!Method || !Base) return false;
   if (!Base->HasDirective(TDirective::pdVirtual) && !Base->HasDirective(TDirective::pdOverride))
     return false;
-  const bool BP7 = AnalysisGlobals && AnalysisGlobals->Compiler == TCompilerVersion::BP7;
+  const bool BP7 = RunCompiler() == TCompilerVersion::BP7;
   return Method->HasDirective(BP7 ? TDirective::pdVirtual : TDirective::pdOverride);
 }
 

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 
-#include "engine/analysis/AnalysisGlobals.h"
 #include "engine/core/StringTable.h"
 #include "engine/core/Utf16.h"
 #include "engine/parser/ParserContext.h"
@@ -158,7 +157,7 @@ std::int32_t ResultNameKey() {
 }
 
 bool CompilerAboveBP7() {
-  return AnalysisGlobals && AnalysisGlobals->Compiler != TCompilerVersion::BP7;
+  return RunActive() && RunCompiler() != TCompilerVersion::BP7;
 }
 
 // The method the reference of a property instance's accessor goes to: the

@@ -1,7 +1,5 @@
 #include "engine/symbols/ReportHelpers.h"
 
-#include "engine/analysis/AnalysisGlobals.h"
-#include "engine/analysis/CodeStructures.h"
 #include "engine/core/GuidObject.h"
 #include "engine/core/StringTable.h"
 #include "engine/symbols/DfmObjectUtils.h"
@@ -28,7 +26,7 @@ bool IsInterfaceOrDispKind(KT Kind) {
 
 // Marked override; for Borland Pascal 7, which has no override, virtual.
 bool IsOverriding(const TAbsElement* E) {
-  const bool BP7 = AnalysisGlobals && AnalysisGlobals->Compiler == TCompilerVersion::BP7;
+  const bool BP7 = RunCompiler() == TCompilerVersion::BP7;
   if (!BP7) return E->HasDirective(TDirective::pdOverride);
   return E->HasDirective(TDirective::pdVirtual) || E->HasDirective(TDirective::pdDynamic);
 }
@@ -157,40 +155,6 @@ bool IsExitOrRaiseReportable(TLoc Loc, const ITryStructureRanges& CodeHandler) {
   for (std::int32_t i = Start; i <= Stop; ++i)
     if (CodeHandler.LocInExceptBranch(i, Loc)) return false;
   return true;
-}
-
-namespace {
-
-// The try structures of the run's code structures.
-class TCodeStructuresTryRanges final : public ITryStructureRanges {
- public:
-  explicit TCodeStructuresTryRanges(const TCodeStructures& S) : FS(S) {}
-  bool GetTryStartStopIndex(TModIndex ModuleIndex, std::int32_t& StartIndex,
-                            std::int32_t& StopIndex) const override {
-    return FS.TryStructures &&
-           FS.GetStartStopIndex(ModuleIndex, TStructureType::stTry, StartIndex, StopIndex);
-  }
-  bool LocInFinallyBranch(std::int32_t Index, TLoc Loc) const override {
-    const TTryStructure* T = At(Index);
-    return T && T->LocInFinallyBranch(Loc);
-  }
-  bool LocInExceptBranch(std::int32_t Index, TLoc Loc) const override {
-    const TTryStructure* T = At(Index);
-    return T && T->LocInExceptBranch(Loc);
-  }
-
- private:
-  const TTryStructure* At(std::int32_t Index) const {
-    if (!FS.TryStructures || Index < 0 || Index >= FS.TryStructures->Count()) return nullptr;
-    return static_cast<const TTryStructure*>(FS.TryStructures->GetListValue(Index));
-  }
-  const TCodeStructures& FS;
-};
-
-}  // namespace
-
-bool IsExitOrRaiseReportable(TLoc Loc, const TCodeStructures& Structures) {
-  return IsExitOrRaiseReportable(Loc, TCodeStructuresTryRanges(Structures));
 }
 
 TAbsElement* FindSameNameInModule(const TIdList& IdList, const TAbsElement* Element) {

@@ -20,6 +20,7 @@ std::string FallbackTagName(const TAbsElement* Element) {
 }
 
 TLocDisplayFunc GLocDisplay = nullptr;
+TRealLineFunc GRealLine = nullptr;
 TElementDebugNameFunc GTagDebugName = nullptr;
 TRefExpressionHooks GExprHooks;
 
@@ -103,6 +104,12 @@ void SetLocDisplayFunc(TLocDisplayFunc F) { GLocDisplay = F; }
 
 std::string LocDisplayText(TLoc Loc) {
   return GLocDisplay ? GLocDisplay(Loc) : FallbackLocDisplay(Loc);
+}
+
+void SetRealLineFunc(TRealLineFunc F) { GRealLine = F; }
+
+TRealLine LocRealLine(TExpandedLine Line, TModIndex Module) {
+  return GRealLine ? GRealLine(Line, Module) : 0;
 }
 
 void SetTagDebugNameFunc(TElementDebugNameFunc F) { GTagDebugName = F; }

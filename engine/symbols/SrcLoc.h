@@ -238,6 +238,12 @@ using TLocDisplayFunc = std::string (*)(TLoc Loc);
 void SetLocDisplayFunc(TLocDisplayFunc F);
 std::string LocDisplayText(TLoc Loc);
 
+// The 1-based line of the file that line Line of the expanded text of
+// module Module came from; 0 when unknown. Fallback: 0.
+using TRealLineFunc = TRealLine (*)(TExpandedLine Line, TModIndex Module);
+void SetRealLineFunc(TRealLineFunc F);
+TRealLine LocRealLine(TExpandedLine Line, TModIndex Module);
+
 // The owner-qualified debug name of a tag element. Fallback: "nil" for nil,
 // else "<element>".
 using TElementDebugNameFunc = std::string (*)(const TAbsElement* Element);

@@ -16,8 +16,6 @@ using EC = TElementClass;
 using EF = TElementFlags;
 using KD = TKindType;
 
-TSubprogHooks GSubprogHooks;
-
 bool IsUndefined(TLoc L) { return L.Module == -1 && L.Line == -1; }
 
 // Answers that follow abstract methods from one to the next can, on broken
@@ -37,9 +35,6 @@ IQuorList& EnsureList(IQuorList& L) {
 }
 
 }  // namespace
-
-void SetSubprogHooks(const TSubprogHooks& Hooks) { GSubprogHooks = Hooks; }
-const TSubprogHooks& SubprogHooks() { return GSubprogHooks; }
 
 // ---------------------------------------------------------------------------
 // TAbsSubprog
@@ -125,8 +120,7 @@ std::int32_t TAbsSubprog::LinesTotal() const {
 std::int32_t TAbsSubprog::GetLOC() const {
   if (IsUndefined(FCodeBeginsLoc) || IsUndefined(FCodeEndsLoc)) return -1;
   std::int32_t LOC = 0;
-  if (!GSubprogHooks.ModuleLOC ||
-      !GSubprogHooks.ModuleLOC(FCodeBeginsLoc.Module, FCodeBeginsLoc.Line, FCodeEndsLoc.Line, LOC))
+  if (!RunModuleLOC(FCodeBeginsLoc.Module, FCodeBeginsLoc.Line, FCodeEndsLoc.Line, LOC))
     return -1;
   return LOC;
 }

@@ -49,18 +49,6 @@ class TSubprogContext : public TElementContext {
   ~TSubprogContext() = default;
 };
 
-// What subprograms read from the source modules of the run. Installed by
-// the run state once; an unset hook gives the answer named beside it.
-struct TSubprogHooks {
-  // The number of lines from Start to Stop (both included) of the module
-  // numbered Module that hold code; false when there is no such module.
-  // Unset: false.
-  bool (*ModuleLOC)(TModIndex Module, TExpandedLine Start, TExpandedLine Stop,
-                    std::int32_t& LOC) = nullptr;
-};
-void SetSubprogHooks(const TSubprogHooks& Hooks);
-const TSubprogHooks& SubprogHooks();
-
 class TAbsSubprog : public TAbsBaseElement {
  public:
   TAbsSubprog() = default;

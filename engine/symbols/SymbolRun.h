@@ -1,42 +1,64 @@
 #pragma once
-// What the element classes read from the state of the current run. The
-// case-insensitive string table that holds every element name and the flag
-// that parsing of the whole project has ended come from the run's analysis
-// globals. The identifier lists and two facts about source modules come
-// through hooks that the run state installs once (answered from its current
-// instance); an unset hook gives the answer named beside it, so the symbol
-// model also works on its own.
+// The symbol model's door to the state of the current run: the only way the
+// element classes reach it. The run's string tables, compiler, identifier
+// lists and the flag that parsing of the whole project has ended are read
+// from the run's state; four facts about source modules come through hooks
+// that the run installs once, since answering them takes the source layer.
+// Between runs every accessor gives the answer named beside it, so the
+// symbol model also works on its own.
+#include <cstdint>
 #include <string>
 
+#include "engine/core/DelphiUtils.h"
 #include "engine/core/SrcLoc.h"
+#include "engine/core/StringTable.h"
 
 namespace korvane {
 
-class TStringTable;
 struct TIdentifierLists;
 
+// The compiler of a run that has not set one, and between runs.
+inline constexpr TCompilerVersion DefaultRunCompiler = TCompilerVersion::D12Win32;
+
+// Whether a run is active.
+bool RunActive();
+// The run's compiler: what every layer sizes types, evaluates SizeOf and
+// reads conditional directives for. Between runs DefaultRunCompiler.
+TCompilerVersion RunCompiler();
+// The run's case-insensitive string table (element names) and its
+// case-sensitive one (literal texts); nil between runs.
+TStringTable* RunStringTable();
+TStringTable* RunStringTableCS();
+// Parsing of the whole project has ended; false between runs.
+bool RunAfterParsing();
+// The identifier lists of the run; nil between runs.
+TIdentifierLists* RunAllIds();
+
 struct TSymbolRunHooks {
-  // The identifier lists of the run. Unset: nil (no lists).
-  TIdentifierLists* (*AllIds)() = nullptr;
   // The expanded line of the keyword implementation of the module numbered
   // Module; false when there is no such module. Unset: false.
   bool (*ImplementationLine)(TModIndex Module, TExpandedLine& Line) = nullptr;
   // The file name shown for a declaration location ("System" for module 1).
   // Unset: the empty text.
   std::string (*LocToUnitFileName)(TLoc Loc) = nullptr;
+  // The number of lines from Start to Stop (both included) of the module
+  // numbered Module that hold code; false when there is no such module.
+  // Unset: false.
+  bool (*ModuleLOC)(TModIndex Module, TExpandedLine Start, TExpandedLine Stop,
+                    std::int32_t& LOC) = nullptr;
+  // The name of the module numbered Module ("System" for module 1, empty
+  // for a number the run does not know); false when the run has no module
+  // list. Unset: false.
+  bool (*ModuleName)(TModIndex Module, std::string& Name) = nullptr;
 };
 
 void SetSymbolRunHooks(const TSymbolRunHooks& Hooks);
 const TSymbolRunHooks& SymbolRunHooks();
 
-// The run's case-insensitive string table; nil between runs (names cannot
-// be stored then).
-TStringTable* RunStringTable();
-// Parsing of the whole project has ended; false between runs.
-bool RunAfterParsing();
 // The answers of the hooks, with the fallbacks above.
-TIdentifierLists* RunAllIds();
 bool RunImplementationLine(TModIndex Module, TExpandedLine& Line);
 std::string RunLocToUnitFileName(TLoc Loc);
+bool RunModuleLOC(TModIndex Module, TExpandedLine Start, TExpandedLine Stop, std::int32_t& LOC);
+bool RunModuleName(TModIndex Module, std::string& Name);
 
 }  // namespace korvane

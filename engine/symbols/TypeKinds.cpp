@@ -62,8 +62,6 @@ constexpr bool InEnum(TPascalKindOfType K) {
   return static_cast<int>(K) < PascalKindOfTypeCount;
 }
 
-TRunCompilerFunc GRunCompiler = nullptr;
-
 int HexDigit(char C) {
   if (C >= '0' && C <= '9') return C - '0';
   if (C >= 'a' && C <= 'f') return C - 'a' + 10;
@@ -218,12 +216,6 @@ TPascalKindOfType SmallestIntegerKindOfLiteral(std::string_view Text) {
   if (V >= -2147483648LL && V <= 2147483647LL) return KT::ktInt32;
   if (V >= 0 && V <= 4294967295LL) return KT::ktUInt32;
   return KT::ktInt64;
-}
-
-void SetRunCompilerFunc(TRunCompilerFunc F) { GRunCompiler = F; }
-
-TCompilerVersion RunCompiler() {
-  return GRunCompiler != nullptr ? GRunCompiler() : TCompilerVersion::D12Win32;
 }
 
 TPascalType* PredefinedTypeOfKind(TPascalKindOfType Kind) {

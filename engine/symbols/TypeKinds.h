@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "engine/source/DelphiUtils.h"
+#include "engine/core/DelphiUtils.h"
 
 namespace korvane {
 
@@ -130,12 +130,6 @@ TPascalKindOfType SmallestIntegerKindOfLiteral(std::string_view Text);
 // its 64-bit pattern). False when it is not such a number.
 bool TryTextToInt64(std::string_view Text, std::int64_t& Value);
 
-// The compiler of the current run, for the routines that size types for
-// "the selected compiler". Set by the analysis globals once the run's
-// compiler is known; without a hook the answer is D12Win32.
-using TRunCompilerFunc = TCompilerVersion (*)();
-void SetRunCompilerFunc(TRunCompilerFunc F);
-TCompilerVersion RunCompiler();
 
 // The storage size of a type for Compiler (Size 0 and false when unknown).
 bool GetTypeSizeInBytes(const TPascalType* Type, std::int32_t& Size, TCompilerVersion Compiler);

@@ -4,6 +4,7 @@
 
 #include "engine/symbols/PascalType.h"
 #include "engine/symbols/Predefined.h"
+#include "engine/symbols/SymbolRun.h"
 #include "engine/symbols/TypeKinds.h"
 
 namespace korvane {

@@ -17,7 +17,6 @@
 #include "engine/core/GuidObject.h"
 #include "engine/core/PathUtils.h"
 #include "engine/core/StringUtils.h"
-#include "engine/parser/GuidCollector.h"
 #include "engine/source/NamespaceHandler.h"
 #include "engine/source/SourceModuleList.h"
 #include "engine/symbols/IdList.h"
@@ -383,9 +382,6 @@ TEST_F(CodeHandlerTest, InterfaceGuidsOfTheRunAreKept) {
   const TGuidObject& found = *G().GuidObjs.front();
   EXPECT_EQ(found.Guid().D1, 0x9C2B7E10u);
   EXPECT_EQ(found.Loc().Module, 0);
-  Handler.reset();
-  // Between runs nothing collects GUIDs.
-  EXPECT_EQ(GuidFoundProc(), nullptr);
 }
 
 TEST_F(CodeHandlerTest, ExpressionReportsReachTheManager) {

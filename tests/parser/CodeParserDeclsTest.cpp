@@ -19,21 +19,8 @@ using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 using KT = TPascalKindOfType;
 
-// GUIDs handed on by the parser during one test.
-std::vector<std::pair<TGuid, TLoc>> GFoundGuids;
-void CollectGuid(const TGuid& G, TLoc L) { GFoundGuids.emplace_back(G, L); }
-
 class Decls : public DeclParseRun {
  protected:
-  void SetUp() override {
-    DeclParseRun::SetUp();
-    GFoundGuids.clear();
-    SetGuidFoundProc(CollectGuid);
-  }
-  void TearDown() override {
-    SetGuidFoundProc(nullptr);
-    DeclParseRun::TearDown();
-  }
   std::int32_t CSKey(std::string_view Text) const { return G->StringTableCS->GetKey(Text); }
   bool HasSetRef(const TAbsBaseElement* E) const {
     const TRefList* R = E->RefList();
@@ -72,10 +59,10 @@ TEST_F(Decls, StringLiteralsOfConstantsAreRecorded) {
     Lits.push_back(Structures.ConstLitStrings->GetCaption(I));
   EXPECT_THAT(Lits, ::testing::UnorderedElementsAre(
                         "xy", "{11111111-2222-3333-4444-555555555555}", "ab", "cd"));
-  // The GUID text is handed on with its location.
-  ASSERT_EQ(GFoundGuids.size(), 1u);
-  EXPECT_EQ(GUIDToString(GFoundGuids[0].first), "{11111111-2222-3333-4444-555555555555}");
-  EXPECT_EQ(GFoundGuids[0].second, Const("IID_Sample", M->ModuleIndex())->DeclarationBeginsLoc());
+  // The GUID text is kept in the run with its location.
+  ASSERT_EQ(G->GuidObjs.size(), 1u);
+  EXPECT_EQ(GUIDToString(G->GuidObjs[0]->Guid()), "{11111111-2222-3333-4444-555555555555}");
+  EXPECT_EQ(G->GuidObjs[0]->Loc(), Const("IID_Sample", M->ModuleIndex())->DeclarationBeginsLoc());
 }
 
 TEST_F(Decls, EveryStringOfAResourceStringSectionIsAResourceString) {

@@ -17,7 +17,7 @@
 
 #include "core/PlatformTestSupport.h"
 #include "engine/analysis/AnalysisGlobals.h"
-#include "engine/analysis/CodeStructures.h"
+#include "engine/parser/CodeStructures.h"
 #include "engine/core/Exceptions.h"
 #include "engine/parser/CodeParser.h"
 #include "engine/parser/ParserContext.h"
@@ -66,11 +66,10 @@ class ParserRun : public ::testing::Test {
     SelectReservedWordMatcher(Compiler);
     UsesInNames->Clear();
     UsesInPaths->Clear();
-    Ids = std::make_unique<TIdentifierLists>();
+    Ids = &G->AllIds();
     Ids->Initialize();
     Current = this;
     TSymbolRunHooks H;
-    H.AllIds = [] { return Current->Ids.get(); };
     SetSymbolRunHooks(H);
     ResetObjectPools();
     Structures.Initialize();
@@ -87,7 +86,7 @@ class ParserRun : public ::testing::Test {
     SetCodeParserFactory(nullptr);
     SetSymbolRunHooks({});
     Ids->Finalize();
-    Ids.reset();
+    Ids = nullptr;
     Dir.reset();
     AnalysisGlobals = nullptr;
     G.reset();
@@ -206,7 +205,8 @@ class ParserRun : public ::testing::Test {
   }
 
   std::unique_ptr<TAnalysisGlobals> G;
-  std::unique_ptr<TIdentifierLists> Ids;
+  // The run's identifier lists (those of G).
+  TIdentifierLists* Ids = nullptr;
   std::unique_ptr<TDirectiveHandler> Dir;
   TCodeStructures Structures;
   korvane::testing::TempDir Temp;

@@ -8,7 +8,6 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/parser/GuidCollector.h"
 #include "engine/predef/PredefinedRegistration.h"
 #include "engine/source/ParserOptions.h"
 #include "engine/symbols/PascalType.h"

@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "engine/analysis/CodeStructures.h"
+#include "engine/parser/CodeStructures.h"
 #include "engine/core/AutoList.h"
 #include "engine/parser/ObjectHandler.h"
 #include "engine/parser/RefRegistrator.h"
@@ -131,7 +131,7 @@ TEST_F(ObjectHandler, EveryDeclarationBecomesAnElementOfItsClass) {
     EXPECT_TRUE(E->IsExactly(c.Class));
     EXPECT_EQ(E->Name(), c.Name);
     EXPECT_EQ(E->DeclarationBeginsLoc(), L);
-    EXPECT_TRUE(Listed((Ids.get()->*c.List).get(), E));
+    EXPECT_TRUE(Listed((Ids->*c.List).get(), E));
     EXPECT_EQ(InTable(E), c.InSymbolTable);
     EXPECT_EQ(IsInterfaced(E), c.Interfaced);
   }

@@ -6,7 +6,7 @@
 
 #include <memory>
 
-#include "engine/analysis/CodeStructures.h"
+#include "engine/parser/CodeStructures.h"
 #include "engine/parser/ApiBufferRoutines.h"
 #include "engine/parser/OverloadedCalls.h"
 #include "engine/parser/RefRegistrator.h"

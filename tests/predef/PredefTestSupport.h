@@ -17,7 +17,7 @@
 #include "engine/core/Utf16.h"
 #include "engine/predef/PredefinedRegistration.h"
 #include "engine/predef/SystemMembers.h"
-#include "engine/source/DelphiUtils.h"
+#include "engine/core/DelphiUtils.h"
 #include "engine/symbols/IdList.h"
 #include "engine/symbols/ObjectPools.h"
 #include "engine/symbols/PascalType.h"
@@ -75,11 +75,10 @@ class PredefRun : public ::testing::Test {
     Globals = std::make_unique<TAnalysisGlobals>();
     Globals->Compiler = Compiler;
     AnalysisGlobals = Globals.get();
-    Ids = std::make_unique<TIdentifierLists>();
+    Ids = &Globals->AllIds();
     Ids->Initialize();
     Current = this;
     TSymbolRunHooks H;
-    H.AllIds = [] { return Current->Ids.get(); };
     H.LocToUnitFileName = [](TLoc L) {
       for (const auto& [Mod, N] : Current->UnitNames)
         if (Mod == L.Module) return N;
@@ -97,7 +96,7 @@ class PredefRun : public ::testing::Test {
     ReleaseObjectPools();
     SetSymbolRunHooks({});
     Ids->Finalize();
-    Ids.reset();
+    Ids = nullptr;
     AnalysisGlobals = nullptr;
     Globals.reset();
     Current = nullptr;
@@ -170,7 +169,8 @@ class PredefRun : public ::testing::Test {
   }
 
   std::unique_ptr<TAnalysisGlobals> Globals;
-  std::unique_ptr<TIdentifierLists> Ids;
+  // The run's identifier lists (those of Globals).
+  TIdentifierLists* Ids = nullptr;
   bool WithSystemMembers = false;
   // Module index to shown file name (module 1 is "System").
   std::vector<std::pair<TModIndex, std::string>> UnitNames;

@@ -3,7 +3,7 @@
 #include <set>
 #include <string>
 
-#include "engine/source/DelphiUtils.h"
+#include "engine/core/DelphiUtils.h"
 
 using namespace korvane;
 

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "engine/analysis/StringLocArray.h"
+#include "engine/source/StringLocArray.h"
 #include "engine/symbols/Element.h"
 #include "engine/symbols/SrcLoc.h"
 #include "source/ModuleListTestSupport.h"

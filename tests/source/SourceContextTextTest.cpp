@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "engine/symbols/SourceTextUtils.h"
+#include "engine/source/SourceTextUtils.h"
 #include "source/ModuleListTestSupport.h"
 
 namespace korvane {

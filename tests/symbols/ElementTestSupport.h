@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/analysis/AnalysisGlobals.h"
+#include "engine/source/LocationTexts.h"
 #include "engine/symbols/Element.h"
 #include "engine/symbols/IdList.h"
 #include "engine/symbols/PascalType.h"
@@ -128,12 +129,10 @@ class Store : public TElementObjectHandler {
 class ElementTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    Globals = std::make_unique<TAnalysisGlobals>();
     AnalysisGlobals = Globals.get();
     Ids.Initialize();
     Current = this;
     TSymbolRunHooks H;
-    H.AllIds = [] { return &Current->Ids; };
     H.ImplementationLine = [](TModIndex M, TExpandedLine& Line) {
       for (const auto& [Mod, L] : Current->ImplLines)
         if (Mod == M) {
@@ -146,6 +145,11 @@ class ElementTest : public ::testing::Test {
       for (const auto& [Mod, N] : Current->UnitNames)
         if (Mod == L.Module) return N;
       return std::string("?");
+    };
+    H.ModuleName = [](TModIndex M, std::string& Name) {
+      if (!AnalysisGlobals || !AnalysisGlobals->SrcModules) return false;
+      Name = ModuleIndexToName(M);
+      return true;
     };
     SetSymbolRunHooks(H);
     ClearPredefinedReferences();
@@ -197,8 +201,9 @@ class ElementTest : public ::testing::Test {
     return M;
   }
 
-  std::unique_ptr<TAnalysisGlobals> Globals;
-  TIdentifierLists Ids;
+  std::unique_ptr<TAnalysisGlobals> Globals = std::make_unique<TAnalysisGlobals>();
+  // The run's identifier lists (those of Globals).
+  TIdentifierLists& Ids = Globals->AllIds();
   std::vector<std::pair<TModIndex, TExpandedLine>> ImplLines;
   std::vector<std::pair<TModIndex, std::string>> UnitNames;
   Store S;

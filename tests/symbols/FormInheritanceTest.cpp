@@ -171,19 +171,19 @@ TEST_F(FormInheritanceTest, InheritedFormMethodReferencedThroughTheAncestorsForm
   };
   TPascalStrucProcedure* BaseClick = method(TBaseForm, 5);
   TPascalStrucProcedure* LeafClick = method(TLeafForm, 6);
-  EXPECT_FALSE(InheritedFormMethodHasFormRef(LeafClick, Ids.get()));
+  EXPECT_FALSE(InheritedFormMethodHasFormRef(LeafClick, Ids));
   BaseClick->SetFormRef(true);
-  EXPECT_TRUE(InheritedFormMethodHasFormRef(LeafClick, Ids.get()));
+  EXPECT_TRUE(InheritedFormMethodHasFormRef(LeafClick, Ids));
   // The base's own method has no ancestor declaring it.
-  EXPECT_FALSE(InheritedFormMethodHasFormRef(BaseClick, Ids.get()));
+  EXPECT_FALSE(InheritedFormMethodHasFormRef(BaseClick, Ids));
   EXPECT_FALSE(InheritedFormMethodHasFormRef(LeafClick, nullptr));
   // Only for an inherited form ...
   LeafForm->SetIsFormInherited(false);
-  EXPECT_FALSE(InheritedFormMethodHasFormRef(LeafClick, Ids.get()));
+  EXPECT_FALSE(InheritedFormMethodHasFormRef(LeafClick, Ids));
   LeafForm->SetIsFormInherited(true);
   // ... whose ancestor class has a form of its own.
   BaseForm->SetDfmType(TButton);
-  EXPECT_FALSE(InheritedFormMethodHasFormRef(LeafClick, Ids.get()));
+  EXPECT_FALSE(InheritedFormMethodHasFormRef(LeafClick, Ids));
 }
 
 }  // namespace

@@ -33,11 +33,10 @@ class PoolRun : public ::testing::Test {
   void BeginRun() {
     Globals = std::make_unique<TAnalysisGlobals>();
     AnalysisGlobals = Globals.get();
-    Ids = std::make_unique<TIdentifierLists>();
+    Ids = &Globals->AllIds();
     Ids->Initialize();
     Current = this;
     TSymbolRunHooks H;
-    H.AllIds = [] { return Current->Ids.get(); };
     H.LocToUnitFileName = [](TLoc L) {
       for (const auto& [Mod, N] : Current->UnitNames)
         if (Mod == L.Module) return N;
@@ -59,7 +58,7 @@ class PoolRun : public ::testing::Test {
     ReleaseObjectPools();
     SetSymbolRunHooks({});
     Ids->Finalize();
-    Ids.reset();
+    Ids = nullptr;
     AnalysisGlobals = nullptr;
     Globals.reset();
     Current = nullptr;
@@ -83,7 +82,8 @@ class PoolRun : public ::testing::Test {
   }
 
   std::unique_ptr<TAnalysisGlobals> Globals;
-  std::unique_ptr<TIdentifierLists> Ids;
+  // The run's identifier lists (those of Globals).
+  TIdentifierLists* Ids = nullptr;
   std::vector<std::pair<TModIndex, std::string>> UnitNames;
   TPascalType* TObj = nullptr;
   TPascalType* IIntf = nullptr;

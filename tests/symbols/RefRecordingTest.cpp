@@ -3,7 +3,7 @@
 // property accessors, field instances, the call graph).
 #include <gtest/gtest.h>
 
-#include "engine/analysis/CodeStructures.h"
+#include "engine/parser/CodeStructures.h"
 #include "engine/symbols/JumpLabel.h"
 #include "engine/symbols/Predefined.h"
 #include "symbols/RefRecordingTestSupport.h"

@@ -40,7 +40,7 @@ class SubprogramsTest : public ElementTest {
   void SetUp() override {
     ElementTest::SetUp();
     Self = this;
-    TSubprogHooks H;
+    TSymbolRunHooks H = SymbolRunHooks();
     H.ModuleLOC = [](TModIndex Module, TExpandedLine Start, TExpandedLine Stop,
                      std::int32_t& LOC) {
       if (Module != 5) return false;
@@ -49,10 +49,9 @@ class SubprogramsTest : public ElementTest {
         if (Start <= L && L <= Stop) ++LOC;
       return true;
     };
-    SetSubprogHooks(H);
+    SetSymbolRunHooks(H);
   }
   void TearDown() override {
-    SetSubprogHooks({});
     Self = nullptr;
     ElementTest::TearDown();
   }
@@ -223,7 +222,9 @@ TEST_F(SubprogramsTest, LinesCodeLinesAndDecisionPoints) {
   Other->SetCodeBeginsLoc({7, 12});
   Other->SetCodeEndsLoc({7, 20});
   EXPECT_EQ(Other->GetLOC(), -1);
-  SetSubprogHooks({});
+  TSymbolRunHooks H = SymbolRunHooks();
+  H.ModuleLOC = nullptr;
+  SetSymbolRunHooks(H);
   EXPECT_EQ(Sub->GetLOC(), -1);
 }
 

@@ -3,6 +3,7 @@
 #include <memory>
 #include <vector>
 
+#include "engine/analysis/AnalysisGlobals.h"
 #include "engine/symbols/PascalType.h"
 #include "engine/symbols/Predefined.h"
 #include "engine/symbols/TypeKinds.h"
@@ -191,10 +192,6 @@ TEST_F(TypeSizeTest, PredefinedTypesAndKindsGiveTheirSizes) {
   }
 }
 
-namespace {
-TCompilerVersion Win64Run() { return CV::D12Win64; }
-}  // namespace
-
 TEST_F(TypeSizeTest, ARecordIsTheSumOfItsFixedFieldsForTheRunCompiler) {
   PredefinedInteger = NewType(KT::ktInt32);
   PredefinedByte = NewType(KT::ktUInt8);
@@ -203,11 +200,15 @@ TEST_F(TypeSizeTest, ARecordIsTheSumOfItsFixedFieldsForTheRunCompiler) {
   NewField(Rec, PredefinedInteger);
   NewField(Rec, PredefinedByte);
   NewField(Rec, Cls);
-  SetRunCompilerFunc(Win64Run);
   std::int32_t Size = 0;
-  EXPECT_TRUE(GetTypeSizeInBytes(Rec, Size));
+  {
+    TAnalysisGlobals Win64Run;
+    Win64Run.Compiler = CV::D12Win64;
+    AnalysisGlobals = &Win64Run;
+    EXPECT_TRUE(GetTypeSizeInBytes(Rec, Size));
+    AnalysisGlobals = nullptr;
+  }
   EXPECT_EQ(Size, 4 + 1 + 8);
-  SetRunCompilerFunc(nullptr);
   EXPECT_TRUE(GetTypeSizeInBytes(Rec, Size));
   EXPECT_EQ(Size, 4 + 1 + 4);
 

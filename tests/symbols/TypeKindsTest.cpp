@@ -6,7 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/analysis/AnalysisGlobals.h"
 #include "engine/symbols/Predefined.h"
+#include "engine/symbols/SymbolRun.h"
 #include "engine/symbols/TypeKinds.h"
 
 using namespace korvane;
@@ -288,16 +290,15 @@ TEST(TypeKinds, KindLevelClassification) {
   for (KT K : kIntegerKinds) EXPECT_TRUE(IsIntegerKind(K));
 }
 
-namespace {
-TCompilerVersion FakeRunCompiler() { return CV::D11Linux64; }
-}  // namespace
-
-TEST(TypeKinds, RunCompilerComesFromTheHook) {
-  EXPECT_EQ(RunCompiler(), CV::D12Win32);
-  SetRunCompilerFunc(FakeRunCompiler);
+TEST(TypeKinds, RunCompilerIsTheActiveRunsCompiler) {
+  ASSERT_EQ(AnalysisGlobals, nullptr);
+  EXPECT_EQ(RunCompiler(), DefaultRunCompiler);
+  TAnalysisGlobals G;
+  G.Compiler = CV::D11Linux64;
+  AnalysisGlobals = &G;
   EXPECT_EQ(RunCompiler(), CV::D11Linux64);
-  SetRunCompilerFunc(nullptr);
-  EXPECT_EQ(RunCompiler(), CV::D12Win32);
+  AnalysisGlobals = nullptr;
+  EXPECT_EQ(RunCompiler(), DefaultRunCompiler);
 }
 
 TEST(TypeKinds, PredefinedTypeOfKindNamesTheRegisteredTypes) {

@@ -3,7 +3,7 @@
 // structure lists, and the stores of the record.
 #include <gtest/gtest.h>
 
-#include "engine/analysis/CodeStructures.h"
+#include "engine/parser/CodeStructures.h"
 #include "engine/core/RtlErrors.h"
 
 namespace {

@@ -1,12 +1,14 @@
-#include "engine/analysis/CodeStructures.h"
+#include "engine/parser/CodeStructures.h"
 
 #include <algorithm>
 #include <atomic>
+#include <cstdio>
 
-#include "engine/analysis/AnalysisGlobals.h"
+#include "engine/core/AutoStringList.h"
 #include "engine/core/RtlErrors.h"
 #include "engine/parser/Expression.h"
 #include "engine/parser/ExpressionManager.h"
+#include "engine/parser/ParserRun.h"
 #include "engine/symbols/Element.h"
 #include "engine/symbols/PascalType.h"
 #include "engine/symbols/Predefined.h"
@@ -24,8 +26,7 @@ namespace {
 std::atomic<std::uint32_t> NextBlockID{1};
 
 std::uint32_t CurrentStatementCount() {
-  return AnalysisGlobals != nullptr ? static_cast<std::uint32_t>(AnalysisGlobals->NumStatements)
-                                    : 0;
+  return static_cast<std::uint32_t>(RunNumStatements());
 }
 
 [[noreturn]] void RaiseIndexError(std::int32_t Index) {
@@ -195,8 +196,9 @@ TLoc TForStructure::LocForInit() const {
 
 bool TForStructure::LoopsAtLeastOnce() const {
   if (LoopVariable == nullptr || LoopVariable->RefList() == nullptr) return false;
-  if (AnalysisGlobals == nullptr || AnalysisGlobals->ExprManager == nullptr) return false;
-  const TRawExpressions& Raw = AnalysisGlobals->ExprManager->GetRawExpressions();
+  const IExprManager& Manager = RunExprManager();
+  if (Manager == nullptr) return false;
+  const TRawExpressions& Raw = Manager->GetRawExpressions();
   const TRefList* L = LoopVariable->RefList();
   for (std::int32_t I = 0; I < L->Count(); ++I) {
     const TRef& R = L->List()[static_cast<std::size_t>(I)];
@@ -216,8 +218,9 @@ bool TForStructure::LoopVariableUsed() const {
 }
 
 bool TWhileStructure::LoopsAtLeastOnce() const {
-  if (AnalysisGlobals == nullptr || AnalysisGlobals->ExprManager == nullptr) return false;
-  const TBaseExpression* E = AnalysisGlobals->ExprManager->GetExpressionForStructure(this);
+  const IExprManager& Manager = RunExprManager();
+  if (Manager == nullptr) return false;
+  const TBaseExpression* E = Manager->GetExpressionForStructure(this);
   const auto* B = dynamic_cast<const TBooleanExpression*>(E);
   return B != nullptr && B->HasResult() && B->Value();
 }
@@ -559,6 +562,123 @@ void AddStructureToList(TCodeStructures& Structures, TStructure* S) {
       return;
   }
   if (*L != nullptr) (*L)->Add(S);
+}
+
+namespace {
+
+std::string Spaces(int Indent) { return std::string(static_cast<std::size_t>(std::max(0, Indent)), ' '); }
+
+void Line(TStringList& SL, int Indent, std::string_view Text) {
+  SL.Add(Spaces(Indent) + std::string(Text));
+}
+
+std::string ElementName(const TAbsElement* E) { return E != nullptr ? E->Name() : "nil"; }
+
+}  // namespace
+
+// --- Debugging listing --------------------------------------------------------
+
+void TBlock::DebugDisplay(TStringList& SL, int Indent) const {
+  Line(SL, Indent, "ID=" + std::to_string(FID));
+  if (FStartLoc.Line != -1) Line(SL, Indent, "Start: " + LocDisplayText(FStartLoc));
+  if (FStopLoc.Line != -1) Line(SL, Indent, "Stop: " + LocDisplayText(FStopLoc));
+  Line(SL, Indent, "NumStatements: " + std::to_string(NumStatements()));
+}
+
+void TStrucBlock::DebugDisplay(TStringList& SL, int Indent) const {
+  TBlock::DebugDisplay(SL, Indent);
+  if (FStructure != nullptr && FStructure->IsCaseLabel()) return;
+  Line(SL, Indent, "ParentBlock:");
+  if (FParentBlock != nullptr) FParentBlock->TBlock::DebugDisplay(SL, Indent + 2);
+}
+
+const char* TStructure::ClassName() const {
+  switch (StructureClass()) {
+    case TStructureClass::scStructure:
+      return "TStructure";
+    case TStructureClass::scCondStructure:
+      return "TCondStructure";
+    case TStructureClass::scIfStructure:
+      return "TIfStructure";
+    case TStructureClass::scCaseStructure:
+      return "TCaseStructure";
+    case TStructureClass::scCaseLabel:
+      return "TCaseLabel";
+    case TStructureClass::scLoopStructure:
+      return "TLoopStructure";
+    case TStructureClass::scForStructure:
+      return "TForStructure";
+    case TStructureClass::scWhileStructure:
+      return "TWhileStructure";
+    case TStructureClass::scRepeatStructure:
+      return "TRepeatStructure";
+    case TStructureClass::scTryStructure:
+      return "TTryStructure";
+    case TStructureClass::scExceptionHandler:
+      return "TExceptionHandler";
+  }
+  return "TStructure";
+}
+
+void TStructure::DebugDisplay(TStringList& SL, int Indent) const {
+  if (!IsCaseLabel()) {
+    char Addr[32];
+    std::snprintf(Addr, sizeof Addr, "%p", static_cast<const void*>(this));
+    Line(SL, Indent, std::string(ClassName()) + " " + Addr + " " + LocDisplayText(FStartLoc));
+    Line(SL, Indent, "Level: " + std::to_string(FLevel));
+  }
+  Line(SL, Indent, "Start: " + LocDisplayText(FStartLoc));
+  Line(SL, Indent, "Stop: " + LocDisplayText(FStopLoc));
+  Line(SL, Indent, "MainBlock:");
+  FMainBlock->DebugDisplay(SL, Indent + 2);
+}
+
+void TCondStructure::DebugDisplay(TStringList& SL, int Indent) const {
+  TStructure::DebugDisplay(SL, Indent);
+  Line(SL, Indent, "ElseBlock:");
+  if (FElseBlock != nullptr) FElseBlock->DebugDisplay(SL, Indent + 2);
+  if (!IsCaseLabel()) Line(SL, Indent, std::string("CoversAllValues: ") + (CoversAllValues() ? "1" : "0"));
+}
+
+void TForStructure::DebugDisplay(TStringList& SL, int Indent) const {
+  TCondStructure::DebugDisplay(SL, Indent);
+  Line(SL, Indent, "LoopVariable=" + ElementName(LoopVariable));
+  Line(SL, Indent, std::string("LoopsAtLeastOnce=") + (LoopsAtLeastOnce() ? "1" : "0"));
+  Line(SL, Indent, std::string("LoopVariableUsed=") + (LoopVariableUsed() ? "1" : "0"));
+}
+
+void TTryStructure::DebugDisplay(TStringList& SL, int Indent) const {
+  TCondStructure::DebugDisplay(SL, Indent);
+  Line(SL, Indent, "ExceptLoc=" + LocDisplayText(ExceptLoc()));
+  Line(SL, Indent, "FinallyLoc=" + LocDisplayText(FinallyLoc()));
+  for (std::size_t I = 0; I < FExceptionHandlers.size(); ++I) {
+    const TExceptionHandler& H = *FExceptionHandlers[I];
+    Line(SL, Indent,
+         "ExceptionHandlers[" + std::to_string(I) + "]=" + H.Name + " " +
+             LocDisplayText(H.StartLoc()) + " " + LocDisplayText(H.StopLoc()) +
+             " MB.Start=" + LocDisplayText(H.MainBlock()->StartLoc()) +
+             " MB.Stop=" + LocDisplayText(H.MainBlock()->StopLoc()) +
+             " CatchesAll=" + (H.CatchesAll ? "1" : "0"));
+  }
+}
+
+void TCaseStructure::DebugDisplay(TStringList& SL, int Indent) const {
+  TCondStructure::DebugDisplay(SL, Indent);
+  Line(SL, Indent, "SelectorType: " + ElementName(SelectorType));
+  for (std::size_t I = 0; I < FCaseLabels.size(); ++I) {
+    SL.Add("");
+    Line(SL, Indent, "CaseLabel[" + std::to_string(I) + "]:");
+    FCaseLabels[I]->DebugDisplay(SL, Indent + 2);
+  }
+}
+
+void TCaseLabel::DebugDisplay(TStringList& SL, int Indent) const {
+  TCondStructure::DebugDisplay(SL, Indent);
+  if (Empty) Line(SL, Indent, "Empty=1");
+  for (std::size_t I = 0; I < CaseListsLow.size(); ++I) {
+    Line(SL, Indent, "CaseListsLow[" + std::to_string(I) + "]=" + ElementName(CaseListsLow[I]));
+    Line(SL, Indent, "CaseListsHigh[" + std::to_string(I) + "]=" + ElementName(CaseListsHigh[I]));
+  }
 }
 
 }  // namespace korvane

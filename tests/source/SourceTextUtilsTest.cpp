@@ -9,7 +9,7 @@
 
 #include "core/PlatformTestSupport.h"
 #include "engine/core/AutoStringList.h"
-#include "engine/symbols/SourceTextUtils.h"
+#include "engine/source/SourceTextUtils.h"
 
 using namespace korvane;
 

@@ -1,4 +1,4 @@
-#include "engine/symbols/SourceTextUtils.h"
+#include "engine/source/SourceTextUtils.h"
 
 #include <algorithm>
 #include <array>

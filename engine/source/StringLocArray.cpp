@@ -1,4 +1,4 @@
-#include "engine/analysis/StringLocArray.h"
+#include "engine/source/StringLocArray.h"
 
 #include <cassert>
 

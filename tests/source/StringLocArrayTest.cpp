@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/analysis/AnalysisGlobals.h"
-#include "engine/analysis/StringLocArray.h"
+#include "engine/source/StringLocArray.h"
 
 using namespace korvane;
 

@@ -22,7 +22,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/analysis/StringLocArray.h"
+#include "engine/source/StringLocArray.h"
 #include "engine/core/AutoList.h"
 #include "engine/core/AutoStringList.h"
 #include "engine/core/LocList.h"

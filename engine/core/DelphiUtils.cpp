@@ -1,4 +1,4 @@
-#include "engine/source/DelphiUtils.h"
+#include "engine/core/DelphiUtils.h"
 
 #include <array>
 #include <cassert>

@@ -1,0 +1,37 @@
+#pragma once
+// The parser layer's door to the state of the current run (the predefined
+// declarations read it too): the run's expression manager, the unit
+// aliases, the statement count and the interface GUIDs found. It is the
+// only file of the layer that reaches the run's state; what the layers
+// below read of it comes through their doors, included here.
+// Between runs each accessor gives the answer named beside it.
+#include <cstdint>
+#include <memory>
+
+#include "engine/core/AutoStringList.h"
+#include "engine/core/Guid.h"
+#include "engine/core/SrcLoc.h"
+#include "engine/source/SourceRun.h"
+
+namespace korvane {
+
+class TExprManager;
+using IExprManager = std::shared_ptr<TExprManager>;
+
+// The run's only expression manager; nil between runs.
+const IExprManager& RunExprManager();
+
+// Parallel lists: a unit name found in the first is replaced by the entry
+// at the same index of the second; nil between runs.
+IAutoStringList RunOldUnitAliases();
+IAutoStringList RunNewUnitAliases();
+
+// The statements counted so far in the run (0 between runs), and one more.
+std::uint64_t RunNumStatements();
+void RunCountStatement();
+
+// Keeps an interface GUID met in the sources, with the location of the
+// literal that holds it, in the run's list; nothing between runs.
+void RunGuidFound(const TGuid& Guid, TLoc Loc);
+
+}  // namespace korvane

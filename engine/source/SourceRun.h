@@ -1,0 +1,68 @@
+#pragma once
+// The source layer's door to the state of the current run: the settings
+// that apply to every module, the run's modules, namespaces and include
+// cache, the progress callbacks, the search for texts and the statements
+// found to repeat the one before them. It is the only file of the layer
+// that reaches the run's state; what the symbol model reads of it comes
+// through the door below (engine/symbols/SymbolRun.h, included here).
+// Between runs each accessor gives the answer named beside it.
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "engine/core/AutoStringList.h"
+#include "engine/core/SrcLoc.h"
+#include "engine/source/ParserOptions.h"
+#include "engine/symbols/SymbolRun.h"
+
+namespace korvane {
+
+class TSourceModuleList;
+class TNamespaceHandler;
+class TIncludeFileCache;
+
+// The run's source modules, unit namespaces and include-file cache; nil
+// between runs (and once the code handler has released them).
+TSourceModuleList* RunSrcModules();
+TNamespaceHandler* RunNamespaceHandler();
+TIncludeFileCache* RunIncludeFileCache();
+
+// Progress to the host: a caption (a header such as "Loading " and a file
+// name) and the parsed-line counter (the current line + 1 and the lines
+// since the last call). Nothing between runs.
+void RunUpdateCaption(std::string_view Header, std::string_view ModuleName);
+void RunUpdateCounter(std::int32_t Current, std::int32_t Delta);
+
+// Settings of the run. Between runs: false, empty, nil, fpAllFiles and
+// fpFormAndCode.
+bool RunBreakOnMissingInc();
+bool RunCompleteParsing();
+TFilesParsed RunFilesParsed();
+TSourceDfmMode RunFilesParsedMode();
+std::string RunSearchDirs();
+std::string RunExcludedFiles();
+IAutoStringList RunExcludedReportDirs();
+IAutoStringList RunExcludedSearchDirs();
+bool RunSuppressedLines();
+// The suppression marker, trimmed.
+std::string RunSuppressedLineMarker();
+
+// Module names with their module index in the order their interfaces were
+// parsed; nil between runs.
+IAutoStringList RunOrderParsed();
+
+// The texts searched for in the sources (nil when none) and the two lists
+// of results.
+IAutoStringList RunSearchedStrings();
+IAutoStringList RunStringsFound();
+IAutoStringList RunStringsNotFound();
+
+// Notes the statement at Loc as identical to the one at PrevLoc before it.
+void RunAddDuplicateLine(TLoc Loc, TLoc PrevLoc);
+
+// Whether the name with NameKey (case-insensitive string table) is declared
+// in what has been parsed so far (the $IF function Declared); false while
+// the run has no answer installed, and between runs.
+bool RunIsDeclared(std::int32_t NameKey);
+
+}  // namespace korvane
