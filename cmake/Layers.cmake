@@ -53,3 +53,17 @@ if(NOT DEFINED KORVANE_CORPUS_DIR)
     get_filename_component(KORVANE_CORPUS_DIR ${CMAKE_SOURCE_DIR}/../shared/corpus ABSOLUTE)
   endif()
 endif()
+
+# korvane_layer_link_check(<target>)
+# A program made of every object of the layer's static library, linked only
+# with the libraries the layer depends on, so that the build fails when the
+# layer needs a symbol of a layer it does not name (one above it).
+function(korvane_layer_link_check target)
+  get_target_property(kind ${target} TYPE)
+  if(NOT kind STREQUAL "STATIC_LIBRARY")
+    return()
+  endif()
+  add_executable(${target}_link_check ${CMAKE_SOURCE_DIR}/cmake/LayerLinkCheck.cpp)
+  target_link_libraries(${target}_link_check PRIVATE
+    "-Wl,--whole-archive" ${target} "-Wl,--no-whole-archive" ${target})
+endfunction()
