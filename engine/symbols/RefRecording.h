@@ -85,7 +85,8 @@ struct TRecordingFacts {
   // A type steers the lookup of the next identifier.
   bool AnySteerType = false;
   // The statement code lies in a for, repeat or while loop; in an if or a
-  // case; in the then / else branch of the innermost if.
+  // case; in the then / else branch of an if that is the innermost
+  // structure.
   bool InLoop = false;
   bool InConditionalCode = false;
   bool InIfMain = false;
@@ -112,7 +113,8 @@ struct TRecordingFacts {
   bool InSafeRefCall = false;
   // An inherited call.
   bool InInheritedCall = false;
-  // The start value / the final value of a for loop.
+  // The header of a for loop up to "to" (the loop variable and its start
+  // value) / from "to" or "downto" up to "do" (the final value).
   bool InForInit1 = false;
   bool InForInit2 = false;
   // The parser stands on the word "in" of a for-in loop's header.
