@@ -12,6 +12,7 @@
 #include "engine/symbols/Element.h"
 #include "engine/symbols/PascalType.h"
 #include "engine/symbols/Predefined.h"
+#include "engine/symbols/RefRecording.h"
 #include "engine/symbols/Subprograms.h"
 #include "engine/symbols/TypeKinds.h"
 
@@ -653,6 +654,82 @@ bool TParserContext::NextIsTrueFalse() const {
   TToken Token;
   const std::string& S = FStatBuf->PeekNext(Token);
   return Token == TToken::toSymbol && (SameTextAscii(S, "False") || SameTextAscii(S, "True"));
+}
+
+// --- Recording references -----------------------------------------------------------------
+
+namespace {
+
+static_assert(MinorCodeTypeCount <= 32, "one bit per minor code kind");
+
+// The minor code kinds on the stack, one bit per kind.
+std::uint32_t MinorCodeKinds(const TMinorCodeTypeStack& S) {
+  std::uint32_t Kinds = 0;
+  for (std::int32_t i = 0; i < S.Count(); ++i) {
+    const auto K = static_cast<unsigned>(S.Peek(i));
+    if (K < 32) Kinds |= 1u << K;
+  }
+  return Kinds;
+}
+
+}  // namespace
+
+bool TParserContext::RecordingFacts(TRecordingFacts& F) const {
+  using T = TToken;
+  const T Curr = FCurrToken;
+  // The next token of the statement; the buffer reads no further.
+  T Next = T::toNone;
+  const std::string* NextText = nullptr;
+  if (FStatBuf != nullptr) NextText = &FStatBuf->PeekNextNoFill(Next, 0);
+  F.FollowedByLeftBracket =
+      Curr == T::toLeftBrack || (Curr == T::toSymbol && Next == T::toLeftBrack);
+  F.OnLeftBracket = Curr == T::toLeftBrack;
+  F.FollowedByDot = Curr == T::toDot || Next == T::toDot;
+  F.OnDot = Curr == T::toDot;
+  F.AfterDot = FPrevToken == T::toDot;
+  F.FollowedByCaret = Curr == T::toCaret || (Curr != T::toAssignment && Next == T::toCaret);
+  F.IndexedAfterParen = Curr == T::toRightPar && Next == T::toLeftBrack;
+  F.OnComparison = Curr == T::toEquals || Curr == T::toLeftChevron || Curr == T::toRightChevron;
+  F.OnRightBracket = Curr == T::toRightBrack;
+  F.TrueOrFalseNext = Next == T::toSymbol && (SameTextAscii(*NextText, "False") ||
+                                              SameTextAscii(*NextText, "True"));
+
+  const std::uint32_t Kinds = MinorCodeKinds(FMinorCodeTypeStack);
+  auto In = [Kinds](M Typ) { return (Kinds >> static_cast<unsigned>(Typ) & 1u) != 0; };
+  F.InDeclarations = FMajorCodeType == TMajorCodeType::ctDeclaration;
+  F.InSubprogram = !FSubProgsStack.empty();
+  F.AnyPendingCall = NumPendingCalls() != 0;
+  F.AnySteerType = AnySteerType();
+  F.InLoop = InLoop();
+  F.InConditionalCode = InConditionalCode();
+  F.InIfMain = InIfMain();
+  F.InIfElse = InIfElse();
+  F.InIfCondition = InIfCondition();
+  F.InWhileCondition = InWhileCondition();
+  F.InRepeatCondition = InRepeatCondition();
+  F.InAssignmentLeft = InAssignmentLeft();
+  F.InAssignmentRight = InAssignmentRight();
+  F.InBrackets = In(M::mtInBrackets);
+  F.InExcept = In(M::mtInExcept);
+  F.InAnonymousCode = In(M::mtInAnonymous);
+  F.AfterAt = In(M::mtAfterAt);
+  F.AfterAtBeforeBrackets = In(M::mtAfterAtBeforeBrackets);
+  F.InWithHeader = In(M::mtWithHeader);
+  F.InSafeRefCall = In(M::mtInSafeRef);
+  F.InInheritedCall = In(M::mtInInherited);
+  F.InForInit1 = In(M::mtForInit1);
+  F.InForInit2 = In(M::mtForInit2);
+  F.InForInLoopHeader = FCurrKeyword == TCodeKind::sIn && InMinorDeclType(D::dtForLoopHeader);
+  F.InPropertyDeclaration = InPropertyDeclaration();
+  F.InTypedConstDeclaration = InMinorDeclType(D::dtTypedConstDeclaration);
+
+  F.CurrSubProg = CurrSubProg();
+  F.LastFound = FLastFound;
+  F.LastAssigned = FLastAssigned;
+  F.CurrParam = FCurrParam;
+  F.CurrTypecast = CurrTypecast();
+  F.BottomTypecast = BottomTypecast();
+  return true;
 }
 
 }  // namespace korvane

@@ -418,6 +418,12 @@ class TParserContext : public TSubprogContext, public TLabelContext {
   // The current token is ":" (a label marking a statement).
   bool CurrentTokenIsColon() const override { return FCurrToken == TToken::toColon; }
 
+  // --- Recording references ----------------------------------------------------
+
+  // Where the parse stands, in the terms of the recording (RefRecording.h);
+  // always true.
+  bool RecordingFacts(TRecordingFacts& Facts) const override;
+
  private:
   // The token rules by token kind (step 3 of the CurrToken writer).
   void ApplyTokenRules();

@@ -36,6 +36,7 @@ class TAbsBaseElement;
 class TAbsTypedElement;
 class TPascalType;
 struct TIdentifierLists;
+struct TRecordingFacts;
 // The type kinds (TypeKinds.h).
 enum class TPascalKindOfType : std::uint8_t;
 
@@ -89,6 +90,11 @@ class TElementContext : public TRefListContext {
  public:
   // The scope given to new declarations.
   virtual TElementFlags CurrScope() const = 0;
+  // Where the parse in progress stands, for the recording of a reference
+  // (RefRecording.h): fills the facts and answers true. A context that
+  // parses nothing answers false and leaves them as they are; the
+  // reference then records the kinds as given.
+  virtual bool RecordingFacts(TRecordingFacts&) const { return false; }
 
  protected:
   ~TElementContext() = default;

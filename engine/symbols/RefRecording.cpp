@@ -4,8 +4,6 @@
 #include <array>
 
 #include "engine/core/StringTable.h"
-#include "engine/core/Utf16.h"
-#include "engine/parser/ParserContext.h"
 #include "engine/symbols/Element.h"
 #include "engine/symbols/ElementCasts.h"
 #include "engine/symbols/ElementUtils.h"
@@ -24,14 +22,11 @@ using EC = TElementClass;
 using EF = TElementFlags;
 using KD = TKindType;
 using KT = TPascalKindOfType;
-using MC = TMinorCodeType;
-using MD = TMinorDeclType;
-using TK = TToken;
 
-// The parse in progress, when the context is one; nil for no context and
-// for a context of another kind.
-TParserContext* ParserContextOf(TElementContext* Context) {
-  return Context ? dynamic_cast<TParserContext*>(Context) : nullptr;
+// The facts of the parse in progress, taken into Store; nil for no context
+// and for a context that parses nothing.
+const TRecordingFacts* FactsOf(const TElementContext* Context, TRecordingFacts& Store) {
+  return Context && Context->RecordingFacts(Store) ? &Store : nullptr;
 }
 
 // Checked conversions: nil unless the element is of that class.
@@ -72,20 +67,12 @@ bool IsStructureMemberClass(const TAbsElement& E) {
   }
 }
 
-// The next token of the statement is the word False or True.
-bool NextIsTrueFalse(const TParserContext& C) {
-  std::string S;
-  if (C.PeekNextTokenNoFill(S, 0) != TK::toSymbol) return false;
-  return SameTextAscii(S, "False") || SameTextAscii(S, "True");
-}
-
-// The subprogram of the top entry of the context's subprogram stack.
-TAbsSubprog* TopSubprog(const TParserContext* C) { return C ? C->CurrSubProg() : nullptr; }
-
 // The caller (the subprogram being parsed) calls Target.
-void AddCallEdge(const TParserContext* C, TAbsSubprog* Target) {
-  if (!C || !Target || C->SubProgsStack().empty()) return;
-  TAbsSubprog* Caller = TopSubprog(C);
+void AddCallEdge(const TElementContext* Context, TAbsSubprog* Target) {
+  if (!Target) return;
+  TRecordingFacts Store;
+  const TRecordingFacts* F = FactsOf(Context, Store);
+  TAbsSubprog* Caller = F ? F->CurrSubProg : nullptr;
   if (!Caller) return;
   Caller->AddCall(Target);
   Target->AddCalledBy(Caller);
@@ -178,17 +165,17 @@ TAbsSubprog* AccessorTarget(TAbsSubprog* R) {
 }
 
 // The typecast being parsed is to a pointer type (PByteArray(P), PAnsiChar(P)).
-bool InPointerTypecast(const TParserContext& C) {
-  const TAbsTypedElement* T = AsTyped(C.CurrTypecast());
+bool InPointerTypecast(const TRecordingFacts& F) {
+  const TAbsTypedElement* T = AsTyped(F.CurrTypecast);
   return T && IsPointerKind(T->PasTypeKind());
 }
-
-}  // namespace
 
 // ---------------------------------------------------------------------------
 // The common steps
 
-void RecordReference(TAbsBaseElement& E, TLoc Loc, TKindSet Kind, TElementContext* Context) {
+// The common steps with the facts of the parse in progress (nil for none).
+void RecordWithFacts(TAbsBaseElement& E, TLoc Loc, TKindSet Kind, TElementContext* Context,
+                     const TRecordingFacts* F) {
   // Using a member keeps its class or record type (also for a member that
   // gets no record); for an instance the variable it is reached through.
   if (E.IsMember()) {
@@ -204,41 +191,31 @@ void RecordReference(TAbsBaseElement& E, TLoc Loc, TKindSet Kind, TElementContex
   TAbsElement* Tag2 = nullptr;
   TAbsElement* Tag3 = nullptr;
   TAbsElement* Tag4 = nullptr;
-  TParserContext* C = ParserContextOf(Context);
 
-  if (C) {
-    const TK Curr = C->CurrToken();
-    // The next token is looked at within the statement only: the last
-    // token of a statement (the parser resolves an identifier at the ";"
-    // after it) must not make the buffer read the next statement, whose
-    // assignment would then answer the questions below.
-    const TK Next = C->PeekNextTokenNoFill2(0);
-    if (Curr == TK::toLeftBrack || (Curr == TK::toSymbol && Next == TK::toLeftBrack))
-      K.Include(KD::kfElementFollows);
+  if (F) {
+    if (F->FollowedByLeftBracket) K.Include(KD::kfElementFollows);
     // Writing through a pointer reads the pointer; so does indexing the
     // typecast of a variable to a pointer type (PByteArray(P)[I] := 0).
-    if (Curr == TK::toCaret || (Curr != TK::toAssignment && Next == TK::toCaret) ||
-        (Curr == TK::toRightPar && Next == TK::toLeftBrack && InPointerTypecast(*C))) {
+    if (F->FollowedByCaret || (F->IndexedAfterParen && InPointerTypecast(*F))) {
       K.Include(KD::kfDereferenced);
       K.Exclude(KD::kfSet);
       K.Include(KD::kfRead);
     }
-    if (C->InLoop()) K.Include(KD::kfInLoop);
-    if (C->InAnonymousCode()) K.Include(KD::kfInAnonymousCode);
-    if (C->InConditionalCode()) K.Include(KD::kfInConditionalCode);
-    if (C->InIfCondition()) K.Include(KD::kfInIfCondition);
-    if (C->InPropertyDeclaration()) K.Include(KD::kfPropDeclaration);
-    if (C->InRepeatCondition()) K.Include(KD::kfInRepeatCondition);
-    if (C->InWhileCondition()) K.Include(KD::kfInWhileCondition);
+    if (F->InLoop) K.Include(KD::kfInLoop);
+    if (F->InAnonymousCode) K.Include(KD::kfInAnonymousCode);
+    if (F->InConditionalCode) K.Include(KD::kfInConditionalCode);
+    if (F->InIfCondition) K.Include(KD::kfInIfCondition);
+    if (F->InPropertyDeclaration) K.Include(KD::kfPropDeclaration);
+    if (F->InRepeatCondition) K.Include(KD::kfInRepeatCondition);
+    if (F->InWhileCondition) K.Include(KD::kfInWhileCondition);
 
     // A member of the method's own type reached through another object of
     // that type, not through the implicit Self.
-    if (IsStructureMemberClass(E) && C->AnySteerType()) {
-      const TAbsSubprog* Sub = C->CurrSubProg();
+    if (IsStructureMemberClass(E) && F->AnySteerType) {
+      const TAbsSubprog* Sub = F->CurrSubProg;
       if (Sub && E.Owner() && Sub->Owner() == E.Owner()) {
-        const TAbsBaseElement* LF = C->LastFound();
-        if (LF ? (!LF->IsA(EC::ecPascalType) && !LF->IsExactlyParameter())
-               : C->PrevToken() == TK::toDot)
+        const TAbsBaseElement* LF = F->LastFound;
+        if (LF ? (!LF->IsA(EC::ecPascalType) && !LF->IsExactlyParameter()) : F->AfterDot)
           K.Include(KD::kfNotSelf);
       }
     }
@@ -247,44 +224,40 @@ void RecordReference(TAbsBaseElement& E, TLoc Loc, TKindSet Kind, TElementContex
     bool S = false;
     if (K.Contains(KD::kfRead)) {
       if (!K.Contains(KD::kfAlsoMemberAccess) || E.IsClass())
-        S = C->InMinorCodeType(MC::mtInSafeRef) || C->InMinorCodeType(MC::mtAfterAt) ||
-            C->InMinorCodeType(MC::mtWithHeader) ||
-            C->InMinorDeclType(MD::dtTypedConstDeclaration);
+        S = F->InSafeRefCall || F->AfterAt || F->InWithHeader || F->InTypedConstDeclaration;
       else if (E.IsRecord())
         S = E.RefList() && E.RefList()->Count() > 0 && E.RefList()->IsSet();
       else
         S = true;
     }
     // A comparison of an object with nil.
-    if (!S)
-      S = IsClassOrObjectVariable(&E) &&
-          (Curr == TK::toEquals || Curr == TK::toLeftChevron || Curr == TK::toRightChevron);
-    if (C->InMinorCodeType(MC::mtAfterAt)) {
+    if (!S) S = IsClassOrObjectVariable(&E) && F->OnComparison;
+    if (F->AfterAt) {
       K.Include(KD::kfAfterAt);
       S = true;
     }
-    if (C->InMinorCodeType(MC::mtAfterAtBeforeBrackets)) {
+    if (F->AfterAtBeforeBrackets) {
       K.Include(KD::kfAfterAtBeforeBrackets);
       S = true;
     }
     if (S) K.Include(KD::kfSafeRead);
 
-    if (C->InMinorCodeType(MC::mtForInit1))
+    if (F->InForInit1)
       K.Include(KD::kfForInit1);
-    else if (C->InMinorCodeType(MC::mtForInit2))
+    else if (F->InForInit2)
       K.Include(KD::kfForInit2);
-    if (C->InMinorCodeType(MC::mtInExcept)) K.Include(KD::kfInExcept);
+    if (F->InExcept) K.Include(KD::kfInExcept);
 
     // The source of an assignment, linked with its target both ways.
     if (K.Contains(KD::kfRead)) {
       bool Link = K.Contains(KD::kfAssignSource);
-      if (!Link && !E.IsExactlyConstructor() && !E.IsExactlyType() && C->InAssignmentRight() &&
-          C->NumPendingCalls() == 0) {
+      if (!Link && !E.IsExactlyConstructor() && !E.IsExactlyType() && F->InAssignmentRight &&
+          !F->AnyPendingCall) {
         K.Include(KD::kfAssignSource);
         Link = true;
       }
       if (Link) {
-        TAbsBaseElement* T = C->LastAssigned();
+        TAbsBaseElement* T = F->LastAssigned;
         Tag4 = T;
         if (T && T->NumRefs() > 0) {
           TRef R = T->LastRef();
@@ -296,42 +269,48 @@ void RecordReference(TAbsBaseElement& E, TLoc Loc, TKindSet Kind, TElementContex
       }
     }
 
-    if (C->InMinorCodeType(MC::mtInBrackets) || Curr == TK::toRightBrack)
-      K.Include(KD::kfInBrackets);
-    if (C->InAssignmentLeft()) {
+    if (F->InBrackets || F->OnRightBracket) K.Include(KD::kfInBrackets);
+    if (F->InAssignmentLeft) {
       K.Include(KD::kfInAssignLeftSide);
       // A typecast written to (not written through: PSlots(P)^[0] := nil;
       // nor a field of it: Pointer(D.Parent) := X writes D's field).
-      if (K.Contains(KD::kfRead) && K.Contains(KD::kfTypecasted) && Curr != TK::toDot &&
+      if (K.Contains(KD::kfRead) && K.Contains(KD::kfTypecasted) && !F->OnDot &&
           !K.Contains(KD::kfAlsoMemberAccess) && !K.Contains(KD::kfDereferenced)) {
         K.Exclude(KD::kfRead);
         K.Include(KD::kfSet);
       }
     }
     if (K.Contains(KD::kfSet)) K.Include(KD::kfAssignTarget);
-    if (Next == TK::toSymbol && NextIsTrueFalse(*C)) K.Include(KD::kfBool);
+    if (F->TrueOrFalseNext) K.Include(KD::kfBool);
 
     // An argument: linked with the formal parameter it is passed to.
     if (IsAnyParamKind(K) && !K.Contains(KD::kfAlsoMemberAccess)) {
-      TPascalParameter* P = C->CurrParam();
+      TPascalParameter* P = F->CurrParam;
       Tag3 = P;
       if (E.IsExactlyVariable()) SetMemoryParamFlags(P, K);
     }
-    if (K.Contains(KD::kfTypecasted)) Tag1 = C->BottomTypecast();
+    if (K.Contains(KD::kfTypecasted)) Tag1 = F->BottomTypecast;
   }
 
   if (E.IsSubprog()) K.Exclude(KD::kfAssignTarget);
 
-  if (C) {
-    if (C->InIfMain())
+  if (F) {
+    if (F->InIfMain)
       K.Include(KD::kfInIfMain);
-    else if (C->InIfElse())
+    else if (F->InIfElse)
       K.Include(KD::kfInIfElse);
-    if (C->CurrToken() == TK::toDot) K.Include(KD::kfAlsoMemberAccess);
+    if (F->OnDot) K.Include(KD::kfAlsoMemberAccess);
   }
 
   K = NormalizeParamKind(K);
   E.Refs()->FinalAddReference(&E, Context, Loc, K, 0, Tag1, Tag2, Tag3, Tag4);
+}
+
+}  // namespace
+
+void RecordReference(TAbsBaseElement& E, TLoc Loc, TKindSet Kind, TElementContext* Context) {
+  TRecordingFacts Store;
+  RecordWithFacts(E, Loc, Kind, Context, FactsOf(Context, Store));
 }
 
 void TAbsBaseElement::AddRef(TLoc Loc, TKindSet Kind, TElementContext* Context) {
@@ -346,10 +325,10 @@ void TAbsSubprog::AddRef(TLoc Loc, TKindSet Kind, TElementContext* Context) {
   // statement code outside any routine before its body is known is not
   // resolved yet.
   if (Kind.Contains(KD::kfSet)) return;
-  const TParserContext* C = ParserContextOf(Context);
-  if (!C || Implemented() || C->MajorCodeType() == TMajorCodeType::ctDeclaration ||
-      !C->SubProgsStack().empty())
-    RecordReference(*this, Loc, Kind, Context);
+  TRecordingFacts Store;
+  const TRecordingFacts* F = FactsOf(Context, Store);
+  if (!F || Implemented() || F->InDeclarations || F->InSubprogram)
+    RecordWithFacts(*this, Loc, Kind, Context, F);
 }
 
 void TPascalFunction::AddRef(TLoc Loc, TKindSet Kind, TElementContext* Context) {
@@ -364,8 +343,9 @@ void TPascalFunction::AddRef(TLoc Loc, TKindSet Kind, TElementContext* Context) 
 void TPascalStrucFunction::AddRef(TLoc Loc, TKindSet Kind, TElementContext* Context) {
   TPascalFunction::AddRef(Loc, Kind, Context);
   // An inherited call uses the result of the ancestor's function.
-  const TParserContext* C = ParserContextOf(Context);
-  if (C && C->InMinorCodeType(MC::mtInInherited)) SetCalledAsFunc(true);
+  TRecordingFacts Store;
+  const TRecordingFacts* F = FactsOf(Context, Store);
+  if (F && F->InInheritedCall) SetCalledAsFunc(true);
 }
 
 // ---------------------------------------------------------------------------
@@ -374,42 +354,37 @@ void TPascalStrucFunction::AddRef(TLoc Loc, TKindSet Kind, TElementContext* Cont
 void TAbsPascalVariable::AddRef(TLoc Loc, TKindSet Kind, TElementContext* Context) {
   const TKindSet K0 = Kind;
   TKindSet K = Kind;
-  TParserContext* C = ParserContextOf(Context);
+  TRecordingFacts Store;
+  const TRecordingFacts* F = FactsOf(Context, Store);
   const bool Structured = IsStructuredKind(PasTypeKind());
 
   // Followed by ".": a read of the variable to reach one of its members.
-  if (Structured && C) {
-    std::string Next;
-    if (C->CurrToken() == TToken::toDot ||
-        C->PeekNextTokenNoFill(Next, 0) == TToken::toDot) {
-      K.Exclude(KD::kfSet);
-      K.Include(KD::kfRead);
-      K.Include(KD::kfAlsoMemberAccess);
-      const bool FirstUse = NumRefs() == 0;
-      RecordReference(*this, Loc, K, Context);
-      if (FirstUse && IsExactlyFieldInstance())
-        CarryOverOwnerWrites(*static_cast<TPascalFieldInstance*>(this), Loc);
-      return;
-    }
+  if (Structured && F && F->FollowedByDot) {
+    K.Exclude(KD::kfSet);
+    K.Include(KD::kfRead);
+    K.Include(KD::kfAlsoMemberAccess);
+    const bool FirstUse = NumRefs() == 0;
+    RecordWithFacts(*this, Loc, K, Context, F);
+    if (FirstUse && IsExactlyFieldInstance())
+      CarryOverOwnerWrites(*static_cast<TPascalFieldInstance*>(this), Loc);
+    return;
   }
 
-  if (C) {
-    if (C->InMinorCodeType(MC::mtInInherited) &&
-        (IsExactlyField() || IsExactlyFieldInstance() || IsExactlyProperty()))
+  if (F) {
+    if (F->InInheritedCall && (IsExactlyField() || IsExactlyFieldInstance() || IsExactlyProperty()))
       K.Include(KD::kfNotSelf);
     // The loop variable of a for-in loop is written.
-    if (C->InMinorDeclType(MD::dtForLoopHeader) && C->CurrKeyword() == TCodeKind::sIn)
-      Replace(K, KD::kfRead, KD::kfSet);
+    if (F->InForInLoopHeader) Replace(K, KD::kfRead, KD::kfSet);
   }
 
   const bool FirstUse = NumRefs() == 0;
-  RecordReference(*this, Loc, K, Context);
+  RecordWithFacts(*this, Loc, K, Context, F);
   if (FirstUse && IsExactlyFieldInstance())
     CarryOverOwnerWrites(*static_cast<TPascalFieldInstance*>(this), Loc);
 
   // Indexing an object whose class has a default property uses that
   // property.
-  if (C && C->CurrToken() == TToken::toLeftBrack) {
+  if (F && F->OnLeftBracket) {
     TPascalType* T = PasType();
     TPascalProperty* Default =
         T && T->PasTypeKind() == KT::ktClass ? AsProperty(T->DefaultProperty()) : nullptr;
@@ -417,8 +392,8 @@ void TAbsPascalVariable::AddRef(TLoc Loc, TKindSet Kind, TElementContext* Contex
       TKindSet K2 = K;
       K2.Exclude(KD::kfRead);
       K2.Exclude(KD::kfSet);
-      K2.Include(C->InAssignmentLeft() ? KD::kfSet : KD::kfRead);
-      if (C->InAssignmentRight()) K2.Include(KD::kfAssignSource);
+      K2.Include(F->InAssignmentLeft ? KD::kfSet : KD::kfRead);
+      if (F->InAssignmentRight) K2.Include(KD::kfAssignSource);
       TPascalPropertyInstance* PI = GetPropertyInstance(Default->NameKey());
       if (!PI) {
         PI = Default->CreatePropertyInstance(this);
@@ -432,14 +407,14 @@ void TAbsPascalVariable::AddRef(TLoc Loc, TKindSet Kind, TElementContext* Contex
 
   // A write of Result (or of the function's name) inside a function sets
   // its result.
-  if ((K.Contains(KD::kfSet) || K.Contains(KD::kfUnkParam)) && C) {
+  if ((K.Contains(KD::kfSet) || K.Contains(KD::kfUnkParam)) && F) {
     const TAbsBaseElement* Owner = SubProgOwner();
-    TPascalFunction* F = AsFunction(TopSubprog(C));
-    if (Owner && Owner->IsAnyFunction() && F && F->IsAnyFunction()) {
+    TPascalFunction* Fn = AsFunction(F->CurrSubProg);
+    if (Owner && Owner->IsAnyFunction() && Fn && Fn->IsAnyFunction()) {
       const std::int32_t ResultKey = ResultNameKey();
       if ((ResultKey >= 0 && NameKey() == ResultKey && CompilerAboveBP7()) ||
-          NameKey() == F->NameKey())
-        F->ResultSetLocations()->AddLocation(Loc);
+          NameKey() == Fn->NameKey())
+        Fn->ResultSetLocations()->AddLocation(Loc);
     }
   }
 
@@ -484,12 +459,11 @@ void TPascalProperty::AddRef(TLoc Loc, TKindSet Kind, TElementContext* Context) 
   TPascalField::AddRef(Loc, Kind, Context);
   TPropertyMark Mark(this);
   if (!Mark.Follow()) return;
-  TParserContext* C = ParserContextOf(Context);
   TKindSet K2 = Kind;
   K2.Include(KD::kfImplicit);
   if (K2.Contains(KD::kfRead) && ReadObj()) {
     ReadObj()->AddRef(Loc, K2, Context);
-    AddCallEdge(C, AsSubprog(ReadObj()));
+    AddCallEdge(Context, AsSubprog(ReadObj()));
   }
   if (K2.Contains(KD::kfSet) && WriteObj()) {
     if (TAbsSubprog* W = AsSubprog(WriteObj())) {
@@ -497,7 +471,7 @@ void TPascalProperty::AddRef(TLoc Loc, TKindSet Kind, TElementContext* Context) 
       TKindSet KW = K2;
       Replace(KW, KD::kfSet, KD::kfRead);
       W->AddRef(Loc, KW, Context);
-      AddCallEdge(C, W);
+      AddCallEdge(Context, W);
     } else if (WriteObj()->IsExactlyField()) {
       WriteObj()->AddRef(Loc, K2, Context);
     }
@@ -509,7 +483,6 @@ void TPascalPropertyInstance::AddRef(TLoc Loc, TKindSet Kind, TElementContext* C
   RecordReference(*this, Loc, Kind, Context);
   TPascalProperty* P = Prop();
   if (!P) return;
-  TParserContext* C = ParserContextOf(Context);
   TKindSet K2 = Kind;
   K2.Include(KD::kfImplicit);
   TAbsPascalVariable* OwnerVar = AsVariable(Owner());
@@ -526,7 +499,7 @@ void TPascalPropertyInstance::AddRef(TLoc Loc, TKindSet Kind, TElementContext* C
     if (R->IsSubprog()) {
       if (TAbsSubprog* T = AccessorTarget(static_cast<TAbsSubprog*>(R))) {
         T->AddRef(Loc, K2, Context);
-        AddCallEdge(C, T);
+        AddCallEdge(Context, T);
       }
     } else if (R->IsExactlyField()) {
       UseField(R, K2);
@@ -539,7 +512,7 @@ void TPascalPropertyInstance::AddRef(TLoc Loc, TKindSet Kind, TElementContext* C
         TKindSet KW = K2;
         Replace(KW, KD::kfSet, KD::kfRead);
         T->AddRef(Loc, KW, Context);
-        AddCallEdge(C, T);
+        AddCallEdge(Context, T);
       }
     } else if (W->IsExactlyField()) {
       UseField(W, K2);

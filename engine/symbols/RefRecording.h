@@ -25,15 +25,120 @@
 // Predefined elements (and elements without a module) get no records, but
 // using a member still marks its class or record type as one to keep.
 //
-// The context is the parser context of the parse in progress; a nil
-// context, or one that is no parser context, records the kinds as given
+// What the recording knows of the parse in progress it asks the context
+// for once, as TRecordingFacts (TElementContext::RecordingFacts); a nil
+// context, or one that parses nothing, records the kinds as given
 // (normalised for argument passing).
 #include "engine/symbols/SrcLoc.h"
 
 namespace korvane {
 
 class TAbsBaseElement;
+class TAbsSubprog;
 class TElementContext;
+class TPascalParameter;
+class TPascalType;
+
+// Where the parse in progress stands when it records a reference. The
+// parser resolves an identifier while it stands on the identifier itself
+// or, having read on, on the token after it: "on" names the token the
+// parser stands on, "next" the token after that one. The next token is
+// one of the same statement: at the last token of a statement (the parser
+// resolves an identifier at the ";" after it) there is none, so that the
+// next statement never answers for this one.
+struct TRecordingFacts {
+  // --- The tokens around the identifier
+
+  // "[" follows the identifier: the parser stands on it, or on the
+  // identifier with "[" next.
+  bool FollowedByLeftBracket = false;
+  // The parser stands on "[": the identifier just read is indexed.
+  bool OnLeftBracket = false;
+  // "." follows the identifier: the parser stands on it, or "." is next.
+  bool FollowedByDot = false;
+  // The parser stands on ".".
+  bool OnDot = false;
+  // The token before the one the parser stands on is ".".
+  bool AfterDot = false;
+  // "^" follows the identifier: the parser stands on it, or "^" is next
+  // and the parser does not stand on ":=".
+  bool FollowedByCaret = false;
+  // The parser stands on ")" with "[" next: a typecast or a call result is
+  // indexed (PByteArray(P)[I]).
+  bool IndexedAfterParen = false;
+  // The parser stands on "=", "<" or ">".
+  bool OnComparison = false;
+  // The parser stands on "]".
+  bool OnRightBracket = false;
+  // The next token is the word False or True.
+  bool TrueOrFalseNext = false;
+
+  // --- What is being parsed
+
+  // Declarations (no subprogram header, no statement code).
+  bool InDeclarations = false;
+  // A subprogram is being parsed (it has an entry on the subprogram
+  // stack).
+  bool InSubprogram = false;
+  // A call's arguments are being parsed.
+  bool AnyPendingCall = false;
+  // A type steers the lookup of the next identifier.
+  bool AnySteerType = false;
+  // The statement code lies in a for, repeat or while loop; in an if or a
+  // case; in the then / else branch of an if that is the innermost
+  // structure.
+  bool InLoop = false;
+  bool InConditionalCode = false;
+  bool InIfMain = false;
+  bool InIfElse = false;
+  // The condition of an if, a while or a repeat (also for the last
+  // identifier of the condition, resolved after the word that ends it).
+  bool InIfCondition = false;
+  bool InWhileCondition = false;
+  bool InRepeatCondition = false;
+  // On the left / right of the ":=" of the statement.
+  bool InAssignmentLeft = false;
+  bool InAssignmentRight = false;
+  // Inside brackets; inside an except part; in an anonymous method.
+  bool InBrackets = false;
+  bool InExcept = false;
+  bool InAnonymousCode = false;
+  // After "@"; after "@" with brackets opened after it.
+  bool AfterAt = false;
+  bool AfterAtBeforeBrackets = false;
+  // In the header of a with statement.
+  bool InWithHeader = false;
+  // The arguments of an intrinsic that reads no value of them (Assigned,
+  // GetMem ...).
+  bool InSafeRefCall = false;
+  // An inherited call.
+  bool InInheritedCall = false;
+  // The header of a for loop up to "to" (the loop variable and its start
+  // value) / from "to" or "downto" up to "do" (the final value).
+  bool InForInit1 = false;
+  bool InForInit2 = false;
+  // The parser stands on the word "in" of a for-in loop's header.
+  bool InForInLoopHeader = false;
+  // A property declaration (with its read, write and stored parts).
+  bool InPropertyDeclaration = false;
+  // The declaration of a typed constant.
+  bool InTypedConstDeclaration = false;
+
+  // --- Elements of the parse
+
+  // The subprogram being parsed (the top of the subprogram stack); nil
+  // when none.
+  TAbsSubprog* CurrSubProg = nullptr;
+  // The element found last; the target of the assignment being parsed;
+  // the formal parameter the argument being parsed is passed to.
+  TAbsBaseElement* LastFound = nullptr;
+  TAbsBaseElement* LastAssigned = nullptr;
+  TPascalParameter* CurrParam = nullptr;
+  // The innermost typecast (a type or another typed element); the first
+  // typecast from the outermost that is a type. Nil when none.
+  TAbsBaseElement* CurrTypecast = nullptr;
+  TPascalType* BottomTypecast = nullptr;
+};
 
 // The common recording steps of every element, as TAbsBaseElement::AddRef
 // runs them.

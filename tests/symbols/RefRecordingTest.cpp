@@ -196,6 +196,59 @@ TEST_F(RefRecording, AFieldOfAClassReadIsSafeAFieldOfARecordIsNot) {
   EXPECT_FALSE(Last(RF).IsSafeRead());
 }
 
+// A context of the element model alone: no parse is in progress, but it
+// still says that the code lies in a unit's initialization section.
+class ModelContext : public TElementContext {
+ public:
+  TLoc LastIdLoc() const override { return UndefinedLoc; }
+  bool InInitializationCode() const override { return true; }
+  bool InFinalizationCode() const override { return false; }
+  TElementFlags CurrScope() const override { return EF::efLocal_Scope; }
+};
+
+TEST_F(RefRecording, AContextThatParsesNothingRecordsTheKindsAsGiven) {
+  TPascalType* Rec = Type("TRec", KT::ktRecord);
+  TPascalVariable* R = Var("R", Rec);
+  TPascalProcedure* Proc = NewPascalProcedure("Proc", TLoc{kMod, 0}, EF::efModuleGlobal_Scope);
+  // With the parse standing here, the write of R would be a read with
+  // member access, inside an if condition, and the call of Proc (not
+  // implemented, outside any routine) would not be recorded.
+  Source("if R.F then Proc;");
+  To("if");
+  const TLoc At = To("R");
+  struct Case {
+    const char* Name;
+    TAbsBaseElement* E;
+    TKindSet Given;
+    TKindSet Recorded;
+  };
+  const Case Cases[] = {
+      {"a write followed by \".\"", R, KindsOf({KD::kfSet}), KindsOf({KD::kfSet})},
+      {"an argument, normalised", R, KindsOf({KD::kfValParam}),
+       KindsOf({KD::kfValParam, KD::kfRead})},
+      {"a routine not implemented", Proc, KindsOf({KD::kfRead}), KindsOf({KD::kfRead})},
+  };
+  ModelContext Model;
+  for (const Case& c : Cases) {
+    SCOPED_TRACE(c.Name);
+    c.E->AddRef(At, c.Given, nullptr);
+    ASSERT_GT(c.E->NumRefs(), 0);
+    EXPECT_EQ(Last(c.E).Kind, c.Recorded);
+    // The model context adds only what it answers itself.
+    c.E->AddRef(At, c.Given, &Model);
+    TKindSet WithModel = c.Recorded;
+    WithModel.Include(KD::kfInitialization);
+    EXPECT_EQ(Last(c.E).Kind, WithModel);
+  }
+  // The parse in progress makes the difference.
+  R->AddRef(At, KindsOf({KD::kfSet}), Ctx.get());
+  EXPECT_TRUE(Last(R).IsAlsoMemberAccess());
+  EXPECT_TRUE(Last(R).InIfCondition());
+  const std::int32_t ProcRefs = Proc->NumRefs();
+  Proc->AddRef(At, KindsOf({KD::kfRead}), Ctx.get());
+  EXPECT_EQ(Proc->NumRefs(), ProcRefs);
+}
+
 // --- Arguments -----------------------------------------------------------------------
 
 TEST_F(RefRecording, AnArgumentIsLinkedWithItsParameter) {
