@@ -120,14 +120,6 @@ TPascalType* PointedArray(const TAbsPascalVariable* V) {
                                                                                         : nullptr;
 }
 
-// Reads on when the last routine consumed its final token.
-void Advance(TCodeParser& P) {
-  TParserContext& C = *P.Context();
-  if (C.ReadNextToken()) P.ReadNext();
-  C.SetReadNextToken(true);
-}
-
-
 bool IsStringToken(TToken T) {
   return T == TToken::toAnsiString || T == TToken::toUnicodeString;
 }
@@ -188,7 +180,7 @@ TAbsBaseElement* TCodeParser::ParseDesignator(const TPascalIdKindSet& Kinds,
   C.SetCurrSymbol(C.CurrTokenString());
   D.SymbolLoc = Location();
   ReadNext();
-  C.SetReadNextToken(true);
+  Consume();
   if (C.CurrToken() == TToken::toDot) {
     TModIndex Unit = -1;
     if (DetectUnitQualifier(Unit)) {
@@ -197,10 +189,10 @@ TAbsBaseElement* TCodeParser::ParseDesignator(const TPascalIdKindSet& Kinds,
     }
   }
 
-  auto EndHere = [&C]() { C.SetReadNextToken(false); };
+  auto EndHere = [this]() { Leave(); };
 
   for (bool First = true;; First = false) {
-    if (!First) Advance(*this);
+    if (!First) Advance();
     const TToken T = C.CurrToken();
     const bool AfterDot = D.PrevWasDot;
     D.PrevWasDot = false;
@@ -384,7 +376,7 @@ TAbsBaseElement* TCodeParser::ParseDesignator(const TPascalIdKindSet& Kinds,
           ResolvePendingSymbol(false, 0);
           if (C.NextToken() == TToken::toInteger) {
             ReadNext();
-            C.SetReadNextToken(false);  // the integer ends the designator
+            Leave();  // the integer ends the designator
             break;
           }
           EndHere();
@@ -450,7 +442,7 @@ void TCodeParser::ParseDesignatorGenerics(TDesignatorState& D, std::int32_t NumG
     if (TPascalType* S = AsType(Elem) != nullptr ? AsType(Elem) : Elem->SteeringType())
       C.PushSteer(S, TPurpose::puNone);
   }
-  C.SetReadNextToken(true);
+  Consume();
 }
 
 TAbsBaseElement* TCodeParser::ResolveDesignatorSymbol(bool AsAssignTarget,
@@ -678,7 +670,7 @@ bool TCodeParser::DetectUnitQualifier(TModIndex& ModIndex) {
   }
   ReadNext();
   if (C.CurrToken() != TToken::toSymbol) {
-    C.SetReadNextToken(false);
+    Leave();
     return false;
   }
   C.SetCurrSymbol(C.CurrTokenString());
@@ -754,11 +746,11 @@ void TCodeParser::ParseExpression(std::int32_t Mode, TAbsSubprog* Callee, TAbsBa
   auto Collecting = [&]() { return CollectingCall(Callee) != nullptr; };
 
   ReadNext();
-  C.SetReadNextToken(true);
+  Consume();
   if (C.CurrToken() == TToken::toLeftBrack && Collecting())
     AddOverloadLiteralParam(Callee, TToken::toLeftBrack, ParamIndex, false);
 
-  auto EndHere = [&C](bool Consumed) { C.SetReadNextToken(Consumed); };
+  auto EndHere = [this](bool Consumed) { ConsumeOrLeave(Consumed); };
 
   // An identifier (or a reserved word taken as one): a designator, and a
   // call when it names a routine.
@@ -788,7 +780,7 @@ void TCodeParser::ParseExpression(std::int32_t Mode, TAbsSubprog* Callee, TAbsBa
   };
 
   for (bool First = true;; First = false) {
-    if (!First) Advance(*this);
+    if (!First) Advance();
     const TToken T = C.CurrToken();
     const bool Negate = NegateLiteral;
     NegateLiteral = false;
@@ -910,7 +902,7 @@ void TCodeParser::ParseExpression(std::int32_t Mode, TAbsSubprog* Callee, TAbsBa
         if (AfterIdent) {
           // A call of something that is no known routine (a routine
           // variable, an unresolved name).
-          C.SetReadNextToken(false);
+          Leave();
           ParseCall(nullptr);
         } else {
           ++ParenDepth;

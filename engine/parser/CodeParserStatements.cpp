@@ -51,33 +51,6 @@ using EC = TElementClass;
 using K = TCodeKind;
 using M = TMinorCodeType;
 
-
-// Where the parse stands: a reader that took a token again without moving
-// on is told apart from one that read on.
-struct TTokenPos {
-  TExpandedLine Line = -1;
-  std::int32_t Index = -1;
-  std::int32_t Remaining = -1;
-  bool operator==(const TTokenPos&) const = default;
-};
-
-TTokenPos PosOf(const TCodeParser& P) {
-  TTokenPos R;
-  R.Line = P.Context()->CurrLine();
-  if (const TStatementBuf* B = P.StatementBuf()) {
-    R.Index = B->CurrIndex();
-    R.Remaining = B->NumRemaining();
-  }
-  return R;
-}
-
-// Reads on when the last routine consumed its final token.
-void Advance(TCodeParser& P) {
-  TParserContext& C = *P.Context();
-  if (C.ReadNextToken()) P.ReadNext();
-  C.SetReadNextToken(true);
-}
-
 // The reserved word of the current token, sNone for any other token and for
 // a word after "." (a member name).
 TCodeKind WordOf(const TParserContext& C) {
@@ -123,8 +96,9 @@ bool EndsStatementOrBlock(const TParserContext& C) {
 
 // After a reader inside the statement: a token that ends the statement is
 // looked at by the statement loop, consumed or not.
-void KeepStatementEnd(TParserContext& C) {
-  if (C.ReadNextToken() && EndsStatementOrBlock(C)) C.SetReadNextToken(false);
+void KeepStatementEnd(TCodeParser& P) {
+  const TParserContext& C = *P.Context();
+  if (C.ReadNextToken() && EndsStatementOrBlock(C)) P.Leave();
 }
 
 bool IsNetCompiler(CV Compiler) {
@@ -189,7 +163,7 @@ void TCodeParser::StartStructureBlock(TStrucBlock* Block) {
 }
 
 void TCodeParser::PassBlockEnd(bool More) {
-  if (!More) FContext->SetReadNextToken(false);
+  if (!More) Leave();
 }
 
 void TCodeParser::CloseLastRaise() {
@@ -234,7 +208,7 @@ bool TCodeParser::ParseStatement(TLoc& EndLoc) {
   TPascalType* DotSteer = nullptr;
   // A token taken again without moving on is consumed the second time, so
   // that the loop always advances.
-  TTokenPos Seen;
+  TTokenMark Seen;
   bool SeenValid = false;
 
   auto Ends = [&](bool More) {
@@ -244,14 +218,16 @@ bool TCodeParser::ParseStatement(TLoc& EndLoc) {
 
   for (;;) {
     if (!C.ReadNextToken()) {
-      const TTokenPos P = PosOf(*this);
-      if (SeenValid && P == Seen) C.SetReadNextToken(true);
-      Seen = P;
+      if (SeenValid && !Moved(Seen)) {
+        NoteStall();
+        Consume();
+      }
+      Seen = Mark();
       SeenValid = true;
     } else {
       SeenValid = false;
     }
-    Advance(*this);
+    Advance();
     const TToken T = C.CurrToken();
     if (FirstToken) {
       FirstToken = false;
@@ -260,7 +236,7 @@ bool TCodeParser::ParseStatement(TLoc& EndLoc) {
         AwaitingBegin->SetStartLoc(LocNextLine(Location()));
     }
     if (T == TToken::toEndOfFile) {
-      C.SetReadNextToken(false);
+      Leave();
       return Ends(false);
     }
 
@@ -304,7 +280,7 @@ bool TCodeParser::ParseStatement(TLoc& EndLoc) {
           if (IsNetCompiler(ParsingCompiler())) RaiseSyntaxError(224);
           if (TAbsSubprog* Sub = C.CurrSubProg()) Sub->IncludeDirective(TDirective::pdAsmCode);
           SkipAsmBlock();
-          C.SetReadNextToken(true);
+          Consume();
           continue;
 
         case K::sBegin: {
@@ -322,7 +298,7 @@ bool TCodeParser::ParseStatement(TLoc& EndLoc) {
             EndLoc = Inner;
             // The end is consumed; anything else that closed the block is
             // left for the statement loop.
-            if (!IsWord(C, K::sEnd)) C.SetReadNextToken(false);
+            if (!IsWord(C, K::sEnd)) Leave();
           }
           continue;
         }
@@ -353,7 +329,7 @@ bool TCodeParser::ParseStatement(TLoc& EndLoc) {
         case K::sGoto:
           Started = true;
           ParseGotoTarget();
-          KeepStatementEnd(C);
+          KeepStatementEnd(*this);
           continue;
 
         case K::sConst:
@@ -365,7 +341,7 @@ bool TCodeParser::ParseStatement(TLoc& EndLoc) {
             FSymbolFinder->PushPendingLocalSymbols();
             C.PopMinorCodeType(M::mtInlineConst);
             Started = true;
-            KeepStatementEnd(C);
+            KeepStatementEnd(*this);
           }
           continue;
 
@@ -378,7 +354,7 @@ bool TCodeParser::ParseStatement(TLoc& EndLoc) {
             FSymbolFinder->PushPendingLocalSymbols();
             C.PopMinorCodeType(M::mtInlineVar);
             Started = true;
-            KeepStatementEnd(C);
+            KeepStatementEnd(*this);
           }
           continue;
 
@@ -405,7 +381,7 @@ bool TCodeParser::ParseStatement(TLoc& EndLoc) {
           return Ends(false);
 
         case K::sFinalization:
-          C.SetReadNextToken(false);
+          Leave();
           return Ends(false);
 
         case K::sUntil:
@@ -416,7 +392,7 @@ bool TCodeParser::ParseStatement(TLoc& EndLoc) {
           if (ParsingCompiler() < CV::D2009Win) RaiseSyntaxError(Word == K::sFunction ? 226 : 227);
           ParseAnonymousMethod(Word == K::sFunction);
           Started = true;
-          KeepStatementEnd(C);
+          KeepStatementEnd(*this);
           continue;
 
         case K::sInherited:
@@ -434,7 +410,7 @@ bool TCodeParser::ParseStatement(TLoc& EndLoc) {
             if (TAbsSubprog* Sub = C.CurrSubProg())
               Sub->IncludeDirective(TDirective::pdInlineCode);
             SkipInlineCode();
-            KeepStatementEnd(C);
+            KeepStatementEnd(*this);
             continue;
           }
           RaiseSyntaxError(225);
@@ -489,7 +465,7 @@ bool TCodeParser::ParseStatement(TLoc& EndLoc) {
                 F->ResultSetLocations()->AddLocation(Location());
             }
           }
-          C.SetReadNextToken(false);
+          Leave();
           ParseCall(nullptr);
         }
         if (FReported && !C.InMinorCodeType(M::mtInExcept)) FPendingExit = Location();
@@ -498,7 +474,7 @@ bool TCodeParser::ParseStatement(TLoc& EndLoc) {
         if (TPascalFunction* F = AsFunction(Called); F != nullptr && TokenSeenNext(C) != TToken::toDot)
           F->AddCalledAsProc(Location(), &C);
       }
-      KeepStatementEnd(C);
+      KeepStatementEnd(*this);
       continue;
     }
 
@@ -515,7 +491,7 @@ bool TCodeParser::ParseStatement(TLoc& EndLoc) {
         // A numeric label ends the statement before it.
         if (C.NextToken() == TToken::toColon) return Ends(true);
         ParseExpression(0, nullptr, nullptr, -1);
-        KeepStatementEnd(C);
+        KeepStatementEnd(*this);
         continue;
 
       case TToken::toColon:
@@ -533,7 +509,7 @@ bool TCodeParser::ParseStatement(TLoc& EndLoc) {
             if (PT == nullptr && Typed->PasType() != nullptr) PT = Typed->PasType()->ProcTypeSub();
             Sub = AsSubprog(PT);
           }
-          C.SetReadNextToken(false);
+          Leave();
           ParseCall(Sub);
         } else {
           // A statement that starts with a parenthesised expression:
@@ -541,18 +517,18 @@ bool TCodeParser::ParseStatement(TLoc& EndLoc) {
           ParseExpression(0, nullptr, nullptr, -1);
           Started = true;
         }
-        KeepStatementEnd(C);
+        KeepStatementEnd(*this);
         continue;
 
       case TToken::toLeftBrack:
         ParseExpression(2, nullptr, nullptr, -1);
-        KeepStatementEnd(C);
+        KeepStatementEnd(*this);
         continue;
 
       case TToken::toAssignment:
         if (!Started) RaiseSyntaxError(229);
         ParseExpression(0, nullptr, nullptr, -1);
-        KeepStatementEnd(C);
+        KeepStatementEnd(*this);
         continue;
 
       case TToken::toFloat:
@@ -565,7 +541,7 @@ bool TCodeParser::ParseStatement(TLoc& EndLoc) {
       case TToken::toLeftChevron:
       case TToken::toRightChevron:
         ParseExpression(0, nullptr, nullptr, -1);
-        KeepStatementEnd(C);
+        KeepStatementEnd(*this);
         continue;
 
       case TToken::toSemicolon:
@@ -625,7 +601,7 @@ void TCodeParser::ParseIfStatement() {
     const std::string& Text = FStatementBuf->PeekNext(Next);
     if (FReported && (Next == TToken::toSemicolon || SameTextAscii(Text, "else")))
       FStructures.EmptyIf->AddLocation(Location());
-    C.SetReadNextToken(true);
+    Consume();
     More = ParseBranchStatements();
   }
 
@@ -667,7 +643,7 @@ bool TCodeParser::ParseCaseBranch(TCaseBranchState& Branch) {
   TLoc EndLoc;
 
   for (;;) {
-    Advance(*this);
+    Advance();
     const TToken T = C.CurrToken();
     if (T == TToken::toEndOfFile) RaiseSyntaxError(87);
     const TCodeKind Word = WordOf(C);
@@ -743,7 +719,7 @@ bool TCodeParser::ParseCaseBranch(TCaseBranchState& Branch) {
 
       case TToken::toLeftPar:
         if (AfterIdent) {
-          C.SetReadNextToken(false);
+          Leave();
           ParseCall(AsSubprog(LastElem));
         } else {
           ++Branch.ParenDepth;
@@ -766,7 +742,7 @@ bool TCodeParser::ParseCaseBranch(TCaseBranchState& Branch) {
         if (AfterStatement) {
           // A labelled statement inside the branch.
           ParseStatement(EndLoc);
-          C.SetReadNextToken(false);
+          Leave();
           continue;
         }
         if (Branch.ParenDepth > 0) RaiseSyntaxError(84);
@@ -782,7 +758,7 @@ bool TCodeParser::ParseCaseBranch(TCaseBranchState& Branch) {
           ParseStatement(EndLoc);
           AfterStatement = true;
         }
-        C.SetReadNextToken(false);
+        Leave();
         AfterIdent = false;
         AfterDoubleDot = false;
         continue;
@@ -833,11 +809,11 @@ void TCodeParser::ParseCaseStatement() {
       if (Next == TToken::toSymbol && SameTextAscii(Text, "end"))
         FStructures.EmptyIf->AddLocation(ElseLoc);
     }
-    C.SetReadNextToken(true);
+    Consume();
     TLoc EndLoc;
     while (ParseStatement(EndLoc)) {
     }
-    C.SetReadNextToken(true);
+    Consume();
   }
 
   if (Case->StopLoc() == UndefinedLoc) Case->SetStopLoc(Location());
@@ -948,11 +924,11 @@ void TCodeParser::ParseRepeatStatement() {
   Repeat->MainBlock()->SetStopLoc(Location());
   if (IsWord(C, K::sUntil)) {
     ParseExpression(0, nullptr, nullptr, -1);
-    C.SetReadNextToken(C.CurrToken() != TToken::toSymbol);
+    ConsumeOrLeave(C.CurrToken() != TToken::toSymbol);
   } else {
     // The block closed without until: its closing token is the enclosing
     // loop's.
-    C.SetReadNextToken(false);
+    Leave();
   }
   CloseStructure(Repeat);
   Repeat->SetStopLoc(Location());
@@ -1050,7 +1026,7 @@ void TCodeParser::ParseOnHandler(TTryStructure* Try) {
     if (Handler != nullptr) Handler->SetStopLoc(Location());
   }
   // The handler's statement is the rest of the on statement.
-  C.SetReadNextToken(false);
+  Leave();
 }
 
 void TCodeParser::ParseTryStatement() {
@@ -1095,10 +1071,10 @@ void TCodeParser::ParseTryStatement() {
       Try->CreateElseBlock(Location(), C.CurrTokenLineStatus());
       FStatementBuf->PeekNext(Next);
       if (FReported && Next == TToken::toSemicolon) FStructures.EmptyIf->AddLocation(Location());
-      C.SetReadNextToken(true);
+      Consume();
       while (ParseStatement(EndLoc)) {
       }
-      C.SetReadNextToken(true);
+      Consume();
     }
   }
 
@@ -1109,7 +1085,7 @@ void TCodeParser::ParseTryStatement() {
   if (FPendingTry->AnyItems()) FPendingTry->Pop();
   // The try closes at its end; anything else that ended it (the end of the
   // file, finalization) is left for the statement loop.
-  C.SetReadNextToken(IsWord(C, K::sEnd));
+  ConsumeOrLeave(IsWord(C, K::sEnd));
   CloseStructure(Try);
   // The except or finally kind lies at the bottom of the minor stack: only
   // it is removed, the kinds opened around the try stay.
