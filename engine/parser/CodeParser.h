@@ -354,8 +354,24 @@ class TCodeParser : public TBaseCodeParser, public ICodeParser {
   bool DetectUnitQualifier(TModIndex& ModIndex);
   TModIndex UnitQualifierToModIndex(std::string_view Name);
   bool UnitNameMatches(std::string_view UnitName, std::string_view Name) const;
-  // Mode 0 plain expression, 1 call argument, 2 index or set expression.
-  void ParseExpression(std::int32_t Mode, TAbsSubprog* Callee, TAbsBaseElement* Owner,
+  // What ends an expression besides ";", ":=", the words that end a part of
+  // a statement (then, do, of, to, downto, else, end ...) and the end of the
+  // file. In an argument and in brackets the words else, except,
+  // finalization, finally and until are names (for BP7 and Delphi 1 any of
+  // them, and end, is error 115).
+  enum class TExpressionMode : std::uint8_t {
+    // An expression of its own (a value, a condition, a with header, a case
+    // selector): an unbalanced ")" or "]" ends it; the "," between the items
+    // of a with header counts them.
+    emPlain = 0,
+    // An argument of a call or a typecast: an unbalanced ")" or a ","
+    // outside brackets ends it.
+    emArgument = 1,
+    // What brackets hold (an index, a set, an attribute, a string length, an
+    // array bound) or a subrange: an unbalanced "]" ends it.
+    emBracketed = 2,
+  };
+  void ParseExpression(TExpressionMode Mode, TAbsSubprog* Callee, TAbsBaseElement* Owner,
                        std::int32_t ParamIndex);
   bool ParseAttribute();
   void UpdateWithStack(TAbsBaseElement* Item, TAbsTypedElement* Typ, bool Typecasted);

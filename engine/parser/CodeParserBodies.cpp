@@ -570,7 +570,7 @@ bool TCodeParser::ParseVariantBranch(TPascalType* Typ) {
       switch (ReservedWord(C)) {
         case K::sNone: {
           if (C.NextToken() == TK::toLeftPar)
-            ParseExpression(0, nullptr, nullptr, -1);
+            ParseExpression(TExpressionMode::emPlain, nullptr, nullptr, -1);
           else
             ParseDesignator(ConstKindsOnly, nullptr, nullptr, -1,
                             nullptr);

@@ -354,7 +354,7 @@ void TCodeParser::ParseCallArguments(TAbsSubprog* Sub) {
   }
   Steer.Push(Scope);
   for (std::int32_t I = 0;; ++I) {
-    ParseExpression(1, Sub, nullptr, I);
+    ParseExpression(TExpressionMode::emArgument, Sub, nullptr, I);
     if (C.CurrToken() != TToken::toComma) break;
   }
   while (Steer.Count() > Depth) Steer.Pop();

@@ -617,7 +617,7 @@ TPascalVariable* TCodeParser::ParseVariableGroup() {
   auto InlineAssignment = [&] {
     if (!InlineDecl) RaiseSyntaxError(258);
     if (Last != nullptr) FRefRegistrator->AddSetRef(Location(), Last, Last->Name(), TKindSet{});
-    ParseExpression(0, nullptr, nullptr, -1);
+    ParseExpression(TExpressionMode::emPlain, nullptr, nullptr, -1);
     FPendingInlineVar = nullptr;
     FSymbolIsAssigned = false;
     Leave();

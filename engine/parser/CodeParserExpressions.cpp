@@ -313,7 +313,7 @@ TAbsBaseElement* TCodeParser::ParseDesignator(const TPascalIdKindSet& Kinds,
             PredefinedTMethod != nullptr &&
             (LF == PredefinedTMethod || (LF != nullptr && LF->PasType() == PredefinedTMethod));
         if (!MethodRecord) C.StartTypecast(Typ);
-        ParseExpression(1, D.Callee, Typ, D.ParamIndex);
+        ParseExpression(TExpressionMode::emArgument, D.Callee, Typ, D.ParamIndex);
         if (!MethodRecord) C.StopTypecast();
         break;
       }
@@ -326,7 +326,7 @@ TAbsBaseElement* TCodeParser::ParseDesignator(const TPascalIdKindSet& Kinds,
       case TToken::toAssignment:
         if (FPendingInlineVar != nullptr) FSymbolIsAssigned = true;
         ResolvePendingSymbol(true, 0);
-        ParseExpression(0, nullptr, nullptr, -1);
+        ParseExpression(TExpressionMode::emPlain, nullptr, nullptr, -1);
         return D.Found;
 
       case TToken::toCaret:
@@ -420,7 +420,7 @@ void TCodeParser::ParseDesignatorIndex(TDesignatorState& D) {
   } else if (TAbsTypedElement* Prop = DefaultProperty(E)) {
     SteerToProperty(Prop);
   }
-  ParseExpression(2, nullptr, D.Owner, -1);
+  ParseExpression(TExpressionMode::emBracketed, nullptr, D.Owner, -1);
 }
 
 void TCodeParser::ParseDesignatorGenerics(TDesignatorState& D, std::int32_t NumGeneric) {
@@ -726,8 +726,9 @@ TModIndex TCodeParser::UnitQualifierToModIndex(std::string_view Name) {
 
 // --- Expressions ------------------------------------------------------------------------
 
-void TCodeParser::ParseExpression(std::int32_t Mode, TAbsSubprog* Callee, TAbsBaseElement* Owner,
-                                  std::int32_t ParamIndex) {
+void TCodeParser::ParseExpression(TExpressionMode Mode, TAbsSubprog* Callee,
+                                  TAbsBaseElement* Owner, std::int32_t ParamIndex) {
+  using EM = TExpressionMode;
   TParserContext& C = *FContext;
   // The argument index of the enclosing call is given back at the end, so
   // that an index or a typecast inside an argument does not lose it.
@@ -822,7 +823,7 @@ void TCodeParser::ParseExpression(std::int32_t Mode, TAbsSubprog* Callee, TAbsBa
         case TCodeKind::sFinally:
         case TCodeKind::sUntil:
           C.PopMinorCodeType(M::mtAfterAt);
-          if (Mode != 0) {
+          if (Mode != EM::emPlain) {
             const CV Compiler = ParsingCompiler();
             if (Compiler == CV::BP7 || Compiler == CV::D1) RaiseSyntaxError(115);
             if (K != TCodeKind::sEnd) {
@@ -911,7 +912,8 @@ void TCodeParser::ParseExpression(std::int32_t Mode, TAbsSubprog* Callee, TAbsBa
 
       case TToken::toRightPar:
         C.PopMinorCodeType(M::mtAfterAt);
-        if (ParenDepth == 0 && BrackDepth == 0 && (Mode == 0 || Mode == 1)) {
+        if (ParenDepth == 0 && BrackDepth == 0 &&
+            (Mode == EM::emPlain || Mode == EM::emArgument)) {
           if (C.InMinorCodeType(M::mtInFreeAndNil)) C.PopMinorCodeType(M::mtInFreeAndNil);
           EndHere(true);
           Ends = true;
@@ -922,14 +924,15 @@ void TCodeParser::ParseExpression(std::int32_t Mode, TAbsSubprog* Callee, TAbsBa
 
       case TToken::toLeftBrack:
         if (AfterIdent)
-          ParseExpression(2, nullptr, Owner, -1);
+          ParseExpression(EM::emBracketed, nullptr, Owner, -1);
         else
           ++BrackDepth;
         break;
 
       case TToken::toRightBrack:
         C.PopMinorCodeType(M::mtAfterAt);
-        if (ParenDepth == 0 && BrackDepth == 0 && (Mode == 0 || Mode == 2)) {
+        if (ParenDepth == 0 && BrackDepth == 0 &&
+            (Mode == EM::emPlain || Mode == EM::emBracketed)) {
           EndHere(true);
           Ends = true;
           break;
@@ -953,14 +956,14 @@ void TCodeParser::ParseExpression(std::int32_t Mode, TAbsSubprog* Callee, TAbsBa
       case TToken::toComma:
         AfterIdent = false;
         C.PopMinorCodeType(M::mtAfterAt);
-        if (Mode == 0 && C.InMinorCodeType(M::mtWithHeader)) {
+        if (Mode == EM::emPlain && C.InMinorCodeType(M::mtWithHeader)) {
           if (ParenDepth == 0 && BrackDepth == 0) ++FWithItem;
           if (FMultiWithID++ == 1) {
             if (FReported) FStructures.MultiWithVariables->AddLocation(Location());
             FMultiWithID = 0;
           }
         }
-        if (Mode == 1 && ParenDepth == 0 && BrackDepth == 0) {
+        if (Mode == EM::emArgument && ParenDepth == 0 && BrackDepth == 0) {
           EndHere(true);
           Ends = true;
         }
@@ -1041,7 +1044,7 @@ bool TCodeParser::ParseAttribute() {
   } Flag(*this);
   const bool Closed = C.PeekNextTokenNoFill2(1) == TToken::toRightBrack;
   TAbsBaseElement* const Before = C.LastFound();
-  ParseExpression(2, nullptr, nullptr, -1);
+  ParseExpression(TExpressionMode::emBracketed, nullptr, nullptr, -1);
   return Closed && C.LastFound() != Before;
 }
 

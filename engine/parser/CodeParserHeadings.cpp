@@ -706,7 +706,7 @@ void TCodeParser::ParseProperty(TPascalKindOfType OwnerKind, TPascalType* OwnerT
           ParseDesignator(AnyKinds, OwnerType, nullptr, -1, nullptr);
         } else {
           C.PushSteer(OwnerType, TPurpose::puNone);
-          ParseExpression(0, nullptr, nullptr, -1);
+          ParseExpression(TExpressionMode::emPlain, nullptr, nullptr, -1);
         }
         C.ClearSteerStack(true);
         C.PopMinorDeclType(TMinorDeclType::dtPropStored);

@@ -490,7 +490,7 @@ bool TCodeParser::ParseStatement(TLoc& EndLoc) {
       case TToken::toInteger:
         // A numeric label ends the statement before it.
         if (C.NextToken() == TToken::toColon) return Ends(true);
-        ParseExpression(0, nullptr, nullptr, -1);
+        ParseExpression(TExpressionMode::emPlain, nullptr, nullptr, -1);
         KeepStatementEnd(*this);
         continue;
 
@@ -514,20 +514,20 @@ bool TCodeParser::ParseStatement(TLoc& EndLoc) {
         } else {
           // A statement that starts with a parenthesised expression:
           // (Obj as TFoo).Method, (Obj as IBar).Value := X.
-          ParseExpression(0, nullptr, nullptr, -1);
+          ParseExpression(TExpressionMode::emPlain, nullptr, nullptr, -1);
           Started = true;
         }
         KeepStatementEnd(*this);
         continue;
 
       case TToken::toLeftBrack:
-        ParseExpression(2, nullptr, nullptr, -1);
+        ParseExpression(TExpressionMode::emBracketed, nullptr, nullptr, -1);
         KeepStatementEnd(*this);
         continue;
 
       case TToken::toAssignment:
         if (!Started) RaiseSyntaxError(229);
-        ParseExpression(0, nullptr, nullptr, -1);
+        ParseExpression(TExpressionMode::emPlain, nullptr, nullptr, -1);
         KeepStatementEnd(*this);
         continue;
 
@@ -540,7 +540,7 @@ bool TCodeParser::ParseStatement(TLoc& EndLoc) {
       case TToken::toDiv:
       case TToken::toLeftChevron:
       case TToken::toRightChevron:
-        ParseExpression(0, nullptr, nullptr, -1);
+        ParseExpression(TExpressionMode::emPlain, nullptr, nullptr, -1);
         KeepStatementEnd(*this);
         continue;
 
@@ -576,7 +576,7 @@ void TCodeParser::ParseIfStatement() {
   TParserContext& C = *FContext;
   PushCodePathLevel();
   C.IncDP();
-  ParseExpression(0, nullptr, nullptr, -1);
+  ParseExpression(TExpressionMode::emPlain, nullptr, nullptr, -1);
 
   auto* If = new TIfStructure(Location(), C.CurrStructure());
   OpenStructure(If);
@@ -777,7 +777,7 @@ bool TCodeParser::ParseCaseBranch(TCaseBranchState& Branch) {
 void TCodeParser::ParseCaseStatement() {
   TParserContext& C = *FContext;
   C.IncDP();
-  ParseExpression(0, nullptr, nullptr, -1);
+  ParseExpression(TExpressionMode::emPlain, nullptr, nullptr, -1);
   const std::size_t Depth = C.StructureStack().size();
 
   auto* Case = new TCaseStructure(Location(), C.CurrStructure());
@@ -866,7 +866,7 @@ void TCodeParser::ParseForStatement() {
   }
 
   // to / downto and the end value, or in and the collection, up to do.
-  ParseExpression(0, nullptr, nullptr, -1);
+  ParseExpression(TExpressionMode::emPlain, nullptr, nullptr, -1);
   C.PopMinorDeclType(TMinorDeclType::dtForLoopHeader);
 
   TToken Next;
@@ -890,7 +890,7 @@ void TCodeParser::ParseWhileStatement() {
   OpenStructure(While);
   PushCodePathLevel();
   C.IncDP();
-  ParseExpression(0, nullptr, nullptr, -1);
+  ParseExpression(TExpressionMode::emPlain, nullptr, nullptr, -1);
 
   TToken Next;
   FStatementBuf->PeekNext(Next);
@@ -923,7 +923,7 @@ void TCodeParser::ParseRepeatStatement() {
   }
   Repeat->MainBlock()->SetStopLoc(Location());
   if (IsWord(C, K::sUntil)) {
-    ParseExpression(0, nullptr, nullptr, -1);
+    ParseExpression(TExpressionMode::emPlain, nullptr, nullptr, -1);
     ConsumeOrLeave(C.CurrToken() != TToken::toSymbol);
   } else {
     // The block closed without until: its closing token is the enclosing
@@ -943,7 +943,7 @@ void TCodeParser::ParseWithStatement() {
   if (FReported) FStructures.WithStatements->AddLocation(Location());
   C.PushMinorCodeType(M::mtWithHeader);
   // The header's items push their with-stack entries.
-  ParseExpression(0, nullptr, nullptr, -1);
+  ParseExpression(TExpressionMode::emPlain, nullptr, nullptr, -1);
   C.PopMinorCodeType(M::mtWithHeader);
   C.PushMinorCodeType(M::mtWithBlock);
   FMultiWithID = 0;

@@ -245,7 +245,7 @@ TAbsTypedElement* TCodeParser::ParseTypeSpec(TAbsBaseElement* Elem, bool Flag) {
           if (Next == TToken::toSemicolon) ReadNext();
         } else if (C.CurrToken() == TToken::toLeftPar) {
           // Low(X)..High(X): a call in a bound.
-          ParseExpression(1, nullptr, nullptr, -1);
+          ParseExpression(TExpressionMode::emArgument, nullptr, nullptr, -1);
           ReadNext();
           if (C.CurrToken() == TToken::toDoubleDot) break;
         } else if (TPascalType* Typ = D::AsType(Result)) {
@@ -266,7 +266,7 @@ TAbsTypedElement* TCodeParser::ParseTypeSpec(TAbsBaseElement* Elem, bool Flag) {
       case TToken::toInteger:
       case TToken::toFloat:
         // A subrange of constants.
-        ParseExpression(2, nullptr, nullptr, -1);
+        ParseExpression(TExpressionMode::emBracketed, nullptr, nullptr, -1);
         Leave();
         Complete = true;
         break;
@@ -466,14 +466,14 @@ TPascalType* TCodeParser::ParseStringType(bool InResult) {
       case TToken::toLeftBrack:
         // string[n]
         Typ = PredefinedShortString;
-        ParseExpression(2, nullptr, nullptr, -1);
+        ParseExpression(TExpressionMode::emBracketed, nullptr, nullptr, -1);
         Consume();
         break;
       case TToken::toAssignment:
         // An inline variable with its initial value.
         if (ParsingCompiler() < CV::D103Win32) RaiseSyntaxError(231);
         if (FPendingInlineVar != nullptr) FSymbolIsAssigned = true;
-        ParseExpression(0, nullptr, nullptr, -1);
+        ParseExpression(TExpressionMode::emPlain, nullptr, nullptr, -1);
         Leave();
         break;
       case TToken::toSemicolon:
@@ -511,7 +511,7 @@ void TCodeParser::ParseArrayType(bool IsParamType) {
         } else {
           SetPendingIdsKind(KT::ktArrayStat);
         }
-        ParseExpression(2, nullptr, nullptr, -1);
+        ParseExpression(TExpressionMode::emBracketed, nullptr, nullptr, -1);
         Consume();
         Bracket = true;
         break;
