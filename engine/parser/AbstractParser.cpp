@@ -138,7 +138,7 @@ void TAbstractParser::ExpectToken(TToken Token) {
 
 void TAbstractParser::PassSemicolon() {
   ReadNext();
-  FContext->SetReadNextToken(FContext->CurrToken() == TToken::toSemicolon);
+  ConsumeOrLeave(FContext->CurrToken() == TToken::toSemicolon);
 }
 
 void TAbstractParser::ExpectSimpleIdentifier() {

@@ -14,22 +14,29 @@
 //
 // The code parser (TBaseCodeParser, TCodeParser) and the form-file parser
 // derive from it.
+//
+// It also owns the hand-off of the current token between parse routines. A
+// routine ends in one of two states: it consumed its last token (the next
+// routine reads a new one), or it left the current token for whatever
+// follows. The context's ReadNextToken keeps that state; the routines set
+// it only through the steps here (Consume, Leave, Advance, ...).
+#include <cassert>
 #include <cstdint>
 #include <istream>
 #include <memory>
 #include <string>
 #include <string_view>
 
+#include "engine/core/DelphiUtils.h"
 #include "engine/core/EnumSet.h"
 #include "engine/core/SrcLoc.h"
-#include "engine/core/DelphiUtils.h"
+#include "engine/parser/ParserContext.h"
 #include "engine/source/ReservedWords.h"
 #include "engine/source/StatementBuffer.h"
 #include "engine/source/Tokenizer.h"
 
 namespace korvane {
 
-class TParserContext;
 class TSymbolFinder;
 
 // A set of compiler versions (RequireCompilerIn).
@@ -82,6 +89,54 @@ class TAbstractParser {
   // context. Every routine that moves on by one token does exactly this.
   void ReadNext();
 
+  // --- Token hand-off (see the head of this file) ---------------------------
+
+  // The current token is consumed: the next routine reads on.
+  void Consume() { FContext->SetReadNextToken(true); }
+  // The current token is left for whatever follows.
+  void Leave() { FContext->SetReadNextToken(false); }
+  // Consume when Consumed, else Leave.
+  void ConsumeOrLeave(bool Consumed) { FContext->SetReadNextToken(Consumed); }
+  // Reads the next token unless the routine before left the current one;
+  // the hand-off state stays as it is.
+  void ReadNextIfConsumed() {
+    if (FContext->ReadNextToken()) ReadNext();
+  }
+  // ReadNextIfConsumed, and the current token counts as consumed: it is
+  // the one to handle, and a routine that stops on it leaves it.
+  void Advance() {
+    ReadNextIfConsumed();
+    Consume();
+  }
+
+  // Where the parse stands, to tell whether a routine moved on: the
+  // statement buffer's position and the current line and token.
+  struct TTokenMark {
+    std::int32_t Index = 0;
+    std::int32_t Remaining = 0;
+    TExpandedLine Line = 0;
+    TToken Token = TToken::toNone;
+    bool operator==(const TTokenMark&) const = default;
+  };
+  TTokenMark Mark() const {
+    TTokenMark M;
+    if (FStatementBuf != nullptr) {
+      M.Index = FStatementBuf->CurrIndex();
+      M.Remaining = FStatementBuf->NumRemaining();
+    }
+    M.Line = FContext->CurrLine();
+    M.Token = FContext->CurrToken();
+    return M;
+  }
+  bool Moved(const TTokenMark& Before) const { return !(Mark() == Before); }
+
+  // A parse loop found that a routine did not move on and forced the parse
+  // on; the number of such stalls over this parser's life. On source
+  // without errors a stall is a fault of the parser; the loops force the
+  // parse on all the same, so that no input can make it hang.
+  void NoteStall() { ++FStallCount; }
+  std::int32_t StallCount() const { return FStallCount; }
+
   // The module and the current line; one line earlier when the current
   // token is the end of the file.
   TLoc Location() const;
@@ -119,6 +174,14 @@ class TAbstractParser {
   std::int32_t CurrTokenSourceLine = 0;
 
  protected:
+  // Where a parse ends without a syntax error: no routine stalled on the
+  // source read (checked in debug builds). A parse that ends in a syntax
+  // error is not checked: broken source may stall a routine before the
+  // error is found.
+  void AssertNoStall() const {
+    assert(FStallCount == 0 && "a parse routine did not move on");
+  }
+
   // Hands a token of statement code to the clone-code collector. Nothing
   // here; a parser that collects clone tokens overrides it.
   virtual void CollectCloneToken(TCodeKind /*Keyword*/, TToken /*Token*/) {}
@@ -141,6 +204,7 @@ class TAbstractParser {
   // The statement buffer, failing cleanly once it has been released.
   TStatementBuf& Buf();
   std::string FTokenText;
+  std::int32_t FStallCount = 0;
 };
 
 }  // namespace korvane

@@ -258,16 +258,20 @@ void TBaseCodeParser::ParseMainLoop(bool StopAtImplementation) {
     FOldCurrLine = Line;
   };
   while (C.CurrToken() != TToken::toEndOfFile) {
-    C.SetReadNextToken(true);
+    Consume();
     if (C.CurrToken() == TToken::toSymbol && IsNonOperatorKeyword(C.CurrKeyword())) {
       if (C.CurrKeyword() == TCodeKind::sClass) FIsClassMember = true;
-      if (StopAtImplementation && C.CurrKeyword() == TCodeKind::sImplementation) return;
+      if (StopAtImplementation && C.CurrKeyword() == TCodeKind::sImplementation) {
+        AssertNoStall();
+        return;
+      }
       if (C.CurrLine() != FOldCurrLine) Progress(C.CurrLine());
       ParseSectionKeyword();
     }
-    if (C.ReadNextToken()) ReadNext();
+    ReadNextIfConsumed();
   }
   Progress(C.CurrLine());
+  AssertNoStall();
 }
 
 void TBaseCodeParser::PushSubProg(TAbsSubprog* Sub, bool PossiblyOverloaded) {

@@ -55,6 +55,7 @@ class TBaseCodeParser : public TAbstractParser {
   void ParseImplementation(std::istream* ASource);
   // The top-level loop: every reserved word goes to ParseSectionKeyword;
   // with StopAtImplementation the loop ends at the word implementation.
+  // A loop that ends (no syntax error) asserts that no routine stalled.
   virtual void ParseMainLoop(bool StopAtImplementation);
   // Handles the reserved word that is the current token.
   virtual void ParseSectionKeyword() = 0;

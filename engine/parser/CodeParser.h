@@ -150,6 +150,24 @@ class TCodeParser : public TBaseCodeParser, public ICodeParser {
   void RecordSubCodeEnd(TAbsSubprog* Sub, TExpandedLine Line) override;
 
  private:
+  // What ends an expression that ParseExpression reads, besides ";", ":=",
+  // the words that end a part of a statement (then, do, of, to, downto,
+  // else, end ...) and the end of the file. In an argument and in brackets the words else, except,
+  // finalization, finally and until are names (for BP7 and Delphi 1 any of
+  // them, and end, is error 115).
+  enum class TExpressionMode : std::uint8_t {
+    // An expression of its own (a value, a condition, a with header, a case
+    // selector): an unbalanced ")" or "]" ends it; the "," between the items
+    // of a with header counts them.
+    emPlain = 0,
+    // An argument of a call or a typecast: an unbalanced ")" or a ","
+    // outside brackets ends it.
+    emArgument = 1,
+    // What brackets hold (an index, a set, an attribute, a string length, an
+    // array bound) or a subrange: an unbalanced "]" ends it.
+    emBracketed = 2,
+  };
+
   // --- Module parse and section dispatch (CodeParser.cpp) ---------------------
   // Starts a main, initialization or finalization block at the current
   // location: listed, entered in the module's code ranges and pushed as the
@@ -290,6 +308,38 @@ class TCodeParser : public TBaseCodeParser, public ICodeParser {
   // One statement; false when the enclosing block ends (EndLoc is then the
   // location of an end that ended it, else undefined).
   bool ParseStatement(TLoc& EndLoc);
+  // The state of the statement ParseStatement reads (defined with it); the
+  // routines that read the statement's parts share it.
+  struct TStatementState;
+  // The statement's next token (a token a routine left is taken again,
+  // once: a second time it counts as consumed, and the stall is counted).
+  void NextStatementToken(TStatementState& S);
+  // The statement ends: ParseStatement answers More.
+  bool EndStatement(TStatementState& S, bool More);
+  // The parts of a statement, each with its word or token current. An
+  // identifier: a designator, with the call it makes and the Exit it is.
+  void ParseStatementDesignator(TStatementState& S);
+  // begin ... end.
+  void ParseCompoundStatement(TStatementState& S);
+  // "(": a call through what the designator before found, or the
+  // parenthesised expression that begins the statement.
+  void ParseStatementParenthesis(TStatementState& S);
+  // An expression; a token that ends the statement is left for it.
+  void ParseStatementExpression(TExpressionMode Mode);
+  void ParseAsmStatement();
+  // goto and its label.
+  void ParseGotoStatement(TStatementState& S);
+  // An inline constant (IsConst) or variable; nothing before Delphi 10.3.
+  void ParseInlineDeclaration(TStatementState& S, bool IsConst);
+  void ParseStatementAnonymousMethod(TStatementState& S, bool IsFunction);
+  // inherited: a bare inherited call passes every parameter on.
+  void ParseInheritedWord();
+  // inline and its machine code (before Delphi 2 only).
+  void ParseInlineStatement();
+  // raise: listed for the findings about raise statements.
+  void ParseRaiseWord(TStatementState& S);
+  // end: notes where it stands; false when it closes no block (end :=).
+  bool EndsBlock(TStatementState& S);
   void ParseIfStatement();
   void ParseCaseStatement();
   bool ParseCaseBranch(TCaseBranchState& Branch);
@@ -302,7 +352,6 @@ class TCodeParser : public TBaseCodeParser, public ICodeParser {
   // The handler of an on clause at Loc, appended to Try's handlers.
   TExceptionHandler* CreateExceptionHandler(TTryStructure* Try, TLoc Loc, std::string_view Name,
                                             bool CatchesAll);
-  void ParseGotoTarget();
   void CloseLastRaise();
   // A with statement (with current).
   void ParseWithStatement();
@@ -354,8 +403,8 @@ class TCodeParser : public TBaseCodeParser, public ICodeParser {
   bool DetectUnitQualifier(TModIndex& ModIndex);
   TModIndex UnitQualifierToModIndex(std::string_view Name);
   bool UnitNameMatches(std::string_view UnitName, std::string_view Name) const;
-  // Mode 0 plain expression, 1 call argument, 2 index or set expression.
-  void ParseExpression(std::int32_t Mode, TAbsSubprog* Callee, TAbsBaseElement* Owner,
+  // An expression; Mode says what ends it (TExpressionMode).
+  void ParseExpression(TExpressionMode Mode, TAbsSubprog* Callee, TAbsBaseElement* Owner,
                        std::int32_t ParamIndex);
   bool ParseAttribute();
   void UpdateWithStack(TAbsBaseElement* Item, TAbsTypedElement* Typ, bool Typecasted);

@@ -236,7 +236,7 @@ void TCodeParser::ParseClassOrObjectBody(TPascalType* Typ, bool IsObject) {
   }
 
   for (;;) {
-    C.SetReadNextToken(true);
+    Consume();
     Attributes.Step();
     const TToken Tok = C.CurrToken();
     if (Tok == TK::toEndOfFile) RaiseSyntaxError(IsObject ? 163 : 104);
@@ -258,7 +258,7 @@ void TCodeParser::ParseClassOrObjectBody(TPascalType* Typ, bool IsObject) {
             RequireCompilerIn(CompilersFrom(CV::D8NET));
             ClassVar = false;
             C.PushMinorDeclType(TMinorDeclType::dtClassMemberDeclaration);
-            C.SetReadNextToken(false);
+            Leave();
           } else if (IsWord(C, "operator")) {
             RequireCompilerIn(NetCompilers());
             ClassVar = false;
@@ -269,10 +269,10 @@ void TCodeParser::ParseClassOrObjectBody(TPascalType* Typ, bool IsObject) {
             Allowed.Include(CV::D8NET);
             RequireCompilerIn(Allowed);
             C.PushMinorDeclType(TMinorDeclType::dtClassMemberDeclaration);
-            C.SetReadNextToken(false);
+            Leave();
           } else if (Next == K::sFunction || Next == K::sProcedure) {
             C.PushMinorDeclType(TMinorDeclType::dtClassMemberDeclaration);
-            C.SetReadNextToken(false);
+            Leave();
           } else {
             RaiseSyntaxError(100);
           }
@@ -319,14 +319,14 @@ void TCodeParser::ParseClassOrObjectBody(TPascalType* Typ, bool IsObject) {
           // A class reference: "class of" and the class it refers to.
           Typ->SetPasTypeKind(KT::ktClassRef);
           Typ->SetOwner(ParseTypeReference(KT::ktClass, true));
-          C.SetReadNextToken(false);
+          Leave();
           return;
         case K::sEnd:
           ReadNext();
           ParseHintDirectives(Typ);
           ApplyMethodResolutions(Typ);
           if (IsObject && C.CurrToken() != TK::toSemicolon) RaiseSyntaxError(160);
-          C.SetReadNextToken(false);
+          Leave();
           return;
         default:
           RaiseSyntaxError(IsObject ? 161 : 102);
@@ -369,7 +369,7 @@ void TCodeParser::ParseClassOrObjectBody(TPascalType* Typ, bool IsObject) {
           TAbsBaseElement* Instance = Helped;
           ParseGenericArgs(Instance);
           if (TPascalType* T = AsType(Instance)) Helped = T;
-          if (C.CurrToken() != TK::toRightChevron) C.SetReadNextToken(false);
+          if (C.CurrToken() != TK::toRightChevron) Leave();
         }
         if (Helped != nullptr) {
           Typ->SetHelps(Helped);
@@ -389,7 +389,7 @@ void TCodeParser::ParseClassOrObjectBody(TPascalType* Typ, bool IsObject) {
         case TK::toLeftBrack:
           Attributes.Read(C);
           ParseAttribute();
-          if (C.CurrToken() == TK::toRightBrack) C.SetReadNextToken(true);
+          if (C.CurrToken() == TK::toRightBrack) Consume();
           break;
         case TK::toSemicolon:
           // Right after the heading a ";" ends the declaration: a forward
@@ -401,19 +401,19 @@ void TCodeParser::ParseClassOrObjectBody(TPascalType* Typ, bool IsObject) {
             FPostponedTypes->Add(Typ);
           }
           ApplyMethodResolutions(Typ);
-          C.SetReadNextToken(false);
+          Leave();
           return;
         case TK::toLeftChevron:
           ParseGenericParams(Typ);
           break;
         case TK::toRightChevron:
-          C.SetReadNextToken(false);
+          Leave();
           return;
         default:
           RaiseSyntaxError(IsObject ? 162 : 103);
       }
     }
-    if (C.ReadNextToken()) ReadNext();
+    ReadNextIfConsumed();
   }
 }
 
@@ -447,7 +447,7 @@ void TCodeParser::ParseAncestorList(bool AllowInterfaces, TPascalType* Typ) {
     }
     if (Tok == TK::toRightPar) {
       C.PopMinorDeclType(TMinorDeclType::dtAncestorList);
-      C.SetReadNextToken(true);
+      Consume();
       return;
     }
     if (Tok == TK::toEndOfFile) {
@@ -483,7 +483,7 @@ void TCodeParser::ParseFieldList(bool IsClass, TPascalType* Typ, bool IsClassDat
       }
       C.PendingIds().Add(Last);
     } else if (Tok == TK::toRightPar) {
-      C.SetReadNextToken(false);
+      Leave();
       return;
     } else if (Tok != TK::toComma) {
       RaiseSyntaxError(130);
@@ -496,11 +496,11 @@ void TCodeParser::ParseFieldList(bool IsClass, TPascalType* Typ, bool IsClassDat
   if (C.CurrToken() == TK::toInteger) ReadNext();
   ParseHintDirectives(Last);
   if (ReservedWord(C) == K::sEnd) {
-    C.SetReadNextToken(false);
+    Leave();
     return;
   }
   if (C.CurrToken() != TK::toSemicolon) {
-    C.SetReadNextToken(false);
+    Leave();
     return;
   }
   // Hint words written after the semicolon of the group; a word that is
@@ -512,7 +512,7 @@ void TCodeParser::ParseFieldList(bool IsClass, TPascalType* Typ, bool IsClassDat
     if (Next == TK::toSemicolon || Next == TK::toAnsiString || Next == TK::toUnicodeString)
       ParseHintDirectives(Last);
   }
-  C.SetReadNextToken(false);
+  Leave();
 }
 
 // --- Variant parts of records -----------------------------------------------------
@@ -562,19 +562,18 @@ bool TCodeParser::ParseVariantBranch(TPascalType* Typ) {
   // The first labels, up to the ":" (or ",") that the scan consumes.
   ParseConstValue(nullptr, nullptr, true, true, true);
   for (;;) {
-    if (C.ReadNextToken()) ReadNext();
-    C.SetReadNextToken(true);
+    Advance();
     const TToken Tok = C.CurrToken();
     if (Tok == TK::toEndOfFile) RaiseSyntaxError(204);
     if (Tok == TK::toSymbol) {
       switch (ReservedWord(C)) {
         case K::sNone: {
           if (C.NextToken() == TK::toLeftPar)
-            ParseExpression(0, nullptr, nullptr, -1);
+            ParseExpression(TExpressionMode::emPlain, nullptr, nullptr, -1);
           else
             ParseDesignator(ConstKindsOnly, nullptr, nullptr, -1,
                             nullptr);
-          C.SetReadNextToken(false);
+          Leave();
           break;
         }
         case K::sAnd:
@@ -588,7 +587,7 @@ bool TCodeParser::ParseVariantBranch(TPascalType* Typ) {
         case K::sXor:
           break;
         case K::sEnd:
-          C.SetReadNextToken(false);
+          Leave();
           return false;
         default:
           RaiseSyntaxError(202);
@@ -609,11 +608,11 @@ bool TCodeParser::ParseVariantBranch(TPascalType* Typ) {
         break;
       case TK::toRightPar:
         // The ")" of the branch that holds this (nested) variant part.
-        C.SetReadNextToken(false);
+        Leave();
         return false;
       case TK::toLeftPar: {
         if (!ParseVariantFields(Typ, BranchIndex)) {
-          C.SetReadNextToken(false);
+          Leave();
           return false;
         }
         if (BranchIndex < INT16_MAX) ++BranchIndex;
@@ -625,7 +624,7 @@ bool TCodeParser::ParseVariantBranch(TPascalType* Typ) {
         FStatementBuf->PeekNextKeywordToken(Next, NextKeyword);
         if (NextKeyword == K::sEnd || Next == TK::toRightPar) {
           ReadNext();
-          C.SetReadNextToken(false);
+          Leave();
           return false;
         }
         break;
@@ -649,7 +648,7 @@ bool TCodeParser::ParseVariantFields(TPascalType* Typ, std::int16_t BranchIndex)
   C.PendingIds().Clear();
   ReadNext();
   for (;;) {
-    C.SetReadNextToken(true);
+    Consume();
     const TToken Tok = C.CurrToken();
     if (Tok == TK::toEndOfFile) RaiseSyntaxError(135);
     if (Tok == TK::toRightPar) return true;
@@ -660,7 +659,7 @@ bool TCodeParser::ParseVariantFields(TPascalType* Typ, std::int16_t BranchIndex)
         continue;
       }
       if (Word == K::sEnd) {
-        C.SetReadNextToken(false);
+        Leave();
         return false;
       }
       if (Word != K::sNone) RaiseSyntaxError(134);
@@ -674,7 +673,7 @@ bool TCodeParser::ParseVariantFields(TPascalType* Typ, std::int16_t BranchIndex)
       F->SetCaseBranchIndex(BranchIndex);
       F->SetIsVariantField(true);
       if (ScanVariantFieldRest()) return true;
-      if (C.ReadNextToken()) ReadNext();
+      ReadNextIfConsumed();
       continue;
     }
     if (Tok == TK::toLeftBrack) {
@@ -694,14 +693,14 @@ bool TCodeParser::ScanVariantFieldRest() {
     if (Tok == TK::toEndOfFile) RaiseSyntaxError(133);
     if (Tok == TK::toSymbol) {
       if (ReservedWord(C) == K::sEnd) {
-        C.SetReadNextToken(false);
+        Leave();
         return false;
       }
       continue;
     }
     if (Tok == TK::toComma || Tok == TK::toRightPar) {
       // The fields go on with the next token.
-      C.SetReadNextToken(true);
+      Consume();
       return false;
     }
     if (Tok != TK::toColon) RaiseSyntaxError(132);
@@ -710,17 +709,17 @@ bool TCodeParser::ScanVariantFieldRest() {
     if (C.CurrToken() == TK::toRightPar) {
       // The branch's ")" closes the group; it stays current.
       if (C.NumPendingParens() < FVariantParenLevel) return true;
-      C.SetReadNextToken(true);
+      Consume();
       return false;
     }
     if (C.CurrToken() == TK::toSemicolon) {
       // A ")" before the ";" that closed the branch itself ends it.
       const bool BranchClosed =
           C.PrevToken() == TK::toRightPar && C.NumPendingParens() < FVariantParenLevel;
-      C.SetReadNextToken(true);
+      Consume();
       return BranchClosed;
     }
-    C.SetReadNextToken(false);
+    Leave();
     return false;
   }
 }
@@ -742,7 +741,7 @@ void TCodeParser::ParseRecordType(TPascalType* Typ) {
   if (C.CurrToken() == TK::toSemicolon) {
     // A forward record declaration (.NET).
     RequireCompilerIn(TCompilerVersionSet{CV::D2005NET, CV::D2006NET, CV::D2007NET});
-    C.SetReadNextToken(false);
+    Leave();
     return;
   }
 
@@ -753,7 +752,7 @@ void TCodeParser::ParseRecordType(TPascalType* Typ) {
   TPendingAttributes Attributes(Typ);
 
   for (;;) {
-    C.SetReadNextToken(true);
+    Consume();
     Attributes.Step();
     const TToken Tok = C.CurrToken();
     const TCodeKind Word = ReservedWord(C);
@@ -761,7 +760,7 @@ void TCodeParser::ParseRecordType(TPascalType* Typ) {
       switch (Word) {
         case K::sCase:
           ParseVariantPart(Typ);
-          C.SetReadNextToken(false);
+          Leave();
           break;
         case K::sClass: {
           if (!MethodsAllowed) RaiseSyntaxError(209);
@@ -781,7 +780,7 @@ void TCodeParser::ParseRecordType(TPascalType* Typ) {
             // member that follows is a class member.
             if (Next == K::sProperty) ClassVar = false;
             C.PushMinorDeclType(TMinorDeclType::dtClassMemberDeclaration);
-            C.SetReadNextToken(false);
+            Leave();
           }
           break;
         }
@@ -852,7 +851,7 @@ void TCodeParser::ParseRecordType(TPascalType* Typ) {
             C.PendingIds().Clear();
           }
           if (Typ != nullptr) Typ->CheckManagedFields();
-          C.SetReadNextToken(false);
+          Leave();
           return;
         }
         default:
@@ -905,7 +904,7 @@ void TCodeParser::ParseRecordType(TPascalType* Typ) {
         case TK::toLeftBrack:
           Attributes.Read(C);
           ParseAttribute();
-          if (C.CurrToken() == TK::toRightBrack) C.SetReadNextToken(true);
+          if (C.CurrToken() == TK::toRightBrack) Consume();
           break;
         case TK::toColon:
         case TK::toSemicolon:
@@ -914,7 +913,7 @@ void TCodeParser::ParseRecordType(TPascalType* Typ) {
           RaiseSyntaxError(219);
       }
     }
-    if (C.ReadNextToken()) ReadNext();
+    ReadNextIfConsumed();
   }
 }
 
@@ -940,7 +939,7 @@ void TCodeParser::ParseInterfaceType(TPascalType* Typ, bool IsDispInterface) {
 
   ReadNext();
   for (;;) {
-    C.SetReadNextToken(true);
+    Consume();
     const TToken Tok = C.CurrToken();
     if (Tok == TK::toEndOfFile) RaiseSyntaxError(156);
     if (Tok != TK::toLeftPar && Tok != TK::toSemicolon) AnyMember = true;
@@ -950,7 +949,7 @@ void TCodeParser::ParseInterfaceType(TPascalType* Typ, bool IsDispInterface) {
           ReadNext();
           ParseHintDirectives(Typ);
           if (C.CurrToken() != TK::toSemicolon) RaiseSyntaxError(152);
-          C.SetReadNextToken(false);
+          Leave();
           return;
         case K::sFunction:
           ParseMemberHeading(FuncKind, Typ);
@@ -982,7 +981,7 @@ void TCodeParser::ParseInterfaceType(TPascalType* Typ, bool IsDispInterface) {
             // [SID_IFoo]: a constant that holds the GUID text.
             if (IsGUIDString(ConstantValueText(C.LastFound()))) Typ->SetHasGuid(true);
           }
-          if (C.CurrToken() == TK::toRightBrack) C.SetReadNextToken(true);
+          if (C.CurrToken() == TK::toRightBrack) Consume();
           break;
         }
         case TK::toSemicolon:
@@ -992,13 +991,13 @@ void TCodeParser::ParseInterfaceType(TPascalType* Typ, bool IsDispInterface) {
                                                 : KT::ktInterfaceUndefined);
             FPostponedTypes->Add(Typ);
           }
-          C.SetReadNextToken(false);
+          Leave();
           return;
         default:
           RaiseSyntaxError(155);
       }
     }
-    if (C.ReadNextToken()) ReadNext();
+    ReadNextIfConsumed();
   }
 }
 

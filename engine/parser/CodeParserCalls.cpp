@@ -210,8 +210,7 @@ TAbsSubprog* TCodeParser::ParseCall(TAbsSubprog* Sub) {
 
   bool EndedAtOperator = false;
   for (;;) {
-    if (C.ReadNextToken()) ReadNext();
-    C.SetReadNextToken(true);
+    Advance();
     const TToken T = C.CurrToken();
     if (T == TToken::toLeftPar) {
       ParseCallArguments(Sub);
@@ -266,7 +265,7 @@ TAbsSubprog* TCodeParser::ParseCall(TAbsSubprog* Sub) {
         C.PopCallStack();
         C.PopCallParamIndexStack();
         PopMinorKinds();
-        C.SetReadNextToken(false);
+        Leave();
         return Sub;
       }
       default:
@@ -276,7 +275,7 @@ TAbsSubprog* TCodeParser::ParseCall(TAbsSubprog* Sub) {
     if (!Ends) RaiseSyntaxError(83);
     break;
   }
-  C.SetReadNextToken(false);
+  Leave();
 
   TAbsSubprog* Called = Sub;
   if (CollectingCall(Sub) != nullptr)
@@ -355,7 +354,7 @@ void TCodeParser::ParseCallArguments(TAbsSubprog* Sub) {
   }
   Steer.Push(Scope);
   for (std::int32_t I = 0;; ++I) {
-    ParseExpression(1, Sub, nullptr, I);
+    ParseExpression(TExpressionMode::emArgument, Sub, nullptr, I);
     if (C.CurrToken() != TToken::toComma) break;
   }
   while (Steer.Count() > Depth) Steer.Pop();

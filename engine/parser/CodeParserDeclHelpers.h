@@ -1,15 +1,14 @@
 #pragma once
 // Small helpers shared by the declaration-section and the type-specification
 // parsers of TCodeParser (CodeParserDecls.cpp, CodeParserTypes.cpp): token
-// tests, the "read on unless the routine before left its token" step, a
-// designator call that always moves on, the visibility words of a nested
-// section and the hint words.
+// tests, a designator call that always moves on, the visibility words of a
+// nested section and the hint words.
 //
-// A routine of these parsers ends in one of two states: its last token was
-// consumed (the context's ReadNextToken true, the caller reads on), or the
-// current token belongs to whatever follows (ReadNextToken false). The
-// routines that other groups write are treated the same way; a designator
-// always leaves the token after it current.
+// A routine of these parsers ends in one of the two states of the token
+// hand-off (AbstractParser.h): its last token consumed, or the current
+// token left for whatever follows. The routines that other groups write are
+// treated the same way; a designator always leaves the token after it
+// current.
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -27,7 +26,6 @@ class TAbsTypedElement;
 class TPascalType;
 
 struct TDeclParsing {
-  static TParserContext& Ctx(TCodeParser& P) { return *P.FContext; }
   static TToken Tok(TCodeParser& P) { return P.FContext->CurrToken(); }
   static bool AtEof(TCodeParser& P) { return Tok(P) == TToken::toEndOfFile; }
   static const std::string& Text(TCodeParser& P) { return P.FContext->CurrTokenString(); }
@@ -54,26 +52,6 @@ struct TDeclParsing {
   // The next token (and its text) without moving.
   static TToken PeekTok(TCodeParser& P, std::string* TextOut = nullptr);
   static TCodeKind PeekWord(TCodeParser& P);
-
-  // Reads the next token unless the routine before left the current one
-  // for the caller; afterwards the current token is the one to handle.
-  static void Advance(TCodeParser& P) {
-    if (Ctx(P).ReadNextToken()) P.ReadNext();
-    Ctx(P).SetReadNextToken(true);
-  }
-  // The current token is left for what follows.
-  static void Leave(TCodeParser& P) { Ctx(P).SetReadNextToken(false); }
-  // The current token is consumed.
-  static void Consume(TCodeParser& P) { Ctx(P).SetReadNextToken(true); }
-
-  // Where the parse stands, to tell whether a routine moved on.
-  struct TMark {
-    std::int32_t Index;
-    TExpandedLine Line;
-    TToken Token;
-  };
-  static TMark Mark(TCodeParser& P);
-  static bool Moved(TCodeParser& P, const TMark& M);
 
   // Parses a designator from the current identifier; afterwards the token
   // after it is current (ReadNextToken false). Kinds empty: any kind.

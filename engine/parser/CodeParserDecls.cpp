@@ -149,33 +149,28 @@ TCodeKind TDeclParsing::PeekWord(TCodeParser& P) {
   return K;
 }
 
-TDeclParsing::TMark TDeclParsing::Mark(TCodeParser& P) {
-  const std::int32_t Index = P.FStatementBuf != nullptr ? P.FStatementBuf->CurrIndex() : 0;
-  return TMark{Index, P.FContext->CurrLine(), Tok(P)};
-}
-
-bool TDeclParsing::Moved(TCodeParser& P, const TMark& M) {
-  const TMark Now = Mark(P);
-  return Now.Index != M.Index || Now.Line != M.Line || Now.Token != M.Token;
-}
-
 TAbsBaseElement* TDeclParsing::Designator(TCodeParser& P, const TPascalIdKindSet& Kinds,
                                           TAbsTypedElement* ExpectedType) {
-  const TMark Before = Mark(P);
+  const TCodeParser::TTokenMark Before = P.Mark();
   TAbsBaseElement* R = P.ParseDesignator(Kinds, ExpectedType, nullptr, -1, nullptr);
   // A designator always moves on; one that stayed leaves its name read.
-  if (!Moved(P, Before) && !AtEof(P)) P.ReadNext();
-  Leave(P);
+  if (!P.Moved(Before) && !AtEof(P)) {
+    P.NoteStall();
+    P.ReadNext();
+  }
+  P.Leave();
   return R;
 }
 
 void TDeclParsing::Attribute(TCodeParser& P) {
-  const TMark Before = Mark(P);
+  const TCodeParser::TTokenMark Before = P.Mark();
   P.ParseAttribute();
-  if (Tok(P) == TToken::toRightBrack || !Moved(P, Before))
-    Consume(P);
+  const bool Stalled = !P.Moved(Before);
+  if (Stalled) P.NoteStall();
+  if (Tok(P) == TToken::toRightBrack || Stalled)
+    P.Consume();
   else
-    Leave(P);
+    P.Leave();
 }
 
 bool TDeclParsing::TakeVisibility(TCodeParser& P) {
@@ -319,9 +314,9 @@ void TCodeParser::ParseConstSection(TPascalType* Owner) {
 
   ReadNext();
   if (D::IsReserved(*this)) RaiseSyntaxError(108);
-  D::Leave(*this);
+  Leave();
   for (;;) {
-    D::Advance(*this);
+    Advance();
     const TToken T = C.CurrToken();
     if (T == TToken::toEndOfFile) RaiseSyntaxError(109);
     if (T == TToken::toSymbol) {
@@ -339,7 +334,7 @@ void TCodeParser::ParseConstSection(TPascalType* Owner) {
       D::Attribute(*this);
     }
   }
-  D::Leave(*this);
+  Leave();
   FInResourceSection = OuterResource;
   C.PopMinorDeclType(TMinorDeclType::dtResourceString);
   C.PopMinorDeclType(TMinorDeclType::dtConstDeclaration);
@@ -384,8 +379,8 @@ void TCodeParser::ParseConstDeclaration(TPascalType* Owner, bool IsInline) {
     if (IsResource) RaiseSyntaxError(106);
     K->SetTypedConstant(true);
     ParseTypeSpec(K, false);
-    if (C.ReadNextToken()) ReadNext();
-    D::Leave(*this);
+    ReadNextIfConsumed();
+    Leave();
     if (C.CurrToken() == TToken::toEquals) {
       C.PushMinorDeclType(TMinorDeclType::dtTypedConstDeclaration);
       TAbsTypedElement* Expected = K->PasType();
@@ -395,7 +390,7 @@ void TCodeParser::ParseConstDeclaration(TPascalType* Owner, bool IsInline) {
       C.PopMinorDeclType(TMinorDeclType::dtTypedConstDeclaration);
     }
   } else {
-    D::Leave(*this);
+    Leave();
   }
   FSymbolFinder->PushPendingLocalSymbols();
 }
@@ -440,7 +435,7 @@ void TCodeParser::ParseConstValue(TPascalConstant* Constant, TAbsTypedElement* E
             continue;
           default:
             // The word ends the value; the caller reads on after it.
-            D::Consume(*this);
+            Consume();
             return;
         }
       }
@@ -457,12 +452,12 @@ void TCodeParser::ParseConstValue(TPascalConstant* Constant, TAbsTypedElement* E
         }
         if (Depth == 0 &&
             (Dir == TCodeKind::sName || Dir == TCodeKind::sRead || Dir == TCodeKind::sWrite)) {
-          D::Leave(*this);
+          Leave();
           return;
         }
       }
       if (FInExportsValue && Depth == 0 && IsExportsDirective(D::Directive(*this))) {
-        D::Leave(*this);
+        Leave();
         return;
       }
       TAbsBaseElement* Found = D::Designator(*this, TPascalIdKindSet{}, Steer);
@@ -516,14 +511,14 @@ void TCodeParser::ParseConstValue(TPascalConstant* Constant, TAbsTypedElement* E
         continue;
       case TToken::toSemicolon:
         if (Depth == 0) {
-          D::Leave(*this);
+          Leave();
           return;
         }
         break;
       case TToken::toRightPar:
       case TToken::toRightBrack:
         if (Depth == 0) {
-          D::Leave(*this);
+          Leave();
           return;
         }
         --Depth;
@@ -534,13 +529,13 @@ void TCodeParser::ParseConstValue(TPascalConstant* Constant, TAbsTypedElement* E
         break;
       case TToken::toComma:
         if (StopAtComma) {
-          D::Consume(*this);
+          Consume();
           return;
         }
         break;
       case TToken::toColon:
         if (StopAtColon) {
-          D::Consume(*this);
+          Consume();
           return;
         }
         break;
@@ -559,9 +554,9 @@ void TCodeParser::ParseVarSection() {
   C.SetMajorCodeType(TMajorCodeType::ctDeclaration);
   ReadNext();
   if (D::IsReserved(*this)) RaiseSyntaxError(254);
-  D::Leave(*this);
+  Leave();
   for (;;) {
-    D::Advance(*this);
+    Advance();
     const TToken T = C.CurrToken();
     if (T == TToken::toEndOfFile) RaiseSyntaxError(256);
     if (T == TToken::toSymbol) {
@@ -580,7 +575,7 @@ void TCodeParser::ParseVarSection() {
     if (T == TToken::toSemicolon) continue;
     RaiseSyntaxError(255);
   }
-  D::Leave(*this);
+  Leave();
   // A threadvar that ends the section opens a section of thread variables
   // (the context marked it when the word was read); only a section's own
   // mark is taken away.
@@ -617,20 +612,20 @@ TPascalVariable* TCodeParser::ParseVariableGroup() {
   auto InlineAssignment = [&] {
     if (!InlineDecl) RaiseSyntaxError(258);
     if (Last != nullptr) FRefRegistrator->AddSetRef(Location(), Last, Last->Name(), TKindSet{});
-    ParseExpression(0, nullptr, nullptr, -1);
+    ParseExpression(TExpressionMode::emPlain, nullptr, nullptr, -1);
     FPendingInlineVar = nullptr;
     FSymbolIsAssigned = false;
-    D::Leave(*this);
+    Leave();
   };
 
-  D::Leave(*this);
+  Leave();
   for (;;) {
-    D::Advance(*this);
+    Advance();
     const TToken T = C.CurrToken();
     if (T == TToken::toEndOfFile) RaiseSyntaxError(253);
     if (T == TToken::toSymbol && C.CurrKeyword() == TCodeKind::sIn) {
       // for var X in ...
-      D::Leave(*this);
+      Leave();
       return Last;
     }
     if (T == TToken::toSymbol) {
@@ -649,8 +644,8 @@ TPascalVariable* TCodeParser::ParseVariableGroup() {
         continue;
       case TToken::toColon: {
         TAbsTypedElement* Typ = ParseTypeSpec(nullptr, false);
-        if (C.ReadNextToken()) ReadNext();
-        D::Leave(*this);
+        ReadNextIfConsumed();
+        Leave();
         if (FPendingInlineVar != nullptr && Typ != nullptr && FPendingInlineVar->PasType() == nullptr)
           if (TPascalType* PT = D::AsType(Typ)) FPendingInlineVar->SetPasType(PT);
         // What may follow the type: an initial value, absolute, hints.
@@ -666,7 +661,7 @@ TPascalVariable* TCodeParser::ParseVariableGroup() {
             D::AddDirectiveToPending(*this, Dir);
             if (Dir == TDirective::pdDeprecated) D::PassDeprecatedMessage(*this);
             ReadNext();
-            D::Leave(*this);
+            Leave();
             continue;
           } else if (C.CurrToken() == TToken::toAssignment && InlineDecl) {
             InlineAssignment();
@@ -677,11 +672,11 @@ TPascalVariable* TCodeParser::ParseVariableGroup() {
           } else {
             break;
           }
-          if (C.ReadNextToken()) ReadNext();
-          D::Leave(*this);
+          ReadNextIfConsumed();
+          Leave();
         }
         EndGroup();
-        D::Leave(*this);
+        Leave();
         return Last;
       }
       case TToken::toAssignment:
@@ -695,7 +690,7 @@ TPascalVariable* TCodeParser::ParseVariableGroup() {
       default:
         // The group ends; the token belongs to what follows.
         EndGroup();
-        D::Leave(*this);
+        Leave();
         return Last;
     }
   }
@@ -719,7 +714,7 @@ void TCodeParser::ParseAbsolute() {
   } else {
     RaiseSyntaxError(74);
   }
-  D::Leave(*this);
+  Leave();
 }
 
 void TCodeParser::ParseHintDirectives(TAbsElement* Elem) {
@@ -759,7 +754,7 @@ void TCodeParser::ParseLabelSection() {
       RaiseSyntaxError(158);
     }
   }
-  D::Leave(*this);
+  Leave();
 }
 
 // --- Exports ----------------------------------------------------------------------------
@@ -774,7 +769,7 @@ void TCodeParser::ScanExportsValue() {
   }
   FInExportsValue = false;
   if (FContext->ReadNextToken() && FContext->CurrToken() != TToken::toComma) ReadNext();
-  D::Leave(*this);
+  Leave();
 }
 
 void TCodeParser::ParseExportsClause() {
@@ -797,7 +792,7 @@ void TCodeParser::ParseExportsClause() {
       Item = D::Designator(*this, FunctionOrProcedureKinds());
       if (Item != nullptr) Item->IncludeDirective(TDirective::pdExports);
     } else {
-      D::Leave(*this);
+      Leave();
     }
     if (C.CurrToken() == TToken::toLeftPar) {
       // The parameters of an overloaded routine.
@@ -812,7 +807,7 @@ void TCodeParser::ParseExportsClause() {
       if (C.CurrToken() == TToken::toComma) break;
       if (C.CurrToken() == TToken::toSemicolon) {
         ReadNext();
-        D::Leave(*this);
+        Leave();
         return;
       }
       if (C.CurrToken() != TToken::toSymbol) RaiseSyntaxError(89);
@@ -849,9 +844,9 @@ void TCodeParser::ParseTypeSection(TPascalType* Owner) {
   if (Owner == nullptr) FPostponedTypes->Clear();
   ReadNext();
   if (D::IsReserved(*this)) RaiseSyntaxError(246);
-  D::Leave(*this);
+  Leave();
   for (;;) {
-    D::Advance(*this);
+    Advance();
     const TToken T = C.CurrToken();
     if (T == TToken::toEndOfFile) break;
     if (T == TToken::toSymbol) {
@@ -862,7 +857,7 @@ void TCodeParser::ParseTypeSection(TPascalType* Owner) {
       D::Attribute(*this);
     }
   }
-  D::Leave(*this);
+  Leave();
   C.PopMinorDeclType(TMinorDeclType::dtTypeDeclaration);
 }
 
@@ -974,7 +969,7 @@ void TCodeParser::ParseTypeDeclaration(TPascalType* Owner) {
     if (Global && Typ->NumGenericParams() > 0)
       Typ->SetName(std::string(Name) + "<" + std::to_string(Typ->NumGenericParams()) + ">");
     ReadNext();
-    D::Leave(*this);
+    Leave();
   }
   if (Global) FSymbolFinder->AddSymbol(Typ);
 

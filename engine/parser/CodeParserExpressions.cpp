@@ -120,14 +120,6 @@ TPascalType* PointedArray(const TAbsPascalVariable* V) {
                                                                                         : nullptr;
 }
 
-// Reads on when the last routine consumed its final token.
-void Advance(TCodeParser& P) {
-  TParserContext& C = *P.Context();
-  if (C.ReadNextToken()) P.ReadNext();
-  C.SetReadNextToken(true);
-}
-
-
 bool IsStringToken(TToken T) {
   return T == TToken::toAnsiString || T == TToken::toUnicodeString;
 }
@@ -188,7 +180,7 @@ TAbsBaseElement* TCodeParser::ParseDesignator(const TPascalIdKindSet& Kinds,
   C.SetCurrSymbol(C.CurrTokenString());
   D.SymbolLoc = Location();
   ReadNext();
-  C.SetReadNextToken(true);
+  Consume();
   if (C.CurrToken() == TToken::toDot) {
     TModIndex Unit = -1;
     if (DetectUnitQualifier(Unit)) {
@@ -197,10 +189,10 @@ TAbsBaseElement* TCodeParser::ParseDesignator(const TPascalIdKindSet& Kinds,
     }
   }
 
-  auto EndHere = [&C]() { C.SetReadNextToken(false); };
+  auto EndHere = [this]() { Leave(); };
 
   for (bool First = true;; First = false) {
-    if (!First) Advance(*this);
+    if (!First) Advance();
     const TToken T = C.CurrToken();
     const bool AfterDot = D.PrevWasDot;
     D.PrevWasDot = false;
@@ -321,7 +313,7 @@ TAbsBaseElement* TCodeParser::ParseDesignator(const TPascalIdKindSet& Kinds,
             PredefinedTMethod != nullptr &&
             (LF == PredefinedTMethod || (LF != nullptr && LF->PasType() == PredefinedTMethod));
         if (!MethodRecord) C.StartTypecast(Typ);
-        ParseExpression(1, D.Callee, Typ, D.ParamIndex);
+        ParseExpression(TExpressionMode::emArgument, D.Callee, Typ, D.ParamIndex);
         if (!MethodRecord) C.StopTypecast();
         break;
       }
@@ -334,7 +326,7 @@ TAbsBaseElement* TCodeParser::ParseDesignator(const TPascalIdKindSet& Kinds,
       case TToken::toAssignment:
         if (FPendingInlineVar != nullptr) FSymbolIsAssigned = true;
         ResolvePendingSymbol(true, 0);
-        ParseExpression(0, nullptr, nullptr, -1);
+        ParseExpression(TExpressionMode::emPlain, nullptr, nullptr, -1);
         return D.Found;
 
       case TToken::toCaret:
@@ -384,7 +376,7 @@ TAbsBaseElement* TCodeParser::ParseDesignator(const TPascalIdKindSet& Kinds,
           ResolvePendingSymbol(false, 0);
           if (C.NextToken() == TToken::toInteger) {
             ReadNext();
-            C.SetReadNextToken(false);  // the integer ends the designator
+            Leave();  // the integer ends the designator
             break;
           }
           EndHere();
@@ -428,7 +420,7 @@ void TCodeParser::ParseDesignatorIndex(TDesignatorState& D) {
   } else if (TAbsTypedElement* Prop = DefaultProperty(E)) {
     SteerToProperty(Prop);
   }
-  ParseExpression(2, nullptr, D.Owner, -1);
+  ParseExpression(TExpressionMode::emBracketed, nullptr, D.Owner, -1);
 }
 
 void TCodeParser::ParseDesignatorGenerics(TDesignatorState& D, std::int32_t NumGeneric) {
@@ -450,7 +442,7 @@ void TCodeParser::ParseDesignatorGenerics(TDesignatorState& D, std::int32_t NumG
     if (TPascalType* S = AsType(Elem) != nullptr ? AsType(Elem) : Elem->SteeringType())
       C.PushSteer(S, TPurpose::puNone);
   }
-  C.SetReadNextToken(true);
+  Consume();
 }
 
 TAbsBaseElement* TCodeParser::ResolveDesignatorSymbol(bool AsAssignTarget,
@@ -678,7 +670,7 @@ bool TCodeParser::DetectUnitQualifier(TModIndex& ModIndex) {
   }
   ReadNext();
   if (C.CurrToken() != TToken::toSymbol) {
-    C.SetReadNextToken(false);
+    Leave();
     return false;
   }
   C.SetCurrSymbol(C.CurrTokenString());
@@ -732,8 +724,9 @@ TModIndex TCodeParser::UnitQualifierToModIndex(std::string_view Name) {
 
 // --- Expressions ------------------------------------------------------------------------
 
-void TCodeParser::ParseExpression(std::int32_t Mode, TAbsSubprog* Callee, TAbsBaseElement* Owner,
-                                  std::int32_t ParamIndex) {
+void TCodeParser::ParseExpression(TExpressionMode Mode, TAbsSubprog* Callee,
+                                  TAbsBaseElement* Owner, std::int32_t ParamIndex) {
+  using EM = TExpressionMode;
   TParserContext& C = *FContext;
   // The argument index of the enclosing call is given back at the end, so
   // that an index or a typecast inside an argument does not lose it.
@@ -752,11 +745,11 @@ void TCodeParser::ParseExpression(std::int32_t Mode, TAbsSubprog* Callee, TAbsBa
   auto Collecting = [&]() { return CollectingCall(Callee) != nullptr; };
 
   ReadNext();
-  C.SetReadNextToken(true);
+  Consume();
   if (C.CurrToken() == TToken::toLeftBrack && Collecting())
     AddOverloadLiteralParam(Callee, TToken::toLeftBrack, ParamIndex, false);
 
-  auto EndHere = [&C](bool Consumed) { C.SetReadNextToken(Consumed); };
+  auto EndHere = [this](bool Consumed) { ConsumeOrLeave(Consumed); };
 
   // An identifier (or a reserved word taken as one): a designator, and a
   // call when it names a routine.
@@ -786,7 +779,7 @@ void TCodeParser::ParseExpression(std::int32_t Mode, TAbsSubprog* Callee, TAbsBa
   };
 
   for (bool First = true;; First = false) {
-    if (!First) Advance(*this);
+    if (!First) Advance();
     const TToken T = C.CurrToken();
     const bool Negate = NegateLiteral;
     NegateLiteral = false;
@@ -828,7 +821,7 @@ void TCodeParser::ParseExpression(std::int32_t Mode, TAbsSubprog* Callee, TAbsBa
         case TCodeKind::sFinally:
         case TCodeKind::sUntil:
           C.PopMinorCodeType(M::mtAfterAt);
-          if (Mode != 0) {
+          if (Mode != EM::emPlain) {
             const CV Compiler = ParsingCompiler();
             if (Compiler == CV::BP7 || Compiler == CV::D1) RaiseSyntaxError(115);
             if (K != TCodeKind::sEnd) {
@@ -908,7 +901,7 @@ void TCodeParser::ParseExpression(std::int32_t Mode, TAbsSubprog* Callee, TAbsBa
         if (AfterIdent) {
           // A call of something that is no known routine (a routine
           // variable, an unresolved name).
-          C.SetReadNextToken(false);
+          Leave();
           ParseCall(nullptr);
         } else {
           ++ParenDepth;
@@ -917,7 +910,8 @@ void TCodeParser::ParseExpression(std::int32_t Mode, TAbsSubprog* Callee, TAbsBa
 
       case TToken::toRightPar:
         C.PopMinorCodeType(M::mtAfterAt);
-        if (ParenDepth == 0 && BrackDepth == 0 && (Mode == 0 || Mode == 1)) {
+        if (ParenDepth == 0 && BrackDepth == 0 &&
+            (Mode == EM::emPlain || Mode == EM::emArgument)) {
           if (C.InMinorCodeType(M::mtInFreeAndNil)) C.PopMinorCodeType(M::mtInFreeAndNil);
           EndHere(true);
           Ends = true;
@@ -928,14 +922,15 @@ void TCodeParser::ParseExpression(std::int32_t Mode, TAbsSubprog* Callee, TAbsBa
 
       case TToken::toLeftBrack:
         if (AfterIdent)
-          ParseExpression(2, nullptr, Owner, -1);
+          ParseExpression(EM::emBracketed, nullptr, Owner, -1);
         else
           ++BrackDepth;
         break;
 
       case TToken::toRightBrack:
         C.PopMinorCodeType(M::mtAfterAt);
-        if (ParenDepth == 0 && BrackDepth == 0 && (Mode == 0 || Mode == 2)) {
+        if (ParenDepth == 0 && BrackDepth == 0 &&
+            (Mode == EM::emPlain || Mode == EM::emBracketed)) {
           EndHere(true);
           Ends = true;
           break;
@@ -959,14 +954,14 @@ void TCodeParser::ParseExpression(std::int32_t Mode, TAbsSubprog* Callee, TAbsBa
       case TToken::toComma:
         AfterIdent = false;
         C.PopMinorCodeType(M::mtAfterAt);
-        if (Mode == 0 && C.InMinorCodeType(M::mtWithHeader)) {
+        if (Mode == EM::emPlain && C.InMinorCodeType(M::mtWithHeader)) {
           if (ParenDepth == 0 && BrackDepth == 0) ++FWithItem;
           if (FMultiWithID++ == 1) {
             if (FReported) FStructures.MultiWithVariables->AddLocation(Location());
             FMultiWithID = 0;
           }
         }
-        if (Mode == 1 && ParenDepth == 0 && BrackDepth == 0) {
+        if (Mode == EM::emArgument && ParenDepth == 0 && BrackDepth == 0) {
           EndHere(true);
           Ends = true;
         }
@@ -1047,7 +1042,7 @@ bool TCodeParser::ParseAttribute() {
   } Flag(*this);
   const bool Closed = C.PeekNextTokenNoFill2(1) == TToken::toRightBrack;
   TAbsBaseElement* const Before = C.LastFound();
-  ParseExpression(2, nullptr, nullptr, -1);
+  ParseExpression(TExpressionMode::emBracketed, nullptr, nullptr, -1);
   return Closed && C.LastFound() != Before;
 }
 

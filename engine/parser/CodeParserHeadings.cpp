@@ -174,11 +174,11 @@ void TCodeParser::ParseMemberHeading(TPascalIdKind MemberKind, TPascalType* Owne
   for (;;) {
     const TToken Tok = C.CurrToken();
     if (Tok == TK::toEndOfFile) break;
-    C.SetReadNextToken(true);
+    Consume();
     if (Tok == TK::toSymbol) {
       if (ReservedWord(C) != K::sNone) RaiseSyntaxError(95);
       if (!ParseMemberDirective(Sub, MemberKind, OwnerType)) {
-        C.SetReadNextToken(false);
+        Leave();
         break;
       }
       Directives = true;
@@ -189,7 +189,7 @@ void TCodeParser::ParseMemberHeading(TPascalIdKind MemberKind, TPascalType* Owne
       ParseResultType(Sub);
     } else if (Tok == TK::toLeftPar) {
       ParseParameterList(Sub, false);
-      if (C.CurrToken() == TK::toRightPar) C.SetReadNextToken(true);
+      if (C.CurrToken() == TK::toRightPar) Consume();
     } else if (Tok == TK::toLeftChevron) {
       ParseGenericParams(Sub);
     } else if (Tok == TK::toSemicolon) {
@@ -198,19 +198,18 @@ void TCodeParser::ParseMemberHeading(TPascalIdKind MemberKind, TPascalType* Owne
     } else {
       RaiseSyntaxError(96);
     }
-    if (C.ReadNextToken()) ReadNext();
+    ReadNextIfConsumed();
   }
 
   // The directives after the ";": each ends with its own ";".
   while (Directives) {
-    if (C.ReadNextToken()) ReadNext();
-    C.SetReadNextToken(true);
+    Advance();
     const TToken Tok = C.CurrToken();
     if (Tok == TK::toEndOfFile) break;
     if (Tok == TK::toSemicolon) continue;
     if (Tok == TK::toLeftBrack) {
       // An attribute of the next member: the body reads it.
-      C.SetReadNextToken(false);
+      Leave();
       break;
     }
     if (Tok != TK::toSymbol) RaiseSyntaxError(94);
@@ -225,7 +224,7 @@ void TCodeParser::ParseMemberHeading(TPascalIdKind MemberKind, TPascalType* Owne
       if (ParseMemberDirective(Sub, MemberKind, OwnerType)) continue;
     }
     // Something that is no directive: the next member.
-    C.SetReadNextToken(false);
+    Leave();
     break;
   }
 
@@ -295,7 +294,7 @@ void TCodeParser::ParseMethodResolution(TPascalIdKind MemberKind, TPascalType* O
   AddMethodResolution(OwnerType, InterfaceName, MethodName, C.CurrTokenString(),
                       MemberKind == IK::ikClassFunc);
   ExpectSemicolon();
-  C.SetReadNextToken(true);
+  Consume();
 }
 
 bool TCodeParser::ParseMemberDirective(TAbsSubprog* Sub, TPascalIdKind MemberKind,
@@ -328,7 +327,7 @@ bool TCodeParser::ParseMemberDirective(TAbsSubprog* Sub, TPascalIdKind MemberKin
   auto WithValue = [&](TDirective D) {
     AddDirective(Sub, D);
     ParseConstValue(nullptr, nullptr, true, false, false);
-    C.SetReadNextToken(C.CurrToken() == TK::toSemicolon);
+    ConsumeOrLeave(C.CurrToken() == TK::toSemicolon);
   };
 
   switch (Word) {
@@ -475,11 +474,11 @@ void TCodeParser::ParseMemberExternal(TAbsSubprog* Sub) {
   for (;;) {
     const TToken Tok = C.CurrToken();
     if (Tok == TK::toSemicolon) {
-      C.SetReadNextToken(true);
+      Consume();
       return;
     }
     if (Tok == TK::toEndOfFile || ReservedWord(C) != K::sNone) {
-      C.SetReadNextToken(false);
+      Leave();
       return;
     }
     if (Tok == TK::toSymbol) {
@@ -542,7 +541,7 @@ void TCodeParser::ParseProperty(TPascalKindOfType OwnerKind, TPascalType* OwnerT
       Prop->SetPasTypeKind(KT::ktArrayStat);
       Indexed = true;
       C.SetCurrPropertyArgs(C.CurrPropertyArgs() + CountIndexParams(C));
-      C.SetReadNextToken(true);
+      Consume();
       ParseParameterList(nullptr, false);
       if (C.CurrToken() == TK::toRightBrack) ReadNext();
       continue;
@@ -706,7 +705,7 @@ void TCodeParser::ParseProperty(TPascalKindOfType OwnerKind, TPascalType* OwnerT
           ParseDesignator(AnyKinds, OwnerType, nullptr, -1, nullptr);
         } else {
           C.PushSteer(OwnerType, TPurpose::puNone);
-          ParseExpression(0, nullptr, nullptr, -1);
+          ParseExpression(TExpressionMode::emPlain, nullptr, nullptr, -1);
         }
         C.ClearSteerStack(true);
         C.PopMinorDeclType(TMinorDeclType::dtPropStored);
@@ -751,10 +750,10 @@ void TCodeParser::ParseDefaultSpecifier(TPascalProperty* Prop) {
     if (Prop != nullptr)
       if (TPascalType* Owner = AsType(Prop->Owner())) Owner->SetDefaultProperty(Prop);
     ExpectSemicolon();
-    C.SetReadNextToken(true);
+    Consume();
     return;
   }
-  C.SetReadNextToken(false);
+  Leave();
 }
 
 }  // namespace korvane

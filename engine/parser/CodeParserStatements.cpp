@@ -51,33 +51,6 @@ using EC = TElementClass;
 using K = TCodeKind;
 using M = TMinorCodeType;
 
-
-// Where the parse stands: a reader that took a token again without moving
-// on is told apart from one that read on.
-struct TTokenPos {
-  TExpandedLine Line = -1;
-  std::int32_t Index = -1;
-  std::int32_t Remaining = -1;
-  bool operator==(const TTokenPos&) const = default;
-};
-
-TTokenPos PosOf(const TCodeParser& P) {
-  TTokenPos R;
-  R.Line = P.Context()->CurrLine();
-  if (const TStatementBuf* B = P.StatementBuf()) {
-    R.Index = B->CurrIndex();
-    R.Remaining = B->NumRemaining();
-  }
-  return R;
-}
-
-// Reads on when the last routine consumed its final token.
-void Advance(TCodeParser& P) {
-  TParserContext& C = *P.Context();
-  if (C.ReadNextToken()) P.ReadNext();
-  C.SetReadNextToken(true);
-}
-
 // The reserved word of the current token, sNone for any other token and for
 // a word after "." (a member name).
 TCodeKind WordOf(const TParserContext& C) {
@@ -123,8 +96,9 @@ bool EndsStatementOrBlock(const TParserContext& C) {
 
 // After a reader inside the statement: a token that ends the statement is
 // looked at by the statement loop, consumed or not.
-void KeepStatementEnd(TParserContext& C) {
-  if (C.ReadNextToken() && EndsStatementOrBlock(C)) C.SetReadNextToken(false);
+void KeepStatementEnd(TCodeParser& P) {
+  const TParserContext& C = *P.Context();
+  if (C.ReadNextToken() && EndsStatementOrBlock(C)) P.Leave();
 }
 
 bool IsNetCompiler(CV Compiler) {
@@ -189,7 +163,7 @@ void TCodeParser::StartStructureBlock(TStrucBlock* Block) {
 }
 
 void TCodeParser::PassBlockEnd(bool More) {
-  if (!More) FContext->SetReadNextToken(false);
+  if (!More) Leave();
 }
 
 void TCodeParser::CloseLastRaise() {
@@ -208,20 +182,15 @@ TCodeParser::TNestingGuard::TNestingGuard(TCodeParser& Parser) : FParser(Parser)
   }
 }
 
-bool TCodeParser::ParseStatement(TLoc& EndLoc) {
-  TParserContext& C = *FContext;
-  EndLoc = UndefinedLoc;
-  const TNestingGuard Nesting(*this);
-  C.NewStatement(TMajorCodeType::ctCode);
-  if (FStatementBuf != nullptr) {
-    if (FStatementBuf->NeedsFilling()) FStatementBuf->Fill();
-    C.SetTypeOfStatement(FStatementBuf->TypeOfStatement());
-  }
-  if (!FPendingTry->AnyItems())
-    if (TAbsSubprog* Sub = C.CurrSubProg()) Sub->SetHasUnprotectedCode(true);
-
-  TStrucBlock* AwaitingBegin = FBlockAwaitingBegin;
-  FBlockAwaitingBegin = nullptr;
+// The state of the statement ParseStatement reads; the routines that read
+// its parts share it.
+struct TCodeParser::TStatementState {
+  explicit TStatementState(TLoc& AEndLoc) : EndLoc(AEndLoc) {}
+  // ParseStatement's EndLoc: where an end that ended the enclosing block
+  // stands.
+  TLoc& EndLoc;
+  // The block whose start waits for the statement's first token.
+  TStrucBlock* AwaitingBegin = nullptr;
   bool FirstToken = true;
   // The statement has met its first identifier.
   bool Started = false;
@@ -234,34 +203,32 @@ bool TCodeParser::ParseStatement(TLoc& EndLoc) {
   TPascalType* DotSteer = nullptr;
   // A token taken again without moving on is consumed the second time, so
   // that the loop always advances.
-  TTokenPos Seen;
+  TTokenMark Seen;
   bool SeenValid = false;
+};
 
-  auto Ends = [&](bool More) {
-    if (RaiseListed) CloseLastRaise();
-    return More;
-  };
+bool TCodeParser::ParseStatement(TLoc& EndLoc) {
+  TParserContext& C = *FContext;
+  EndLoc = UndefinedLoc;
+  const TNestingGuard Nesting(*this);
+  C.NewStatement(TMajorCodeType::ctCode);
+  if (FStatementBuf != nullptr) {
+    if (FStatementBuf->NeedsFilling()) FStatementBuf->Fill();
+    C.SetTypeOfStatement(FStatementBuf->TypeOfStatement());
+  }
+  if (!FPendingTry->AnyItems())
+    if (TAbsSubprog* Sub = C.CurrSubProg()) Sub->SetHasUnprotectedCode(true);
+
+  TStatementState S(EndLoc);
+  S.AwaitingBegin = FBlockAwaitingBegin;
+  FBlockAwaitingBegin = nullptr;
 
   for (;;) {
-    if (!C.ReadNextToken()) {
-      const TTokenPos P = PosOf(*this);
-      if (SeenValid && P == Seen) C.SetReadNextToken(true);
-      Seen = P;
-      SeenValid = true;
-    } else {
-      SeenValid = false;
-    }
-    Advance(*this);
+    NextStatementToken(S);
     const TToken T = C.CurrToken();
-    if (FirstToken) {
-      FirstToken = false;
-      if (AwaitingBegin != nullptr && IsWord(C, K::sBegin) && C.IsLastToken() &&
-          !C.IsSingleToken())
-        AwaitingBegin->SetStartLoc(LocNextLine(Location()));
-    }
     if (T == TToken::toEndOfFile) {
-      C.SetReadNextToken(false);
-      return Ends(false);
+      Leave();
+      return EndStatement(S, false);
     }
 
     TCodeKind Word = WordOf(C);
@@ -294,211 +261,47 @@ bool TCodeParser::ParseStatement(TLoc& EndLoc) {
         case K::sXor:
           continue;
 
-        case K::sOn: {
-          auto* Try = static_cast<TTryStructure*>(FPendingTry->PeekTopOrNil());
-          ParseOnHandler(Try);
+        case K::sOn:
+          ParseOnHandler(static_cast<TTryStructure*>(FPendingTry->PeekTopOrNil()));
           continue;
-        }
+        case K::sAsm: ParseAsmStatement(); continue;
+        case K::sBegin: ParseCompoundStatement(S); continue;
+        case K::sCase: ParseCaseStatement(); continue;
+        case K::sTry: ParseTryStatement(); continue;
+        case K::sGoto: ParseGotoStatement(S); continue;
+        case K::sConst: ParseInlineDeclaration(S, true); continue;
+        case K::sVar: ParseInlineDeclaration(S, false); continue;
+        case K::sFunction: ParseStatementAnonymousMethod(S, true); continue;
+        case K::sProcedure: ParseStatementAnonymousMethod(S, false); continue;
+        case K::sInherited: ParseInheritedWord(); continue;
+        case K::sInline: ParseInlineStatement(); continue;
+        case K::sRaise: ParseRaiseWord(S); continue;
 
-        case K::sAsm:
-          if (IsNetCompiler(ParsingCompiler())) RaiseSyntaxError(224);
-          if (TAbsSubprog* Sub = C.CurrSubProg()) Sub->IncludeDirective(TDirective::pdAsmCode);
-          SkipAsmBlock();
-          C.SetReadNextToken(true);
+        case K::sFor: ParseForStatement(); return EndStatement(S, true);
+        case K::sIf: ParseIfStatement(); return EndStatement(S, true);
+        case K::sRepeat: ParseRepeatStatement(); return EndStatement(S, true);
+        case K::sWhile: ParseWhileStatement(); return EndStatement(S, true);
+        case K::sWith: ParseWithStatement(); return EndStatement(S, true);
+
+        // The words that end the statement, or the block around it.
+        case K::sElse: return EndStatement(S, true);
+        case K::sEnd:
+          if (EndsBlock(S)) return EndStatement(S, false);
           continue;
-
-        case K::sBegin: {
-          TToken Next;
-          TCodeKind NextWord;
-          FStatementBuf->PeekNextKeywordToken(Next, NextWord);
-          if (Next == TToken::toSymbol && NextWord == K::sEnd) {
-            if (FReported) FStructures.EmptyBlocks->AddLocation(Location());
-            ReadNext();
-            EndLoc = Location();
-          } else {
-            TLoc Inner;
-            while (ParseStatement(Inner)) {
-            }
-            EndLoc = Inner;
-            // The end is consumed; anything else that closed the block is
-            // left for the statement loop.
-            if (!IsWord(C, K::sEnd)) C.SetReadNextToken(false);
-          }
-          continue;
-        }
-
-        case K::sCase:
-          ParseCaseStatement();
-          continue;
-        case K::sTry:
-          ParseTryStatement();
-          continue;
-
-        case K::sFor:
-          ParseForStatement();
-          return Ends(true);
-        case K::sIf:
-          ParseIfStatement();
-          return Ends(true);
-        case K::sRepeat:
-          ParseRepeatStatement();
-          return Ends(true);
-        case K::sWhile:
-          ParseWhileStatement();
-          return Ends(true);
-        case K::sWith:
-          ParseWithStatement();
-          return Ends(true);
-
-        case K::sGoto:
-          Started = true;
-          ParseGotoTarget();
-          KeepStatementEnd(C);
-          continue;
-
-        case K::sConst:
-          if (ParsingCompiler() >= CV::D103Win32) {
-            // An inline constant.
-            ReadNext();
-            C.PushMinorCodeType(M::mtInlineConst);
-            ParseConstDeclaration(nullptr, true);
-            FSymbolFinder->PushPendingLocalSymbols();
-            C.PopMinorCodeType(M::mtInlineConst);
-            Started = true;
-            KeepStatementEnd(C);
-          }
-          continue;
-
-        case K::sVar:
-          if (ParsingCompiler() >= CV::D103Win32) {
-            // An inline variable.
-            ReadNext();
-            C.PushMinorCodeType(M::mtInlineVar);
-            ParseVariableGroup();
-            FSymbolFinder->PushPendingLocalSymbols();
-            C.PopMinorCodeType(M::mtInlineVar);
-            Started = true;
-            KeepStatementEnd(C);
-          }
-          continue;
-
-        case K::sElse:
-          return Ends(true);
-
-        case K::sEnd: {
-          EndLoc = Location();
-          TToken Next;
-          TCodeKind NextWord;
-          FStatementBuf->PeekNextKeywordToken(Next, NextWord);
-          if (Next == TToken::toAssignment) continue;
-          if (Next == TToken::toSymbol && NextWord == K::sElse) {
-            TStructure* S = C.CurrStructure();
-            if (S != nullptr && S->IsIfStructure() && C.IsFirstToken())
-              S->MainBlock()->SetStopLoc(LocPrevLine(Location()));
-          }
-          return Ends(false);
-        }
-
         case K::sExcept:
         case K::sFinally:
           if (!FPendingTry->AnyItems()) RaiseSyntaxError(222);
-          return Ends(false);
+          return EndStatement(S, false);
+        case K::sFinalization: Leave(); return EndStatement(S, false);
+        case K::sUntil: return EndStatement(S, false);
 
-        case K::sFinalization:
-          C.SetReadNextToken(false);
-          return Ends(false);
-
-        case K::sUntil:
-          return Ends(false);
-
-        case K::sFunction:
-        case K::sProcedure:
-          if (ParsingCompiler() < CV::D2009Win) RaiseSyntaxError(Word == K::sFunction ? 226 : 227);
-          ParseAnonymousMethod(Word == K::sFunction);
-          Started = true;
-          KeepStatementEnd(C);
-          continue;
-
-        case K::sInherited:
-          if (C.NextToken() == TToken::toSemicolon) {
-            // A bare inherited call passes every parameter on.
-            if (TAbsSubprog* Sub = C.CurrSubProg())
-              if (const auto* Params = Sub->ParamList())
-                for (TPascalParameter* P : *Params)
-                  if (P != nullptr) P->SetMustKeep(true);
-          }
-          continue;
-
-        case K::sInline:
-          if (ParsingCompiler() < CV::D2) {
-            if (TAbsSubprog* Sub = C.CurrSubProg())
-              Sub->IncludeDirective(TDirective::pdInlineCode);
-            SkipInlineCode();
-            KeepStatementEnd(C);
-            continue;
-          }
-          RaiseSyntaxError(225);
-          break;
-
-        case K::sRaise: {
-          TToken Next;
-          const std::string& NextText = FStatementBuf->PeekNext(Next);
-          if (FReported) {
-            const std::string Caption = Next == TToken::toSemicolon ? "re-raise" : NextText;
-            FStructures.Raises->push_back(TRaise{Caption, Location(), Location()});
-            FPendingRaise = Location();
-            RaiseListed = true;
-          }
-          Raised = true;
-          continue;
-        }
-
-        default:
-          RaiseSyntaxError(228);
+        default: RaiseSyntaxError(228);
       }
     }
 
     // An identifier (a reserved word after ".", or a word used as a label).
     if (T == TToken::toSymbol) {
-      if (!Raised && FPendingRaise != UndefinedLoc && !C.InMinorCodeType(M::mtInExcept)) {
-        if (FReported) FStructures.DangerRaises->AddLocation(FPendingRaise);
-        FPendingRaise = UndefinedLoc;
-      }
-      const bool IsExit = SameTextAscii(C.CurrTokenString(), "exit");
-      Started = true;
-      TPascalType* Steer = DotSteer;
-      DotSteer = nullptr;
-      LastElem = ParseDesignator(TPascalIdKindSet{}, Steer, nullptr, -1, nullptr);
-      if (FPendingExit != UndefinedLoc) {
-        if (FReported && (LastElem == nullptr || !LastElem->IsExactlyLabel()))
-          FStructures.DangerExits->AddLocation(FPendingExit);
-        FPendingExit = UndefinedLoc;
-      }
-      if (IsExit && (LastElem == nullptr || LastElem->PreDefined())) {
-        if (ParsingCompiler() >= CV::D2009Win && C.CurrToken() == TToken::toLeftPar) {
-          // Exit(Value) sets the result.
-          if (C.NextToken() != TToken::toRightPar) {
-            if (TPascalFunction* F = AsFunction(C.CurrSubProg())) {
-              // Writing the result variable records the location itself
-              // when the variable belongs to the function; once in any case.
-              const int Before = F->ResultSetLocations()->GetCount();
-              if (F->ResultVar() != nullptr)
-                FRefRegistrator->AddReference(Location(), F->ResultVar(), kSetKinds,
-                                              F->ResultVar()->Name());
-              if (F->ResultSetLocations()->GetCount() == Before)
-                F->ResultSetLocations()->AddLocation(Location());
-            }
-          }
-          C.SetReadNextToken(false);
-          ParseCall(nullptr);
-        }
-        if (FReported && !C.InMinorCodeType(M::mtInExcept)) FPendingExit = Location();
-      } else if (TAbsSubprog* Sub = AsSubprog(LastElem)) {
-        TAbsSubprog* Called = ParseCall(Sub);
-        if (TPascalFunction* F = AsFunction(Called); F != nullptr && TokenSeenNext(C) != TToken::toDot)
-          F->AddCalledAsProc(Location(), &C);
-      }
-      KeepStatementEnd(C);
+      ParseStatementDesignator(S);
       continue;
     }
 
@@ -511,50 +314,6 @@ bool TCodeParser::ParseStatement(TLoc& EndLoc) {
       case TToken::toAt:
         continue;
 
-      case TToken::toInteger:
-        // A numeric label ends the statement before it.
-        if (C.NextToken() == TToken::toColon) return Ends(true);
-        ParseExpression(0, nullptr, nullptr, -1);
-        KeepStatementEnd(C);
-        continue;
-
-      case TToken::toColon:
-        if (Started) return Ends(true);
-        continue;
-
-      case TToken::toLeftPar:
-        if (Started) {
-          // A call through what the designator found: a routine variable
-          // calls the routine its type describes.
-          TAbsSubprog* Sub = nullptr;
-          if (LastElem != nullptr && LastElem->IsTyped()) {
-            auto* Typed = static_cast<TAbsTypedElement*>(LastElem);
-            TAbsBaseElement* PT = Typed->ProcTypeSub();
-            if (PT == nullptr && Typed->PasType() != nullptr) PT = Typed->PasType()->ProcTypeSub();
-            Sub = AsSubprog(PT);
-          }
-          C.SetReadNextToken(false);
-          ParseCall(Sub);
-        } else {
-          // A statement that starts with a parenthesised expression:
-          // (Obj as TFoo).Method, (Obj as IBar).Value := X.
-          ParseExpression(0, nullptr, nullptr, -1);
-          Started = true;
-        }
-        KeepStatementEnd(C);
-        continue;
-
-      case TToken::toLeftBrack:
-        ParseExpression(2, nullptr, nullptr, -1);
-        KeepStatementEnd(C);
-        continue;
-
-      case TToken::toAssignment:
-        if (!Started) RaiseSyntaxError(229);
-        ParseExpression(0, nullptr, nullptr, -1);
-        KeepStatementEnd(C);
-        continue;
-
       case TToken::toFloat:
       case TToken::toCaret:
       case TToken::toEquals:
@@ -564,21 +323,221 @@ bool TCodeParser::ParseStatement(TLoc& EndLoc) {
       case TToken::toDiv:
       case TToken::toLeftChevron:
       case TToken::toRightChevron:
-        ParseExpression(0, nullptr, nullptr, -1);
-        KeepStatementEnd(C);
+        ParseStatementExpression(TExpressionMode::emPlain);
         continue;
-
-      case TToken::toSemicolon:
-        return Ends(true);
-
-      case TToken::toDot:
-        DotSteer = C.AnySteerType() ? C.CurrSteerType() : nullptr;
+      case TToken::toInteger:
+        // A numeric label ends the statement before it.
+        if (C.NextToken() == TToken::toColon) return EndStatement(S, true);
+        ParseStatementExpression(TExpressionMode::emPlain);
         continue;
+      case TToken::toAssignment:
+        if (!S.Started) RaiseSyntaxError(229);
+        ParseStatementExpression(TExpressionMode::emPlain);
+        continue;
+      case TToken::toLeftBrack: ParseStatementExpression(TExpressionMode::emBracketed); continue;
+      case TToken::toLeftPar: ParseStatementParenthesis(S); continue;
+      case TToken::toDot: S.DotSteer = C.AnySteerType() ? C.CurrSteerType() : nullptr; continue;
 
-      default:
-        RaiseSyntaxError(230);
+      case TToken::toColon:
+        if (S.Started) return EndStatement(S, true);
+        continue;
+      case TToken::toSemicolon: return EndStatement(S, true);
+
+      default: RaiseSyntaxError(230);
     }
   }
+}
+
+void TCodeParser::NextStatementToken(TStatementState& S) {
+  TParserContext& C = *FContext;
+  if (!C.ReadNextToken()) {
+    if (S.SeenValid && !Moved(S.Seen)) {
+      NoteStall();
+      Consume();
+    }
+    S.Seen = Mark();
+    S.SeenValid = true;
+  } else {
+    S.SeenValid = false;
+  }
+  Advance();
+  if (S.FirstToken) {
+    S.FirstToken = false;
+    if (S.AwaitingBegin != nullptr && IsWord(C, K::sBegin) && C.IsLastToken() &&
+        !C.IsSingleToken())
+      S.AwaitingBegin->SetStartLoc(LocNextLine(Location()));
+  }
+}
+
+bool TCodeParser::EndStatement(TStatementState& S, bool More) {
+  if (S.RaiseListed) CloseLastRaise();
+  return More;
+}
+
+// --- Parts of a statement ---------------------------------------------------------------
+
+void TCodeParser::ParseCompoundStatement(TStatementState& S) {
+  TToken Next;
+  TCodeKind NextWord;
+  FStatementBuf->PeekNextKeywordToken(Next, NextWord);
+  if (Next == TToken::toSymbol && NextWord == K::sEnd) {
+    if (FReported) FStructures.EmptyBlocks->AddLocation(Location());
+    ReadNext();
+    S.EndLoc = Location();
+  } else {
+    TLoc Inner;
+    while (ParseStatement(Inner)) {
+    }
+    S.EndLoc = Inner;
+    // The end is consumed; anything else that closed the block is left for
+    // the statement loop.
+    if (!IsWord(*FContext, K::sEnd)) Leave();
+  }
+}
+
+void TCodeParser::ParseStatementDesignator(TStatementState& S) {
+  TParserContext& C = *FContext;
+  if (!S.Raised && FPendingRaise != UndefinedLoc && !C.InMinorCodeType(M::mtInExcept)) {
+    if (FReported) FStructures.DangerRaises->AddLocation(FPendingRaise);
+    FPendingRaise = UndefinedLoc;
+  }
+  const bool IsExit = SameTextAscii(C.CurrTokenString(), "exit");
+  S.Started = true;
+  TPascalType* Steer = S.DotSteer;
+  S.DotSteer = nullptr;
+  S.LastElem = ParseDesignator(TPascalIdKindSet{}, Steer, nullptr, -1, nullptr);
+  TAbsBaseElement* LastElem = S.LastElem;
+  if (FPendingExit != UndefinedLoc) {
+    if (FReported && (LastElem == nullptr || !LastElem->IsExactlyLabel()))
+      FStructures.DangerExits->AddLocation(FPendingExit);
+    FPendingExit = UndefinedLoc;
+  }
+  if (IsExit && (LastElem == nullptr || LastElem->PreDefined())) {
+    if (ParsingCompiler() >= CV::D2009Win && C.CurrToken() == TToken::toLeftPar) {
+      // Exit(Value) sets the result.
+      if (C.NextToken() != TToken::toRightPar) {
+        if (TPascalFunction* F = AsFunction(C.CurrSubProg())) {
+          // Writing the result variable records the location itself when
+          // the variable belongs to the function; once in any case.
+          const int Before = F->ResultSetLocations()->GetCount();
+          if (F->ResultVar() != nullptr)
+            FRefRegistrator->AddReference(Location(), F->ResultVar(), kSetKinds,
+                                          F->ResultVar()->Name());
+          if (F->ResultSetLocations()->GetCount() == Before)
+            F->ResultSetLocations()->AddLocation(Location());
+        }
+      }
+      Leave();
+      ParseCall(nullptr);
+    }
+    if (FReported && !C.InMinorCodeType(M::mtInExcept)) FPendingExit = Location();
+  } else if (TAbsSubprog* Sub = AsSubprog(LastElem)) {
+    TAbsSubprog* Called = ParseCall(Sub);
+    if (TPascalFunction* F = AsFunction(Called); F != nullptr && TokenSeenNext(C) != TToken::toDot)
+      F->AddCalledAsProc(Location(), &C);
+  }
+  KeepStatementEnd(*this);
+}
+
+void TCodeParser::ParseStatementParenthesis(TStatementState& S) {
+  if (S.Started) {
+    // A call through what the designator found: a routine variable calls
+    // the routine its type describes.
+    TAbsSubprog* Sub = nullptr;
+    if (S.LastElem != nullptr && S.LastElem->IsTyped()) {
+      auto* Typed = static_cast<TAbsTypedElement*>(S.LastElem);
+      TAbsBaseElement* PT = Typed->ProcTypeSub();
+      if (PT == nullptr && Typed->PasType() != nullptr) PT = Typed->PasType()->ProcTypeSub();
+      Sub = AsSubprog(PT);
+    }
+    Leave();
+    ParseCall(Sub);
+  } else {
+    // A statement that starts with a parenthesised expression:
+    // (Obj as TFoo).Method, (Obj as IBar).Value := X.
+    ParseExpression(TExpressionMode::emPlain, nullptr, nullptr, -1);
+    S.Started = true;
+  }
+  KeepStatementEnd(*this);
+}
+
+void TCodeParser::ParseStatementExpression(TExpressionMode Mode) {
+  ParseExpression(Mode, nullptr, nullptr, -1);
+  KeepStatementEnd(*this);
+}
+
+void TCodeParser::ParseAsmStatement() {
+  if (IsNetCompiler(ParsingCompiler())) RaiseSyntaxError(224);
+  if (TAbsSubprog* Sub = FContext->CurrSubProg()) Sub->IncludeDirective(TDirective::pdAsmCode);
+  SkipAsmBlock();
+  Consume();
+}
+
+void TCodeParser::ParseInlineDeclaration(TStatementState& S, bool IsConst) {
+  if (ParsingCompiler() < CV::D103Win32) return;
+  TParserContext& C = *FContext;
+  const TMinorCodeType Kind = IsConst ? M::mtInlineConst : M::mtInlineVar;
+  ReadNext();
+  C.PushMinorCodeType(Kind);
+  if (IsConst)
+    ParseConstDeclaration(nullptr, true);
+  else
+    ParseVariableGroup();
+  FSymbolFinder->PushPendingLocalSymbols();
+  C.PopMinorCodeType(Kind);
+  S.Started = true;
+  KeepStatementEnd(*this);
+}
+
+void TCodeParser::ParseStatementAnonymousMethod(TStatementState& S, bool IsFunction) {
+  if (ParsingCompiler() < CV::D2009Win) RaiseSyntaxError(IsFunction ? 226 : 227);
+  ParseAnonymousMethod(IsFunction);
+  S.Started = true;
+  KeepStatementEnd(*this);
+}
+
+void TCodeParser::ParseInheritedWord() {
+  TParserContext& C = *FContext;
+  if (C.NextToken() != TToken::toSemicolon) return;
+  // A bare inherited call passes every parameter on.
+  if (TAbsSubprog* Sub = C.CurrSubProg())
+    if (const auto* Params = Sub->ParamList())
+      for (TPascalParameter* P : *Params)
+        if (P != nullptr) P->SetMustKeep(true);
+}
+
+void TCodeParser::ParseInlineStatement() {
+  if (ParsingCompiler() >= CV::D2) RaiseSyntaxError(225);
+  if (TAbsSubprog* Sub = FContext->CurrSubProg()) Sub->IncludeDirective(TDirective::pdInlineCode);
+  SkipInlineCode();
+  KeepStatementEnd(*this);
+}
+
+void TCodeParser::ParseRaiseWord(TStatementState& S) {
+  TToken Next;
+  const std::string& NextText = FStatementBuf->PeekNext(Next);
+  if (FReported) {
+    const std::string Caption = Next == TToken::toSemicolon ? "re-raise" : NextText;
+    FStructures.Raises->push_back(TRaise{Caption, Location(), Location()});
+    FPendingRaise = Location();
+    S.RaiseListed = true;
+  }
+  S.Raised = true;
+}
+
+bool TCodeParser::EndsBlock(TStatementState& S) {
+  TParserContext& C = *FContext;
+  S.EndLoc = Location();
+  TToken Next;
+  TCodeKind NextWord;
+  FStatementBuf->PeekNextKeywordToken(Next, NextWord);
+  if (Next == TToken::toAssignment) return false;
+  if (Next == TToken::toSymbol && NextWord == K::sElse) {
+    TStructure* Structure = C.CurrStructure();
+    if (Structure != nullptr && Structure->IsIfStructure() && C.IsFirstToken())
+      Structure->MainBlock()->SetStopLoc(LocPrevLine(Location()));
+  }
+  return true;
 }
 
 // --- If ---------------------------------------------------------------------------------
@@ -600,7 +559,7 @@ void TCodeParser::ParseIfStatement() {
   TParserContext& C = *FContext;
   PushCodePathLevel();
   C.IncDP();
-  ParseExpression(0, nullptr, nullptr, -1);
+  ParseExpression(TExpressionMode::emPlain, nullptr, nullptr, -1);
 
   auto* If = new TIfStructure(Location(), C.CurrStructure());
   OpenStructure(If);
@@ -625,7 +584,7 @@ void TCodeParser::ParseIfStatement() {
     const std::string& Text = FStatementBuf->PeekNext(Next);
     if (FReported && (Next == TToken::toSemicolon || SameTextAscii(Text, "else")))
       FStructures.EmptyIf->AddLocation(Location());
-    C.SetReadNextToken(true);
+    Consume();
     More = ParseBranchStatements();
   }
 
@@ -667,7 +626,7 @@ bool TCodeParser::ParseCaseBranch(TCaseBranchState& Branch) {
   TLoc EndLoc;
 
   for (;;) {
-    Advance(*this);
+    Advance();
     const TToken T = C.CurrToken();
     if (T == TToken::toEndOfFile) RaiseSyntaxError(87);
     const TCodeKind Word = WordOf(C);
@@ -743,7 +702,7 @@ bool TCodeParser::ParseCaseBranch(TCaseBranchState& Branch) {
 
       case TToken::toLeftPar:
         if (AfterIdent) {
-          C.SetReadNextToken(false);
+          Leave();
           ParseCall(AsSubprog(LastElem));
         } else {
           ++Branch.ParenDepth;
@@ -766,7 +725,7 @@ bool TCodeParser::ParseCaseBranch(TCaseBranchState& Branch) {
         if (AfterStatement) {
           // A labelled statement inside the branch.
           ParseStatement(EndLoc);
-          C.SetReadNextToken(false);
+          Leave();
           continue;
         }
         if (Branch.ParenDepth > 0) RaiseSyntaxError(84);
@@ -782,7 +741,7 @@ bool TCodeParser::ParseCaseBranch(TCaseBranchState& Branch) {
           ParseStatement(EndLoc);
           AfterStatement = true;
         }
-        C.SetReadNextToken(false);
+        Leave();
         AfterIdent = false;
         AfterDoubleDot = false;
         continue;
@@ -801,7 +760,7 @@ bool TCodeParser::ParseCaseBranch(TCaseBranchState& Branch) {
 void TCodeParser::ParseCaseStatement() {
   TParserContext& C = *FContext;
   C.IncDP();
-  ParseExpression(0, nullptr, nullptr, -1);
+  ParseExpression(TExpressionMode::emPlain, nullptr, nullptr, -1);
   const std::size_t Depth = C.StructureStack().size();
 
   auto* Case = new TCaseStructure(Location(), C.CurrStructure());
@@ -833,11 +792,11 @@ void TCodeParser::ParseCaseStatement() {
       if (Next == TToken::toSymbol && SameTextAscii(Text, "end"))
         FStructures.EmptyIf->AddLocation(ElseLoc);
     }
-    C.SetReadNextToken(true);
+    Consume();
     TLoc EndLoc;
     while (ParseStatement(EndLoc)) {
     }
-    C.SetReadNextToken(true);
+    Consume();
   }
 
   if (Case->StopLoc() == UndefinedLoc) Case->SetStopLoc(Location());
@@ -890,7 +849,7 @@ void TCodeParser::ParseForStatement() {
   }
 
   // to / downto and the end value, or in and the collection, up to do.
-  ParseExpression(0, nullptr, nullptr, -1);
+  ParseExpression(TExpressionMode::emPlain, nullptr, nullptr, -1);
   C.PopMinorDeclType(TMinorDeclType::dtForLoopHeader);
 
   TToken Next;
@@ -914,7 +873,7 @@ void TCodeParser::ParseWhileStatement() {
   OpenStructure(While);
   PushCodePathLevel();
   C.IncDP();
-  ParseExpression(0, nullptr, nullptr, -1);
+  ParseExpression(TExpressionMode::emPlain, nullptr, nullptr, -1);
 
   TToken Next;
   FStatementBuf->PeekNext(Next);
@@ -947,12 +906,12 @@ void TCodeParser::ParseRepeatStatement() {
   }
   Repeat->MainBlock()->SetStopLoc(Location());
   if (IsWord(C, K::sUntil)) {
-    ParseExpression(0, nullptr, nullptr, -1);
-    C.SetReadNextToken(C.CurrToken() != TToken::toSymbol);
+    ParseExpression(TExpressionMode::emPlain, nullptr, nullptr, -1);
+    ConsumeOrLeave(C.CurrToken() != TToken::toSymbol);
   } else {
     // The block closed without until: its closing token is the enclosing
     // loop's.
-    C.SetReadNextToken(false);
+    Leave();
   }
   CloseStructure(Repeat);
   Repeat->SetStopLoc(Location());
@@ -967,7 +926,7 @@ void TCodeParser::ParseWithStatement() {
   if (FReported) FStructures.WithStatements->AddLocation(Location());
   C.PushMinorCodeType(M::mtWithHeader);
   // The header's items push their with-stack entries.
-  ParseExpression(0, nullptr, nullptr, -1);
+  ParseExpression(TExpressionMode::emPlain, nullptr, nullptr, -1);
   C.PopMinorCodeType(M::mtWithHeader);
   C.PushMinorCodeType(M::mtWithBlock);
   FMultiWithID = 0;
@@ -1050,7 +1009,7 @@ void TCodeParser::ParseOnHandler(TTryStructure* Try) {
     if (Handler != nullptr) Handler->SetStopLoc(Location());
   }
   // The handler's statement is the rest of the on statement.
-  C.SetReadNextToken(false);
+  Leave();
 }
 
 void TCodeParser::ParseTryStatement() {
@@ -1095,10 +1054,10 @@ void TCodeParser::ParseTryStatement() {
       Try->CreateElseBlock(Location(), C.CurrTokenLineStatus());
       FStatementBuf->PeekNext(Next);
       if (FReported && Next == TToken::toSemicolon) FStructures.EmptyIf->AddLocation(Location());
-      C.SetReadNextToken(true);
+      Consume();
       while (ParseStatement(EndLoc)) {
       }
-      C.SetReadNextToken(true);
+      Consume();
     }
   }
 
@@ -1109,7 +1068,7 @@ void TCodeParser::ParseTryStatement() {
   if (FPendingTry->AnyItems()) FPendingTry->Pop();
   // The try closes at its end; anything else that ended it (the end of the
   // file, finalization) is left for the statement loop.
-  C.SetReadNextToken(IsWord(C, K::sEnd));
+  ConsumeOrLeave(IsWord(C, K::sEnd));
   CloseStructure(Try);
   // The except or finally kind lies at the bottom of the minor stack: only
   // it is removed, the kinds opened around the try stay.
@@ -1120,14 +1079,16 @@ void TCodeParser::ParseTryStatement() {
 
 // --- Goto -------------------------------------------------------------------------------
 
-void TCodeParser::ParseGotoTarget() {
+void TCodeParser::ParseGotoStatement(TStatementState& S) {
   TParserContext& C = *FContext;
+  S.Started = true;
   ReadNext();
   if (C.CurrToken() == TToken::toSymbol && IsNonOperatorKeyword(C.CurrKeyword()))
     RaiseSyntaxError(140);
   if (C.CurrToken() != TToken::toSymbol && C.CurrToken() != TToken::toInteger)
     RaiseSyntaxError(141);
   ParseDesignator(kLabelKinds, nullptr, nullptr, -1, nullptr);
+  KeepStatementEnd(*this);
 }
 
 }  // namespace korvane

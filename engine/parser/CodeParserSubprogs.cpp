@@ -62,29 +62,6 @@ bool AtIdentifier(const TParserContext& C) {
   return C.CurrToken() == T::toSymbol && !IsNonOperatorKeyword(C.CurrKeyword());
 }
 
-// Moves on unless the last routine left its stopping token to be read
-// again.
-void Advance(TAbstractParser& P) {
-  TParserContext& C = *P.Context();
-  if (C.ReadNextToken()) P.ReadNext();
-  C.SetReadNextToken(true);
-}
-
-// Where the statement buffer stands, to tell whether a routine read
-// anything.
-struct TTokenPos {
-  std::int32_t Index = 0;
-  std::int32_t Remaining = 0;
-  TExpandedLine Line = 0;
-  bool operator==(const TTokenPos&) const = default;
-};
-
-TTokenPos PositionOf(const TAbstractParser& P) {
-  const TStatementBuf* B = P.StatementBuf();
-  if (B == nullptr) return {};
-  return {B->CurrIndex(), B->NumRemaining(), P.Context()->CurrLine()};
-}
-
 // The directive code of an identifier; library, a reserved word, counts as
 // a directive in routine headings.
 TCodeKind RoutineDirectiveOf(const TParserContext& C) {
@@ -215,9 +192,9 @@ void TCodeParser::ParseInterfaceRoutine(TPascalIdKind Kind) {
   }
   if (C.InterfacedIds() != nullptr) C.InterfacedIds()->Add(Sub);
 
-  C.SetReadNextToken(true);
+  Consume();
   for (;;) {
-    Advance(*this);
+    Advance();
     const TToken Tok = C.CurrToken();
     if (Tok == T::toEndOfFile) return;
     if (AtReservedWord(C) && C.CurrKeyword() != K::sLibrary) {
@@ -232,7 +209,7 @@ void TCodeParser::ParseInterfaceRoutine(TPascalIdKind Kind) {
         case K::sFunction:
         case K::sImplementation:
         case K::sProcedure:
-          C.SetReadNextToken(false);
+          Leave();
           return;
         case K::sInline:
           if (ParsingCompiler() < CV::D2) {
@@ -319,7 +296,7 @@ void TCodeParser::ParseSubprogram(TPascalIdKind Kind, bool IsLocal) {
     ReadNext();
     // A method is implemented at the top level, never inside a routine.
     if (C.CurrToken() == T::toDot) RaiseSyntaxError(143);
-    C.SetReadNextToken(false);
+    Leave();
   } else {
     Sub = FindImplementationTarget(Kind);
   }
@@ -351,7 +328,7 @@ void TCodeParser::ParseSubprogram(TPascalIdKind Kind, bool IsLocal) {
   };
 
   for (;;) {
-    Advance(*this);
+    Advance();
     const TToken Tok = C.CurrToken();
     if (Tok == T::toEndOfFile) break;
     if (AtReservedWord(C) && C.CurrKeyword() != K::sLibrary) {
@@ -485,9 +462,9 @@ TAbsSubprog* TCodeParser::FindImplementationTarget(TPascalIdKind Kind) {
   const std::int32_t Key = C.CurrStringKey();
   std::int32_t NumGeneric = 0;
   TAbsSubprog* Target = nullptr;
-  C.SetReadNextToken(true);
+  Consume();
   for (;;) {
-    Advance(*this);
+    Advance();
     const TToken Tok = C.CurrToken();
     if (Tok == T::toColon || Tok == T::toLeftPar || Tok == T::toSemicolon) {
       Target = FSymbolFinder->FindImplementedSub(Key, Kind, FModIndex);
@@ -571,7 +548,7 @@ TAbsSubprog* TCodeParser::FindImplementationTarget(TPascalIdKind Kind) {
     if (IsOperatorToken(Tok)) continue;
     RaiseSyntaxError(147);
   }
-  C.SetReadNextToken(false);
+  Leave();
   return Target;
 }
 
@@ -607,11 +584,12 @@ void TCodeParser::ParseExternalClause(TAbsSubprog* Sub) {
 
   // A value of the clause; the scanner is not trusted to move on by itself.
   auto ScanValue = [&](bool StopAtComma) {
-    const TTokenPos Before = PositionOf(*this);
+    const TTokenMark Before = Mark();
     ParseConstValue(nullptr, nullptr, true, false, StopAtComma);
-    if (PositionOf(*this) == Before) {
+    if (!Moved(Before)) {
+      NoteStall();
       ReadNext();
-      C.SetReadNextToken(false);
+      Leave();
     }
   };
 
@@ -623,7 +601,7 @@ void TCodeParser::ParseExternalClause(TAbsSubprog* Sub) {
       case K::sEnd:
       case K::sFunction:
       case K::sProcedure:
-        C.SetReadNextToken(false);
+        Leave();
         return;
       default:
         RaiseSyntaxError(126);
@@ -636,10 +614,10 @@ void TCodeParser::ParseExternalClause(TAbsSubprog* Sub) {
     RaiseSyntaxError(127);
 
   for (;;) {
-    Advance(*this);
+    Advance();
     Tok = C.CurrToken();
     if (AtReservedWord(C)) {
-      C.SetReadNextToken(false);
+      Leave();
       return;
     }
     if (Tok == T::toSymbol) {
@@ -799,10 +777,10 @@ void TCodeParser::ParseParameterList(TAbsSubprog* Sub, bool Unresolved) {
   ReadNext();
   if (C.CurrToken() == T::toRightPar && FReported)
     FStructures.AnomalyMissingParams->AddLocation(Location());
-  C.SetReadNextToken(false);
+  Leave();
 
   for (;;) {
-    Advance(*this);
+    Advance();
     const TToken Tok = C.CurrToken();
     if (Tok == T::toEndOfFile) RaiseSyntaxError(170);
     if (Tok == T::toSymbol) {
@@ -832,7 +810,7 @@ void TCodeParser::ParseParameterList(TAbsSubprog* Sub, bool Unresolved) {
         }
       } else if (IsNonOperatorKeyword(Word)) {
         Close();
-        C.SetReadNextToken(false);
+        Leave();
         return;
       }
       ParseParameterGroup(Target, Unresolved, Mode);
@@ -856,7 +834,7 @@ void TCodeParser::ParseParameterList(TAbsSubprog* Sub, bool Unresolved) {
       case T::toLeftBrack:
         ParseAttribute();
         // The attribute's closing bracket is no end of the list.
-        if (C.CurrToken() == T::toRightBrack && !C.ReadNextToken()) C.SetReadNextToken(true);
+        if (C.CurrToken() == T::toRightBrack && !C.ReadNextToken()) Consume();
         break;
       case T::toSemicolon:
         break;
@@ -873,9 +851,9 @@ void TCodeParser::ParseParameterGroup(TAbsSubprog* Sub, bool Unresolved, TElemen
   bool AfterName = false;
   bool Typed = false;
   // The first name is current.
-  C.SetReadNextToken(false);
+  Leave();
   for (;;) {
-    Advance(*this);
+    Advance();
     const TToken Tok = C.CurrToken();
     if (Tok == T::toEndOfFile) RaiseSyntaxError(167);
     switch (Tok) {
@@ -916,11 +894,11 @@ void TCodeParser::ParseParameterGroup(TAbsSubprog* Sub, bool Unresolved, TElemen
       case T::toRightBrack:
       case T::toSemicolon:
         if (!Typed) MarkUntypedParams(Mode);
-        C.SetReadNextToken(false);
+        Leave();
         return;
       case T::toLeftBrack:
         ParseAttribute();
-        if (C.CurrToken() == T::toRightBrack && !C.ReadNextToken()) C.SetReadNextToken(true);
+        if (C.CurrToken() == T::toRightBrack && !C.ReadNextToken()) Consume();
         break;
       default:
         break;
@@ -1057,9 +1035,9 @@ void TCodeParser::ParseAnonymousMethod(bool IsFunction) {
   C.StartSkipRecording();
   SetPendingIdsKind(TPascalKindOfType::ktProceduralType);
 
-  C.SetReadNextToken(true);
+  Consume();
   for (;;) {
-    Advance(*this);
+    Advance();
     const TToken Tok = C.CurrToken();
     if (Tok == T::toEndOfFile) RaiseSyntaxError(260);
     if (AtReservedWord(C) && C.CurrKeyword() != K::sLibrary) {
@@ -1099,7 +1077,7 @@ void TCodeParser::ParseAnonymousMethod(bool IsFunction) {
     if (Tok == T::toSymbol) {
       const TCodeKind Word = RoutineDirectiveOf(C);
       if (Word == K::sNone) {
-        C.SetReadNextToken(false);
+        Leave();
         break;
       }
       if (Word == K::sLocal && C.CurrScope() == EF::efInterfaced_Scope) RaiseSyntaxError(71);
@@ -1131,7 +1109,7 @@ void TCodeParser::ParseAnonymousMethod(bool IsFunction) {
       case T::toSemicolon:
       case T::toComma:
       case T::toRightPar:
-        C.SetReadNextToken(false);
+        Leave();
         Ends = true;
         break;
       default:

@@ -112,7 +112,7 @@ TAbsTypedElement* TCodeParser::ParseTypeSpec(TAbsBaseElement* Elem, bool Flag) {
   bool Complete = false;
   while (!Complete) {
     ReadNext();
-    D::Leave(*this);
+    Leave();
     const TToken T = C.CurrToken();
     if (T == TToken::toSymbol && D::Word(*this) != TCodeKind::sNone) {
       switch (D::Word(*this)) {
@@ -245,7 +245,7 @@ TAbsTypedElement* TCodeParser::ParseTypeSpec(TAbsBaseElement* Elem, bool Flag) {
           if (Next == TToken::toSemicolon) ReadNext();
         } else if (C.CurrToken() == TToken::toLeftPar) {
           // Low(X)..High(X): a call in a bound.
-          ParseExpression(1, nullptr, nullptr, -1);
+          ParseExpression(TExpressionMode::emArgument, nullptr, nullptr, -1);
           ReadNext();
           if (C.CurrToken() == TToken::toDoubleDot) break;
         } else if (TPascalType* Typ = D::AsType(Result)) {
@@ -257,7 +257,7 @@ TAbsTypedElement* TCodeParser::ParseTypeSpec(TAbsBaseElement* Elem, bool Flag) {
           break;  // the subrange goes on
         if (Now == TToken::toRightChevron) ReadNext();
         ParseHintDirectives(nullptr);
-        D::Leave(*this);
+        Leave();
         Complete = true;
         break;
       }
@@ -266,8 +266,8 @@ TAbsTypedElement* TCodeParser::ParseTypeSpec(TAbsBaseElement* Elem, bool Flag) {
       case TToken::toInteger:
       case TToken::toFloat:
         // A subrange of constants.
-        ParseExpression(2, nullptr, nullptr, -1);
-        D::Leave(*this);
+        ParseExpression(TExpressionMode::emBracketed, nullptr, nullptr, -1);
+        Leave();
         Complete = true;
         break;
       case TToken::toLeftPar:
@@ -292,8 +292,8 @@ TAbsTypedElement* TCodeParser::ParseTypeSpec(TAbsBaseElement* Elem, bool Flag) {
         TAbsBaseElement* G = Result;
         ParseGenericArgs(G);
         Result = D::AsTyped(G);
-        if (C.ReadNextToken()) ReadNext();
-        D::Leave(*this);
+        ReadNextIfConsumed();
+        Leave();
         Complete = true;
         break;
       }
@@ -318,7 +318,7 @@ TPascalType* TCodeParser::ParseTypeReference(TPascalKindOfType Kind, bool IsForw
   TParserContext& C = *FContext;
   ReadNext();
   if (C.CurrToken() != TToken::toSymbol || D::Word(*this) != TCodeKind::sNone) {
-    D::Leave(*this);
+    Leave();
     return nullptr;
   }
   const std::string Name = C.CurrTokenString();
@@ -361,11 +361,11 @@ void TCodeParser::ParseEnumType(TAbsBaseElement* Owner) {
   TParserContext& C = *FContext;
   SetPendingIdsKind(KT::ktEnum);
   ReadNext();
-  D::Consume(*this);
+  Consume();
   std::int32_t Depth = 1;
   bool First = true;
   for (;;) {
-    if (!First) D::Advance(*this);
+    if (!First) Advance();
     First = false;
     const TToken T = C.CurrToken();
     if (T == TToken::toEndOfFile) RaiseSyntaxError(114);
@@ -386,7 +386,7 @@ void TCodeParser::ParseEnumType(TAbsBaseElement* Owner) {
       case TToken::toRightPar:
         if (Depth == 1) {
           ReadNext();
-          D::Leave(*this);
+          Leave();
           return;
         }
         --Depth;
@@ -424,14 +424,14 @@ void TCodeParser::ParseFileType() {
       // The last field of a record may end at the record's end.
       if (C.CurrToken() != TToken::toSemicolon && D::Word(*this) != TCodeKind::sEnd)
         RaiseSyntaxError(137);
-      D::Leave(*this);
+      Leave();
       return;
     }
     if (T == TToken::toRightPar || T == TToken::toSemicolon ||
         (T == TToken::toSymbol && D::Word(*this) == TCodeKind::sEnd)) {
       SetPendingIdsKind(KT::ktFileUntyped);
       C.PendingIds().Clear();
-      D::Leave(*this);
+      Leave();
       return;
     }
     if (D::IsIdentifier(*this)) continue;
@@ -447,9 +447,9 @@ TPascalType* TCodeParser::ParseStringType(bool InResult) {
   auto GiveType = [&] {
     if (!InResult) AssignTypeToPendingIds(Typ);
   };
-  D::Consume(*this);
+  Consume();
   for (;;) {
-    D::Advance(*this);
+    Advance();
     const TToken T = C.CurrToken();
     if (T == TToken::toSymbol) {
       // The word after the type belongs to what follows (absolute, a hint,
@@ -459,29 +459,29 @@ TPascalType* TCodeParser::ParseStringType(bool InResult) {
         if (D::Directive(*this) == TCodeKind::sAbsolute) ParseAbsolute();
         ParseHintDirectives(nullptr);
       }
-      D::Leave(*this);
+      Leave();
       return Typ;
     }
     switch (T) {
       case TToken::toLeftBrack:
         // string[n]
         Typ = PredefinedShortString;
-        ParseExpression(2, nullptr, nullptr, -1);
-        D::Consume(*this);
+        ParseExpression(TExpressionMode::emBracketed, nullptr, nullptr, -1);
+        Consume();
         break;
       case TToken::toAssignment:
         // An inline variable with its initial value.
         if (ParsingCompiler() < CV::D103Win32) RaiseSyntaxError(231);
         if (FPendingInlineVar != nullptr) FSymbolIsAssigned = true;
-        ParseExpression(0, nullptr, nullptr, -1);
-        D::Leave(*this);
+        ParseExpression(TExpressionMode::emPlain, nullptr, nullptr, -1);
+        Leave();
         break;
       case TToken::toSemicolon:
       case TToken::toEquals:
       case TToken::toRightPar:
       case TToken::toRightBrack:
         GiveType();
-        D::Leave(*this);
+        Leave();
         return Typ;
       case TToken::toInteger:
       case TToken::toRightChevron:
@@ -497,9 +497,9 @@ TPascalType* TCodeParser::ParseStringType(bool InResult) {
 void TCodeParser::ParseArrayType(bool IsParamType) {
   TParserContext& C = *FContext;
   bool Bracket = false;
-  D::Consume(*this);
+  Consume();
   for (;;) {
-    D::Advance(*this);
+    Advance();
     const TToken T = C.CurrToken();
     switch (T) {
       case TToken::toLeftBrack: {
@@ -511,8 +511,8 @@ void TCodeParser::ParseArrayType(bool IsParamType) {
         } else {
           SetPendingIdsKind(KT::ktArrayStat);
         }
-        ParseExpression(2, nullptr, nullptr, -1);
-        D::Consume(*this);
+        ParseExpression(TExpressionMode::emBracketed, nullptr, nullptr, -1);
+        Consume();
         Bracket = true;
         break;
       }
@@ -524,14 +524,14 @@ void TCodeParser::ParseArrayType(bool IsParamType) {
             // array of const: an open array of any values.
             ReadNext();
             ReadNext();
-            D::Leave(*this);
+            Leave();
             return;
           }
           ParseTypeSpec(nullptr, false);
           return;
         }
         if (W == TCodeKind::sEnd) {
-          D::Leave(*this);
+          Leave();
           return;
         }
         if (W != TCodeKind::sNone) RaiseSyntaxError(76);
@@ -539,7 +539,7 @@ void TCodeParser::ParseArrayType(bool IsParamType) {
           ParseAbsolute();
           break;
         }
-        D::Leave(*this);
+        Leave();
         return;
       }
       case TToken::toEquals:
@@ -547,10 +547,10 @@ void TCodeParser::ParseArrayType(bool IsParamType) {
       case TToken::toRightBrack:
       case TToken::toSemicolon:
         C.PendingIds().Clear();
-        D::Leave(*this);
+        Leave();
         return;
       case TToken::toRightChevron:
-        D::Leave(*this);
+        Leave();
         return;
       default:
         RaiseSyntaxError(T == TToken::toEndOfFile ? 79 : 78);
@@ -584,19 +584,19 @@ void TCodeParser::ParseProceduralType(bool IsFunction) {
   std::vector<void*> Pending(C.PendingIds().begin(), C.PendingIds().end());
 
   bool Done = false;
-  D::Consume(*this);
+  Consume();
   while (!Done) {
-    D::Advance(*this);
+    Advance();
     const TToken T = C.CurrToken();
     switch (T) {
       case TToken::toLeftPar:
         ParseParameterList(Sub, false);
-        if (C.CurrToken() == TToken::toRightPar) D::Consume(*this);
+        if (C.CurrToken() == TToken::toRightPar) Consume();
         break;
       case TToken::toColon:
         if (!IsFunction) RaiseSyntaxError(171);
         ParseResultType(Sub);
-        C.SetReadNextToken(C.CurrToken() == TToken::toRightChevron);
+        ConsumeOrLeave(C.CurrToken() == TToken::toRightChevron);
         break;
       case TToken::toLeftBrack:
         D::Attribute(*this);
@@ -605,7 +605,7 @@ void TCodeParser::ParseProceduralType(bool IsFunction) {
         break;
       case TToken::toEquals:
       case TToken::toRightPar:
-        D::Leave(*this);
+        Leave();
         Done = true;
         break;
       case TToken::toSymbol: {
@@ -618,7 +618,7 @@ void TCodeParser::ParseProceduralType(bool IsFunction) {
         }
         if (W != TCodeKind::sNone) {
           // A reserved word begins what follows the type.
-          D::Leave(*this);
+          Leave();
           Done = true;
           break;
         }
@@ -645,7 +645,7 @@ void TCodeParser::ParseProceduralType(bool IsFunction) {
           case TCodeKind::sRead:
           case TCodeKind::sStrict:
           case TCodeKind::sWrite:
-            D::Leave(*this);
+            Leave();
             Done = true;
             break;
           default: {
@@ -653,7 +653,7 @@ void TCodeParser::ParseProceduralType(bool IsFunction) {
             // declaration (Name: string) belongs to what follows.
             const TToken Next = D::PeekTok(*this);
             if (Next == TToken::toColon || Next == TToken::toComma) {
-              D::Leave(*this);
+              Leave();
             } else {
               ParseConstValue(nullptr, nullptr, true, false, false);
             }
@@ -691,7 +691,7 @@ void TCodeParser::ParseTypeOf() {
   }
   if (D::Word(*this) == TCodeKind::sInterface) {
     ExpectSemicolon();
-    D::Leave(*this);
+    Leave();
     return;
   }
   RaiseSyntaxError(233);
@@ -706,9 +706,9 @@ std::int32_t TCodeParser::ParseGenericParams(TAbsBaseElement* Elem) {
   std::int32_t Count = 0;
   bool InConstraint = false;
   TAbsBaseElement* LastFound = nullptr;
-  D::Consume(*this);
+  Consume();
   for (;;) {
-    D::Advance(*this);
+    Advance();
     const TToken T = C.CurrToken();
     switch (T) {
       case TToken::toSymbol: {
@@ -740,7 +740,7 @@ std::int32_t TCodeParser::ParseGenericParams(TAbsBaseElement* Elem) {
         break;
       case TToken::toRightChevron:
         if (Elem != nullptr) Elem->SetNumGenericParams(static_cast<std::uint8_t>(Count));
-        D::Consume(*this);
+        Consume();
         C.PopMinorCodeType(TMinorCodeType::mtGenericsDefinition);
         C.PopSteer();
         return Count;
@@ -762,10 +762,10 @@ void TCodeParser::ParseGenericArgs(TAbsBaseElement*& Elem) {
   RequireCompilerIn(GenericsCompilers());
   C.PushMinorCodeType(TMinorCodeType::mtInGenericsUse);
   std::vector<TPascalType*> Args;
-  D::Consume(*this);
+  Consume();
   bool Ended = false;
   while (!Ended) {
-    D::Advance(*this);
+    Advance();
     const TToken T = C.CurrToken();
     switch (T) {
       case TToken::toSymbol: {
@@ -775,7 +775,7 @@ void TCodeParser::ParseGenericArgs(TAbsBaseElement*& Elem) {
           break;
         }
         if (W != TCodeKind::sNone) {
-          D::Leave(*this);
+          Leave();
           Ended = true;
           break;
         }
@@ -800,12 +800,12 @@ void TCodeParser::ParseGenericArgs(TAbsBaseElement*& Elem) {
       case TToken::toComma:
         break;
       case TToken::toRightChevron:
-        D::Consume(*this);
+        Consume();
         Ended = true;
         break;
       default:
         // The end of the file, or a token that cannot stand in the list.
-        D::Leave(*this);
+        Leave();
         Ended = true;
         break;
     }

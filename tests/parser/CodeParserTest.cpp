@@ -1,6 +1,7 @@
 // The code parser as source modules drive it: module headers, uses
-// clauses, section dispatch, module blocks, and the numbered syntax errors
-// with their result lines.
+// clauses, section dispatch, module blocks, the hand-off of the current
+// token between its routines, and the numbered syntax errors with their
+// result lines.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -172,6 +173,59 @@ TEST_F(ParserRun, ReadingOverAConstructStopsAtWhatFollowsIt) {
     if (C.ReadNextToken()) L.Parser.ReadNext();
     EXPECT_EQ(C.CurrTokenString(), T.Next) << T.Source;
     EXPECT_EQ(C.CurrLine(), T.Line) << T.Source;
+  }
+}
+
+// Every parse routine moves on by itself: the loops that force the parse
+// on past a routine that stayed where it was (and count the stall) never
+// have to, on source without errors and on broken source alike, and broken
+// source still comes to an end, with a syntax error or without.
+TEST_F(ParserRun, NoParseRoutineStallsOnSoundOrBrokenSource) {
+  struct TCase {
+    const char* Name;
+    const char* Source;
+    // The syntax error the parse ends with; 0 when it completes.
+    int Error;
+  };
+  const TCase Cases[] = {
+      {"statements",
+       "program P;\nlabel L;\nvar I: Integer;\nbegin\n  I := 0;\n"
+       "  if I = 0 then I := 1 else I := 2;\n"
+       "  case I of 1: ; 2, 3: I := 4; else I := 5; end;\n"
+       "  repeat Inc(I) until I > 9;\n  while I > 0 do Dec(I);\n  for I := 1 to 3 do ;\n"
+       "  try I := 1 except on E: TObject do raise; end;\n"
+       "  with TObject.Create do Free;\nL:\n  goto L;\nend.",
+       0},
+      {"declarations with attributes and designators",
+       "program P;\ntype\n  TA = class\n    [Weak] FX: TObject;\n    [Test] procedure M;\n"
+       "  end;\n  TR = record A: array[0..1] of Byte; end;\n"
+       "procedure TA.M; begin end;\nconst C: set of Byte = [1, 2];\n"
+       "var W: Integer; V: Integer absolute W;\nbegin\nend.",
+       0},
+      {"external clauses",
+       "program P;\nprocedure Q; external 'lib' name 'Q';\n"
+       "procedure R(A: Integer); stdcall; external 'lib' index 3;\nbegin\nend.",
+       0},
+      {"inline variable and anonymous method",
+       "program P;\nvar F: TProc;\nbegin\n  var I := 1;\n  F := procedure begin Inc(I) end;\nend.",
+       0},
+      {"stray closing brackets", "program P;\nbegin\n  X := ) ;\n  ( ;\n  [ ;\nend.", 0},
+      {"words out of place", "program P;\nbegin\n  if then else until ;\nend.", 0},
+      {"external clause without values",
+       "program P;\nprocedure Q; external 'lib' name ;\n"
+       "procedure R; external 'lib' name 'R' index ) ;\nbegin\nend.",
+       0},
+      {"attribute cut by the end of the file", "program P;\ntype T = class [", 104},
+      {"statements cut by the end of the file", "program P;\nbegin\n  repeat case X of 1: begin",
+       87},
+  };
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    TLoneParser L("P");
+    const std::string Msg =
+        L.ErrorOf([&] { L.Parser.ParseInterface(&L.Source(C.Source), 0, true, false); });
+    EXPECT_EQ(SyntaxErrorNumber(Msg), C.Error) << Msg;
+    EXPECT_EQ(L.Parser.StallCount(), 0);
   }
 }
 
