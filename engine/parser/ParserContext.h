@@ -213,7 +213,6 @@ class TParserContext : public TSubprogContext, public TLabelContext {
   const TQuorList& PendingIds() const { return FPendingIds; }
   // The expression recorder's last expression.
   TBaseExpression* LastExpression() const;
-  void SetLastExpression(TBaseExpression* Value);
 
   TAbstractParser* Parser() const { return FParser; }
   TStatementBuf* StatBuf() const { return FStatBuf; }
@@ -401,7 +400,6 @@ class TParserContext : public TSubprogContext, public TLabelContext {
   bool InAssignmentRight() const;
   void MoveTo(std::int32_t Idx);
   std::int32_t NumCallParams() const;
-  TCodeKind PeekNextKeywordNoFill() const;
   // Kind and text of the token NumAhead after the current one (0 = the
   // next); toNone beyond the loaded statement.
   TToken PeekNextTokenNoFill(std::string& Symbol, std::int32_t NumAhead) const;
