@@ -230,8 +230,6 @@ class TStructure {
   // The structure is an if structure or a descendant of it (a case label).
   bool IsIfOrDescendant() const { return IsIfStructure() || IsCaseLabel(); }
 
-  // The block that holds the structure (the parent block); nil for none.
-  TStrucBlock* GetParentBlock() const { return ParentBlock(); }
   // A debugging listing of the structure and its blocks, each line
   // prefixed with Indent spaces.
   virtual void DebugDisplay(TStringList& SL, int Indent) const;

@@ -308,12 +308,10 @@ class TParserContext : public TSubprogContext, public TLabelContext {
   void ClearSteerStack(bool KeepWithBlock) { FSteerStack.Clear(KeepWithBlock); }
   // Replaces the top item by (P, puNone) (pushes on an empty stack).
   void ChangeCurrSteerType(TPascalType* P);
-  void SetCurrSteerType(TPascalType* P) { ChangeCurrSteerType(P); }
   // The top type; nil when the stack is empty.
   TPascalType* CurrSteerType() const;
   // The top purpose (meant for a stack with items; puNone when empty).
   TPurpose CurrSteerTypePurpose() const { return FSteerStack.PeekPurpose(); }
-  TPascalType* PeekSteerType() const { return CurrSteerType(); }
   TPurpose PeekSteerPurpose() const;
   bool AnySteerType() const { return FSteerStack.AnyItems(); }
   TSteerTypeStack& SteerStack() { return FSteerStack; }
