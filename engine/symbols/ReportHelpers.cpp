@@ -159,6 +159,40 @@ bool IsExitOrRaiseReportable(TLoc Loc, const ITryStructureRanges& CodeHandler) {
   return true;
 }
 
+namespace {
+
+// The try structures of the run's code structures.
+class TCodeStructuresTryRanges final : public ITryStructureRanges {
+ public:
+  explicit TCodeStructuresTryRanges(const TCodeStructures& S) : FS(S) {}
+  bool GetTryStartStopIndex(TModIndex ModuleIndex, std::int32_t& StartIndex,
+                            std::int32_t& StopIndex) const override {
+    return FS.TryStructures &&
+           FS.GetStartStopIndex(ModuleIndex, TStructureType::stTry, StartIndex, StopIndex);
+  }
+  bool LocInFinallyBranch(std::int32_t Index, TLoc Loc) const override {
+    const TTryStructure* T = At(Index);
+    return T && T->LocInFinallyBranch(Loc);
+  }
+  bool LocInExceptBranch(std::int32_t Index, TLoc Loc) const override {
+    const TTryStructure* T = At(Index);
+    return T && T->LocInExceptBranch(Loc);
+  }
+
+ private:
+  const TTryStructure* At(std::int32_t Index) const {
+    if (!FS.TryStructures || Index < 0 || Index >= FS.TryStructures->Count()) return nullptr;
+    return static_cast<const TTryStructure*>(FS.TryStructures->GetListValue(Index));
+  }
+  const TCodeStructures& FS;
+};
+
+}  // namespace
+
+bool IsExitOrRaiseReportable(TLoc Loc, const TCodeStructures& Structures) {
+  return IsExitOrRaiseReportable(Loc, TCodeStructuresTryRanges(Structures));
+}
+
 TAbsElement* FindSameNameInModule(const TIdList& IdList, const TAbsElement* Element) {
   if (!Element) return nullptr;
   for (std::int32_t i = 0; i < IdList.NumItems(); ++i) {

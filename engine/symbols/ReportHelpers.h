@@ -21,6 +21,7 @@ namespace korvane {
 class TAbsElement;
 class TGuidObject;
 class TIdList;
+struct TCodeStructures;
 
 // Whether an element counts as used for the not-used report. True when it
 // is Used, referenced from a form file or ReachedByTypeInfo (a published
@@ -60,6 +61,9 @@ class ITryStructureRanges {
 // finally or the except branch of a try statement of its module. True
 // otherwise.
 bool IsExitOrRaiseReportable(TLoc Loc, const ITryStructureRanges& CodeHandler);
+// The same over the run's code structures (their try structures and the
+// per-module index of them).
+bool IsExitOrRaiseReportable(TLoc Loc, const TCodeStructures& Structures);
 
 // Of the first structure in each list whose main block holds Loc (S1, S2,
 // S3; any list may be nil), the innermost: with at most one found, that
