@@ -27,6 +27,7 @@
 #include "engine/source/SourceModuleList.h"
 #include "engine/symbols/DfmObject.h"
 #include "engine/symbols/Element.h"
+#include "engine/symbols/ElementCasts.h"
 #include "engine/symbols/ElementUtils.h"
 #include "engine/symbols/IdList.h"
 #include "engine/symbols/Module.h"
@@ -41,14 +42,6 @@ namespace {
 using EC = TElementClass;
 using EF = TElementFlags;
 using KF = TKindType;
-
-TAbsBaseElement* AsBase(TAbsElement* E) {
-  return E != nullptr && E->IsAbsBaseElement() ? static_cast<TAbsBaseElement*>(E) : nullptr;
-}
-
-const TPascalType* AsType(const TAbsElement* E) {
-  return E != nullptr && E->IsExactlyType() ? static_cast<const TPascalType*>(E) : nullptr;
-}
 
 // Structures taken out of the run's lists because they start on a
 // suppressed line. They stay alive until the next run completes its

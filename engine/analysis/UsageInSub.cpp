@@ -11,6 +11,7 @@
 #include "engine/core/Utf16.h"
 #include "engine/parser/Expression.h"
 #include "engine/parser/ExpressionManager.h"
+#include "engine/symbols/ElementCasts.h"
 #include "engine/symbols/ElementUtils.h"
 #include "engine/symbols/Element.h"
 #include "engine/symbols/PascalType.h"
@@ -49,19 +50,6 @@ TRefListRef CloneList(const TRefList& Src) {
 
 const TRef& RefAt(const TRefList& L, std::int32_t I) {
   return L.List()[static_cast<std::size_t>(I)];
-}
-
-TAbsSubprog* AsSubprog(TAbsElement* E) {
-  if (E == nullptr) return nullptr;
-  return ElementClassInherits(E->ElementClass(), TElementClass::ecAbsSubprog)
-             ? static_cast<TAbsSubprog*>(E)
-             : nullptr;
-}
-
-TPascalParameter* AsParameter(TAbsElement* E) {
-  return E != nullptr && E->ElementClass() == TElementClass::ecPascalParameter
-             ? static_cast<TPascalParameter*>(E)
-             : nullptr;
 }
 
 // E as a field instance of Obj; nil when it is none.

@@ -9,6 +9,7 @@
 #include "engine/parser/Expression.h"
 #include "engine/parser/ExpressionManager.h"
 #include "engine/symbols/Element.h"
+#include "engine/symbols/ElementCasts.h"
 #include "engine/symbols/ElementUtils.h"
 #include "engine/symbols/PascalType.h"
 #include "engine/symbols/Predefined.h"
@@ -74,11 +75,6 @@ bool TypeExcludedFromWARN5(const TPascalType* Type) {
   const std::int32_t RtlKey = RunNameKey("trtlcriticalsection");
   const std::int32_t CsKey = RunNameKey("tcriticalsection");
   return (RtlKey >= 0 && Key == RtlKey) || (CsKey >= 0 && Key == CsKey);
-}
-
-const TPascalParameter* AsParameter(const TAbsElement* E) {
-  return E != nullptr && E->IsExactlyParameter() ? static_cast<const TPascalParameter*>(E)
-                                                 : nullptr;
 }
 
 // The control structure recorded with the expression of a reference; nil

@@ -32,12 +32,6 @@ void TList::Delete(std::int32_t Index) {
   FItems.erase(FItems.begin() + Index);
 }
 
-void TList::Exchange(std::int32_t Index1, std::int32_t Index2) {
-  if (Index1 < 0 || Index1 >= GetCount()) RaiseListError(SListIndexError, Index1);
-  if (Index2 < 0 || Index2 >= GetCount()) RaiseListError(SListIndexError, Index2);
-  std::swap(FItems[static_cast<std::size_t>(Index1)], FItems[static_cast<std::size_t>(Index2)]);
-}
-
 void* TList::Get(std::int32_t Index) const {
   if (Index < 0 || Index >= GetCount()) RaiseListError(SListIndexError, Index);
   return FItems[static_cast<std::size_t>(Index)];

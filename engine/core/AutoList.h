@@ -23,7 +23,6 @@ class TList {
   std::int32_t Add(void* Item);
   void Clear();
   void Delete(std::int32_t Index);
-  void Exchange(std::int32_t Index1, std::int32_t Index2);
   void* Get(std::int32_t Index) const;
   std::int32_t GetCapacity() const { return FCapacity; }
   std::int32_t GetCount() const { return static_cast<std::int32_t>(FItems.size()); }

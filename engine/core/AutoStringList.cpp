@@ -134,12 +134,6 @@ bool TStringList::Equals(const TStringList& Strings) const {
   return true;
 }
 
-void TStringList::Exchange(std::int32_t Index1, std::int32_t Index2) {
-  CheckIndex(Index1);
-  CheckIndex(Index2);
-  std::swap(FItems[static_cast<std::size_t>(Index1)], FItems[static_cast<std::size_t>(Index2)]);
-}
-
 bool TStringList::Find(std::string_view S, std::int32_t& Index) const {
   bool found = false;
   std::int32_t lo = 0, hi = GetCount() - 1;

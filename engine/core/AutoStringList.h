@@ -51,7 +51,6 @@ class TStringList {
   void Delete(std::int32_t Index);
   // Same number of lines with exactly equal texts in the same order.
   bool Equals(const TStringList& Strings) const;
-  void Exchange(std::int32_t Index1, std::int32_t Index2);
   // Binary search of a sorted list: true when found; Index is the position
   // of the first equal line (or where S would go).
   bool Find(std::string_view S, std::int32_t& Index) const;

@@ -18,7 +18,6 @@ class TLocListEnumerator {
   explicit TLocListEnumerator(ILocList AList) : FList(std::move(AList)) {}
   bool MoveNext();
   TLoc Current() const;
-  TLoc GetCurrent() const { return Current(); }
 
  private:
   ILocList FList;

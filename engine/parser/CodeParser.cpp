@@ -417,11 +417,6 @@ void TCodeParser::ParseUnitHeader() {
 
 // --- Code-path counters -----------------------------------------------------------------
 
-std::int64_t TCodeParser::CodePathCount(std::int32_t Level) const {
-  if (Level < 0 || Level >= CodePathLevels) return 0;
-  return (*FNumCP)[static_cast<std::size_t>(Level)];
-}
-
 void TCodeParser::PushCodePathLevel() {
   // Deeper nesting than the table holds is counted but not followed, so
   // the table stays intact and the pops stay balanced.

@@ -141,9 +141,7 @@ class TCodeParser : public TBaseCodeParser, public ICodeParser {
   bool Reported() const { return FReported; }
   const IAutoList& PostponedTypes() const { return FPostponedTypes; }
   const IStringLocArray& UnknownTypeRef() const { return FUnknownTypeRef; }
-  // The count of a level of the code-path counters (0 outside them) and
-  // the current level.
-  std::int64_t CodePathCount(std::int32_t Level) const;
+  // The current level of the code-path counters.
   std::int32_t CurrLevelCP() const { return FCurrLevelCP; }
 
  protected:
@@ -409,7 +407,6 @@ class TCodeParser : public TBaseCodeParser, public ICodeParser {
   bool ParseAttribute();
   void UpdateWithStack(TAbsBaseElement* Item, TAbsTypedElement* Typ, bool Typecasted);
   void RegisterFreeCall(TAbsBaseElement* Elem);
-  void RegisterSetReference(TAbsBaseElement* Elem);
   void RecordBoolCompare();
   void CheckZeroInitLiteral();
   void CheckZeroInitFalse();

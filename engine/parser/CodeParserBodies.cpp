@@ -25,6 +25,7 @@
 #include "engine/parser/ParserRun.h"
 #include "engine/parser/RefRegistrator.h"
 #include "engine/parser/SymbolFinder.h"
+#include "engine/symbols/ElementCasts.h"
 #include "engine/symbols/IdList.h"
 #include "engine/symbols/PascalType.h"
 #include "engine/symbols/Predefined.h"
@@ -129,10 +130,6 @@ bool NextIsForOrLeftPar(TStatementBuf& Buf) {
   TCodeKind Keyword;
   Buf.PeekNextKeywordToken(Next, Keyword);
   return Keyword == K::sFor || Next == TK::toLeftPar;
-}
-
-TPascalType* AsType(TAbsElement* E) {
-  return E != nullptr && E->IsExactlyType() ? static_cast<TPascalType*>(E) : nullptr;
 }
 
 // Attributes that only instruct the compiler ([Weak] FOwner: TObject;)

@@ -80,9 +80,6 @@ struct TDeclParsing {
 
   // The string type of the run's compiler (string without length).
   static TPascalType* DefaultStringType();
-
-  static TPascalType* AsType(TAbsElement* E);
-  static TAbsTypedElement* AsTyped(TAbsElement* E);
 };
 
 }  // namespace korvane

@@ -22,6 +22,7 @@
 #include "engine/parser/RefRegistrator.h"
 #include "engine/parser/SymbolFinder.h"
 #include "engine/source/LocationTexts.h"
+#include "engine/symbols/ElementCasts.h"
 #include "engine/symbols/IdList.h"
 #include "engine/symbols/JumpLabel.h"
 #include "engine/symbols/PascalType.h"
@@ -37,7 +38,6 @@ namespace {
 
 using D = TDeclParsing;
 using KT = TPascalKindOfType;
-using EC = TElementClass;
 using EF = TElementFlags;
 using CV = TCompilerVersion;
 
@@ -242,23 +242,14 @@ TPascalType* TDeclParsing::DefaultStringType() {
   return PredefinedUnicodeString;
 }
 
-TPascalType* TDeclParsing::AsType(TAbsElement* E) {
-  return E != nullptr && E->IsA(EC::ecPascalType) ? static_cast<TPascalType*>(E) : nullptr;
-}
-
-TAbsTypedElement* TDeclParsing::AsTyped(TAbsElement* E) {
-  return E != nullptr && E->IsA(EC::ecAbsTypedElement) ? static_cast<TAbsTypedElement*>(E)
-                                                        : nullptr;
-}
-
 // --- Pending identifiers ----------------------------------------------------------------
 
 void TCodeParser::AssignTypeToPendingIds(TAbsTypedElement* Typ) {
-  TPascalType* T = D::AsType(Typ);
+  TPascalType* T = AsType(Typ);
   if (T == nullptr) return;
   TParserContext& C = *FContext;
   for (void* P : C.PendingIds()) {
-    TAbsTypedElement* E = D::AsTyped(static_cast<TAbsElement*>(P));
+    TAbsTypedElement* E = AsTyped(static_cast<TAbsElement*>(P));
     if (E == nullptr || E == T) continue;
     if (TakesBaseType(E->PasTypeKind())) {
       E->SetBaseType(T);
@@ -268,7 +259,7 @@ void TCodeParser::AssignTypeToPendingIds(TAbsTypedElement* Typ) {
       E->SetPasTypeKind(T->PasTypeKind());
       E->SetBaseType(T->BaseType());
       E->SetBaseTypeKind(T->BaseTypeKind());
-      if (TPascalType* ET = D::AsType(E)) ET->SetDefaultProperty(T->DefaultProperty());
+      if (TPascalType* ET = AsType(E)) ET->SetDefaultProperty(T->DefaultProperty());
     }
   }
   // A type of another module named in a type declaration: a declaration of
@@ -285,7 +276,7 @@ void TCodeParser::AssignTypeToPendingIds(TAbsTypedElement* Typ) {
 
 void TCodeParser::SetPendingIdsKind(TPascalKindOfType Kind) {
   for (void* P : FContext->PendingIds()) {
-    TAbsTypedElement* E = D::AsTyped(static_cast<TAbsElement*>(P));
+    TAbsTypedElement* E = AsTyped(static_cast<TAbsElement*>(P));
     if (E == nullptr) continue;
     if (E->PasTypeKind() != KT::ktUnknown || IsUndeclaredType(E->PasType())) {
       if (TakesBaseKind(E->PasTypeKind())) E->SetBaseTypeKind(Kind);
@@ -647,7 +638,7 @@ TPascalVariable* TCodeParser::ParseVariableGroup() {
         ReadNextIfConsumed();
         Leave();
         if (FPendingInlineVar != nullptr && Typ != nullptr && FPendingInlineVar->PasType() == nullptr)
-          if (TPascalType* PT = D::AsType(Typ)) FPendingInlineVar->SetPasType(PT);
+          if (TPascalType* PT = AsType(Typ)) FPendingInlineVar->SetPasType(PT);
         // What may follow the type: an initial value, absolute, hints.
         for (;;) {
           if (C.CurrToken() == TToken::toEquals) {
@@ -880,7 +871,7 @@ void TCodeParser::ParseTypeDeclaration(TPascalType* Owner) {
     for (std::int32_t I = 0; I < FPostponedTypes->GetCount(); ++I) {
       auto* E = static_cast<TAbsElement*>(FPostponedTypes->Get(I));
       if (E == nullptr || E->NameKey() != Key) continue;
-      Forward = D::AsType(E);
+      Forward = AsType(E);
       FPostponedTypes->Delete(I);
       break;
     }
@@ -896,7 +887,7 @@ void TCodeParser::ParseTypeDeclaration(TPascalType* Owner) {
       }
       if (Defined != KT::ktUnknown && Ids != nullptr && Ids->TypesList) {
         for (std::int32_t I = 0; I < Ids->TypesList->NumItems(); ++I) {
-          TPascalType* T = D::AsType(Ids->TypesList->GetItem(I));
+          TPascalType* T = AsType(Ids->TypesList->GetItem(I));
           if (T != nullptr && T != Forward && T->PasType() == Forward &&
               T->DeclarationBeginsLoc().Module == FModIndex)
             T->SetPasTypeKind(Defined);
@@ -911,7 +902,7 @@ void TCodeParser::ParseTypeDeclaration(TPascalType* Owner) {
           const TRef R = Refs->GetLocation(I);
           if (R.Loc.Module == FModIndex && Ids != nullptr && Ids->TypesList) {
             for (std::int32_t J = 0; J < Ids->TypesList->NumItems(); ++J) {
-              TPascalType* T = D::AsType(Ids->TypesList->GetItem(J));
+              TPascalType* T = AsType(Ids->TypesList->GetItem(J));
               if (T == nullptr || T->DeclarationBeginsLoc() != R.Loc) continue;
               if (T->PasType() == Forward) T->SetPasType(Typ);
               if (T->BaseType() == Forward) {
@@ -943,7 +934,7 @@ void TCodeParser::ParseTypeDeclaration(TPascalType* Owner) {
   // Pointer types declared before their target.
   for (std::int32_t I = FUnknownPointerTypes->GetCount() - 1; I >= 0; --I) {
     if (!SameTextAscii(FUnknownPointerTypes->Get(I), Name)) continue;
-    TPascalType* Ptr = D::AsType(static_cast<TAbsElement*>(FUnknownPointerTypes->GetObject(I)));
+    TPascalType* Ptr = AsType(static_cast<TAbsElement*>(FUnknownPointerTypes->GetObject(I)));
     if (Ptr == nullptr) continue;
     Ptr->SetBaseType(Typ);
     FUnknownPointerTypes->Delete(I);

@@ -1086,24 +1086,6 @@ void TCodeParser::RegisterFreeCall(TAbsBaseElement* Elem) {
   Obj->AddRef(Location(), K, FContext.get());
 }
 
-void TCodeParser::RegisterSetReference(TAbsBaseElement* Elem) {
-  TParserContext& C = *FContext;
-  if (Elem == nullptr) return;
-  if (Elem->NumReads() > 0 && FWithStack->Count() > 0 &&
-      Elem->LastReadLoc().Line == FWithStack->PeekLocation(0).Line &&
-      Elem->LastReadLoc().Module == FWithStack->PeekLocation(0).Module) {
-    // Read as a with item, and written: the write is what counts.
-    Elem->DeleteLastRead();
-    if (Elem->IsAnyVariableKind()) {
-      TKindSet K;
-      K.Include(KD::kfSet);
-      Elem->AddRef(Location(), K, FContext.get());
-    }
-    return;
-  }
-  FRefRegistrator->AddSetRef(Location(), Elem, C.CurrSymbol(), TKindSet{});
-}
-
 // --- Findings of literals -------------------------------------------------------------------
 
 void TCodeParser::RecordBoolCompare() {

@@ -14,6 +14,7 @@
 #include "engine/parser/ObjectHandler.h"
 #include "engine/parser/ParserContext.h"
 #include "engine/parser/SymbolFinder.h"
+#include "engine/symbols/ElementCasts.h"
 #include "engine/symbols/ElementUtils.h"
 #include "engine/symbols/IdList.h"
 #include "engine/symbols/ObjectPools.h"
@@ -36,10 +37,6 @@ using IK = TPascalIdKind;
 
 bool IsStructKind(KT Kind) {
   return Kind == KT::ktClass || Kind == KT::ktObject || Kind == KT::ktRecord;
-}
-
-TPascalType* AsType(TAbsElement* E) {
-  return E != nullptr && E->IsExactlyType() ? static_cast<TPascalType*>(E) : nullptr;
 }
 
 // The current token is a string literal.

@@ -18,6 +18,7 @@
 #include "engine/parser/ParserContext.h"
 #include "engine/parser/RefRegistrator.h"
 #include "engine/parser/SymbolFinder.h"
+#include "engine/symbols/ElementCasts.h"
 #include "engine/symbols/IdList.h"
 #include "engine/symbols/ObjectPools.h"
 #include "engine/symbols/PascalType.h"
@@ -105,7 +106,7 @@ TAbsTypedElement* TCodeParser::ParseTypeSpec(TAbsBaseElement* Elem, bool Flag) {
   const TNestingGuard Nesting(*this);
   TParserContext& C = *FContext;
   C.PushMinorDeclType(TMinorDeclType::dtTypeSpecification);
-  TPascalType* ElemType = D::AsType(Elem);
+  TPascalType* ElemType = AsType(Elem);
   bool Pointer = false;
   TAbsTypedElement* Result = nullptr;
 
@@ -238,8 +239,8 @@ TAbsTypedElement* TCodeParser::ParseTypeSpec(TAbsBaseElement* Elem, bool Flag) {
         if (C.CurrToken() == TToken::toLeftChevron) {
           TAbsBaseElement* G = Found;
           ParseGenericArgs(G);
-          Result = D::AsTyped(G);
-          if (TPascalType* Inst = D::AsType(G)) AssignTypeToPendingIds(Inst);
+          Result = AsTyped(G);
+          if (TPascalType* Inst = AsType(G)) AssignTypeToPendingIds(Inst);
           TToken Next;
           FStatementBuf->PeekNext(Next);
           if (Next == TToken::toSemicolon) ReadNext();
@@ -248,7 +249,7 @@ TAbsTypedElement* TCodeParser::ParseTypeSpec(TAbsBaseElement* Elem, bool Flag) {
           ParseExpression(TExpressionMode::emArgument, nullptr, nullptr, -1);
           ReadNext();
           if (C.CurrToken() == TToken::toDoubleDot) break;
-        } else if (TPascalType* Typ = D::AsType(Result)) {
+        } else if (TPascalType* Typ = AsType(Result)) {
           AssignTypeToPendingIds(Typ);
         }
         const TToken Now = C.CurrToken();
@@ -291,7 +292,7 @@ TAbsTypedElement* TCodeParser::ParseTypeSpec(TAbsBaseElement* Elem, bool Flag) {
       case TToken::toLeftChevron: {
         TAbsBaseElement* G = Result;
         ParseGenericArgs(G);
-        Result = D::AsTyped(G);
+        Result = AsTyped(G);
         ReadNextIfConsumed();
         Leave();
         Complete = true;
@@ -325,13 +326,13 @@ TPascalType* TCodeParser::ParseTypeReference(TPascalKindOfType Kind, bool IsForw
   const std::int32_t Key = C.CurrStringKey();
   const TLoc NameLoc = Location();
   TAbsBaseElement* Found = D::Designator(*this, TypeKinds());
-  if (TPascalType* Typ = D::AsType(Found)) return Typ;
+  if (TPascalType* Typ = AsType(Found)) return Typ;
   if (C.CurrToken() == TToken::toRightChevron) return nullptr;
 
   FUnknownTypeRef->AddLocation(Name, NameLoc);
   bool IsSelf = false;
   TAbsElement* Symbol = Key > 0 ? FSymbolFinder->FindSymbol(Key, IsSelf, FWithStack.get()) : nullptr;
-  TPascalType* Typ = D::AsType(Symbol);
+  TPascalType* Typ = AsType(Symbol);
   if (Symbol != nullptr && Typ == nullptr) return nullptr;
 
   const KT MadeKind = IsForward ? KT::ktClassRef : Kind;
@@ -673,10 +674,10 @@ void TCodeParser::ParseProceduralType(bool IsFunction) {
   for (void* P : Pending) {
     Ids2.Add(P);
     auto* E = static_cast<TAbsBaseElement*>(P);
-    TAbsTypedElement* Typed = D::AsTyped(E);
+    TAbsTypedElement* Typed = AsTyped(E);
     if (Typed == nullptr) continue;
     Typed->SetProcTypeSub(Sub);
-    if (TPascalType* Typ = D::AsType(E)) Sub->SetPasType(Typ);
+    if (TPascalType* Typ = AsType(E)) Sub->SetPasType(Typ);
   }
 }
 
@@ -720,7 +721,7 @@ std::int32_t TCodeParser::ParseGenericParams(TAbsBaseElement* Elem) {
         }
         if (!InConstraint) ++Count;
         TAbsBaseElement* Found = D::Designator(*this, TypeKinds());
-        if (TPascalType* Typ = D::AsType(Found); Typ != nullptr && Elem != nullptr) {
+        if (TPascalType* Typ = AsType(Found); Typ != nullptr && Elem != nullptr) {
           if (InConstraint)
             Elem->ReplaceGenericParam(Typ);
           else
@@ -779,7 +780,7 @@ void TCodeParser::ParseGenericArgs(TAbsBaseElement*& Elem) {
           Ended = true;
           break;
         }
-        Args.push_back(D::AsType(D::Designator(*this, TypeKinds())));
+        Args.push_back(AsType(D::Designator(*this, TypeKinds())));
         const TToken Now = C.CurrToken();
         if (!(Now == TToken::toComma || Now == TToken::toRightChevron ||
               Now == TToken::toLeftChevron || Now == TToken::toColon ||
@@ -791,7 +792,7 @@ void TCodeParser::ParseGenericArgs(TAbsBaseElement*& Elem) {
         // Arguments of the argument before: TList<TPair<K, V>>.
         TAbsBaseElement* Last = Args.empty() ? nullptr : Args.back();
         ParseGenericArgs(Last);
-        if (!Args.empty()) Args.back() = D::AsType(Last);
+        if (!Args.empty()) Args.back() = AsType(Last);
         break;
       }
       case TToken::toColon:
@@ -848,7 +849,7 @@ void TCodeParser::ParseGenericArgs(TAbsBaseElement*& Elem) {
   // An array, pointer or the like of one argument leads to that argument
   // when indexed or dereferenced; a record, object or interface keeps its
   // members behind a dot.
-  if (TAbsTypedElement* Typed = D::AsTyped(Inst);
+  if (TAbsTypedElement* Typed = AsTyped(Inst);
       Typed != nullptr && !IsStructuredOwnerKind(Typed->PasTypeKind(), false) &&
       Args.size() == 1 && Args[0] != nullptr) {
     Typed->SetBaseType(Args[0]);

@@ -13,6 +13,7 @@
 #include "engine/symbols/PascalType.h"
 #include "engine/symbols/Predefined.h"
 #include "engine/symbols/RefList.h"
+#include "engine/symbols/ReportHelpers.h"
 #include "engine/symbols/SrcLoc.h"
 #include "engine/symbols/Subprograms.h"
 #include "engine/symbols/Variables.h"
@@ -679,6 +680,40 @@ void TCaseLabel::DebugDisplay(TStringList& SL, int Indent) const {
     Line(SL, Indent, "CaseListsLow[" + std::to_string(I) + "]=" + ElementName(CaseListsLow[I]));
     Line(SL, Indent, "CaseListsHigh[" + std::to_string(I) + "]=" + ElementName(CaseListsHigh[I]));
   }
+}
+
+namespace {
+
+// The try structures of the run's code structures.
+class TCodeStructuresTryRanges final : public ITryStructureRanges {
+ public:
+  explicit TCodeStructuresTryRanges(const TCodeStructures& S) : FS(S) {}
+  bool GetTryStartStopIndex(TModIndex ModuleIndex, std::int32_t& StartIndex,
+                            std::int32_t& StopIndex) const override {
+    return FS.TryStructures &&
+           FS.GetStartStopIndex(ModuleIndex, TStructureType::stTry, StartIndex, StopIndex);
+  }
+  bool LocInFinallyBranch(std::int32_t Index, TLoc Loc) const override {
+    const TTryStructure* T = At(Index);
+    return T && T->LocInFinallyBranch(Loc);
+  }
+  bool LocInExceptBranch(std::int32_t Index, TLoc Loc) const override {
+    const TTryStructure* T = At(Index);
+    return T && T->LocInExceptBranch(Loc);
+  }
+
+ private:
+  const TTryStructure* At(std::int32_t Index) const {
+    if (!FS.TryStructures || Index < 0 || Index >= FS.TryStructures->Count()) return nullptr;
+    return static_cast<const TTryStructure*>(FS.TryStructures->GetListValue(Index));
+  }
+  const TCodeStructures& FS;
+};
+
+}  // namespace
+
+bool IsExitOrRaiseReportable(TLoc Loc, const TCodeStructures& Structures) {
+  return IsExitOrRaiseReportable(Loc, TCodeStructuresTryRanges(Structures));
 }
 
 }  // namespace korvane

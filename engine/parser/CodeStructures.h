@@ -230,8 +230,6 @@ class TStructure {
   // The structure is an if structure or a descendant of it (a case label).
   bool IsIfOrDescendant() const { return IsIfStructure() || IsCaseLabel(); }
 
-  // The block that holds the structure (the parent block); nil for none.
-  TStrucBlock* GetParentBlock() const { return ParentBlock(); }
   // A debugging listing of the structure and its blocks, each line
   // prefixed with Indent spaces.
   virtual void DebugDisplay(TStringList& SL, int Indent) const;
@@ -594,5 +592,10 @@ bool LocsInSameCondStructure(const TCodeStructures& Structures, const TLoc& Loc1
 // Outer starts strictly before and stops strictly after Inner, in Inner's
 // module.
 bool StructureEnclosesStrictly(const TStructure* Outer, const TStructure* Inner);
+
+// Whether an Exit or raise at Loc deserves a finding (see
+// IsExitOrRaiseReportable of engine/symbols/ReportHelpers.h), over the run's
+// code structures: their try structures and the per-module index of them.
+bool IsExitOrRaiseReportable(TLoc Loc, const TCodeStructures& Structures);
 
 }  // namespace korvane

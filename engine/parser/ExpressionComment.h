@@ -120,7 +120,6 @@ struct TCommentsBag {
   // Takes ownership of Cmt and stores it unless it repeats a stored remark
   // of its kind (then it is freed). A remark of kind ctNone is freed.
   void AddTheComment(std::unique_ptr<TExprComment> Cmt) const;
-  void AddTheComment(TExprComment* Cmt) const { AddTheComment(std::unique_ptr<TExprComment>(Cmt)); }
   // The number of remarks of a kind; 0 for ctNone.
   std::int32_t Count(TExprCommentType Typ) const;
   // The remarks of a kind in the module of both bounds, on a line from

@@ -199,11 +199,6 @@ std::int32_t TExprManager::NumCommentsByType(TExprCommentType Typ) const {
   return FCommentsBag.Count(Typ);
 }
 
-std::int32_t TExprManager::NumCommentsByTypeAndLoc(TExprCommentType Typ, TLoc LocStart,
-                                                   TLoc LocStop) const {
-  return FCommentsBag.CountByLoc(Typ, LocStart, LocStop);
-}
-
 void TExprManager::UpdateProgress(std::string_view Caption) {
   std::lock_guard<std::mutex> Guard(FProgressLock);
   RunUpdateCaption(Caption, std::string_view());

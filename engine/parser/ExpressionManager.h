@@ -174,7 +174,6 @@ class TExprManager {
   // outside them.
   TBaseExpression* GetExpressionForStructure(const TStructure* Struct) const;
   std::int32_t NumCommentsByType(TExprCommentType Typ) const;
-  std::int32_t NumCommentsByTypeAndLoc(TExprCommentType Typ, TLoc LocStart, TLoc LocStop) const;
 
   // Properties.
   IAutoStringList AddedStrings() const { return FAddedStrings; }

@@ -8,6 +8,7 @@
 #include "engine/parser/ExpressionManager.h"
 #include "engine/parser/ParserContext.h"
 #include "engine/symbols/Element.h"
+#include "engine/symbols/ElementCasts.h"
 #include "engine/symbols/PascalType.h"
 #include "engine/symbols/RefList.h"
 
@@ -20,18 +21,6 @@ bool IsContinuation(TExprType Previous, TExprType Next) {
   return (Next == X::exIndex && Previous == X::exIndex) ||
          (Next == X::exArrayLowDeclaration && Previous == X::exArrayHighDeclaration) ||
          (Next == X::exToCondition && Previous == X::exAssignmentForLoop);
-}
-
-TAbsTypedElement* AsTyped(TAbsBaseElement* E) {
-  return E != nullptr && E->IsA(TElementClass::ecAbsTypedElement)
-             ? static_cast<TAbsTypedElement*>(E)
-             : nullptr;
-}
-
-TAbsBaseElement* AsBase(TAbsElement* E) {
-  return E != nullptr && E->IsA(TElementClass::ecAbsBaseElement)
-             ? static_cast<TAbsBaseElement*>(E)
-             : nullptr;
 }
 
 }  // namespace

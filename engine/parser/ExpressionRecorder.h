@@ -54,7 +54,6 @@ class TExprRecorder {
   bool IsRecording() const { return FIsRecording; }
   bool SkipRecording() const { return FSkipRecording; }
   TBaseExpression* LastExpression() const { return FLastExpression; }
-  void SetLastExpression(TBaseExpression* Value) { FLastExpression = Value; }
   std::uint32_t LastExpressionIndex() const { return FLastExpressionIndex; }
   TAbsBaseElement* ResolvedObj() const { return FResolvedObj; }
   std::int32_t ResolvedObjRefIndex() const { return FResolvedObjRefIndex; }

@@ -165,20 +165,8 @@ TOverloadCall* TOverloadCallsStack::Push(std::unique_ptr<TOverloadCall> Call) {
   return FItems.back().get();
 }
 
-std::unique_ptr<TOverloadCall> TOverloadCallsStack::Pop() {
-  if (FItems.empty()) return nullptr;
-  std::unique_ptr<TOverloadCall> C = std::move(FItems.back());
-  FItems.pop_back();
-  return C;
-}
-
 TOverloadCall* TOverloadCallsStack::Top() const {
   return FItems.empty() ? nullptr : FItems.back().get();
-}
-
-TOverloadCall* TOverloadCallsStack::Item(std::int32_t Index) const {
-  if (Index < 0 || Index >= Count()) return nullptr;
-  return FItems[static_cast<std::size_t>(Index)].get();
 }
 
 void TOverloadCallsStack::Clear() {

@@ -129,14 +129,10 @@ class TOverloadCallsStack {
 
   // Pushes a record and returns it.
   TOverloadCall* Push(std::unique_ptr<TOverloadCall> Call);
-  // Takes the top record off the stack; nil when empty.
-  std::unique_ptr<TOverloadCall> Pop();
   // The top record; nil when empty.
   TOverloadCall* Top() const;
   std::int32_t Count() const { return static_cast<std::int32_t>(FItems.size()); }
   bool Empty() const { return FItems.empty(); }
-  // The record at Index counted from the bottom; nil outside the stack.
-  TOverloadCall* Item(std::int32_t Index) const;
   // Frees every record.
   void Clear();
 

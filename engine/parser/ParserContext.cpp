@@ -343,10 +343,6 @@ void TParserContext::SetLastAssigned(TAbsBaseElement* Value) {
 
 TBaseExpression* TParserContext::LastExpression() const { return FExprRecorder->LastExpression(); }
 
-void TParserContext::SetLastExpression(TBaseExpression* Value) {
-  FExprRecorder->SetLastExpression(Value);
-}
-
 // --- Statements ------------------------------------------------------------------
 
 void TParserContext::NewStatement(TMajorCodeType AMajorCodeType) {
@@ -611,10 +607,6 @@ void TParserContext::MoveTo(std::int32_t Idx) {
 
 std::int32_t TParserContext::NumCallParams() const {
   return FStatBuf != nullptr ? FStatBuf->GetNumCallParams() : 0;
-}
-
-TCodeKind TParserContext::PeekNextKeywordNoFill() const {
-  return FStatBuf != nullptr ? FStatBuf->PeekNextKeywordNoFill() : TCodeKind::sNone;
 }
 
 TToken TParserContext::PeekNextTokenNoFill(std::string& Symbol, std::int32_t NumAhead) const {

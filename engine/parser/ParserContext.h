@@ -213,7 +213,6 @@ class TParserContext : public TSubprogContext, public TLabelContext {
   const TQuorList& PendingIds() const { return FPendingIds; }
   // The expression recorder's last expression.
   TBaseExpression* LastExpression() const;
-  void SetLastExpression(TBaseExpression* Value);
 
   TAbstractParser* Parser() const { return FParser; }
   TStatementBuf* StatBuf() const { return FStatBuf; }
@@ -309,12 +308,10 @@ class TParserContext : public TSubprogContext, public TLabelContext {
   void ClearSteerStack(bool KeepWithBlock) { FSteerStack.Clear(KeepWithBlock); }
   // Replaces the top item by (P, puNone) (pushes on an empty stack).
   void ChangeCurrSteerType(TPascalType* P);
-  void SetCurrSteerType(TPascalType* P) { ChangeCurrSteerType(P); }
   // The top type; nil when the stack is empty.
   TPascalType* CurrSteerType() const;
   // The top purpose (meant for a stack with items; puNone when empty).
   TPurpose CurrSteerTypePurpose() const { return FSteerStack.PeekPurpose(); }
-  TPascalType* PeekSteerType() const { return CurrSteerType(); }
   TPurpose PeekSteerPurpose() const;
   bool AnySteerType() const { return FSteerStack.AnyItems(); }
   TSteerTypeStack& SteerStack() { return FSteerStack; }
@@ -401,7 +398,6 @@ class TParserContext : public TSubprogContext, public TLabelContext {
   bool InAssignmentRight() const;
   void MoveTo(std::int32_t Idx);
   std::int32_t NumCallParams() const;
-  TCodeKind PeekNextKeywordNoFill() const;
   // Kind and text of the token NumAhead after the current one (0 = the
   // next); toNone beyond the loaded statement.
   TToken PeekNextTokenNoFill(std::string& Symbol, std::int32_t NumAhead) const;

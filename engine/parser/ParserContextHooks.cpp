@@ -15,6 +15,7 @@
 #include "engine/parser/ParserContext.h"
 #include "engine/parser/ParserStacks.h"
 #include "engine/symbols/Element.h"
+#include "engine/symbols/ElementCasts.h"
 #include "engine/symbols/ElementUtils.h"
 #include "engine/symbols/PascalType.h"
 #include "engine/symbols/Predefined.h"
@@ -29,22 +30,6 @@ namespace {
 using EC = TElementClass;
 using KT = TPascalKindOfType;
 using M = TMinorCodeType;
-
-TPascalType* AsType(const TAbsElement* E) {
-  return (E && E->IsA(EC::ecPascalType))
-             ? const_cast<TPascalType*>(static_cast<const TPascalType*>(E))
-             : nullptr;
-}
-TAbsTypedElement* AsTyped(const TAbsElement* E) {
-  return (E && E->IsA(EC::ecAbsTypedElement))
-             ? const_cast<TAbsTypedElement*>(static_cast<const TAbsTypedElement*>(E))
-             : nullptr;
-}
-TAbsPascalVariable* AsVariable(const TAbsElement* E) {
-  return (E && E->IsA(EC::ecAbsPascalVariable))
-             ? const_cast<TAbsPascalVariable*>(static_cast<const TAbsPascalVariable*>(E))
-             : nullptr;
-}
 
 KT KindOf(const TAbsElement* E) {
   const TAbsTypedElement* T = AsTyped(E);

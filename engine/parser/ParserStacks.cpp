@@ -95,14 +95,6 @@ TLoc TWithStack::PeekLocation(std::int32_t Index) const {
   return Valid(FromBottom) ? FLocations[static_cast<std::size_t>(FromBottom)] : UndefinedLoc;
 }
 
-std::int32_t TWithStack::PeekID(std::int32_t Index) const {
-  return Valid(Index) ? FIDs[static_cast<std::size_t>(Index)] : 0;
-}
-
-std::int32_t TWithStack::PeekMultiID(std::int32_t Index) const {
-  return Valid(Index) ? FMultiIDs[static_cast<std::size_t>(Index)] : 0;
-}
-
 bool TWithStack::HasItem(const TAbsBaseElement* Item) const {
   for (std::int32_t i = 0; i < FCount; ++i)
     if (FItems[static_cast<std::size_t>(i)] == Item) return true;
@@ -134,18 +126,6 @@ const char* MinorCodeTypeName(TMinorCodeType Typ) {
       "mtWithHeader",     "mtWithBlock"};
   const auto I = static_cast<int>(Typ);
   return I >= 0 && I < MinorCodeTypeCount ? Names[I] : "?";
-}
-
-const char* MinorDeclTypeName(TMinorDeclType Typ) {
-  static const char* const Names[MinorDeclTypeCount] = {
-      "dtUnknown",          "dtAncestorList",     "dtClassMemberDeclaration",
-      "dtConstDeclaration", "dtForLoopHeader",    "dtParameterBlock",
-      "dtPropImplements",   "dtPropDeclaration",  "dtPropRead",
-      "dtPropStored",       "dtPropWrite",        "dtResourceString",
-      "dtThreadVarDeclaration", "dtTypedConstDeclaration", "dtTypeDeclaration",
-      "dtTypeSpecification"};
-  const auto I = static_cast<int>(Typ);
-  return I >= 0 && I < MinorDeclTypeCount ? Names[I] : "?";
 }
 
 // --- TMinorCodeTypeStack ---------------------------------------------------------------

@@ -72,11 +72,6 @@ class TWithStack {
   TAbsBaseElement* GetFirstClassObj() const;
   std::int32_t Count() const { return FCount; }
 
-  // The with number and header item counter of the entry Index counted from
-  // the bottom (0 outside the used entries).
-  std::int32_t PeekID(std::int32_t Index) const;
-  std::int32_t PeekMultiID(std::int32_t Index) const;
-
  private:
   bool Valid(std::int32_t Index) const { return Index >= 0 && Index < FCount; }
 
@@ -190,8 +185,6 @@ enum class TMinorDeclType : std::uint8_t {
   dtTypeSpecification,  // 15
 };
 inline constexpr int MinorDeclTypeCount = 16;
-
-const char* MinorDeclTypeName(TMinorDeclType Typ);
 
 class TMinorDeclTypeStack {
  public:

@@ -9,6 +9,7 @@
 #include "engine/parser/ParserContext.h"
 #include "engine/parser/ParserRun.h"
 #include "engine/symbols/Element.h"
+#include "engine/symbols/ElementCasts.h"
 #include "engine/symbols/ElementUtils.h"
 #include "engine/symbols/IdList.h"
 #include "engine/symbols/PascalType.h"
@@ -25,28 +26,6 @@ namespace {
 using EC = TElementClass;
 using EF = TElementFlags;
 using KT = TPascalKindOfType;
-
-// Checked conversions: nil for an element of another class.
-TPascalType* AsType(const TAbsElement* E) {
-  return (E && E->IsA(EC::ecPascalType))
-             ? const_cast<TPascalType*>(static_cast<const TPascalType*>(E))
-             : nullptr;
-}
-TAbsBaseElement* AsBase(const TAbsElement* E) {
-  return (E && E->IsA(EC::ecAbsBaseElement))
-             ? const_cast<TAbsBaseElement*>(static_cast<const TAbsBaseElement*>(E))
-             : nullptr;
-}
-TAbsSubprog* AsSubprog(const TAbsElement* E) {
-  return (E && E->IsA(EC::ecAbsSubprog))
-             ? const_cast<TAbsSubprog*>(static_cast<const TAbsSubprog*>(E))
-             : nullptr;
-}
-TAbsPascalVariable* AsVariable(const TAbsElement* E) {
-  return (E && E->IsA(EC::ecAbsPascalVariable))
-             ? const_cast<TAbsPascalVariable*>(static_cast<const TAbsPascalVariable*>(E))
-             : nullptr;
-}
 
 bool IsLocal(const TAbsElement* E) { return E && E->HasFlag(EF::efLocal_Scope); }
 bool IsInterfaced(const TAbsElement* E) { return E && E->HasFlag(EF::efInterfaced_Scope); }

@@ -492,17 +492,6 @@ TPascalFunction* AddPredefinedFunction(std::string_view Name,
   return DoAddFunction(Name, TRecordParams{Params}, ResultTypeName, Directives, Intrinsic);
 }
 
-TPascalFunction* AddIntrinsicFunction(std::string_view Name,
-                                      std::span<const std::string_view> ParamNames,
-                                      std::span<const TElementFlags> Kinds,
-                                      std::span<const std::string_view> TypeNames,
-                                      std::span<const bool> Defaults,
-                                      std::string_view ResultTypeName,
-                                      const TDirectiveSet& Directives) {
-  return AddPredefinedFunction(Name, ParamNames, Kinds, TypeNames, Defaults, ResultTypeName,
-                               Directives, true);
-}
-
 TPascalProcedure* AddPredefinedProcedure(std::string_view Name,
                                          std::span<const std::string_view> /*ParamNames*/,
                                          std::span<const TElementFlags> Kinds,
@@ -582,17 +571,6 @@ void AddPredefinedField(std::string_view Name, std::string_view TypeName, TPasca
   F->SetPasTypeKind(Kind);
   F->SetOwner(Owner);
   if (Owner != nullptr) Owner->SetHasField(true);
-}
-
-TAbsSubprog* AddPredefinedMethod(TPascalIdKind IdKind, std::string_view Name, TPascalType* Owner,
-                                 std::span<const std::string_view> /*ParamNames*/,
-                                 std::span<const TElementFlags> Kinds,
-                                 std::span<const std::string_view> TypeNames,
-                                 std::span<const bool> Defaults, TElementFlags ClassScope,
-                                 bool ClassMethod, const TDirectiveSet& Directives,
-                                 std::string_view ResultTypeName) {
-  return DoAddMethod(IdKind, Name, Owner, TParallelParams{Kinds, TypeNames, Defaults}, ClassScope,
-                     ClassMethod, Directives, ResultTypeName);
 }
 
 TAbsSubprog* AddPredefinedMethod(TPascalIdKind IdKind, std::string_view Name, TPascalType* Owner,

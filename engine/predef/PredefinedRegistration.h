@@ -132,13 +132,6 @@ TPascalFunction* AddPredefinedFunction(std::string_view Name,
                                        std::span<const TPredefinedParam> Params,
                                        std::string_view ResultTypeName,
                                        const TDirectiveSet& Directives, bool Intrinsic);
-TPascalFunction* AddIntrinsicFunction(std::string_view Name,
-                                      std::span<const std::string_view> ParamNames,
-                                      std::span<const TElementFlags> Kinds,
-                                      std::span<const std::string_view> TypeNames,
-                                      std::span<const bool> Defaults,
-                                      std::string_view ResultTypeName,
-                                      const TDirectiveSet& Directives);
 // As AddPredefinedFunction without a result: a TPascalProcedure in
 // ProcsList.
 TPascalProcedure* AddPredefinedProcedure(std::string_view Name,
@@ -191,13 +184,6 @@ void AddPredefinedField(std::string_view Name, std::string_view TypeName, TPasca
 // directives, the resolved ResultTypeName of a function or operator, and
 // last Owner. Methods enter no name-key slot. Any other IdKind creates
 // nothing and gives nil.
-TAbsSubprog* AddPredefinedMethod(TPascalIdKind IdKind, std::string_view Name, TPascalType* Owner,
-                                 std::span<const std::string_view> ParamNames,
-                                 std::span<const TElementFlags> Kinds,
-                                 std::span<const std::string_view> TypeNames,
-                                 std::span<const bool> Defaults, TElementFlags ClassScope,
-                                 bool ClassMethod, const TDirectiveSet& Directives,
-                                 std::string_view ResultTypeName);
 TAbsSubprog* AddPredefinedMethod(TPascalIdKind IdKind, std::string_view Name, TPascalType* Owner,
                                  std::span<const TPredefinedParam> Params,
                                  TElementFlags ClassScope, bool ClassMethod,

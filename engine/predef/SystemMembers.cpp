@@ -150,6 +150,4 @@ TDeclareSystemProc SystemMemberOf(TCompilerVersion Compiler) {
 
 void EnableSystemMembers(bool Enabled) { GMembersEnabled = Enabled; }
 
-bool SystemMembersEnabled() { return GMembersEnabled; }
-
 }  // namespace korvane

@@ -43,6 +43,5 @@ TDeclareSystemProc SystemMemberOf(TCompilerVersion Compiler);
 // unless switched off): tests of what the registration entry does before
 // the member switch them off around the entry.
 void EnableSystemMembers(bool Enabled);
-bool SystemMembersEnabled();
 
 }  // namespace korvane

@@ -58,12 +58,6 @@ class TBinaryReader {
  public:
   explicit TBinaryReader(std::string_view Bytes) : FBytes(Bytes) {}
 
-  std::size_t Pos() const { return FPos; }
-  void Skip(std::size_t N) {
-    Need(N);
-    FPos += N;
-  }
-
   std::uint8_t PeekByte() const {
     Need(1);
     return static_cast<std::uint8_t>(FBytes[FPos]);

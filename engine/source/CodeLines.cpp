@@ -104,15 +104,6 @@ void TCodeLines::FixLineInfo(std::int32_t FileIndex) {
   }
 }
 
-void TCodeLines::LoadFromStream(std::istream& St) {
-  TStringList sl;
-  sl.SetCapacity(1024);
-  sl.LoadFromStream(St);
-  if (!FEncoding) FEncoding = sl.GetEncoding();
-  const std::int32_t base = FCount;
-  for (std::int32_t i = 0; i < sl.GetCount(); ++i) AddLine(sl.Get(i), 0, base + i, 0);
-}
-
 void TCodeLines::LoadFromText(std::string_view Text, TextEncoding Encoding) {
   if (!FEncoding) FEncoding = Encoding;
   const std::int32_t base = FCount;

@@ -154,12 +154,9 @@ class TCodeLines {
   // Every line's file index becomes FileIndex and its line index its own
   // position (form lines).
   void FixLineInfo(std::int32_t FileIndex);
-  // Appends the lines of a text stream (encoding from its byte-order mark,
-  // else UTF-8 when valid, else ANSI) with file index 0, line index = their
-  // position and indent 0; the lines take the stream's encoding when they
-  // have none yet.
-  void LoadFromStream(std::istream& St);
-  // The same for text already decoded to UTF-8, written in Encoding.
+  // Appends the lines of text already decoded to UTF-8, written in
+  // Encoding, with file index 0, line index = their position and indent 0;
+  // the lines take that encoding when they have none yet.
   void LoadFromText(std::string_view Text, TextEncoding Encoding);
   // Writes every line followed by CR LF in Encoding (UTF-8 when none is
   // set), without a byte-order mark: UTF-8 bytes, or ANSI bytes for a

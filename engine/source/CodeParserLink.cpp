@@ -15,8 +15,6 @@ TCodeParserFactory& Factory() {
 
 void SetCodeParserFactory(TCodeParserFactory AFactory) { Factory() = std::move(AFactory); }
 
-bool HasCodeParserFactory() { return static_cast<bool>(Factory()); }
-
 std::unique_ptr<ICodeParser> CreateCodeParser(const TCodeParserArgs& Args) {
   const TCodeParserFactory& F = Factory();
   std::unique_ptr<ICodeParser> Parser = F ? F(Args) : nullptr;

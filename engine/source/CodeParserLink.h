@@ -115,7 +115,6 @@ using TCodeParserFactory = std::function<std::unique_ptr<ICodeParser>(const TCod
 // Installs the factory that makes the code parser of every new module (an
 // empty one removes it). Set once per process, before a run, by the parser.
 void SetCodeParserFactory(TCodeParserFactory Factory);
-bool HasCodeParserFactory();
 // A new parser from the installed factory. Raises EKorvaneError "No code
 // parser is installed" without one, and when the factory makes none.
 std::unique_ptr<ICodeParser> CreateCodeParser(const TCodeParserArgs& Args);

@@ -66,10 +66,6 @@ bool GetBuiltInIdeMacro(std::string_view Name, TCompilerVersion Compiler, std::s
 // regard to case, then the process environment, then the built-in macros.
 bool GetIdeVariable(std::string_view Name, std::string& Value, TCompilerVersion Compiler,
                     const TStringList& VarList);
-inline bool GetIdeVariable(std::string_view Name, std::string& Value, TCompilerVersion Compiler,
-                           const IAutoStringList& VarList) {
-  return GetIdeVariable(Name, Value, Compiler, VarList->GetSL());
-}
 
 // Replaces every reference $(NAME) of Text whose variable is found
 // (GetIdeVariable) by its value, matching the reference without regard to
@@ -100,9 +96,6 @@ std::string GetIdeEnvironmentScriptPath(TCompilerVersion Compiler);
 // LoadIdeEnvironmentScript of the IDE's script; VarList is emptied first and
 // stays empty when there is no script.
 bool ReadIdeEnvironmentScript(TCompilerVersion Compiler, TStringList& VarList);
-inline bool ReadIdeEnvironmentScript(TCompilerVersion Compiler, const IAutoStringList& VarList) {
-  return ReadIdeEnvironmentScript(Compiler, VarList->GetSL());
-}
 
 // The IDE's library key of the compiler: the IDE key + "\Library" (".NET"
 // compilers of Delphi 2005 to 2007 "\Library .NET"; Delphi 2 to 5 below

@@ -291,10 +291,6 @@ int ReservedWordCount(TReservedWordLevel Level) {
   return Tables().Level[static_cast<int>(Level)].Count();
 }
 
-TCodeKind GetReservedWordKindOfLevel(TReservedWordLevel Level, std::string_view Ident) {
-  return Tables().Level[static_cast<int>(Level)].Find(Ident);
-}
-
 void SelectReservedWordMatcher(TCompilerVersion Compiler) {
   const int v = static_cast<int>(Compiler);
   if (v < CompilerVersionCount) {

@@ -164,10 +164,6 @@ TReservedWordLevel ReservedWordLevelOf(TCompilerVersion Compiler);
 // Number of reserved words of a level (52, 62, 64 and 65).
 int ReservedWordCount(TReservedWordLevel Level);
 
-// The reserved word's code in the table of a level, whatever table is
-// active; sNone when the identifier is not reserved there.
-TCodeKind GetReservedWordKindOfLevel(TReservedWordLevel Level, std::string_view Ident);
-
 // Installs the reserved-word table of the compiler's level (a value beyond
 // the last compiler leaves the table as it was) and refills the directive
 // dictionary with the directive words that compiler knows. Called once per

@@ -158,18 +158,8 @@ class TSourceModule final : public ISourceModuleEntry {
   const std::string& GetSourceLine(TExpandedLine Line) const {
     return FCodeLines.GetSourceLine(Line);
   }
-  const std::string& Loc2SourceLine(TLoc Loc) const { return GetSourceLine(Loc.Line); }
   // The 1-based line in the file that holds the expanded line.
   TRealLine Line2RealLine(TExpandedLine Line) const { return FCodeLines.GetLineIndex(Line) + 1; }
-  TRealLine GetLoc2RealLine(TLoc Loc) const { return Line2RealLine(Loc.Line); }
-  // The expanded line of the main file's 1-based line; -1 when removed.
-  TExpandedLine Line2ExpandedLine(TRealLine RealLine) const {
-    return FCodeLines.IndexOf(0, RealLine - 1);
-  }
-  bool ReportSectionIsSuppressed(TExpandedLine Line, TBrvReport Report,
-                                 std::int64_t Section) const {
-    return FCodeLines.ReportSectionIsSuppressed(Line, Report, Section);
-  }
 
   // --- ISourceModuleEntry ------------------------------------------------------
   TSourceModule* GetSourceModule() override { return this; }

@@ -31,10 +31,6 @@ inline void SplitNameValueList(std::string_view Text, const IAutoStringList& Nam
 // does not have (or a module not in the run) ends the walk quietly.
 void AddModuleLinesToList(TStringList& List, TModIndex Module, TExpandedLine FromLine,
                           TExpandedLine ToLine);
-inline void AddModuleLinesToList(const IAutoStringList& List, TModIndex Module,
-                                 TExpandedLine FromLine, TExpandedLine ToLine) {
-  AddModuleLinesToList(List->GetSL(), Module, FromLine, ToLine);
-}
 
 // The source around a location: "..." and CR LF, then for each expanded
 // line from Loc.Line - 10 (not below 0) to Loc.Line its real line number,

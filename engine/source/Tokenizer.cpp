@@ -77,20 +77,7 @@ inline const char* SkipSeparators(const char* P, std::uint8_t DigitClass) {
 // A restart of the scan (a number discarded because a letter follows it).
 constexpr auto kRestart = static_cast<TToken>(0xFF);
 
-constexpr std::array<std::string_view, 29> kTokenNames = {
-    "toNone",       "toEndOfFile",   "toSymbol",     "toAnsiString",  "toUnicodeString",
-    "toInteger",    "toFloat",       "toComment",    "toColon",       "toEquals",
-    "toLeftPar",    "toRightPar",    "toLeftBrack",  "toRightBrack",  "toAssignment",
-    "toCaret",      "toSemicolon",   "toDoubleDot",  "toComma",       "toSlashComment",
-    "toBackslash",  "toDot",         "toDiv",        "toMultiply",    "toPlus",
-    "toMinus",      "toLeftChevron", "toRightChevron", "toAt"};
-
 }  // namespace
-
-std::string_view TokenName(TToken Token) {
-  auto i = static_cast<std::size_t>(Token);
-  return i < kTokenNames.size() ? kTokenNames[i] : std::string_view{};
-}
 
 TAnsiTokenizer::TAnsiTokenizer(TCompilerVersion Compiler) : TAnsiTokenizer(Compiler, false) {}
 

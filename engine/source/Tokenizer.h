@@ -76,9 +76,6 @@ constexpr bool IsBinaryOperatorToken(TToken T) {
 }
 static_assert(sizeof(TToken) == 1);
 
-// The enumeration name of a token kind ("toSymbol"); for messages and tests.
-std::string_view TokenName(TToken Token);
-
 class TAnsiTokenizer {
  public:
   static constexpr std::size_t kBufferSize = 65536;

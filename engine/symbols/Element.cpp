@@ -6,6 +6,7 @@
 
 #include "engine/core/StringTable.h"
 #include "engine/core/Utf16.h"
+#include "engine/symbols/ElementCasts.h"
 #include "engine/symbols/PascalType.h"
 #include "engine/symbols/SymbolRun.h"
 
@@ -108,10 +109,6 @@ std::string_view TextBeforeLessThan(std::string_view S) {
 // could lead back to the element itself; past this depth a name reads "?".
 constexpr int kMaxNameDepth = 16;
 thread_local int GNameDepth = 0;
-
-const TAbsBaseElement* AsBase(const TAbsElement* E) {
-  return (E && E->IsA(EC::ecAbsBaseElement)) ? static_cast<const TAbsBaseElement*>(E) : nullptr;
-}
 
 }  // namespace
 

@@ -516,10 +516,8 @@ class TAbsBaseElement : public TAbsElement {
   void SetScope(TElementFlags Value) { SetFlagGroup(TElementFlagGroup::fgScope, Value); }
   std::string ScopeStr() const { return ScopeToStr(Scope()); }
   TElementFlags ClassScope() const { return FlagGroup(TElementFlagGroup::fgClassScope); }
-  TElementFlags GetClassScope() const { return ClassScope(); }
   void SetClassScope(TElementFlags Value) { SetFlagGroup(TElementFlagGroup::fgClassScope, Value); }
   std::string ClassScopeStr() const { return ClassScopeToStr(ClassScope()); }
-  std::string GetClassScopeStr() const { return ClassScopeStr(); }
   // For a local element the end of its subprogram's code; otherwise line
   // 999999 of the declaration module.
   TLoc ScopeEnds() const;

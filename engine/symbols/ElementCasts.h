@@ -29,6 +29,7 @@ KORVANE_ELEMENT_CAST(AsTyped, TAbsTypedElement, ecAbsTypedElement)
 KORVANE_ELEMENT_CAST(AsType, TPascalType, ecPascalType)
 KORVANE_ELEMENT_CAST(AsVariable, TAbsPascalVariable, ecAbsPascalVariable)
 KORVANE_ELEMENT_CAST(AsProperty, TPascalProperty, ecPascalProperty)
+KORVANE_ELEMENT_CAST(AsParameter, TPascalParameter, ecPascalParameter)
 KORVANE_ELEMENT_CAST(AsSubprog, TAbsSubprog, ecAbsSubprog)
 KORVANE_ELEMENT_CAST(AsFunction, TPascalFunction, ecPascalFunction)
 

@@ -7,6 +7,7 @@
 
 #include "engine/core/AutoStringList.h"
 #include "engine/symbols/Element.h"
+#include "engine/symbols/ElementCasts.h"
 #include "engine/symbols/IdList.h"
 #include "engine/symbols/PascalType.h"
 #include "engine/symbols/SrcLoc.h"
@@ -22,10 +23,6 @@ namespace {
 using EC = TElementClass;
 using EF = TElementFlags;
 using D = TDirective;
-
-const TAbsBaseElement* AsBase(const TAbsElement* E) {
-  return (E && E->IsA(EC::ecAbsBaseElement)) ? static_cast<const TAbsBaseElement*>(E) : nullptr;
-}
 
 bool IsModuleBlockOrDescendant(const TAbsElement* E) { return E->IsA(EC::ecModuleBlock); }
 

@@ -1,6 +1,7 @@
 // The routines of ElementUtils.h that need no more of subprograms than
 // their identity; those that read parameter lists, result variables and
 // reference lists of subprograms are in SubprogUtils.cpp.
+#include "engine/symbols/ElementCasts.h"
 #include "engine/symbols/ElementUtils.h"
 
 #include <algorithm>
@@ -24,17 +25,9 @@ using KT = TPascalKindOfType;
 
 TSubCodeRangesFunc GSubCodeRanges = nullptr;
 
-const TAbsBaseElement* AsBase(const TAbsElement* E) {
-  return (E && E->IsA(EC::ecAbsBaseElement)) ? static_cast<const TAbsBaseElement*>(E) : nullptr;
-}
-
 const TAbsElement* OwnerOf(const TAbsElement* E) {
   const TAbsBaseElement* B = AsBase(E);
   return B ? B->Owner() : nullptr;
-}
-
-const TPascalType* AsType(const TAbsElement* E) {
-  return (E && E->IsA(EC::ecPascalType)) ? static_cast<const TPascalType*>(E) : nullptr;
 }
 
 bool IsClassOrObjectType(const TAbsElement* E) {

@@ -53,8 +53,6 @@ void TAbsSubprog::IncNumLocalSubprogs() {
   if (FNumLocalSubprogs < std::numeric_limits<std::uint32_t>::max()) ++FNumLocalSubprogs;
 }
 
-TQuorList& TAbsSubprog::Calls() { return *EnsureList(FCalls); }
-
 TQuorList& TAbsSubprog::CalledBy() { return *EnsureList(FCalledBy); }
 
 void TAbsSubprog::AddCall(TAbsSubprog* Sub) { AddUniqueTo(FCalls, Sub); }

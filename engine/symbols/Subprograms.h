@@ -108,10 +108,9 @@ class TAbsSubprog : public TAbsBaseElement {
 
   // Call graph.
 
-  // The subprograms this one calls / that call this one. The list is
-  // created on first use (capacity 8); the const forms answer nil until
-  // then.
-  TQuorList& Calls();
+  // The subprograms this one calls / that call this one. CalledBy creates
+  // its list on first use (capacity 8); the const forms answer nil until
+  // the list exists.
   TQuorList& CalledBy();
   const TQuorList* CallsList() const { return FCalls.get(); }
   const TQuorList* CalledByList() const { return FCalledBy.get(); }

@@ -323,11 +323,6 @@ std::string ToHostPath(std::string_view path) {
   return NormalizeSlashPath(s);
 }
 
-bool IsHostAbsolutePath(std::string_view path) {
-  std::string host = ToHostPath(path);
-  return !host.empty() && host.front() == '/';
-}
-
 std::string FindHostFile(std::string_view path, std::string_view baseFolder) {
   return FindEntry(path, baseFolder, Want::File);
 }

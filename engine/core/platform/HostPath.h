@@ -28,9 +28,6 @@ void ResetDriveMap();
 // separator is kept; the empty text stays empty.
 std::string ToHostPath(std::string_view path);
 
-// True when the path (after ToHostPath) is absolute on the host.
-bool IsHostAbsolutePath(std::string_view path);
-
 // The host path of an existing file (FindHostFile), directory
 // (FindHostDirectory) or either (FindHostEntry), found as described above;
 // empty when there is none. A relative path is taken relative to baseFolder

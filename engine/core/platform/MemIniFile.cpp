@@ -158,37 +158,6 @@ void TMemIniFile::DeleteKey(std::string_view section, std::string_view ident) {
   }
 }
 
-bool TMemIniFile::SectionExists(std::string_view section) const {
-  return FindSection(section) != nullptr;
-}
-
-bool TMemIniFile::ValueExists(std::string_view section, std::string_view ident) const {
-  const Section* s = FindSection(section);
-  return s && FindEntry(*s, ident);
-}
-
-std::vector<std::string> TMemIniFile::ReadSections() const {
-  std::vector<std::string> names;
-  for (const auto& s : FSections) names.push_back(s.Name);
-  return names;
-}
-
-std::vector<std::string> TMemIniFile::ReadSection(std::string_view section) const {
-  std::vector<std::string> names;
-  if (const Section* s = FindSection(section))
-    for (const auto& l : s->Lines)
-      if (l.IsEntry) names.push_back(l.Name);
-  return names;
-}
-
-std::vector<std::string> TMemIniFile::ReadSectionValues(std::string_view section) const {
-  std::vector<std::string> lines;
-  if (const Section* s = FindSection(section))
-    for (const auto& l : s->Lines)
-      if (l.IsEntry) lines.push_back(l.Name + "=" + l.Value);
-  return lines;
-}
-
 std::vector<std::string> TMemIniFile::GetStrings() const {
   std::vector<std::string> out = FPreamble;
   for (const auto& s : FSections) {

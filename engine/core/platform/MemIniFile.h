@@ -50,14 +50,6 @@ class TMemIniFile {
   virtual void EraseSection(std::string_view section);
   virtual void DeleteKey(std::string_view section, std::string_view ident);
 
-  bool SectionExists(std::string_view section) const;
-  bool ValueExists(std::string_view section, std::string_view ident) const;
-  std::vector<std::string> ReadSections() const;
-  // The key names of a section, in file order.
-  std::vector<std::string> ReadSection(std::string_view section) const;
-  // The "name=value" lines of a section, in file order.
-  std::vector<std::string> ReadSectionValues(std::string_view section) const;
-
   // The lines of the file as UpdateFile writes them.
   std::vector<std::string> GetStrings() const;
   // Replaces the content by the one the lines describe.
