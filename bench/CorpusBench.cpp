@@ -1,13 +1,18 @@
 // Whole analysis runs over the corpus of real Delphi projects: every
-// program (.dpr) and package (.dpk) of the corpus is analysed in-process,
-// as the engine library does for a host, with every check selected, for
-// Delphi 12 (Win32). For each project it reports the lines the parser read
-// (the count of the "===Parsed" line), the lines per second of the whole
-// run (parsing, completion and reports), the peak resident memory of the
-// run and how the run ended. BM_AnalyzeCorpusTotal runs all of them and
-// reports the totals, once with the per-module expression pass on one
-// worker (workers:1, the whole analysis on one core) and once with the
-// machine's default number of workers (workers:0).
+// program (.dpr) and package (.dpk) of the corpus is analysed as the engine
+// library does for a host, with every check selected, for Delphi 12
+// (Win32), each run in a fresh process of its own (BenchProcess.h) so that
+// its peak resident memory is its own. For each project it reports the
+// distinct source lines (every Pascal, project and include file once), the
+// lines the parser read (the count of the "===Parsed" line, which counts an
+// include file once per inclusion), the distinct lines per second of the
+// whole run (parsing, completion and reports), the run's peak resident
+// memory and how the run ended; the benchmark's time is the analysis's own
+// wall time. Each project runs with the per-module expression pass on one
+// worker (workers:1, the whole analysis on one core) and with the machine's
+// default number of workers (workers:0). BM_AnalyzeCorpusTotal runs all of
+// them and reports the sum of the times, the distinct lines, the lines per
+// second and the largest single-project peak.
 //
 // The corpus folder is KORVANE_CORPUS_DIR from the environment, else the one
 // the build was configured with (../shared/corpus beside the repository).
@@ -16,21 +21,14 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
-#include "engine/analysis/LineWriter.h"
-#include "engine/analysis/ProjectAnalyzer.h"
-#include "engine/core/Utf16.h"
+#include "BenchAnalysis.h"
 #include "engine/parser/ParallelLoop.h"
-#include "shared/AnalyzerOptions.h"
-#include "shared/ReportGlobals.h"
 
 #ifndef KORVANE_CORPUS_DIR
 #define KORVANE_CORPUS_DIR "../shared/corpus"
@@ -68,81 +66,31 @@ const std::vector<fs::path>& CorpusProjects() {
   return projects;
 }
 
-// What one run sent that the benchmark reports.
-struct TRunResult {
-  std::int64_t ParsedLines = 0;  // from the "===Parsed N lines" line; 0 when none came
-  bool Completed = false;        // ended with "#" and a count
-  std::string LastLine;
-  std::string FailureMessage;  // the line before a bare "#"
-};
-
-void ReceiveLine(void* Data, char16_t* Line) {
-  auto* r = static_cast<TRunResult*>(Data);
-  std::string text = korvane::Utf16ToUtf8(std::u16string_view(Line));
-  korvane::DisposeResultLine(Line);
-  constexpr std::string_view kHeader = "===Parsed ";
-  if (text.starts_with(kHeader)) r->ParsedLines = std::atoll(text.c_str() + kHeader.size());
-  if (text.starts_with("#")) {
-    r->Completed = text.size() > 1;
-    if (!r->Completed) r->FailureMessage = r->LastLine;
-  }
-  r->LastLine = std::move(text);
-}
-
-TRunResult AnalyzeProject(const fs::path& Project) {
-  TRunResult result;
-  const lvx::TParserCallback callback{&ReceiveLine, &result};
-  korvane::TDelphiProjectAnalyzer analyzer;
-  std::string configuration;
-  analyzer.AnalyzeProject(lvx::AllChecksOptions(), callback, korvane::TCompilerVersion::D12Win32,
-                          configuration, Project.string(), "", false);
-  return result;
-}
-
-// The process's peak resident memory (VmHWM) in KiB; 0 when unknown.
-std::int64_t PeakResidentKiB() {
-  std::ifstream status("/proc/self/status");
-  std::string line;
-  while (std::getline(status, line))
-    if (line.starts_with("VmHWM:")) return std::atoll(line.c_str() + 6);
-  return 0;
-}
-
-// Starts a new peak measurement (Linux resets VmHWM to the current
-// resident size); false when the kernel does not allow it, and the peak is
-// then the process's peak so far.
-bool ResetPeakResident() {
-  std::ofstream clear("/proc/self/clear_refs");
-  if (!clear) return false;
-  clear << "5";
-  clear.flush();
-  return static_cast<bool>(clear);
-}
-
-double Seconds(std::chrono::steady_clock::duration D) {
-  return std::chrono::duration<double>(D).count();
+void SetRunLabel(benchmark::State& State, const korvane::bench::TProjectRun& Run) {
+  if (!Run.Ran)
+    State.SetLabel("failed to run: " + Run.ProcessFailure);
+  else
+    State.SetLabel(Run.Completed ? "completed" : "failed: " + Run.FailureMessage);
 }
 
 void BM_AnalyzeProject(benchmark::State& State, fs::path Project) {
-  TRunResult last;
+  const auto workers = static_cast<std::int32_t>(State.range(0));
+  korvane::bench::TProjectRun last;
   double seconds = 0;
   std::int64_t peakKiB = 0;
-  bool peakOfRun = true;
   for (auto _ : State) {
-    peakOfRun = ResetPeakResident() && peakOfRun;
-    const auto start = std::chrono::steady_clock::now();
-    last = AnalyzeProject(Project);
-    seconds += Seconds(std::chrono::steady_clock::now() - start);
-    peakKiB = std::max(peakKiB, PeakResidentKiB());
+    last = korvane::bench::AnalyzeInFreshProcess(Project, workers);
+    State.SetIterationTime(last.Seconds);
+    seconds += last.Seconds;
+    peakKiB = std::max(peakKiB, last.PeakKiB);
   }
   const double iterations = static_cast<double>(std::max<std::int64_t>(1, State.iterations()));
-  State.counters["lines"] = static_cast<double>(last.ParsedLines);
+  State.counters["lines"] = static_cast<double>(last.DistinctLines);
+  State.counters["parsed_lines"] = static_cast<double>(last.ParsedLines);
   State.counters["lines/s"] =
-      seconds > 0 ? static_cast<double>(last.ParsedLines) * iterations / seconds : 0;
+      seconds > 0 ? static_cast<double>(last.DistinctLines) * iterations / seconds : 0;
   State.counters["peak_MiB"] = static_cast<double>(peakKiB) / 1024.0;
-  std::string label = last.Completed ? "completed" : "failed: " + last.FailureMessage;
-  if (!peakOfRun) label += " (peak of the process)";
-  State.SetLabel(label);
+  SetRunLabel(State, last);
 }
 
 void BM_AnalyzeCorpusTotal(benchmark::State& State) {
@@ -152,30 +100,32 @@ void BM_AnalyzeCorpusTotal(benchmark::State& State) {
     return;
   }
   const auto workers = static_cast<std::int32_t>(State.range(0));
-  korvane::SetDefaultParallelWorkers(workers);
   std::int64_t lines = 0;
+  std::int64_t parsedLines = 0;
   std::int64_t completed = 0;
   std::int64_t peakKiB = 0;
   double seconds = 0;
   for (auto _ : State) {
-    lines = completed = 0;
+    lines = parsedLines = completed = 0;
+    double iterationSeconds = 0;
     for (const fs::path& p : projects) {
-      ResetPeakResident();
-      const auto start = std::chrono::steady_clock::now();
-      const TRunResult r = AnalyzeProject(p);
-      seconds += Seconds(std::chrono::steady_clock::now() - start);
-      peakKiB = std::max(peakKiB, PeakResidentKiB());
-      lines += r.ParsedLines;
+      const korvane::bench::TProjectRun r = korvane::bench::AnalyzeInFreshProcess(p, workers);
+      iterationSeconds += r.Seconds;
+      peakKiB = std::max(peakKiB, r.PeakKiB);
+      lines += r.DistinctLines;
+      parsedLines += r.ParsedLines;
       completed += r.Completed ? 1 : 0;
     }
+    State.SetIterationTime(iterationSeconds);
+    seconds += iterationSeconds;
   }
-  korvane::SetDefaultParallelWorkers(0);
   const double iterations = static_cast<double>(std::max<std::int64_t>(1, State.iterations()));
   State.counters["workers"] =
       static_cast<double>(workers > 0 ? workers : korvane::DefaultParallelWorkers());
   State.counters["projects"] = static_cast<double>(projects.size());
   State.counters["completed"] = static_cast<double>(completed);
   State.counters["lines"] = static_cast<double>(lines);
+  State.counters["parsed_lines"] = static_cast<double>(parsedLines);
   State.counters["lines/s"] = seconds > 0 ? static_cast<double>(lines) * iterations / seconds : 0;
   State.counters["peak_MiB"] = static_cast<double>(peakKiB) / 1024.0;
 }
@@ -187,7 +137,11 @@ void RegisterCorpusBenchmarks() {
   for (const fs::path& p : CorpusProjects()) {
     const std::string name = "BM_AnalyzeProject/" + p.lexically_relative(dir).generic_string();
     benchmark::RegisterBenchmark(name.c_str(), BM_AnalyzeProject, p)
+        ->ArgName("workers")
+        ->Arg(1)
+        ->Arg(0)
         ->Iterations(1)
+        ->UseManualTime()
         ->Unit(benchmark::kMillisecond);
   }
   benchmark::RegisterBenchmark("BM_AnalyzeCorpusTotal", BM_AnalyzeCorpusTotal)
@@ -195,6 +149,7 @@ void RegisterCorpusBenchmarks() {
       ->Arg(1)
       ->Arg(0)
       ->Iterations(1)
+      ->UseManualTime()
       ->Unit(benchmark::kMillisecond);
 }
 

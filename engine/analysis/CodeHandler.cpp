@@ -19,6 +19,7 @@
 #include "engine/parser/NumEvaluator.h"
 #include "engine/parser/SymbolTable.h"
 #include "engine/predef/PredefinedRegistration.h"
+#include "engine/source/CodeLines.h"
 #include "engine/source/DirectiveHandler.h"
 #include "engine/source/IdeEnvironment.h"
 #include "engine/source/LocationTexts.h"
@@ -392,6 +393,8 @@ void TCodeHandler::Parse() {
 
     FExprThread = std::make_unique<TExprThread>(G.ExprManager);
 
+    // The run's tally of distinct source lines starts with the main file.
+    ResetDistinctSourceLines();
     // The module list owns the root module from here on.
     auto* root = new TSourceModule(0, sourceType, FDirHandler.get(), FileBaseNameOf(FMainPath),
                                    FMainPath, FolderOf(FMainPath), &FStructures,

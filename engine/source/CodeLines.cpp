@@ -5,8 +5,10 @@
 #include <cassert>
 #include <cstdio>
 #include <istream>
+#include <mutex>
 #include <ostream>
 #include <sstream>
+#include <unordered_set>
 
 #include "engine/core/PathUtils.h"
 #include "engine/core/StringUtils.h"
@@ -341,6 +343,26 @@ void ReadSourceFile(std::string_view Path, TStringList& List,
   }
 }
 
+// The files of the run's distinct-line tally (paths in lower case) and the
+// sum of their line counts.
+struct TDistinctLineTally {
+  std::mutex Lock;
+  std::unordered_set<std::string> Paths;
+  std::int64_t Lines = 0;
+};
+
+TDistinctLineTally& DistinctLineTally() {
+  static TDistinctLineTally tally;
+  return tally;
+}
+
+void TallySourceFile(std::string_view Path, std::int32_t LineCount) {
+  std::string key = AsciiLowerCase(Path);
+  TDistinctLineTally& tally = DistinctLineTally();
+  const std::lock_guard<std::mutex> lock(tally.Lock);
+  if (tally.Paths.insert(std::move(key)).second) tally.Lines += LineCount;
+}
+
 struct TLoadRun {
   ISourceModuleLink& Module;
   TCompilerVersion Compiler;
@@ -473,6 +495,7 @@ void LoadFile(TLoadRun& Run, std::string_view Path, bool IsInclude) {
   module.AddSourceEncoding(fileEncoding);
   RunUpdateCaption("Loading ", FileNameOf(Path));
   module.SetSourceLineCount(fileIndex, fileLines.GetCount());
+  TallySourceFile(Path, fileLines.GetCount());
 
   // UTF-16 files are kept as UTF-8. A module of ANSI files meeting a UTF-8
   // file becomes UTF-8; the texts are UTF-8 inside either way.
@@ -538,6 +561,19 @@ void LoadSourceText(ISourceModuleLink& Module, std::string_view Path, std::strin
   } catch (const EReadFailure& e) {
     throw EOwnHandledError(e.what());
   }
+}
+
+void ResetDistinctSourceLines() {
+  TDistinctLineTally& tally = DistinctLineTally();
+  const std::lock_guard<std::mutex> lock(tally.Lock);
+  tally.Paths.clear();
+  tally.Lines = 0;
+}
+
+std::int64_t DistinctSourceLines() {
+  TDistinctLineTally& tally = DistinctLineTally();
+  const std::lock_guard<std::mutex> lock(tally.Lock);
+  return tally.Lines;
 }
 
 void LoadFormFile(ISourceModuleLink& Module, std::string_view Path) {

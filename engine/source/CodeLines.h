@@ -257,6 +257,18 @@ void LoadFormFile(ISourceModuleLink& Module, std::string_view Path);
 // messages).
 void LoadFormBytes(ISourceModuleLink& Module, std::string_view Path, std::string_view Bytes);
 
+// --- Distinct source lines of a run -------------------------------------------
+
+// The lines of the Pascal, project and include files a run read, each file
+// counted once however often it was loaded or included (files told apart
+// by their paths, compared case-insensitively); form files are not counted.
+// LoadSourceLines and LoadSourceText add each file as it is read; a run
+// starts the tally anew with ResetDistinctSourceLines. Safe from several
+// threads. The "===Parsed" count of a run, by contrast, counts an include
+// file's lines once per inclusion.
+void ResetDistinctSourceLines();
+std::int64_t DistinctSourceLines();
+
 // Include files nested deeper than this stop the loading with an error.
 inline constexpr int MaxIncludeDepth = 64;
 

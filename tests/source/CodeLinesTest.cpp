@@ -316,6 +316,41 @@ TEST(LoadSourceLines, IncludeFileIsReadFromDiskOncePerRun) {
   EXPECT_FALSE(run.G.IncludeFileCache->IsCached(dir / "A.pas"));
 }
 
+TEST(DistinctSourceLines, EachFileCountsOnceHoweverOftenItIsRead) {
+  TTestRun run;
+  TempDir dir;
+  WriteBytes(dir / "shared.inc", "x := 1;\ny := 2;\n");
+  WriteBytes(dir / "A.pas", "unit A;\n{$I shared.inc}\n{$I shared.inc}\nend.\n");
+  WriteBytes(dir / "B.pas", "unit B;\n{$I SHARED.INC}\nend.\n");
+  WriteBytes(dir / "B.dfm", "object F: TF\nend\n");
+  ResetDistinctSourceLines();
+  EXPECT_EQ(DistinctSourceLines(), 0);
+
+  // The include file's lines count once, though the module holds them twice.
+  TTestModule a("A");
+  a.Load(dir / "A.pas");
+  EXPECT_EQ(a.CurrLine(), 4 + 2 + 2);
+  EXPECT_EQ(DistinctSourceLines(), 4 + 2);
+  // A second file counts in full; the include file named in other case and
+  // the form file add nothing.
+  TTestModule b("B");
+  b.Load(dir / "B.pas");
+  b.LoadForm(dir / "B.dfm");
+  EXPECT_EQ(b.CurrLine(), 3 + 2);
+  EXPECT_EQ(DistinctSourceLines(), 4 + 2 + 3);
+  // A main file read again under another case of its name adds nothing.
+  TTestModule again("A");
+  again.Load(dir / "a.PAS");
+  EXPECT_EQ(again.CurrLine(), 4 + 2 + 2);
+  EXPECT_EQ(DistinctSourceLines(), 4 + 2 + 3);
+
+  ResetDistinctSourceLines();
+  EXPECT_EQ(DistinctSourceLines(), 0);
+  TTestModule afresh("B");
+  afresh.Load(dir / "B.pas");
+  EXPECT_EQ(DistinctSourceLines(), 3 + 2);
+}
+
 TEST(LoadSourceLines, SearchedStringsOfReportedModules) {
   TTestRun run;
   run.G.SearchedStringsRef = TAutoStringList::Create();

@@ -1,0 +1,97 @@
+#pragma once
+// A whole analysis of one project, as the engine library runs it for a
+// host (every check selected, Delphi 12 Win32), in a fresh process
+// (BenchProcess.h): the figures of the run and its own peak memory.
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <string_view>
+
+#include "BenchProcess.h"
+#include "engine/analysis/LineWriter.h"
+#include "engine/analysis/ProjectAnalyzer.h"
+#include "engine/core/Utf16.h"
+#include "engine/parser/ParallelLoop.h"
+#include "engine/source/CodeLines.h"
+#include "shared/AnalyzerOptions.h"
+#include "shared/ReportGlobals.h"
+
+namespace korvane::bench {
+
+struct TProjectRun {
+  bool Ran = false;              // the child ran the analysis and reported
+  std::string ProcessFailure;    // why not
+  std::int64_t ParsedLines = 0;  // the "===Parsed N lines" count (includes once per inclusion)
+  std::int64_t DistinctLines = 0;  // every source file's lines once (DistinctSourceLines)
+  bool Completed = false;          // ended with "#" and a count
+  std::string FailureMessage;      // the line before a bare "#"
+  double Seconds = 0;              // the analysis's wall time
+  double CpuSeconds = 0;           // the child process's user and system time
+  std::int64_t PeakKiB = 0;        // the child process's peak resident memory
+};
+
+namespace detail {
+
+struct TReceived {
+  std::int64_t ParsedLines = 0;
+  bool Completed = false;
+  std::string LastLine;
+  std::string FailureMessage;
+};
+
+inline void ReceiveLine(void* Data, char16_t* Line) {
+  auto* r = static_cast<TReceived*>(Data);
+  std::string text = Utf16ToUtf8(std::u16string_view(Line));
+  DisposeResultLine(Line);
+  constexpr std::string_view kHeader = "===Parsed ";
+  if (text.starts_with(kHeader)) r->ParsedLines = std::atoll(text.c_str() + kHeader.size());
+  if (text.starts_with("#")) {
+    r->Completed = text.size() > 1;
+    if (!r->Completed) r->FailureMessage = r->LastLine;
+  }
+  r->LastLine = std::move(text);
+}
+
+}  // namespace detail
+
+// Analyses Project in a child process with Workers workers for the
+// per-module passes (0: the machine's default), set in the child itself.
+inline TProjectRun AnalyzeInFreshProcess(const std::filesystem::path& Project,
+                                         std::int32_t Workers) {
+  const TChildRun child = RunInFreshProcess([&]() {
+    SetDefaultParallelWorkers(Workers);
+    detail::TReceived received;
+    {
+      const lvx::TParserCallback callback{&detail::ReceiveLine, &received};
+      TDelphiProjectAnalyzer analyzer;
+      std::string configuration;
+      analyzer.AnalyzeProject(lvx::AllChecksOptions(), callback, TCompilerVersion::D12Win32,
+                              configuration, Project.string(), "", false);
+    }
+    return std::to_string(received.ParsedLines) + ' ' + std::to_string(DistinctSourceLines()) +
+           ' ' + (received.Completed ? '1' : '0') + '\n' + received.FailureMessage;
+  });
+  TProjectRun run;
+  run.Seconds = child.Seconds;
+  run.CpuSeconds = child.CpuSeconds;
+  run.PeakKiB = child.PeakKiB;
+  if (!child.Succeeded) {
+    run.ProcessFailure = child.Failure;
+    return run;
+  }
+  std::istringstream in(child.Report);
+  int completed = 0;
+  if (!(in >> run.ParsedLines >> run.DistinctLines >> completed)) {
+    run.ProcessFailure = "unreadable report: " + child.Report;
+    return run;
+  }
+  const std::size_t eol = child.Report.find('\n');
+  if (eol != std::string::npos) run.FailureMessage = child.Report.substr(eol + 1);
+  run.Completed = completed != 0;
+  run.Ran = true;
+  return run;
+}
+
+}  // namespace korvane::bench

@@ -1,0 +1,351 @@
+// How the whole analysis grows with the size of a project, over four
+// generated shapes of project at 1x, 4x, 16x and 64x:
+//   units       8·k units of 10 routines each, and a program using them all;
+//   routines    one unit of 250·k routines, and a program using it;
+//   chain       8·k units of 2 routines each, each using every unit before
+//               it (ten names a line), and a program using them all;
+//   statements  one routine of 160·k statement blocks (if, for with Break,
+//               while with Continue, case, try-except, repeat) over two
+//               dozen Integer locals, in a unit a program uses.
+// Each size is written into a temporary folder (removed afterwards) and
+// analysed in a fresh process (BenchProcess.h) the way the engine library
+// analyses a project for a host, with every check selected and the
+// machine's default number of workers. Reported per shape and size: the
+// distinct source lines, the analysis's seconds, lines per second, the
+// process's peak resident memory, KiB per line, and the growth exponents
+// from the size before: log(time ratio) / log(lines ratio), the same for
+// the peak (1 is linear, 2 quadratic; the peak holds the engine's fixed
+// share, so its exponent starts low). A table at the end gives the medians
+// over the repetitions (--benchmark_repetitions=3).
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <stdexcept>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "BenchAnalysis.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kSizes[] = {1, 4, 16, 64};
+
+// --- The Delphi text ----------------------------------------------------------
+
+void WriteFile(const fs::path& Path, const std::string& Text) {
+  std::ofstream out(Path, std::ios::binary | std::ios::trunc);
+  out << Text;
+  if (!out) throw std::runtime_error("cannot write " + Path.string());
+}
+
+std::string Routine(const std::string& Name, int I) {
+  return "function " + Name +
+         "(A: Integer; const S: string): Integer;\n"
+         "var\n"
+         "  I, J: Integer;\n"
+         "begin\n"
+         "  Result := 0;\n"
+         "  for I := 0 to A do\n"
+         "    if Odd(I) then\n"
+         "      Inc(Result, I)\n"
+         "    else\n"
+         "      Result := Result + Length(S);\n"
+         "  J := Result * " +
+         std::to_string(I % 7 + 1) +
+         ";\n"
+         "  if J > 100 then\n"
+         "    Result := J div 2;\n"
+         "end;\n";
+}
+
+// A uses clause naming PerLine names a line; nothing when Names is empty.
+std::string UsesClause(const std::vector<std::string>& Names, std::size_t PerLine) {
+  if (Names.empty()) return "";
+  std::string s = "uses\n  ";
+  for (std::size_t i = 0; i < Names.size(); ++i) {
+    if (i > 0) s += i % PerLine == 0 ? ",\n  " : ", ";
+    s += Names[i];
+  }
+  return s + ";\n\n";
+}
+
+void WriteUnit(const fs::path& Dir, const std::string& Name, const std::vector<std::string>& Uses,
+               std::size_t UsesPerLine, int Routines, const std::string& Prefix) {
+  std::ofstream out(Dir / (Name + ".pas"), std::ios::binary | std::ios::trunc);
+  out << "unit " << Name << ";\n\ninterface\n\n" << UsesClause(Uses, UsesPerLine);
+  for (int i = 0; i < Routines; ++i)
+    out << "function " << Prefix << i << "(A: Integer; const S: string): Integer;\n";
+  out << "\nimplementation\n\n";
+  for (int i = 0; i < Routines; ++i) out << Routine(Prefix + std::to_string(i), i) << "\n";
+  out << "end.\n";
+  if (!out) throw std::runtime_error("cannot write unit " + Name);
+}
+
+void WriteProgram(const fs::path& Path, const std::string& Name,
+                  const std::vector<std::string>& Uses, std::size_t UsesPerLine,
+                  const std::string& Body = "  WriteLn(1);\n") {
+  WriteFile(Path,
+            "program " + Name + ";\n\n" + UsesClause(Uses, UsesPerLine) + "begin\n" + Body + "end.\n");
+}
+
+// Statement block I of the long routine, over the locals L0 to L23.
+std::string Block(int I) {
+  auto v = [I](int N) { return "L" + std::to_string((I + N) % 24); };
+  switch (I % 6) {
+    case 0:
+      return "  if " + v(0) + " > " + v(1) + " then\n  begin\n    " + v(2) + " := " + v(0) +
+             " - " + v(1) + ";\n    Inc(" + v(3) + ");\n  end\n  else\n    " + v(2) + " := 0;\n";
+    case 1:
+      return "  for " + v(4) + " := 0 to " + v(5) + " do\n  begin\n    " + v(6) + " := " + v(6) +
+             " + " + v(4) + ";\n    if " + v(6) + " > 1000 then\n      Break;\n  end;\n";
+    case 2:
+      return "  while " + v(7) + " < " + v(8) + " do\n  begin\n    Inc(" + v(7) + ");\n    if Odd(" +
+             v(7) + ") then\n      Continue;\n    " + v(9) + " := " + v(7) + " * 2;\n  end;\n";
+    case 3:
+      return "  case " + v(10) + " mod 4 of\n    0: " + v(11) + " := 1;\n    1: " + v(11) +
+             " := " + v(12) + ";\n    2: " + v(12) + " := " + v(11) + " + 1;\n  else\n    " +
+             v(13) + " := 0;\n  end;\n";
+    case 4:
+      return "  try\n    " + v(14) + " := " + v(15) + " div (" + v(16) + " + 1);\n  except\n    " +
+             v(14) + " := -1;\n  end;\n";
+    default:
+      return "  repeat\n    Dec(" + v(17) + ");\n    " + v(18) + " := " + v(18) + " xor " + v(17) +
+             ";\n  until " + v(17) + " <= " + v(19) + ";\n";
+  }
+}
+
+// Each shape writes its project for size K into Dir and returns the
+// program's path.
+fs::path GenUnits(const fs::path& Dir, int K) {
+  std::vector<std::string> names;
+  for (int i = 0; i < 8 * K; ++i) {
+    names.push_back("UFixed" + std::to_string(i));
+    WriteUnit(Dir, names.back(), {}, 1, 10, "F" + std::to_string(i) + "_");
+  }
+  WriteProgram(Dir / "Units.dpr", "Units", names, 1);
+  return Dir / "Units.dpr";
+}
+
+fs::path GenRoutines(const fs::path& Dir, int K) {
+  WriteUnit(Dir, "UMany", {}, 1, 250 * K, "R");
+  WriteProgram(Dir / "Routines.dpr", "Routines", {"UMany"}, 1);
+  return Dir / "Routines.dpr";
+}
+
+fs::path GenChain(const fs::path& Dir, int K) {
+  std::vector<std::string> names;
+  for (int i = 0; i < 8 * K; ++i) {
+    const std::string name = "UChain" + std::to_string(i);
+    WriteUnit(Dir, name, names, 10, 2, "C" + std::to_string(i) + "_");
+    names.push_back(name);
+  }
+  WriteProgram(Dir / "Chain.dpr", "Chain", names, 10);
+  return Dir / "Chain.dpr";
+}
+
+fs::path GenStatements(const fs::path& Dir, int K) {
+  std::ofstream out(Dir / "ULong.pas", std::ios::binary | std::ios::trunc);
+  out << "unit ULong;\n\ninterface\n\nprocedure Long;\n\nimplementation\n\nprocedure Long;\nvar\n  ";
+  for (int i = 0; i < 24; ++i) out << (i > 0 ? ", " : "") << "L" << i;
+  out << ": Integer;\nbegin\n";
+  for (int i = 0; i < 24; ++i) out << "  L" << i << " := " << i << ";\n";
+  for (int i = 0; i < 160 * K; ++i) out << Block(i);
+  out << "  WriteLn(L0);\nend;\n\nend.\n";
+  if (!out) throw std::runtime_error("cannot write unit ULong");
+  WriteProgram(Dir / "Statements.dpr", "Statements", {"ULong"}, 1, "  Long;\n");
+  return Dir / "Statements.dpr";
+}
+
+struct TShape {
+  const char* Name;
+  fs::path (*Generate)(const fs::path& Dir, int K);
+};
+
+constexpr TShape kShapes[] = {
+    {"units", GenUnits},
+    {"routines", GenRoutines},
+    {"chain", GenChain},
+    {"statements", GenStatements},
+};
+
+// A temporary folder that goes with everything in it.
+class TScratchDir {
+ public:
+  TScratchDir() {
+    std::string templ = (fs::temp_directory_path() / "korvane-shapes-XXXXXX").string();
+    if (::mkdtemp(templ.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+    FPath = templ;
+  }
+  ~TScratchDir() {
+    std::error_code ec;
+    fs::remove_all(FPath, ec);
+  }
+  TScratchDir(const TScratchDir&) = delete;
+  TScratchDir& operator=(const TScratchDir&) = delete;
+  const fs::path& Path() const { return FPath; }
+
+ private:
+  fs::path FPath;
+};
+
+// --- Figures ------------------------------------------------------------------
+
+struct TFigures {
+  std::int64_t Lines = 0;  // distinct source lines
+  double Seconds = 0;
+  std::int64_t PeakKiB = 0;
+  bool Completed = false;
+};
+
+// Every run of every shape and size, in the order run.
+std::map<std::string, std::map<int, std::vector<TFigures>>>& Results() {
+  static std::map<std::string, std::map<int, std::vector<TFigures>>> results;
+  return results;
+}
+
+double Median(std::vector<double> V) {
+  if (V.empty()) return 0;
+  std::sort(V.begin(), V.end());
+  const std::size_t n = V.size();
+  return n % 2 == 1 ? V[n / 2] : (V[n / 2 - 1] + V[n / 2]) / 2;
+}
+
+// The medians of the runs of one size.
+TFigures MedianOf(const std::vector<TFigures>& Runs) {
+  std::vector<double> seconds, peaks;
+  TFigures m;
+  m.Completed = !Runs.empty();
+  for (const TFigures& f : Runs) {
+    seconds.push_back(f.Seconds);
+    peaks.push_back(static_cast<double>(f.PeakKiB));
+    m.Lines = f.Lines;
+    m.Completed = m.Completed && f.Completed;
+  }
+  m.Seconds = Median(seconds);
+  m.PeakKiB = static_cast<std::int64_t>(Median(peaks));
+  return m;
+}
+
+// log(B / A) over log(lines B / lines A); NaN when it cannot be told.
+double Exponent(double A, double B, std::int64_t LinesA, std::int64_t LinesB) {
+  if (A <= 0 || B <= 0 || LinesA <= 0 || LinesB <= LinesA) return std::nan("");
+  return std::log(B / A) / std::log(static_cast<double>(LinesB) / static_cast<double>(LinesA));
+}
+
+// The figures of the size run before K, as medians; none when it did not run.
+const std::vector<TFigures>* PreviousRuns(const std::string& Shape, int K) {
+  const auto shape = Results().find(Shape);
+  if (shape == Results().end()) return nullptr;
+  const auto it = shape->second.find(K / 4);
+  return it == shape->second.end() || it->second.empty() ? nullptr : &it->second;
+}
+
+void BM_Shape(benchmark::State& State, const TShape* Shape, int K) {
+  TFigures figures;
+  std::string failure;
+  for (auto _ : State) {
+    TScratchDir dir;
+    fs::path program;
+    try {
+      program = Shape->Generate(dir.Path(), K);
+    } catch (const std::exception& e) {
+      State.SkipWithError(e.what());
+      return;
+    }
+    const korvane::bench::TProjectRun run = korvane::bench::AnalyzeInFreshProcess(program, 0);
+    State.SetIterationTime(run.Seconds);
+    figures = {run.DistinctLines, run.Seconds, run.PeakKiB, run.Ran && run.Completed};
+    if (!run.Ran)
+      failure = "failed to run: " + run.ProcessFailure;
+    else if (!run.Completed)
+      failure = "failed: " + run.FailureMessage;
+  }
+  Results()[Shape->Name][K].push_back(figures);
+
+  const double lines = static_cast<double>(figures.Lines);
+  State.counters["lines"] = lines;
+  State.counters["lines/s"] = figures.Seconds > 0 ? lines / figures.Seconds : 0;
+  State.counters["peak_MiB"] = static_cast<double>(figures.PeakKiB) / 1024.0;
+  State.counters["KiB/line"] = lines > 0 ? static_cast<double>(figures.PeakKiB) / lines : 0;
+  if (const std::vector<TFigures>* prev = PreviousRuns(Shape->Name, K)) {
+    const TFigures p = MedianOf(*prev);
+    State.counters["time_exp"] = Exponent(p.Seconds, figures.Seconds, p.Lines, figures.Lines);
+    State.counters["mem_exp"] = Exponent(static_cast<double>(p.PeakKiB),
+                                         static_cast<double>(figures.PeakKiB), p.Lines,
+                                         figures.Lines);
+  }
+  State.SetLabel(failure.empty() ? "completed" : failure);
+}
+
+void PrintTable() {
+  if (Results().empty()) return;
+  std::printf("\n%-11s %5s %9s %9s %10s %9s %9s %8s %8s\n", "shape", "size", "lines", "seconds",
+              "lines/s", "peak MiB", "KiB/line", "time exp", "mem exp");
+  for (const TShape& shape : kShapes) {
+    const auto found = Results().find(shape.Name);
+    if (found == Results().end()) continue;
+    const TFigures* prev = nullptr;
+    TFigures prevFigures;
+    for (const int k : kSizes) {
+      const auto it = found->second.find(k);
+      if (it == found->second.end() || it->second.empty()) {
+        prev = nullptr;
+        continue;
+      }
+      const TFigures f = MedianOf(it->second);
+      char timeExp[16] = "", memExp[16] = "";
+      if (prev) {
+        std::snprintf(timeExp, sizeof timeExp, "%.2f",
+                      Exponent(prev->Seconds, f.Seconds, prev->Lines, f.Lines));
+        std::snprintf(memExp, sizeof memExp, "%.2f",
+                      Exponent(static_cast<double>(prev->PeakKiB),
+                               static_cast<double>(f.PeakKiB), prev->Lines, f.Lines));
+      }
+      const double lines = static_cast<double>(f.Lines);
+      std::printf("%-11s %4dx %9lld %9.3f %10.0f %9.1f %9.2f %8s %8s%s\n", shape.Name, k,
+                  static_cast<long long>(f.Lines), f.Seconds,
+                  f.Seconds > 0 ? lines / f.Seconds : 0.0,
+                  static_cast<double>(f.PeakKiB) / 1024.0,
+                  lines > 0 ? static_cast<double>(f.PeakKiB) / lines : 0.0, timeExp, memExp,
+                  f.Completed ? "" : "  (failed)");
+      prevFigures = f;
+      prev = &prevFigures;
+    }
+  }
+  const std::size_t runs = Results().begin()->second.begin()->second.size();
+  std::printf("(medians of %zu run%s each; exponents from the size before)\n", runs,
+              runs == 1 ? "" : "s");
+}
+
+void RegisterShapeBenchmarks() {
+  for (const TShape& shape : kShapes)
+    for (const int k : kSizes) {
+      const std::string name = std::string("BM_Shape/") + shape.Name + "/" + std::to_string(k) + "x";
+      benchmark::RegisterBenchmark(name.c_str(), BM_Shape, &shape, k)
+          ->Iterations(1)
+          ->UseManualTime()
+          ->Unit(benchmark::kMillisecond);
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  RegisterShapeBenchmarks();
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  PrintTable();
+  return 0;
+}
