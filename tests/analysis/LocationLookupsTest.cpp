@@ -94,6 +94,8 @@ TEST_F(LocationLookups, RoutineAndStructuresAtALocation) {
       {"LookupForm", "FormLoop", "Show", "FormLoop", "FormLoop", 0},
       {"LookupForm", "InFormLoop", "Show", "FormLoop", "FormLoop", 0},
   };
+  // The code ranges start in line order, so they are searched, not walked.
+  EXPECT_TRUE(Module("Lookups")->SubCodeBeginsAscend());
   for (const TRow& R : Rows) {
     SCOPED_TRACE(R.Mark);
     const TModIndex Mod = IndexOf(R.Unit);
