@@ -555,7 +555,7 @@ void TStructureLocIndex::Build(const IQuorList& List, const TIntegerArray& Start
     // Neighbouring stretches with one holder are joined.
     for (std::int32_t J = 0; J < N; ++J) {
       const std::int32_t H = Holders[static_cast<std::size_t>(J)];
-      if (!FStretchHolders.empty() && E.NumStretches > 0 && FStretchHolders.back() == H) continue;
+      if (E.NumStretches > 0 && FStretchHolders.back() == H) continue;
       FStretchLines.push_back(Bounds[static_cast<std::size_t>(J)]);
       FStretchHolders.push_back(H);
       ++E.NumStretches;
