@@ -140,8 +140,18 @@ void TCodePathsHandler::Prepare(TAbsSubprog* Sub) {
   const TModIndex Module = Sub->ModuleIndex();
 
   auto Scan = [&](TStructureType Kind, const IQuorList& List, auto&& Take) {
+    if (List == nullptr) return;
+    // The structures that start in the code, found by their start lines;
+    // a module whose list entries are not in start order is scanned up to
+    // the first structure after the code.
+    std::int32_t First = 0, Last = 0;
+    if (FCodeStructures->StructuresStartingWithin(Kind, Module, Begins, Ends, First, Last)) {
+      for (std::int32_t I = First; I < Last; ++I)
+        Take(static_cast<TStructure*>(List->GetListValue(I)));
+      return;
+    }
     std::int32_t Start = -1, Stop = -1;
-    if (List == nullptr || !FCodeStructures->GetStartStopIndex(Module, Kind, Start, Stop)) return;
+    if (!FCodeStructures->GetStartStopIndex(Module, Kind, Start, Stop)) return;
     Stop = std::min(Stop, List->Count() - 1);
     for (std::int32_t I = Start; I <= Stop; ++I) {
       auto* S = static_cast<TStructure*>(List->GetListValue(I));
@@ -313,10 +323,11 @@ void TCodePathsHandler::BuildPaths() {
   // Break and Continue.
   auto Jump = [&](const TAbsSubprog* Routine, bool IsContinue) {
     ForRefsInCode(Routine, [&](const TRef& R) {
+      // The loop the jump leaves, the same for every path.
+      TStructure* L =
+          FCodeStructures != nullptr ? FindInnermostLoopAt(R.Loc, *FCodeStructures) : nullptr;
       for (TCodePath* P : FPaths) {
         if (!P->IsValidLoc(R.Loc, Sub)) continue;
-        TStructure* L =
-            FCodeStructures != nullptr ? FindInnermostLoopAt(R.Loc, *FCodeStructures) : nullptr;
         if (L != nullptr) {
           TExpandedLine Last = L->StopLoc().Line;
           if (IsContinue && L->IsRepeatStructure()) Last = L->MainBlock()->StopLoc().Line - 1;

@@ -247,15 +247,12 @@ bool TCaseStructure::RefInAnyLabel(const TRefList* RefList) const {
 
 TStructure* FindInnermostStructureAt(const TLoc& Loc, TStructureType Kind,
                                      const TCodeStructures& Structures) {
-  std::int32_t Start = -1, Stop = -1;
-  if (!Structures.GetStartStopIndex(Loc.Module, Kind, Start, Stop)) return nullptr;
+  const TStructureLocIndex* X =
+      Structures.LocIndexes != nullptr ? Structures.LocIndexes->Of(Kind) : nullptr;
   const IQuorList& L = ListOfKind(Structures, Kind);
-  if (L == nullptr) return nullptr;
-  for (std::int32_t I = std::min(Stop, L->Count() - 1); I >= Start; --I) {
-    TStructure* S = StructureAt(L, I);
-    if (S != nullptr && S->LocInStructure(Loc)) return S;
-  }
-  return nullptr;
+  if (X == nullptr || L == nullptr) return nullptr;
+  const std::int32_t I = X->InnermostAt(Loc);
+  return I >= 0 && I < L->Count() ? StructureAt(L, I) : nullptr;
 }
 
 TStructure* LaterStartingStructure(TStructure* S1, TStructure* S2) {
@@ -306,9 +303,7 @@ bool SomeTopLevelIfMainLacksLoc(const TLoc& Loc, const TCodeStructures& Structur
 bool LocInAnyLoop(const TLoc& Loc, const TCodeStructures& Structures) {
   for (TStructureType K : {TStructureType::stFor, TStructureType::stRepeat,
                            TStructureType::stWhile})
-    if (ForEachInModule(Structures, Loc.Module, K,
-                        [&](TStructure* S) { return S->LocInStructure(Loc); }))
-      return true;
+    if (FindInnermostStructureAt(Loc, K, Structures) != nullptr) return true;
   return false;
 }
 
@@ -318,6 +313,14 @@ bool CollectTryStructuresOfSub(const TAbsSubprog* Sub, const TCodeStructures& St
   const TLoc B = Sub->CodeBeginsLoc();
   const TLoc E = Sub->CodeEndsLoc();
   bool Any = false;
+  std::int32_t First = 0, Last = 0;
+  if (Structures.StructuresStartingWithin(TStructureType::stTry, B.Module, B, E, First, Last)) {
+    for (std::int32_t I = First; I < Last; ++I) {
+      List.push_back(static_cast<TTryStructure*>(StructureAt(Structures.TryStructures, I)));
+      Any = true;
+    }
+    return Any;
+  }
   ForEachInModule(Structures, B.Module, TStructureType::stTry, [&](TStructure* S) {
     if (LocWithin(S->StartLoc(), B, E)) {
       List.push_back(static_cast<TTryStructure*>(S));

@@ -830,14 +830,19 @@ void TUsageInSubAnalyzer::PruneConstantConditions(TRefList& Refs, const TAbsBase
 void TUsageInSubAnalyzer::PruneByCoveringCases(TLists& Lists, TAbsBaseElement* Obj,
                                                TAbsSubprog* Sub) {
   if (FStructures == nullptr || Lists.empty() || Obj->RefList() == nullptr) return;
-  // The cases that can prune lie in the subprogram's code, so the range of
-  // the code's module is searched.
+  // The cases that can prune lie in the subprogram's code: those starting
+  // there when the module's cases are in start order, else the whole range
+  // of the code's module is searched.
   std::int32_t Start = -1, Stop = -1;
-  if (!FStructures->GetStartStopIndex(Sub->CodeBeginsLoc().Module, TStructureType::stCase, Start,
-                                      Stop))
-    return;
+  const TModIndex Module = Sub->CodeBeginsLoc().Module;
   const IQuorList& Cases = FStructures->CaseStructures;
-  Stop = std::min(Stop, Cases->Count() - 1);
+  if (FStructures->StructuresStartingWithin(TStructureType::stCase, Module, Sub->CodeBeginsLoc(),
+                                            Sub->CodeEndsLoc(), Start, Stop)) {
+    --Stop;
+  } else {
+    if (!FStructures->GetStartStopIndex(Module, TStructureType::stCase, Start, Stop)) return;
+    Stop = std::min(Stop, Cases->Count() - 1);
+  }
   std::int16_t Deepest = -1;
   for (std::int32_t I = Start; I <= Stop; ++I)
     Deepest = std::max(Deepest, static_cast<TStructure*>(Cases->GetListValue(I))->Level());

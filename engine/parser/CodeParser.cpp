@@ -187,15 +187,7 @@ void TCodeParser::SetReported(bool Value) {
 }
 
 void TCodeParser::RecordSubCodeEnd(TAbsSubprog* Sub, TExpandedLine Line) {
-  if (FSrcMod == nullptr) return;
-  std::vector<void*>& Subs = FSrcMod->SubWithCode();
-  std::vector<TExpandedLine>& Ends = FSrcMod->SubCodeEnds();
-  for (std::size_t I = 0; I < Subs.size() && I < Ends.size(); ++I) {
-    if (Subs[I] == Sub) {
-      Ends[I] = Line;
-      return;
-    }
-  }
+  if (FSrcMod != nullptr) FSrcMod->SetSubCodeEnd(Sub, Line);
 }
 
 // --- Section dispatch ---------------------------------------------------------------
@@ -303,11 +295,7 @@ void TCodeParser::StartModuleBlock(TElementFlags BlockType) {
   if (TIdentifierLists* Ids = RunAllIds(); Ids != nullptr && Ids->ModuleBlocksList != nullptr)
     Ids->ModuleBlocksList->AddId(Block);
   Block->SetCodeBeginsLoc(Loc);
-  if (FSrcMod != nullptr) {
-    FSrcMod->SubCodeBegins().push_back(Loc.Line);
-    FSrcMod->SubCodeEnds().push_back(Loc.Line);
-    FSrcMod->SubWithCode().push_back(Block);
-  }
+  if (FSrcMod != nullptr) FSrcMod->AddSubCode(Block, Loc.Line);
   PushSubProg(Block, false);
 }
 

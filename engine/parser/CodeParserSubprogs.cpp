@@ -80,11 +80,7 @@ bool TCodeParser::StartSubprogramCode(TAbsSubprog* Sub, TLoc ImplLoc, bool SetCo
   FRefRegistrator->AddImplementationBegins(ImplLoc, Sub);
   const TLoc Here = Location();
   if (SetCodeBegins) Sub->SetCodeBeginsLoc(Here);
-  if (FSrcMod != nullptr) {
-    FSrcMod->SubCodeBegins().push_back(Here.Line);
-    FSrcMod->SubCodeEnds().push_back(Here.Line);
-    FSrcMod->SubWithCode().push_back(Sub);
-  }
+  if (FSrcMod != nullptr) FSrcMod->AddSubCode(Sub, Here.Line);
   return true;
 }
 

@@ -418,6 +418,7 @@ void TCodeStructures::Initialize() {
   WhileStructures = TQuorList::Create(64);
   WhileStartIndex = NewArray();
   WhileStopIndex = NewArray();
+  LocIndexes = std::make_shared<TStructureLocIndexes>();
 }
 
 namespace {
@@ -455,6 +456,19 @@ void BuildStructIndex(const IQuorList& List, const std::shared_ptr<TIntegerArray
   BuildIndex(Modules, *Start, *Stop);
 }
 
+// The union-find walk over stretches not yet given a holder: the first
+// free stretch at or after J.
+std::int32_t NextFree(std::vector<std::int32_t>& Next, std::int32_t J) {
+  std::int32_t R = J;
+  while (Next[static_cast<std::size_t>(R)] != R) R = Next[static_cast<std::size_t>(R)];
+  while (Next[static_cast<std::size_t>(J)] != R) {
+    const std::int32_t N = Next[static_cast<std::size_t>(J)];
+    Next[static_cast<std::size_t>(J)] = R;
+    J = N;
+  }
+  return R;
+}
+
 void FreeStructures(IQuorList& List) {
   if (List == nullptr) return;
   for (std::int32_t I = List->Count() - 1; I >= 0; --I) {
@@ -466,6 +480,135 @@ void FreeStructures(IQuorList& List) {
 
 }  // namespace
 
+// --- TStructureLocIndex -------------------------------------------------------
+
+void TStructureLocIndex::Build(const IQuorList& List, const TIntegerArray& Start,
+                               const TIntegerArray& Stop) {
+  FModules.clear();
+  FStretchLines.clear();
+  FStretchHolders.clear();
+  FStartLines.clear();
+  if (List == nullptr) return;
+  const std::int32_t Count = List->Count();
+  FStartLines.resize(static_cast<std::size_t>(Count));
+  for (std::int32_t I = 0; I < Count; ++I) {
+    const auto* S = static_cast<const TStructure*>(List->GetListValue(I));
+    FStartLines[static_cast<std::size_t>(I)] = S != nullptr ? S->StartLoc().Line : -1;
+  }
+  const std::size_t NumModules = std::min(Start.size(), Stop.size());
+  FModules.resize(NumModules);
+  struct TSpan {
+    std::int32_t Index;
+    TExpandedLine From, To;
+  };
+  std::vector<TSpan> Spans;
+  std::vector<TExpandedLine> Bounds;
+  std::vector<std::int32_t> Holders, Next;
+  for (std::size_t M = 0; M < NumModules; ++M) {
+    TModuleEntry& E = FModules[M];
+    E.FirstStretch = static_cast<std::int32_t>(FStretchLines.size());
+    if (Start[M] == -1) continue;
+    // The range a scan of the module walks.
+    E.First = Start[M];
+    E.Last = std::max(E.First, std::min(Stop[M], Count - 1) + 1);
+    const auto Module = static_cast<TModIndex>(M);
+    Spans.clear();
+    for (std::int32_t I = E.First; I < E.Last; ++I) {
+      const auto* S = static_cast<const TStructure*>(List->GetListValue(I));
+      if (S == nullptr || S->StartLoc().Module != Module) {
+        E.InStartOrder = false;
+        continue;
+      }
+      if (I > E.First &&
+          FStartLines[static_cast<std::size_t>(I)] < FStartLines[static_cast<std::size_t>(I - 1)])
+        E.InStartOrder = false;
+      // A structure holds the lines of its module from its start to its
+      // stop; one never closed, or closed in another module, holds none.
+      if (S->StopLoc().Module == Module && S->StartLoc().Line <= S->StopLoc().Line)
+        Spans.push_back(TSpan{I, S->StartLoc().Line, S->StopLoc().Line});
+    }
+    if (Spans.empty()) continue;
+    // Stretches between the starts and the lines after the stops; each
+    // takes the holder of highest list index, given from the last
+    // structure back, every stretch once.
+    Bounds.clear();
+    for (const TSpan& Sp : Spans) {
+      Bounds.push_back(Sp.From);
+      Bounds.push_back(Sp.To + 1);
+    }
+    std::sort(Bounds.begin(), Bounds.end());
+    Bounds.erase(std::unique(Bounds.begin(), Bounds.end()), Bounds.end());
+    const auto N = static_cast<std::int32_t>(Bounds.size());
+    Holders.assign(static_cast<std::size_t>(N), -1);
+    Next.resize(static_cast<std::size_t>(N));
+    for (std::int32_t J = 0; J < N; ++J) Next[static_cast<std::size_t>(J)] = J;
+    for (auto It = Spans.rbegin(); It != Spans.rend(); ++It) {
+      const auto A = static_cast<std::int32_t>(
+          std::lower_bound(Bounds.begin(), Bounds.end(), It->From) - Bounds.begin());
+      const auto B = static_cast<std::int32_t>(
+          std::lower_bound(Bounds.begin(), Bounds.end(), It->To + 1) - Bounds.begin());
+      for (std::int32_t J = NextFree(Next, A); J < B; J = NextFree(Next, J)) {
+        Holders[static_cast<std::size_t>(J)] = It->Index;
+        Next[static_cast<std::size_t>(J)] = J + 1;
+      }
+    }
+    // Neighbouring stretches with one holder are joined.
+    for (std::int32_t J = 0; J < N; ++J) {
+      const std::int32_t H = Holders[static_cast<std::size_t>(J)];
+      if (E.NumStretches > 0 && FStretchHolders.back() == H) continue;
+      FStretchLines.push_back(Bounds[static_cast<std::size_t>(J)]);
+      FStretchHolders.push_back(H);
+      ++E.NumStretches;
+    }
+  }
+}
+
+std::int32_t TStructureLocIndex::InnermostAt(const TLoc& Loc) const {
+  if (Loc.Module < 0 || static_cast<std::size_t>(Loc.Module) >= FModules.size()) return -1;
+  const TModuleEntry& E = FModules[static_cast<std::size_t>(Loc.Module)];
+  const auto Begin = FStretchLines.begin() + E.FirstStretch;
+  const auto End = Begin + E.NumStretches;
+  const auto It = std::upper_bound(Begin, End, Loc.Line);
+  if (It == Begin) return -1;
+  return FStretchHolders[static_cast<std::size_t>(It - 1 - FStretchLines.begin())];
+}
+
+bool TStructureLocIndex::StartingWithin(TModIndex Module, const TLoc& From, const TLoc& To,
+                                        std::int32_t& First, std::int32_t& Last) const {
+  First = Last = 0;
+  if (Module < 0 || static_cast<std::size_t>(Module) >= FModules.size()) return true;
+  const TModuleEntry& E = FModules[static_cast<std::size_t>(Module)];
+  if (!E.InStartOrder) return false;
+  // Every structure of the range lies in Module.
+  if (From.Module != Module || To.Module != Module || From.Line > To.Line) return true;
+  const auto Begin = FStartLines.begin() + E.First;
+  const auto End = FStartLines.begin() + E.Last;
+  First = static_cast<std::int32_t>(std::lower_bound(Begin, End, From.Line) - FStartLines.begin());
+  Last = static_cast<std::int32_t>(std::upper_bound(Begin, End, To.Line) - FStartLines.begin());
+  return true;
+}
+
+const TStructureLocIndex* TStructureLocIndexes::Of(TStructureType Kind) const {
+  switch (Kind) {
+    case TStructureType::stCase:
+      return &Case;
+    case TStructureType::stFor:
+      return &For;
+    case TStructureType::stIf:
+      return &If;
+    case TStructureType::stRepeat:
+      return &Repeat;
+    case TStructureType::stTry:
+      return &Try;
+    case TStructureType::stWhile:
+      return &While;
+    default:
+      return nullptr;
+  }
+}
+
+// --- TCodeStructures ------------------------------------------------------------
+
 void TCodeStructures::LoadStructIndex() {
   BuildStructIndex(CaseStructures, CaseStartIndex, CaseStopIndex);
   BuildStructIndex(ForStructures, ForStartIndex, ForStopIndex);
@@ -473,6 +616,20 @@ void TCodeStructures::LoadStructIndex() {
   BuildStructIndex(RepeatStructures, RepeatStartIndex, RepeatStopIndex);
   BuildStructIndex(TryStructures, TryStartIndex, TryStopIndex);
   BuildStructIndex(WhileStructures, WhileStartIndex, WhileStopIndex);
+  if (LocIndexes != nullptr) {
+    auto Build = [](TStructureLocIndex& X, const IQuorList& List,
+                    const std::shared_ptr<TIntegerArray>& Start,
+                    const std::shared_ptr<TIntegerArray>& Stop) {
+      static const TIntegerArray None;
+      X.Build(List, Start != nullptr ? *Start : None, Stop != nullptr ? *Stop : None);
+    };
+    Build(LocIndexes->Case, CaseStructures, CaseStartIndex, CaseStopIndex);
+    Build(LocIndexes->For, ForStructures, ForStartIndex, ForStopIndex);
+    Build(LocIndexes->If, IfStructures, IfStartIndex, IfStopIndex);
+    Build(LocIndexes->Repeat, RepeatStructures, RepeatStartIndex, RepeatStopIndex);
+    Build(LocIndexes->Try, TryStructures, TryStartIndex, TryStopIndex);
+    Build(LocIndexes->While, WhileStructures, WhileStartIndex, WhileStopIndex);
+  }
   if (g_Exit_StartIndex != nullptr && g_Exit_StopIndex != nullptr) {
     std::vector<TModIndex> Modules;
     if (PredefinedExit != nullptr && PredefinedExit->RefList() != nullptr) {
@@ -525,6 +682,13 @@ bool TCodeStructures::GetStartStopIndex(TModIndex ModuleIndex, TStructureType St
   StartIndex = (*Start)[static_cast<std::size_t>(ModuleIndex)];
   StopIndex = (*Stop)[static_cast<std::size_t>(ModuleIndex)];
   return StartIndex != -1;
+}
+
+bool TCodeStructures::StructuresStartingWithin(TStructureType Kind, TModIndex Module,
+                                               const TLoc& From, const TLoc& To,
+                                               std::int32_t& First, std::int32_t& Last) const {
+  const TStructureLocIndex* X = LocIndexes != nullptr ? LocIndexes->Of(Kind) : nullptr;
+  return X != nullptr && X->StartingWithin(Module, From, To, First, Last);
 }
 
 void TCodeStructures::Finalize() {

@@ -485,6 +485,52 @@ enum class TStructureType : std::uint8_t {
 
 using TIntegerArray = std::vector<std::int32_t>;
 
+// The location lookups of one structure list, computed along with its
+// per-module index arrays. For each module's index range it keeps the
+// module's lines as stretches, each with the structure that a scan of the
+// range from its end takes first for a line of the stretch (the one opened
+// last whose bounds hold the line); and, when the range holds nothing but
+// the module's own structures in the order of their start lines, those
+// start lines.
+class TStructureLocIndex {
+ public:
+  // Start and Stop are the list's per-module index arrays.
+  void Build(const IQuorList& List, const TIntegerArray& Start, const TIntegerArray& Stop);
+  // The list index of the structure opened last in the index range of
+  // Loc's module whose bounds hold Loc; -1 for none.
+  std::int32_t InnermostAt(const TLoc& Loc) const;
+  // When the index range of Module is in start order: true, with the list
+  // indexes First (inclusive) to Last (exclusive) of the range's structures
+  // that start within From and To (as LocWithin tests it), in list order.
+  // False when the range has to be scanned.
+  bool StartingWithin(TModIndex Module, const TLoc& From, const TLoc& To, std::int32_t& First,
+                      std::int32_t& Last) const;
+
+ private:
+  struct TModuleEntry {
+    // The module's stretches in FStretchLines / FStretchHolders.
+    std::int32_t FirstStretch = 0;
+    std::int32_t NumStretches = 0;
+    // The index range (Last exclusive) and whether it is in start order.
+    std::int32_t First = 0;
+    std::int32_t Last = 0;
+    bool InStartOrder = true;
+  };
+  std::vector<TModuleEntry> FModules;
+  // The first line of each stretch and the list index holding it (-1).
+  std::vector<TExpandedLine> FStretchLines;
+  std::vector<std::int32_t> FStretchHolders;
+  // The start line of every list entry.
+  std::vector<TExpandedLine> FStartLines;
+};
+
+// The location lookups of the six structure lists.
+struct TStructureLocIndexes {
+  TStructureLocIndex Case, For, If, Repeat, Try, While;
+  // Nil for stNone and st_g_Exit.
+  const TStructureLocIndex* Of(TStructureType Kind) const;
+};
+
 struct TCodeStructures {
   ILocList AbsClassCreatedLoc;
   IQuorList AbsClassCreatedObj;
@@ -530,12 +576,20 @@ struct TCodeStructures {
   std::shared_ptr<TIntegerArray> TryStartIndex, TryStopIndex;
   IQuorList WhileStructures;
   std::shared_ptr<TIntegerArray> WhileStartIndex, WhileStopIndex;
+  // The location lookups of the structure lists, computed with the index
+  // arrays.
+  std::shared_ptr<TStructureLocIndexes> LocIndexes;
 
   // Creates every list and store (the index arrays empty).
   void Initialize();
   // Computes the per-module index arrays of the six structure lists and of
-  // the references of the predefined Exit routine.
+  // the references of the predefined Exit routine, and the lists' location
+  // lookups.
   void LoadStructIndex();
+  // See TStructureLocIndex::StartingWithin; false also when the lookups do
+  // not exist.
+  bool StructuresStartingWithin(TStructureType Kind, TModIndex Module, const TLoc& From,
+                                const TLoc& To, std::int32_t& First, std::int32_t& Last) const;
   // The index range of one module's structures of one kind; false (the
   // outputs unchanged) for a module beyond the arrays or without entries.
   bool GetStartStopIndex(TModIndex ModuleIndex, TStructureType StructureType,

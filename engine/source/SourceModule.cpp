@@ -85,6 +85,8 @@ bool SourceModuleSubCodeRanges(TModIndex Module, TSubCodeRanges& Ranges) {
   Ranges.Begins = std::span<const TExpandedLine>(M->SubCodeBegins().data(), N);
   Ranges.Ends = std::span<const TExpandedLine>(M->SubCodeEnds().data(), N);
   Ranges.Subs = std::span<void* const>(M->SubWithCode().data(), N);
+  if (M->SubCodeBeginsAscend() && M->SubCodeMaxEnds().size() >= N)
+    Ranges.MaxEnds = std::span<const TExpandedLine>(M->SubCodeMaxEnds().data(), N);
   return true;
 }
 
@@ -182,6 +184,35 @@ TSourceModule::TSourceModule(std::uint8_t ALevel, TDelphiSourceFileType ASourceT
 TSourceModule::~TSourceModule() {
   // The parser goes first: it reads the module's lists and lines.
   FCodeParser.reset();
+}
+
+void TSourceModule::AddSubCode(void* Sub, TExpandedLine Line) {
+  if (!FSubCodeBegins.empty() && Line < FSubCodeBegins.back()) FSubCodeBeginsAscend = false;
+  FSubCodeBegins.push_back(Line);
+  FSubCodeEnds.push_back(Line);
+  FSubWithCode.push_back(Sub);
+  FSubCodeMaxEnds.push_back(FSubCodeMaxEnds.empty() ? Line
+                                                    : std::max(FSubCodeMaxEnds.back(), Line));
+}
+
+void TSourceModule::SetSubCodeEnd(void* Sub, TExpandedLine Line) {
+  // A subprogram's code starts once (the parser refuses to start the code
+  // of one already implemented), so its range is the one entry holding it;
+  // the range being ended is mostly the last one, or comes just before the
+  // ranges of the routines declared in it.
+  const std::size_t N = std::min(FSubWithCode.size(), FSubCodeEnds.size());
+  std::size_t I = N;
+  while (I > 0 && FSubWithCode[I - 1] != Sub) --I;
+  if (I == 0) return;
+  --I;
+  FSubCodeEnds[I] = Line;
+  // The running maximum changes from I on, up to where it stays as it was.
+  for (std::size_t J = I; J < N && J < FSubCodeMaxEnds.size(); ++J) {
+    const TExpandedLine V =
+        J > 0 ? std::max(FSubCodeMaxEnds[J - 1], FSubCodeEnds[J]) : FSubCodeEnds[J];
+    if (V == FSubCodeMaxEnds[J]) break;
+    FSubCodeMaxEnds[J] = V;
+  }
 }
 
 bool TSourceModule::IsMainModule() const {

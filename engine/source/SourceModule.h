@@ -144,10 +144,19 @@ class TSourceModule final : public ISourceModuleEntry {
   const IDynPointerArray& InterfacedIds() const { return FInterfacedIds; }
 
   // Parallel lists of the first and last code line of each subprogram with
-  // code, and the subprogram (filled by the parser).
-  std::vector<TExpandedLine>& SubCodeBegins() { return FSubCodeBegins; }
-  std::vector<TExpandedLine>& SubCodeEnds() { return FSubCodeEnds; }
-  std::vector<void*>& SubWithCode() { return FSubWithCode; }
+  // code, and the subprogram, in the order their code starts (filled by the
+  // parser); with the running maximum of the last lines, and whether the
+  // first lines ascend, for the search of the subprogram at a line.
+  const std::vector<TExpandedLine>& SubCodeBegins() const { return FSubCodeBegins; }
+  const std::vector<TExpandedLine>& SubCodeEnds() const { return FSubCodeEnds; }
+  const std::vector<void*>& SubWithCode() const { return FSubWithCode; }
+  const std::vector<TExpandedLine>& SubCodeMaxEnds() const { return FSubCodeMaxEnds; }
+  bool SubCodeBeginsAscend() const { return FSubCodeBeginsAscend; }
+  // Appends the range of Sub, whose code starts on Line (and so far ends
+  // there).
+  void AddSubCode(void* Sub, TExpandedLine Line);
+  // Sets the last line of Sub's range; nothing happens when Sub has none.
+  void SetSubCodeEnd(void* Sub, TExpandedLine Line);
 
   // --- The lines ---------------------------------------------------------------
   const std::vector<TCodeLineStatus>& LineStatusArray() const { return FCodeLines.StatusArray(); }
@@ -309,6 +318,8 @@ class TSourceModule final : public ISourceModuleEntry {
   std::vector<TExpandedLine> FSubCodeBegins;
   std::vector<TExpandedLine> FSubCodeEnds;
   std::vector<void*> FSubWithCode;
+  std::vector<TExpandedLine> FSubCodeMaxEnds;
+  bool FSubCodeBeginsAscend = true;
   bool FEmptyInterface = false;
   IAutoStringList FFilesNotFound;
 

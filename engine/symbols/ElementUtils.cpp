@@ -111,6 +111,17 @@ TAbsSubprog* GetSubWithCodeAtLoc(TLoc Loc) {
   TSubCodeRanges R;
   if (!GSubCodeRanges(Loc.Module, R)) return nullptr;
   const std::size_t N = std::min({R.Begins.size(), R.Ends.size(), R.Subs.size()});
+  if (R.MaxEnds.size() >= N) {
+    // The walk stops at the first range that ends on or after the line,
+    // or before that at the first range beginning after it.
+    const auto Begins = R.Begins.first(N);
+    const auto MaxEnds = R.MaxEnds.first(N);
+    const auto After = static_cast<std::size_t>(
+        std::upper_bound(Begins.begin(), Begins.end(), Loc.Line) - Begins.begin());
+    const auto Holding = static_cast<std::size_t>(
+        std::lower_bound(MaxEnds.begin(), MaxEnds.end(), Loc.Line) - MaxEnds.begin());
+    return Holding < After ? static_cast<TAbsSubprog*>(R.Subs[Holding]) : nullptr;
+  }
   for (std::size_t i = 0; i < N; ++i) {
     if (R.Begins[i] > Loc.Line) return nullptr;
     if (R.Ends[i] >= Loc.Line) return static_cast<TAbsSubprog*>(R.Subs[i]);

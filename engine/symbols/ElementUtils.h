@@ -39,11 +39,15 @@ class TIdList;
 
 // The code ranges of one source module: parallel lists of the first and
 // last expanded code line of each subprogram with code, in ascending order
-// of first line, and the subprograms (TAbsSubprog pointers).
+// of first line, and the subprograms (TAbsSubprog pointers). A provider
+// whose first lines do ascend may add the running maximum of the last
+// lines (MaxEnds[i] the greatest of Ends[0..i]), which lets the lookup
+// search instead of walking.
 struct TSubCodeRanges {
   std::span<const TExpandedLine> Begins;
   std::span<const TExpandedLine> Ends;
   std::span<void* const> Subs;
+  std::span<const TExpandedLine> MaxEnds;
 };
 // Fills Ranges for the module numbered Module; false when there is no such
 // module. Installed once by the source-module layer; while none is

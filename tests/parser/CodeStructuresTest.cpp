@@ -152,6 +152,52 @@ TEST(CodeStructures, PerModuleIndexOfTheStructureLists) {
   EXPECT_EQ(R.IfStructures, nullptr);
 }
 
+TEST(CodeStructures, InnermostStructureOverSplitAndUnorderedEntries) {
+  // The if list in opening order; module 4 interleaves with module 3 and
+  // opens one if on an earlier line than its first.
+  struct TEntry {
+    TModIndex Module;
+    TExpandedLine Start, Stop;  // Stop -1: never closed
+  };
+  const TEntry Entries[] = {
+      {3, 10, 20}, {3, 12, 14}, {4, 12, 30}, {3, 14, 18},
+      {3, 16, -1}, {4, 5, 8},   {4, 20, 22}, {3, 19, 19},
+  };
+  TCodeStructures R;
+  R.Initialize();
+  std::vector<TStructure*> Made;
+  for (const TEntry& E : Entries) {
+    auto* S = new TIfStructure(TLoc{E.Module, E.Start}, nullptr);
+    if (E.Stop != -1) S->SetStopLoc(TLoc{E.Module, E.Stop});
+    AddStructureToList(R, S);
+    Made.push_back(S);
+  }
+  // Before the index is computed no structure is found.
+  EXPECT_EQ(FindInnermostStructureAt(TLoc{3, 12}, TStructureType::stIf, R), nullptr);
+  R.LoadStructIndex();
+  struct TCase {
+    TLoc Loc;
+    int Entry;  // -1: none
+  };
+  const TCase Cases[] = {
+      {{3, 9}, -1}, {{3, 10}, 0}, {{3, 12}, 1}, {{3, 13}, 1},
+      // Line 14 ends one if and starts the next: the later one.
+      {{3, 14}, 3}, {{3, 16}, 3}, {{3, 18}, 3}, {{3, 19}, 7}, {{3, 20}, 0},
+      {{3, 21}, -1}, {{4, 4}, -1}, {{4, 5}, 5}, {{4, 8}, 5}, {{4, 9}, -1},
+      {{4, 12}, 2}, {{4, 21}, 6}, {{4, 23}, 2}, {{4, 31}, -1}, {{5, 12}, -1},
+      {{-1, 12}, -1},
+  };
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(std::to_string(C.Loc.Module) + ":" + std::to_string(C.Loc.Line));
+    EXPECT_EQ(FindInnermostStructureAt(C.Loc, TStructureType::stIf, R),
+              C.Entry < 0 ? nullptr : Made[static_cast<std::size_t>(C.Entry)]);
+    EXPECT_EQ(FindInnermostIfAt(C.Loc, R),
+              C.Entry < 0 ? nullptr : Made[static_cast<std::size_t>(C.Entry)]);
+    EXPECT_EQ(FindInnermostStructureAt(C.Loc, TStructureType::stWhile, R), nullptr);
+  }
+  R.Finalize();
+}
+
 TEST(CodeStructures, BadCaseElementsGroupByElement) {
   auto B = TBadCaseElements::Create();
   auto* E1 = reinterpret_cast<TAbsElement*>(std::uintptr_t{0x10});

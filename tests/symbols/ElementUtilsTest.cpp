@@ -63,13 +63,14 @@ class UtilsTest : public PoolRun {
 // Locations and subprograms
 
 struct CodeRanges {
-  static inline std::vector<TExpandedLine> Begins, Ends;
+  static inline std::vector<TExpandedLine> Begins, Ends, MaxEnds;
   static inline std::vector<void*> Subs;
   static bool Get(TModIndex Module, TSubCodeRanges& R) {
     if (Module != 5) return false;
     R.Begins = Begins;
     R.Ends = Ends;
     R.Subs = Subs;
+    R.MaxEnds = MaxEnds;
     return true;
   }
 };
@@ -101,6 +102,43 @@ TEST_F(UtilsTest, GetSubWithCodeAtLocWalksTheModulesCodeRanges) {
   EXPECT_FALSE(LocsInSameSub(TLoc{5, 25}, TLoc{5, 26}));
   SetSubCodeRangesFunc(nullptr);
   EXPECT_EQ(GetSubWithCodeAtLoc(TLoc{5, 15}), nullptr);
+}
+
+TEST_F(UtilsTest, GetSubWithCodeAtLocTakesTheFirstRangeHoldingTheLine) {
+  // A's range holds B's (a routine declared in an anonymous method of A)
+  // and C's; D follows. With or without the running maximum of the ends
+  // the first range holding the line is taken.
+  std::vector<TAbsSubprog*> S;
+  for (const char* N : {"A", "B", "C", "D"})
+    S.push_back(NewPascalProcedure(N, TLoc{5, 1}, EF::efModuleGlobal_Scope));
+  CodeRanges::Subs.assign(S.begin(), S.end());
+  CodeRanges::Begins = {10, 12, 30, 50};
+  CodeRanges::Ends = {40, 20, 35, 60};
+  SetSubCodeRangesFunc(CodeRanges::Get);
+  struct Case {
+    TExpandedLine Line;
+    int Sub;  // -1: none
+  };
+  const Case Cases[] = {{9, -1}, {10, 0}, {12, 0}, {21, 0}, {32, 0},  {40, 0},
+                        {41, -1}, {49, -1}, {50, 3}, {60, 3}, {61, -1}};
+  const std::vector<TExpandedLine> Walked, Searched{40, 40, 40, 60};
+  for (const auto* Max : {&Walked, &Searched}) {
+    CodeRanges::MaxEnds = *Max;
+    for (const Case& C : Cases) {
+      SCOPED_TRACE(std::to_string(C.Line) + (Max == &Walked ? " walked" : " searched"));
+      EXPECT_EQ(GetSubWithCodeAtLoc(TLoc{5, C.Line}),
+                C.Sub < 0 ? nullptr : S[static_cast<std::size_t>(C.Sub)]);
+    }
+  }
+  // First lines out of order (no maximum given): the walk stops at the
+  // first range beginning after the line.
+  CodeRanges::MaxEnds.clear();
+  CodeRanges::Begins = {10, 50, 30};
+  CodeRanges::Ends = {20, 60, 35};
+  CodeRanges::Subs.resize(3);
+  EXPECT_EQ(GetSubWithCodeAtLoc(TLoc{5, 32}), nullptr);
+  EXPECT_EQ(GetSubWithCodeAtLoc(TLoc{5, 55}), S[1]);
+  CodeRanges::MaxEnds.clear();
 }
 
 TEST_F(UtilsTest, ExitCalledBetweenWalksTheReferencesOfExit) {
