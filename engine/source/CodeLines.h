@@ -145,6 +145,9 @@ class TCodeLines {
   // there and its indent (leading blanks in the file).
   void AddLine(std::string_view S, std::int32_t FileIndex, std::int32_t LineIndex,
                std::int32_t Indent);
+  // Makes room for More lines beyond the present ones (a file about to be
+  // added), so that adding them moves no line.
+  void Reserve(std::int32_t More);
   // Once every line is in: sizes the per-line arrays (Count + 5 zeroed
   // entries), stores each line's length as its raw length and runs the line
   // scan. Raises EOwnHandledError for the errors of the scan.
