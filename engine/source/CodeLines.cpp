@@ -67,10 +67,6 @@ bool IsAsciiBytes(std::string_view S) {
   return true;
 }
 
-// The UTF-16 length of a line; an ASCII line has one code unit per byte.
-std::int32_t RawLength(std::string_view S) {
-  return static_cast<std::int32_t>(IsAsciiBytes(S) ? S.size() : Utf16Length(S));
-}
 
 }  // namespace
 
@@ -124,7 +120,8 @@ void TCodeLines::ConcludeAdding() {
   FSuppressedLineInfoArray.clear();
   FScopedEnumsOn = false;
   for (std::int32_t i = 0; i < FCount; ++i)
-    FNumRawChars[static_cast<std::size_t>(i)] = RawLength(FStrings.Get(i));
+    FNumRawChars[static_cast<std::size_t>(i)] =
+        static_cast<std::int32_t>(LineUtf16Length(FStrings.Get(i)));
   TLineScan(*this).Run();
 }
 
@@ -246,6 +243,10 @@ bool TCodeLines::ReportSectionIsSuppressed(std::int32_t LineIndex, TBrvReport Re
 bool TCodeLines::ScopedEnums(std::int32_t LineIndex) const {
   return LineIndex >= 0 && static_cast<std::size_t>(LineIndex) < FScopedEnums.size() &&
          FScopedEnums[static_cast<std::size_t>(LineIndex)];
+}
+
+std::size_t LineUtf16Length(std::string_view S) {
+  return IsAsciiBytes(S) ? S.size() : Utf16Length(S);
 }
 
 // --- Include directives --------------------------------------------------------

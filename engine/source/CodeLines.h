@@ -235,6 +235,10 @@ class TCodeLines {
   std::vector<TSuppressedLineInfo> FSuppressedLineInfoArray;
 };
 
+// The UTF-16 length of a line's text; the byte count of an ASCII line, which
+// is found without decoding it.
+std::size_t LineUtf16Length(std::string_view S);
+
 // --- Loading a module's files -------------------------------------------------
 
 // Reads one file into the module's code lines, each include file put in
