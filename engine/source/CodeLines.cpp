@@ -410,6 +410,9 @@ struct TLoadRun {
   TCompilerVersion Compiler;
   std::vector<std::string> Chain;  // the files being read, the main file first
   const std::string_view* MainBytes = nullptr;  // the main file's content, when in memory
+  // The lines of the files being read that are still to come after the
+  // line being read (room for them is made with each include file).
+  std::int32_t LinesToCome = 0;
 };
 
 void LoadFile(TLoadRun& Run, std::string_view Path, bool IsInclude);
@@ -569,9 +572,11 @@ void LoadFile(TLoadRun& Run, std::string_view Path, bool IsInclude) {
 
   SearchStrings(module, source, Path);
 
-  lines.Reserve(source.GetCount());
+  const std::int32_t count = source.GetCount();
+  const std::int32_t outerToCome = Run.LinesToCome;
+  lines.Reserve(count + outerToCome);
   std::string expanded;  // a line with tabs, as its tabs expanded
-  for (std::int32_t li = 0; li < source.GetCount(); ++li) {
+  for (std::int32_t li = 0; li < count; ++li) {
     const std::string& raw = source.Get(li);
     ++module.CurrLine();
     std::size_t indent = raw.find_first_not_of(' ');
@@ -583,9 +588,11 @@ void LoadFile(TLoadRun& Run, std::string_view Path, bool IsInclude) {
       ExpandTabs(text, expanded);
       text = expanded;
     }
+    Run.LinesToCome = outerToCome + (count - li - 1);
     AddTextWithIncludes(Run, Path, fileIndex, li, static_cast<std::int32_t>(indent), text);
     if (li % 100 == 0) RunUpdateCounter(module.CurrLine(), 0);
   }
+  Run.LinesToCome = outerToCome;
   module.SetCodeLoaded(true);
 }
 

@@ -1,5 +1,6 @@
 #include "engine/source/LineScan.h"
 
+#include <array>
 #include <charconv>
 
 #include "engine/core/PathUtils.h"
@@ -14,31 +15,28 @@ namespace {
 
 using St = TCodeLineStatus;
 
-// Letters, digits and "_"; bytes of non-ASCII characters count as letters.
-bool IsWordChar(char C) {
-  auto u = static_cast<unsigned char>(C);
-  return u >= 0x80 || (C >= 'a' && C <= 'z') || (C >= 'A' && C <= 'Z') ||
-         (C >= '0' && C <= '9') || C == '_';
+// The classes of the bytes the scan looks at, one table lookup each.
+enum : std::uint8_t {
+  kWordChar = 1,     // letters, digits and "_"; bytes of non-ASCII characters count as letters
+  kNeutralChar = 2,  // characters that leave a line's status as it is
+};
+
+constexpr std::array<std::uint8_t, 256> CharClasses() {
+  std::array<std::uint8_t, 256> t{};
+  for (int c = 0; c < 256; ++c) {
+    if (c >= 0x80 || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+        c == '_')
+      t[static_cast<std::size_t>(c)] |= kWordChar;
+  }
+  for (char c : {'(', ')', '[', ']', ';', '=', '.', '/', 's', 'S'})
+    t[static_cast<unsigned char>(c)] |= kNeutralChar;
+  return t;
 }
 
-// Characters that leave a line's status as it is.
-bool IsNeutralChar(char C) {
-  switch (C) {
-    case '(':
-    case ')':
-    case '[':
-    case ']':
-    case ';':
-    case '=':
-    case '.':
-    case '/':
-    case 's':
-    case 'S':
-      return true;
-    default:
-      return false;
-  }
-}
+constexpr std::array<std::uint8_t, 256> kCharClasses = CharClasses();
+
+bool IsWordChar(char C) { return kCharClasses[static_cast<unsigned char>(C)] & kWordChar; }
+bool IsNeutralChar(char C) { return kCharClasses[static_cast<unsigned char>(C)] & kNeutralChar; }
 
 // Bytes of the UTF-8 character that starts at Bytes[Pos] (1 for a stray byte).
 std::size_t CharLength(std::string_view Bytes, std::size_t Pos) {
