@@ -2,8 +2,10 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cassert>
 #include <cstdio>
+#include <cstring>
 #include <istream>
 #include <mutex>
 #include <ostream>
@@ -51,6 +53,21 @@ bool IsCommentLine(TCodeLineStatus S) {
   return S >= TCodeLineStatus::stCommentAsterisk && S <= TCodeLineStatus::stPartCommentSlash;
 }
 
+// No byte of S is 128 or above (eight bytes at a time).
+bool IsAsciiBytes(std::string_view S) {
+  const char* p = S.data();
+  std::size_t n = S.size();
+  for (; n >= 8; p += 8, n -= 8) {
+    std::uint64_t w;
+    std::memcpy(&w, p, 8);
+    if (w & 0x8080808080808080ull) return false;
+  }
+  for (; n > 0; ++p, --n)
+    if (static_cast<unsigned char>(*p) >= 0x80) return false;
+  return true;
+}
+
+
 }  // namespace
 
 // --- TCodeLines ---------------------------------------------------------------
@@ -80,6 +97,20 @@ void TCodeLines::AddLine(std::string_view S, std::int32_t FileIndex, std::int32_
   ++FCount;
 }
 
+void TCodeLines::Reserve(std::int32_t More) {
+  const std::int32_t need = FCount + More;
+  if (need > FSize) {
+    // Whole steps of FDelta, so that the arrays keep their usual sizes.
+    FSize += (need - FSize + FDelta - 1) / FDelta * FDelta;
+    FFileIndex.resize(static_cast<std::size_t>(FSize));
+    FLineIndex.resize(static_cast<std::size_t>(FSize));
+  }
+  // By a quarter at least, as the text list grows on its own, so that a
+  // module of many include files does not regrow it for each one.
+  const std::int32_t capacity = FStrings.GetCapacity();
+  if (need > capacity) FStrings.SetCapacity(std::max(need, capacity + capacity / 4));
+}
+
 void TCodeLines::ConcludeAdding() {
   const std::size_t n = static_cast<std::size_t>(FCount) + 5;
   FStatus.assign(n, TCodeLineStatus::stBlank);
@@ -90,7 +121,7 @@ void TCodeLines::ConcludeAdding() {
   FScopedEnumsOn = false;
   for (std::int32_t i = 0; i < FCount; ++i)
     FNumRawChars[static_cast<std::size_t>(i)] =
-        static_cast<std::int32_t>(Utf16Length(FStrings.Get(i)));
+        static_cast<std::int32_t>(LineUtf16Length(FStrings.Get(i)));
   TLineScan(*this).Run();
 }
 
@@ -114,15 +145,22 @@ void TCodeLines::LoadFromText(std::string_view Text, TextEncoding Encoding) {
 }
 
 void TCodeLines::SaveToStream(std::ostream& St) const {
+  // The text is put together first and written at once: a write per line
+  // cost more than the copy.
   const bool ansi = FEncoding == TextEncoding::Ansi;
+  std::size_t size = 0;
+  for (std::int32_t i = 0; i < FCount; ++i) size += FStrings.Get(i).size() + 2;
+  std::string text;
+  text.reserve(size);
   for (std::int32_t i = 0; i < FCount; ++i) {
     const std::string& s = FStrings.Get(i);
-    if (ansi && HasNonAsciiChar(s))
-      St << Utf8ToAnsi(s);
+    if (ansi && !IsAsciiBytes(s))
+      text += Utf8ToAnsi(s);
     else
-      St << s;
-    St << "\r\n";
+      text += s;
+    text += "\r\n";
   }
+  St.write(text.data(), static_cast<std::streamsize>(text.size()));
 }
 
 const std::string& TCodeLines::GetSourceLine(std::int32_t Index) const {
@@ -205,6 +243,10 @@ bool TCodeLines::ReportSectionIsSuppressed(std::int32_t LineIndex, TBrvReport Re
 bool TCodeLines::ScopedEnums(std::int32_t LineIndex) const {
   return LineIndex >= 0 && static_cast<std::size_t>(LineIndex) < FScopedEnums.size() &&
          FScopedEnums[static_cast<std::size_t>(LineIndex)];
+}
+
+std::size_t LineUtf16Length(std::string_view S) {
+  return IsAsciiBytes(S) ? S.size() : Utf16Length(S);
 }
 
 // --- Include directives --------------------------------------------------------
@@ -368,6 +410,9 @@ struct TLoadRun {
   TCompilerVersion Compiler;
   std::vector<std::string> Chain;  // the files being read, the main file first
   const std::string_view* MainBytes = nullptr;  // the main file's content, when in memory
+  // The lines of the files being read that are still to come after the
+  // line being read (room for them is made with each include file).
+  std::int32_t LinesToCome = 0;
 };
 
 void LoadFile(TLoadRun& Run, std::string_view Path, bool IsInclude);
@@ -415,15 +460,19 @@ void SearchStrings(ISourceModuleLink& Module, const TStringList& FileLines,
 // The rest of a file line from the point where an include directive may
 // stand: adds the lines and loads the include files it names.
 void AddTextWithIncludes(TLoadRun& Run, std::string_view Path, std::int32_t FileIndex,
-                         std::int32_t LineIndex, std::int32_t Indent, std::string Text) {
+                         std::int32_t LineIndex, std::int32_t Indent, std::string_view Text) {
   ISourceModuleLink& module = Run.Module;
   TCodeLines& lines = module.GetCodeLines();
+  if (Text.find('$') == std::string_view::npos) {
+    lines.AddLine(Text, FileIndex, LineIndex, Indent);
+    return;
+  }
   const std::string& moduleName =
       module.GetNamespace().empty() ? module.GetName() : module.GetNamespace();
+  std::string fileName, directive, after, before, rest;
   for (;;) {
-    std::string fileName, directive, after, before;
     bool split = false;
-    if (Text.find('$') != std::string::npos) {
+    if (Text.find('$') != std::string_view::npos) {
       try {
         split = SplitIncludeDirectiveFor(Run.Compiler, moduleName, Text, fileName, directive,
                                          after, before);
@@ -470,8 +519,23 @@ void AddTextWithIncludes(TLoadRun& Run, std::string_view Path, std::int32_t File
       if (!excluded) lines.AddLine(directive, FileIndex, LineIndex, Indent);
       module.AddFileNotFound(fileName, FileIndex, lines.Count() - (excluded ? 0 : 1));
     }
-    Text = std::string(Trim(after));
+    // The next split writes into after: the rest goes to a buffer of its own.
+    rest.assign(Trim(after));
+    Text = rest;
   }
+}
+
+// Text with every tab as two blanks, into Out.
+void ExpandTabs(std::string_view Text, std::string& Out) {
+  Out.clear();
+  std::size_t from = 0;
+  for (std::size_t tab = Text.find('\t'); tab != std::string_view::npos;
+       tab = Text.find('\t', from)) {
+    Out.append(Text.substr(from, tab - from));
+    Out.append("  ");
+    from = tab + 1;
+  }
+  Out.append(Text.substr(from));
 }
 
 void LoadFile(TLoadRun& Run, std::string_view Path, bool IsInclude) {
@@ -479,23 +543,23 @@ void LoadFile(TLoadRun& Run, std::string_view Path, bool IsInclude) {
   TCodeLines& lines = module.GetCodeLines();
   const std::int32_t fileIndex = module.GetNumFiles() - 1;
 
+  // A cached include file is read where the cache keeps it.
   TStringList fileLines;
   std::optional<TextEncoding> encoding;
   TIncludeFileCache* cache = IsInclude ? RunIncludeFileCache() : nullptr;
   const TStringList* cached = cache ? cache->GetList(Path, encoding) : nullptr;
-  if (cached) {
-    fileLines.Assign(*cached);
-  } else {
+  if (!cached) {
     ReadSourceFile(Path, fileLines, IsInclude ? nullptr : Run.MainBytes);
     encoding = fileLines.GetEncoding();
     if (cache) cache->AddToCache(Path, fileLines, encoding);
   }
+  const TStringList& source = cached ? *cached : fileLines;
   const TextEncoding fileEncoding = encoding.value_or(TextEncoding::Ansi);
 
   module.AddSourceEncoding(fileEncoding);
   RunUpdateCaption("Loading ", FileNameOf(Path));
-  module.SetSourceLineCount(fileIndex, fileLines.GetCount());
-  TallySourceFile(Path, fileLines.GetCount());
+  module.SetSourceLineCount(fileIndex, source.GetCount());
+  TallySourceFile(Path, source.GetCount());
 
   // UTF-16 files are kept as UTF-8. A module of ANSI files meeting a UTF-8
   // file becomes UTF-8; the texts are UTF-8 inside either way.
@@ -506,25 +570,29 @@ void LoadFile(TLoadRun& Run, std::string_view Path, bool IsInclude) {
   else if (*lines.GetEncoding() == TextEncoding::Ansi && recorded == TextEncoding::Utf8)
     lines.ConvertAnsiToUtf8();
 
-  SearchStrings(module, fileLines, Path);
+  SearchStrings(module, source, Path);
 
-  std::string text;
-  for (std::int32_t li = 0; li < fileLines.GetCount(); ++li) {
-    const std::string& raw = fileLines.Get(li);
+  const std::int32_t count = source.GetCount();
+  const std::int32_t outerToCome = Run.LinesToCome;
+  lines.Reserve(count + outerToCome);
+  std::string expanded;  // a line with tabs, as its tabs expanded
+  for (std::int32_t li = 0; li < count; ++li) {
+    const std::string& raw = source.Get(li);
     ++module.CurrLine();
-    std::int32_t indent = 0;
-    while (static_cast<std::size_t>(indent) < raw.size() && raw[indent] == ' ') ++indent;
-    if (static_cast<std::size_t>(indent) == raw.size()) indent = 0;
-    text.clear();
-    for (char c : raw) {
-      if (c == '\t')
-        text += "  ";
-      else
-        text += c;
+    std::size_t indent = raw.find_first_not_of(' ');
+    if (indent == std::string::npos) indent = 0;
+    // Trimming first and expanding the tabs then gives what expanding and
+    // then trimming gives: a tab is trimmed as its two blanks would be.
+    std::string_view text = Trim(raw);
+    if (text.find('\t') != std::string_view::npos) {
+      ExpandTabs(text, expanded);
+      text = expanded;
     }
-    AddTextWithIncludes(Run, Path, fileIndex, li, indent, std::string(Trim(text)));
+    Run.LinesToCome = outerToCome + (count - li - 1);
+    AddTextWithIncludes(Run, Path, fileIndex, li, static_cast<std::int32_t>(indent), text);
     if (li % 100 == 0) RunUpdateCounter(module.CurrLine(), 0);
   }
+  Run.LinesToCome = outerToCome;
   module.SetCodeLoaded(true);
 }
 

@@ -145,6 +145,9 @@ class TCodeLines {
   // there and its indent (leading blanks in the file).
   void AddLine(std::string_view S, std::int32_t FileIndex, std::int32_t LineIndex,
                std::int32_t Indent);
+  // Makes room for More lines beyond the present ones (a file about to be
+  // added), so that adding them moves no line.
+  void Reserve(std::int32_t More);
   // Once every line is in: sizes the per-line arrays (Count + 5 zeroed
   // entries), stores each line's length as its raw length and runs the line
   // scan. Raises EOwnHandledError for the errors of the scan.
@@ -231,6 +234,10 @@ class TCodeLines {
   TStringList FStrings;
   std::vector<TSuppressedLineInfo> FSuppressedLineInfoArray;
 };
+
+// The UTF-16 length of a line's text; the byte count of an ASCII line, which
+// is found without decoding it.
+std::size_t LineUtf16Length(std::string_view S);
 
 // --- Loading a module's files -------------------------------------------------
 

@@ -1,5 +1,6 @@
 #include "engine/source/LineScan.h"
 
+#include <array>
 #include <charconv>
 
 #include "engine/core/PathUtils.h"
@@ -14,31 +15,28 @@ namespace {
 
 using St = TCodeLineStatus;
 
-// Letters, digits and "_"; bytes of non-ASCII characters count as letters.
-bool IsWordChar(char C) {
-  auto u = static_cast<unsigned char>(C);
-  return u >= 0x80 || (C >= 'a' && C <= 'z') || (C >= 'A' && C <= 'Z') ||
-         (C >= '0' && C <= '9') || C == '_';
+// The classes of the bytes the scan looks at, one table lookup each.
+enum : std::uint8_t {
+  kWordChar = 1,     // letters, digits and "_"; bytes of non-ASCII characters count as letters
+  kNeutralChar = 2,  // characters that leave a line's status as it is
+};
+
+constexpr std::array<std::uint8_t, 256> CharClasses() {
+  std::array<std::uint8_t, 256> t{};
+  for (int c = 0; c < 256; ++c) {
+    if (c >= 0x80 || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+        c == '_')
+      t[static_cast<std::size_t>(c)] |= kWordChar;
+  }
+  for (char c : {'(', ')', '[', ']', ';', '=', '.', '/', 's', 'S'})
+    t[static_cast<unsigned char>(c)] |= kNeutralChar;
+  return t;
 }
 
-// Characters that leave a line's status as it is.
-bool IsNeutralChar(char C) {
-  switch (C) {
-    case '(':
-    case ')':
-    case '[':
-    case ']':
-    case ';':
-    case '=':
-    case '.':
-    case '/':
-    case 's':
-    case 'S':
-      return true;
-    default:
-      return false;
-  }
-}
+constexpr std::array<std::uint8_t, 256> kCharClasses = CharClasses();
+
+bool IsWordChar(char C) { return kCharClasses[static_cast<unsigned char>(C)] & kWordChar; }
+bool IsNeutralChar(char C) { return kCharClasses[static_cast<unsigned char>(C)] & kNeutralChar; }
 
 // Bytes of the UTF-8 character that starts at Bytes[Pos] (1 for a stray byte).
 std::size_t CharLength(std::string_view Bytes, std::size_t Pos) {
@@ -50,20 +48,21 @@ std::size_t CharLength(std::string_view Bytes, std::size_t Pos) {
   return n;
 }
 
-// One blank per character of Bytes.
-std::string BlanksFor(std::string_view Bytes) {
-  std::string r;
-  for (std::size_t i = 0; i < Bytes.size(); i += CharLength(Bytes, i)) r += ' ';
-  return r;
+// The characters of Bytes (a stray byte counts as one).
+std::size_t CharCount(std::string_view Bytes) {
+  std::size_t n = 0;
+  for (std::size_t i = 0; i < Bytes.size(); i += CharLength(Bytes, i)) ++n;
+  return n;
 }
 
-std::string Join(const std::vector<std::string>& Parts, std::string_view Sep) {
-  std::string r;
-  for (std::size_t k = 0; k < Parts.size(); ++k) {
-    if (k > 0) r += Sep;
-    r += Parts[k];
+// S (which must be at least as long) starts with Lower, letters in any case.
+bool StartsWithWordAscii(std::string_view S, std::string_view Lower) {
+  for (std::size_t k = 0; k < Lower.size(); ++k) {
+    char c = S[k];
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    if (c != Lower[k]) return false;
   }
-  return r;
+  return true;
 }
 
 // The extension of a file name with its dot; empty when it has none.
@@ -103,7 +102,7 @@ std::string TLineScan::ModuleName() const {
 
 void TLineScan::AddCommentChars(std::int32_t Line, std::string_view Text, std::int32_t Extra) {
   FLines.FNumCommentChars[static_cast<std::size_t>(Line)] +=
-      static_cast<std::int32_t>(Utf16Length(Text)) + Extra;
+      static_cast<std::int32_t>(LineUtf16Length(Text)) + Extra;
 }
 
 void TLineScan::SetLine(std::int32_t Line) {
@@ -190,7 +189,19 @@ void TLineScan::OtherChar() {
     ++FPos;
     return;
   }
-  if (!IsNeutralChar(FText[FPos])) {
+  const char c = FText[FPos];
+  bool code = !IsNeutralChar(c);
+  if (IsWordChar(c)) {
+    // The rest of a word is passed over at once: none of its characters
+    // starts a comment, a literal, a string word or the module's end, and
+    // its first character other than "s" sets the status, which more of them
+    // would leave as it is.
+    std::size_t end = FPos + 1;
+    for (; end < FText.size() && IsWordChar(FText[end]); ++end)
+      if (!IsNeutralChar(FText[end])) code = true;
+    FPos = end - 1;
+  }
+  if (code) {
     St& st = Status(FLine);
     switch (st) {
       case St::stCommentAsterisk:
@@ -230,14 +241,15 @@ void TLineScan::StringLiteral() {
     FPos = end;
     return;
   }
-  const std::string blanks = BlanksFor(std::string_view(FText).substr(FPos, end - FPos));
-  FText.replace(FPos, end - FPos, blanks);
+  // One blank per character.
+  const std::size_t blanks = CharCount(std::string_view(FText).substr(FPos, end - FPos));
+  FText.replace(FPos, end - FPos, blanks, ' ');
   FDirty = true;
-  FPos += blanks.size();
+  FPos += blanks;
 }
 
 void TLineScan::SlashComment() {
-  const std::string comment = FText.substr(FPos + 2);
+  const std::string_view comment = std::string_view(FText).substr(FPos + 2);
   St& st = Status(FLine);
   if (FActive) {
     if (st == St::stCode)
@@ -245,23 +257,26 @@ void TLineScan::SlashComment() {
     else if (st != St::stPartCommentAsterisk && st != St::stPartCommentCurly &&
              st != St::stPartCommentSlash)
       st = St::stCommentSlash;
-    if (FSuppress && st == St::stPartCommentSlash && comment.find(FMarker) != std::string::npos)
+    if (FSuppress && st == St::stPartCommentSlash &&
+        comment.find(FMarker) != std::string_view::npos)
       st = ParseSuppressionMarker(FLines, FMarker, Trim(comment), FLine);
   } else {
     st = (st == St::stBlank || st == St::stInvalid) ? St::stInvalid : St::stPartInvalid;
   }
   FLines.FComments->AddLocationByLine(comment, FLine);
-  std::string_view before = std::string_view(FText).substr(0, FPos);
-  const std::size_t lead = before.size() - TrimLeft(before).size();
-  if (FPending && FPendingLine == FLine) FPendingEnd -= lead;
-  FText = std::string(Trim(before));
-  FDirty = true;
   AddCommentChars(FLine, comment, 2);
+  // What stands before the comment, trimmed, stays (in place).
+  const std::string_view before = TrimLeft(std::string_view(FText).substr(0, FPos));
+  const std::size_t lead = FPos - before.size();
+  if (FPending && FPendingLine == FLine) FPendingEnd -= lead;
+  FText.resize(lead + TrimRight(before).size());
+  FText.erase(0, lead);
+  FDirty = true;
   FPos = FText.size();
 }
 
 void TLineScan::TakeComment(std::size_t OpenLen, bool Curly, bool IsDirective,
-                            std::vector<std::string>& Parts) {
+                            std::string_view Sep, std::string& Text) {
   const std::string_view close = Curly ? "}" : "*)";
   const std::int32_t delim = Curly ? 1 : 2;  // comment characters of one delimiter
   auto commentStatus = [&](std::int32_t Line) {
@@ -280,19 +295,22 @@ void TLineScan::TakeComment(std::size_t OpenLen, bool Curly, bool IsDirective,
     FPos = From + (dotFollows ? 0 : 1);
   };
 
+  Text.clear();
   const std::size_t start = FPos + OpenLen;
   const std::size_t idx = FText.find(close, start);
   if (idx != std::string::npos) {
-    Parts.push_back(FText.substr(start, idx - start));
-    if (!IsDirective) AddCommentChars(FLine, Parts.back(), 2 * delim);
+    const std::string_view part = std::string_view(FText).substr(start, idx - start);
+    Text.append(part);
+    if (!IsDirective) AddCommentChars(FLine, part, 2 * delim);
     removeUpTo(FPos, idx);
     commentStatus(FLine);
     return;
   }
 
   const std::int32_t openLine = FLine;
-  Parts.push_back(FText.substr(start));
-  if (!IsDirective) AddCommentChars(FLine, Parts.back(), delim);
+  const std::string_view first = std::string_view(FText).substr(start);
+  Text.append(first);
+  if (!IsDirective) AddCommentChars(FLine, first, delim);
   FText.resize(FPos);
   FDirty = true;
   StoreLine();
@@ -300,20 +318,23 @@ void TLineScan::TakeComment(std::size_t OpenLen, bool Curly, bool IsDirective,
     if (k >= FLines.FCount)
       throw EOwnHandledError("Syntax error at row " + std::to_string(openLine + 1) + " in " +
                              FileOf(openLine));
-    const std::size_t ci = FLines.FStrings.Get(k).find(close);
+    const std::string& inside = FLines.FStrings.Get(k);
+    const std::size_t ci = inside.find(close);
+    Text.append(Sep);
     if (ci == std::string::npos) {
-      Parts.push_back(FLines.FStrings.Get(k));
+      Text.append(inside);
       if (!IsDirective)
         FLines.FNumCommentChars[static_cast<std::size_t>(k)] +=
-            static_cast<std::int32_t>(Utf16Length(Trim(Parts.back())));
+            static_cast<std::int32_t>(LineUtf16Length(Trim(inside)));
       FLines.FStrings.Put(k, "");
       commentStatus(k);
       FLines.FScopedEnums[static_cast<std::size_t>(k)] = FLines.FScopedEnumsOn;
       continue;
     }
     SetLine(k);
-    Parts.push_back(FText.substr(0, ci));
-    if (!IsDirective) AddCommentChars(k, Parts.back(), delim);
+    const std::string_view last = std::string_view(FText).substr(0, ci);
+    Text.append(last);
+    if (!IsDirective) AddCommentChars(k, last, delim);
     removeUpTo(0, ci);
     commentStatus(k);
     return;
@@ -340,25 +361,23 @@ void TLineScan::BlockComment(bool Curly) {
     else if (st == St::stBlank)
       st = Curly ? St::stCommentCurly : St::stCommentAsterisk;
   }
-  std::vector<std::string> parts;
-  TakeComment(Curly ? 1 : 2, Curly, false, parts);
-  FLines.FComments->AddLocationByLine(Join(parts, "\r\n"), openLine);
+  TakeComment(Curly ? 1 : 2, Curly, false, "\r\n", FComment);
+  FLines.FComments->AddLocationByLine(FComment, openLine);
   if (marker) Status(FLine) = ParseSuppressionMarker(FLines, FMarker, markerText, FLine);
 }
 
 void TLineScan::DirectiveComment(bool Curly) {
   const std::int32_t line = FLine;
-  std::vector<std::string> parts;
-  TakeComment(Curly ? 2 : 3, Curly, true, parts);
-  HandleDirective(Join(parts, " "), line);
+  TakeComment(Curly ? 2 : 3, Curly, true, " ", FComment);
+  HandleDirective(FComment, line);
 }
 
-void TLineScan::HandleDirective(const std::string& Text, std::int32_t Line) {
+void TLineScan::HandleDirective(std::string_view Text, std::int32_t Line) {
   int nameStart = 0;
   if (FActive && FBreakOnMissingInc && IsIncludeDirectiveAt(Text, 1, nameStart))
     throw EOwnHandledError(
         "Cannot find " +
-        std::string(Trim(std::string_view(Text).substr(static_cast<std::size_t>(nameStart) - 1))) +
+        std::string(Trim(Text.substr(static_cast<std::size_t>(nameStart) - 1))) +
         " referenced in " + FileOf(Line));
   if (!FDir) return;
   std::string extraPath;
@@ -409,7 +428,7 @@ void TLineScan::StringWord() {
     }
   }
   if ((c == 's' || c == 'S') && FPos + 6 <= FText.size() &&
-      SameTextAscii(std::string_view(FText).substr(FPos, 6), "string") &&
+      StartsWithWordAscii(std::string_view(FText).substr(FPos), "string") &&
       (FPos == 0 || !IsWordChar(FText[FPos - 1])) &&
       (FPos + 6 == FText.size() || !IsWordChar(FText[FPos + 6]))) {
     FPending = true;
@@ -440,7 +459,8 @@ void TLineScan::ResolveStringWord() {
 }
 
 bool TLineScan::EndsModule() const {
-  if (FPos < 3 || !SameTextAscii(std::string_view(FText).substr(FPos - 3, 3), "end")) return false;
+  if (FPos < 3 || !StartsWithWordAscii(std::string_view(FText).substr(FPos - 3), "end"))
+    return false;
   if (FPos == 3) return true;
   const char before = FText[FPos - 4];
   return !IsWordChar(before) && before != '&';

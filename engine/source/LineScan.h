@@ -65,11 +65,11 @@ class TLineScan {
   void DirectiveComment(bool Curly);
   // Collects the comment that opens at FPos of the current line (the opener
   // OpenLen long) up to its closing, removing it from the text; the scan
-  // then stands after it on the line where it ends. Parts receives the
-  // comment's text on each line.
-  void TakeComment(std::size_t OpenLen, bool Curly, bool IsDirective,
-                   std::vector<std::string>& Parts);
-  void HandleDirective(const std::string& Text, std::int32_t Line);
+  // then stands after it on the line where it ends. Text receives the
+  // comment's text: its text on each line, joined by Sep.
+  void TakeComment(std::size_t OpenLen, bool Curly, bool IsDirective, std::string_view Sep,
+                   std::string& Text);
+  void HandleDirective(std::string_view Text, std::int32_t Line);
   void StringWord();
   void ResolveStringWord();
   bool EndsModule() const;
@@ -92,6 +92,7 @@ class TLineScan {
   std::string FText;  // the current line's text while it is scanned
   bool FDirty = false;
   std::size_t FPos = 0;
+  std::string FComment;  // the text of the comment or directive last taken
 
   // A string word waiting for what follows it.
   bool FPending = false;

@@ -90,6 +90,46 @@ TEST(LoadSourceLines, IncludeFilesTakeThePlaceOfTheirDirectives) {
   EXPECT_EQ(m.CodeLines.IndexOf(0, 9), -1);
 }
 
+// A tab becomes two blanks wherever it stands; the line is trimmed and its
+// include directives are cut out after that, and its indent counts only
+// the blanks before its first other character.
+TEST(LoadSourceLines, TabsBecomeTwoBlanks) {
+  struct TCase {
+    const char* Name;
+    std::string Line;
+    std::vector<TLine> Lines;
+    std::vector<std::int32_t> Indents;
+  };
+  const std::vector<TCase> cases = {
+      {"only tabs", "\t\t", {{"", 0, 0}}, {0}},
+      {"only blanks", "   ", {{"", 0, 0}}, {0}},
+      {"between words and in a literal", "x\t:= 'a\t\tb';\t", {{"x  := 'a    b';", 0, 0}}, {0}},
+      {"blanks, then a tab", "  \t x;", {{"x;", 0, 0}}, {2}},
+      {"a tab, then blanks", "\t  x;", {{"x;", 0, 0}}, {0}},
+      {"include directive after a tab", "\t{$I inc1.inc}\ty;",
+       {{"i;", 1, 0}, {"y;", 0, 0}}, {0, 0}},
+      {"tab inside the directive", "  a; {$I\tinc1.inc}",
+       {{"a;", 0, 0}, {"i;", 1, 0}, {"", 0, 0}}, {2, 0, 2}},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TTestRun run;
+    TempDir dir;
+    WriteBytes(dir / "inc1.inc", "i;");
+    WriteBytes(dir / "Foo.pas", c.Line + "\r\n");
+    TTestModule m;
+    m.Load(dir / "Foo.pas");
+    ExpectLines(m.CodeLines, c.Lines);
+    std::vector<std::int32_t> indents;
+    for (std::int32_t i = 0; i < m.CodeLines.Count(); ++i) {
+      std::int32_t indent = -1;
+      m.CodeLines.GetSourceLine(i, indent);
+      indents.push_back(indent);
+    }
+    EXPECT_EQ(indents, c.Indents);
+  }
+}
+
 TEST(LoadSourceLines, IncludeNamesAndSeveralDirectivesOnOneLine) {
   TTestRun run;
   TempDir dir;

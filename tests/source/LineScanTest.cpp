@@ -63,6 +63,12 @@ TEST(LineScan, CommentsOfTheThreeKinds) {
        {11}},
       {"(*) does not close itself", {"(*) x", "*) y;"}, {"", "  y;"}, {6, 9}},
       {"closing parenthesis and semicolon are no code", {")", ";", ");", "s", "x"}, {")", ";", ");", "s", "x"}, {0, 0, 0, 0, 3}},
+      {"a word is code by any letter other than s",
+       {"ss", "sS s", "xs", "ssx", "s_", "s\xC3\xA9", "s9"},
+       {"ss", "sS s", "xs", "ssx", "s_", "s\xC3\xA9", "s9"},
+       {0, 0, 3, 3, 3, 3, 3}},
+      {"blanks around code before a slash comment", {"  x;  // c"}, {"x;"}, {11}},
+      {"directive spanning lines", {"{$IFDEF", "NOPE}", "a;", "{$ENDIF} b;"}, {"", " ", Blanks(2), "  b;"}, {0, 0, 2, 3}},
   });
 }
 
@@ -114,6 +120,10 @@ TEST(LineScan, InactiveConditionalCodeIsBlanked) {
           {"non-ASCII inactive code keeps its character count",
            {"{$IFDEF NOPE}\xC3\xA4\xE2\x82\xAC := 1;{$ENDIF}"},
            {" " + Blanks(8) + " "},
+           {2}},
+          {"an inactive literal leaves a blank per character",
+           {"{$IFDEF NOPE}x('\xC3\xA4\xE2\x82\xAC''b'){$ENDIF}"},
+           {" " + Blanks(10) + " "},
            {2}},
       },
       "FROMPROJECT");
@@ -204,9 +214,13 @@ TEST(LineScan, StringIsShortStringWhileLongStringsAreOff) {
         "type T = ShortString", ";", "x: strings;", " ", "u: string;"},
        {0, 3, 3, 3, 3, 0, 3, 0, 3}},
       {"LONGSTRINGS OFF, comment after the word",
-       {"{$LONGSTRINGS OFF}", "s: string // c", ";"},
-       {" ", "s: ShortString", ";"},
-       {0, 11, 0}},
+       {"{$LONGSTRINGS OFF}", "s: string // c", ";", "  t: string  // c", ";"},
+       {" ", "s: ShortString", ";", "t: ShortString", ";"},
+       {0, 11, 0, 11, 0}},
+      {"the word right after other characters",
+       {"{$H-}", "a:string;", "b: xstring;", "(string)"},
+       {" ", "a:ShortString;", "b: xstring;", "(ShortString)"},
+       {0, 3, 3, 3}},
   });
 }
 
