@@ -5,7 +5,6 @@
 
 #include "engine/analysis/CodeHandler.h"
 #include "engine/parser/CodeStructures.h"
-#include "engine/core/Exceptions.h"
 #include "engine/symbols/Predefined.h"
 #include "engine/symbols/RefList.h"
 #include "engine/symbols/Subprograms.h"
@@ -214,10 +213,12 @@ void SharedLineRule(TValidLinesArray& Arr, const TAbsSubprog* Sub, const TCondSt
 
 }  // namespace
 
-void TCodePathsHandler::AddPaths(TCondStructure* Struct, std::int32_t StartIndex,
+bool TCodePathsHandler::AddPaths(TCondStructure* Struct, std::int32_t StartIndex,
                                  std::int16_t Level, const TValidLinesArray& Lines) {
   TCodePath* P = NewPath(Lines);
-  if (FPaths.size() > MaxCodePaths) throw ETooManyPaths("");
+  // Past the limit nothing more is done: every level returns at once, and
+  // the paths made so far stay as they are.
+  if (FPaths.size() > MaxCodePaths) return false;
   bool Spread = false;
   if (Struct != nullptr)
     Spread = !Struct->HasElseBlock() || Struct->ElseBlock() == nullptr ||
@@ -240,8 +241,9 @@ void TCodePathsHandler::AddPaths(TCondStructure* Struct, std::int32_t StartIndex
     SharedLineRule(Data, FSub, S, TLineStatus::vsValidIfElse);
     InvalidateBlock(P->ValidLines, FSub, S->ElseBlock());
     SharedLineRule(P->ValidLines, FSub, S, TLineStatus::vsValidIfMain);
-    AddPaths(S, I + 1, Deeper ? S->Level() : Level, Data);
+    if (!AddPaths(S, I + 1, Deeper ? S->Level() : Level, Data)) return false;
   }
+  return true;
 }
 
 void TCodePathsHandler::InvalidateRest(TCodePath& Path, TExpandedLine Line,
@@ -273,11 +275,7 @@ void TCodePathsHandler::BuildPaths() {
   if (Begins.Line != -1 && Ends.Line >= Begins.Line)
     NumLines = static_cast<std::size_t>(Ends.Line - Begins.Line + 1);
   const TValidLinesArray Lines(NumLines, TLineStatus::vsValid);
-  try {
-    AddPaths(nullptr, 0, 0, Lines);
-  } catch (const ETooManyPaths&) {
-    FTooManyPaths = true;
-  }
+  if (!AddPaths(nullptr, 0, 0, Lines)) FTooManyPaths = true;
   bool Event = false;
 
   // Try statements.

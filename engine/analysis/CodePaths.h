@@ -118,7 +118,10 @@ class TCodePathsHandler {
 
   void Prepare(TAbsSubprog* Sub);
   void BuildPaths();
-  void AddPaths(TCondStructure* Struct, std::int32_t StartIndex, std::int16_t Level,
+  // Makes a path of Lines and, from the branch structure at StartIndex on,
+  // the paths that branch off it. False once more than MaxCodePaths exist:
+  // the making stops there.
+  bool AddPaths(TCondStructure* Struct, std::int32_t StartIndex, std::int16_t Level,
                 const TValidLinesArray& Lines);
   TCodePath* NewPath(const TValidLinesArray& Lines);
   void AddToSubCache();

@@ -1,13 +1,13 @@
 #include "engine/analysis/UsageInSub.h"
 
 #include <algorithm>
+#include <cassert>
 #include <vector>
 
 #include "engine/analysis/AnalysisGlobals.h"
 #include "engine/analysis/CodeHandler.h"
 #include "engine/analysis/CodePaths.h"
 #include "engine/parser/CodeStructures.h"
-#include "engine/core/Exceptions.h"
 #include "engine/core/Utf16.h"
 #include "engine/parser/Expression.h"
 #include "engine/parser/ExpressionManager.h"
@@ -156,15 +156,24 @@ std::vector<const TRefList*> Raw(const TLists& Lists) {
 }
 
 // One request for one call of AnalyzeUsageInSub.
+//
+// A request that meets one of the limits (the analyses it makes, their
+// nesting, the path lists combined, the paths of a subprogram) is given up
+// as a whole: TooComplex is set, and every step returns at once, without
+// another analysis, path request or cache entry, up to the entry point,
+// which answers ruTooComplex alone.
 class TUsageInSubAnalyzer {
  public:
   TUsageInSubAnalyzer(const TCodeStructures* AStructures, TCodePathsHandler* APaths)
       : FStructures(AStructures), FPaths(APaths) {}
 
-  // Lists: the public result (nil unless WantLists or cached).
+  // Lists: the public result (nil unless WantLists or cached). Meaningless
+  // once TooComplex is set.
   TRefListsUsageSet AnalyzeUsage(TAbsBaseElement* Obj, TAbsSubprog* Sub, TLoc FromLoc,
                                  TLoc ToLoc, std::uint8_t Mode, bool WantLists,
                                  TListOfRefListsRef& Lists);
+  // The request was given up at a limit.
+  bool TooComplex() const { return FTooComplex; }
 
  private:
   struct TKey {
@@ -197,16 +206,24 @@ class TUsageInSubAnalyzer {
   // The field that a read at Loc reads is set on every path up to it: the
   // field as a whole, or, for a record field, the fields of it read there.
   bool FieldSetBefore(TAbsBaseElement* Field, TAbsSubprog* Sub, TLoc Loc, int Depth);
+  // The paths of Sub; more of them than are followed give the request up.
   const TCodePathList& Paths(TAbsSubprog* Sub) {
+    assert(!FTooComplex);
     const TCodePathList& P = FPaths->AnalyzePaths(Sub);
-    if (FPaths->GetTooManyPaths()) throw ETooComplex("");
+    if (FPaths->GetTooManyPaths()) FTooComplex = true;
     return P;
+  }
+  // Gives the request up; the answer is the empty set.
+  TRefListsUsageSet GiveUp() {
+    FTooComplex = true;
+    return {};
   }
 
   const TCodeStructures* FStructures;
   TCodePathsHandler* FPaths;
   std::uint32_t FNumIterations = 0;
   bool FReadChangedToSet = false;
+  bool FTooComplex = false;
   std::vector<TKey> FStackAnalyze;
   std::vector<std::pair<const void*, const void*>> FStackUsageInSub;
   std::vector<std::pair<const void*, const void*>> FStackRefsInSub;
@@ -270,6 +287,7 @@ TRefListsUsageSet TUsageInSubAnalyzer::AnalyzeUsage(TAbsBaseElement* Obj, TAbsSu
                                                     TLoc FromLoc, TLoc ToLoc,
                                                     std::uint8_t Mode, bool WantLists,
                                                     TListOfRefListsRef& Lists) {
+  assert(!FTooComplex);
   Lists.reset();
   if (Obj == nullptr || Sub == nullptr || !Defined(Sub->CodeBeginsLoc())) return {};
   const std::pair<const void*, const void*> Pair{Obj, Sub};
@@ -283,14 +301,17 @@ TRefListsUsageSet TUsageInSubAnalyzer::AnalyzeUsage(TAbsBaseElement* Obj, TAbsSu
       return GetUsage(*Hit);
     }
   }
-  if (++FNumIterations > MaxIterations) throw ETooComplex("");
+  if (++FNumIterations > MaxIterations) return GiveUp();
   FStackUsageInSub.push_back(Pair);
   TPopOnExit<decltype(FStackUsageInSub)> Pop{FStackUsageInSub};
-  if (FStackUsageInSub.size() >= MaxNesting) throw ETooComplex("");
+  if (FStackUsageInSub.size() >= MaxNesting) return GiveUp();
 
   TLists Found;
-  if (BuildPathRefLists(Found, Obj, Sub, FromLoc, ToLoc)) {
+  const bool AnyRefs = BuildPathRefLists(Found, Obj, Sub, FromLoc, ToLoc);
+  if (FTooComplex) return {};
+  if (AnyRefs) {
     PromoteReadsToSets(Found, Obj);
+    if (FTooComplex) return {};
     auto* Var = ElementClassInherits(Obj->ElementClass(), TElementClass::ecAbsPascalVariable)
                     ? static_cast<TAbsPascalVariable*>(Obj)
                     : nullptr;
@@ -300,7 +321,9 @@ TRefListsUsageSet TUsageInSubAnalyzer::AnalyzeUsage(TAbsBaseElement* Obj, TAbsSu
     if (RecType != nullptr) {
       MarkFieldWrites(Found, Obj);
       TRefListsUsageSet Early;
-      if (RecordStep(Found, Var, RecType, Sub, FromLoc, ToLoc, Mode, Early)) return Early;
+      const bool Answered = RecordStep(Found, Var, RecType, Sub, FromLoc, ToLoc, Mode, Early);
+      if (FTooComplex) return {};
+      if (Answered) return Early;
     }
   }
   const TRefListsUsageSet Result = Summary(Raw(Found));
@@ -343,7 +366,9 @@ bool TUsageInSubAnalyzer::BuildPathRefLists(TLists& Lists, TAbsBaseElement* Obj,
   TLists Result;
   bool Answer = false;
   auto Refs = std::make_shared<TRefList>(8, 0);
-  if (CollectRefsInSub(Obj->RefList(), *Refs, Obj, Sub, FromLoc, ToLoc)) {
+  const bool AnyRefs = CollectRefsInSub(Obj->RefList(), *Refs, Obj, Sub, FromLoc, ToLoc);
+  if (FTooComplex) return false;
+  if (AnyRefs) {
     Answer = true;
     Refs->ReplaceMagic();
 
@@ -360,20 +385,28 @@ bool TUsageInSubAnalyzer::BuildPathRefLists(TLists& Lists, TAbsBaseElement* Obj,
           static_cast<TPascalFieldInstance*>(Obj)->StrucField() != nullptr)
         CalleeObj = static_cast<TPascalFieldInstance*>(Obj)->StrucField();
       TLists CalleeLists;
-      if (!BuildPathRefLists(CalleeLists, CalleeObj, L, FromLoc, ToLoc)) continue;
+      const bool CalleeRefs = BuildPathRefLists(CalleeLists, CalleeObj, L, FromLoc, ToLoc);
+      if (FTooComplex) return false;
+      if (!CalleeRefs) continue;
       ++Expansions;
       if (Expansions == 1) {
         for (const auto& C : CalleeLists) {
           TRefListRef Copy = CloneList(*Refs);
           ExpandLocalCall(*C, *Copy, L);
           Combined.push_back(Copy);
-          if (Combined.size() > MaxCombinedLists) throw ETooComplex("");
+          if (Combined.size() > MaxCombinedLists) {
+            GiveUp();
+            return false;
+          }
         }
       } else {
         const std::size_t M = Combined.size();
         const std::size_t N = CalleeLists.size();
         if (N == 0) continue;
-        if (M * N > MaxCombinedLists) throw ETooComplex("");
+        if (M * N > MaxCombinedLists) {
+          GiveUp();
+          return false;
+        }
         for (std::size_t Copy = 1; Copy < N; ++Copy)
           for (std::size_t K = 0; K < M; ++K) Combined.push_back(CloneList(*Combined[K]));
         for (std::size_t Nn = 0; Nn < N; ++Nn)
@@ -390,6 +423,7 @@ bool TUsageInSubAnalyzer::BuildPathRefLists(TLists& Lists, TAbsBaseElement* Obj,
     if (Combined.empty()) Combined.push_back(Refs);
 
     const TCodePathList& P = Paths(Sub);
+    if (FTooComplex) return false;
     for (const TCodePath* Path : P) {
       for (const auto& C : Combined) {
         auto T = std::make_shared<TRefList>(8, static_cast<std::uint16_t>(Path->ID));
@@ -405,6 +439,7 @@ bool TUsageInSubAnalyzer::BuildPathRefLists(TLists& Lists, TAbsBaseElement* Obj,
   } else {
     // No reference in the window: one empty list per distinct path ending.
     const TCodePathList& P = Paths(Sub);
+    if (FTooComplex) return false;
     for (const TCodePath* Path : P) {
       auto T = std::make_shared<TRefList>(2, 0);
       CopyPathEnding(*Path, *T);
@@ -415,6 +450,7 @@ bool TUsageInSubAnalyzer::BuildPathRefLists(TLists& Lists, TAbsBaseElement* Obj,
     }
   }
   PruneByCoveringCases(Result, Obj, Sub);
+  if (FTooComplex) return false;
   if (FullWindow) FAnalyzeCache.push_back({Pair, Result});
   Lists.insert(Lists.end(), Result.begin(), Result.end());
   return Answer;
@@ -447,6 +483,7 @@ bool TUsageInSubAnalyzer::CollectRefsInSub(const TRefList* SrcRefs, TRefList& Ta
         // What the routine does with its var parameter decides what the
         // argument's reference stands for.
         const TRefListsUsageSet U = UsageOf(P, PSub, UndefinedLoc, UndefinedLoc, 2);
+        if (FTooComplex) return false;
         if (U.Contains(TRefListsUsage::ruReadFirstAny)) {
           if (U.Contains(TRefListsUsage::ruSetAny) || U.Contains(TRefListsUsage::ruInitAny)) {
             TRef Read = ReadBefore(R);
@@ -506,6 +543,7 @@ bool TUsageInSubAnalyzer::CollectRefsInSub(const TRefList* SrcRefs, TRefList& Ta
       const TAbsBaseElement* Called = CalledMethodOfOwner(M, Member);
       if (Called == nullptr || Called->RefList() == nullptr) continue;
       const TRefListsUsageSet U = UsageOf(Member, M, UndefinedLoc, UndefinedLoc, 3);
+      if (FTooComplex) return false;
       const bool SetAll = U.Contains(TRefListsUsage::ruSetAll);
       const bool ReadAny = U.Contains(TRefListsUsage::ruReadAny);
       if (!U.Contains(TRefListsUsage::ruInitOrSetAll) && !ReadAny) continue;
@@ -585,6 +623,7 @@ void TUsageInSubAnalyzer::PromoteReadsToSets(TLists& Lists, TAbsBaseElement* Obj
             KeepRead = true;
           } else if (!S->IsExternal()) {
             const TRefListsUsageSet U = UsageOf(P, S, UndefinedLoc, UndefinedLoc, 0);
+            if (FTooComplex) return;
             KeepRead = !(U == TRefListsUsageSet{TRefListsUsage::ruTooComplex}) &&
                        !U.Contains(TRefListsUsage::ruSetAny);
           }
@@ -693,6 +732,7 @@ bool TUsageInSubAnalyzer::RecordStep(TLists& Lists, TAbsPascalVariable* Obj, TPa
         const TLoc Start =
             State[static_cast<std::size_t>(F)] == 1 && K > 0 ? RefAt(L, K - 1).Loc : UndefinedLoc;
         const TRefListsUsageSet U = UsageOf(FE, Sub, Start, R.Loc, 1);
+        if (FTooComplex) return false;
         if (!U.Contains(UF::ruInitOrSetAll)) {
           State[static_cast<std::size_t>(F)] = 1;
           AllStatic = false;
@@ -702,11 +742,14 @@ bool TUsageInSubAnalyzer::RecordStep(TLists& Lists, TAbsPascalVariable* Obj, TPa
       }
       if (!AllStatic) {
         // A read of one field that is set by then reads no unset value.
-        if (TAbsBaseElement* Field = FieldReadAlone(Obj, R);
-            Field != nullptr && FieldSetBefore(Field, Sub, R.Loc, 0)) {
-          TRef Safe = R;
-          Safe.Kind.Include(TKindType::kfSafeRead);
-          L.SetLocation(K, Safe);
+        if (TAbsBaseElement* Field = FieldReadAlone(Obj, R); Field != nullptr) {
+          const bool SetBefore = FieldSetBefore(Field, Sub, R.Loc, 0);
+          if (FTooComplex) return false;
+          if (SetBefore) {
+            TRef Safe = R;
+            Safe.Kind.Include(TKindType::kfSafeRead);
+            L.SetLocation(K, Safe);
+          }
         }
         continue;
       }
@@ -723,6 +766,7 @@ bool TUsageInSubAnalyzer::RecordStep(TLists& Lists, TAbsPascalVariable* Obj, TPa
                     ? Obj->GetFieldOrFieldInstance(static_cast<TPascalField*>(Field))
                     : Field;
             Ok = UsageOf(FE, Sub, UndefinedLoc, R.Loc, 1).Contains(UF::ruInitOrSetAll);
+            if (FTooComplex) return false;
           }
           if (Ok) Done.push_back(Field);
         }
@@ -747,8 +791,10 @@ bool TUsageInSubAnalyzer::RecordStep(TLists& Lists, TAbsPascalVariable* Obj, TPa
 
 bool TUsageInSubAnalyzer::FieldSetBefore(TAbsBaseElement* Field, TAbsSubprog* Sub, TLoc Loc,
                                          int Depth) {
-  if (UsageOf(Field, Sub, UndefinedLoc, Loc, 1).Contains(TRefListsUsage::ruInitOrSetAll))
-    return true;
+  const bool SetOnEveryPath =
+      UsageOf(Field, Sub, UndefinedLoc, Loc, 1).Contains(TRefListsUsage::ruInitOrSetAll);
+  if (FTooComplex) return false;
+  if (SetOnEveryPath) return true;
   if (Depth >= MaxFieldDepth || Field->RefList() == nullptr) return false;
   bool Any = false;
   const TRefList& Refs = *Field->RefList();
@@ -757,6 +803,7 @@ bool TUsageInSubAnalyzer::FieldSetBefore(TAbsBaseElement* Field, TAbsSubprog* Su
     if (R.Loc.Module != Loc.Module || R.Loc.Line != Loc.Line) continue;
     TAbsBaseElement* Inner = FieldReadAlone(Field, R);
     if (Inner == nullptr) continue;
+    // A request given up answers false here too.
     if (!FieldSetBefore(Inner, Sub, Loc, Depth + 1)) return false;
     Any = true;
   }
@@ -852,6 +899,7 @@ void TUsageInSubAnalyzer::PruneByCoveringCases(TLists& Lists, TAbsBaseElement* O
       if (C->Level() != Level || !InSubCode(C->StartLoc(), Sub)) continue;
       if (!C->CoversAllValues(nullptr, nullptr) || !C->RefsInAllLabels(Obj->RefList())) continue;
       const TCodePathList& P = Paths(Sub);
+      if (FTooComplex) return;
       std::erase_if(Lists, [&](const TRefListRef& L) {
         const TCodePath* Path = FindPathByID(P, L->PathID());
         return Path != nullptr && Path->IsValidLoc(C->StartLoc(), Sub) &&
@@ -942,11 +990,14 @@ TRefListsUsageSet AnalyzeUsageInSubOf(const TCodeStructures* Structures,
   }
   if (Structures == nullptr) Structures = CodePathsHandler->Structures();
   TUsageInSubAnalyzer Analyzer(Structures, CodePathsHandler);
-  try {
-    return Analyzer.AnalyzeUsage(Obj, Sub, UndefinedLoc, UndefinedLoc, Mode, true, Lists);
-  } catch (const ETooComplex&) {
+  const TRefListsUsageSet R =
+      Analyzer.AnalyzeUsage(Obj, Sub, UndefinedLoc, UndefinedLoc, Mode, true, Lists);
+  if (Analyzer.TooComplex()) {
+    // A request given up answers that alone, without lists.
+    Lists.reset();
     return TRefListsUsageSet{TRefListsUsage::ruTooComplex};
   }
+  return R;
 }
 
 TRefListsUsageSet AnalyzeUsageInSub(TCodeHandler* CodeHandler,

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <functional>
 
 #include "engine/core/Utf16.h"
 #include "engine/parser/ExprAnalysisHooks.h"
@@ -70,20 +71,28 @@ TRawExpressions::~TRawExpressions() {
 }
 
 std::int32_t TRawExpressions::Count() const {
+  if (FComplete.load(std::memory_order_acquire)) return static_cast<std::int32_t>(FItems.size());
   std::shared_lock<std::shared_mutex> Guard(FLock);
   return static_cast<std::int32_t>(FItems.size());
 }
 
-TBaseExpression* TRawExpressions::Items(std::int32_t Index) const {
+TBaseExpression* TRawExpressions::LockedItems(std::int32_t Index) const {
   std::shared_lock<std::shared_mutex> Guard(FLock);
-  if (Index < 0 || static_cast<std::size_t>(Index) >= FItems.size()) return nullptr;
-  return FItems[static_cast<std::size_t>(Index)].get();
+  return ItemAt(Index);
 }
 
 std::int32_t TRawExpressions::Add(std::unique_ptr<TBaseExpression> E) {
+  // Readers of a complete list take no lock: nothing may grow it.
+  assert(!FComplete.load());
   std::unique_lock<std::shared_mutex> Guard(FLock);
   FItems.push_back(std::move(E));
   return static_cast<std::int32_t>(FItems.size()) - 1;
+}
+
+void TRawExpressions::SetComplete(bool Value) {
+  // Under the lock, so that no append is half done when reads stop taking it.
+  std::unique_lock<std::shared_mutex> Guard(FLock);
+  FComplete.store(Value, std::memory_order_release);
 }
 
 // --- TExprManager -------------------------------------------------------------------------
@@ -188,11 +197,16 @@ TBaseExpression* TExprManager::GetExpressionForStructure(const TStructure* Struc
   const std::int32_t First = FStartIndexByAllModules[static_cast<std::size_t>(M)];
   const std::int32_t Last = FStopIndexByAllModules[static_cast<std::size_t>(M)];
   if (First < 0) return nullptr;
-  for (std::int32_t I = First; I <= Last; ++I) {
-    TBaseExpression* E = FRawExpressions.Items(I);
-    if (E != nullptr && E->Structure() == Struct) return E;
-  }
-  return nullptr;
+  // The structure's first entry at or after First is the first expression
+  // of the range that has it.
+  const auto It = std::lower_bound(
+      FByStructure.begin(), FByStructure.end(), TStructureEntry{Struct, First},
+      [](const TStructureEntry& A, const TStructureEntry& B) {
+        if (A.Struct != B.Struct) return std::less<const TStructure*>()(A.Struct, B.Struct);
+        return A.Index < B.Index;
+      });
+  if (It == FByStructure.end() || It->Struct != Struct || It->Index > Last) return nullptr;
+  return FRawExpressions.Items(It->Index);
 }
 
 std::int32_t TExprManager::NumCommentsByType(TExprCommentType Typ) const {
@@ -205,6 +219,9 @@ void TExprManager::UpdateProgress(std::string_view Caption) {
 }
 
 void TExprManager::BuildModuleIndex() {
+  // Parsing has ended: the list is complete from here on (the pass's
+  // workers read it without the lock).
+  FRawExpressions.SetComplete(true);
   const std::int32_t N = FRawExpressions.Count();
   TModIndex Highest = -1;
   for (std::int32_t X = 1; X < N; ++X)
@@ -226,6 +243,18 @@ void TExprManager::BuildModuleIndex() {
     if (First[M] == -1) First[M] = X;
     Last[M] = X;
   }
+
+  // The structure index: the entries come in raw order, so a stable sort
+  // by structure keeps each structure's entries in raw order. The
+  // structures are only compared, never read (a structure dropped after
+  // parsing may still be named by an expression).
+  FByStructure.clear();
+  for (std::int32_t X = 1; X < N; ++X)
+    if (const TStructure* S = FRawExpressions.Items(X)->Structure()) FByStructure.push_back({S, X});
+  std::stable_sort(FByStructure.begin(), FByStructure.end(),
+                   [](const TStructureEntry& A, const TStructureEntry& B) {
+                     return std::less<const TStructure*>()(A.Struct, B.Struct);
+                   });
 
   FStartIndexByModule.clear();
   FStopIndexByModule.clear();

@@ -100,8 +100,19 @@ void SetExprStopFlag(bool Value);
 bool ExprStopFlag();
 
 // The recorded expressions of a run, owning them. Entry 0 is the
-// placeholder. Appends, the count and indexed reads take the list's lock,
-// so a reader never sees the list while it grows.
+// placeholder. While the list is open, appends, the count and indexed
+// reads take the list's lock, so a reader never sees the list while it
+// grows.
+//
+// Once parsing has ended the list is complete: the manager marks it so
+// when it indexes it for the per-module pass (BuildModuleIndex), before
+// the pass starts its workers. From then on nothing is appended, and the
+// count and the reads go without the lock, from any thread: the vector
+// and its entries no longer change, and every thread that reads them was
+// started, or reads, after the mark. An append to a complete list is a
+// fault, asserted in debug builds; the owner may only reopen the list
+// (SetComplete(false)) on its own thread while no pass runs, to record
+// into the same manager again.
 class TRawExpressions {
  public:
   TRawExpressions() = default;
@@ -112,14 +123,28 @@ class TRawExpressions {
 
   std::int32_t Count() const;
   // The expression at Index; nil outside the list.
-  TBaseExpression* Items(std::int32_t Index) const;
+  TBaseExpression* Items(std::int32_t Index) const {
+    if (FComplete.load(std::memory_order_acquire)) return ItemAt(Index);
+    return LockedItems(Index);
+  }
   TBaseExpression* operator[](std::int32_t Index) const { return Items(Index); }
-  // Appends E and answers its index.
+  // Appends E and answers its index. The list must be open.
   std::int32_t Add(std::unique_ptr<TBaseExpression> E);
 
+  // Whether nothing more is appended (see the class comment).
+  bool Complete() const { return FComplete.load(std::memory_order_acquire); }
+  void SetComplete(bool Value);
+
  private:
+  TBaseExpression* ItemAt(std::int32_t Index) const {
+    if (Index < 0 || static_cast<std::size_t>(Index) >= FItems.size()) return nullptr;
+    return FItems[static_cast<std::size_t>(Index)].get();
+  }
+  TBaseExpression* LockedItems(std::int32_t Index) const;
+
   mutable std::shared_mutex FLock;
   std::vector<std::unique_ptr<TBaseExpression>> FItems;
+  std::atomic<bool> FComplete{false};
 };
 
 class TExprManager {
@@ -171,7 +196,8 @@ class TExprManager {
   // The first expression, in the range of the structure's module outside
   // its interface section, whose Structure is Struct; nil before
   // ProcessAll has built the ranges, for an empty range and for a module
-  // outside them.
+  // outside them. Found through the structure index that BuildModuleIndex
+  // makes; read by the pass's workers at the same time.
   TBaseExpression* GetExpressionForStructure(const TStructure* Struct) const;
   std::int32_t NumCommentsByType(TExprCommentType Typ) const;
 
@@ -204,7 +230,9 @@ class TExprManager {
   // the first and last raw index of the module's expressions outside its
   // interface section (-1 when none); per processing range: its first and
   // last raw index, every module's interface range first, then every
-  // module's other range, each in module order.
+  // module's other range, each in module order. Also the structure index
+  // of GetExpressionForStructure. Marks the raw list complete: the ranges
+  // and the index describe it as it stands.
   void BuildModuleIndex();
   const std::vector<std::int32_t>& StartIndexByAllModules() const { return FStartIndexByAllModules; }
   const std::vector<std::int32_t>& StopIndexByAllModules() const { return FStopIndexByAllModules; }
@@ -232,6 +260,14 @@ class TExprManager {
   std::vector<TRangeOwner> FRangeOwners;
   // Per raw index: 0 interface section, 1 elsewhere, -1 no module.
   std::vector<std::int8_t> FSectionOf;
+  // Every raw expression with a structure as (structure, raw index),
+  // ordered by structure and, for one structure, by raw index. The
+  // structures of the expressions are set while parsing and stay.
+  struct TStructureEntry {
+    const TStructure* Struct;
+    std::int32_t Index;
+  };
+  std::vector<TStructureEntry> FByStructure;
   std::int32_t FWorkers;
   std::mutex FProgressLock;
 };

@@ -96,6 +96,21 @@ TEST_F(PathsRun, BranchesMultiplyPathsUpToTheLimit) {
   EXPECT_EQ(FindPathByID(P, 7), nullptr);
 }
 
+TEST_F(PathsRun, PathsMadeBeforeThePathLimitStayAsMade) {
+  // Making paths stops at the path that passes the limit: the paths made
+  // by then stay, each with the lines it had been given up to that point.
+  struct TCase {
+    const char* Mark;
+    std::ptrdiff_t ValidIn;
+  };
+  for (const TCase& C : {TCase{"SevenIf1", 37}, TCase{"SevenIf7", 53}}) {
+    SCOPED_TRACE(C.Mark);
+    const std::vector<LS> S = StatusOf("SevenIfs", C.Mark);
+    ASSERT_EQ(S.size(), 101u);
+    EXPECT_EQ(std::count(S.begin(), S.end(), LS::vsValid), C.ValidIn);
+  }
+}
+
 TEST_F(PathsRun, TryStatements) {
   // The except part is reached in one path (an exception happened) and not
   // in the other.
@@ -379,6 +394,16 @@ class UsageLimitsRun : public StructureRun {
     // 10 x 10 x 10 combined lists, then 7 x 11 x 13.
     T += CallsLocals("Combine1000", "C1000", {10, 10, 10});
     T += CallsLocals("Combine1001", "C1001", {7, 11, 13});
+    // A var argument handed to a routine of 64 paths, then to one with
+    // more paths than are followed.
+    for (int Ifs : {6, 7}) {
+      const std::string N = std::to_string(Ifs);
+      T += "procedure TakesArg" + N + "(var P: Integer; A: Integer);\nbegin\n";
+      for (int I = 1; I <= Ifs; ++I)
+        T += "  if A > " + std::to_string(I) + " then P := " + std::to_string(I) + ";\n";
+      T += "end;\n\nprocedure HandsOn" + N + ";\nvar\n  H" + N + ": Integer;\nbegin\n  TakesArg" +
+           N + "(H" + N + ", 0);\nend;\n\n";
+    }
     T += "end.\n";
     TSourceModule* M = ExamineText("Limits.pas", T, SF::sfUnit);
     ASSERT_NE(M, nullptr);
@@ -404,18 +429,30 @@ TEST_F(UsageLimitsRun, EachLimitGivesTooComplexOneStepBeyondIt) {
       {"I1000", "Iter1000", false},    {"I1001", "Iter1001", true},
       {"N9", "Nest9", false},          {"N10", "Nest10", true},
       {"C1000", "Combine1000", false}, {"C1001", "Combine1001", true},
+      // The path limit met in the analysis of the called routine.
+      {"H6", "HandsOn6", false},       {"H7", "HandsOn7", true},
   };
   for (const TCase& C : Cases) {
     SCOPED_TRACE(C.Sub);
-    TListOfRefListsRef Lists;
-    const TRefListsUsageSet R =
-        AnalyzeUsageInSubOf(&Structures, Handler.get(), Var(C.Var), Sub(C.Sub), 0, Lists);
-    if (C.TooComplex) {
-      // Exactly the too-complex flag (bit 1).
-      EXPECT_EQ(UsageSetToBits(R), 1u << 1);
-    } else {
-      EXPECT_TRUE(R.Contains(U::ruEmpty));
-      EXPECT_FALSE(R.Contains(U::ruTooComplex));
+    // A second request answers the same: a request given up leaves
+    // nothing in the run's cache that it could be served from.
+    for (int Request = 1; Request <= 2; ++Request) {
+      SCOPED_TRACE(Request);
+      TListOfRefListsRef Lists;
+      const TRefListsUsageSet R =
+          AnalyzeUsageInSubOf(&Structures, Handler.get(), Var(C.Var), Sub(C.Sub), 0, Lists);
+      const TListOfRefListsRef Cached = RunRefListCache()->Get(Var(C.Var), Sub(C.Sub));
+      if (C.TooComplex) {
+        // Exactly the too-complex flag (bit 1), and no lists.
+        EXPECT_EQ(UsageSetToBits(R), 1u << 1);
+        EXPECT_EQ(Lists, nullptr);
+        EXPECT_EQ(Cached, nullptr);
+      } else {
+        EXPECT_TRUE(R.Contains(U::ruEmpty));
+        EXPECT_FALSE(R.Contains(U::ruTooComplex));
+        EXPECT_NE(Lists, nullptr);
+        EXPECT_EQ(Cached, Lists);
+      }
     }
   }
 }

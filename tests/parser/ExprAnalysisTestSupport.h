@@ -122,6 +122,9 @@ class ExprAnalysisTest : public ExprTest {
   TBaseExpression* Rec(const std::vector<Txt>& Texts, TExprType Typ, TLoc Loc,
                        std::int32_t ParamIndex = 0, TAbsBaseElement* ObjBefore = nullptr,
                        TStructure* Structure = nullptr) {
+    // A test may record into the manager again after a pass, which marked
+    // the list complete; a run never does.
+    if (Manager->GetRawExpressions().Complete()) Manager->GetRawExpressions().SetComplete(false);
     for (const Txt& T : Texts) {
       Manager->AddString(T.S);
       if (T.E) Manager->SetObject(T.E);

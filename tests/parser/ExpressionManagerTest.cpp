@@ -204,18 +204,31 @@ TEST_F(ExpressionManager, ModuleRangesInterfaceFirst) {
 }
 
 TEST_F(ExpressionManager, ExpressionOfAStructure) {
-  const TModIndex A = AddModule("A", {"unit A;", "implementation", "if a > 1 then", "if b > 1 then"}, 1);
+  const TModIndex A = AddModule(
+      "A", {"const C = 1;", "implementation", "if a > 1 then", "if b > 1 then", "if c > 1 then"}, 1);
+  const TModIndex B = AddModule("B", {"implementation", "if d > 1 then"});
   FakeStructure S1{nullptr, true, false, TLoc{A, 2}};
   FakeStructure S2{nullptr, true, false, TLoc{A, 3}};
+  FakeStructure S3{nullptr, true, false, TLoc{A, 4}};
+  FakeStructure InB{nullptr, true, false, TLoc{B, 1}};
   FakeStructure Elsewhere{nullptr, true, false, TLoc{7, 3}};
+  // Before the range of A (its interface section): not looked at.
+  Rec(Words("c + 1"), TExprType::exConstDeclaration, TLoc{A, 0}, 0, nullptr, S3.AsStructure());
   TBaseExpression* E1 = Rec(Words("a > 1"), TExprType::exIfCondition, TLoc{A, 2}, 0, nullptr, S1.AsStructure());
   Rec(Words("a"), TExprType::exIndex, TLoc{A, 2}, 0, nullptr, S1.AsStructure());
   TBaseExpression* E2 = Rec(Words("b > 1"), TExprType::exIfCondition, TLoc{A, 3}, 0, nullptr, S2.AsStructure());
+  // The range of B is this one expression; InB's expressions lie outside it.
+  Rec(Words("d > 1"), TExprType::exIfCondition, TLoc{B, 1}, 0, nullptr, S2.AsStructure());
+  TBaseExpression* E3 = Rec(Words("c > 1"), TExprType::exIfCondition, TLoc{A, 4}, 0, nullptr, S3.AsStructure());
+  Rec(Words("d"), TExprType::exIndex, TLoc{A, 4}, 0, nullptr, InB.AsStructure());
   // The ranges exist once the pass has built them.
   EXPECT_EQ(Manager->GetExpressionForStructure(S1.AsStructure()), nullptr);
   RunPass(MakeExprSelectedReports({RS::rsREDU22}));
+  // The first of several in list order.
   EXPECT_EQ(Manager->GetExpressionForStructure(S1.AsStructure()), E1);
   EXPECT_EQ(Manager->GetExpressionForStructure(S2.AsStructure()), E2);
+  EXPECT_EQ(Manager->GetExpressionForStructure(S3.AsStructure()), E3);
+  EXPECT_EQ(Manager->GetExpressionForStructure(InB.AsStructure()), nullptr);
   EXPECT_EQ(Manager->GetExpressionForStructure(Elsewhere.AsStructure()), nullptr);
 }
 
