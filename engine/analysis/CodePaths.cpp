@@ -29,10 +29,6 @@ bool InSubCode(const TLoc& Loc, const TAbsSubprog* Sub) {
   return LocWithin(Loc, Sub->CodeBeginsLoc(), Sub->CodeEndsLoc());
 }
 
-// A reference list up to this length is scanned for the references in a
-// subprogram's code rather than searched in its location order.
-constexpr std::int32_t kScannedRefs = 32;
-
 using TLocOrderEntry = TCodePathsHandler::TLocOrderEntry;
 
 bool EntryBefore(const TLocOrderEntry& A, const TLocOrderEntry& B) {
@@ -353,15 +349,9 @@ void TCodePathsHandler::BuildPaths() {
     }
   }
 
-  // The positions of a reference list's items in Sub's code, ascending: a
-  // short list is scanned, a long one searched in its location order.
+  // The positions of a reference list's items in Sub's code, ascending,
+  // searched in the list's location order.
   auto RefPositionsInCode = [&](const TRefList* L, std::vector<std::int32_t>& Positions) {
-    Positions.clear();
-    if (L->Count() <= kScannedRefs) {
-      for (std::int32_t I = 0; I < L->Count(); ++I)
-        if (InSubCode(L->List()[static_cast<std::size_t>(I)].Loc, Sub)) Positions.push_back(I);
-      return;
-    }
     const TLocOrder& Order =
         LocOrderOf(L, static_cast<std::size_t>(L->Count()),
                    [L](std::size_t I) { return L->List()[I].Loc; });
