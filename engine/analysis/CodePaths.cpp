@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 
 #include "engine/analysis/CodeHandler.h"
 #include "engine/parser/CodeStructures.h"
@@ -25,6 +26,14 @@ bool LineIndex(const TValidLinesArray& Arr, const TAbsSubprog* Sub, TExpandedLin
 // Loc lies in Sub's code (its module, between its code lines).
 bool InSubCode(const TLoc& Loc, const TAbsSubprog* Sub) {
   return LocWithin(Loc, Sub->CodeBeginsLoc(), Sub->CodeEndsLoc());
+}
+
+using TLocOrderEntry = TCodePathsHandler::TLocOrderEntry;
+
+bool EntryBefore(const TLocOrderEntry& A, const TLocOrderEntry& B) {
+  if (A.Module != B.Module) return A.Module < B.Module;
+  if (A.Line != B.Line) return A.Line < B.Line;
+  return A.Pos < B.Pos;
 }
 
 }  // namespace
@@ -266,6 +275,36 @@ void TCodePathsHandler::InvalidateFinallyOfSkippedTries(TCodePath& Path) const {
       TCodePath::SetInValid(Path.ValidLines, FSub, T->FinallyLine, T->StopLoc().Line);
 }
 
+template <typename LocOf>
+const TCodePathsHandler::TLocOrder& TCodePathsHandler::LocOrderOf(const void* List,
+                                                                  std::size_t Count,
+                                                                  LocOf&& Loc) {
+  TLocOrder& Order = FLocOrders[List];
+  if (Order.Entries.size() == Count) return Order;
+  Order.Entries.clear();
+  Order.Entries.reserve(Count);
+  for (std::size_t I = 0; I < Count; ++I) {
+    const TLoc L = Loc(I);
+    Order.Entries.push_back({L.Module, L.Line, static_cast<std::int32_t>(I)});
+  }
+  std::sort(Order.Entries.begin(), Order.Entries.end(), EntryBefore);
+  return Order;
+}
+
+void TCodePathsHandler::PositionsInSubCode(const TLocOrder& Order, const TAbsSubprog* Sub,
+                                           std::vector<std::int32_t>& Positions) {
+  Positions.clear();
+  // As InSubCode: the module of both bounds, between their lines.
+  const TLoc Begins = Sub->CodeBeginsLoc();
+  const TLoc Ends = Sub->CodeEndsLoc();
+  if (Begins.Module != Ends.Module || Begins.Line > Ends.Line) return;
+  const TLocOrderEntry Key{Begins.Module, Begins.Line, std::numeric_limits<std::int32_t>::min()};
+  for (auto It = std::lower_bound(Order.Entries.begin(), Order.Entries.end(), Key, EntryBefore);
+       It != Order.Entries.end() && It->Module == Begins.Module && It->Line <= Ends.Line; ++It)
+    Positions.push_back(It->Pos);
+  std::sort(Positions.begin(), Positions.end());
+}
+
 void TCodePathsHandler::BuildPaths() {
   TAbsSubprog* Sub = FSub;
   if (Sub == nullptr) return;
@@ -308,14 +347,22 @@ void TCodePathsHandler::BuildPaths() {
     }
   }
 
-  // References of a routine inside Sub's code.
+  // The positions of a reference list's items in Sub's code, ascending,
+  // searched in the list's location order.
+  auto RefPositionsInCode = [&](const TRefList* L, std::vector<std::int32_t>& Positions) {
+    const TLocOrder& Order =
+        LocOrderOf(L, static_cast<std::size_t>(L->Count()),
+                   [L](std::size_t I) { return L->List()[I].Loc; });
+    PositionsInSubCode(Order, Sub, Positions);
+  };
+
+  // References of a routine inside Sub's code, in list order.
   auto ForRefsInCode = [&](const TAbsBaseElement* Routine, auto&& Fn) {
     if (Routine == nullptr || Routine->RefList() == nullptr) return;
     const TRefList* L = Routine->RefList();
-    for (std::int32_t I = 0; I < L->Count(); ++I) {
-      const TRef& R = L->List()[static_cast<std::size_t>(I)];
-      if (InSubCode(R.Loc, Sub)) Fn(R);
-    }
+    std::vector<std::int32_t> Positions;
+    RefPositionsInCode(L, Positions);
+    for (const std::int32_t I : Positions) Fn(L->List()[static_cast<std::size_t>(I)]);
   };
 
   // Break and Continue.
@@ -348,9 +395,11 @@ void TCodePathsHandler::BuildPaths() {
                                            Stop)) {
       const TRefList* L = PredefinedExit->RefList();
       Stop = std::min(Stop, L->Count() - 1);
-      for (std::int32_t I = Start; I <= Stop; ++I) {
+      std::vector<std::int32_t> Positions;
+      RefPositionsInCode(L, Positions);
+      for (const std::int32_t I : Positions) {
+        if (I < Start || I > Stop) continue;
         const TRef& R = L->List()[static_cast<std::size_t>(I)];
-        if (!InSubCode(R.Loc, Sub)) continue;
         for (TCodePath* P : FPaths) {
           if (!P->IsValidLoc(R.Loc, Sub)) continue;
           P->HasExit = true;
@@ -373,10 +422,16 @@ void TCodePathsHandler::BuildPaths() {
     }
   });
 
-  // Raise statements.
+  // Raise statements, found in their location order.
+  const TLocOrder* RaiseOrder = nullptr;
   if (FCodeStructures != nullptr && FCodeStructures->Raises != nullptr) {
-    for (const TRaise& Raise : *FCodeStructures->Raises) {
-      if (!InSubCode(Raise.StartLoc, Sub)) continue;
+    const TRaiseList& Raises = *FCodeStructures->Raises;
+    RaiseOrder = &LocOrderOf(&Raises, Raises.size(),
+                             [&Raises](std::size_t I) { return Raises[I].StartLoc; });
+    std::vector<std::int32_t> Positions;
+    PositionsInSubCode(*RaiseOrder, Sub, Positions);
+    for (const std::int32_t I : Positions) {
+      const TRaise& Raise = Raises[static_cast<std::size_t>(I)];
       for (TCodePath* P : FPaths) {
         if (!P->IsValidLoc(Raise.StartLoc, Sub)) continue;
         P->HasRaise = true;
@@ -389,11 +444,22 @@ void TCodePathsHandler::BuildPaths() {
     }
   }
 
-  // Calls of subprograms that only raise.
-  if (FCodeStructures != nullptr && FCodeStructures->Raises != nullptr) {
+  // Calls of subprograms that only raise: a raise statement on the line
+  // after the called one's code begins (as IsJustRaise tests it).
+  auto JustRaises = [&](const TAbsSubprog* Called) {
+    const std::int64_t Line = static_cast<std::int64_t>(Called->CodeBeginsLoc().Line) + 1;
+    if (Line > std::numeric_limits<TExpandedLine>::max()) return false;
+    const TLocOrderEntry Key{Called->DeclarationBeginsLoc().Module,
+                             static_cast<TExpandedLine>(Line),
+                             std::numeric_limits<std::int32_t>::min()};
+    const auto It = std::lower_bound(RaiseOrder->Entries.begin(), RaiseOrder->Entries.end(),
+                                     Key, EntryBefore);
+    return It != RaiseOrder->Entries.end() && It->Module == Key.Module && It->Line == Key.Line;
+  };
+  if (RaiseOrder != nullptr) {
     for (std::int32_t C = 0; C < Sub->NumCalls(); ++C) {
       TAbsSubprog* Called = Sub->CallsItem(C);
-      if (Called == nullptr || !Called->IsJustRaise(*FCodeStructures->Raises)) continue;
+      if (Called == nullptr || !JustRaises(Called)) continue;
       ForRefsInCode(Called, [&](const TRef& R) {
         for (TCodePath* P : FPaths) {
           if (!P->IsValidLoc(R.Loc, Sub)) continue;

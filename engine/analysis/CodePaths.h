@@ -108,6 +108,13 @@ class TCodePathsHandler {
   const std::vector<TCondStructure*>& BranchStructures() const { return FStructures; }
   const TCodeStructures* Structures() const { return FCodeStructures; }
 
+ // One item of a list ordered by location.
+  struct TLocOrderEntry {
+    TModIndex Module;
+    TExpandedLine Line;
+    std::int32_t Pos;
+  };
+
  private:
   struct TSubCacheItem {
     TAbsSubprog* Sub = nullptr;
@@ -130,10 +137,27 @@ class TCodePathsHandler {
   // every status, or only vsValid ones.
   void InvalidateRest(TCodePath& Path, TExpandedLine Line, bool OnlyValid) const;
 
+  // The positions of a list's items ordered by module, line and position,
+  // so that the items in a subprogram's code are found by a search. Built
+  // on first use; built again when the list's length has changed (the
+  // paths cached for a subprogram already take the lists as settled).
+  struct TLocOrder {
+    std::vector<TLocOrderEntry> Entries;
+  };
+  // The order of a list of Count items whose location Loc(I) gives.
+  template <typename LocOf>
+  const TLocOrder& LocOrderOf(const void* List, std::size_t Count, LocOf&& Loc);
+  // The positions (ascending) of the items of Order in Sub's code.
+  static void PositionsInSubCode(const TLocOrder& Order, const TAbsSubprog* Sub,
+                                 std::vector<std::int32_t>& Positions);
+
   const TCodeStructures* FCodeStructures;
   // One item per subprogram analysed, keyed by the subprogram's full
   // identity.
   std::unordered_map<const TAbsSubprog*, std::unique_ptr<TSubCacheItem>> FSubCache;
+  // Keyed by the list: the references of Break, Continue, Exit, Halt and
+  // other long reference lists, and the raise statements.
+  std::unordered_map<const void*, TLocOrder> FLocOrders;
   std::int32_t FCurrPathID = 0;
   TAbsSubprog* FSub = nullptr;
   // The paths being built for FSub (owned until they go to the cache).

@@ -335,13 +335,25 @@ bool FindInnermostCondStructureAt(const TCodeStructures& Structures, const TLoc&
                                   TCondStructure*& S) {
   S = nullptr;
   for (TStructureType K : {TStructureType::stIf, TStructureType::stCase}) {
-    ForEachInModule(Structures, Loc.Module, K, [&](TStructure* X) {
+    auto Take = [&](TStructure* X) {
       if (!X->LocInStructure(Loc)) return false;
       if (S == nullptr || (X->StartLoc().Line > S->StartLoc().Line &&
                            X->StopLoc().Line < S->StopLoc().Line))
         S = static_cast<TCondStructure*>(X);
       return false;
-    });
+    };
+    // Only the index range that can hold Loc is walked, in list order.
+    const TStructureLocIndex* X =
+        Structures.LocIndexes != nullptr ? Structures.LocIndexes->Of(K) : nullptr;
+    const IQuorList& L = ListOfKind(Structures, K);
+    if (X != nullptr && L != nullptr && X->NumEntries() == L->Count()) {
+      std::int32_t First = 0, Last = 0;
+      X->HoldersRange(Loc, First, Last);
+      for (std::int32_t I = First; I < Last; ++I)
+        if (TStructure* St = StructureAt(L, I)) Take(St);
+    } else {
+      ForEachInModule(Structures, Loc.Module, K, Take);
+    }
     if (S != nullptr) return true;
   }
   return false;

@@ -1,6 +1,7 @@
 #include "engine/parser/CodeStructures.h"
 
 #include <algorithm>
+#include <limits>
 #include <atomic>
 #include <cstdio>
 
@@ -488,9 +489,11 @@ void TStructureLocIndex::Build(const IQuorList& List, const TIntegerArray& Start
   FStretchLines.clear();
   FStretchHolders.clear();
   FStartLines.clear();
+  FStopMax.clear();
   if (List == nullptr) return;
   const std::int32_t Count = List->Count();
   FStartLines.resize(static_cast<std::size_t>(Count));
+  FStopMax.assign(static_cast<std::size_t>(Count), std::numeric_limits<TExpandedLine>::min());
   for (std::int32_t I = 0; I < Count; ++I) {
     const auto* S = static_cast<const TStructure*>(List->GetListValue(I));
     FStartLines[static_cast<std::size_t>(I)] = S != nullptr ? S->StartLoc().Line : -1;
@@ -513,10 +516,12 @@ void TStructureLocIndex::Build(const IQuorList& List, const TIntegerArray& Start
     E.Last = std::max(E.First, std::min(Stop[M], Count - 1) + 1);
     const auto Module = static_cast<TModIndex>(M);
     Spans.clear();
+    TExpandedLine StopMax = std::numeric_limits<TExpandedLine>::min();
     for (std::int32_t I = E.First; I < E.Last; ++I) {
       const auto* S = static_cast<const TStructure*>(List->GetListValue(I));
       if (S == nullptr || S->StartLoc().Module != Module) {
         E.InStartOrder = false;
+        FStopMax[static_cast<std::size_t>(I)] = StopMax;
         continue;
       }
       if (I > E.First &&
@@ -524,8 +529,11 @@ void TStructureLocIndex::Build(const IQuorList& List, const TIntegerArray& Start
         E.InStartOrder = false;
       // A structure holds the lines of its module from its start to its
       // stop; one never closed, or closed in another module, holds none.
-      if (S->StopLoc().Module == Module && S->StartLoc().Line <= S->StopLoc().Line)
+      if (S->StopLoc().Module == Module && S->StartLoc().Line <= S->StopLoc().Line) {
         Spans.push_back(TSpan{I, S->StartLoc().Line, S->StopLoc().Line});
+        StopMax = std::max(StopMax, S->StopLoc().Line);
+      }
+      FStopMax[static_cast<std::size_t>(I)] = StopMax;
     }
     if (Spans.empty()) continue;
     // Stretches between the starts and the lines after the stops; each
@@ -571,6 +579,20 @@ std::int32_t TStructureLocIndex::InnermostAt(const TLoc& Loc) const {
   const auto It = std::upper_bound(Begin, End, Loc.Line);
   if (It == Begin) return -1;
   return FStretchHolders[static_cast<std::size_t>(It - 1 - FStretchLines.begin())];
+}
+
+void TStructureLocIndex::HoldersRange(const TLoc& Loc, std::int32_t& First,
+                                      std::int32_t& Last) const {
+  First = Last = 0;
+  // The holder of highest list index ends the range; those before the
+  // first whose running stop maximum reaches Loc all stop above it.
+  const std::int32_t H = InnermostAt(Loc);
+  if (H < 0) return;
+  const TModuleEntry& E = FModules[static_cast<std::size_t>(Loc.Module)];
+  Last = H + 1;
+  First = static_cast<std::int32_t>(std::lower_bound(FStopMax.begin() + E.First,
+                                                     FStopMax.begin() + Last, Loc.Line) -
+                                    FStopMax.begin());
 }
 
 bool TStructureLocIndex::StartingWithin(TModIndex Module, const TLoc& From, const TLoc& To,

@@ -505,6 +505,12 @@ class TStructureLocIndex {
   // False when the range has to be scanned.
   bool StartingWithin(TModIndex Module, const TLoc& From, const TLoc& To, std::int32_t& First,
                       std::int32_t& Last) const;
+  // The list indexes First (inclusive) to Last (exclusive) outside of which
+  // no structure in the index range of Loc's module holds Loc (as
+  // LocInStructure tests it); First == Last when none does.
+  void HoldersRange(const TLoc& Loc, std::int32_t& First, std::int32_t& Last) const;
+  // The length of the list the index was built for.
+  std::int32_t NumEntries() const { return static_cast<std::int32_t>(FStartLines.size()); }
 
  private:
   struct TModuleEntry {
@@ -522,6 +528,9 @@ class TStructureLocIndex {
   std::vector<std::int32_t> FStretchHolders;
   // The start line of every list entry.
   std::vector<TExpandedLine> FStartLines;
+  // For every list entry, the highest stop line of the structures holding
+  // lines from the start of its module's range up to it.
+  std::vector<TExpandedLine> FStopMax;
 };
 
 // The location lookups of the six structure lists.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <unordered_set>
 
 #include "engine/core/RtlErrors.h"
 #include "engine/symbols/ElementUtils.h"
@@ -24,9 +25,25 @@ bool IsUndefined(TLoc L) { return L.Module == -1 && L.Line == -1; }
 constexpr int kMaxAbstractDepth = 32;
 thread_local int GAbstractDepth = 0;
 
-void AddUniqueTo(IQuorList& L, TAbsSubprog* Sub) {
+// A call list up to this length is searched item by item.
+constexpr std::int32_t kCallScanLimit = 32;
+
+using TCallSet = std::unordered_set<const void*>;
+
+// Appends Sub to L unless L holds it. A caller adds itself once per call it
+// makes, so the last item is tried first; past kCallScanLimit items the
+// test goes through Set (given from then on), which is filled from the
+// list on first need.
+void AddUniqueTo(IQuorList& L, TCallSet* Set, TAbsSubprog* Sub) {
   if (!L) L = TQuorList::Create(8);
-  L->AddUnique(Sub);
+  const std::int32_t N = L->Count();
+  if (N > 0 && L->GetListValue(N - 1) == Sub) return;
+  if (N < kCallScanLimit || Set == nullptr) {
+    L->AddUnique(Sub);
+    return;
+  }
+  if (Set->empty()) Set->insert(L->begin(), L->end());
+  if (Set->insert(Sub).second) L->Add(Sub);
 }
 
 IQuorList& EnsureList(IQuorList& L) {
@@ -38,6 +55,18 @@ IQuorList& EnsureList(IQuorList& L) {
 
 // ---------------------------------------------------------------------------
 // TAbsSubprog
+
+// The sets hold exactly the items of their lists: AddUniqueTo changes both
+// together, whatever else changes a list empties its set.
+struct TAbsSubprog::TCallSets {
+  TCallSet Calls;
+  TCallSet CalledBy;
+};
+
+TAbsSubprog::TAbsSubprog() = default;
+
+TAbsSubprog::TAbsSubprog(std::string_view AName, TLoc ADeclarationBegins, TElementFlags AScope)
+    : TAbsBaseElement(AName, ADeclarationBegins, AScope) {}
 
 TAbsSubprog::~TAbsSubprog() = default;
 
@@ -53,11 +82,21 @@ void TAbsSubprog::IncNumLocalSubprogs() {
   if (FNumLocalSubprogs < std::numeric_limits<std::uint32_t>::max()) ++FNumLocalSubprogs;
 }
 
-TQuorList& TAbsSubprog::CalledBy() { return *EnsureList(FCalledBy); }
+TQuorList& TAbsSubprog::CalledBy() {
+  // The caller may change the list.
+  if (FCallSets) FCallSets->CalledBy.clear();
+  return *EnsureList(FCalledBy);
+}
 
-void TAbsSubprog::AddCall(TAbsSubprog* Sub) { AddUniqueTo(FCalls, Sub); }
+void TAbsSubprog::AddCall(TAbsSubprog* Sub) {
+  if (!FCallSets && NumCalls() >= kCallScanLimit) FCallSets = std::make_unique<TCallSets>();
+  AddUniqueTo(FCalls, FCallSets ? &FCallSets->Calls : nullptr, Sub);
+}
 
-void TAbsSubprog::AddCalledBy(TAbsSubprog* Sub) { AddUniqueTo(FCalledBy, Sub); }
+void TAbsSubprog::AddCalledBy(TAbsSubprog* Sub) {
+  if (!FCallSets && NumCalledBy() >= kCallScanLimit) FCallSets = std::make_unique<TCallSets>();
+  AddUniqueTo(FCalledBy, FCallSets ? &FCallSets->CalledBy : nullptr, Sub);
+}
 
 bool TAbsSubprog::OnlyCalledByItself() const {
   if (NumCalledBy() == 0) return false;
@@ -215,6 +254,7 @@ void TAbsSubprog::Clear() {
   FParams.reset();
   FCalls.reset();
   FCalledBy.reset();
+  FCallSets.reset();
   FOverloads = nullptr;
   FOverloadedBy = nullptr;
 }
@@ -229,6 +269,7 @@ void TAbsSubprog::Clone(const TAbsElement& Source, TElementObjectHandler* ObjHan
   FBranchReverseCallTree = S.FBranchReverseCallTree;
   if (S.FCalledBy) EnsureList(FCalledBy)->CopyList(S.FCalledBy);
   if (S.FCalls) EnsureList(FCalls)->CopyList(S.FCalls);
+  FCallSets.reset();
   FCodeBeginsLoc = S.FCodeBeginsLoc;
   FCodeEndsLoc = S.FCodeEndsLoc;
   FRawDecisionPoints = S.FRawDecisionPoints;

@@ -51,9 +51,8 @@ class TSubprogContext : public TElementContext {
 
 class TAbsSubprog : public TAbsBaseElement {
  public:
-  TAbsSubprog() = default;
-  TAbsSubprog(std::string_view AName, TLoc ADeclarationBegins, TElementFlags AScope)
-      : TAbsBaseElement(AName, ADeclarationBegins, AScope) {}
+  TAbsSubprog();
+  TAbsSubprog(std::string_view AName, TLoc ADeclarationBegins, TElementFlags AScope);
   ~TAbsSubprog() override;
 
   TElementClass ElementClass() const override { return TElementClass::ecAbsSubprog; }
@@ -114,7 +113,9 @@ class TAbsSubprog : public TAbsBaseElement {
   TQuorList& CalledBy();
   const TQuorList* CallsList() const { return FCalls.get(); }
   const TQuorList* CalledByList() const { return FCalledBy.get(); }
-  // Appends Sub unless the list holds it already.
+  // Appends Sub unless the list holds it already. A long list (a routine
+  // that every routine of a unit calls) is tested through a set of its
+  // items kept beside it.
   void AddCall(TAbsSubprog* Sub);
   void AddCalledBy(TAbsSubprog* Sub);
   std::int32_t NumCalls() const { return FCalls ? FCalls->Count() : 0; }
@@ -225,8 +226,12 @@ class TAbsSubprog : public TAbsBaseElement {
   std::uint16_t FBranchCallTree = 0;
   std::uint16_t FBranchException = 0;
   std::uint16_t FBranchReverseCallTree = 0;
+  std::uint32_t FRawDecisionPoints = 0;
   IQuorList FCalledBy;
   IQuorList FCalls;
+  // The items of the call lists once one is long; null until then.
+  struct TCallSets;
+  std::unique_ptr<TCallSets> FCallSets;
   TLoc FCodeBeginsLoc = UndefinedLoc;
   TLoc FCodeEndsLoc = UndefinedLoc;
   TLoc FImplementationBeginsLoc = UndefinedLoc;
@@ -235,7 +240,6 @@ class TAbsSubprog : public TAbsBaseElement {
   TAbsSubprog* FOverloads = nullptr;
   TAbsSubprog* FOverloadedBy = nullptr;
   std::unique_ptr<std::vector<TPascalParameter*>> FParams;
-  std::uint32_t FRawDecisionPoints = 0;
 };
 
 // The main block, the initialization or the finalization section of a

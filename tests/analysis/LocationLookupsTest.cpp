@@ -68,31 +68,37 @@ TEST_F(LocationLookups, RoutineAndStructuresAtALocation) {
     const char* Loop;
     const char* Any;
     std::int16_t AnyLevel;
+    // Mark and level of the innermost if or case: the first one holding
+    // the line, unless a later one lies strictly inside it.
+    const char* Cond;
+    std::int16_t CondLevel;
   };
   const TRow Rows[] = {
-      {"Lookups", "FirstBegin", "First", "", "", 0},
-      {"Lookups", "InFirstLoop", "First", "FirstLoop", "FirstLoop", 0},
-      {"Lookups", "Between", nullptr, "", "", 0},
-      {"Lookups", "BeforeAnon", "Second", "", "", 0},
-      {"Lookups", "AnonHead", "Second", "", "", 0},
+      {"Lookups", "FirstBegin", "First", "", "", 0, "", 0},
+      {"Lookups", "InFirstLoop", "First", "FirstLoop", "FirstLoop", 0, "", 0},
+      {"Lookups", "Between", nullptr, "", "", 0, "", 0},
+      {"Lookups", "BeforeAnon", "Second", "", "", 0, "", 0},
+      {"Lookups", "AnonHead", "Second", "", "", 0, "", 0},
       // The range of a routine declared in the anonymous method lies in
       // Second's range, which comes first.
-      {"Lookups", "InAnonLocal", "Second", "", "", 0},
-      {"Lookups", "InAnon", "Second", "AnonLoop", "AnonLoop", 0},
+      {"Lookups", "InAnonLocal", "Second", "", "", 0, "", 0},
+      {"Lookups", "InAnon", "Second", "AnonLoop", "AnonLoop", 0, "", 0},
       // After the nested range has ended.
-      {"Lookups", "AfterAnon", "Second", "", "", 0},
-      {"Lookups", "Outer", "Second", "Outer", "Outer", 0},
+      {"Lookups", "AfterAnon", "Second", "", "", 0, "", 0},
+      {"Lookups", "Outer", "Second", "Outer", "Outer", 0, "", 0},
       // The Break lies in the while inside the for, not in First's loop.
-      {"Lookups", "Break", "Second", "Inner", "Break", 2},
-      {"Lookups", "AfterBreak", "Second", "Inner", "Inner", 1},
-      {"Lookups", "AfterInner", "Second", "Outer", "Outer", 0},
-      // Two ifs open on one line: the one opened last holds the next line.
-      {"Lookups", "InLocal", "Local", "", "LocalIf", 1},
-      {"Lookups", "InThird", "Third", "", "", 0},
-      {"Lookups", "Init", "", "", "", 0},
+      {"Lookups", "Break", "Second", "Inner", "Break", 2, "Break", 2},
+      {"Lookups", "AfterBreak", "Second", "Inner", "Inner", 1, "", 0},
+      {"Lookups", "AfterInner", "Second", "Outer", "Outer", 0, "", 0},
+      // Two ifs open on one line: the one opened last holds the next line;
+      // as the innermost if, the first stays (the second is not strictly
+      // inside it).
+      {"Lookups", "InLocal", "Local", "", "LocalIf", 1, "LocalIf", 0},
+      {"Lookups", "InThird", "Third", "", "", 0, "", 0},
+      {"Lookups", "Init", "", "", "", 0, "", 0},
       // The form unit, whose used unit has no file.
-      {"LookupForm", "FormLoop", "Show", "FormLoop", "FormLoop", 0},
-      {"LookupForm", "InFormLoop", "Show", "FormLoop", "FormLoop", 0},
+      {"LookupForm", "FormLoop", "Show", "FormLoop", "FormLoop", 0, "", 0},
+      {"LookupForm", "InFormLoop", "Show", "FormLoop", "FormLoop", 0, "", 0},
   };
   // The code ranges start in line order, so they are searched, not walked.
   EXPECT_TRUE(Module("Lookups")->SubCodeBeginsAscend());
@@ -117,6 +123,15 @@ TEST_F(LocationLookups, RoutineAndStructuresAtALocation) {
       ASSERT_NE(Any, nullptr);
       EXPECT_EQ(Any->StartLoc(), At(Mod, R.Any));
       EXPECT_EQ(Any->Level(), R.AnyLevel);
+    }
+    TCondStructure* Cond = nullptr;
+    EXPECT_EQ(FindInnermostCondStructureAt(Structures, Loc, Cond), *R.Cond != '\0');
+    if (*R.Cond == '\0') {
+      EXPECT_EQ(Cond, nullptr);
+    } else {
+      ASSERT_NE(Cond, nullptr);
+      EXPECT_EQ(Cond->StartLoc(), At(Mod, R.Cond));
+      EXPECT_EQ(Cond->Level(), R.CondLevel);
     }
   }
   // The unit without a file has no code ranges and no structures.

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <limits>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/core/RtlErrors.h"
@@ -333,6 +334,58 @@ TEST_F(SubprogramsTest, TheCallGraph) {
   R->AddCalledBy(R);
   EXPECT_TRUE(R->OnlyCalledByItself());
   EXPECT_TRUE(R->Used());
+}
+
+// A routine that every routine of a unit calls: its caller list grows long
+// and is tested through a set beside it, which must answer as the list does
+// after repeated calls, a clone and a clear.
+TEST_F(SubprogramsTest, ALongCallerListStaysUniqueAndInOrder) {
+  auto* Target = S.Sub(EC::ecPascalFunction, "Odd");
+  std::vector<TAbsSubprog*> Callers;
+  for (int I = 0; I < 100; ++I)
+    Callers.push_back(S.Sub(EC::ecPascalProcedure, "P" + std::to_string(I)));
+  auto Expect = [&](const TAbsSubprog* Sub, std::size_t N) {
+    ASSERT_EQ(Sub->NumCalledBy(), static_cast<std::int32_t>(N));
+    for (std::size_t I = 0; I < N; ++I)
+      EXPECT_EQ(Sub->CalledByItem(static_cast<std::int32_t>(I)), Callers[I]) << I;
+  };
+  for (std::size_t I = 0; I < 70; ++I) {
+    Target->AddCalledBy(Callers[I]);
+    Target->AddCalledBy(Callers[I]);        // again, as the last one
+    Target->AddCalledBy(Callers[I / 2]);    // an earlier one
+    Callers[I]->AddCall(Target);
+  }
+  Expect(Target, 70);
+  for (int I = 69; I >= 0; --I) Target->AddCalledBy(Callers[static_cast<std::size_t>(I)]);
+  Expect(Target, 70);
+
+  // A long call list too.
+  for (std::size_t I = 0; I < 100; ++I) Callers[0]->AddCall(Callers[I % 50]);
+  EXPECT_EQ(Callers[0]->NumCalls(), 51);  // Odd and the 50
+
+  // A clone copies the list; adding to the copy still finds every item.
+  auto* Copy = S.Make<TPascalFunction>();
+  Copy->Clone(*Target, &S, {6, 4}, nullptr);
+  for (std::size_t I = 0; I < 80; ++I) Copy->AddCalledBy(Callers[I]);
+  Expect(Copy, 80);
+  Expect(Target, 70);
+
+  // Cloning over a subprogram that indexed its own longer list.
+  auto* Other = S.Sub(EC::ecPascalFunction, "Other");
+  for (std::size_t I = 0; I < 100; ++I) Other->AddCalledBy(Callers[99 - I]);
+  Other->Clone(*Target, &S, {6, 5}, nullptr);
+  // The first 70 items are now the copied ones, the last 30 are left.
+  Other->AddCalledBy(Callers[5]);
+  Other->AddCalledBy(Callers[80]);  // overwritten by the copy: added again
+  ASSERT_EQ(Other->NumCalledBy(), 101);
+  EXPECT_EQ(Other->CalledByItem(100), Callers[80]);
+
+  // A cleared subprogram starts afresh.
+  Target->Clear();
+  EXPECT_EQ(Target->NumCalledBy(), 0);
+  for (std::size_t I = 0; I < 40; ++I) Target->AddCalledBy(Callers[I]);
+  Target->AddCalledBy(Callers[0]);
+  Expect(Target, 40);
 }
 
 TEST_F(SubprogramsTest, ReadingTheCallerListDoesNotMakeASubprogramUsed) {
