@@ -345,7 +345,9 @@ void TSourceModule::TakeFullName(const std::string& FullName) {
   TStringList& Allowed = Modules.AllowedList()->GetSL();
   for (std::int32_t i = 0; i < Allowed.GetCount(); ++i)
     if (SameTextAscii(Allowed.Get(i), FName)) Allowed.Put(i, FullName);
+  const std::string OldName = std::move(FName);
   FName = FullName;
+  Modules.NameChanged(this, OldName);
   if (FCodeParser) FCodeParser->TakeModuleName(FullName);
 }
 
