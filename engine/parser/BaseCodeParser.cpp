@@ -39,7 +39,7 @@ TBaseCodeParser::TBaseCodeParser(std::string_view AModuleName, IAutoStringList A
       FUsesImplNamespaces(std::move(AUsesImplNamespaces)),
       FStatusUsesIntf(AStatusUsesIntf),
       FStatusUsesImpl(AStatusUsesImpl),
-      FOverloaded(TAutoList::Create()),
+      FOverloaded(std::make_unique<TOverloadList>()),
       FUnknownPointerTypes(TAutoStringList::Create(TDuplicates::dupAccept, false)) {
   FModuleName = std::string(AModuleName);
   // A parser made on its own (tests, tools) keeps its lists here.
