@@ -333,7 +333,7 @@ TRefListsUsageSet TUsageInSubAnalyzer::AnalyzeUsage(TAbsBaseElement* Obj, TAbsSu
     for (const auto& L : Found) {
       auto Copy = std::make_unique<TRefList>(std::max<std::int32_t>(1, L->InitialSize()),
                                              L->PathID());
-      Copy->Clone(*L);
+      Copy->CloneCounted(*L);
       Out->Add(std::move(Copy));
     }
     if (RunCache != nullptr) {

@@ -39,7 +39,7 @@ TBaseCodeParser::TBaseCodeParser(std::string_view AModuleName, IAutoStringList A
       FUsesImplNamespaces(std::move(AUsesImplNamespaces)),
       FStatusUsesIntf(AStatusUsesIntf),
       FStatusUsesImpl(AStatusUsesImpl),
-      FOverloaded(TAutoList::Create()),
+      FOverloaded(std::make_unique<TOverloadList>()),
       FUnknownPointerTypes(TAutoStringList::Create(TDuplicates::dupAccept, false)) {
   FModuleName = std::string(AModuleName);
   // A parser made on its own (tests, tools) keeps its lists here.
@@ -220,14 +220,10 @@ void TBaseCodeParser::ResolveUses(const IAutoStringList& Uses, const IAutoString
   if (RunModules == nullptr) return;
   const TSourceModuleList& Modules = *RunModules;
   for (std::int32_t I = 0; I < Uses->GetCount(); ++I) {
-    const std::string& Name = Uses->Get(I);
-    for (std::int32_t M = 0; M < Modules.Count(); ++M) {
-      const ISourceModuleEntry* E = Modules.GetEntry(M);
-      if (E == nullptr || !SameTextAscii(E->GetName(), Name)) continue;
-      Uses->PutObject(I, UsesEntryObject(E->GetModuleIndex()));
-      if (I < Lines->GetCount()) Lines->PutObject(I, UsesEntryObject(E->GetModuleIndex()));
-      break;
-    }
+    const ISourceModuleEntry* E = Modules.GetEntry(Modules.IndexOf(Uses->Get(I)));
+    if (E == nullptr) continue;
+    Uses->PutObject(I, UsesEntryObject(E->GetModuleIndex()));
+    if (I < Lines->GetCount()) Lines->PutObject(I, UsesEntryObject(E->GetModuleIndex()));
   }
 }
 

@@ -21,6 +21,7 @@
 #include "engine/core/AutoStringList.h"
 #include "engine/core/DynArr.h"
 #include "engine/parser/AbstractParser.h"
+#include "engine/parser/OverloadList.h"
 
 namespace korvane {
 
@@ -89,7 +90,7 @@ class TBaseCodeParser : public TAbstractParser {
   bool GetIsProgram() const { return FIsProgram; }
   bool IsClassMember() const { return FIsClassMember; }
   // Subprograms declared with overload in this module.
-  const IAutoList& Overloaded() const { return FOverloaded; }
+  const TOverloadList& Overloaded() const { return *FOverloaded; }
   // Names of pointer targets not declared yet (duplicates accepted); the
   // object of an entry is the pointer type.
   const IAutoStringList& UnknownPointerTypes() const { return FUnknownPointerTypes; }
@@ -115,7 +116,7 @@ class TBaseCodeParser : public TAbstractParser {
   bool FIsLibrary = false;
   bool FIsPackage = false;
   bool FIsProgram = false;
-  IAutoList FOverloaded;
+  std::unique_ptr<TOverloadList> FOverloaded;
   IAutoStringList FUnknownPointerTypes;
 
   // PopSubProg of a subprogram with code: its entry in the source

@@ -106,9 +106,10 @@ void TCodeParser::AddDirective(TAbsElement* Elem, TDirective Directive) {
   // The overload declared last with the same name and owner is the one
   // this overloads.
   auto* Sub = static_cast<TAbsSubprog*>(Elem);
-  for (std::int32_t I = FOverloaded->GetCount() - 1; I >= 0; --I) {
-    auto* Other = static_cast<TAbsElement*>(FOverloaded->Get(I));
-    if (Other == nullptr || Other == Elem || !Other->IsSubprog()) continue;
+  const std::vector<std::int32_t>& Named = FOverloaded->PositionsOfKey(Elem->NameKey());
+  for (auto It = Named.rbegin(); It != Named.rend(); ++It) {
+    TAbsElement* Other = FOverloaded->Get(*It);
+    if (Other == Elem || !Other->IsSubprog()) continue;
     if (Other->NameKey() != Elem->NameKey() || !Elem->SameOwner(Other)) continue;
     auto* Earlier = static_cast<TAbsSubprog*>(Other);
     Sub->SetOverloads(Earlier);
@@ -263,10 +264,14 @@ TAbsSubprog* TCodeParser::CreateMemberSubprog(TPascalIdKind MemberKind, std::str
       break;
     }
     case IK::ikClassOperator:
-    case IK::ikRecordOperator:
-      Sub = FObjectHandler->AddStrucOperator(Name, Loc, FStructScope, OwnerType,
-                                             FOverloaded != nullptr ? &FOverloaded->GetL() : nullptr);
+    case IK::ikRecordOperator: {
+      // The record's operators that the new one is chained with join the
+      // module's overloads, in the order the handler gives them.
+      TList Chained;
+      Sub = FObjectHandler->AddStrucOperator(Name, Loc, FStructScope, OwnerType, &Chained);
+      for (void* Op : Chained) FOverloaded->Add(static_cast<TPascalOperator*>(Op));
       break;
+    }
     default:
       Sub = FObjectHandler->AddStrucProcedure(Name, Loc, FStructScope);
       break;
@@ -403,7 +408,7 @@ bool TCodeParser::ParseMemberDirective(TAbsSubprog* Sub, TPascalIdKind MemberKin
     case K::sOverload:
       if (Disp) RaiseSyntaxError(35);
       AddDirective(Sub, TDirective::pdOverload);
-      if (Sub != nullptr && FOverloaded->IndexOf(Sub) < 0) FOverloaded->Add(Sub);
+      FOverloaded->AddOnce(Sub);
       ExpectSemicolon();
       return true;
     case K::sOverride: {
@@ -414,7 +419,7 @@ bool TCodeParser::ParseMemberDirective(TAbsSubprog* Sub, TPascalIdKind MemberKin
         // An override of an overloaded method is one of the overloads of
         // its own type too.
         AddDirective(Sub, TDirective::pdOverload);
-        if (FOverloaded->IndexOf(Sub) < 0) FOverloaded->Add(Sub);
+        FOverloaded->AddOnce(Sub);
       }
       ExpectSemicolon();
       return true;

@@ -116,7 +116,7 @@ bool TCodeParser::ParseRoutineDirective(TAbsSubprog* Sub, TCodeKind Word, TLoc H
       break;
     case K::sOverload:
       Add(TDirective::pdOverload);
-      if (Sub != nullptr && FOverloaded->IndexOf(Sub) < 0) FOverloaded->Add(Sub);
+      FOverloaded->AddOnce(Sub);
       break;
     case K::sForward:
       Add(TDirective::pdForward);
@@ -984,9 +984,9 @@ bool TCodeParser::IsOverloadedSub(TAbsSubprog* Sub) const {
   if (Sub == nullptr) return false;
   const bool IsOperator = Sub->IsExactlyOperator();
   std::int32_t N = 0;
-  for (std::int32_t I = 0; I < FOverloaded->GetCount(); ++I) {
-    auto* S = static_cast<TAbsSubprog*>(FOverloaded->Get(I));
-    if (S == nullptr || S->NameKey() != Sub->NameKey() || !S->SameOwner(Sub)) continue;
+  for (const std::int32_t I : FOverloaded->PositionsOfKey(Sub->NameKey())) {
+    TAbsSubprog* S = FOverloaded->Get(I);
+    if (S->NameKey() != Sub->NameKey() || !S->SameOwner(Sub)) continue;
     if (S->IsExactlyOperator() != IsOperator) continue;
     if (++N > 1) return true;
   }
@@ -996,9 +996,9 @@ bool TCodeParser::IsOverloadedSub(TAbsSubprog* Sub) const {
 void TCodeParser::CollectUnimplementedOverloads(TAbsSubprog* Sub,
                                                 std::vector<TAbsSubprog*>& List) const {
   if (Sub == nullptr) return;
-  for (std::int32_t I = 0; I < FOverloaded->GetCount(); ++I) {
-    auto* S = static_cast<TAbsSubprog*>(FOverloaded->Get(I));
-    if (S != nullptr && !S->Implemented() && S->NameKey() == Sub->NameKey() && S->SameOwner(Sub))
+  for (const std::int32_t I : FOverloaded->PositionsOfKey(Sub->NameKey())) {
+    TAbsSubprog* S = FOverloaded->Get(I);
+    if (!S->Implemented() && S->NameKey() == Sub->NameKey() && S->SameOwner(Sub))
       List.push_back(S);
   }
 }
@@ -1006,9 +1006,9 @@ void TCodeParser::CollectUnimplementedOverloads(TAbsSubprog* Sub,
 TAbsSubprog* TCodeParser::FindOverloadImplementation(TAbsSubprog* Template) {
   if (Template == nullptr) return nullptr;
   const std::int32_t NumWritten = FUnresolvedOverloadParams->GetCount();
-  for (std::int32_t I = 0; I < FOverloaded->GetCount(); ++I) {
-    auto* S = static_cast<TAbsSubprog*>(FOverloaded->Get(I));
-    if (S == nullptr || S->Implemented() || S->NameKey() != Template->NameKey() ||
+  for (const std::int32_t I : FOverloaded->PositionsOfKey(Template->NameKey())) {
+    TAbsSubprog* S = FOverloaded->Get(I);
+    if (S->Implemented() || S->NameKey() != Template->NameKey() ||
         !S->SameOwner(Template) || S->NumParameters() != NumWritten ||
         S->NumGenericParams() != Template->NumGenericParams())
       continue;

@@ -17,16 +17,23 @@ std::atomic<TModuleInterfacedIdsFunc> GInterfacedIdsFunc{nullptr};
 void SetModuleInterfacedIdsFunc(TModuleInterfacedIdsFunc F) { GInterfacedIdsFunc.store(F); }
 
 TSymbolTable::TSymbolTable()
-    : FPushedIndexa(TDynIntegerArray::Create(512, 128)),
-      FPushedSymbols(TDynPointerArray::Create(512, 128)),
-      FReplacedSymbols(TDynPointerArray::Create(512, 128)),
-      FSymbols(TDynPointerArray::Create(65536, 16384)) {
-  if (PredefinedNameKeyArray) FSymbols->CopyArray(PredefinedNameKeyArray);
+    : FPushedIndexa(TDynIntegerArray::Create(0, 128)),
+      FPushedSymbols(TDynPointerArray::Create(0, 128)),
+      FReplacedSymbols(TDynPointerArray::Create(0, 128)) {}
+
+TDynPointerArray& TSymbolTable::Symbols() {
+  if (FSymbols == nullptr) {
+    FSymbols = TDynPointerArray::Create(0, 16384);
+    if (PredefinedNameKeyArray) FSymbols->CopyArray(PredefinedNameKeyArray);
+  }
+  return *FSymbols;
 }
 
 TAbsElement* TSymbolTable::GetSymbol(std::int32_t NameKey) const {
-  if (NameKey < 0 || NameKey >= FSymbols->GetCount()) return nullptr;
-  return static_cast<TAbsElement*>(FSymbols->GetListValue(NameKey));
+  // Before the first change the predefined symbols are the table.
+  const TDynPointerArray* A = FSymbols != nullptr ? FSymbols.get() : PredefinedNameKeyArray.get();
+  if (A == nullptr || NameKey < 0 || NameKey >= A->GetCount()) return nullptr;
+  return static_cast<TAbsElement*>(A->GetListValue(NameKey));
 }
 
 void TSymbolTable::AddSymbol(TAbsElement* Obj) {
@@ -47,7 +54,7 @@ void TSymbolTable::AddSymbol(TAbsElement* Obj) {
     if (EMod == FModIndex || EMod == Obj->ModuleIndex()) return;
     FReplacedSymbols->Add(E);
   }
-  FSymbols->SetListValue(K, Obj);
+  Symbols().SetListValue(K, Obj);
 }
 
 void TSymbolTable::AddLocalSymbol(TAbsElement* Obj) {
@@ -58,7 +65,7 @@ void TSymbolTable::AddLocalSymbol(TAbsElement* Obj) {
   TAbsElement* Hidden = nullptr;
   if (K > 0) {
     Hidden = GetSymbol(K);
-    FSymbols->SetListValue(K, Obj);
+    Symbols().SetListValue(K, Obj);
   }
   FPushedIndexa->Add(K);
   FPushedSymbols->Add(Hidden);
@@ -70,7 +77,7 @@ void TSymbolTable::PopLocalSymbols(std::int32_t NumToPop) {
   if (NumToPop <= 0) return;
   for (std::int32_t I = Count - 1; I >= Count - NumToPop; --I) {
     const std::int32_t K = FPushedIndexa->GetListValue(I);
-    if (K > 0) FSymbols->SetListValue(K, FPushedSymbols->GetListValue(I));
+    if (K > 0) Symbols().SetListValue(K, FPushedSymbols->GetListValue(I));
   }
   FPushedIndexa->SetCount(Count - NumToPop);
   FPushedSymbols->SetCount(Count - NumToPop);
@@ -79,7 +86,7 @@ void TSymbolTable::PopLocalSymbols(std::int32_t NumToPop) {
 void TSymbolTable::RemoveSymbol(const TAbsElement* Obj) {
   if (Obj == nullptr) return;
   const std::int32_t K = Obj->NameKey();
-  if (K >= 0 && K < FSymbols->GetCount()) FSymbols->SetListValue(K, nullptr);
+  if (GetSymbol(K) != nullptr) Symbols().SetListValue(K, nullptr);
 }
 
 void TSymbolTable::AddModuleSymbols(TModIndex ModIndex) {

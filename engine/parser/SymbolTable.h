@@ -13,6 +13,10 @@
 // clause hides the same name of an earlier one; the module's own
 // declarations hide both, and within one module the first declaration of a
 // name stays.
+//
+// The array is made on the first change: until then the table reads the
+// predefined symbols where they are, so that the parser of a module that
+// is never read (a unit whose file is not found) holds no table.
 #include <cstdint>
 
 #include "engine/core/AutoStringList.h"
@@ -41,8 +45,9 @@ inline void* ModIndexToUsesObject(TModIndex ModIndex) {
 
 class TSymbolTable {
  public:
-  // Creates the arrays (pushes: 512 entries, growth 128; symbols: 65536,
-  // growth 16384) and copies the run's predefined symbols into the table.
+  // An empty push stack (growth 128); the symbols are the run's predefined
+  // symbols, copied into an array of their own (growth 16384) on the first
+  // change.
   TSymbolTable();
   TSymbolTable(const TSymbolTable&) = delete;
   TSymbolTable& operator=(const TSymbolTable&) = delete;
@@ -78,8 +83,13 @@ class TSymbolTable {
   std::int32_t NumPushed() const { return FPushedIndexa->GetCount(); }
   // Elements of other modules that a later AddSymbol shadowed, in order.
   const TDynPointerArray& ReplacedSymbols() const { return *FReplacedSymbols; }
+  // The table has an array of its own (it was changed).
+  bool HasOwnArray() const { return FSymbols != nullptr; }
 
  private:
+  // The table's own array, made from the predefined symbols when missing.
+  TDynPointerArray& Symbols();
+
   TModIndex FModIndex = -1;
   IDynIntegerArray FPushedIndexa;
   IDynPointerArray FPushedSymbols;

@@ -75,8 +75,6 @@ bool IsAsciiBytes(std::string_view S) {
 TCodeLines::TCodeLines(ISourceModuleLink* ASrcModule, TDirectiveHandler* ADirHandler)
     : FComments(TStringLocArray::Create()),
       FDirHandler(ADirHandler),
-      FFileIndex(1024),
-      FLineIndex(1024),
       FSrcModule(ASrcModule) {}
 
 void TCodeLines::CheckLine(std::int32_t Index) const {

@@ -227,7 +227,9 @@ class TCodeLines {
   std::vector<std::int32_t> FNumRawChars;
   bool FScopedEnumsOn = false;
   std::vector<bool> FScopedEnums;
-  std::int32_t FSize = 1024;
+  // The room of FFileIndex and FLineIndex: none until the first line, then
+  // grown by FDelta lines at a time.
+  std::int32_t FSize = 0;
   ISourceModuleLink* FSrcModule = nullptr;
   std::vector<TCodeLineStatus> FStatus;
   // The line texts; the object slot of each line holds its indent.

@@ -296,7 +296,24 @@ void TSourceModule::Examine() {
     }
   }
 
-  if (FIntfDone && FImplDone && !FFormLoaded) FCodeParser.reset();
+  // A module whose parse is complete, form file excepted, leaves the uses
+  // entries it read under the names they had.
+  if (FIntfDone && FImplDone && !FFormLoaded) FUsesFollowRenames = false;
+  FExamined = true;
+  FreeParserWhenDone();
+}
+
+void TSourceModule::FreeParserWhenDone() {
+  if (!FCodeParser || !FExamined || FIsSystem || FIntfInProgress || FImplInProgress) return;
+  // Every parse step would return before reaching the parser: the file is
+  // not loaded (it never is after the examination), or the interface is
+  // parsed and so is the implementation where one is still to be read (a
+  // unit that is not reported, without complete parsing, keeps it unread
+  // once its implementation uses are read). The form file is read during
+  // the examination.
+  const bool ImplLeft = IsUnit() && !FImplDone &&
+                        (!FUsesImplDone || FReported || RunCompleteParsing());
+  if (FCodeLines.Count() == 0 || (FIntfDone && !ImplLeft)) FCodeParser.reset();
 }
 
 bool TSourceModule::FindMainFile(std::string& FoundPath) {
@@ -337,7 +354,7 @@ void TSourceModule::TakeFullName(const std::string& FullName) {
   // The uses entries already read under the short name take the full one.
   for (std::int32_t m = 0; m < Modules.Count(); ++m) {
     TSourceModule* M = Modules.GetSrcModule(m);
-    if (!M || M == this || !M->FCodeParser) continue;
+    if (!M || M == this || !M->FUsesFollowRenames) continue;
     for (const IAutoStringList* Uses : {&M->FUsesIntf, &M->FUsesImpl})
       for (std::int32_t i = 0; i < (*Uses)->GetCount(); ++i)
         if (SameTextAscii((*Uses)->Get(i), FName)) (*Uses)->GetSL().Put(i, FullName);
@@ -345,7 +362,9 @@ void TSourceModule::TakeFullName(const std::string& FullName) {
   TStringList& Allowed = Modules.AllowedList()->GetSL();
   for (std::int32_t i = 0; i < Allowed.GetCount(); ++i)
     if (SameTextAscii(Allowed.Get(i), FName)) Allowed.Put(i, FullName);
+  const std::string OldName = std::move(FName);
   FName = FullName;
+  Modules.NameChanged(this, OldName);
   if (FCodeParser) FCodeParser->TakeModuleName(FullName);
 }
 
@@ -592,6 +611,7 @@ void TSourceModule::ParseImplementationUses() {
   RunParser(FName, [&] { FCodeParser->ParseForUses(Source, false, FDelphiDPR, FDelphiDPK); });
   FUsesImplDone = true;
   if (FLevel == 0) ActiveModules().AllowedList()->AddStrings(FUsesImpl);
+  FreeParserWhenDone();
 }
 
 void TSourceModule::ParseInterfacePart() {
@@ -631,6 +651,7 @@ void TSourceModule::ParseInterfacePart() {
             [&] { FCodeParser->ParseInterface(Source, FModuleIndex, FDelphiDPR, FDelphiDPK); });
   RunOrderParsed()->AddObject(FName, IndexObject(FModuleIndex));
   FIntfDone = true;
+  FreeParserWhenDone();
 }
 
 void TSourceModule::ParseImplementationPart() {
@@ -667,6 +688,7 @@ void TSourceModule::ParseImplementationPart() {
     ReleaseEarly();
     FImplDone = true;
   }
+  FreeParserWhenDone();
 }
 
 void TSourceModule::ParseFormFile() {

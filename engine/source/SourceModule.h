@@ -65,8 +65,8 @@ class TSourceModule final : public ISourceModuleEntry {
   // uses. Nothing for a module the run does not examine (System, and units
   // outside the files the run parses).
   void Examine();
-  // Once the whole project is parsed: frees the parser (System keeps its
-  // own) and the search lists.
+  // Once the whole project is parsed: frees the parser, where it is still
+  // there (System keeps its own), and the search lists.
   void AfterAllParsing();
   // Loads the module as if its main file at APath held Bytes (include files
   // are still looked for) and does nothing more: no used unit is examined
@@ -106,7 +106,9 @@ class TSourceModule final : public ISourceModuleEntry {
   // implementation.
   bool EmptyInterface() const { return FEmptyInterface; }
   void SetEmptyInterface(bool Value) { FEmptyInterface = Value; }
-  // The module's parser; nil once freed.
+  // The module's parser; nil once freed: after the module's last parse step
+  // (its examination finished, its file not loaded or its parse complete),
+  // or after all parsing.
   ICodeParser* CodeParser() const { return FCodeParser.get(); }
 
   // Files: entry 0 the main file, then each include file in the order first
@@ -234,6 +236,9 @@ class TSourceModule final : public ISourceModuleEntry {
   void ParseImplementationPart();
   void ParseFormFile();
   void ReleaseEarly();
+  // Frees the parser (System keeps its own) once the module has been
+  // examined and no parse step is left that would use it.
+  void FreeParserWhenDone();
 
   // The module that a uses entry names (the module it stands in for, for a
   // stand-in); nil when the run has none of that name.
@@ -313,6 +318,12 @@ class TSourceModule final : public ISourceModuleEntry {
   // first) / the implementation part is being parsed.
   bool FIntfInProgress = false;
   bool FImplInProgress = false;
+  // Examine has finished.
+  bool FExamined = false;
+  // The uses entries take the full name of a unit found under one
+  // (TakeFullName); no longer once the module's parse was complete at the
+  // end of its examination (form files excepted).
+  bool FUsesFollowRenames = true;
   std::int32_t FCurrLine = 0;
   TExpandedLine FImplementationLine = -1;
   std::vector<TExpandedLine> FSubCodeBegins;

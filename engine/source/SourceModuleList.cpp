@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cassert>
 #include <set>
 
@@ -147,9 +148,46 @@ TSourceModuleList::~TSourceModuleList() {
   }
 }
 
+std::size_t TSourceModuleList::TNameHash::operator()(std::string_view Name) const noexcept {
+  // FNV-1a over the upper-cased bytes.
+  std::size_t h = 14695981039346656037ull;
+  for (char c : Name) {
+    h ^= static_cast<unsigned char>(AsciiUpper(c));
+    h *= 1099511628211ull;
+  }
+  return h;
+}
+
+bool TSourceModuleList::TNameEqual::operator()(std::string_view A,
+                                               std::string_view B) const noexcept {
+  return SameTextAscii(A, B);
+}
+
+void TSourceModuleList::IndexName(TNameIndex& Index, std::string_view Name,
+                                  std::int32_t Position) {
+  auto it = Index.find(Name);
+  if (it == Index.end()) it = Index.emplace(std::string(Name), std::vector<std::int32_t>{}).first;
+  std::vector<std::int32_t>& positions = it->second;
+  positions.insert(std::lower_bound(positions.begin(), positions.end(), Position), Position);
+}
+
+void TSourceModuleList::UnindexName(TNameIndex& Index, std::string_view Name,
+                                    std::int32_t Position) {
+  auto it = Index.find(Name);
+  if (it == Index.end()) return;
+  std::vector<std::int32_t>& positions = it->second;
+  auto p = std::lower_bound(positions.begin(), positions.end(), Position);
+  if (p == positions.end() || *p != Position) return;
+  positions.erase(p);
+  if (positions.empty()) Index.erase(it);
+}
+
 TModIndex TSourceModuleList::Add(ISourceModuleEntry* Module) {
   assert(Module && "a module list entry needs its module");
   FModules.push_back(Module);
+  const auto position = static_cast<std::int32_t>(FModules.size()) - 1;
+  IndexName(FByName, Module->GetName(), position);
+  FWithoutMainPath.push_back(position);
   if (!FInstalledLocDisplay) {
     SetLocDisplayFunc(&LocToDisplayString);
     SetRealLineFunc(&ExpandedLineToRealLine);
@@ -161,16 +199,40 @@ TModIndex TSourceModuleList::Add(ISourceModuleEntry* Module) {
 void TSourceModuleList::FreeModules() {
   while (!FModules.empty()) {
     ISourceModuleEntry* m = FModules.back();
+    UnindexName(FByName, m->GetName(), static_cast<std::int32_t>(FModules.size()) - 1);
     FModules.pop_back();
     delete m;
   }
+  FByName.clear();
+  FByMainPath.clear();
+  FWithoutMainPath.clear();
 }
 
 std::int32_t TSourceModuleList::IndexOf(std::string_view Name) const {
-  for (std::size_t i = 0; i < FModules.size(); ++i)
+  const auto it = FByName.find(Name);
+  const std::int32_t found = it == FByName.end() ? -1 : it->second.front();
+#ifndef NDEBUG
+  // The index answers as the walk over the list does, as long as every
+  // change of a listed name was told (NameChanged).
+  std::int32_t walked = -1;
+  for (std::size_t i = 0; i < FModules.size() && walked < 0; ++i)
     if (FModules[i] && SameTextAscii(FModules[i]->GetName(), Name))
-      return static_cast<std::int32_t>(i);
-  return -1;
+      walked = static_cast<std::int32_t>(i);
+  assert(found == walked && "a listed module's name changed without NameChanged");
+#endif
+  return found;
+}
+
+void TSourceModuleList::NameChanged(const ISourceModuleEntry* Module, std::string_view OldName) {
+  const auto it = FByName.find(OldName);
+  if (it == FByName.end()) return;
+  for (const std::int32_t position : it->second) {
+    if (FModules[static_cast<std::size_t>(position)] != Module) continue;
+    // The old text first: OldName may point into the index's own key.
+    UnindexName(FByName, OldName, position);
+    IndexName(FByName, Module->GetName(), position);
+    return;
+  }
 }
 
 ISourceModuleEntry* TSourceModuleList::GetEntry(TModIndex Index) const {
@@ -199,15 +261,36 @@ bool TSourceModuleList::GetSrcModuleLoaded(TModIndex Index) const {
 }
 
 bool TSourceModuleList::PathAlreadyExamined(std::string_view Path, TModIndex& ModIndex) const {
-  for (std::size_t i = 0; i < FModules.size(); ++i) {
-    ISourceModuleEntry* m = FModules[i];
-    if (!m || m->GetIsSystem() || m->GetNumFiles() < 1) continue;
-    if (SameTextAscii(m->GetSourcePath(0), Path)) {
-      ModIndex = static_cast<TModIndex>(i);
-      return true;
-    }
+  // The modules that have found their file since the last question.
+  std::size_t kept = 0;
+  for (const std::int32_t position : FWithoutMainPath) {
+    ISourceModuleEntry* m = FModules[static_cast<std::size_t>(position)];
+    if (m && m->GetNumFiles() > 0)
+      IndexName(FByMainPath, m->GetSourcePath(0), position);
+    else
+      FWithoutMainPath[kept++] = position;
   }
-  return false;
+  FWithoutMainPath.resize(kept);
+
+  TModIndex found = -1;
+  if (const auto it = FByMainPath.find(Path); it != FByMainPath.end())
+    for (const std::int32_t position : it->second)
+      if (!FModules[static_cast<std::size_t>(position)]->GetIsSystem()) {
+        found = position;
+        break;
+      }
+#ifndef NDEBUG
+  TModIndex walked = -1;
+  for (std::size_t i = 0; i < FModules.size() && walked < 0; ++i) {
+    ISourceModuleEntry* m = FModules[i];
+    if (m && !m->GetIsSystem() && m->GetNumFiles() > 0 && SameTextAscii(m->GetSourcePath(0), Path))
+      walked = static_cast<TModIndex>(i);
+  }
+  assert(found == walked && "a listed module's first source path changed");
+#endif
+  if (found < 0) return false;
+  ModIndex = found;
+  return true;
 }
 
 std::int32_t TSourceModuleList::NumLoaded() const {

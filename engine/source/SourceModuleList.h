@@ -21,6 +21,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/core/AutoStringList.h"
@@ -79,9 +80,13 @@ class TSourceModuleList {
 
   std::int32_t Count() const { return static_cast<std::int32_t>(FModules.size()); }
   std::int32_t GetCount() const { return Count(); }
-  // The position of the module named Name (ignoring case; a module that
-  // took its full dotted name is found under that name); -1 when none.
+  // The position of the first module named Name (ignoring case; a module
+  // that took its full dotted name is found under that name); -1 when none.
   std::int32_t IndexOf(std::string_view Name) const;
+  // A listed module's name has changed from OldName to its GetName(): it is
+  // found under the new name from now on, not under the old one. Nothing
+  // for a module that is not listed under OldName.
+  void NameChanged(const ISourceModuleEntry* Module, std::string_view OldName);
 
   // The module at an index; nil for an index outside the list.
   ISourceModuleEntry* GetEntry(TModIndex Index) const;
@@ -170,7 +175,30 @@ class TSourceModuleList {
   static bool ResolveSourcePath(std::string& Path, std::string_view Dir);
 
  private:
+  // Names compared and hashed without regard to ASCII letter case; a
+  // string_view is looked up without a copy.
+  struct TNameHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view Name) const noexcept;
+  };
+  struct TNameEqual {
+    using is_transparent = void;
+    bool operator()(std::string_view A, std::string_view B) const noexcept;
+  };
+  // The positions of the modules under each name, ascending.
+  using TNameIndex =
+      std::unordered_map<std::string, std::vector<std::int32_t>, TNameHash, TNameEqual>;
+
+  static void IndexName(TNameIndex& Index, std::string_view Name, std::int32_t Position);
+  static void UnindexName(TNameIndex& Index, std::string_view Name, std::int32_t Position);
+
   std::vector<ISourceModuleEntry*> FModules;
+  TNameIndex FByName;
+  // The modules by their first source path (which a module never changes
+  // once it has one), filled when asked; the positions of the modules that
+  // had no source path then are looked at again at the next question.
+  mutable TNameIndex FByMainPath;
+  mutable std::vector<std::int32_t> FWithoutMainPath;
   IAutoStringList FAllowedList;
   bool FInstalledLocDisplay = false;
 };

@@ -1,5 +1,6 @@
 #include "engine/source/StatementBuffer.h"
 
+#include <algorithm>
 #include <cassert>
 
 #include "engine/core/StringTable.h"
@@ -51,9 +52,21 @@ TStatementBuf::TStatementBuf(TAnsiTokenizer* Tokenizer)
     : FAssignSourceIndexa(TDynIntegerArray::Create(32, 32)),
       FTokenizer(Tokenizer),
       FCur(std::make_unique<TTokenSet>()),
-      FKept(std::make_unique<TTokenSet>()) {}
+      FKept(std::make_unique<TTokenSet>()) {
+  FCur->Grow();
+}
 
 TStatementBuf::~TStatementBuf() = default;
+
+void TStatementBuf::TTokenSet::Grow() {
+  const std::size_t room = Tokens.empty() ? static_cast<std::size_t>(kFirstRoom)
+                                          : std::min(Tokens.size() * 2, std::size_t{kMaxTokens});
+  Tokens.resize(room);
+  Keywords.resize(room);
+  LinePos.resize(room);
+  SourceLine.resize(room);
+  Strings.resize(room);
+}
 
 void TStatementBuf::Fill() {
   // The statement in the buffer is kept aside for the duplicate check.
@@ -75,6 +88,7 @@ void TStatementBuf::Fill() {
   TTokenSet& set = *FCur;
   std::int32_t n = 0;
   for (;;) {
+    if (n == set.Room()) set.Grow();
     TToken token;
     TCodeKind keyword;
     FTokenizer->NextToken(token, keyword, set.Strings[static_cast<std::size_t>(n)]);

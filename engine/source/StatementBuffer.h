@@ -9,15 +9,17 @@
 // before it token for token in a reported module, and appends it to the
 // run's duplicate lines (warnings check 47).
 //
-// The arrays are fixed, so looking ahead and back never allocates; texts
-// are kept in reused strings. The previous statement, kept for the
-// duplicate check, lives in a second set of arrays that is swapped in.
-#include <array>
+// The arrays start small (64 tokens) and grow, doubling, to the longest
+// statement read so far (at most 4096 tokens), and keep their room: looking
+// ahead and back never allocates, and a module whose file is never read
+// holds only the small first room. Texts are kept in reused strings. The previous statement, kept for
+// the duplicate check, lives in a second set of arrays that is swapped in.
 #include <cassert>
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/core/DynArr.h"
 #include "engine/core/SrcLoc.h"
@@ -64,6 +66,8 @@ class TSourceModuleStatementLink final : public IStatementModule {
 class TStatementBuf {
  public:
   static constexpr std::int32_t kMaxTokens = 4096;
+  // The room the arrays take when the first statement is read.
+  static constexpr std::int32_t kFirstRoom = 64;
 
   // The tokenizer is not owned and must outlive the buffer.
   explicit TStatementBuf(TAnsiTokenizer* Tokenizer);
@@ -158,25 +162,31 @@ class TStatementBuf {
   std::int32_t AssignIndex() const { return FAssignIndex; }
   std::int32_t AssignedSymbolIndex() const { return FAssignedSymbolIndex; }
   const IDynIntegerArray& AssignSourceIndexes() const { return FAssignSourceIndexa; }
+  // The tokens the arrays of the loaded statement have room for.
+  std::int32_t Room() const { return FCur->Room(); }
 
  private:
-  using TBigTokenArray = std::array<TToken, kMaxTokens>;
-  // One statement's tokens.
+  // One statement's tokens; the five arrays have the same room, a power of
+  // two (none for the kept set until a statement is kept in it).
   struct TTokenSet {
-    TBigTokenArray Tokens;
-    std::array<TCodeKind, kMaxTokens> Keywords;
-    std::array<std::int32_t, kMaxTokens> LinePos;
-    std::array<std::int32_t, kMaxTokens> SourceLine;
-    std::array<std::string, kMaxTokens> Strings;
+    std::vector<TToken> Tokens;
+    std::vector<TCodeKind> Keywords;
+    std::vector<std::int32_t> LinePos;
+    std::vector<std::int32_t> SourceLine;
+    std::vector<std::string> Strings;
     std::int32_t Count = 0;
+    std::int32_t Room() const { return static_cast<std::int32_t>(Tokens.size()); }
+    // Doubles the room (kFirstRoom the first time), up to kMaxTokens.
+    void Grow();
   };
+  static_assert((kMaxTokens & (kMaxTokens - 1)) == 0 && (kFirstRoom & (kFirstRoom - 1)) == 0 &&
+                kFirstRoom <= kMaxTokens);
 
   // An index into the arrays: checked in debug builds, kept inside them in
   // any build.
   std::size_t Slot(std::int32_t Index) const {
     assert(Index >= 0 && Index < FNumLoaded);
-    static_assert((kMaxTokens & (kMaxTokens - 1)) == 0);
-    return static_cast<std::size_t>(Index) & (kMaxTokens - 1);
+    return static_cast<std::size_t>(Index) & (static_cast<std::size_t>(FCur->Room()) - 1);
   }
   bool IsIdentifier(std::int32_t Index) const {
     return FCur->Tokens[Slot(Index)] == TToken::toSymbol &&

@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cassert>
 
 #include "engine/core/StringTable.h"
 #include "engine/core/Utf16.h"
 #include "engine/symbols/ElementCasts.h"
+#include "engine/symbols/NameKeyIndex.h"
 #include "engine/symbols/PascalType.h"
 #include "engine/symbols/SymbolRun.h"
 
@@ -126,6 +128,19 @@ const char* ElementClassName(TElementClass C) {
 }
 
 // ---------------------------------------------------------------------------
+// Renames, for the indexes by name key (NameKeyIndex.h)
+
+namespace {
+
+std::atomic<std::uint64_t> GElementRenames{0};
+
+void NoteRename() { GElementRenames.fetch_add(1, std::memory_order_relaxed); }
+
+}  // namespace
+
+std::uint64_t ElementRenameCount() { return GElementRenames.load(std::memory_order_relaxed); }
+
+// ---------------------------------------------------------------------------
 // TAbsElement
 
 TAbsElement::TAbsElement() : TAbsElement(std::string_view(), UndefinedLoc) {}
@@ -179,7 +194,9 @@ void TAbsElement::SetName(std::string_view AName) {
       Ascii = Ascii && C < 0x80;
     }
   }
+  const std::int32_t OldKey = FNameKey;
   FNameKey = Table->AddString(std::string_view(Lower, AName.size()));
+  if (OldKey != 0 && OldKey != FNameKey) NoteRename();
   if (!Ascii) {
     // Positions count UTF-16 code units, which multi-byte characters shift.
     FUpperCasing = CapitalsMask(AName);
@@ -289,6 +306,7 @@ void TAbsElement::Clear() {
   FDirectives.Clear();
   FFlags.Clear();
   FCachedName.clear();
+  if (FNameKey != 0) NoteRename();
   FNameKey = 0;
   FTag = 0;
   FUpperCasing = 0;
@@ -302,6 +320,7 @@ void TAbsElement::Clone(const TAbsElement& Source, TElementObjectHandler*, TLoc 
   FDeclarationEndsLine = Loc.Line;
   SetPreDefined(false);
   SetDeclared(true);
+  if (FNameKey != 0 && FNameKey != Source.FNameKey) NoteRename();
   FNameKey = Source.FNameKey;
   FTag = Source.FTag;
   FUpperCasing = Source.FUpperCasing;
@@ -493,7 +512,7 @@ bool TAbsBaseElement::IsAccessibleMember(const TAbsBaseElement* Caller) const {
 // References.
 
 TRefList* TAbsBaseElement::Refs() {
-  if (!FRefs) FRefs = std::make_unique<TRefList>(8, 0);
+  if (!FRefs) FRefs = std::make_unique<TRefList>(4, 0);
   return FRefs.get();
 }
 

@@ -1,5 +1,9 @@
 #include "engine/symbols/IdList.h"
 
+#include <cassert>
+
+#include "engine/symbols/Element.h"
+
 namespace korvane {
 
 TIdList::TIdList() : Items(TDynPointerArray::Create(64, 64, false)) {}
@@ -8,7 +12,28 @@ void TIdList::AddId(TAbsElement* Id) { Items->Add(Id); }
 
 void TIdList::AddFirstId(TAbsElement* Id) { Items->AddUnique(Id); }
 
-void TIdList::RemoveNilPointers() { Items->RemoveNil(); }
+void TIdList::RemoveNilPointers() {
+  Items->RemoveNil();
+  FKeyIndex.Reset();
+}
+
+const std::vector<std::int32_t>& TIdList::PositionsOfKey(std::int32_t Key) const {
+  const std::vector<std::int32_t>& Positions =
+      FKeyIndex.Positions(Key, NumItems(), [this](std::int32_t I) { return GetItem(I); });
+#ifndef NDEBUG
+  // The index names exactly the entries of that key, as a walk finds them.
+  std::size_t Next = 0;
+  for (std::int32_t I = 0; I < NumItems(); ++I) {
+    const TAbsElement* E = GetItem(I);
+    const bool Listed = Next < Positions.size() && Positions[Next] == I;
+    if (Listed) ++Next;
+    assert((E == nullptr || (E->NameKey() == Key) == Listed) &&
+           "an identifier list's index by name key is out of step");
+  }
+  assert(Next == Positions.size());
+#endif
+  return Positions;
+}
 
 namespace {
 

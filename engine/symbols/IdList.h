@@ -10,6 +10,7 @@
 
 #include "engine/core/DynArr.h"
 #include "engine/symbols/IdListCounters.h"
+#include "engine/symbols/NameKeyIndex.h"
 
 namespace korvane {
 
@@ -32,6 +33,12 @@ class TIdList {
   void AddFirstId(TAbsElement* Id);
   // Drops the nil entries, keeping the order of the others.
   void RemoveNilPointers();
+  // The positions, ascending, of the entries whose element has name key
+  // Key (NameKeyIndex.h); entries set to nil since they were added may be
+  // among them. The index is built on the first question and catches up
+  // with the entries added since at every later one; the entries must be
+  // elements (not checked).
+  const std::vector<std::int32_t>& PositionsOfKey(std::int32_t Key) const;
   std::int32_t GetNumItems() const { return Items->GetCount(); }
   std::int32_t NumItems() const { return GetNumItems(); }
   // Entry Index (0 .. NumItems - 1; checked in debug builds).
@@ -48,6 +55,9 @@ class TIdList {
   std::int32_t Num##Name() const { return GetNum(TIdCounter::Name); }
   KORVANE_ID_LIST_COUNTERS(KORVANE_ID_COUNTER_GETTERS)
 #undef KORVANE_ID_COUNTER_GETTERS
+
+ private:
+  mutable TNameKeyIndex FKeyIndex;
 };
 
 inline constexpr int IdentifierListCount = 20;

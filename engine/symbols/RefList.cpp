@@ -128,9 +128,15 @@ void TRefList::Clear() {
   FList.assign(FInitialSize, kZeroRef);
 }
 
-void TRefList::Clone(const TRefList& Src) {
+void TRefList::Clone(const TRefList& Src) { CloneWithLength(Src, Src.FList.size()); }
+
+void TRefList::CloneCounted(const TRefList& Src) {
+  CloneWithLength(Src, std::max<std::size_t>(static_cast<std::size_t>(Src.FCount), 1));
+}
+
+void TRefList::CloneWithLength(const TRefList& Src, std::size_t Length) {
   if (&Src == this) return;
-  std::vector<TRef> NewList(Src.FList.size(), kZeroRef);
+  std::vector<TRef> NewList(Length, kZeroRef);
   if (Src.FCount > 0)
     std::memcpy(NewList.data(), Src.FList.data(),
                 static_cast<std::size_t>(Src.FCount) * sizeof(TRef));

@@ -130,6 +130,9 @@ class TRefList {
   // The records, count, flags and path of Src, with an allocation of Src's
   // length; creation number and initial size stay this list's.
   void Clone(const TRefList& Src);
+  // Clone with an allocation of just Src's records (at least one), for a
+  // copy that is kept.
+  void CloneCounted(const TRefList& Src);
 
   // Adding, inserting, deleting. Every addition first grows a full array by
   // the initial size.
@@ -251,6 +254,8 @@ class TRefList {
       FFlags.Exclude(F);
   }
   void GrowIfFull();
+  // Clone into an allocation of Length records (at least Src's count).
+  void CloneWithLength(const TRefList& Src, std::size_t Length);
   bool AnyWith(TKindType K) const;
   bool CheckForNilBetween(std::int32_t Index1, std::int32_t Index2, const TAbsElement* Obj,
                           bool NotNil) const;

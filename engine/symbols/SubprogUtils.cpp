@@ -49,7 +49,7 @@ TIdList* OppositeListOf(const TIdentifierLists& Ids, EC C) {
 
 void AppendSameNamed(const TAbsSubprog* Sub, const TIdList* L, TList& List) {
   if (!L) return;
-  for (std::int32_t i = 0; i < L->NumItems(); ++i) {
+  for (const std::int32_t i : L->PositionsOfKey(Sub->NameKey())) {
     TAbsElement* E = L->GetItem(i);
     if (E && E->NameKey() == Sub->NameKey() && Sub->SameOwner(E)) List.Add(E);
   }
@@ -75,8 +75,7 @@ bool OverloadOwnerFits(const TAbsSubprog* M, const TAbsSubprog* Sub) {
 void AppendOverloadSiblings(const TAbsSubprog* Sub, std::int32_t Key, std::int32_t NumArgs,
                             std::int32_t NumGenericArgs, const TIdList* L, TList& List) {
   if (!L) return;
-  for (std::int32_t i = 0; i < L->NumItems(); ++i) {
-    // The name first: it rules out nearly every entry without the class test.
+  for (const std::int32_t i : L->PositionsOfKey(Key)) {
     const TAbsElement* E = L->GetItem(i);
     if (!E || E->NameKey() != Key) continue;
     const TAbsSubprog* M = AsSubprog(E);
@@ -149,9 +148,10 @@ TAbsSubprog* FindInterfaceMethodImplemented(const TAbsSubprog* Method, const TPa
   for (std::int32_t k = 0; k < Type->NumInterfaces(); ++k) {
     const TPascalType* Intf = Type->InterfaceItem(k);
     if (!Intf) continue;
-    for (std::int32_t i = 0; i < L->NumItems(); ++i) {
+    // Equal headings share the name.
+    for (const std::int32_t i : L->PositionsOfKey(Method->NameKey())) {
       const TAbsElement* Item = L->GetItem(i);
-      if (!Item || Item->NameKey() != Method->NameKey()) continue;  // equal headings share the name
+      if (!Item || Item->NameKey() != Method->NameKey()) continue;
       const TAbsSubprog* E = AsSubprog(Item);
       if (E && E->Owner() == Intf && Method->IsEqual(E)) return const_cast<TAbsSubprog*>(E);
     }

@@ -5,7 +5,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "engine/parser/SymbolFinder.h"
+#include "engine/parser/SymbolTable.h"
 #include "engine/source/NamespaceHandler.h"
+#include "engine/source/StatementBuffer.h"
 #include "parser/CodeParserTestSupport.h"
 
 namespace parsertest {
@@ -81,6 +84,31 @@ TEST_F(ParserRun, ProgramWithHeaderParsesEveryModuleSectionBySection) {
   // Neither the main block nor the unit's sections are empty.
   EXPECT_EQ(EmptyBlocksIn(Structures, Root->ModuleIndex()), 0);
   EXPECT_EQ(EmptyBlocksIn(Structures, A->ModuleIndex()), 0);
+}
+
+// The parser's large arrays come with reading: the parser of a unit whose
+// file is not found holds no symbol table of its own and only the statement
+// buffer's first room, and goes once the unit is examined; the modules
+// that are parsed give their parsers back too, System excepted.
+TEST_F(ParserRun, ParserTablesComeWithReadingAndGoAfterTheLastParseStep) {
+  TSourceModule* Root = ExamineRoot(ParserFixture("sections/Main.dpr"), SF::sfProject);
+  auto* Missing = new TSourceModule(1, SF::sfUnit, Dir.get(), "NoSuchUnit", "",
+                                    Root->MainFileDir(), &Structures);
+  const TCodeParser* P = ParserOf(Missing);
+  ASSERT_NE(P, nullptr);
+  EXPECT_FALSE(P->SymbolFinder()->SymbolTable().HasOwnArray());
+  EXPECT_EQ(P->StatementBuf()->Room(), TStatementBuf::kFirstRoom);
+  Missing->Examine();
+  EXPECT_FALSE(Missing->CodeLoaded());
+  EXPECT_EQ(Missing->CodeParser(), nullptr);
+
+  std::int32_t Parsed = 0;
+  for (TModIndex I = 0; I < G->SrcModules->Count(); ++I) {
+    const TSourceModule* M = G->SrcModules->GetSrcModule(I);
+    if (M->CodeLoaded()) ++Parsed;
+    EXPECT_EQ(M->CodeParser() != nullptr, M->IsSystem()) << M->Name();
+  }
+  EXPECT_EQ(Parsed, 4);
 }
 
 TEST_F(ParserRun, ProgramWithoutHeaderIsNamedAfterItsModule) {

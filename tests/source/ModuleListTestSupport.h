@@ -47,6 +47,13 @@ class TListedModule : public ISourceModuleEntry {
     if (OnDestroy) OnDestroy(Name);
   }
 
+  // Takes another name, as a source module found under its full dotted
+  // name does, and tells the run's list.
+  void Rename(std::string NewName) {
+    std::string old = std::exchange(Name, std::move(NewName));
+    if (AnalysisGlobals) AnalysisGlobals->SrcModules->NameChanged(this, old);
+  }
+
   // Reads the main file with its include files and runs the line scan.
   void Load(const std::string& Path) {
     SourcePaths.push_back({Path, 0});

@@ -392,7 +392,7 @@ TEST(SourceModuleList, ModulesByIndexAndName) {
   EXPECT_EQ(list.Count(), 3);
 
   EXPECT_EQ(list.IndexOf("FORMS"), 2);
-  forms->Name = "Vcl.Forms";  // found under its full name
+  forms->Rename("Vcl.Forms");  // found under its full name
   EXPECT_EQ(list.IndexOf("vcl.forms"), 2);
   EXPECT_EQ(list.IndexOf("Forms"), -1);
   EXPECT_EQ(list.GetCodeName(2), "Vcl.Forms");
@@ -410,6 +410,59 @@ TEST(SourceModuleList, ModulesByIndexAndName) {
     EXPECT_EQ(list.GetMainPath(bad), "") << bad;
     EXPECT_FALSE(list.GetSrcModuleLoaded(bad)) << bad;
   }
+}
+
+// Lookups by name after each change of the list: letter case ignored (ASCII
+// only), the first of same-named modules in list order winning, a renamed
+// module found under its new name only, and a freed list finding nothing.
+TEST(SourceModuleList, IndexOfFollowsAddsAndRenames) {
+  TTestRun run;
+  TSourceModuleList& list = *run.G.SrcModules;
+  std::vector<TListedModule*> modules;
+  constexpr int Add = -1, Free = -2;
+  struct TStep {
+    const char* What;
+    int Target;  // Add, Free, or the position of the module to rename
+    const char* Name;
+    std::vector<std::pair<const char*, TModIndex>> Lookups;
+  };
+  const TStep Steps[] = {
+      {"root", Add, "Proj", {{"proj", 0}, {"Forms", -1}, {"", -1}}},
+      {"a unit", Add, "Forms", {{"FORMS", 1}, {"forms", 1}, {"Form", -1}, {"Formss", -1}}},
+      {"a second of that name", Add, "forms", {{"Forms", 1}}},
+      {"a dotted name", Add, "Vcl.Forms", {{"vcl.FORMS", 3}, {"Forms", 1}}},
+      {"the first takes the dotted name", 1, "Vcl.Forms", {{"Forms", 2}, {"VCL.FORMS", 1}}},
+      {"the second goes too", 2, "Other", {{"forms", -1}, {"OTHER", 2}, {"vcl.forms", 1}}},
+      {"back to the short name", 1, "Forms", {{"forms", 1}, {"Vcl.Forms", 3}}},
+      {"letter case only", 1, "FORMS", {{"Forms", 1}, {"FORMS", 1}}},
+      {"a later same name", Add, "OTHER", {{"other", 2}}},
+      {"the earlier leaves it", 2, "Third", {{"Other", 4}, {"third", 2}}},
+      {"the later comes before it again", 2, "other", {{"OTHER", 2}, {"Third", -1}}},
+      {"non-ASCII letters keep their case", Add, "\xC3\x9Cnit",
+       {{"\xC3\x9CNIT", 5}, {"\xC3\xBCnit", -1}}},
+      {"renamed to the name it has", 0, "Proj", {{"Proj", 0}}},
+      {"freed", Free, "", {{"Proj", -1}, {"Forms", -1}}},
+      {"a new run of modules", Add, "Forms", {{"forms", 0}}},
+  };
+  for (const TStep& step : Steps) {
+    if (step.Target == Add) {
+      modules.push_back(new TListedModule(step.Name));
+    } else if (step.Target == Free) {
+      list.FreeModules();
+      modules.clear();
+    } else {
+      modules[static_cast<std::size_t>(step.Target)]->Rename(step.Name);
+    }
+    for (const auto& [name, index] : step.Lookups) {
+      EXPECT_EQ(list.IndexOf(name), index) << step.What << ": " << name;
+      if (index >= 0) {
+        EXPECT_TRUE(SameTextAscii(list.GetCodeName(index), name)) << step.What;
+      }
+    }
+  }
+  // A module that is not listed under the old name: nothing changes.
+  list.NameChanged(modules[0], "Other");
+  EXPECT_EQ(list.IndexOf("forms"), 0);
 }
 
 TEST(SourceModuleList, PathAlreadyExamined) {

@@ -146,18 +146,23 @@ TEST_F(ModuleTree, ReportedFoldersAndExcludedSearchFolders) {
     EXPECT_TRUE(run.Module(name)->Reported()) << name;
   // Vendor lies in an excluded report folder: its interface is parsed, its
   // implementation not; the parser and the directive handler were told.
+  // With nothing left to parse, it has given its parser back.
   TSourceModule* vendor = run.Module("Vendor");
   EXPECT_TRUE(vendor->CodeLoaded());
   EXPECT_FALSE(vendor->Reported());
   EXPECT_TRUE(vendor->IntfDone());
   EXPECT_FALSE(vendor->ImplDone());
   EXPECT_FALSE(Contains(run.Logged("impl:"), "Vendor"));
-  EXPECT_FALSE(TModuleRun::ParserOf(vendor)->Reported());
-  // Hidden lies in an excluded search folder: not found, no error.
+  EXPECT_TRUE(Contains(run.Logged("impl-uses:"), "Vendor"));
+  EXPECT_FALSE(run.Parsers.at("Vendor").Reported);
+  EXPECT_EQ(vendor->CodeParser(), nullptr);
+  // Hidden lies in an excluded search folder: not found, no error, and no
+  // parser kept for it.
   TSourceModule* hidden = run.Module("Hidden");
   EXPECT_FALSE(hidden->CodeLoaded());
   EXPECT_EQ(ListOf(hidden->FilesNotFound()), TNames{"Hidden"});
   EXPECT_FALSE(Contains(run.Logged("intf-uses:"), "Hidden"));
+  EXPECT_EQ(hidden->CodeParser(), nullptr);
 }
 
 TEST_F(ModuleTree, CompleteParsingAlsoParsesUnreportedImplementations) {
@@ -229,15 +234,15 @@ TEST_F(ModuleTree, FormFileIsParsedLastWhenFormsAreOn) {
   EXPECT_EQ(alpha->NumDfmLines(), 5);
   EXPECT_EQ(run.Logged("form:"), TNames{"Alpha"});
   EXPECT_GT(LogPos(run, "form:Alpha"), LogPos(run, "impl:Alpha"));
-  // A module whose form was parsed keeps its parser until the end of the
-  // run; the text handed to it is the form's.
-  TUsesReadingParser* parser = TModuleRun::ParserOf(alpha);
-  ASSERT_NE(parser, nullptr);
-  EXPECT_NE(parser->FormText().find("object AlphaForm: TAlphaForm"), std::string::npos);
+  // The text handed to the parser is the form's; with the form read, the
+  // module has given its parser back, as the others have.
+  EXPECT_NE(run.Parsers.at("Alpha").FormText.find("object AlphaForm: TAlphaForm"),
+            std::string::npos);
   EXPECT_TRUE(Contains(run.Captions, "Parsing form file: ALPHA.dfm"));
-  // The others have given their parsers back.
-  EXPECT_EQ(run.Module("Delta")->CodeParser(), nullptr);
-  EXPECT_EQ(run.Module("Main")->CodeParser(), nullptr);
+  for (const char* name : {"Alpha", "Delta", "Main"}) {
+    EXPECT_EQ(run.Module(name)->CodeParser(), nullptr) << name;
+    EXPECT_TRUE(run.Parsers.at(name).Freed) << name;
+  }
 }
 
 TEST_F(ModuleTree, FormsOffOrBorlandPascalLoadNoFormFile) {

@@ -5,6 +5,7 @@
 // logs every parse it is asked for ("intf-uses:Name", "impl-uses:Name",
 // "intf:Name", "impl:Name", "form:Name", "release:Name"), so that tests can
 // check the order in which modules are parsed.
+#include <map>
 #include <memory>
 #include <optional>
 #include <sstream>
@@ -30,10 +31,22 @@ inline std::string ModuleTreeFixture(const std::string& Rel) {
   return std::string(KORVANE_FIXTURES_DIR) + "/module_tree/" + Rel;
 }
 
+// What a parser stand-in was told and handed, kept by the run beyond the
+// parser's life (modules give their parsers back once parsed).
+struct TParserRecord {
+  bool Reported = false;
+  std::string FormText;
+  bool Freed = false;
+};
+
 class TUsesReadingParser : public ICodeParser {
  public:
-  TUsesReadingParser(const TCodeParserArgs& Args, std::vector<std::string>* Log)
-      : FArgs(Args), FLog(Log) {}
+  TUsesReadingParser(const TCodeParserArgs& Args, std::vector<std::string>* Log,
+                     TParserRecord* Record = nullptr)
+      : FArgs(Args), FLog(Log), FRecord(Record) {}
+  ~TUsesReadingParser() override {
+    if (FRecord) FRecord->Freed = true;
+  }
 
   void ParseForUses(std::stringstream& ASource, bool Intf, bool IsDPR, bool IsDPK) override {
     Note(Intf ? "intf-uses:" : "impl-uses:");
@@ -102,13 +115,17 @@ class TUsesReadingParser : public ICodeParser {
   void ParseFormFile(std::stringstream& ASource, TModIndex) override {
     Note("form:");
     FFormText = ASource.str();
+    if (FRecord) FRecord->FormText = FFormText;
   }
 
   void ReleaseEarly() override {
     Note("release:");
     FBuf.reset();
   }
-  void SetReported(bool Value) override { FReported = Value; }
+  void SetReported(bool Value) override {
+    FReported = Value;
+    if (FRecord) FRecord->Reported = Value;
+  }
   TExpandedLine ImplementationLine() const override { return FImplementationLine; }
   bool IsLibrary() const override { return FIsLibrary; }
   bool IsPackage() const override { return FIsPackage; }
@@ -181,6 +198,7 @@ class TUsesReadingParser : public ICodeParser {
 
   TCodeParserArgs FArgs;
   std::vector<std::string>* FLog;
+  TParserRecord* FRecord;
   std::unique_ptr<TAnsiTokenizer> FTokenizer;
   std::unique_ptr<TStatementBuf> FBuf;
   TToken FToken = TToken::toNone;
@@ -212,7 +230,9 @@ class TModuleRun {
     UsesInNames->Clear();
     UsesInPaths->Clear();
     SetCodeParserFactory([this](const TCodeParserArgs& Args) -> std::unique_ptr<ICodeParser> {
-      return std::make_unique<TUsesReadingParser>(Args, &Log);
+      TParserRecord& Record = Parsers[Args.ModuleName];
+      Record = {};
+      return std::make_unique<TUsesReadingParser>(Args, &Log, &Record);
     });
     G->UpdateCaptionProc = [this](std::string_view Header, std::string_view Name) {
       Captions.push_back(std::string(Header) + std::string(Name));
@@ -275,6 +295,8 @@ class TModuleRun {
   std::unique_ptr<TAnalysisGlobals> G;
   std::vector<std::string> Log;
   std::vector<std::string> Captions;
+  // The last parser made for each module name.
+  std::map<std::string, TParserRecord> Parsers;
 
  private:
   TAnalysisGlobals* FPrev;

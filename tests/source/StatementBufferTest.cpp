@@ -144,6 +144,52 @@ TEST(StatementBuffer, LongStatementIsCutAt4096Tokens) {
   EXPECT_EQ(r.Buf.StringAt(r.Buf.NumLoaded() - 1), ";");
 }
 
+// The arrays grow, doubling, to the longest statement read so far and keep
+// that room, a power of two up to 4096 tokens; the tokens of a statement
+// that made them grow read back whole, in a reported module (two sets of
+// arrays, swapped) as in any other.
+TEST(StatementBuffer, RoomGrowsToTheLongestStatementAndStays) {
+  for (bool Reported : {false, true}) {
+    // Statements of 1 + 2n tokens: "a,a,...,a;".
+    const struct {
+      int Items;
+      std::int32_t Room;
+    } Steps[] = {{0, 64}, {31, 64}, {32, 128}, {100, 256}, {3, 256}, {3000, 4096}, {5, 4096}};
+    std::string Src;
+    for (const auto& S : Steps) {
+      for (int i = 0; i < S.Items; ++i) Src += "a" + std::to_string(i) + ",";
+      Src += "z;";
+    }
+    TReader r(Src);
+    r.Buf.SetReported(Reported);
+    EXPECT_EQ(r.Buf.Room(), TStatementBuf::kFirstRoom);
+    for (const auto& S : Steps) {
+      r.Buf.Fill();
+      const std::int32_t Tokens = std::min(2 * S.Items + 2, TStatementBuf::kMaxTokens);
+      ASSERT_EQ(r.Buf.NumLoaded(), Tokens) << S.Items;
+      // A reported module swaps two sets of arrays, each with its own room.
+      if (Reported) {
+        EXPECT_GE(r.Buf.Room(), Tokens) << S.Items;
+      } else {
+        EXPECT_EQ(r.Buf.Room(), S.Room) << S.Items;
+      }
+      EXPECT_EQ(r.Buf.Room() & (r.Buf.Room() - 1), 0) << S.Items;
+      EXPECT_LE(r.Buf.Room(), TStatementBuf::kMaxTokens);
+      if (S.Items > 0) {
+        EXPECT_EQ(r.Buf.StringAt(0), "a0");
+      }
+      if (2 * S.Items + 2 <= TStatementBuf::kMaxTokens) {
+        EXPECT_EQ(r.Buf.StringAt(Tokens - 2), "z") << S.Items;
+        EXPECT_EQ(r.Buf.TokenAt(Tokens - 1), TToken::toSemicolon) << S.Items;
+      } else {
+        // The rest of the cut statement comes next.
+        r.Buf.Fill();
+        EXPECT_EQ(r.Buf.StringAt(r.Buf.NumLoaded() - 1), ";");
+      }
+    }
+  }
+}
+
 TEST(StatementBuffer, GotoImplementation) {
   TReader r("unit a; interface uses b; implementation x");
   EXPECT_TRUE(r.Buf.GotoImplementation());

@@ -1,6 +1,9 @@
 // The element and subprogram utilities: the subprogram holding a location,
 // owner chains, parameter lists, exits, overriding and overload siblings.
+#include <functional>
 #include <vector>
+
+#include "engine/core/StringTable.h"
 
 #include "engine/symbols/ElementUtils.h"
 #include "engine/symbols/JumpLabel.h"
@@ -566,6 +569,53 @@ TEST_F(UtilsTest, OverloadSiblingsFitOwnerGenericsAndArguments) {
   TList L;
   CollectOverloadSiblings(Inherited, 1, 0, L);
   EXPECT_EQ(L.Count(), 0);
+}
+
+// An identifier list's positions by name key follow the list and every
+// change of an element's name, as a walk over the list would find them.
+TEST_F(UtilsTest, PositionsByNameKeyFollowTheListAndRenames) {
+  TIdList& L = *Ids->StrucProcsList;
+  TPascalType* C = Class("TC");
+  const std::int32_t AddKey = RunStringTable()->AddString("add");
+  auto Positions = [&] {
+    std::vector<std::int32_t> R;
+    for (const std::int32_t I : L.PositionsOfKey(AddKey))
+      if (L.GetItem(I) != nullptr) R.push_back(I);
+    return R;
+  };
+  std::vector<TPascalStrucProcedure*> Subs;
+  struct TStep {
+    const char* What;
+    std::function<void()> Change;
+    std::vector<std::int32_t> Expected;
+  };
+  const TStep Steps[] = {
+      {"added", [&] { for (auto N : {"Add", "Other", "add"}) Subs.push_back(Proc(C, N)); },
+       {0, 2}},
+      {"one more after the first question", [&] { Subs.push_back(Proc(C, "ADD")); }, {0, 2, 3}},
+      {"renamed into the name", [&] { Subs[1]->SetName("Add"); }, {0, 1, 2, 3}},
+      {"renamed out of it", [&] { Subs[0]->SetName("Zap"); }, {1, 2, 3}},
+      {"blanked", [&] { L.Items->SetListValue(2, nullptr); }, {1, 3}},
+      {"compacted", [&] { L.RemoveNilPointers(); }, {1, 2}},
+      {"added without a name", [&] { Subs.push_back(Proc(C, "")); }, {1, 2}},
+      {"named later", [&] { Subs.back()->SetName("aDD"); }, {1, 2, 3}},
+      {"cleared", [&] { Subs[1]->Clear(); }, {2, 3}},
+  };
+  for (const TStep& Step : Steps) {
+    Step.Change();
+    EXPECT_EQ(Positions(), Step.Expected) << Step.What;
+  }
+
+  // A sibling renamed into the name after the first search is found.
+  TPascalStrucProcedure* Sub = Proc(C, "Put");
+  TPascalStrucProcedure* Later = Proc(C, "Putt");
+  for (auto* M : {Sub, Later}) M->IncludeDirective(TDirective::pdOverload);
+  std::vector<TAbsSubprog*> Siblings;
+  GetOverloadSiblings(Sub, 0, 0, Siblings);
+  EXPECT_TRUE(Siblings.empty());
+  Later->SetName("Put");
+  GetOverloadSiblings(Sub, 0, 0, Siblings);
+  EXPECT_EQ(Siblings, std::vector<TAbsSubprog*>{Later});
 }
 
 // ---------------------------------------------------------------------------

@@ -269,6 +269,34 @@ TEST(RefList, InsertByLineStopsAtTheFirstRecordOfAnotherModule) {
   EXPECT_EQ(Empty.InsertByLine(MakeRef(2, 1)), 0);
 }
 
+// A kept copy takes room for the source's records only, and grows as any
+// list when added to.
+TEST(RefList, CountedCloneTakesOnlyTheRecords) {
+  struct TCase {
+    std::int32_t Records;
+    std::int32_t Room;
+  } Cases[] = {{0, 1}, {1, 1}, {3, 3}, {9, 9}};
+  for (const TCase& C : Cases) {
+    auto Src = ListOf({}, 8);
+    for (int i = 0; i < C.Records; ++i) Src->Add(MakeRef(4, i, {K::kfRead}));
+    Src->SetHasExit(true);
+    Src->SetPathID(5);
+    TRefList Dst(2, 9);
+    Dst.Add(MakeRef(9, 9));
+    const auto Id = Dst.ID();
+    Dst.CloneCounted(*Src);
+    EXPECT_EQ(Dst.Capacity(), C.Room) << C.Records;
+    EXPECT_EQ(Keys(Dst), Keys(*Src)) << C.Records;
+    EXPECT_TRUE(Dst.HasExit());
+    EXPECT_EQ(Dst.PathID(), 5);
+    EXPECT_EQ(Dst.ID(), Id);
+    EXPECT_EQ(Dst.InitialSize(), 2);
+    Dst.Add(MakeRef(5, 77));
+    EXPECT_EQ(Dst.Count(), C.Records + 1);
+    EXPECT_EQ(Dst.GetLocation(C.Records).Loc.Line, 77) << C.Records;
+  }
+}
+
 TEST(RefList, InsertAndDeleteMoveTheFollowingRecords) {
   auto L = ListOf({MakeRef(2, 1), MakeRef(2, 2), MakeRef(2, 3)}, 3);
   L->Insert(MakeRef(2, 9), 1);

@@ -1,0 +1,72 @@
+#pragma once
+// TNameKeyIndex: the positions of a list's entries by their elements' name
+// keys, so that the entries of one name are found without walking the list.
+//
+// The list it serves grows at its end; the index catches up with the new
+// entries when it is asked. Whatever else changes what it knows starts it
+// over: a shorter list (entries removed), Reset (the list was rearranged),
+// and any change of a name key an element already had (ElementRenameCount).
+// An entry that is nil or has no name key yet when it is indexed waits and
+// is looked at again at every question. So the positions under a key are
+// always those of the entries whose element has that key now, in list
+// order, apart from entries set to nil since: callers skip nil entries.
+#include <cstdint>
+#include <unordered_map>
+#include <vector>
+
+namespace korvane {
+
+// How many times an element's name key changed after it had one (a rename,
+// a clear, a copy over a named element), over the life of the process.
+// Counted with the elements (Element.cpp).
+std::uint64_t ElementRenameCount();
+
+class TNameKeyIndex {
+ public:
+  // The positions, ascending, of the entries among the first Count whose
+  // element has name key Key; ItemAt(i) is entry i, a pointer to an
+  // element or nil. For key 0 (no name) the nil entries come with them.
+  template <typename TItemAt>
+  const std::vector<std::int32_t>& Positions(std::int32_t Key, std::int32_t Count,
+                                             TItemAt&& ItemAt) {
+    if (FRenames != ElementRenameCount() || Count < FIndexed) {
+      Reset();
+      FRenames = ElementRenameCount();
+    }
+    if (!FWaiting.empty()) {
+      std::size_t kept = 0;
+      for (const std::int32_t position : FWaiting) {
+        const auto* E = position < Count ? ItemAt(position) : nullptr;
+        if (E != nullptr && E->NameKey() != 0)
+          InsertPosition(E->NameKey(), position);
+        else
+          FWaiting[kept++] = position;
+      }
+      FWaiting.resize(kept);
+    }
+    for (; FIndexed < Count; ++FIndexed) {
+      const auto* E = ItemAt(FIndexed);
+      if (E != nullptr && E->NameKey() != 0)
+        FByKey[E->NameKey()].push_back(FIndexed);
+      else
+        FWaiting.push_back(FIndexed);
+    }
+    if (Key == 0) return FWaiting;
+    const auto it = FByKey.find(Key);
+    return it == FByKey.end() ? kNone : it->second;
+  }
+
+  // Forgets everything; the next question indexes the list afresh.
+  void Reset();
+
+ private:
+  void InsertPosition(std::int32_t Key, std::int32_t Position);
+
+  static const std::vector<std::int32_t> kNone;
+  std::unordered_map<std::int32_t, std::vector<std::int32_t>> FByKey;
+  std::vector<std::int32_t> FWaiting;
+  std::int32_t FIndexed = 0;
+  std::uint64_t FRenames = 0;
+};
+
+}  // namespace korvane
