@@ -11,8 +11,11 @@
 // expression-check task makes its own. The paths of a subprogram are
 // computed once per handler and cached.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <unordered_map>
+#include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "engine/core/SrcLoc.h"
@@ -108,6 +111,17 @@ class TCodePathsHandler {
   const std::vector<TCondStructure*>& BranchStructures() const { return FStructures; }
   const TCodeStructures* Structures() const { return FCodeStructures; }
 
+  // The elements whose usage over the whole code of a subprogram was
+  // given up at the subprogram's paths, here, without any other request
+  // before: collecting their references asks nothing further, so every
+  // later request for the pair gives up at the same place.
+  bool UsageGivenUpAtPaths(const void* Obj, const TAbsSubprog* Sub) const {
+    return FUsageGivenUpAtPaths.count({Obj, Sub}) != 0;
+  }
+  void NoteUsageGivenUpAtPaths(const void* Obj, const TAbsSubprog* Sub) {
+    FUsageGivenUpAtPaths.insert({Obj, Sub});
+  }
+
  // One item of a list ordered by location.
   struct TLocOrderEntry {
     TModIndex Module;
@@ -167,6 +181,13 @@ class TCodePathsHandler {
   std::vector<TTryStructure*> FTries;
   bool FTooManyPaths = false;
   bool FFinally = false;
+  struct TPairHash {
+    std::size_t operator()(const std::pair<const void*, const void*>& P) const {
+      const std::hash<const void*> H;
+      return H(P.first) * 31u ^ H(P.second);
+    }
+  };
+  std::unordered_set<std::pair<const void*, const void*>, TPairHash> FUsageGivenUpAtPaths;
 };
 
 }  // namespace korvane

@@ -222,6 +222,8 @@ class TUsageInSubAnalyzer {
   const TCodeStructures* FStructures;
   TCodePathsHandler* FPaths;
   std::uint32_t FNumIterations = 0;
+  // The usage requests and path list buildings begun so far.
+  std::uint32_t FRequests = 0;
   bool FReadChangedToSet = false;
   bool FTooComplex = false;
   std::vector<TKey> FStackAnalyze;
@@ -288,6 +290,7 @@ TRefListsUsageSet TUsageInSubAnalyzer::AnalyzeUsage(TAbsBaseElement* Obj, TAbsSu
                                                     std::uint8_t Mode, bool WantLists,
                                                     TListOfRefListsRef& Lists) {
   assert(!FTooComplex);
+  ++FRequests;
   Lists.reset();
   if (Obj == nullptr || Sub == nullptr || !Defined(Sub->CodeBeginsLoc())) return {};
   const std::pair<const void*, const void*> Pair{Obj, Sub};
@@ -347,6 +350,7 @@ TRefListsUsageSet TUsageInSubAnalyzer::AnalyzeUsage(TAbsBaseElement* Obj, TAbsSu
 
 bool TUsageInSubAnalyzer::BuildPathRefLists(TLists& Lists, TAbsBaseElement* Obj,
                                             TAbsSubprog* Sub, TLoc FromLoc, TLoc ToLoc) {
+  ++FRequests;
   const TKey Key{Obj, Sub, FromLoc, ToLoc};
   if (std::find(FStackAnalyze.begin(), FStackAnalyze.end(), Key) != FStackAnalyze.end())
     return false;
@@ -362,6 +366,20 @@ bool TUsageInSubAnalyzer::BuildPathRefLists(TLists& Lists, TAbsBaseElement* Obj,
         return true;
       }
   }
+  // Whether anything but the collecting of the references was asked
+  // before the paths gave the request up; when nothing was, the pair gives
+  // up there again, whatever asks for it, and the collecting is skipped.
+  if (FullWindow && FPaths->UsageGivenUpAtPaths(Obj, Sub)) {
+    Paths(Sub);
+    if (FTooComplex) return false;
+  }
+  const std::uint32_t RequestsBefore = FRequests;
+  auto PathsOrNote = [&]() -> const TCodePathList& {
+    const bool Alone = FRequests == RequestsBefore;
+    const TCodePathList& P = Paths(Sub);
+    if (FTooComplex && FullWindow && Alone) FPaths->NoteUsageGivenUpAtPaths(Obj, Sub);
+    return P;
+  };
 
   TLists Result;
   bool Answer = false;
@@ -422,7 +440,7 @@ bool TUsageInSubAnalyzer::BuildPathRefLists(TLists& Lists, TAbsBaseElement* Obj,
     }
     if (Combined.empty()) Combined.push_back(Refs);
 
-    const TCodePathList& P = Paths(Sub);
+    const TCodePathList& P = PathsOrNote();
     if (FTooComplex) return false;
     for (const TCodePath* Path : P) {
       for (const auto& C : Combined) {
@@ -438,7 +456,7 @@ bool TUsageInSubAnalyzer::BuildPathRefLists(TLists& Lists, TAbsBaseElement* Obj,
     }
   } else {
     // No reference in the window: one empty list per distinct path ending.
-    const TCodePathList& P = Paths(Sub);
+    const TCodePathList& P = PathsOrNote();
     if (FTooComplex) return false;
     for (const TCodePath* Path : P) {
       auto T = std::make_shared<TRefList>(2, 0);

@@ -404,6 +404,20 @@ class UsageLimitsRun : public StructureRun {
       T += "end;\n\nprocedure HandsOn" + N + ";\nvar\n  H" + N + ": Integer;\nbegin\n  TakesArg" +
            N + "(H" + N + ", 0);\nend;\n\n";
     }
+    // More paths than are followed, with V used there alone, handed on as
+    // a var argument, or set by a local procedure.
+    for (const char* Use : {"Alone", "VarArg", "Local"}) {
+      const std::string V = std::string("W") + Use;
+      const std::string Use_ = Use;
+      T += "procedure Many" + Use_ + "(A: Integer);\nvar\n  " + V + ": Integer;\n";
+      if (Use_ == "Local") T += "  procedure SetIt;\n  begin\n    " + V + " := 0;\n  end;\n";
+      T += "begin\n";
+      for (int I = 1; I <= 7; ++I)
+        T += "  if A > " + std::to_string(I) + " then " + V + " := " + std::to_string(I) + ";\n";
+      if (Use_ == "VarArg") T += "  ReadsArg(" + V + ");\n";
+      if (Use_ == "Local") T += "  SetIt;\n";
+      T += "end;\n\n";
+    }
     T += "end.\n";
     TSourceModule* M = ExamineText("Limits.pas", T, SF::sfUnit);
     ASSERT_NE(M, nullptr);
@@ -454,6 +468,47 @@ TEST_F(UsageLimitsRun, EachLimitGivesTooComplexOneStepBeyondIt) {
         EXPECT_EQ(Cached, Lists);
       }
     }
+  }
+}
+
+// A request given up at the paths of its subprogram, with nothing else
+// asked before, is noted so that asking again skips the collecting of the
+// references; one that asked something first (a var argument's routine, a
+// local procedure's use) is asked in full each time, since what it asks
+// may fill the run's cache.
+TEST_F(UsageLimitsRun, OnlyRequestsGivenUpWithNothingElseAskedAreNoted) {
+  struct TCase {
+    const char* Var;
+    const char* Sub;
+    bool GivenUp;
+    bool Noted;
+  };
+  const TCase Cases[] = {
+      {"WAlone", "ManyAlone", true, true},
+      {"WVarArg", "ManyVarArg", true, false},
+      {"WLocal", "ManyLocal", true, false},
+      // Given up at the limit of analyses, not at the paths.
+      {"I1001", "Iter1001", true, false},
+      // Answered.
+      {"I1000", "Iter1000", false, false},
+  };
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Sub);
+    std::vector<std::uint16_t> Answers;
+    for (int Request = 1; Request <= 2; ++Request) {
+      TListOfRefListsRef Lists;
+      Answers.push_back(UsageSetToBits(
+          AnalyzeUsageInSubOf(&Structures, Handler.get(), Var(C.Var), Sub(C.Sub), 0, Lists)));
+      EXPECT_EQ(Handler->UsageGivenUpAtPaths(Var(C.Var), Sub(C.Sub)), C.Noted) << Request;
+    }
+    EXPECT_EQ(Answers[0], Answers[1]);
+    EXPECT_EQ(Answers[0] == 1u << 1, C.GivenUp);
+    // A handler of its own answers the same as the one that noted.
+    TCodePathsHandler Fresh(&Structures);
+    TListOfRefListsRef Lists;
+    EXPECT_EQ(UsageSetToBits(AnalyzeUsageInSubOf(&Structures, &Fresh, Var(C.Var), Sub(C.Sub), 0,
+                                                 Lists)),
+              Answers[0]);
   }
 }
 
