@@ -23,20 +23,8 @@ class ECancelled : public EKorvaneError {
   using EKorvaneError::EKorvaneError;
 };
 
-// A construct too complex to follow.
-class ETooComplex : public EKorvaneError {
- public:
-  using EKorvaneError::EKorvaneError;
-};
-
 // An include file could not be put in place.
 class EIncludeBroken : public EKorvaneError {
- public:
-  using EKorvaneError::EKorvaneError;
-};
-
-// More code paths in one subprogram than the analysis follows.
-class ETooManyPaths : public EKorvaneError {
  public:
   using EKorvaneError::EKorvaneError;
 };
