@@ -18,28 +18,16 @@ namespace {
 using LS = TLineStatus;
 using U = TRefListsUsage;
 
-class PathsRun : public StructureRun {
+class PathsRun : public ExpressionStructureRun {
  protected:
   void SetUp() override {
-    StructureRun::SetUp();
-    // The structure queries of the expression manager, as a run has them.
-    SavedHooks = ExprAnalysisHooks();
-    InstallCodeAnalysisHooks();
-    // Expressions are recorded only when some expression report is
-    // selected; constant loop bounds and conditions are known from them,
-    // and their values are keyed in the run's string table.
-    InternExprValueKeys(*AnalysisGlobals->StringTableCS);
-    AnalysisGlobals->ExprManager->SetSelectedReports(
-        MakeExprSelectedReports({TExprReport::rsWARN58}));
-    Examine("Paths.pas");
-    // The run indexes the recorded expressions by module after parsing.
-    AnalysisGlobals->ExprManager->BuildModuleIndex();
+    ExpressionStructureRun::SetUp();
+    ExamineIndexed("Paths.pas");
     Handler = std::make_unique<TCodePathsHandler>(&Structures);
   }
   void TearDown() override {
     Handler.reset();
-    SetExprAnalysisHooks(SavedHooks);
-    StructureRun::TearDown();
+    ExpressionStructureRun::TearDown();
   }
   const TCodePathList& PathsOf(std::string_view Name) {
     static const TCodePathList None;
@@ -61,7 +49,6 @@ class PathsRun : public StructureRun {
   }
 
   std::unique_ptr<TCodePathsHandler> Handler;
-  TExprAnalysisHooks SavedHooks;
 };
 
 TEST_F(PathsRun, BranchesMultiplyPathsUpToTheLimit) {

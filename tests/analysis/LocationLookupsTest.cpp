@@ -22,23 +22,11 @@ using ::testing::Contains;
 using ::testing::Each;
 using LS = TLineStatus;
 
-class LocationLookups : public StructureRun {
+class LocationLookups : public ExpressionStructureRun {
  protected:
   void SetUp() override {
-    StructureRun::SetUp();
-    // The structure queries of the expression manager, as a run has them;
-    // loops with constant bounds are known from the recorded expressions.
-    SavedHooks = ExprAnalysisHooks();
-    InstallCodeAnalysisHooks();
-    InternExprValueKeys(*AnalysisGlobals->StringTableCS);
-    AnalysisGlobals->ExprManager->SetSelectedReports(
-        MakeExprSelectedReports({TExprReport::rsWARN58}));
-    Examine("Lookups.pas", {"Lookups.pas", "LookupForm.pas"});
-    AnalysisGlobals->ExprManager->BuildModuleIndex();
-  }
-  void TearDown() override {
-    SetExprAnalysisHooks(SavedHooks);
-    StructureRun::TearDown();
+    ExpressionStructureRun::SetUp();
+    ExamineIndexed("Lookups.pas", {"Lookups.pas", "LookupForm.pas"});
   }
   TModIndex IndexOf(std::string_view Unit) const {
     const TSourceModule* M = Module(Unit);
@@ -53,7 +41,6 @@ class LocationLookups : public StructureRun {
     ADD_FAILURE() << "no routine " << Name << " in " << Unit;
     return nullptr;
   }
-  TExprAnalysisHooks SavedHooks;
 };
 
 TEST_F(LocationLookups, RoutineAndStructuresAtALocation) {

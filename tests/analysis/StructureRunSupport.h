@@ -12,6 +12,10 @@
 #include <string>
 #include <vector>
 
+#include "engine/analysis/UsageInSub.h"
+#include "engine/parser/ExprAnalysisHooks.h"
+#include "engine/parser/ExprTokens.h"
+#include "engine/parser/ExpressionManager.h"
 #include "engine/predef/PredefinedRegistration.h"
 #include "engine/symbols/Predefined.h"
 #include "engine/symbols/Variables.h"
@@ -73,6 +77,34 @@ class StructureRun : public ParserRun {
     return TLoc{Module, Mark(MarkName)};
   }
 
+};
+
+// A structure run with the code analysis of a run: the analysis layer's
+// structure queries installed, expressions recorded (they are recorded only
+// when some expression report is selected; constant loop bounds and
+// conditions are known from them, and their values are keyed in the run's
+// string table) and indexed by module after examining, as the run does
+// after parsing.
+class ExpressionStructureRun : public StructureRun {
+ protected:
+  void SetUp() override {
+    StructureRun::SetUp();
+    SavedHooks = ExprAnalysisHooks();
+    InstallCodeAnalysisHooks();
+    InternExprValueKeys(*AnalysisGlobals->StringTableCS);
+    AnalysisGlobals->ExprManager->SetSelectedReports(
+        MakeExprSelectedReports({TExprReport::rsWARN58}));
+  }
+  void TearDown() override {
+    SetExprAnalysisHooks(SavedHooks);
+    StructureRun::TearDown();
+  }
+  void ExamineIndexed(const std::string& Name, const std::vector<std::string>& MarkedFiles = {}) {
+    Examine(Name, MarkedFiles);
+    AnalysisGlobals->ExprManager->BuildModuleIndex();
+  }
+
+  TExprAnalysisHooks SavedHooks;
 };
 
 }  // namespace structtest
