@@ -444,14 +444,12 @@ void TCodePathsHandler::BuildPaths() {
     }
   }
 
-  // Calls of subprograms that only raise: a raise statement on the line
-  // after the called one's code begins (as IsJustRaise tests it).
+  // Calls of subprograms that only raise: some raise statement begins the
+  // called one's body.
   auto JustRaises = [&](const TAbsSubprog* Called) {
-    const std::int64_t Line = static_cast<std::int64_t>(Called->CodeBeginsLoc().Line) + 1;
-    if (Line > std::numeric_limits<TExpandedLine>::max()) return false;
-    const TLocOrderEntry Key{Called->DeclarationBeginsLoc().Module,
-                             static_cast<TExpandedLine>(Line),
-                             std::numeric_limits<std::int32_t>::min()};
+    const std::optional<TLoc> At = Called->JustRaiseLoc();
+    if (!At) return false;
+    const TLocOrderEntry Key{At->Module, At->Line, std::numeric_limits<std::int32_t>::min()};
     const auto It = std::lower_bound(RaiseOrder->Entries.begin(), RaiseOrder->Entries.end(),
                                      Key, EntryBefore);
     return It != RaiseOrder->Entries.end() && It->Module == Key.Module && It->Line == Key.Line;

@@ -11,13 +11,13 @@
 // expression-check task makes its own. The paths of a subprogram are
 // computed once per handler and cached.
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <unordered_map>
 #include <unordered_set>
 #include <utility>
 #include <vector>
 
+#include "engine/core/CommonTypes.h"
 #include "engine/core/SrcLoc.h"
 
 namespace korvane {
@@ -122,7 +122,7 @@ class TCodePathsHandler {
     FUsageGivenUpAtPaths.insert({Obj, Sub});
   }
 
- // One item of a list ordered by location.
+  // One item of a list ordered by location.
   struct TLocOrderEntry {
     TModIndex Module;
     TExpandedLine Line;
@@ -181,13 +181,7 @@ class TCodePathsHandler {
   std::vector<TTryStructure*> FTries;
   bool FTooManyPaths = false;
   bool FFinally = false;
-  struct TPairHash {
-    std::size_t operator()(const std::pair<const void*, const void*>& P) const {
-      const std::hash<const void*> H;
-      return H(P.first) * 31u ^ H(P.second);
-    }
-  };
-  std::unordered_set<std::pair<const void*, const void*>, TPairHash> FUsageGivenUpAtPaths;
+  std::unordered_set<std::pair<const void*, const void*>, TPointerPairHash> FUsageGivenUpAtPaths;
 };
 
 }  // namespace korvane

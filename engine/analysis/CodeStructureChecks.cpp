@@ -247,8 +247,7 @@ bool TCaseStructure::RefInAnyLabel(const TRefList* RefList) const {
 
 TStructure* FindInnermostStructureAt(const TLoc& Loc, TStructureType Kind,
                                      const TCodeStructures& Structures) {
-  const TStructureLocIndex* X =
-      Structures.LocIndexes != nullptr ? Structures.LocIndexes->Of(Kind) : nullptr;
+  const TStructureLocIndex* X = Structures.LocIndexOf(Kind);
   const IQuorList& L = ListOfKind(Structures, Kind);
   if (X == nullptr || L == nullptr) return nullptr;
   const std::int32_t I = X->InnermostAt(Loc);
@@ -343,8 +342,7 @@ bool FindInnermostCondStructureAt(const TCodeStructures& Structures, const TLoc&
       return false;
     };
     // Only the index range that can hold Loc is walked, in list order.
-    const TStructureLocIndex* X =
-        Structures.LocIndexes != nullptr ? Structures.LocIndexes->Of(K) : nullptr;
+    const TStructureLocIndex* X = Structures.LocIndexOf(K);
     const IQuorList& L = ListOfKind(Structures, K);
     if (X != nullptr && L != nullptr && X->NumEntries() == L->Count()) {
       std::int32_t First = 0, Last = 0;

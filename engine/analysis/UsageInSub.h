@@ -14,6 +14,7 @@
 #include <mutex>
 #include <unordered_map>
 
+#include "engine/core/CommonTypes.h"
 #include "engine/core/EnumSet.h"
 #include "engine/parser/ExprAnalysisHooks.h"
 
@@ -66,15 +67,9 @@ class TRefListCache {
   std::size_t Count() const;
 
  private:
-  struct TKeyHash {
-    std::size_t operator()(const std::pair<const void*, const void*>& K) const {
-      const auto A = reinterpret_cast<std::uintptr_t>(K.first);
-      const auto B = reinterpret_cast<std::uintptr_t>(K.second);
-      return std::hash<std::uintptr_t>()(A * 0x9E3779B97F4A7C15ull ^ B);
-    }
-  };
   mutable std::mutex FLock;
-  std::unordered_map<std::pair<const void*, const void*>, TListOfRefListsRef, TKeyHash> FMap;
+  std::unordered_map<std::pair<const void*, const void*>, TListOfRefListsRef, TPointerPairHash>
+      FMap;
 };
 
 // The cache of the active run (created on first use; nil without a run).

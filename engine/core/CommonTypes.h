@@ -1,7 +1,9 @@
 #pragma once
 // Small types and pure functions shared by the core containers.
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
+#include <utility>
 
 #include "engine/core/Utf16.h"
 
@@ -50,6 +52,16 @@ inline std::uint32_t HashString(std::u16string_view S) {
 // HashString of the text with the ASCII letters a..z turned to capitals,
 // without making the upper-cased copy.
 inline std::uint32_t HashStringAsciiUpper(std::string_view S) { return detail::Djb2Utf8<true>(S); }
+
+// The hash of a pair of pointers (an element and a subprogram, say), for
+// unordered containers keyed by such pairs.
+struct TPointerPairHash {
+  std::size_t operator()(const std::pair<const void*, const void*>& K) const {
+    const auto A = reinterpret_cast<std::uintptr_t>(K.first);
+    const auto B = reinterpret_cast<std::uintptr_t>(K.second);
+    return static_cast<std::size_t>(A * 0x9E3779B97F4A7C15ull ^ B);
+  }
+};
 
 // How an owning container frees one of the objects it holds (the items are
 // untyped pointers). Never called with a null pointer.

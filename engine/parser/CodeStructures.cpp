@@ -709,7 +709,7 @@ bool TCodeStructures::GetStartStopIndex(TModIndex ModuleIndex, TStructureType St
 bool TCodeStructures::StructuresStartingWithin(TStructureType Kind, TModIndex Module,
                                                const TLoc& From, const TLoc& To,
                                                std::int32_t& First, std::int32_t& Last) const {
-  const TStructureLocIndex* X = LocIndexes != nullptr ? LocIndexes->Of(Kind) : nullptr;
+  const TStructureLocIndex* X = LocIndexOf(Kind);
   return X != nullptr && X->StartingWithin(Module, From, To, First, Last);
 }
 

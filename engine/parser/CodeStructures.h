@@ -595,6 +595,10 @@ struct TCodeStructures {
   // the references of the predefined Exit routine, and the lists' location
   // lookups.
   void LoadStructIndex();
+  // The location lookups of the list of Kind; nil when they do not exist.
+  const TStructureLocIndex* LocIndexOf(TStructureType Kind) const {
+    return LocIndexes != nullptr ? LocIndexes->Of(Kind) : nullptr;
+  }
   // See TStructureLocIndex::StartingWithin; false also when the lookups do
   // not exist.
   bool StructuresStartingWithin(TStructureType Kind, TModIndex Module, const TLoc& From,

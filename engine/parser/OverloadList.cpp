@@ -1,7 +1,5 @@
 #include "engine/parser/OverloadList.h"
 
-#include <cassert>
-
 #include "engine/symbols/Subprograms.h"
 
 namespace korvane {
@@ -17,19 +15,7 @@ void TOverloadList::AddOnce(TAbsSubprog* Sub) {
 }
 
 const std::vector<std::int32_t>& TOverloadList::PositionsOfKey(std::int32_t Key) {
-  const std::vector<std::int32_t>& Positions =
-      FKeyIndex.Positions(Key, Count(), [this](std::int32_t I) { return Get(I); });
-#ifndef NDEBUG
-  // The index names exactly the entries of that key, as a walk finds them.
-  std::size_t Next = 0;
-  for (std::int32_t I = 0; I < Count(); ++I)
-    if (Get(I)->NameKey() == Key) {
-      assert(Next < Positions.size() && Positions[Next] == I && "overload index out of step");
-      ++Next;
-    }
-  assert(Next == Positions.size());
-#endif
-  return Positions;
+  return FKeyIndex.Positions(Key, Count(), [this](std::int32_t I) { return Get(I); });
 }
 
 }  // namespace korvane

@@ -6,6 +6,7 @@
 #include <cassert>
 #include <set>
 
+#include "engine/core/CommonTypes.h"
 #include "engine/core/PathUtils.h"
 #include "engine/core/StringUtils.h"
 #include "engine/core/Utf16.h"
@@ -149,13 +150,7 @@ TSourceModuleList::~TSourceModuleList() {
 }
 
 std::size_t TSourceModuleList::TNameHash::operator()(std::string_view Name) const noexcept {
-  // FNV-1a over the upper-cased bytes.
-  std::size_t h = 14695981039346656037ull;
-  for (char c : Name) {
-    h ^= static_cast<unsigned char>(AsciiUpper(c));
-    h *= 1099511628211ull;
-  }
-  return h;
+  return HashStringAsciiUpper(Name);
 }
 
 bool TSourceModuleList::TNameEqual::operator()(std::string_view A,

@@ -1,7 +1,5 @@
 #include "engine/symbols/IdList.h"
 
-#include <cassert>
-
 #include "engine/symbols/Element.h"
 
 namespace korvane {
@@ -18,21 +16,7 @@ void TIdList::RemoveNilPointers() {
 }
 
 const std::vector<std::int32_t>& TIdList::PositionsOfKey(std::int32_t Key) const {
-  const std::vector<std::int32_t>& Positions =
-      FKeyIndex.Positions(Key, NumItems(), [this](std::int32_t I) { return GetItem(I); });
-#ifndef NDEBUG
-  // The index names exactly the entries of that key, as a walk finds them.
-  std::size_t Next = 0;
-  for (std::int32_t I = 0; I < NumItems(); ++I) {
-    const TAbsElement* E = GetItem(I);
-    const bool Listed = Next < Positions.size() && Positions[Next] == I;
-    if (Listed) ++Next;
-    assert((E == nullptr || (E->NameKey() == Key) == Listed) &&
-           "an identifier list's index by name key is out of step");
-  }
-  assert(Next == Positions.size());
-#endif
-  return Positions;
+  return FKeyIndex.Positions(Key, NumItems(), [this](std::int32_t I) { return GetItem(I); });
 }
 
 namespace {

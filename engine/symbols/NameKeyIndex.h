@@ -10,6 +10,7 @@
 // is looked at again at every question. So the positions under a key are
 // always those of the entries whose element has that key now, in list
 // order, apart from entries set to nil since: callers skip nil entries.
+#include <cassert>
 #include <cstdint>
 #include <unordered_map>
 #include <vector>
@@ -51,9 +52,25 @@ class TNameKeyIndex {
       else
         FWaiting.push_back(FIndexed);
     }
-    if (Key == 0) return FWaiting;
-    const auto it = FByKey.find(Key);
-    return it == FByKey.end() ? kNone : it->second;
+    const std::vector<std::int32_t>* Found = &FWaiting;
+    if (Key != 0) {
+      const auto it = FByKey.find(Key);
+      Found = it == FByKey.end() ? &kNone : &it->second;
+    }
+#ifndef NDEBUG
+    // The index names exactly the entries of that key, as a walk finds
+    // them (nil entries aside).
+    std::size_t Next = 0;
+    for (std::int32_t I = 0; I < Count; ++I) {
+      const auto* E = ItemAt(I);
+      const bool Listed = Next < Found->size() && (*Found)[Next] == I;
+      if (Listed) ++Next;
+      assert((E == nullptr || (E->NameKey() == Key) == Listed) &&
+             "an index by name key is out of step with its list");
+    }
+    assert(Next == Found->size());
+#endif
+    return *Found;
   }
 
   // Forgets everything; the next question indexes the list afresh.

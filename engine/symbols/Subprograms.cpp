@@ -176,10 +176,14 @@ bool TAbsSubprog::IsEmpty() const {
   return static_cast<std::int64_t>(FCodeEndsLoc.Line) - FCodeBeginsLoc.Line < 2;
 }
 
+std::optional<TLoc> TAbsSubprog::JustRaiseLoc() const {
+  if (FCodeBeginsLoc.Line == std::numeric_limits<TExpandedLine>::max()) return std::nullopt;
+  return TLoc{DeclarationBeginsLoc().Module, FCodeBeginsLoc.Line + 1};
+}
+
 bool TAbsSubprog::IsJustRaiseAt(TLoc RaiseStart) const {
-  return RaiseStart.Module == DeclarationBeginsLoc().Module &&
-         static_cast<std::int64_t>(RaiseStart.Line) ==
-             static_cast<std::int64_t>(FCodeBeginsLoc.Line) + 1;
+  const std::optional<TLoc> At = JustRaiseLoc();
+  return At && RaiseStart.Module == At->Module && RaiseStart.Line == At->Line;
 }
 
 bool TAbsSubprog::IsLocalSubSibling(const TAbsBaseElement* Sub) const {

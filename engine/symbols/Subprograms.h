@@ -25,6 +25,7 @@
 // TPascalDestructor) have that type as their Owner.
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -163,22 +164,12 @@ class TAbsSubprog : public TAbsBaseElement {
   std::int32_t DP() const;
   // The final end lies at most one line after the begin.
   bool IsEmpty() const;
-  // A raise statement starting at RaiseStart begins the body (it starts in
-  // the declaration module on the line after the begin).
+  // Where a raise statement that begins the body starts: in the
+  // declaration module on the line after the begin; none when that line
+  // is past the last line there can be.
+  std::optional<TLoc> JustRaiseLoc() const;
+  // A raise statement starting at RaiseStart begins the body.
   bool IsJustRaiseAt(TLoc RaiseStart) const;
-  // Some raise statement of Raises begins the body. Raises holds records
-  // with a StartLoc, or (plain or smart) pointers to such records.
-  template <typename TRaiseList>
-  bool IsJustRaise(const TRaiseList& Raises) const {
-    for (const auto& R : Raises) {
-      if constexpr (requires { R.StartLoc; }) {
-        if (IsJustRaiseAt(R.StartLoc)) return true;
-      } else {
-        if (R && IsJustRaiseAt(R->StartLoc)) return true;
-      }
-    }
-    return false;
-  }
 
   // Relations.
 

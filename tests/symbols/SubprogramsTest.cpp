@@ -29,11 +29,6 @@ class FakeSubContext : public TSubprogContext {
   bool IfElse = false;
 };
 
-// A raise statement as the code structures record it.
-struct Raise {
-  TLoc StartLoc;
-};
-
 // A run whose source modules count code lines: module 5 holds code on the
 // lines listed in CodeLines.
 class SubprogramsTest : public ElementTest {
@@ -271,18 +266,16 @@ TEST_F(SubprogramsTest, DecisionPointAndLocalSubprogramCountsNeverWrap) {
 TEST_F(SubprogramsTest, ABodyThatBeginsByRaising) {
   auto* Sub = S.Sub(EC::ecPascalProcedure, "P", {5, 10});
   Sub->SetCodeBeginsLoc({5, 20});
-  std::vector<Raise> Raises = {{{5, 25}}, {{6, 21}}};
-  EXPECT_FALSE(Sub->IsJustRaise(Raises));
-  Raises.push_back({{5, 21}});
-  EXPECT_TRUE(Sub->IsJustRaise(Raises));
-  // Lists of owned records work the same way.
-  std::vector<std::unique_ptr<Raise>> Owned;
-  Owned.push_back(nullptr);
-  Owned.push_back(std::make_unique<Raise>(Raise{{5, 22}}));
-  EXPECT_FALSE(Sub->IsJustRaise(Owned));
-  Owned.push_back(std::make_unique<Raise>(Raise{{5, 21}}));
-  EXPECT_TRUE(Sub->IsJustRaise(Owned));
-  EXPECT_FALSE(Sub->IsJustRaise(std::vector<Raise>{}));
+  // In the declaration module, on the line after the begin.
+  for (const TLoc At : {TLoc{5, 25}, TLoc{6, 21}, TLoc{5, 22}, TLoc{5, 20}})
+    EXPECT_FALSE(Sub->IsJustRaiseAt(At)) << At.Module << ":" << At.Line;
+  EXPECT_TRUE(Sub->IsJustRaiseAt({5, 21}));
+  ASSERT_TRUE(Sub->JustRaiseLoc().has_value());
+  EXPECT_EQ(Sub->JustRaiseLoc()->Line, 21);
+  // No line follows the last one.
+  Sub->SetCodeBeginsLoc({5, std::numeric_limits<TExpandedLine>::max()});
+  EXPECT_FALSE(Sub->JustRaiseLoc().has_value());
+  EXPECT_FALSE(Sub->IsJustRaiseAt({5, std::numeric_limits<TExpandedLine>::min()}));
 }
 
 // ---------------------------------------------------------------------------
