@@ -12,8 +12,9 @@
 // The arrays start small (64 tokens) and grow, doubling, to the longest
 // statement read so far (at most 4096 tokens), and keep their room: looking
 // ahead and back never allocates, and a module whose file is never read
-// holds only the small first room. Texts are kept in reused strings. The previous statement, kept for
-// the duplicate check, lives in a second set of arrays that is swapped in.
+// holds only the small first room. Texts are kept in reused strings. The
+// previous statement, kept for the duplicate check, lives in a second set
+// of arrays that is swapped in.
 #include <cassert>
 #include <cstdint>
 #include <memory>
