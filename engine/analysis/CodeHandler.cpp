@@ -5,7 +5,7 @@
 
 #include "engine/analysis/LineWriter.h"
 #include "engine/analysis/PredefinedIdentifiers.h"
-#include "engine/analysis/ReductionChecks.h"
+#include "engine/analysis/EngineChecks.h"
 #include "engine/analysis/UsageInSub.h"
 #include "engine/core/Exceptions.h"
 #include "engine/core/PathUtils.h"
@@ -161,11 +161,10 @@ TCodeHandler::TCodeHandler(TStringList* AnOwnFolders, bool AnAlsoSubFolders,
   FGlobals = std::make_unique<TAnalysisGlobals>();
   AnalysisGlobals = FGlobals.get();
   try {
-    // The structure, loop, code-path and usage queries the expression
-    // checks ask; before the analyzer makes its code-paths handler.
-    InstallCodeAnalysisHooks();
-    // The reduction checks of the report pass; other families stay.
-    InstallReductionChecks();
+    // The check walks and predicates of the report pass, and the queries
+    // the expression checks ask; before the analyzer makes its code-paths
+    // handler.
+    InstallEngineChecks();
     FGlobals->SearchedStringsRef = std::move(ASearchedStrings);
     if (AUpdateCaptionProc) FGlobals->UpdateCaptionProc = std::move(AUpdateCaptionProc);
     if (AUpdateCounterProc) FGlobals->UpdateCounterProc = std::move(AUpdateCounterProc);

@@ -143,6 +143,10 @@ void TReportPass::ReportElement(const TAbsElement* Element, const TCheckInfo& Ch
   // through one of its methods); in a module run only what the reported
   // file declares is reported.
   if (!FAnalyzer.GetOnlyReportedPath().empty() && !InReportedFile(Element)) return;
+  // The walked element's marker was asked before its predicate; the one of
+  // an element found through it is asked here, so that a marker on the line
+  // of what is reported always silences the finding.
+  if (SuppressedOnElement(Element, Check)) return;
   FAnalyzer.ReportElementIssue(Element, Check.Id, Title, lvx::ResultLineKind(Check.Family),
                                Check.HelpNumber);
 }

@@ -119,7 +119,8 @@ class TReportPass {
               TRunRule Rule = TRunRule::rrNone) const;
 
   // A finding on Element with the check's title (or Title). In a module run
-  // an element declared outside the reported file is not reported.
+  // an element declared outside the reported file is not reported, nor is
+  // an element whose declaration line suppresses the check.
   void ReportElement(const TAbsElement* Element, const TCheckInfo& Check);
   void ReportElement(const TAbsElement* Element, const TCheckInfo& Check,
                      std::string_view Title);

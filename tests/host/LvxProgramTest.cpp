@@ -148,6 +148,8 @@ TEST_F(LvxProgramTest, BundledSampleGivesItsFindings) {
   EXPECT_EQ(r.Status, 0) << r.Err;
   const std::string Stock = Dir + "Stock.pas";
   const std::string Pricing = Dir + "Pricing.pas";
+  const std::string Form = Dir + "MainForm.pas";
+  const std::string StrictPrivate = "Private can be changed to strict private";
   const std::string Unused = "Identifiers never used";
   const std::string Interfaced = "Interfaced identifiers that are used, but not outside of unit";
   const std::vector<std::string> Expected = {
@@ -159,7 +161,12 @@ TEST_F(LvxProgramTest, BundledSampleGivesItsFindings) {
       Pricing + "(13): REDU1 " + Unused + " [WithVat]",
       Stock + "(35): REDU1 " + Unused + " [Find]",
       Stock + "(19): REDU1 " + Unused + " [Take]",
+      Form + "(21): CONV30 " + StrictPrivate + " [FillList]",
+      Stock + "(14): CONV30 " + StrictPrivate + " [FReorderLevel : Integer]",
       Stock + "(15): REDU1 " + Unused + " [FObsolete : Boolean]",
+      Stock + "(15): CONV30 " + StrictPrivate + " [FObsolete : Boolean]",
+      Stock + "(28): CONV30 " + StrictPrivate + " [FItems : Simple (unknown)]",
+      Form + "(20): CONV30 " + StrictPrivate + " [FStock : TStock]",
       Pricing + "(13): REDU1 " + Unused + " [Rounded : Boolean]",
       Stock + "(23): REDU1 " + Unused + " [ReorderLevel : Integer]",
       Stock + "(64): WARN47 Duplicate lines",
@@ -168,7 +175,7 @@ TEST_F(LvxProgramTest, BundledSampleGivesItsFindings) {
   for (const std::string& Line : Expected) ExpectedOut += Line + "\n";
   EXPECT_EQ(r.Out, ExpectedOut);
   EXPECT_NE(r.Err.find("Parsing form file:  MainForm.dfm\n"), std::string::npos) << r.Err;
-  EXPECT_NE(r.Err.find("Analysis completed\nFound 12 issues\n"), std::string::npos) << r.Err;
+  EXPECT_NE(r.Err.find("Analysis completed\nFound 17 issues\n"), std::string::npos) << r.Err;
 }
 
 TEST_F(LvxProgramTest, EngineIsLoadedFromTheProgramsOwnFolder) {
