@@ -1,0 +1,221 @@
+// The reduction, optimisation and convention walks of the identifier lists:
+// the checks whose predicates the engine has, on fixtures marked with their
+// findings, and the reporting rules of the walks (findings made on another
+// element than the walked one, prefix options, one finding per outer
+// subprogram, inline-call entries) shown with stand-in predicates.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "analysis/MarkedFindings.h"
+#include "engine/analysis/AnalysisGlobals.h"
+#include "engine/analysis/EngineChecks.h"
+#include "engine/analysis/IdentifierChecks.h"
+#include "engine/core/Utf16.h"
+#include "engine/symbols/Subprograms.h"
+#include "engine/symbols/Variables.h"
+
+namespace korvane::testing {
+namespace {
+
+std::string IdentFixture(std::string_view Folder, std::string_view Main) {
+  return std::string(KORVANE_FIXTURES_DIR) + "/analysis/identchecks/" + std::string(Folder) + "/" +
+         std::string(Main);
+}
+
+class IdentifierChecksTest : public ::testing::Test {
+ protected:
+  void TearDown() override { EXPECT_EQ(AnalysisGlobals, nullptr); }
+};
+
+TEST_F(IdentifierChecksTest, EachFixtureGivesTheFindingsMarkedOnItsLines) {
+  struct TCase {
+    const char* Folder;
+    const char* Main;
+    std::vector<std::string> Checks;
+  };
+  const TCase Cases[] = {
+      // A local set and read only inside one nested routine could live
+      // there; one used in two nested routines could live lower too. Read
+      // by the declaring routine as well, neither.
+      {"lower_scope", "LowerScope.dpr", {"REDU2", "REDU3"}},
+      {"lower_scope_quiet", "LowerScope.dpr", {"REDU2", "REDU3"}},
+      // A nested routine's locals named like a local of the routine around
+      // it or like a global; a method's local named like a field of its
+      // class.
+      {"shadows", "Shadows.dpr", {"CONV19", "CONV20"}},
+      {"shadows_quiet", "Shadows.dpr", {"CONV19", "CONV20"}},
+      // A record field and a method named like their own type.
+      {"collision", "Collision.dpr", {"CONV21"}},
+      {"collision_quiet", "Collision.dpr", {"CONV21"}},
+      // A private field only its class uses, a protected method only the
+      // class and a descendant use; used by a routine of the unit, neither.
+      {"strict", "Strict.dpr", {"CONV30", "CONV31"}},
+      {"strict_quiet", "Strict.dpr", {"CONV30", "CONV31"}},
+  };
+  for (const TCase& C : Cases)
+    EXPECT_TRUE(ExpectMarkedFindings(IdentFixture(C.Folder, C.Main), C.Checks)) << C.Folder;
+}
+
+TEST_F(IdentifierChecksTest, EachFamilySwitchRemovesOnlyItsOwnFindings) {
+  const std::string Main = IdentFixture("strict", "Strict.dpr");
+  TRunLines All;
+  AnalyzeInProcess(Main, All);
+  struct TCase {
+    std::uint8_t lvx::TLvxAnalyzerOptions::*Switch;
+    const char* Kind;  // of the lines that go
+  };
+  const TCase Cases[] = {{&lvx::TLvxAnalyzerOptions::AlertsEnabled, "@1;"},
+                         {&lvx::TLvxAnalyzerOptions::ConventionsEnabled, "@2;"},
+                         {&lvx::TLvxAnalyzerOptions::ReductionsEnabled, "@4;"}};
+  for (const TCase& C : Cases) {
+    ASSERT_FALSE(All.WithPrefix(C.Kind).empty()) << C.Kind;
+    std::vector<std::string> Expected;
+    for (const std::string& Line : All.WithPrefix("@"))
+      if (!Line.starts_with(C.Kind)) Expected.push_back(Line);
+    TRunArgs Args;
+    Args.Options.*C.Switch = 0;
+    TRunLines Off;
+    AnalyzeInProcess(Main, Off, Args);
+    EXPECT_EQ(Off.WithPrefix("@"), Expected) << C.Kind;
+  }
+  // A check whose bit is cleared is not asked; its neighbour still is.
+  TRunArgs Args;
+  Args.Options.ReduReportSections &= ~(std::int64_t{1} << 1);  // REDU2
+  TRunLines L;
+  AnalyzeInProcess(IdentFixture("lower_scope", "LowerScope.dpr"), L, Args);
+  const std::vector<TMarkedFinding> Found = FindingsOfChecks(L, {"REDU2", "REDU3"});
+  ASSERT_EQ(Found.size(), 1u);
+  EXPECT_EQ(Found[0].Check, "REDU3");
+}
+
+// --- Stand-in predicates ------------------------------------------------------------
+
+// The fields a property reads directly.
+bool ReadField(TPascalProperty* Prop, TAbsBaseElement*& Field) {
+  Field = Prop->ReadObj();
+  return Field != nullptr && Field->IsExactlyField();
+}
+
+// Both accessors when they are methods.
+bool AccessorMethods(TPascalProperty* Prop, TAbsBaseElement*& Read, TAbsBaseElement*& Write) {
+  Read = Prop->ReadObj() != nullptr && Prop->ReadObj()->IsSubprog() ? Prop->ReadObj() : nullptr;
+  Write =
+      Prop->WriteObj() != nullptr && Prop->WriteObj()->IsSubprog() ? Prop->WriteObj() : nullptr;
+  return Read != nullptr || Write != nullptr;
+}
+
+bool DeclaredInside(TAbsSubprog* Sub) {
+  return Sub->SubProgOwner() != nullptr && Sub->SubProgOwner()->IsSubprog();
+}
+
+// A const parameter whose name does not start with Prefix.
+bool ConstWithoutPrefix(TPascalParameter* Param, std::string_view Prefix) {
+  if (Param->ParamType() != TElementFlags::efConst_Param) return false;
+  const std::string Name = Param->Name();
+  return !SameTextAscii(std::string_view(Name).substr(0, Prefix.size()), Prefix);
+}
+
+// Two calls of First before its implementation, one at a known place.
+bool TwoCallsOfFirst(TAbsSubprog* Sub, std::vector<TNotInlinedCall>& Calls) {
+  if (!SameTextAscii(Sub->Name(), "First")) return false;
+  Calls.push_back({"First", "StandIn", 57, UndefinedLoc});
+  Calls.push_back({"First", "StandIn", 58, Sub->DeclarationBeginsLoc()});
+  return true;
+}
+
+class IdentifierStandInTest : public IdentifierChecksTest {
+ protected:
+  void SetUp() override {
+    InstallEngineChecks();
+    FOptimizations = OptimizationPredicates();
+    FConventions = ConventionPredicates();
+    TOptimizationPredicates O = FOptimizations;
+    O.OPTI7_IsLocalSubprogram = &DeclaredInside;
+    O.OPTI9_NotInlined = &TwoCallsOfFirst;
+    SetOptimizationPredicates(O);
+    TConventionPredicates C = FConventions;
+    C.CONV6_ExposedFieldWithoutF = &ReadField;
+    C.CONV14_VisibleAccessMethods = &AccessorMethods;
+    C.CONV25_ConstParamPrefix = &ConstWithoutPrefix;
+    SetConventionPredicates(C);
+  }
+  void TearDown() override {
+    SetOptimizationPredicates(FOptimizations);
+    SetConventionPredicates(FConventions);
+    IdentifierChecksTest::TearDown();
+  }
+
+  // "line check element title" of the findings of Checks, in the order sent.
+  static std::vector<std::string> Lines(const TRunLines& L, const std::vector<std::string>& Checks) {
+    std::vector<std::string> R;
+    for (const std::string& Line : L.WithPrefix("@")) {
+      const std::vector<std::string> P = ResultLineFields(Line);
+      if (P.size() < 7 || std::find(Checks.begin(), Checks.end(), P[3]) == Checks.end()) continue;
+      R.push_back(P[5] + " " + P[3] + " " + P[1] + " " + P[4]);
+    }
+    return R;
+  }
+
+  TOptimizationPredicates FOptimizations;
+  TConventionPredicates FConventions;
+};
+
+TEST_F(IdentifierStandInTest, FindingsMadeThroughAnotherElementLandOnItAndHonourItsMarker) {
+  TRunLines L;
+  AnalyzeInProcess(IdentFixture("standin", "StandIn.dpr"), L);
+  // CONV6 on the field a property exposes (FHeight's own line silences
+  // it); CONV14 on each accessor, read before write (GetHeight's line
+  // silences it).
+  EXPECT_EQ(Lines(L, {"CONV6"}),
+            (std::vector<std::string>{
+                "6 CONV6 FWidth : Integer Class fields that are exposed by properties "
+                "(read/write) but do not start with \"F\""}));
+  const std::string C14 = "Property access methods that are not private/protected";
+  EXPECT_EQ(Lines(L, {"CONV14"}),
+            (std::vector<std::string>{"8 CONV14 GetWidth " + C14, "9 CONV14 SetWidth " + C14,
+                                      "11 CONV14 SetHeight " + C14}));
+}
+
+TEST_F(IdentifierStandInTest, AnOuterSubprogramIsReportedOnceForAllItsLocalSubprograms) {
+  TRunLines L;
+  AnalyzeInProcess(IdentFixture("standin", "StandIn.dpr"), L);
+  // Outer holds three (Third's own marker only stops Third from being
+  // asked); Quiet's marker silences the finding on Quiet.
+  EXPECT_EQ(Lines(L, {"OPTI7"}),
+            (std::vector<std::string>{"39 OPTI7 Outer Subprograms with local subprograms"}));
+}
+
+TEST_F(IdentifierStandInTest, InlineCallEntriesAreReportedAtTheirKnownPlacesOnly) {
+  TRunLines L;
+  AnalyzeInProcess(IdentFixture("standin", "StandIn.dpr"), L);
+  EXPECT_EQ(Lines(L, {"OPTI9"}),
+            (std::vector<std::string>{"41 OPTI9  First not inlined when called from StandIn(58)"}));
+}
+
+TEST_F(IdentifierStandInTest, AnEmptyParameterPrefixTurnsItsCheckOff) {
+  const std::string Main = IdentFixture("standin", "StandIn.dpr");
+  struct TCase {
+    const char* Prefix;
+    std::vector<std::string> Expected;
+  };
+  const TCase Cases[] = {
+      {"", {}},
+      {"A",
+       {"39 CONV25 Name : UnicodeString Const parameters that do not start with selected prefix"}},
+      // The prefix reaches the predicate as it stands.
+      {"N", {}},
+  };
+  for (const TCase& C : Cases) {
+    TRunArgs Args;
+    lvx::SetOptionText(Args.Options.PrefixCONV25, C.Prefix);
+    TRunLines L;
+    AnalyzeInProcess(Main, L, Args);
+    EXPECT_EQ(Lines(L, {"CONV25"}), C.Expected) << "prefix '" << C.Prefix << "'";
+  }
+}
+
+}  // namespace
+}  // namespace korvane::testing
