@@ -135,9 +135,10 @@ class TUseSubprogs {
 // between).
 template <typename TTest>
 bool ScanModuleEntries(const TIdList* List, const TAbsBaseElement* Element, TTest Test) {
-  if (!List) return false;
+  if (!List || Element->NameKey() == 0) return false;
   const TModIndex Mod = Element->ModuleIndex();
-  for (std::int32_t i = 0; i < List->NumItems(); ++i) {
+  // Every test asks for Element's name: only the entries of that name.
+  for (const std::int32_t i : List->PositionsOfKey(Element->NameKey())) {
     const TAbsBaseElement* Entry = AsBase(List->GetItem(i));
     if (!Entry || Entry->ModuleIndex() != Mod) continue;
     if (Test(Entry)) return true;
@@ -179,7 +180,8 @@ bool AllUsesPass(const TAbsBaseElement* E, TTest Test) {
   const TIdentifierLists* Ids = RunAllIds();
   const TIdList* Instances = Ids ? Ids->FieldInstancesList.get() : nullptr;
   if (!Instances) return true;
-  for (std::int32_t i = 0; i < Instances->NumItems(); ++i) {
+  // An instance carries the name of the field it stands for.
+  for (const std::int32_t i : Instances->PositionsOfKey(E->NameKey())) {
     const TAbsElement* X = Instances->GetItem(i);
     if (!X || !X->IsExactlyFieldInstance()) continue;
     const auto* FI = static_cast<const TPascalFieldInstance*>(X);
