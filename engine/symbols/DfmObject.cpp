@@ -262,7 +262,9 @@ bool TDfmObject::COWA6_MissingOnClick(const IAutoList& Forms,
     // A header item ("File" of a main menu) only opens its sub-items.
     if (IsParent()) return false;
     if (CheckOnClickThroughAncestors(this, Forms, OnClickObjects)) return false;
-  } else if (!DfmPropMissing(this, "OnClick") || FModalResult != 0) {
+  } else if (!DfmPropMissing(this, "OnClick") || FModalResult != 0 ||
+             !DfmPropMissing(this, "Action")) {
+    // A button linked to an action is clicked through the action.
     return false;
   }
   const TIdentifierLists* Ids = RunAllIds();

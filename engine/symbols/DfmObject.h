@@ -228,9 +228,10 @@ class TDfmObject : public TAbsElement {
   // and neither has one whose click event is set on itself or on its
   // namesake in an ancestor form (CheckOnClickThroughAncestors over Forms
   // and OnClickObjects). A button has one when the form file sets OnClick
-  // (DfmPropMissing) or a modal result. Otherwise the object has none
-  // unless the form class's field of its name is read with a member access
-  // on the left side of an assignment ("Button1.OnClick := ...").
+  // or an action (DfmPropMissing) or a modal result. Otherwise the object
+  // has none unless the form class's field of its name is read with a
+  // member access on the left side of an assignment
+  // ("Button1.OnClick := ...").
   bool COWA6_MissingOnClick(const IAutoList& Forms, const IAutoList& OnClickObjects) const;
   // A menu item with help context 0 that is no separator (caption "-").
   bool COWA7_NoMenuHelp() const;

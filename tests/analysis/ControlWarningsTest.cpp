@@ -84,10 +84,10 @@ const TCase kCases[] = {
       Cowa(5, "MenuOptions", "ShortcutForm", "MenuFind")}},
     {"shortcuts/ShortcutQuietApp.dpr", {"COWA5"}, {}},
     // A bare button and a bare menu item. Quiet: a button with OnClick, one
-    // with a modal result, one whose handler the code assigns, a check box,
-    // a radio button, the menu headers (also a nested one) that only open
-    // their sub-items, an item with OnClick, a separator, an item with an
-    // action.
+    // with a modal result, one whose handler the code assigns, one linked
+    // to an action, a check box, a radio button, the menu headers (also a
+    // nested one) that only open their sub-items, an item with OnClick, a
+    // separator, an item with an action.
     {"onclick/OnClickApp.dpr",
      {"COWA6"},
      {Cowa(6, "ButtonBare", "OnClickForm", "ButtonBare"),

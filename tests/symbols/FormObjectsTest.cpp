@@ -829,6 +829,13 @@ TEST_F(FormTest, COWA6_ButtonsAndMenuItemsWithoutClickHandler) {
          return O;
        },
        false},
+      {"button with an action",
+       [&] {
+         TDfmObject* O = Captioned("Button1", TButton, "Save");
+         O->PropValues().Add("Action;ActionSave");
+         return O;
+       },
+       false},
       {"check box", [&] { return Captioned("Check1", TCheckBox, "Go"); }, false},
       {"radio button", [&] { return Captioned("Radio1", TRadioButton, "Go"); }, false},
       {"edit", [&] { return Captioned("Edit1", TEdit, "Go"); }, false},
