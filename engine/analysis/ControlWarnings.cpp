@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <initializer_list>
 #include <unordered_map>
-#include <vector>
 
 #include "engine/analysis/AnalysisGlobals.h"
 #include "engine/analysis/CheckTable.h"
