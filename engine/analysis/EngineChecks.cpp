@@ -3,6 +3,7 @@
 #include <mutex>
 
 #include "engine/analysis/AlertChecks.h"
+#include "engine/analysis/ControlWarnings.h"
 #include "engine/analysis/IdentifierChecks.h"
 #include "engine/analysis/ReportPass.h"
 #include "engine/analysis/UsageInSub.h"
@@ -22,7 +23,7 @@ void InstallAll() {
   Families.ReductionChecks = &ReductionChecks;
   Families.OptimizationChecks = &OptimizationChecks;
   Families.ConventionChecks = &ConventionChecks;
-  Families.ControlWarnings = nullptr;
+  Families.ControlWarnings = &ReportControlWarnings;
   Families.CodeStructuresBeforeDuplicateLines = nullptr;
   Families.CodeStructuresAfterDuplicateLines = nullptr;
   Families.ExpressionRemarks = nullptr;

@@ -7,6 +7,8 @@
 #include "engine/symbols/ElementUtils.h"
 #include "engine/symbols/IdList.h"
 #include "engine/symbols/PascalType.h"
+#include "engine/symbols/RefList.h"
+#include "engine/symbols/ReportHelpers.h"
 #include "engine/symbols/SymbolRun.h"
 
 namespace korvane {
@@ -48,6 +50,27 @@ std::int32_t PositionAfter(const TDfmObject* Self, const TIdList& L) {
 }
 
 bool IsMenuItem(const TDfmObject* O) { return O->DfmType() && O->DfmType()->IsMenuItemClass(); }
+
+// S without the blanks and control characters at its two ends.
+std::string_view TrimBlanks(std::string_view S) {
+  auto Blank = [](char Ch) { return static_cast<unsigned char>(Ch) <= ' '; };
+  while (!S.empty() && Blank(S.front())) S.remove_prefix(1);
+  while (!S.empty() && Blank(S.back())) S.remove_suffix(1);
+  return S;
+}
+
+// The code assigns to a member of Field ("Button1.OnClick := ..."): a read
+// of it with a member access on the left side of an assignment.
+bool MemberAssignedInCode(const TAbsElement* Field) {
+  if (!Field || !Field->IsAbsBaseElement()) return false;
+  const TRefList* Refs = static_cast<const TAbsBaseElement*>(Field)->RefList();
+  if (!Refs) return false;
+  for (std::int32_t i = 0; i < Refs->Count(); ++i) {
+    const TRef R = Refs->GetLocation(i);
+    if (R.IsRead() && R.IsAlsoMemberAccess() && R.InAssignLeftSide()) return true;
+  }
+  return false;
+}
 
 }  // namespace
 
@@ -220,6 +243,41 @@ bool TDfmObject::COWA5_ConflictingShortcut(const TIdList& DfmObjects, const IAut
     Any = true;
   }
   return Any;
+}
+
+bool TDfmObject::COWA2_LabelWithoutColon() const {
+  if (!FDfmType || !FDfmType->IsLabelClass()) return false;
+  const std::string Text = Caption();
+  const std::string_view Trimmed = TrimBlanks(Text);
+  return !Trimmed.empty() && Trimmed.back() != ':';
+}
+
+bool TDfmObject::COWA6_MissingOnClick(const IAutoList& Forms,
+                                      const IAutoList& OnClickObjects) const {
+  if (!FDfmType) return false;
+  const bool MenuItem = FDfmType->IsMenuItemClass();
+  if (!MenuItem && !FDfmType->IsButtonClass()) return false;
+  if (FDfmType->IsCheckBoxClass() || FDfmType->IsRadioButtonClass()) return false;
+  if (MenuItem) {
+    // A header item ("File" of a main menu) only opens its sub-items.
+    if (IsParent()) return false;
+    if (CheckOnClickThroughAncestors(this, Forms, OnClickObjects)) return false;
+  } else if (!DfmPropMissing(this, "OnClick") || FModalResult != 0 ||
+             !DfmPropMissing(this, "Action")) {
+    // A button linked to an action is clicked through the action.
+    return false;
+  }
+  const TIdentifierLists* Ids = RunAllIds();
+  if (!Ids || !Ids->FieldsList) return true;
+  return !MemberAssignedInCode(FindSameNameInModule(*Ids->FieldsList, this));
+}
+
+bool TDfmObject::COWA7_NoMenuHelp() const {
+  return FDfmType && FDfmType->IsMenuItemClass() && FHelpContext == 0 && Caption() != "-";
+}
+
+bool TDfmObject::COWA8_HintDeactivated() const {
+  return HasHint() && !ShowHint() && !ParentShowHint();
 }
 
 }  // namespace korvane

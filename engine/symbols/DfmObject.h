@@ -4,9 +4,11 @@
 // creates and fills these objects and binds each one to the form class's
 // field of the same name (the object's name is its element name).
 //
-// The four form checks are methods: overlapping controls, two controls
-// with the same accelerator key, a label with an accelerator but no focus
-// control, and two menu items with the same shortcut. Each answers true
+// The form checks are methods: overlapping controls, a label caption
+// without a colon, two controls with the same accelerator key, a label
+// with an accelerator but no focus control, two menu items with the same
+// shortcut, a button or menu item without a click handler, a menu item
+// without help context and a hint that is never shown. Each answers true
 // for a finding and changes nothing but the result lists it is given.
 //
 // The lists the checks take (IAutoList, TIdList) hold element pointers
@@ -217,6 +219,25 @@ class TDfmObject : public TAbsElement {
   // Each pair: this object to Found, the other to Found2.
   bool COWA5_ConflictingShortcut(const TIdList& DfmObjects, const IAutoList& Found,
                                  const IAutoList& Found2) const;
+
+  // A label whose caption, trimmed of blanks and control characters at both
+  // ends, is not empty and does not end in ":".
+  bool COWA2_LabelWithoutColon() const;
+  // A button or menu item that gets no click handler. Never a check box or
+  // a radio button. A menu item that opens sub-items has none by design,
+  // and neither has one whose click event is set on itself or on its
+  // namesake in an ancestor form (CheckOnClickThroughAncestors over Forms
+  // and OnClickObjects). A button has one when the form file sets OnClick
+  // or an action (DfmPropMissing) or a modal result. Otherwise the object
+  // has none unless the form class's field of its name is read with a
+  // member access on the left side of an assignment
+  // ("Button1.OnClick := ...").
+  bool COWA6_MissingOnClick(const IAutoList& Forms, const IAutoList& OnClickObjects) const;
+  // A menu item with help context 0 that is no separator (caption "-").
+  bool COWA7_NoMenuHelp() const;
+  // A hint that is never shown: the object has one, and neither ShowHint
+  // nor ParentShowHint is set.
+  bool COWA8_HintDeactivated() const;
 
   void Clear() override;
 

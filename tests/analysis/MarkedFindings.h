@@ -135,4 +135,42 @@ inline ::testing::AssertionResult ExpectMarkedFindings(const std::string& Main,
   return R;
 }
 
+// The finding lines of Checks in the order the run sent them, each file
+// reduced to its name.
+inline std::vector<std::string> FindingLinesOfChecks(const TRunLines& L,
+                                                     const std::vector<std::string>& Checks) {
+  std::vector<std::string> R;
+  for (const std::string& Line : L.WithPrefix("@")) {
+    std::vector<std::string> P = ResultLineFields(Line);
+    if (P.size() < 7 || std::find(Checks.begin(), Checks.end(), P[3]) == Checks.end()) continue;
+    P[2] = std::filesystem::path(P[2]).filename().string();
+    std::string Text = "@";
+    for (std::size_t i = 0; i < P.size(); ++i) Text += (i ? ";" : "") + P[i];
+    R.push_back(std::move(Text));
+  }
+  return R;
+}
+
+// Analyses Main with every check selected and compares the finding lines
+// of Checks, in order, with Expected.
+inline ::testing::AssertionResult ExpectFindingLines(const std::string& Main,
+                                                     const std::vector<std::string>& Checks,
+                                                     const std::vector<std::string>& Expected,
+                                                     const TRunArgs& Args = {}) {
+  TRunLines L;
+  AnalyzeInProcess(Main, L, Args);
+  if (!L.Last().starts_with("#") || L.Last() == "#")
+    return ::testing::AssertionFailure() << "the run did not complete: " << L.Last();
+  for (const std::string& Line : L.WithPrefix("@0;"))
+    return ::testing::AssertionFailure() << "error line: " << Line;
+  const std::vector<std::string> Found = FindingLinesOfChecks(L, Checks);
+  if (Found == Expected) return ::testing::AssertionSuccess();
+  ::testing::AssertionResult R = ::testing::AssertionFailure();
+  R << "\n  expected:";
+  for (const std::string& Line : Expected) R << "\n    " << Line;
+  R << "\n  found:";
+  for (const std::string& Line : Found) R << "\n    " << Line;
+  return R;
+}
+
 }  // namespace korvane::testing

@@ -1,11 +1,14 @@
 // Modules, form-file objects with their form checks, and labels.
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "engine/symbols/DfmObject.h"
 #include "engine/symbols/DfmObjectUtils.h"
 #include "engine/symbols/JumpLabel.h"
 #include "engine/symbols/Module.h"
+#include "engine/symbols/RefList.h"
+#include "engine/symbols/Variables.h"
 #include "symbols/PoolRunSupport.h"
 
 namespace pooltest {
@@ -774,6 +777,197 @@ TEST_F(FormTest, OnClickThroughAncestorsAsksTheAncestorFormsNamesake) {
   // An object not declared as inherited does not look at its ancestors.
   Derived->SetIsFormInherited(false);
   EXPECT_FALSE(CheckOnClickThroughAncestors(Derived, Forms, Objects));
+}
+
+// ---------------------------------------------------------------------------
+// The label, click-handler, menu-help and hint checks
+
+TEST_F(FormTest, COWA2_LabelCaptionWithoutColon) {
+  struct Case {
+    const char* Caption;
+    bool Finding;
+  };
+  const Case Cases[] = {
+      {"Name", true},     {"Name:", false},  {"Name: ", false},   {" Name:\t\r\n", false},
+      {"", false},        {"   ", false},    {"Name :x", true},   {"Total: 0", true},
+      {":", false},       {"\xC3\xA9t\xC3\xA9", true},
+  };
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Caption);
+    EXPECT_EQ(Captioned("Label1", TLabel, C.Caption)->COWA2_LabelWithoutColon(), C.Finding);
+  }
+  // Only labels: a static text or a button with such a caption is none.
+  EXPECT_FALSE(Captioned("Static1", TStaticText, "Name")->COWA2_LabelWithoutColon());
+  EXPECT_FALSE(Captioned("Button1", TButton, "Name")->COWA2_LabelWithoutColon());
+  // A label of a class derived from TLabel.
+  EXPECT_TRUE(Captioned("Link1", Class("TLinkLabel", TLabel), "Name")->COWA2_LabelWithoutColon());
+}
+
+TEST_F(FormTest, COWA6_ButtonsAndMenuItemsWithoutClickHandler) {
+  TPascalType* TButtonControl = Class("TButtonControl", TWinControl);
+  TPascalType* TCustomCheckBox = Class("TCustomCheckBox", TButtonControl);
+  TPascalType* TCheckBox = Class("TCheckBox", TCustomCheckBox);
+  TPascalType* TRadioButton = Class("TRadioButton", TButtonControl);
+  struct Case {
+    const char* Name;
+    std::function<TDfmObject*()> Make;
+    bool Finding;
+  };
+  const Case Cases[] = {
+      {"bare button", [&] { return Captioned("Button1", TButton, "Go"); }, true},
+      {"button with OnClick",
+       [&] {
+         TDfmObject* O = Captioned("Button1", TButton, "Go");
+         O->PropValues().Add("OnClick;Button1Click");
+         return O;
+       },
+       false},
+      {"button with a modal result",
+       [&] {
+         TDfmObject* O = Captioned("Button1", TButton, "OK");
+         O->SetModalResult(1);
+         return O;
+       },
+       false},
+      {"button with an action",
+       [&] {
+         TDfmObject* O = Captioned("Button1", TButton, "Save");
+         O->PropValues().Add("Action;ActionSave");
+         return O;
+       },
+       false},
+      {"check box", [&] { return Captioned("Check1", TCheckBox, "Go"); }, false},
+      {"radio button", [&] { return Captioned("Radio1", TRadioButton, "Go"); }, false},
+      {"edit", [&] { return Captioned("Edit1", TEdit, "Go"); }, false},
+      {"no type",
+       [&] {
+         TDfmObject* O = Captioned("Button1", TButton, "Go");
+         O->SetDfmType(nullptr);
+         return O;
+       },
+       false},
+      {"bare menu item", [&] { return Captioned("MenuOpen", TMenuItem, "&Open"); }, true},
+      {"menu item with OnClick",
+       [&] {
+         TDfmObject* O = Captioned("MenuOpen", TMenuItem, "&Open");
+         O->SetHasOnClickEvent(true);
+         return O;
+       },
+       false},
+      {"menu header with sub-items",
+       [&] {
+         TDfmObject* O = Captioned("MenuFile", TMenuItem, "&File");
+         Captioned("MenuOpen", TMenuItem, "&Open", Form, O);
+         O->SetIsParent(true);
+         return O;
+       },
+       false},
+      {"menu separator", [&] { return Captioned("MenuLine", TMenuItem, "-"); }, false},
+  };
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    FreshDfmList();
+    Form = MakeForm("Form1", TForm1);
+    TDfmObject* O = C.Make();
+    IAutoList Forms = ListOf({Form});
+    EXPECT_EQ(O->COWA6_MissingOnClick(Forms, ListOf({O})), C.Finding);
+  }
+}
+
+TEST_F(FormTest, COWA6_HandlerAssignedInCodeThroughTheFormField) {
+  struct Case {
+    const char* Name;
+    std::vector<TKindType> Kinds;  // of the field's one reference; empty: none
+    TModIndex FieldModule;
+    bool Finding;
+  };
+  using K = TKindType;
+  const Case Cases[] = {
+      {"no references", {}, 5, true},
+      {"Button1.OnClick := ...", {K::kfRead, K::kfAlsoMemberAccess, K::kfInAssignLeftSide}, 5,
+       false},
+      {"Button1.Click", {K::kfRead, K::kfAlsoMemberAccess}, 5, true},
+      {"X := Button1", {K::kfRead, K::kfInAssignLeftSide}, 5, true},
+      {"a field of that name in another unit",
+       {K::kfRead, K::kfAlsoMemberAccess, K::kfInAssignLeftSide}, 6, true},
+  };
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    FreshDfmList();
+    Ids->FieldsList = std::make_unique<TIdList>();
+    Form = MakeForm("Form1", TForm1);
+    TDfmObject* B = Captioned("Button1", TButton, "Go");
+    TPascalField* F = NewPascalField("Button1", TLoc{C.FieldModule, 9}, EF::efInterfaced_Scope,
+                                     false, EF::efPublished_Member);
+    Ids->FieldsList->AddId(F);
+    if (!C.Kinds.empty()) {
+      TRef R;
+      R.Loc = TLoc{5, 30};
+      for (TKindType Kd : C.Kinds) IncludeKind(R.Kind, Kd);
+      F->Refs()->Add(R);
+    }
+    EXPECT_EQ(B->COWA6_MissingOnClick(ListOf({Form}), ListOf({B})), C.Finding);
+  }
+}
+
+TEST_F(FormTest, COWA7_MenuItemsWithoutHelpContext) {
+  EXPECT_TRUE(Captioned("MenuOpen", TMenuItem, "&Open")->COWA7_NoMenuHelp());
+  TDfmObject* Helped = Captioned("MenuAbout", TMenuItem, "&About");
+  Helped->SetHelpContext(12);
+  EXPECT_FALSE(Helped->COWA7_NoMenuHelp());
+  EXPECT_FALSE(Captioned("MenuLine", TMenuItem, "-")->COWA7_NoMenuHelp());
+  // Only exactly "-" is a separator.
+  EXPECT_TRUE(Captioned("MenuDash", TMenuItem, "- ")->COWA7_NoMenuHelp());
+  EXPECT_FALSE(Captioned("Button1", TButton, "&Open")->COWA7_NoMenuHelp());
+  TDfmObject* Untyped = Captioned("MenuX", TMenuItem, "&X");
+  Untyped->SetDfmType(nullptr);
+  EXPECT_FALSE(Untyped->COWA7_NoMenuHelp());
+}
+
+TEST_F(FormTest, COWA8_HintThatIsNeverShown) {
+  struct Case {
+    bool HasHint, ShowHint, ParentShowHint, Finding;
+  };
+  const Case Cases[] = {
+      {true, false, false, true},  {true, true, false, false}, {true, false, true, false},
+      {true, true, true, false},   {false, false, false, false},
+  };
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(::testing::Message() << C.HasHint << C.ShowHint << C.ParentShowHint);
+    TDfmObject* O = Captioned("Button1", TButton, "Go");
+    O->SetHasHint(C.HasHint);
+    O->SetShowHint(C.ShowHint);
+    O->SetParentShowHint(C.ParentShowHint);
+    EXPECT_EQ(O->COWA8_HintDeactivated(), C.Finding);
+  }
+  // The hint does not depend on the class: an object without one too.
+  TDfmObject* Untyped = Captioned("X", nullptr, "");
+  Untyped->SetHasHint(true);
+  Untyped->SetParentShowHint(false);
+  EXPECT_TRUE(Untyped->COWA8_HintDeactivated());
+}
+
+TEST_F(FormTest, FormObjectWithoutClassGetsNoClassDependentFinding) {
+  // An object that would meet every check that looks at the class, but has
+  // none.
+  TDfmObject* A = Obj("A", nullptr, Form, 0, 0, 50, 50);
+  TDfmObject* B = Obj("B", TButton, Form, 10, 10, 50, 50);
+  SetCaption(A, "&Name");
+  SetCaption(B, "&Next");
+  A->SetShortCut(16463);
+  B->SetShortCut(16463);
+  IAutoList Found = TAutoList::Create(), Found2 = TAutoList::Create();
+  const TDfmObject* XObj = nullptr;
+  EXPECT_FALSE(A->COWA1_Overlapping(Found, Found2));
+  EXPECT_FALSE(A->COWA2_LabelWithoutColon());
+  EXPECT_FALSE(A->COWA3_ConflictingAccelerator(ListOf({A, B}), XObj));
+  EXPECT_FALSE(A->COWA4_FocusControlMissing(ListOf({Form}), ListOf({A})));
+  EXPECT_FALSE(A->COWA5_ConflictingShortcut(*Ids->DfmObjectsList, Found, Found2));
+  EXPECT_FALSE(A->COWA6_MissingOnClick(ListOf({Form}), ListOf({A})));
+  EXPECT_FALSE(A->COWA7_NoMenuHelp());
+  EXPECT_FALSE(A->COWA8_HintDeactivated());
+  EXPECT_EQ(Found->Count(), 0);
+  EXPECT_EQ(Found2->Count(), 0);
 }
 
 }  // namespace
