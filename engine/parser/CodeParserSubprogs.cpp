@@ -238,6 +238,10 @@ void TCodeParser::ParseInterfaceRoutine(TPascalIdKind Kind) {
     if (Tok == T::toSymbol) {
       const TCodeKind Word = RoutineDirectiveOf(C);
       if (Word == K::sNone) RaiseSyntaxError(187);
+      // The compiler refuses forward in an interface section; it is read
+      // like the other directives and recorded.
+      if (Word == K::sForward && FReported && FStructures.AnomalyInterfacedForward)
+        FStructures.AnomalyInterfacedForward->AddLocation(Location());
       bool EndsHeading = false;
       ParseRoutineDirective(Sub, Word, Loc, false, EndsHeading);
       if (EndsHeading) return;
