@@ -105,14 +105,17 @@ void ReportBadLoopConditions(TReportPass& Pass, const TCodeStructures& S) {
   });
 }
 
-// STWA11: every declaration of a GUID that another declaration repeats,
-// titled with the GUID.
+// STWA11: every interface whose GUID another interface repeats, titled
+// with the GUID. The GUIDs of constants and of dispinterfaces are left
+// out: the constant of an interface's identifier (IID_IFoo) and the
+// dispinterface of a dual interface repeat its GUID on purpose.
 void ReportDuplicateGuids(TReportPass& Pass) {
   const TCheckInfo* C = SelectedCheck(Pass, R::prStrongWarnings, 11);
   if (C == nullptr || AnalysisGlobals == nullptr) return;
   std::vector<TGuidObject*> Guids;
   Guids.reserve(AnalysisGlobals->GuidObjs.size());
-  for (const auto& G : AnalysisGlobals->GuidObjs) Guids.push_back(G.get());
+  for (const auto& G : AnalysisGlobals->GuidObjs)
+    if (G != nullptr && G->Source() == TGuidSource::gsInterface) Guids.push_back(G.get());
   TDynPointerArray Duplicates(100, 100);
   CollectDuplicateGuids(Guids, Duplicates);
   for (void* P : Duplicates) {

@@ -69,9 +69,13 @@ struct TCase {
 };
 
 const TCase kCases[] = {
-    // A GUID declared three times (once in lower case) is reported at each.
+    // A GUID of three interfaces (once in lower case) is reported at each,
+    // and so is one given through a constant; the constant of an
+    // interface's identifier and a dispinterface of a dual interface
+    // repeat the GUID on purpose.
     {"guids", "Guids.dpr", {"STWA11"},
-     {{"STWA11", "{6F1C2A10-0000-4000-8000-00000000000A}", "{6f1c2a10", 2701}}},
+     {{"STWA11", "{6F1C2A10-0000-4000-8000-00000000000A}", "{6f1c2a10", 2701},
+      {"STWA11", "{6F1C2A10-0000-4000-8000-00000000000C}", "[SID_IOwn]", 2701}}},
     // Each part by its own tokens: written on one line or on several,
     // within begin and end or not; a literal's letter case counts.
     {"branches", "Branches.dpr", {"STWA12"},
