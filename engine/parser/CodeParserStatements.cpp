@@ -584,7 +584,7 @@ void TCodeParser::ParseIfStatement() {
     PushCodePathLevel();
     ClearPendingExitRaise();
     If->CreateElseBlock(Location(), C.CurrTokenLineStatus());
-    const TTokenPos ElseStop{CurrTokenSourceLine, CurrTokenLinePos};
+    const TTokenPos ElseEnd{CurrTokenSourceLine, CurrTokenLinePos};
     const auto ElseLength = static_cast<std::int32_t>(C.CurrTokenString().size());
     const std::string& Text = FStatementBuf->PeekNext(Next);
     if (FReported && (Next == TToken::toSemicolon || SameTextAscii(Text, "else")))
@@ -593,10 +593,10 @@ void TCodeParser::ParseIfStatement() {
     More = ParseBranchStatements();
     // The current token ends the statement (";", end, else, until ...).
     const auto EndLength = static_cast<std::int32_t>(C.CurrTokenString().size());
-    if (ThenPartStart.Defined() && ElseStop.Col >= ElseLength && CurrTokenLinePos >= EndLength) {
+    if (ThenPartStart.Defined() && ElseEnd.Col >= ElseLength && CurrTokenLinePos >= EndLength) {
       If->ThenPartStart = ThenPartStart;
-      If->ThenPartStop = {ElseStop.Line, ElseStop.Col - ElseLength};
-      If->ElsePartStart = ElseStop;
+      If->ThenPartStop = {ElseEnd.Line, ElseEnd.Col - ElseLength};
+      If->ElsePartStart = ElseEnd;
       If->ElsePartStop = {CurrTokenSourceLine, CurrTokenLinePos - EndLength};
     }
   }
