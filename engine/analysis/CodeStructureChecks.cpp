@@ -156,15 +156,18 @@ struct TPartToken {
 
 bool IsLiteral(TToken T) { return T == TToken::toAnsiString || T == TToken::toUnicodeString; }
 
+// The span from From up to To is one the parser can have recorded.
+bool IsSpan(TTokenPos From, TTokenPos To) {
+  return From.Defined() && To.Defined() &&
+         (To.Line > From.Line || (To.Line == From.Line && To.Col >= From.Col));
+}
+
 // The tokens of Module's text from From up to To (comments left out), an
 // enclosing begin / end pair and a trailing ";" dropped as often as they
 // enclose or end the rest.
 std::vector<TPartToken> PartTokens(TAnsiTokenizer& Tokenizer, TModIndex Module, TTokenPos From,
                                    TTokenPos To) {
   std::vector<TPartToken> R;
-  if (!From.Defined() || !To.Defined() || To.Line < From.Line ||
-      (To.Line == From.Line && To.Col < From.Col))
-    return R;
   std::string Text;
   for (TExpandedLine Line = From.Line; Line <= To.Line; ++Line) {
     const std::string Source = LocToSourceLine(TLoc{Module, Line});
@@ -209,7 +212,9 @@ bool SameToken(const TPartToken& A, const TPartToken& B) {
 }  // namespace
 
 bool TIfStructure::STWA12_EqualIfThenElse() const {
-  if (FElseBlock == nullptr || !ThenPartStart.Defined() || !ElsePartStart.Defined()) return false;
+  if (FElseBlock == nullptr || !IsSpan(ThenPartStart, ThenPartStop) ||
+      !IsSpan(ElsePartStart, ElsePartStop))
+    return false;
   // Each part is compared by its own tokens, so a statement written on one
   // line compares its then part with its else part, not the line with
   // itself.
