@@ -1,11 +1,14 @@
 // The checks the control structures decide about themselves, the coverage
 // and reference tests of case structures and the lookups over the structure
 // lists.
+#include <algorithm>
 #include <cinttypes>
 #include <cstdio>
+#include <sstream>
 
 #include "engine/parser/CodeStructures.h"
 #include "engine/analysis/UsageInSub.h"
+#include "engine/parser/AbstractParser.h"
 #include "engine/core/AutoStringList.h"
 #include "engine/core/StringUtils.h"
 #include "engine/core/Utf16.h"
@@ -15,6 +18,7 @@
 #include "engine/symbols/PascalType.h"
 #include "engine/symbols/RefList.h"
 #include "engine/source/SourceTextUtils.h"
+#include "engine/source/Tokenizer.h"
 #include "engine/symbols/Subprograms.h"
 #include "engine/symbols/Variables.h"
 
@@ -95,6 +99,11 @@ bool TForStructure::WARN40_WARN41_LoopVariableRead(TCodeHandler* CH,
       AnalyzeUsageInSub(CH, CodePathsHandler, LoopVariable, Sub, 0, Lists);
   if (Usage.Empty() || Usage == TRefListsUsageSet{TRefListsUsage::ruTooComplex}) return false;
   if (Lists == nullptr) return false;
+  // Along the paths in order, the references after the loop up to the first
+  // that sets the variable again: a plain read there is WARN40; a pass to a
+  // parameter the run could not resolve (which may read it) is WARN41 when
+  // no plain read follows it.
+  bool UnknownPass = false;
   for (std::int32_t P = 0; P < Lists->Count(); ++P) {
     const TRefList* L = Lists->Items(P);
     if (L == nullptr) continue;
@@ -102,11 +111,15 @@ bool TForStructure::WARN40_WARN41_LoopVariableRead(TCodeHandler* CH,
     if (From == -1) continue;
     for (std::int32_t I = From; I < L->Count(); ++I) {
       const TRef& R = L->List()[static_cast<std::size_t>(I)];
-      if (R.IsForInit1() || R.IsSet() || R.IsCreated()) return false;
-      if (!R.InLoop() && (R.IsUnsafeRead() || (IsWARN40 && R.IsUnkParam()))) return true;
+      if (R.IsForInit1() || R.IsSet() || R.IsCreated()) return !IsWARN40 && UnknownPass;
+      if (R.InLoop()) continue;
+      if (R.IsUnkParam())
+        UnknownPass = true;
+      else if (R.IsUnsafeRead())
+        return IsWARN40;
     }
   }
-  return false;
+  return !IsWARN40 && UnknownPass;
 }
 
 bool TForStructure::WARN42_LoopVariableNotUsed() const {
@@ -134,37 +147,84 @@ bool TTryStructure::WARN48_DuplicateTypesInExcept(const ILocList& Locs) const {
 
 namespace {
 
-// The trimmed, non-empty lines of a block, with one trailing ";" removed
-// and an enclosing begin / end pair dropped.
-std::vector<std::string> BlockLines(TModIndex Module, TExpandedLine From, TExpandedLine To) {
-  TStringList SL;
-  if (From != -1 && To != -1 && From <= To) AddModuleLinesToList(SL, Module, From, To);
-  std::vector<std::string> R;
-  for (std::int32_t I = 0; I < SL.GetCount(); ++I) {
-    std::string S = SL.Get(I);
-    if (!S.empty() && S.back() == ';') S.pop_back();
-    R.push_back(S);
+// One token of a part of an if statement.
+struct TPartToken {
+  TToken Token;
+  TCodeKind Keyword;
+  std::string Text;
+};
+
+bool IsLiteral(TToken T) { return T == TToken::toAnsiString || T == TToken::toUnicodeString; }
+
+// The span from From up to To is one the parser can have recorded.
+bool IsSpan(TTokenPos From, TTokenPos To) {
+  return From.Defined() && To.Defined() &&
+         (To.Line > From.Line || (To.Line == From.Line && To.Col >= From.Col));
+}
+
+// The tokens of Module's text from From up to To (comments left out), an
+// enclosing begin / end pair and a trailing ";" dropped as often as they
+// enclose or end the rest.
+std::vector<TPartToken> PartTokens(TAnsiTokenizer& Tokenizer, TModIndex Module, TTokenPos From,
+                                   TTokenPos To) {
+  std::vector<TPartToken> R;
+  std::string Text;
+  for (TExpandedLine Line = From.Line; Line <= To.Line; ++Line) {
+    const std::string Source = LocToSourceLine(TLoc{Module, Line});
+    const std::size_t Stop =
+        Line == To.Line ? std::min(Source.size(), static_cast<std::size_t>(To.Col)) : Source.size();
+    const std::size_t Start =
+        Line == From.Line ? std::min(Stop, static_cast<std::size_t>(From.Col)) : 0;
+    Text.append(Source, Start, Stop - Start);
+    Text += '\n';
   }
-  if (R.size() > 1 && SameTextAscii(R.back(), "end")) R.pop_back();
-  if (!R.empty() && SameTextAscii(R.front(), "begin")) R.erase(R.begin());
+  std::istringstream In(Text);
+  Tokenizer.Initialize(&In);
+  for (;;) {
+    TPartToken T;
+    Tokenizer.NextToken(T.Token, T.Keyword, T.Text);
+    if (T.Token == TToken::toEndOfFile) break;
+    if (T.Token == TToken::toComment || T.Token == TToken::toSlashComment) continue;
+    R.push_back(std::move(T));
+  }
+  Tokenizer.Initialize(nullptr);
+  for (bool Changed = true; Changed && !R.empty();) {
+    Changed = false;
+    if (R.back().Token == TToken::toSemicolon) {
+      R.pop_back();
+      Changed = true;
+    }
+    if (R.size() >= 2 && R.front().Keyword == TCodeKind::sBegin &&
+        R.back().Keyword == TCodeKind::sEnd) {
+      R.pop_back();
+      R.erase(R.begin());
+      Changed = true;
+    }
+  }
   return R;
+}
+
+bool SameToken(const TPartToken& A, const TPartToken& B) {
+  if (IsLiteral(A.Token) && IsLiteral(B.Token)) return A.Text == B.Text;
+  return A.Token == B.Token && SameTextAscii(A.Text, B.Text);
 }
 
 }  // namespace
 
 bool TIfStructure::STWA12_EqualIfThenElse() const {
-  if (FElseBlock == nullptr) return false;
-  const TStrucBlock* MB = MainBlock();
-  const std::vector<std::string> A =
-      BlockLines(MB->StartLoc().Module, MB->StartLoc().Line, MB->StopLoc().Line);
-  const std::vector<std::string> B = BlockLines(FElseBlock->StartLoc().Module,
-                                                FElseBlock->StartLoc().Line,
-                                                FElseBlock->StopLoc().Line);
+  if (FElseBlock == nullptr || !IsSpan(ThenPartStart, ThenPartStop) ||
+      !IsSpan(ElsePartStart, ElsePartStop))
+    return false;
+  // Each part is compared by its own tokens, so a statement written on one
+  // line compares its then part with its else part, not the line with
+  // itself.
+  const std::unique_ptr<TAnsiTokenizer> Tokenizer = CreateTokenizer(ParsingCompiler());
+  const TModIndex Module = StartLoc().Module;
+  const std::vector<TPartToken> A = PartTokens(*Tokenizer, Module, ThenPartStart, ThenPartStop);
+  const std::vector<TPartToken> B = PartTokens(*Tokenizer, Module, ElsePartStart, ElsePartStop);
   if (A.size() != B.size()) return false;
-  for (std::size_t I = 0; I < A.size(); ++I) {
-    if (!SameTextAscii(A[I], B[I])) return false;
-    if (StringLiteralsDiffer(A[I], B[I])) return false;
-  }
+  for (std::size_t I = 0; I < A.size(); ++I)
+    if (!SameToken(A[I], B[I])) return false;
   return true;
 }
 

@@ -3,6 +3,7 @@
 #include <mutex>
 
 #include "engine/analysis/AlertChecks.h"
+#include "engine/analysis/CodeStructureReports.h"
 #include "engine/analysis/ControlWarnings.h"
 #include "engine/analysis/IdentifierChecks.h"
 #include "engine/analysis/ReportPass.h"
@@ -24,9 +25,9 @@ void InstallAll() {
   Families.OptimizationChecks = &OptimizationChecks;
   Families.ConventionChecks = &ConventionChecks;
   Families.ControlWarnings = &ReportControlWarnings;
-  Families.CodeStructuresBeforeDuplicateLines = nullptr;
-  Families.CodeStructuresAfterDuplicateLines = nullptr;
-  Families.ExpressionRemarks = nullptr;
+  Families.CodeStructuresBeforeDuplicateLines = &ReportCodeStructuresBeforeDuplicateLines;
+  Families.CodeStructuresAfterDuplicateLines = &ReportCodeStructuresAfterDuplicateLines;
+  Families.ExpressionRemarks = &ReportExpressionRemarks;
   SetReportPassFamilies(Families);
 
   TAlertPredicates Alerts;

@@ -104,6 +104,8 @@ void TAbstractParser::ReadCurrent() {
   TCodeKind Keyword;
   std::int32_t Line;
   const std::string& Text = Buf().Current(Token, Keyword, Line);
+  if (Buf().CurrIndex() >= 0 && Buf().CurrIndex() < Buf().NumLoaded())
+    CurrTokenLinePos = Buf().LinePosAt(Buf().CurrIndex());
   TakeToken(Token, Keyword, Text, Line, false);
 }
 
@@ -112,6 +114,7 @@ void TAbstractParser::ReadNext() {
   TCodeKind Keyword;
   std::int32_t Line;
   const std::string& Text = Buf().Next(Token, Keyword, Line);
+  CurrTokenLinePos = Buf().LinePosAt(Buf().CurrIndex());
   TakeToken(Token, Keyword, Text, Line, true);
 }
 

@@ -172,6 +172,8 @@ class TAbstractParser {
 
   // The source line the statement buffer gave for the current token.
   std::int32_t CurrTokenSourceLine = 0;
+  // The byte column just after the current token on that line.
+  std::int32_t CurrTokenLinePos = 0;
 
  protected:
   // Where a parse ends without a syntax error: no routine stalled on the

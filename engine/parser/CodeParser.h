@@ -39,6 +39,7 @@
 #include "engine/core/AutoStringList.h"
 #include "engine/core/DynArr.h"
 #include "engine/core/EnumSet.h"
+#include "engine/core/GuidObject.h"
 #include "engine/core/SrcLoc.h"
 #include "engine/core/Stacks.h"
 #include "engine/parser/BaseCodeParser.h"
@@ -529,6 +530,9 @@ class TCodeParser : public TBaseCodeParser, public ICodeParser {
   // Forward-declared types waiting for their full declaration.
   IAutoList FPostponedTypes;
   bool FReported = false;
+  // What declares the GUID texts of the constant value being read: a
+  // constant, or the interface or dispinterface whose GUID it is.
+  TGuidSource FGuidSource = TGuidSource::gsConstant;
   std::unique_ptr<TRefRegistrator> FRefRegistrator;
   TSourceModule* FSrcMod;
   // Visibility of the members being declared.

@@ -16,6 +16,7 @@
 // body keeps the enclosing body's values and gives them back at its end.
 #include <string>
 
+#include "engine/core/Guid.h"
 #include "engine/core/StringUtils.h"
 #include "engine/core/Utf16.h"
 #include "engine/parser/CodeParser.h"
@@ -25,6 +26,7 @@
 #include "engine/parser/ParserRun.h"
 #include "engine/parser/RefRegistrator.h"
 #include "engine/parser/SymbolFinder.h"
+#include "engine/source/LocationTexts.h"
 #include "engine/symbols/ElementCasts.h"
 #include "engine/symbols/IdList.h"
 #include "engine/symbols/PascalType.h"
@@ -917,6 +919,8 @@ void TCodeParser::ParseRecordType(TPascalType* Typ) {
 // --- Interfaces ---------------------------------------------------------------------
 
 void TCodeParser::ParseInterfaceType(TPascalType* Typ, bool IsDispInterface) {
+  const TGuidSource Source =
+      IsDispInterface ? TGuidSource::gsDispInterface : TGuidSource::gsInterface;
   TParserContext& C = *FContext;
   C.SetMajorCodeType(TMajorCodeType::ctDeclaration);
   if (C.CurrScope() == EF::efLocal_Scope) RaiseSyntaxError(151);
@@ -972,11 +976,29 @@ void TCodeParser::ParseInterfaceType(TPascalType* Typ, bool IsDispInterface) {
           const TToken Next = C.PeekNextTokenNoFill(Text, 0);
           if (Next == TK::toAnsiString || Next == TK::toUnicodeString) {
             // The interface's GUID.
-            ParseConstValue(nullptr, nullptr, false, false, false);
+            FGuidSource = Source;
+            try {
+              ParseConstValue(nullptr, nullptr, false, false, false);
+            } catch (...) {
+              FGuidSource = TGuidSource::gsConstant;
+              throw;
+            }
+            FGuidSource = TGuidSource::gsConstant;
             if (IsGUIDString(Text)) Typ->SetHasGuid(true);
-          } else if (ParseAttribute()) {
-            // [SID_IFoo]: a constant that holds the GUID text.
-            if (IsGUIDString(ConstantValueText(C.LastFound()))) Typ->SetHasGuid(true);
+          } else {
+            const TLoc AttributeLoc = Location();
+            if (ParseAttribute()) {
+              // [SID_IFoo]: a constant that holds the GUID text; the GUID is
+              // the interface's, where the attribute names it.
+              const std::string GuidText = ConstantValueText(C.LastFound());
+              if (IsGUIDString(GuidText)) {
+                Typ->SetHasGuid(true);
+                TGuid Guid;
+                if (LocIsReportable(AttributeLoc) && RunActive() &&
+                    TryStringToGUID(GuidText, Guid))
+                  RunGuidFound(Guid, AttributeLoc, Source);
+              }
+            }
           }
           if (C.CurrToken() == TK::toRightBrack) Consume();
           break;

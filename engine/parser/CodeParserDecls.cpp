@@ -479,7 +479,7 @@ void TCodeParser::ParseConstValue(TPascalConstant* Constant, TAbsTypedElement* E
         if (LocIsReportable(Loc)) {
           if (IsGUIDString(Lit) && RunActive()) {
             TGuid Guid;
-            if (TryStringToGUID(Lit, Guid)) RunGuidFound(Guid, Loc);
+            if (TryStringToGUID(Lit, Guid)) RunGuidFound(Guid, Loc, FGuidSource);
           }
           if (InResource)
             FStructures.ResourceStringLocs->AddLocation(Lit, Loc);

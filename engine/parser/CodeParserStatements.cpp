@@ -564,6 +564,9 @@ void TCodeParser::ParseIfStatement() {
   auto* If = new TIfStructure(Location(), C.CurrStructure());
   OpenStructure(If);
   if (TBaseExpression* E = C.LastExpression()) E->SetStructure(If);
+  // Where the parts' tokens lie, for the comparison of the two parts.
+  TTokenPos ThenPartStart;
+  if (IsWord(C, K::sThen)) ThenPartStart = {CurrTokenSourceLine, CurrTokenLinePos};
 
   TToken Next;
   TCodeKind NextWord;
@@ -581,11 +584,21 @@ void TCodeParser::ParseIfStatement() {
     PushCodePathLevel();
     ClearPendingExitRaise();
     If->CreateElseBlock(Location(), C.CurrTokenLineStatus());
+    const TTokenPos ElseEnd{CurrTokenSourceLine, CurrTokenLinePos};
+    const auto ElseLength = static_cast<std::int32_t>(C.CurrTokenString().size());
     const std::string& Text = FStatementBuf->PeekNext(Next);
     if (FReported && (Next == TToken::toSemicolon || SameTextAscii(Text, "else")))
       FStructures.EmptyIf->AddLocation(Location());
     Consume();
     More = ParseBranchStatements();
+    // The current token ends the statement (";", end, else, until ...).
+    const auto EndLength = static_cast<std::int32_t>(C.CurrTokenString().size());
+    if (ThenPartStart.Defined() && ElseEnd.Col >= ElseLength && CurrTokenLinePos >= EndLength) {
+      If->ThenPartStart = ThenPartStart;
+      If->ThenPartStop = {ElseEnd.Line, ElseEnd.Col - ElseLength};
+      If->ElsePartStart = ElseEnd;
+      If->ElsePartStop = {CurrTokenSourceLine, CurrTokenLinePos - EndLength};
+    }
   }
 
   if (If->StopLoc() == UndefinedLoc) If->SetStopLoc(Location());

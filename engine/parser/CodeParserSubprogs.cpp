@@ -238,6 +238,10 @@ void TCodeParser::ParseInterfaceRoutine(TPascalIdKind Kind) {
     if (Tok == T::toSymbol) {
       const TCodeKind Word = RoutineDirectiveOf(C);
       if (Word == K::sNone) RaiseSyntaxError(187);
+      // The compiler refuses forward in an interface section; it is read
+      // like the other directives and recorded.
+      if (Word == K::sForward && FReported && FStructures.AnomalyInterfacedForward)
+        FStructures.AnomalyInterfacedForward->AddLocation(Location());
       bool EndsHeading = false;
       ParseRoutineDirective(Sub, Word, Loc, false, EndsHeading);
       if (EndsHeading) return;
@@ -1027,6 +1031,11 @@ TAbsSubprog* TCodeParser::FindOverloadImplementation(TAbsSubprog* Template) {
 
 void TCodeParser::ParseAnonymousMethod(bool IsFunction) {
   TParserContext& C = *FContext;
+  // An Exit or raise that ends the anonymous method's body ends only that
+  // body: the statements after the method in the enclosing code do not
+  // follow it when they run.
+  const TLoc OuterPendingExit = FPendingExit;
+  const TLoc OuterPendingRaise = FPendingRaise;
   C.PushMinorCodeType(TMinorCodeType::mtInAnonymous);
   C.StartSkipRecording();
   SetPendingIdsKind(TPascalKindOfType::ktProceduralType);
@@ -1115,6 +1124,8 @@ void TCodeParser::ParseAnonymousMethod(bool IsFunction) {
   }
   C.StopSkipRecording();
   C.PopMinorCodeType(TMinorCodeType::mtInAnonymous);
+  FPendingExit = OuterPendingExit;
+  FPendingRaise = OuterPendingRaise;
 }
 
 }  // namespace korvane

@@ -275,6 +275,14 @@ class TCondStructure : public TStructure {
   std::unique_ptr<TStrucBlock> FElseBlock;
 };
 
+// A place in a module's text between two tokens: an expanded line and a
+// byte column on it.
+struct TTokenPos {
+  TExpandedLine Line = -1;
+  std::int32_t Col = -1;
+  bool Defined() const { return Line >= 0 && Col >= 0; }
+};
+
 class TIfStructure : public TCondStructure {
  public:
   TIfStructure(const TLoc& Loc, TStructure* AParentStructure)
@@ -282,8 +290,17 @@ class TIfStructure : public TCondStructure {
   TStructureClass StructureClass() const override { return TStructureClass::scIfStructure; }
   bool ObjSetInEveryBranch(const TAbsBaseElement* Obj) const override;
   bool CoversAllValues() const override { return HasElseBlock(); }
-  // The then part and the else part hold the same lines (STWA12).
+  // The then part and the else part hold the same tokens (STWA12): an
+  // enclosing begin / end and a trailing ";" do not count, nor does the
+  // letter case of anything but string literals. False when the parser did
+  // not record where the parts lie.
   bool STWA12_EqualIfThenElse() const;
+
+  // Where the then part's tokens begin (just after then) and stop (where
+  // else begins), and where the else part's tokens begin (just after else)
+  // and stop (where the token that ends the statement begins). Recorded by
+  // the parser; undefined without else part.
+  TTokenPos ThenPartStart, ThenPartStop, ElsePartStart, ElsePartStop;
 };
 
 // A loop: its main block reaches to the end of the whole statement.
@@ -318,8 +335,9 @@ class TForStructure : public TLoopStructure {
   // variable to Objs (when given) and the start to Locs.
   bool STWA7_LoopVariablePossibleBadCondition(const ILocList& Locs, const IQuorList& Objs) const;
   // The local loop variable is read after the loop along some code path
-  // before it is set again (WARN40 also counts passing it as an argument
-  // of unknown kind).
+  // before it is set again (WARN40), or only passed there as an argument
+  // to a parameter the run could not resolve, which may read it (WARN41).
+  // The two never hold for the same loop.
   bool WARN40_WARN41_LoopVariableRead(TCodeHandler* CH, TCodePathsHandler* CodePathsHandler,
                                       bool IsWARN40) const;
   // The local loop variable is not used inside the loop (WARN42).

@@ -623,6 +623,31 @@ bool IsPossibleCse(const TExpression& Expr) {
     return false;
   if ((R[0] == ET::etMinus || R[0] == ET::etPlus) && R[1] == ET::etSymbol) return false;
   if (R[0] == ET::etAddressOf || R[0] == ET::etComma) return false;
+  // The arguments of a call ("a, b") are no one value that could be kept.
+  std::int32_t Depth = 0;
+  for (ET X : R) {
+    switch (X) {
+      case ET::etLeftParen:
+      case ET::etLeftBracket:
+      case ET::etLeftSubParen:
+      case ET::etKnownFuncLParen:
+      case ET::etUnkLeftParen:
+        ++Depth;
+        break;
+      case ET::etRightParen:
+      case ET::etRightBracket:
+      case ET::etRightSubParen:
+      case ET::etKnownFuncRParen:
+      case ET::etUnkRightParen:
+        --Depth;
+        break;
+      case ET::etComma:
+        if (Depth <= 0) return false;
+        break;
+      default:
+        break;
+    }
+  }
   const TAbsElement* First = Expr.RawObjects().empty() ? nullptr : Expr.RawObjects().front();
   if (First != nullptr) {
     if (First == PredefinedAssigned || First == PredefinedOrd) return false;

@@ -23,9 +23,9 @@ void RunCountStatement() {
   if (AnalysisGlobals) ++AnalysisGlobals->NumStatements;
 }
 
-void RunGuidFound(const TGuid& Guid, TLoc Loc) {
+void RunGuidFound(const TGuid& Guid, TLoc Loc, TGuidSource Source) {
   if (AnalysisGlobals)
-    AnalysisGlobals->GuidObjs.push_back(std::make_unique<TGuidObject>(Guid, Loc));
+    AnalysisGlobals->GuidObjs.push_back(std::make_unique<TGuidObject>(Guid, Loc, Source));
 }
 
 }  // namespace korvane

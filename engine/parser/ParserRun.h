@@ -10,6 +10,7 @@
 
 #include "engine/core/AutoStringList.h"
 #include "engine/core/Guid.h"
+#include "engine/core/GuidObject.h"
 #include "engine/core/SrcLoc.h"
 #include "engine/source/SourceRun.h"
 
@@ -30,8 +31,8 @@ IAutoStringList RunNewUnitAliases();
 std::uint64_t RunNumStatements();
 void RunCountStatement();
 
-// Keeps an interface GUID met in the sources, with the location of the
-// literal that holds it, in the run's list; nothing between runs.
-void RunGuidFound(const TGuid& Guid, TLoc Loc);
+// Keeps a GUID met in the sources, with the location of the text that
+// holds it and what declares it, in the run's list; nothing between runs.
+void RunGuidFound(const TGuid& Guid, TLoc Loc, TGuidSource Source = TGuidSource::gsConstant);
 
 }  // namespace korvane

@@ -330,6 +330,7 @@ TEST_F(ProjectAnalyzerRunTest, ExcludedFoldersOfTheOptionsAreNeitherReportedNorP
                                   "  Theirs in 'vendor\\Theirs.pas',\n"
                                   "  RtlUnit in 'd\\Studio\\source\\rtl\\RtlUnit.pas';\n"
                                   "begin\n"
+                                  "  WriteLn;\n"
                                   "end.\n");
   const std::string Reg = P.Write("ide.reg",
                                   "Windows Registry Editor Version 5.00\r\n\r\n"

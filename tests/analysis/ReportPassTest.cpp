@@ -96,6 +96,38 @@ std::vector<std::string> AlertLines(const std::string& File, const std::vector<T
   return R;
 }
 
+// A location finding of the code-structures walk: the check, its title
+// and help number as sent, the text that marks its line (the Nth line with
+// it, or the line Below lines under that one).
+struct TLocFinding {
+  std::string_view Id;
+  std::string_view Title;
+  std::string_view LineText;
+  int Help;
+  int Below = 0;
+  int Nth = 1;
+};
+
+std::string LocationLine(const std::string& File, const TLocFinding& F) {
+  return "@1;;" + File + ";" + std::string(F.Id) + ";" + std::string(F.Title) + ";" +
+         std::to_string(LineOf(File, F.LineText, F.Nth) + F.Below) + ";" + std::to_string(F.Help);
+}
+
+// The element findings Fs, then the location findings Ls (the code
+// structures are walked after the identifier lists).
+std::vector<std::string> AlertLines(const std::string& File, const std::vector<TFinding>& Fs,
+                                    const std::vector<TLocFinding>& Ls) {
+  std::vector<std::string> R = AlertLines(File, Fs);
+  for (const TLocFinding& F : Ls) R.push_back(LocationLine(File, F));
+  return R;
+}
+
+// The empty body of the routine whose heading is Heading (its begin is
+// on the next line).
+constexpr TLocFinding EmptyBody(std::string_view Heading, int Nth = 1) {
+  return {"WARN27", "Empty begin/end-blocks", Heading, 1770, 1, Nth};
+}
+
 std::vector<std::string> Findings(const TRunLines& L) { return L.WithPrefix("@"); }
 
 // The runs here are about the alerts and the walks, so the reduction
@@ -134,6 +166,11 @@ const std::vector<TFinding> kVariableAlertFindings = {
     {"Early : Integer", "Early: Integer", "WARN7"},
     {"Early : Integer", "Early: Integer", "WARN8"},
 };
+// The location findings of the fixture: the counter of LoopCounter is not
+// used in its loop.
+const std::vector<TLocFinding> kVariableAlertLocations = {
+    {"WARN42", "I For-loop variables not used in loop", "for I := 1 to 3 do", 1920},
+};
 
 class ReportPassTest : public ::testing::Test {
  protected:
@@ -148,8 +185,9 @@ TEST_F(ReportPassTest, VariableAlertsFireWhereTheyShouldAndNowhereElse) {
   // routine that reads it, a global, and a placeholder named Dummy....
   const std::string File = ReportFixture("VariableAlerts.pas");
   AnalyzeInProcess(File, L, AlertRunArgs());
-  EXPECT_EQ(Findings(L), AlertLines(File, kVariableAlertFindings));
-  EXPECT_EQ(L.Last(), "#" + std::to_string(kVariableAlertFindings.size()));
+  EXPECT_EQ(Findings(L), AlertLines(File, kVariableAlertFindings, kVariableAlertLocations));
+  EXPECT_EQ(L.Last(), "#" + std::to_string(kVariableAlertFindings.size() +
+                                           kVariableAlertLocations.size()));
 }
 
 TEST_F(ReportPassTest, QuickAnalysisSkipsTheUnknownArgumentRule) {
@@ -162,7 +200,7 @@ TEST_F(ReportPassTest, QuickAnalysisSkipsTheUnknownArgumentRule) {
   std::vector<TFinding> Expected;
   for (const TFinding& F : kVariableAlertFindings)
     if (!(F.Element == "Early : Integer" && F.Id == "WARN7")) Expected.push_back(F);
-  EXPECT_EQ(Findings(L), AlertLines(File, Expected));
+  EXPECT_EQ(Findings(L), AlertLines(File, Expected, kVariableAlertLocations));
 }
 
 TEST_F(ReportPassTest, OnlySelectedChecksOfEnabledFamiliesAreReported) {
@@ -193,12 +231,15 @@ TEST_F(ReportPassTest, OnlySelectedChecksOfEnabledFamiliesAreReported) {
     TRunLines Lines;
     AnalyzeInProcess(File, Lines, Args);
     std::vector<TFinding> Expected;
-    if (!C.NoneLeft)
+    std::vector<TLocFinding> ExpectedAt;
+    if (!C.NoneLeft) {
       for (const TFinding& F : kVariableAlertFindings)
         if (std::find(C.Dropped.begin(), C.Dropped.end(), F.Id) == C.Dropped.end())
           Expected.push_back(F);
-    EXPECT_EQ(Findings(Lines), AlertLines(File, Expected)) << C.Name;
-    EXPECT_EQ(Lines.Last(), "#" + std::to_string(Expected.size())) << C.Name;
+      ExpectedAt = kVariableAlertLocations;
+    }
+    EXPECT_EQ(Findings(Lines), AlertLines(File, Expected, ExpectedAt)) << C.Name;
+    EXPECT_EQ(Lines.Last(), "#" + std::to_string(Expected.size() + ExpectedAt.size())) << C.Name;
   }
 }
 
@@ -218,6 +259,7 @@ TEST_F(ReportPassTest, IdentifierListsAreWalkedInTheirFixedOrder) {
   // interfaced routine nobody calls, an unused method or property, the
   // ancestor's member that a descendant repeats, an object handed to
   // FreeAndNil (neither as WARN56 nor for the nil it hands back, WARN46).
+  // Last, after the identifier lists, Helper's empty body.
   const std::string File = ReportFixture("members/Members.pas");
   AnalyzeInProcess(File, L, AlertRunArgs());
   EXPECT_EQ(Findings(L), AlertLines(File, {
@@ -231,7 +273,8 @@ TEST_F(ReportPassTest, IdentifierListsAreWalkedInTheirFixedOrder) {
                                               {"Count : Integer", "Count: Integer", "WARN2", 2},
                                               {"Count : Integer", "Count: Integer", "WARN55", 2},
                                               {"Total : Integer", "property Total", "WARN2"},
-                                          }));
+                                          },
+                                          {EmptyBody("procedure Helper;", 2)}));
 }
 
 TEST_F(ReportPassTest, InterfacedChecksNeedAFullProjectRun) {
@@ -241,10 +284,12 @@ TEST_F(ReportPassTest, InterfacedChecksNeedAFullProjectRun) {
   AnalyzeInProcess(File, L, Args);
   // No WARN1 or WARN2; and with only the main file parsed, FreeAndNil is
   // unknown, so N is passed to an unknown parameter.
-  EXPECT_EQ(Findings(L), AlertLines(File, {
-                                              {"N : Integer", "N: Integer", "WARN6"},
-                                              {"Count : Integer", "Count: Integer", "WARN55", 2},
-                                          }));
+  EXPECT_EQ(Findings(L), AlertLines(File,
+                                    {
+                                        {"N : Integer", "N: Integer", "WARN6"},
+                                        {"Count : Integer", "Count: Integer", "WARN55", 2},
+                                    },
+                                    {EmptyBody("procedure Helper;", 2)}));
 }
 
 TEST_F(ReportPassTest, ModuleRunReportsOnlyTheReportedFile) {
@@ -259,11 +304,19 @@ TEST_F(ReportPassTest, ModuleRunReportsOnlyTheReportedFile) {
   const std::vector<std::string> PricesLines =
       AlertLines(Prices, {{"Factor : Integer", "Factor: Integer", "WARN3"},
                           {"Factor : Integer", "Factor: Integer", "WARN7"}});
+  // The empty methods of both units, in the order their units were parsed.
+  const std::string CartEmpty = LocationLine(Cart, EmptyBody("procedure TCart.Clear;"));
+  const std::string PricesEmpty =
+      LocationLine(Prices, EmptyBody("procedure TPriceList.Reset;"));
 
   AnalyzeInProcess(Project, L, AlertRunArgs());
   std::vector<std::string> Whole = PricesLines;
   Whole.insert(Whole.end(), CartLines.begin(), CartLines.end());
+  Whole.push_back(PricesEmpty);
+  Whole.push_back(CartEmpty);
   EXPECT_EQ(Findings(L), Whole);
+  std::vector<std::string> CartOnly = CartLines;
+  CartOnly.push_back(CartEmpty);
 
   for (const std::string& Only : {Cart, AsciiUpperCase(Cart)}) {
     TRunArgs Args = AlertRunArgs();
@@ -272,8 +325,8 @@ TEST_F(ReportPassTest, ModuleRunReportsOnlyTheReportedFile) {
     AnalyzeInProcess(Project, Lines, Args);
     // The file is compared without regard to case; the lines show the
     // module's path as found.
-    EXPECT_EQ(Findings(Lines), CartLines) << Only;
-    EXPECT_EQ(Lines.Last(), "#4") << Only;
+    EXPECT_EQ(Findings(Lines), CartOnly) << Only;
+    EXPECT_EQ(Lines.Last(), "#5") << Only;
   }
 }
 
@@ -348,12 +401,16 @@ TEST_F(ReportPassPredicateTest, FindingsOnOtherElementsStayInsideTheReportedModu
 TEST_F(ReportPassTest, DuplicateStatementsOfOneBlockAreReportedInFileOrder) {
   // Zulu is parsed before the program that uses it, yet the program's
   // lines come first; the repeated statements of the two branches of an
-  // if lie in different blocks and are not reported.
+  // if lie in different blocks and are not reported (the equal branches
+  // are, before the duplicate lines).
   const std::string Program = ReportFixture("duplicates/Alpha.dpr");
   const std::string Unit = ReportFixture("duplicates/Zulu.pas");
+  const std::string EqualBranches = LocationLine(
+      Unit, {"STWA12", "Equal if-then and if-else statements", "if B then", 2702});
   AnalyzeInProcess(Program, L, AlertRunArgs());
   EXPECT_EQ(Findings(L),
             (std::vector<std::string>{
+                EqualBranches,
                 "@1;;" + Program + ";WARN47;Duplicate lines;" +
                     std::to_string(LineOf(Program, "WriteLn('a')", 2)) + ";1970",
                 "@1;;" + Unit + ";WARN47;Duplicate lines;" +
@@ -363,7 +420,7 @@ TEST_F(ReportPassTest, DuplicateStatementsOfOneBlockAreReportedInFileOrder) {
   Args.Options.WarnReportSections &= ~(1ll << 46);
   TRunLines Unselected;
   AnalyzeInProcess(Program, Unselected, Args);
-  EXPECT_TRUE(Findings(Unselected).empty());
+  EXPECT_EQ(Findings(Unselected), std::vector<std::string>{EqualBranches});
 }
 
 TEST_F(ReportPassTest, ModuleRunSkipsLocationFindingsInOtherUnits) {

@@ -66,8 +66,11 @@ TEST_F(StructureChecks, LoopVariables) {
   EXPECT_EQ(ReadAfter->LocForInit(), ReadAfter->StartLoc());
 
   TCodePathsHandler Paths(&Structures);
-  EXPECT_TRUE(ReadAfter->WARN40_WARN41_LoopVariableRead(nullptr, &Paths, false));
+  // A plain read after the loop is WARN40's, not WARN41's.
+  EXPECT_TRUE(ReadAfter->WARN40_WARN41_LoopVariableRead(nullptr, &Paths, true));
+  EXPECT_FALSE(ReadAfter->WARN40_WARN41_LoopVariableRead(nullptr, &Paths, false));
   // A write after the loop decides before the later read.
+  EXPECT_FALSE(SetAfter->WARN40_WARN41_LoopVariableRead(nullptr, &Paths, true));
   EXPECT_FALSE(SetAfter->WARN40_WARN41_LoopVariableRead(nullptr, &Paths, false));
   EXPECT_FALSE(Unused->WARN40_WARN41_LoopVariableRead(nullptr, &Paths, true));
 

@@ -31,8 +31,9 @@ std::string Quote(const std::string& S) {
 class LvxProgramTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    // A program without findings (an empty main block would be one).
     FProject = FDir / "Hello.dpr";
-    WriteBytes(FProject, "program Hello;\nbegin\nend.\n");
+    WriteBytes(FProject, "program Hello;\nbegin WriteLn;\nend.\n");
   }
 
   TResult Lvx(const std::string& Args, const std::string& Program = LVX_HOST_PROGRAM) {
@@ -169,13 +170,18 @@ TEST_F(LvxProgramTest, BundledSampleGivesItsFindings) {
       Form + "(20): CONV30 " + StrictPrivate + " [FStock : TStock]",
       Pricing + "(13): REDU1 " + Unused + " [Rounded : Boolean]",
       Stock + "(23): REDU1 " + Unused + " [ReorderLevel : Integer]",
+      // The code structures: the empty event handler and the swallowed
+      // exception, the repeated statement, the comparison with True.
+      Form + "(64): WARN27 Empty begin/end-blocks",
+      Pricing + "(43): WARN34 Empty except-block",
       Stock + "(64): WARN47 Duplicate lines",
+      Pricing + "(26): REDU15 Unneeded boolean comparisons",
   };
   std::string ExpectedOut;
   for (const std::string& Line : Expected) ExpectedOut += Line + "\n";
   EXPECT_EQ(r.Out, ExpectedOut);
   EXPECT_NE(r.Err.find("Parsing form file:  MainForm.dfm\n"), std::string::npos) << r.Err;
-  EXPECT_NE(r.Err.find("Analysis completed\nFound 17 issues\n"), std::string::npos) << r.Err;
+  EXPECT_NE(r.Err.find("Analysis completed\nFound 20 issues\n"), std::string::npos) << r.Err;
 }
 
 TEST_F(LvxProgramTest, EngineIsLoadedFromTheProgramsOwnFolder) {

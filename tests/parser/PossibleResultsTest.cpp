@@ -260,6 +260,11 @@ TEST_F(CommonSubExpressions, NeverCandidates) {
       {{{"SizeOf", SizeOf}, {"("}, {"a"}, {")"}}, TExprType::exAssignment, false},
       {{{"Integer", Type("Integer", KT::ktInt32)}, {"("}, {"a"}, {")"}},
        TExprType::exAssignment, false},
+      // The arguments of a call are no one value; a call with them is.
+      {Words("a , b"), TExprType::exAssignment, false},
+      {Words("2009 , 10 , 18"), TExprType::exAssignment, false},
+      {{{"F", Func("F")}, {"("}, {"a"}, {","}, {"b"}, {")"}}, TExprType::exAssignment, true},
+      {Words("x in [ a , b ]"), TExprType::exAssignment, true},
   };
   for (const Case& C : Cases) {
     TExpression* E = Tree(C.Texts, C.Typ);
