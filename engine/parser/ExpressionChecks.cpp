@@ -448,7 +448,9 @@ void DoAnalyzeExpression(TExpression& Expr, std::uint32_t MyIndex, const TCommen
     CheckWARN59(Expr, *Comments);
   if (Runs(TExprReport::rsWARN60, TBrvReport::prWarnings, 60))
     CheckWARN60(Expr, *Comments, CodeHandler, CodePathsHandler);
-  if (Expr.Typ() == TExprType::exParam && Runs(TExprReport::rsREDU21, TBrvReport::prReduction, 21))
+  if (Expr.Typ() == TExprType::exParam &&
+      Runs(TExprReport::rsREDU21, TBrvReport::prReduction, 21) &&
+      !Manager->DeferDefaultParamCheck(Expr, static_cast<std::int32_t>(MyIndex)))
     CheckREDU21(Expr, *Comments);
   if (Expr.Typ() == TExprType::exIfCondition && Expr.Structure() != nullptr &&
       Runs(TExprReport::rsREDU22, TBrvReport::prReduction, 22))

@@ -297,7 +297,8 @@ void TExprManager::ProcessRange(std::int32_t Range, TCodeHandler* CodeHandler,
     if (!E->IsFinished() && E->IsReportableLoc()) {
       try {
         if (E->HasResult()) {
-          if (E->Typ() == TExprType::exParam) CheckREDU21(*E, Bag);
+          if (E->Typ() == TExprType::exParam && !DeferDefaultParamCheck(*E, X))
+            CheckREDU21(*E, Bag);
           if (E->IsExpression())
             CheckWARN60(*E->AsExpression(), Bag, CodeHandler, CodePaths.get());
           else
@@ -341,21 +342,55 @@ void TExprManager::ProcessAll(TCodeHandler* CodeHandler) {
     }
   };
 
+  {
+    std::lock_guard<std::mutex> Lock(FDeferredLock);
+    FDeferring = true;
+    FDeferredDefaultParamChecks.clear();
+  }
+  const auto EndDeferring = [&] {
+    std::lock_guard<std::mutex> Lock(FDeferredLock);
+    FDeferring = false;
+  };
   try {
     ParallelFor(0, Ranges - 1, FWorkers, [&](std::int32_t Range, TParallelLoopState& State) {
       ProcessRange(Range, CodeHandler, RangeBags[static_cast<std::size_t>(Range)], Done, N,
                    Step, State);
     });
   } catch (...) {
+    EndDeferring();
     Merge();
     throw;
   }
+  EndDeferring();
   Merge();
+
+  // Every default value is final now: the put-off checks, by raw index.
+  // The checks of one raw index come from one worker, in its order.
+  std::stable_sort(FDeferredDefaultParamChecks.begin(), FDeferredDefaultParamChecks.end(),
+                   [](const TDeferredCheck& A, const TDeferredCheck& B) {
+                     return A.Index < B.Index;
+                   });
+  for (const TDeferredCheck& D : FDeferredDefaultParamChecks) {
+    if (ExprStopFlag()) break;
+    try {
+      CheckREDU21(*D.Expr, FCommentsBag);
+    } catch (...) {
+      // A failing check only skips this expression.
+    }
+  }
+  FDeferredDefaultParamChecks.clear();
 
   if (FSelectedReports.Contains(TExprReport::rsREDU20) && !ExprStopFlag()) {
     UpdateProgress("Analyzing expressions");
     SearchCommonSubExpressions(*this);
   }
+}
+
+bool TExprManager::DeferDefaultParamCheck(const TBaseExpression& Expr, std::int32_t Index) {
+  std::lock_guard<std::mutex> Lock(FDeferredLock);
+  if (!FDeferring) return false;
+  FDeferredDefaultParamChecks.push_back({Index, &Expr});
+  return true;
 }
 
 // --- TExprThread ---------------------------------------------------------------------------

@@ -234,6 +234,13 @@ class TExprManager {
   // of GetExpressionForStructure. Marks the raw list complete: the ranges
   // and the index describe it as it stands.
   void BuildModuleIndex();
+
+  // While the per-module pass runs, the default-parameter check of the
+  // argument Expr (of the expression at raw index Index) waits until every
+  // range has ended, since the default it compares with may belong to
+  // another range, evaluated by another worker: true when it was put off;
+  // false outside the pass, where the caller checks at once.
+  bool DeferDefaultParamCheck(const TBaseExpression& Expr, std::int32_t Index);
   const std::vector<std::int32_t>& StartIndexByAllModules() const { return FStartIndexByAllModules; }
   const std::vector<std::int32_t>& StopIndexByAllModules() const { return FStopIndexByAllModules; }
   const std::vector<std::int32_t>& StartIndexByModule() const { return FStartIndexByModule; }
@@ -270,6 +277,14 @@ class TExprManager {
   std::vector<TStructureEntry> FByStructure;
   std::int32_t FWorkers;
   std::mutex FProgressLock;
+  // The default-parameter checks put off during the per-module pass.
+  std::mutex FDeferredLock;
+  bool FDeferring = false;
+  struct TDeferredCheck {
+    std::int32_t Index;
+    const TBaseExpression* Expr;
+  };
+  std::vector<TDeferredCheck> FDeferredDefaultParamChecks;
 };
 
 using IExprManager = std::shared_ptr<TExprManager>;
