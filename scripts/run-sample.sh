@@ -9,8 +9,7 @@ dir="$root/build/normal"
 cmake -S "$root" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build "$dir" -j "$(nproc 2>/dev/null || echo 4)"
 echo "Note: the engine parses the whole project (its units and the form file)" \
-     "but has only part of its checks so far, so some of the findings the" \
-     "sample's comments point to are not reported yet; units of the Delphi" \
-     "library (Forms, SysUtils, ...) are skipped unless a Delphi installation" \
-     "is set up (see README.md)." >&2
+     "but has only part of its checks so far (see README.md); units of the" \
+     "Delphi library (Forms, SysUtils, ...) are skipped unless a Delphi" \
+     "installation is set up." >&2
 exec "$dir/lvx" "$root/samples/Inventory/Inventory.dpr" "$@"
