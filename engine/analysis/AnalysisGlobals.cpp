@@ -1,5 +1,6 @@
 #include "engine/analysis/AnalysisGlobals.h"
 
+#include "engine/analysis/CloneCode.h"
 #include "engine/parser/ExpressionManager.h"
 
 #include "engine/source/NamespaceHandler.h"
@@ -18,6 +19,7 @@ TAnalysisGlobals::TAnalysisGlobals()
       IncludeFileCache(std::make_unique<TIncludeFileCache>()),
       NamespaceHandler(std::make_unique<TNamespaceHandler>()),
       SrcModules(std::make_unique<TSourceModuleList>()),
+      CloneCodeManager(std::make_unique<TCloneCodeManager>()),
       UpdateCaptionProc([](std::string_view, std::string_view) {}),
       UpdateCounterProc([](std::int32_t, std::int32_t) {}) {
   FAllIds.Initialize();
@@ -34,6 +36,7 @@ TAnalysisGlobals::~TAnalysisGlobals() {
   // The GUID objects from the last to the first.
   while (!GuidObjs.empty()) GuidObjs.pop_back();
   DuplicateLines.clear();
+  CloneCodeManager.reset();
   FAllIds.Finalize();
   ExprManager.reset();
   // The case-sensitive table goes before the case-insensitive one.

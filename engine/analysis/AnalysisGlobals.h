@@ -16,10 +16,8 @@
 // Besides the settings it owns the run's identifier lists (AllIds), the
 // interface GUIDs found in the sources, the duplicate-statement list, the
 // expression manager, the namespace handler, the source modules and the
-// cache of reference-list sets that usage analysis fills.
-//
-// The run's clone-code collection belongs here too once it exists; it is
-// not part of the engine yet.
+// cache of reference-list sets that usage analysis fills, and the run's
+// clone-code collection.
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -44,6 +42,7 @@ class TNamespaceHandler;
 class TExprManager;
 using IExprManager = std::shared_ptr<TExprManager>;
 class TRefListCache;
+class TCloneCodeManager;
 
 // A statement identical to the statement before it (Loc), and that earlier
 // statement (PrevLoc).
@@ -70,16 +69,17 @@ class TAnalysisGlobals {
  public:
   // Creates, in this order, the two exclusion lists, the alias lists, the
   // two search-result lists, the parsed-order list, the include-file cache,
-  // the namespace handler, the module list, the twenty identifier lists,
-  // the two string tables (case-insensitive first) and the expression
-  // manager; every other field starts zero, false, empty or nil.
+  // the namespace handler, the module list, the clone-code collection, the
+  // twenty identifier lists, the two string tables (case-insensitive first)
+  // and the expression manager; every other field starts zero, false, empty
+  // or nil.
   TAnalysisGlobals();
   // Frees the modules of the module list (from the last index down to 0)
   // while everything they may refer to still exists, then the list, the
-  // GUID objects (last first), the duplicate-statement list, the identifier
-  // lists (last list first; nothing when the code handler has released
-  // them already), the expression manager and the string tables
-  // (case-sensitive first).
+  // GUID objects (last first), the duplicate-statement list, the clone-code
+  // collection, the identifier lists (last list first; nothing when the
+  // code handler has released them already), the expression manager and
+  // the string tables (case-sensitive first).
   ~TAnalysisGlobals();
   TAnalysisGlobals(const TAnalysisGlobals&) = delete;
   TAnalysisGlobals& operator=(const TAnalysisGlobals&) = delete;
@@ -138,6 +138,10 @@ class TAnalysisGlobals {
 
   // The run's only expression manager, created with the globals.
   IExprManager ExprManager;
+
+  // The clone codes of the statement tokens of the run's reported
+  // subprograms; created and freed with the globals.
+  std::unique_ptr<TCloneCodeManager> CloneCodeManager;
 
   // The run's cache of usage analyses inside subprograms (made on first
   // use by the usage analysis, shared by the run's threads).

@@ -3,6 +3,7 @@
 #include <mutex>
 #include <utility>
 
+#include "engine/analysis/CloneCode.h"
 #include "engine/analysis/LineWriter.h"
 #include "engine/analysis/PredefinedIdentifiers.h"
 #include "engine/analysis/EngineChecks.h"
@@ -399,6 +400,8 @@ void TCodeHandler::Parse() {
                                    FMainPath, FolderOf(FMainPath), &FStructures,
                                    FAllSourceObjects.get());
     root->Examine();
+    // Every token is collected: the clone-code entries are final.
+    G.CloneCodeManager->EndCollection();
 
     const std::int64_t lines = static_cast<std::int64_t>(ParsedLineTotal.load()) + 1;
     const std::string ratio = EndTimeMeasurer(measurer, static_cast<double>(lines));

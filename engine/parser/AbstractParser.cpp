@@ -96,7 +96,7 @@ void TAbstractParser::TakeToken(TToken Token, TCodeKind Keyword, const std::stri
 
   if (IsNext && FContext->MajorCodeType() == TMajorCodeType::ctCode && FContext->Reported() &&
       FContext->CurrSubProg() != nullptr)
-    CollectCloneToken(Keyword, Token);
+    CloneAddToken(FModIndex, FContext->CurrLine(), FContext->CurrSubProg(), Token, Keyword);
 }
 
 void TAbstractParser::ReadCurrent() {

@@ -184,10 +184,6 @@ class TAbstractParser {
     assert(FStallCount == 0 && "a parse routine did not move on");
   }
 
-  // Hands a token of statement code to the clone-code collector. Nothing
-  // here; a parser that collects clone tokens overrides it.
-  virtual void CollectCloneToken(TCodeKind /*Keyword*/, TToken /*Token*/) {}
-
   std::unique_ptr<TParserContext> FContext;
   // Set by the derived parser (the code parser creates its own; the form
   // parser receives the unit's).

@@ -18,6 +18,7 @@
 #include "engine/parser/CodeParser.h"
 #include "engine/parser/ObjectHandler.h"
 #include "engine/parser/ParserContext.h"
+#include "engine/parser/ParserRun.h"
 #include "engine/parser/ParserStacks.h"
 #include "engine/parser/RefRegistrator.h"
 #include "engine/parser/SymbolFinder.h"
@@ -727,8 +728,8 @@ void TCodeParser::ParseSubprogramBody(TAbsSubprog* Sub, TLoc Loc) {
   (*FNumCP)[0] = 1;
   StartSubprogramCode(Sub, Loc, true);
 
-  // The clone-code collection would be told here that a new routine
-  // starts (SetNewSub); it does not exist yet.
+  // The clone-code collection: a new routine starts.
+  CloneNewSub();
   C.SetMajorCodeType(TMajorCodeType::ctCode);
   const bool IsMethod =
       Sub != nullptr && (Sub->IsMethod() || Sub->ClassScope() != EF::efNone);

@@ -360,6 +360,7 @@ void TParserContext::NewStatement(TMajorCodeType AMajorCodeType) {
                        NextTok != TToken::toSemicolon &&
                        !(NextTok == TToken::toAssignment && CurrIsIdent);
     if (AfterBranch || Plain) RunCountStatement();
+    CloneNewStatement();
   }
 
   FLastAssigned = nullptr;

@@ -13,6 +13,7 @@
 #include "engine/parser/ExpressionManager.h"
 #include "engine/parser/ExpressionRecorder.h"
 #include "engine/parser/ParserContext.h"
+#include "engine/parser/ParserRun.h"
 #include "engine/parser/ParserStacks.h"
 #include "engine/symbols/Element.h"
 #include "engine/symbols/ElementCasts.h"
@@ -68,6 +69,11 @@ void TParserContext::AfterIdentifierResolved(TAbsBaseElement* Obj) {
   // The type the name was reached through (as in TList.Create), taken
   // before the token rules below clear the steering stack at ";" or ":=".
   TPascalType* const SteerAtResolution = CurrSteerType();
+  // The identity of the identifier's element in the clone-code collection,
+  // for code whose tokens it collects.
+  if (Obj != nullptr && FMajorCodeType == TMajorCodeType::ctCode && FReported &&
+      CurrSubProg() != nullptr)
+    CloneLastObject(Obj);
   // Allocations and the reference of a routine that ends a statement.
   if (FReported && Obj != nullptr) {
     if (IsSpecialRoutine(Obj)) {

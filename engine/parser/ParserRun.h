@@ -1,9 +1,10 @@
 #pragma once
 // The parser layer's door to the state of the current run (the predefined
 // declarations read it too): the run's expression manager, the unit
-// aliases, the statement count and the interface GUIDs found. It is the
-// only file of the layer that reaches the run's state; what the layers
-// below read of it comes through their doors, included here.
+// aliases, the statement count, the interface GUIDs found and the
+// clone-code collection. It is the only file of the layer that reaches the
+// run's state; what the layers below read of it comes through their doors,
+// included here.
 // Between runs each accessor gives the answer named beside it.
 #include <cstdint>
 #include <memory>
@@ -12,12 +13,16 @@
 #include "engine/core/Guid.h"
 #include "engine/core/GuidObject.h"
 #include "engine/core/SrcLoc.h"
+#include "engine/source/ReservedWords.h"
 #include "engine/source/SourceRun.h"
+#include "engine/source/Tokenizer.h"
 
 namespace korvane {
 
 class TExprManager;
 using IExprManager = std::shared_ptr<TExprManager>;
+class TAbsBaseElement;
+class TAbsSubprog;
 
 // The run's only expression manager; nil between runs.
 const IExprManager& RunExprManager();
@@ -34,5 +39,15 @@ void RunCountStatement();
 // Keeps a GUID met in the sources, with the location of the text that
 // holds it and what declares it, in the run's list; nothing between runs.
 void RunGuidFound(const TGuid& Guid, TLoc Loc, TGuidSource Source = TGuidSource::gsConstant);
+
+// The run's clone-code collection (nothing between runs): a token of the
+// statement code of a reported module read inside Sub at Line of module
+// ModIndex; a statement begins; a subprogram body begins; the element the
+// last identifier of collected statement code resolved to.
+void CloneAddToken(TModIndex ModIndex, TExpandedLine Line, const TAbsSubprog* Sub, TToken Token,
+                   TCodeKind Keyword);
+void CloneNewStatement();
+void CloneNewSub();
+void CloneLastObject(const TAbsBaseElement* Obj);
 
 }  // namespace korvane

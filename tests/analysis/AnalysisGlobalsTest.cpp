@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/analysis/AnalysisGlobals.h"
+#include "engine/analysis/CloneCode.h"
 #include "engine/core/GuidObject.h"
 #include "engine/parser/ExpressionManager.h"
 #include "engine/source/NamespaceHandler.h"
@@ -46,6 +47,9 @@ TEST(AnalysisGlobalsTest, FreshInstanceHasEmptyListsAndDefaults) {
   EXPECT_NE(G.NamespaceHandler, nullptr);
   ASSERT_NE(G.SrcModules, nullptr);
   EXPECT_EQ(G.SrcModules->Count(), 0);
+  ASSERT_NE(G.CloneCodeManager, nullptr);
+  EXPECT_EQ(G.CloneCodeManager->NumTokens(), 0u);
+  EXPECT_TRUE(G.CloneCodeManager->Modules().empty());
   // The callbacks may be called without a test.
   G.UpdateCaptionProc("Parsing unit interface: ", "");
   G.UpdateCounterProc(0, 0);
