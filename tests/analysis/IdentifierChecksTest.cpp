@@ -21,19 +21,19 @@ namespace korvane::testing {
 namespace {
 
 std::string IdentFixture(std::string_view Folder, std::string_view Main) {
-  return std::string(KORVANE_FIXTURES_DIR) + "/analysis/identchecks/" + std::string(Folder) + "/" +
-         std::string(Main);
+  return std::string(KORVANE_FIXTURES_DIR) + "/analysis/identchecks/" +
+         std::string(Folder) + "/" + std::string(Main);
 }
 
 class IdentifierChecksTest : public ::testing::Test {
- protected:
+protected:
   void TearDown() override { EXPECT_EQ(AnalysisGlobals, nullptr); }
 };
 
 TEST_F(IdentifierChecksTest, EachFixtureGivesTheFindingsMarkedOnItsLines) {
   struct TCase {
-    const char* Folder;
-    const char* Main;
+    const char *Folder;
+    const char *Main;
     std::vector<std::string> Checks;
   };
   const TCase Cases[] = {
@@ -55,8 +55,9 @@ TEST_F(IdentifierChecksTest, EachFixtureGivesTheFindingsMarkedOnItsLines) {
       {"strict", "Strict.dpr", {"CONV30", "CONV31"}},
       {"strict_quiet", "Strict.dpr", {"CONV30", "CONV31"}},
   };
-  for (const TCase& C : Cases)
-    EXPECT_TRUE(ExpectMarkedFindings(IdentFixture(C.Folder, C.Main), C.Checks)) << C.Folder;
+  for (const TCase &C : Cases)
+    EXPECT_TRUE(ExpectMarkedFindings(IdentFixture(C.Folder, C.Main), C.Checks))
+        << C.Folder;
 }
 
 TEST_F(IdentifierChecksTest, EachFamilySwitchRemovesOnlyItsOwnFindings) {
@@ -65,16 +66,17 @@ TEST_F(IdentifierChecksTest, EachFamilySwitchRemovesOnlyItsOwnFindings) {
   AnalyzeInProcess(Main, All);
   struct TCase {
     std::uint8_t lvx::TLvxAnalyzerOptions::*Switch;
-    const char* Kind;  // of the lines that go
+    const char *Kind; // of the lines that go
   };
   const TCase Cases[] = {{&lvx::TLvxAnalyzerOptions::AlertsEnabled, "@1;"},
                          {&lvx::TLvxAnalyzerOptions::ConventionsEnabled, "@2;"},
                          {&lvx::TLvxAnalyzerOptions::ReductionsEnabled, "@4;"}};
-  for (const TCase& C : Cases) {
+  for (const TCase &C : Cases) {
     ASSERT_FALSE(All.WithPrefix(C.Kind).empty()) << C.Kind;
     std::vector<std::string> Expected;
-    for (const std::string& Line : All.WithPrefix("@"))
-      if (!Line.starts_with(C.Kind)) Expected.push_back(Line);
+    for (const std::string &Line : All.WithPrefix("@"))
+      if (!Line.starts_with(C.Kind))
+        Expected.push_back(Line);
     TRunArgs Args;
     Args.Options.*C.Switch = 0;
     TRunLines Off;
@@ -83,51 +85,60 @@ TEST_F(IdentifierChecksTest, EachFamilySwitchRemovesOnlyItsOwnFindings) {
   }
   // A check whose bit is cleared is not asked; its neighbour still is.
   TRunArgs Args;
-  Args.Options.ReduReportSections &= ~(std::int64_t{1} << 1);  // REDU2
+  Args.Options.ReduReportSections &= ~(std::int64_t{1} << 1); // REDU2
   TRunLines L;
   AnalyzeInProcess(IdentFixture("lower_scope", "LowerScope.dpr"), L, Args);
-  const std::vector<TMarkedFinding> Found = FindingsOfChecks(L, {"REDU2", "REDU3"});
+  const std::vector<TMarkedFinding> Found =
+      FindingsOfChecks(L, {"REDU2", "REDU3"});
   ASSERT_EQ(Found.size(), 1u);
   EXPECT_EQ(Found[0].Check, "REDU3");
 }
 
-// --- Stand-in predicates ------------------------------------------------------------
+// --- Stand-in predicates
+// ------------------------------------------------------------
 
 // The fields a property reads directly.
-bool ReadField(TPascalProperty* Prop, TAbsBaseElement*& Field) {
+bool ReadField(TPascalProperty *Prop, TAbsBaseElement *&Field) {
   Field = Prop->ReadObj();
   return Field != nullptr && Field->IsExactlyField();
 }
 
 // Both accessors when they are methods.
-bool AccessorMethods(TPascalProperty* Prop, TAbsBaseElement*& Read, TAbsBaseElement*& Write) {
-  Read = Prop->ReadObj() != nullptr && Prop->ReadObj()->IsSubprog() ? Prop->ReadObj() : nullptr;
-  Write =
-      Prop->WriteObj() != nullptr && Prop->WriteObj()->IsSubprog() ? Prop->WriteObj() : nullptr;
+bool AccessorMethods(TPascalProperty *Prop, TAbsBaseElement *&Read,
+                     TAbsBaseElement *&Write) {
+  Read = Prop->ReadObj() != nullptr && Prop->ReadObj()->IsSubprog()
+             ? Prop->ReadObj()
+             : nullptr;
+  Write = Prop->WriteObj() != nullptr && Prop->WriteObj()->IsSubprog()
+              ? Prop->WriteObj()
+              : nullptr;
   return Read != nullptr || Write != nullptr;
 }
 
-bool DeclaredInside(TAbsSubprog* Sub) {
+bool DeclaredInside(TAbsSubprog *Sub) {
   return Sub->SubProgOwner() != nullptr && Sub->SubProgOwner()->IsSubprog();
 }
 
 // A const parameter whose name does not start with Prefix.
-bool ConstWithoutPrefix(TPascalParameter* Param, std::string_view Prefix) {
-  if (Param->ParamType() != TElementFlags::efConst_Param) return false;
+bool ConstWithoutPrefix(TPascalParameter *Param, std::string_view Prefix) {
+  if (Param->ParamType() != TElementFlags::efConst_Param)
+    return false;
   const std::string Name = Param->Name();
-  return !SameTextAscii(std::string_view(Name).substr(0, Prefix.size()), Prefix);
+  return !SameTextAscii(std::string_view(Name).substr(0, Prefix.size()),
+                        Prefix);
 }
 
 // Two calls of First before its implementation, one at a known place.
-bool TwoCallsOfFirst(TAbsSubprog* Sub, std::vector<TNotInlinedCall>& Calls) {
-  if (!SameTextAscii(Sub->Name(), "First")) return false;
+bool TwoCallsOfFirst(TAbsSubprog *Sub, std::vector<TNotInlinedCall> &Calls) {
+  if (!SameTextAscii(Sub->Name(), "First"))
+    return false;
   Calls.push_back({"First", "StandIn", 57, UndefinedLoc});
   Calls.push_back({"First", "StandIn", 58, Sub->DeclarationBeginsLoc()});
   return true;
 }
 
 class IdentifierStandInTest : public IdentifierChecksTest {
- protected:
+protected:
   void SetUp() override {
     InstallEngineChecks();
     FOptimizations = OptimizationPredicates();
@@ -148,74 +159,74 @@ class IdentifierStandInTest : public IdentifierChecksTest {
     IdentifierChecksTest::TearDown();
   }
 
-  // "line check element title" of the findings of Checks, in the order sent.
-  static std::vector<std::string> Lines(const TRunLines& L, const std::vector<std::string>& Checks) {
-    std::vector<std::string> R;
-    for (const std::string& Line : L.WithPrefix("@")) {
-      const std::vector<std::string> P = ResultLineFields(Line);
-      if (P.size() < 7 || std::find(Checks.begin(), Checks.end(), P[3]) == Checks.end()) continue;
-      R.push_back(P[5] + " " + P[3] + " " + P[1] + " " + P[4]);
-    }
-    return R;
-  }
-
   TOptimizationPredicates FOptimizations;
   TConventionPredicates FConventions;
 };
 
-TEST_F(IdentifierStandInTest, FindingsMadeThroughAnotherElementLandOnItAndHonourItsMarker) {
+TEST_F(IdentifierStandInTest,
+       FindingsMadeThroughAnotherElementLandOnItAndHonourItsMarker) {
   TRunLines L;
   AnalyzeInProcess(IdentFixture("standin", "StandIn.dpr"), L);
   // CONV6 on the field a property exposes (FHeight's own line silences
   // it); CONV14 on each accessor, read before write (GetHeight's line
   // silences it).
-  EXPECT_EQ(Lines(L, {"CONV6"}),
+  EXPECT_EQ(FindingLinesOfChecks(L, {"CONV6"}),
             (std::vector<std::string>{
-                "6 CONV6 FWidth : Integer Class fields that are exposed by properties "
-                "(read/write) but do not start with \"F\""}));
-  const std::string C14 = "Property access methods that are not private/protected";
-  EXPECT_EQ(Lines(L, {"CONV14"}),
-            (std::vector<std::string>{"8 CONV14 GetWidth " + C14, "9 CONV14 SetWidth " + C14,
-                                      "11 CONV14 SetHeight " + C14}));
+                "@2;FWidth : Integer;StandIn.dpr;CONV6;Class fields that are "
+                "exposed by properties "
+                "(read/write) but do not start with \"F\";6;2360"}));
+  const std::string C14 = ";StandIn.dpr;CONV14;Property access methods that "
+                          "are not private/protected;";
+  EXPECT_EQ(FindingLinesOfChecks(L, {"CONV14"}),
+            (std::vector<std::string>{"@2;GetWidth" + C14 + "8;2440",
+                                      "@2;SetWidth" + C14 + "9;2440",
+                                      "@2;SetHeight" + C14 + "11;2440"}));
 }
 
-TEST_F(IdentifierStandInTest, AnOuterSubprogramIsReportedOnceForAllItsLocalSubprograms) {
+TEST_F(IdentifierStandInTest,
+       AnOuterSubprogramIsReportedOnceForAllItsLocalSubprograms) {
   TRunLines L;
   AnalyzeInProcess(IdentFixture("standin", "StandIn.dpr"), L);
   // Outer holds three (Third's own marker only stops Third from being
   // asked); Quiet's marker silences the finding on Quiet.
-  EXPECT_EQ(Lines(L, {"OPTI7"}),
-            (std::vector<std::string>{"39 OPTI7 Outer Subprograms with local subprograms"}));
+  EXPECT_EQ(FindingLinesOfChecks(L, {"OPTI7"}),
+            (std::vector<std::string>{"@3;Outer;StandIn.dpr;OPTI7;Subprograms "
+                                      "with local subprograms;39;2280"}));
 }
 
-TEST_F(IdentifierStandInTest, InlineCallEntriesAreReportedAtTheirKnownPlacesOnly) {
+TEST_F(IdentifierStandInTest,
+       InlineCallEntriesAreReportedAtTheirKnownPlacesOnly) {
   TRunLines L;
   AnalyzeInProcess(IdentFixture("standin", "StandIn.dpr"), L);
-  EXPECT_EQ(Lines(L, {"OPTI9"}),
-            (std::vector<std::string>{"41 OPTI9  First not inlined when called from StandIn(58)"}));
+  EXPECT_EQ(FindingLinesOfChecks(L, {"OPTI9"}),
+            (std::vector<std::string>{"@3;;StandIn.dpr;OPTI9;First not inlined "
+                                      "when called from StandIn(58);41;2679"}));
 }
 
 TEST_F(IdentifierStandInTest, AnEmptyParameterPrefixTurnsItsCheckOff) {
   const std::string Main = IdentFixture("standin", "StandIn.dpr");
   struct TCase {
-    const char* Prefix;
+    const char *Prefix;
     std::vector<std::string> Expected;
   };
   const TCase Cases[] = {
       {"", {}},
       {"A",
-       {"39 CONV25 Name : UnicodeString Const parameters that do not start with selected prefix"}},
+       {"@2;Name : UnicodeString;StandIn.dpr;CONV25;Const parameters that do "
+        "not start with "
+        "selected prefix;39;2523"}},
       // The prefix reaches the predicate as it stands.
       {"N", {}},
   };
-  for (const TCase& C : Cases) {
+  for (const TCase &C : Cases) {
     TRunArgs Args;
     lvx::SetOptionText(Args.Options.PrefixCONV25, C.Prefix);
     TRunLines L;
     AnalyzeInProcess(Main, L, Args);
-    EXPECT_EQ(Lines(L, {"CONV25"}), C.Expected) << "prefix '" << C.Prefix << "'";
+    EXPECT_EQ(FindingLinesOfChecks(L, {"CONV25"}), C.Expected)
+        << "prefix '" << C.Prefix << "'";
   }
 }
 
-}  // namespace
-}  // namespace korvane::testing
+} // namespace
+} // namespace korvane::testing

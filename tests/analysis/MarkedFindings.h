@@ -105,6 +105,15 @@ inline std::vector<TMarkedFinding> FindingsOfChecks(const TRunLines& L,
   return R;
 }
 
+// The run ended with its count of findings and sent no error line.
+inline ::testing::AssertionResult RunCompleted(const TRunLines& L) {
+  if (!L.Last().starts_with("#") || L.Last() == "#")
+    return ::testing::AssertionFailure() << "the run did not complete: " << L.Last();
+  for (const std::string& Line : L.WithPrefix("@0;"))
+    return ::testing::AssertionFailure() << "error line: " << Line;
+  return ::testing::AssertionSuccess();
+}
+
 // Analyses Main (a file of the fixture folder) and compares the findings of
 // Checks with the folder's marks of those checks.
 inline ::testing::AssertionResult ExpectMarkedFindings(const std::string& Main,
@@ -112,10 +121,7 @@ inline ::testing::AssertionResult ExpectMarkedFindings(const std::string& Main,
                                                        const TRunArgs& Args = {}) {
   TRunLines L;
   AnalyzeInProcess(Main, L, Args);
-  if (!L.Last().starts_with("#") || L.Last() == "#")
-    return ::testing::AssertionFailure() << "the run did not complete: " << L.Last();
-  for (const std::string& Line : L.WithPrefix("@0;"))
-    return ::testing::AssertionFailure() << "error line: " << Line;
+  if (::testing::AssertionResult Done = RunCompleted(L); !Done) return Done;
 
   std::vector<TMarkedFinding> Expected;
   for (TMarkedFinding& F : MarkedFindingsIn(std::filesystem::path(Main).parent_path().string()))
@@ -159,10 +165,7 @@ inline ::testing::AssertionResult ExpectFindingLines(const std::string& Main,
                                                      const TRunArgs& Args = {}) {
   TRunLines L;
   AnalyzeInProcess(Main, L, Args);
-  if (!L.Last().starts_with("#") || L.Last() == "#")
-    return ::testing::AssertionFailure() << "the run did not complete: " << L.Last();
-  for (const std::string& Line : L.WithPrefix("@0;"))
-    return ::testing::AssertionFailure() << "error line: " << Line;
+  if (::testing::AssertionResult Done = RunCompleted(L); !Done) return Done;
   const std::vector<std::string> Found = FindingLinesOfChecks(L, Checks);
   if (Found == Expected) return ::testing::AssertionSuccess();
   ::testing::AssertionResult R = ::testing::AssertionFailure();
