@@ -29,16 +29,7 @@ std::string CompletionFixture() {
 class AfterParsingTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    Handler = std::make_unique<TCodeHandler>(nullptr, false, nullptr, TUpdateCaptionProc(),
-                                             TUpdateCounterProc(), true);
-    TParserOptions O;
-    InitParserOptions(O);
-    SetDefaultParserOptions(O, true);
-    O.Compiler = TCompilerVersion::D12Win32;
-    O.ExcludedReportDirs.clear();
-    O.MainSourcePath = CompletionFixture();
-    std::string Config;
-    Handler->BeforeWork(O.MainSourcePath, Config, O, true, true, "BRVOFF");
+    Handler = PreparedCodeHandler(CompletionFixture());
     // Expressions are recorded (and linked to references) for the
     // expression checks.
     TExprSelectedReports Selected{};

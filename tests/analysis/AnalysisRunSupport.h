@@ -7,11 +7,13 @@
 
 #include <algorithm>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "core/PlatformTestSupport.h"
+#include "engine/analysis/CodeHandler.h"
 #include "engine/analysis/LineWriter.h"
 #include "engine/analysis/ProjectAnalyzer.h"
 #include "engine/core/Utf16.h"
@@ -88,6 +90,22 @@ struct TRunArgs {
   std::string OnlyReportedPath;
   bool Quick = false;
 };
+
+// A code handler set up for MainSource (Delphi 12 Win32, the default parser
+// options, nothing excluded from the reports), ready to parse.
+inline std::unique_ptr<TCodeHandler> PreparedCodeHandler(const std::string& MainSource) {
+  auto Handler = std::make_unique<TCodeHandler>(nullptr, false, nullptr, TUpdateCaptionProc(),
+                                                TUpdateCounterProc(), true);
+  TParserOptions O;
+  InitParserOptions(O);
+  SetDefaultParserOptions(O, true);
+  O.Compiler = TCompilerVersion::D12Win32;
+  O.ExcludedReportDirs.clear();
+  O.MainSourcePath = MainSource;
+  std::string Config;
+  Handler->BeforeWork(O.MainSourcePath, Config, O, true, true, "BRVOFF");
+  return Handler;
+}
 
 // One run of a new project analyzer on Path.
 inline void AnalyzeInProcess(const std::string& Path, TRunLines& Lines,

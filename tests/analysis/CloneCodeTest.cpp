@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "analysis/AnalysisRunSupport.h"
+#include "analysis/StructureRunSupport.h"
 #include "engine/analysis/AnalysisGlobals.h"
 #include "engine/analysis/CloneCode.h"
 #include "engine/analysis/CodeHandler.h"
@@ -301,16 +302,8 @@ TEST_F(CloneManagerTest, OnlyAnIdentifierOfTheLastTwoEntriesTakesAnIdentity) {
 
 // --- Collected by the parser ---------------------------------------------------------------
 
-class CloneParseTest : public parsertest::ParserRun {
+class CloneParseTest : public structtest::PredefinedParserRun {
  protected:
-  void SetUp() override {
-    ParserRun::SetUp();
-    RegisterPredefinedDeclarations(*Ids);
-  }
-  void TearDown() override {
-    ClearPredefinedReferences();
-    ParserRun::TearDown();
-  }
   void Examine(const std::string& Name) {
     ReadMarks(CloneFixture(Name));
     TSourceModule* Mod = ExamineRoot(CloneFixture(Name), TDelphiSourceFileType::sfUnit);
@@ -374,16 +367,7 @@ TEST_F(CloneParseTest, CodeOfUnreportedModulesLeavesTheCollectionAlone) {
 class CloneRunTest : public ::testing::Test {
  protected:
   void Run(const std::string& MainFile) {
-    Handler = std::make_unique<TCodeHandler>(nullptr, false, nullptr, TUpdateCaptionProc(),
-                                             TUpdateCounterProc(), true);
-    TParserOptions O;
-    InitParserOptions(O);
-    SetDefaultParserOptions(O, true);
-    O.Compiler = TCompilerVersion::D12Win32;
-    O.ExcludedReportDirs.clear();
-    O.MainSourcePath = CloneFixture(MainFile);
-    std::string Config;
-    Handler->BeforeWork(O.MainSourcePath, Config, O, true, true, "BRVOFF");
+    Handler = PreparedCodeHandler(CloneFixture(MainFile));
     Handler->Parse();
   }
 

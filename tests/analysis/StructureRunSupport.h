@@ -31,7 +31,8 @@ inline std::string StructureFixture(const std::string& Name) {
   return std::string(KORVANE_FIXTURES_DIR) + "/analysis/structures/" + Name;
 }
 
-class StructureRun : public ParserRun {
+// A parser run with the predefined declarations registered.
+class PredefinedParserRun : public ParserRun {
  protected:
   void SetUp() override {
     ParserRun::SetUp();
@@ -41,6 +42,10 @@ class StructureRun : public ParserRun {
     ClearPredefinedReferences();
     ParserRun::TearDown();
   }
+};
+
+class StructureRun : public PredefinedParserRun {
+ protected:
 
   // Examines a fixture unit (and the units it uses), reads the markers of
   // the named files and indexes the structure lists.
