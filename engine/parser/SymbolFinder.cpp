@@ -1,5 +1,6 @@
 #include "engine/parser/SymbolFinder.h"
 
+#include <algorithm>
 #include <string>
 
 #include "engine/core/LocList.h"
@@ -8,6 +9,8 @@
 #include "engine/core/Utf16.h"
 #include "engine/parser/ParserContext.h"
 #include "engine/parser/ParserRun.h"
+#include "engine/source/SourceModule.h"
+#include "engine/source/SourceModuleList.h"
 #include "engine/symbols/Element.h"
 #include "engine/symbols/ElementCasts.h"
 #include "engine/symbols/ElementUtils.h"
@@ -522,6 +525,65 @@ TPascalPropertyInstance* TSymbolFinder::CreatePropertyInstance(TPascalProperty* 
       Ids->PropertyInstancesList->AddId(I);
   }
   return I;
+}
+
+// --- References that the uses order decides ------------------------------------------------
+
+namespace {
+
+// Two declarations of one name in two units that the compiler does not
+// tell apart by the uses order.
+bool NoRivals(const TAbsElement* A, const TAbsElement* B) {
+  if (A->IsSubprog() && B->IsSubprog()) return A->IsOverloaded() && B->IsOverloaded();
+  const TPascalType* TA = AsType(A);
+  const TPascalType* TB = AsType(B);
+  return TA != nullptr && TB != nullptr && (TA->IsTypeAlias(TB) || TB->IsTypeAlias(TA));
+}
+
+}  // namespace
+
+bool TSymbolFinder::AmbiguousUnitReference(const TAbsElement* Found, std::string& Units) const {
+  if (Found == nullptr) return false;
+  const TModIndex FoundMod = Found->ModuleIndex();
+  if (FoundMod <= 1 || FoundMod == FSymbolTable->ModIndex()) return false;
+  const std::vector<TAbsElement*>* Shadowed =
+      FSymbolTable->ShadowedUnitNamesakes(Found->NameKey());
+  if (Shadowed == nullptr) return false;
+  // Only unit-level declarations (the values of an enumerated type are
+  // members of it, but their names are the unit's).
+  if (Found->IsLocal()) return false;
+  if (const TAbsBaseElement* B = AsBase(Found);
+      B != nullptr && B->Owner() != nullptr && !B->IsEnumConst())
+    return false;
+
+  // The units that declare the name, the one of Found included.
+  std::vector<TModIndex> Mods;
+  auto Consider = [&](const TAbsElement* N) {
+    if (N == nullptr || N == Found) return;
+    const TModIndex M = N->ModuleIndex();
+    if (M <= 1 || M == FoundMod || M == FSymbolTable->ModIndex() || NoRivals(Found, N)) return;
+    if (std::find(Mods.begin(), Mods.end(), M) == Mods.end()) Mods.push_back(M);
+  };
+  for (const TAbsElement* N : *Shadowed) Consider(N);
+  Consider(FSymbolTable->GetSymbol(Found->NameKey()));
+  if (Mods.empty()) return false;
+  Mods.push_back(FoundMod);
+  auto UsesPosition = [this](TModIndex M) {
+    const auto It = std::find(FUsesList.begin(), FUsesList.end(), M);
+    return It - FUsesList.begin();
+  };
+  std::stable_sort(Mods.begin(), Mods.end(), [&](TModIndex A, TModIndex B) {
+    return UsesPosition(A) < UsesPosition(B);
+  });
+  const TSourceModuleList* Modules = RunSrcModules();
+  Units.clear();
+  for (const TModIndex M : Mods) {
+    const TSourceModule* S = Modules != nullptr ? Modules->GetSrcModule(M) : nullptr;
+    if (S == nullptr) return false;
+    if (!Units.empty()) Units += ", ";
+    Units += S->Name();
+  }
+  return true;
 }
 
 // --- Scopes ------------------------------------------------------------------------------

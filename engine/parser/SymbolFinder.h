@@ -173,6 +173,17 @@ class TSymbolFinder {
   TPascalPropertyInstance* CreatePropertyInstance(TPascalProperty* Member,
                                                   TAbsPascalVariable* StrucVar);
 
+  // Found, the element an unqualified reference resolved to, is a
+  // unit-level declaration of a used unit (neither System nor the module
+  // itself) whose name the interface of another used unit declares too, so
+  // that the order of the uses clauses decides which one is meant. Units
+  // then holds the names of the units that declare it, in uses order,
+  // separated by ", " (the unit Found belongs to, which the compiler takes,
+  // is the last). Routines that are overloaded in both units, and types
+  // that are aliases of one another, are no rivals: the compiler takes
+  // either the same type or the overload that fits.
+  bool AmbiguousUnitReference(const TAbsElement* Found, std::string& Units) const;
+
   // Forwarded to the symbol table.
   void AddSymbol(TAbsElement* Obj) { FSymbolTable->AddSymbol(Obj); }
   void RemoveSymbol(const TAbsElement* Obj) { FSymbolTable->RemoveSymbol(Obj); }
