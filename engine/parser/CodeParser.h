@@ -433,6 +433,11 @@ class TCodeParser : public TBaseCodeParser, public ICodeParser {
   // listed as created, an object variable of a class as created again.
   void RecordObjectCreation(TAbsBaseElement* CalledOn, bool CalledOnSelf, bool CalledOnTypecast,
                             TLoc Loc);
+  // E is named NewInstance (the memory of a new object).
+  bool IsNewInstance(const TAbsBaseElement* E);
+  // The elements assigned the result of NewInstance in statement code.
+  std::vector<const TAbsBaseElement*> FNewInstanceTargets;
+  std::int32_t FNewInstanceKey = -1;
   // The placeholder of an unknown type name (or a type found without
   // restriction).
   TAbsBaseElement* MakePlaceholderType(const std::string& Name, TLoc Loc, std::int32_t Key);

@@ -16,6 +16,7 @@
 // Token protocol: a routine that stops on a token it did not consume leaves
 // the context's ReadNextToken false; the next reader then takes that token
 // again instead of reading on.
+#include <algorithm>
 #include <string>
 #include <string_view>
 
@@ -504,6 +505,8 @@ TAbsBaseElement* TCodeParser::ResolveDesignatorSymbol(bool AsAssignTarget,
     if (FReported && C.MajorCodeType() == TMajorCodeType::ctCode) {
       if (!D.Dotted && !D.AfterOuterDot && D.UnitModIndex < 0 && !IsSelf)
         RecordAmbiguousUnitRef(E, Loc);
+      if (E->IsSubprog() && IsNewInstance(E) && C.LastAssigned() != nullptr)
+        FNewInstanceTargets.push_back(C.LastAssigned());
       if (E->IsExactlyConstructor() && D.DotMet && Before != nullptr)
         RecordObjectCreation(Before, BeforeIsSelf && Before != D.Typecast, Before == D.Typecast,
                              Loc);
@@ -646,10 +649,20 @@ void TCodeParser::RecordObjectCreation(TAbsBaseElement* CalledOn, bool CalledOnS
   }
   // An object of a class (not a class reference, not an old-style object,
   // whose constructor is called through its variable, not a record) whose
-  // constructor runs again.
-  if (CalledOn->IsAnyVariableKind() && !CalledOn->IsExactlyConstant() && CalledOn->IsClass() &&
-      FStructures.BadObjCreate)
-    FStructures.BadObjCreate->AddLocation(Loc);
+  // constructor runs again; unless the object is new memory that
+  // NewInstance handed out, which the constructor is called on to make it
+  // an instance.
+  if (!CalledOn->IsAnyVariableKind() || CalledOn->IsExactlyConstant() || !CalledOn->IsClass())
+    return;
+  if (std::find(FNewInstanceTargets.begin(), FNewInstanceTargets.end(), CalledOn) !=
+      FNewInstanceTargets.end())
+    return;
+  if (FStructures.BadObjCreate) FStructures.BadObjCreate->AddLocation(Loc);
+}
+
+bool TCodeParser::IsNewInstance(const TAbsBaseElement* E) {
+  if (FNewInstanceKey < 0) FNewInstanceKey = NameKeyOf("newinstance");
+  return FNewInstanceKey >= 0 && E->NameKey() == FNewInstanceKey;
 }
 
 TAbsBaseElement* TCodeParser::MakePlaceholderType(const std::string& Name, TLoc Loc,

@@ -142,7 +142,7 @@ bool AnyOverrideInDescendants(const TAbsBaseElement* Method, const TIdList& IdLi
 // method marked override (virtual for BP7) of Class or of an ancestor below
 // the declaring one overrides: what creating an instance of Class leaves
 // open. An override matches by name and, when the abstract method is
-// overloaded, by parameter list. Nil when every abstract method is
+// overloaded, by the number of parameters. Nil when every abstract method is
 // overridden (and for nil); the ancestor walk stops at a cycle.
 const TAbsSubprog* AbstractMethodLeftOpen(const TPascalType* Class);
 // The abstract method of Method's class or an ancestor, with Method's name,

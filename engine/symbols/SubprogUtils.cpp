@@ -186,7 +186,10 @@ const TAbsSubprog* AbstractMethodLeftOpen(const TPascalType* Class) {
   auto Overridden = [&Overrides](const TAbsSubprog* Abstract) {
     for (const TAbsSubprog* O : Overrides) {
       if (O->NameKey() != Abstract->NameKey()) continue;
-      if (!Abstract->IsOverloaded() || SameParameterLists(O, Abstract, false)) return true;
+      // Parameter types are not compared: those of a generic ancestor are
+      // its own parameters, not the descendant's arguments.
+      if (!Abstract->IsOverloaded() || O->NumParameters() == Abstract->NumParameters())
+        return true;
     }
     return false;
   };

@@ -88,11 +88,13 @@ const TCase kCases[] = {
     // field with and without Self, a property, Self in a method.
     {"recreate",
      "Recreate.dpr",
-     {"WARN24 Recreate.dpr(16)", "WARN24 Recreate.dpr(20)", "WARN24 Recreate.dpr(8)",
+     {"WARN24 Recreate.dpr(16)", "WARN24 Recreate.dpr(20)", "WARN24 Recreate.dpr(24)",
+      "WARN24 Recreate.dpr(8)",
       "WARN24 Things.pas(32)", "WARN24 Things.pas(33)", "WARN24 Things.pas(34)",
       "WARN24 Things.pas(35)"}},
     // inherited Create, a class type, a class reference, Self and a plain
-    // Create in a constructor and in a class method, an old-style object.
+    // Create in a constructor and in a class method, an old-style object,
+    // the memory of a new object that NewInstance handed out.
     {"recreate_quiet", "Recreate.dpr", {}},
     // A constant, a routine, a type, a variable and an enumeration value
     // of two used units; the later unit's declaration is the element.
