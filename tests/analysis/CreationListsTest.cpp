@@ -105,19 +105,21 @@ const TCase kCases[] = {
       "STWA2 UnitRef.dpr(15) Shared [Alpha, Beta]", "STWA2 UnitRef.dpr(16) tnLow [Alpha, Beta]"}},
     // Qualified names, the module's own declaration, overloads in both
     // units, a generic and a plain type of one name, a System name declared
-    // once more, an alias of the other unit's type, a name of another
+    // once more, an alias of the other unit's type, a constant and an
+    // enumeration value passed on from the other unit, a name of another
     // unit's implementation, references in declarations.
     {"unitref_quiet", "UnitRef.dpr", {}},
     // Three units of one name; two references on one line; a name of the
-    // interface uses and one of the implementation uses; an abstract
-    // generic and its concrete descendant; suppressed lines; a module that
-    // is not reported.
+    // interface uses and one of the implementation uses; a constant an
+    // earlier unit passes on from a later one; two aliases of a type no unit
+    // was found for; an abstract generic and its concrete descendants;
+    // suppressed lines; a module that is not reported.
     {"lists",
      "Lists.dpr",
      {"STWA2 Lists.dpr(15) Limit [One, Two, Three]", "STWA2 Lists.dpr(15) Limit [One, Two, Three]",
       "STWA2 Lists.dpr(16) Width [One, Three]", "STWA2 Split.pas(17) Depth [One, Two]",
-      "WARN24 Lists.dpr(20)", "WARN24 Lists.dpr(20)", "WARN26 Lists.dpr(19) TCell",
-      "WARN26 Lists.dpr(22) TCell", "WARN26 Lists.dpr(23) TBox<Integer>"},
+      "WARN24 Lists.dpr(21)", "WARN24 Lists.dpr(21)", "WARN26 Lists.dpr(20) TCell",
+      "WARN26 Lists.dpr(23) TCell", "WARN26 Lists.dpr(24) TBox<Integer>"},
      "lib"},
 };
 
