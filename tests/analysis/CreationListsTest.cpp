@@ -110,14 +110,15 @@ const TCase kCases[] = {
     // unit's implementation, references in declarations.
     {"unitref_quiet", "UnitRef.dpr", {}},
     // Three units of one name; two references on one line; a name of the
-    // interface uses and one of the implementation uses; a constant an
+    // interface uses and one of the implementation uses; a unit's own
+    // declaration of a name two used units declare; a constant an
     // earlier unit passes on from a later one; two aliases of a type no unit
     // was found for; an abstract generic and its concrete descendants;
     // suppressed lines; a module that is not reported.
     {"lists",
      "Lists.dpr",
      {"STWA2 Lists.dpr(15) Limit [One, Two, Three]", "STWA2 Lists.dpr(15) Limit [One, Two, Three]",
-      "STWA2 Lists.dpr(16) Width [One, Three]", "STWA2 Split.pas(17) Depth [One, Two]",
+      "STWA2 Lists.dpr(16) Width [One, Three]", "STWA2 Split.pas(21) Depth [One, Two]",
       "WARN24 Lists.dpr(21)", "WARN24 Lists.dpr(21)", "WARN26 Lists.dpr(20) TCell",
       "WARN26 Lists.dpr(23) TCell", "WARN26 Lists.dpr(24) TBox<Integer>"},
      "lib"},
