@@ -424,6 +424,21 @@ class TCodeParser : public TBaseCodeParser, public ICodeParser {
   // The reference of a resolved element, by the kind of its use.
   void RegisterDesignatorReference(TDesignatorState& D, TAbsBaseElement* E, TLoc Loc,
                                    const std::string& Name, bool AssignTarget);
+  // The findings an identifier of statement code in a reported module may
+  // make. A reference resolved to E, a unit-level declaration that the
+  // order of the uses clauses decides about, is listed as ambiguous.
+  void RecordAmbiguousUnitRef(TAbsBaseElement* E, TLoc Loc);
+  // A constructor called after "CalledOn." at Loc (CalledOnSelf: CalledOn
+  // stands for Self; CalledOnTypecast: CalledOn is the type of a typecast
+  // before the dot): a class type with abstract methods left open is
+  // listed as created, an object variable of a class as created again.
+  void RecordObjectCreation(TAbsBaseElement* CalledOn, bool CalledOnSelf, bool CalledOnTypecast,
+                            TLoc Loc);
+  // E is named NewInstance (the memory of a new object).
+  bool IsNewInstance(const TAbsBaseElement* E);
+  // The elements assigned the result of NewInstance in statement code.
+  std::vector<const TAbsBaseElement*> FNewInstanceTargets;
+  std::int32_t FNewInstanceKey = -1;
   // The placeholder of an unknown type name (or a type found without
   // restriction).
   TAbsBaseElement* MakePlaceholderType(const std::string& Name, TLoc Loc, std::int32_t Key);

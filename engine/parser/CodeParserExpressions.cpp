@@ -16,6 +16,7 @@
 // Token protocol: a routine that stops on a token it did not consume leaves
 // the context's ReadNextToken false; the next reader then takes that token
 // again instead of reading on.
+#include <algorithm>
 #include <string>
 #include <string_view>
 
@@ -76,6 +77,12 @@ struct TCodeParser::TDesignatorState {
   bool GenericsSeen = false;
   // Where the current symbol stands.
   TLoc SymbolLoc = UndefinedLoc;
+  // The designator began after the "." of something before it (F(X).Count).
+  bool AfterOuterDot = false;
+  // Found is Self (the method's class stands for it).
+  bool FoundIsSelf = false;
+  // The type of the typecast read last (TFoo(X)); nil when none.
+  TAbsBaseElement* Typecast = nullptr;
 };
 
 namespace {
@@ -173,7 +180,8 @@ TAbsBaseElement* TCodeParser::ParseDesignator(const TPascalIdKindSet& Kinds,
   // A member after the "." of something before this designator
   // (F(X).Count): when nothing says what stood before the dot, it is a
   // member of a type not known, and no name of the scope.
-  if (C.PrevToken() == TToken::toDot && ExpectedType == nullptr &&
+  D.AfterOuterDot = C.PrevToken() == TToken::toDot;
+  if (D.AfterOuterDot && ExpectedType == nullptr &&
       (C.CurrSteerType() == nullptr || C.CurrSteerTypePurpose() == TPurpose::puWithBlock))
     D.Pending = false;
   C.SetCurrModuleIndex(-1);
@@ -312,6 +320,7 @@ TAbsBaseElement* TCodeParser::ParseDesignator(const TPascalIdKindSet& Kinds,
         const bool MethodRecord =
             PredefinedTMethod != nullptr &&
             (LF == PredefinedTMethod || (LF != nullptr && LF->PasType() == PredefinedTMethod));
+        D.Typecast = Typ;
         if (!MethodRecord) C.StartTypecast(Typ);
         ParseExpression(TExpressionMode::emArgument, D.Callee, Typ, D.ParamIndex);
         if (!MethodRecord) C.StopTypecast();
@@ -456,6 +465,7 @@ TAbsBaseElement* TCodeParser::ResolveDesignatorSymbol(bool AsAssignTarget,
   std::string Symbol = C.CurrSymbol();
   const TLoc Loc = D.SymbolLoc.Line >= 0 ? D.SymbolLoc : Location();
   TAbsBaseElement* const Before = D.Found;
+  const bool BeforeIsSelf = D.FoundIsSelf;
 
   // 1. The lookup.
   TAbsElement* Found = nullptr;
@@ -492,6 +502,15 @@ TAbsBaseElement* TCodeParser::ResolveDesignatorSymbol(bool AsAssignTarget,
   } else if (E != nullptr) {
     RegisterDesignatorReference(D, E, Loc, Symbol, AsAssignTarget || C.InAssignmentLeft());
     C.SetCurrModuleIndex(-1);
+    if (FReported && C.MajorCodeType() == TMajorCodeType::ctCode) {
+      if (!D.Dotted && !D.AfterOuterDot && D.UnitModIndex < 0 && !IsSelf)
+        RecordAmbiguousUnitRef(E, Loc);
+      if (E->IsSubprog() && IsNewInstance(E) && C.LastAssigned() != nullptr)
+        FNewInstanceTargets.push_back(C.LastAssigned());
+      if (E->IsExactlyConstructor() && D.DotMet && Before != nullptr)
+        RecordObjectCreation(Before, BeforeIsSelf && Before != D.Typecast, Before == D.Typecast,
+                             Loc);
+    }
   } else {
     // 4. Not found.
     C.CheckUnresolvedIdentifier(FWithStack.get());
@@ -522,6 +541,7 @@ TAbsBaseElement* TCodeParser::ResolveDesignatorSymbol(bool AsAssignTarget,
   if (E != nullptr && C.MajorCodeType() == TMajorCodeType::ctCode)
     if (TAbsSubprog* Held = RoutineHeldBy(E, Loc)) E = Held;
 
+  D.FoundIsSelf = IsSelf;
   // The element and what was before its dot, for a call that follows.
   FLastMember = E;
   FLastMemberOf = D.DotMet ? Before : nullptr;
@@ -587,6 +607,62 @@ void TCodeParser::RegisterDesignatorReference(TDesignatorState& D, TAbsBaseEleme
     return;
   }
   FRefRegistrator->AddParamRef(Loc, E, nullptr, Name, -1);
+}
+
+void TCodeParser::RecordAmbiguousUnitRef(TAbsBaseElement* E, TLoc Loc) {
+  std::string Units;
+  if (!FSymbolFinder->AmbiguousUnitReference(E, Units)) return;
+  if (!FStructures.AmbiguousUnitRefLoc || !FStructures.AmbiguousUnitRefObj ||
+      !FStructures.AmbiguousUnitRefUnits)
+    return;
+  FStructures.AmbiguousUnitRefLoc->AddLocation(Loc);
+  FStructures.AmbiguousUnitRefObj->Add(E);
+  FStructures.AmbiguousUnitRefUnits->Add(Units);
+}
+
+void TCodeParser::RecordObjectCreation(TAbsBaseElement* CalledOn, bool CalledOnSelf,
+                                       bool CalledOnTypecast, TLoc Loc) {
+  TParserContext& C = *FContext;
+  // inherited Create runs the ancestor's constructor on the object being
+  // made; a typecast may stand for an object or a class reference.
+  if (C.InMinorCodeType(M::mtInInherited) || CalledOnTypecast) return;
+  if (CalledOnSelf) {
+    // Self is the class in a class method (a new instance of whatever class
+    // Self is) and the object being made in a constructor (one constructor
+    // calling another); in any other method the constructor runs again on
+    // the object.
+    const TCurrentSubProg* Bottom = C.GetBottomSubprogsStack();
+    const TAbsSubprog* Method = Bottom != nullptr ? Bottom->Sub() : nullptr;
+    if (Method == nullptr || Method->IsClassMethod() || Method->IsExactlyConstructor() ||
+        Method->Owner() == nullptr || !Method->Owner()->IsClassType())
+      return;
+    if (FStructures.BadObjCreate) FStructures.BadObjCreate->AddLocation(Loc);
+    return;
+  }
+  if (CalledOn->IsClassType()) {
+    // A class named as a type: the instance made has its abstract methods.
+    if (AbstractMethodLeftOpen(static_cast<TPascalType*>(CalledOn)) == nullptr) return;
+    if (!FStructures.AbsClassCreatedLoc || !FStructures.AbsClassCreatedObj) return;
+    FStructures.AbsClassCreatedLoc->AddLocation(Loc);
+    FStructures.AbsClassCreatedObj->Add(CalledOn);
+    return;
+  }
+  // An object of a class (not a class reference, not an old-style object,
+  // whose constructor is called through its variable, not a record) whose
+  // constructor runs again; unless the object is new memory that
+  // NewInstance handed out, which the constructor is called on to make it
+  // an instance.
+  if (!CalledOn->IsAnyVariableKind() || CalledOn->IsExactlyConstant() || !CalledOn->IsClass())
+    return;
+  if (std::find(FNewInstanceTargets.begin(), FNewInstanceTargets.end(), CalledOn) !=
+      FNewInstanceTargets.end())
+    return;
+  if (FStructures.BadObjCreate) FStructures.BadObjCreate->AddLocation(Loc);
+}
+
+bool TCodeParser::IsNewInstance(const TAbsBaseElement* E) {
+  if (FNewInstanceKey < 0) FNewInstanceKey = NameKeyOf("newinstance");
+  return FNewInstanceKey >= 0 && E->NameKey() == FNewInstanceKey;
 }
 
 TAbsBaseElement* TCodeParser::MakePlaceholderType(const std::string& Name, TLoc Loc,

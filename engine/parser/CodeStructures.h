@@ -559,8 +559,15 @@ struct TStructureLocIndexes {
 };
 
 struct TCodeStructures {
+  // The parser fills the next lists from the statement code of reported
+  // modules. Where an instance of a class with abstract methods left open
+  // is created (TFoo.Create), and the class (parallel).
   ILocList AbsClassCreatedLoc;
   IQuorList AbsClassCreatedObj;
+  // Unqualified references to a unit-level name that more than one used
+  // unit declares in its interface: where, the element the reference
+  // resolved to, and the units that declare the name, in uses order with
+  // ", " between them (parallel).
   ILocList AmbiguousUnitRefLoc;
   IQuorList AmbiguousUnitRefObj;
   IAutoStringList AmbiguousUnitRefUnits;
@@ -569,6 +576,8 @@ struct TCodeStructures {
   ILocList AnomalyInterfacedForward;
   ILocList AnomalyMissingParams;
   IBadCaseElements BadCaseElements;
+  // Constructors called through an existing object (V.Create), which run
+  // again on it instead of making a new one.
   ILocList BadObjCreate;
   // Appended only when the location is not there yet.
   ILocList BoolCompare;

@@ -1,5 +1,6 @@
 #include "engine/parser/SymbolFinder.h"
 
+#include <algorithm>
 #include <string>
 
 #include "engine/core/LocList.h"
@@ -8,12 +9,15 @@
 #include "engine/core/Utf16.h"
 #include "engine/parser/ParserContext.h"
 #include "engine/parser/ParserRun.h"
+#include "engine/source/SourceModule.h"
+#include "engine/source/SourceModuleList.h"
 #include "engine/symbols/Element.h"
 #include "engine/symbols/ElementCasts.h"
 #include "engine/symbols/ElementUtils.h"
 #include "engine/symbols/IdList.h"
 #include "engine/symbols/PascalType.h"
 #include "engine/symbols/Predefined.h"
+#include "engine/symbols/RefList.h"
 #include "engine/symbols/Subprograms.h"
 #include "engine/symbols/SymbolRun.h"
 #include "engine/symbols/TypeKinds.h"
@@ -524,11 +528,103 @@ TPascalPropertyInstance* TSymbolFinder::CreatePropertyInstance(TPascalProperty* 
   return I;
 }
 
+// --- References that the uses order decides ------------------------------------------------
+
+namespace {
+
+// Some reference to Other lies in Decl's declaration (Decl = Unit.Other).
+bool DeclarationNames(const TAbsElement* Decl, const TAbsElement* Other) {
+  const TAbsBaseElement* O = AsBase(Other);
+  const TRefList* Refs = O != nullptr ? O->RefList() : nullptr;
+  if (Refs == nullptr) return false;
+  for (std::int32_t I = 0; I < Refs->Count(); ++I)
+    if (Decl->LocWithin(Refs->GetLocation(I).Loc)) return true;
+  return false;
+}
+
+// Two declarations of one name in two units that the compiler does not
+// tell apart by the uses order: routines overloaded in both (the overload
+// that fits is taken), one unit passing on the other's (Limit =
+// Alpha.Limit), or two types that stand for the same type (or may).
+bool NoRivals(const TAbsElement* A, const TAbsElement* B) {
+  if (A->IsSubprog() && B->IsSubprog() && A->IsOverloaded() && B->IsOverloaded()) return true;
+  if (const TPascalType* TA = AsType(A), *TB = AsType(B); TA != nullptr && TB != nullptr) {
+    if (TA->IsTypeAlias(TB) || TB->IsTypeAlias(TA)) return true;
+    // A type whose declaration names a type no unit was found for may be
+    // the other one.
+    if (TA->PasTypeKind() == TPascalKindOfType::ktUnknown ||
+        TB->PasTypeKind() == TPascalKindOfType::ktUnknown)
+      return true;
+  }
+  return DeclarationNames(A, B) || DeclarationNames(B, A);
+}
+
+}  // namespace
+
+bool TSymbolFinder::AmbiguousUnitReference(const TAbsElement* Found, std::string& Units) {
+  if (Found == nullptr) return false;
+  const TModIndex FoundMod = Found->ModuleIndex();
+  if (FoundMod <= 1 || FoundMod == FSymbolTable->ModIndex()) return false;
+  const std::vector<TAbsElement*>* Shadowed =
+      FSymbolTable->ShadowedUnitNamesakes(Found->NameKey());
+  if (Shadowed == nullptr) return false;
+  // Only unit-level declarations (the values of an enumerated type are
+  // members of it, but their names are the unit's).
+  if (Found->IsLocal()) return false;
+  if (const TAbsBaseElement* B = AsBase(Found);
+      B != nullptr && B->Owner() != nullptr && !B->IsEnumConst())
+    return false;
+
+  // The answer for an element stays until more units are used.
+  if (const auto It = FUnitRefAnswers.find(Found); It != FUnitRefAnswers.end()) {
+    Units = It->second;
+    return !Units.empty();
+  }
+  Units.clear();
+  const bool Ambiguous = AmbiguousUnitNamesakes(Found, FoundMod, *Shadowed, Units);
+  if (!Ambiguous) Units.clear();
+  FUnitRefAnswers.emplace(Found, Units);
+  return Ambiguous;
+}
+
+bool TSymbolFinder::AmbiguousUnitNamesakes(const TAbsElement* Found, TModIndex FoundMod,
+                                           const std::vector<TAbsElement*>& Shadowed,
+                                           std::string& Units) const {
+  // The units that declare the name, the one of Found included.
+  std::vector<TModIndex> Mods;
+  auto Consider = [&](const TAbsElement* N) {
+    if (N == nullptr || N == Found) return;
+    const TModIndex M = N->ModuleIndex();
+    if (M <= 1 || M == FoundMod || M == FSymbolTable->ModIndex() || NoRivals(Found, N)) return;
+    if (std::find(Mods.begin(), Mods.end(), M) == Mods.end()) Mods.push_back(M);
+  };
+  for (const TAbsElement* N : Shadowed) Consider(N);
+  Consider(FSymbolTable->GetSymbol(Found->NameKey()));
+  if (Mods.empty()) return false;
+  Mods.push_back(FoundMod);
+  auto UsesPosition = [this](TModIndex M) {
+    const auto It = std::find(FUsesList.begin(), FUsesList.end(), M);
+    return It - FUsesList.begin();
+  };
+  std::stable_sort(Mods.begin(), Mods.end(), [&](TModIndex A, TModIndex B) {
+    return UsesPosition(A) < UsesPosition(B);
+  });
+  const TSourceModuleList* Modules = RunSrcModules();
+  for (const TModIndex M : Mods) {
+    const TSourceModule* S = Modules != nullptr ? Modules->GetSrcModule(M) : nullptr;
+    if (S == nullptr) return false;
+    if (!Units.empty()) Units += ", ";
+    Units += S->Name();
+  }
+  return true;
+}
+
 // --- Scopes ------------------------------------------------------------------------------
 
 void TSymbolFinder::AddSymbolsFromUsesList(const IAutoStringList& UsesList) {
   if (!UsesList) return;
   FSymbolTable->AddFromUsesList(UsesList);
+  FUnitRefAnswers.clear();
   for (std::int32_t I = 0; I < UsesList->GetCount(); ++I)
     FUsesList.push_back(UsesEntryModIndex(UsesList->GetObject(I)));
 }

@@ -23,6 +23,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/parser/CodeStructures.h"
@@ -173,6 +174,19 @@ class TSymbolFinder {
   TPascalPropertyInstance* CreatePropertyInstance(TPascalProperty* Member,
                                                   TAbsPascalVariable* StrucVar);
 
+  // Found, the element an unqualified reference resolved to, is a
+  // unit-level declaration of a used unit (neither System nor the module
+  // itself) whose name the interface of another used unit declares too, so
+  // that the order of the uses clauses decides which one is meant. Units
+  // then holds the names of the units that declare it, in uses order,
+  // separated by ", " (the unit Found belongs to, which the compiler takes,
+  // is the last). Routines that are overloaded in both units, a
+  // declaration that names the other unit's (Limit = Alpha.Limit) and types
+  // that stand for the same type (or may: a type whose declaration names a
+  // type no unit was found for) are no rivals. The answer for an element
+  // is kept until the module uses more units.
+  bool AmbiguousUnitReference(const TAbsElement* Found, std::string& Units);
+
   // Forwarded to the symbol table.
   void AddSymbol(TAbsElement* Obj) { FSymbolTable->AddSymbol(Obj); }
   void RemoveSymbol(const TAbsElement* Obj) { FSymbolTable->RemoveSymbol(Obj); }
@@ -203,6 +217,9 @@ class TSymbolFinder {
   TAbsElement* FinalAdjustments(std::int32_t NameKey, TAbsElement* Result,
                                 TWithStack* WithStack);
   std::int32_t ForcedNumCallParams() const;
+  bool AmbiguousUnitNamesakes(const TAbsElement* Found, TModIndex FoundMod,
+                              const std::vector<TAbsElement*>& Shadowed,
+                              std::string& Units) const;
   bool SteerTypeIsTypecasted() const;
 
   TParserContext* FContext = nullptr;
@@ -215,6 +232,9 @@ class TSymbolFinder {
   std::vector<TModIndex> FUsesList;
   // The key of "self", looked up once it has been interned.
   std::int32_t FSelfKey = -1;
+  // AmbiguousUnitReference's answers so far: the units text, empty for no
+  // ambiguity.
+  std::unordered_map<const TAbsElement*, std::string> FUnitRefAnswers;
 };
 
 // The key of Name followed by "<", Count in decimal and ">" in the run's

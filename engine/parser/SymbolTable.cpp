@@ -51,8 +51,12 @@ void TSymbolTable::AddSymbol(TAbsElement* Obj) {
     const TModIndex EMod = E->ModuleIndex();
     // The module's own declaration wins; within one module the first
     // declaration of a name stays.
-    if (EMod == FModIndex || EMod == Obj->ModuleIndex()) return;
+    const TModIndex ObjMod = Obj->ModuleIndex();
+    if (EMod == FModIndex || EMod == ObjMod) return;
     FReplacedSymbols->Add(E);
+    // Two used units declare the name (System, which every module uses
+    // first, does not count).
+    if (EMod > 1 && ObjMod > 1 && ObjMod != FModIndex) FUnitNamesakes[K].push_back(E);
   }
   Symbols().SetListValue(K, Obj);
 }

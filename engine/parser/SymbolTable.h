@@ -18,6 +18,8 @@
 // predefined symbols where they are, so that the parser of a module that
 // is never read (a unit whose file is not found) holds no table.
 #include <cstdint>
+#include <unordered_map>
+#include <vector>
 
 #include "engine/core/AutoStringList.h"
 #include "engine/core/DynArr.h"
@@ -83,6 +85,15 @@ class TSymbolTable {
   std::int32_t NumPushed() const { return FPushedIndexa->GetCount(); }
   // Elements of other modules that a later AddSymbol shadowed, in order.
   const TDynPointerArray& ReplacedSymbols() const { return *FReplacedSymbols; }
+  // The declarations of used units (neither System nor the table's module)
+  // that a declaration of a later used unit shadowed at the key, in the
+  // order they were shadowed, which is the order of the uses clauses; nil
+  // when no used unit's name was shadowed there by another used unit.
+  const std::vector<TAbsElement*>* ShadowedUnitNamesakes(std::int32_t NameKey) const {
+    if (FUnitNamesakes.empty()) return nullptr;
+    const auto It = FUnitNamesakes.find(NameKey);
+    return It != FUnitNamesakes.end() ? &It->second : nullptr;
+  }
   // The table has an array of its own (it was changed).
   bool HasOwnArray() const { return FSymbols != nullptr; }
 
@@ -95,6 +106,7 @@ class TSymbolTable {
   IDynPointerArray FPushedSymbols;
   IDynPointerArray FReplacedSymbols;
   IDynPointerArray FSymbols;
+  std::unordered_map<std::int32_t, std::vector<TAbsElement*>> FUnitNamesakes;
 };
 
 }  // namespace korvane

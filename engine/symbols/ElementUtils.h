@@ -138,6 +138,13 @@ TAbsBaseElement* FindMemberInTypeList(const TAbsElement* Element, const TList& T
 void CollectOverridesInDescendants(const TAbsBaseElement* Method, const TIdList& IdList,
                                    TList& List);
 bool AnyOverrideInDescendants(const TAbsBaseElement* Method, const TIdList& IdList);
+// The first abstract method, in Class's members or its ancestors', that no
+// method marked override (virtual for BP7) of Class or of an ancestor below
+// the declaring one overrides: what creating an instance of Class leaves
+// open. An override matches by name and, when the abstract method is
+// overloaded, by the number of parameters. Nil when every abstract method is
+// overridden (and for nil); the ancestor walk stops at a cycle.
+const TAbsSubprog* AbstractMethodLeftOpen(const TPascalType* Class);
 // The abstract method of Method's class or an ancestor, with Method's name,
 // generic parameter count and parameter list (names compared), other than
 // Method; Found is set to each element examined.

@@ -179,6 +179,37 @@ bool FindOverriddenAbstractMethod(const TAbsSubprog* Method, const TIdList& IdLi
   return false;
 }
 
+const TAbsSubprog* AbstractMethodLeftOpen(const TPascalType* Class) {
+  // The overrides met so far, in the class and the ancestors below the one
+  // being looked at.
+  std::vector<const TAbsSubprog*> Overrides;
+  auto Overridden = [&Overrides](const TAbsSubprog* Abstract) {
+    for (const TAbsSubprog* O : Overrides) {
+      if (O->NameKey() != Abstract->NameKey()) continue;
+      // Parameter types are not compared: those of a generic ancestor are
+      // its own parameters, not the descendant's arguments.
+      if (!Abstract->IsOverloaded() || O->NumParameters() == Abstract->NumParameters())
+        return true;
+    }
+    return false;
+  };
+  TChainGuard Guard;
+  for (const TPascalType* T = Class; T != nullptr; T = AsType(T->Owner())) {
+    for (const TMembers* L : {&T->Members(), &T->ClassMembers()})
+      for (const TAbsBaseElement* M : *L) {
+        const TAbsSubprog* S = AsSubprog(M);
+        if (S != nullptr && S->IsAbstractMethod() && !Overridden(S)) return S;
+      }
+    for (const TMembers* L : {&T->Members(), &T->ClassMembers()})
+      for (const TAbsBaseElement* M : *L) {
+        const TAbsSubprog* S = AsSubprog(M);
+        if (S != nullptr && S->IsOverriding()) Overrides.push_back(S);
+      }
+    if (Guard.Revisits(T)) break;
+  }
+  return nullptr;
+}
+
 void CollectSameNamedSubprogs(const TAbsSubprog* Sub, TList& List) {
   const TIdentifierLists* Ids = RunAllIds();
   if (!Sub || !Ids) return;

@@ -273,6 +273,21 @@ TEST_F(UtilsTest, ChainWalksEndOnACycle) {
   EXPECT_LT(L.Count(), 10);
 }
 
+TEST_F(UtilsTest, AbstractMethodLeftOpenEndsOnACycle) {
+  Globals->Compiler = TCompilerVersion::D1;
+  // Broken source: each class the other's ancestor.
+  TPascalType* A = Class("TCycA");
+  TPascalType* B = Class("TCycB", A);
+  A->SetOwner(B);
+  TPascalStrucProcedure* Run = Proc(A, "Run");
+  Run->IncludeDirective(TDirective::pdVirtual);
+  Run->IncludeDirective(TDirective::pdAbstractMethod);
+  EXPECT_EQ(AbstractMethodLeftOpen(A), Run);
+  Proc(B, "Run")->IncludeDirective(TDirective::pdOverride);
+  EXPECT_EQ(AbstractMethodLeftOpen(B), nullptr);
+  EXPECT_EQ(AbstractMethodLeftOpen(nullptr), nullptr);
+}
+
 TEST_F(UtilsTest, GetTopAncestorIsTheLevelOneAncestor) {
   TPascalType* C1 = Class("TC1");
   TPascalType* C2 = Class("TC2", C1);
