@@ -39,8 +39,7 @@ class CreationFindingsTest : public ::testing::Test {
   void TearDown() override { EXPECT_EQ(AnalysisGlobals, nullptr); }
 };
 
-// Runs once the report pass reports these three lists.
-TEST_F(CreationFindingsTest, DISABLED_EachFixtureGivesTheFindingsMarkedOnItsLines) {
+TEST_F(CreationFindingsTest, EachFixtureGivesTheFindingsMarkedOnItsLines) {
   for (const TCase& C : kCases)
     EXPECT_TRUE(ExpectMarkedFindings(CreationFixture(C.Folder, C.Main), C.Checks)) << C.Folder;
 }
