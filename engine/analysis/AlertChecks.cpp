@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "engine/analysis/CheckSteps.h"
 #include "engine/analysis/CheckTable.h"
 #include "engine/analysis/CodeHandler.h"
 #include "engine/analysis/PredefinedIdentifiers.h"
@@ -33,38 +34,6 @@ using EC = TElementClass;
 TAlertPredicates GPredicates{};
 
 const TCheckInfo& Check(R Family, std::int32_t Number) { return *FindCheck(Family, Number); }
-
-// The element check: selected, not suppressed, the rule, then the
-// predicate; an element finding when all hold.
-template <typename TPredicate>
-void ElementCheck(TReportPass& Pass, TAbsElement* E, const TCheckInfo& C, TRunRule Rule,
-                  TPredicate&& Predicate) {
-  if (Pass.MayAsk(C, E, Rule) && Predicate()) Pass.ReportElement(E, C);
-}
-
-// The location-list check: the predicate fills the cleared working list and
-// every location that passes the suppression test is reported with Title.
-template <typename TPredicate>
-void LocationListCheck(TReportPass& Pass, TAbsElement* E, const TCheckInfo& C,
-                       std::string_view Title, TPredicate&& Predicate) {
-  if (!Pass.MayAsk(C, E)) return;
-  TLocList& Locs = Pass.Locations();
-  Locs.Clear();
-  Predicate(Locs);
-  Pass.ReportLocations(Locs, C, Title);
-}
-
-std::string NamedTitle(const TCheckInfo& C, const TAbsElement* E) {
-  std::string Title(C.Title);
-  Title += E->Name();
-  Title += ')';
-  return Title;
-}
-
-template <typename T>
-T* As(TAbsElement* E) {
-  return static_cast<T*>(E);
-}
 
 bool IsFieldInstanceClass(const TAbsElement* E) { return E->IsA(EC::ecPascalFieldInstance); }
 

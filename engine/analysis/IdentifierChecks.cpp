@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "engine/analysis/CheckSteps.h"
 #include "engine/analysis/CheckTable.h"
 #include "engine/analysis/CodeHandler.h"
 #include "engine/analysis/ReportPass.h"
@@ -25,21 +26,7 @@ TConventionPredicates GConventions{};
 
 const TCheckInfo& Check(R Family, std::int32_t Number) { return *FindCheck(Family, Number); }
 
-template <typename T>
-T* As(TAbsElement* E) {
-  return static_cast<T*>(E);
-}
-
-// The element check: the slot exists, the check is selected and not
-// suppressed, the rule holds, then the predicate; an element finding when
-// all hold. (The element's class is the caller's test.)
-template <typename TPredicate>
-void ElementCheck(TReportPass& Pass, TAbsElement* E, const TCheckInfo& C, TRunRule Rule,
-                  TPredicate&& Predicate) {
-  if (Pass.MayAsk(C, E, Rule) && Predicate()) Pass.ReportElement(E, C);
-}
-
-// The same for a predicate slot: an empty slot is never asked.
+// The element check of a predicate slot: an empty slot is never asked.
 template <typename TSlot, typename TElement, typename... TArgs>
 void SlotCheck(TReportPass& Pass, TElement* E, const TCheckInfo& C, TRunRule Rule, TSlot Slot,
                TArgs&&... Args) {
@@ -68,12 +55,6 @@ void SetOptimizationPredicates(const TOptimizationPredicates& Predicates) {
 }
 void SetConventionPredicates(const TConventionPredicates& Predicates) {
   GConventions = Predicates;
-}
-
-bool CONV21_MemberNameCollision(const TAbsBaseElement* Element) {
-  if (Element == nullptr || !Element->IsStrucMember()) return false;
-  const TAbsTypedElement* Owner = Element->Owner();
-  return Owner != nullptr && Owner->NameKey() == Element->NameKey();
 }
 
 // --- Reductions ------------------------------------------------------------------------
@@ -142,15 +123,10 @@ void ReductionChecks(TReportPass& Pass, TAbsElement* Element) {
       SlotCheck(Pass, Sub, C(14), TRunRule::rrInterfaced, P.REDU14_MethodCalledOnce);
   }
 
-  if (Element->IsAnyVariableKind() && P.REDU16_BooleanAssignment != nullptr) {
-    const TCheckInfo& C16 = C(16);
-    if (Pass.MayAsk(C16, Element)) {
-      TLocList& Locs = Pass.Locations();
-      Locs.Clear();
+  if (Element->IsAnyVariableKind() && P.REDU16_BooleanAssignment != nullptr)
+    LocationListCheck(Pass, Element, C(16), NamedTitle(C(16), Element), [&](TLocList& Locs) {
       P.REDU16_BooleanAssignment(As<TAbsPascalVariable>(Element), Pass.CodeHandler(), Locs);
-      Pass.ReportLocations(Locs, C16, std::string(C16.Title) + Element->Name() + ")");
-    }
-  }
+    });
 
   if (Element->IsExactlyField())
     SlotCheck(Pass, As<TPascalField>(Element), C(17), TRunRule::rrNone,
@@ -307,7 +283,7 @@ void ConventionChecks(TReportPass& Pass, TAbsElement* Element) {
     ElementCheck(Pass, Element, C(20), TRunRule::rrNone,
                  [&] { return B->CONV20_ShadowsMember(); });
     ElementCheck(Pass, Element, C(21), TRunRule::rrNone,
-                 [&] { return CONV21_MemberNameCollision(B); });
+                 [&] { return B->CONV21_MemberNameCollision(); });
     if (Element->IsExactlyField()) {
       auto* Field = As<TPascalField>(Element);
       SlotCheck(Pass, Field, C(22), TRunRule::rrNone, P.CONV22_NotPrivateOrProtected);

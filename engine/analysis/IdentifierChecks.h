@@ -136,7 +136,4 @@ void ReductionChecks(TReportPass& Pass, TAbsElement* Element);
 void OptimizationChecks(TReportPass& Pass, TAbsElement* Element);
 void ConventionChecks(TReportPass& Pass, TAbsElement* Element);
 
-// CONV21: a member of a structure named like the structure it belongs to.
-bool CONV21_MemberNameCollision(const TAbsBaseElement* Element);
-
 }  // namespace korvane

@@ -51,14 +51,6 @@ std::int32_t PositionAfter(const TDfmObject* Self, const TIdList& L) {
 
 bool IsMenuItem(const TDfmObject* O) { return O->DfmType() && O->DfmType()->IsMenuItemClass(); }
 
-// S without the blanks and control characters at its two ends.
-std::string_view TrimBlanks(std::string_view S) {
-  auto Blank = [](char Ch) { return static_cast<unsigned char>(Ch) <= ' '; };
-  while (!S.empty() && Blank(S.front())) S.remove_prefix(1);
-  while (!S.empty() && Blank(S.back())) S.remove_suffix(1);
-  return S;
-}
-
 // The code assigns to a member of Field ("Button1.OnClick := ..."): a read
 // of it with a member access on the left side of an assignment.
 bool MemberAssignedInCode(const TAbsElement* Field) {
@@ -248,7 +240,7 @@ bool TDfmObject::COWA5_ConflictingShortcut(const TIdList& DfmObjects, const IAut
 bool TDfmObject::COWA2_LabelWithoutColon() const {
   if (!FDfmType || !FDfmType->IsLabelClass()) return false;
   const std::string Text = Caption();
-  const std::string_view Trimmed = TrimBlanks(Text);
+  const std::string_view Trimmed = Trim(Text);
   return !Trimmed.empty() && Trimmed.back() != ':';
 }
 

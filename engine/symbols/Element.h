@@ -602,6 +602,8 @@ class TAbsBaseElement : public TAbsElement {
   bool CONV19_Shadows() const;
   // CONV20: a local of a method hides a member of the method's type.
   bool CONV20_ShadowsMember() const;
+  // CONV21: a member of a structure named like the structure it belongs to.
+  bool CONV21_MemberNameCollision() const;
   // CONV30: a private member that only its own type uses (in its unit).
   bool CONV30_PrivateToStrictPrivate() const;
   // CONV31: a protected member used only by its type and descendants.

@@ -302,6 +302,10 @@ bool TAbsBaseElement::CONV20_ShadowsMember() const {
   return false;
 }
 
+bool TAbsBaseElement::CONV21_MemberNameCollision() const {
+  return IsStrucMember() && Owner() != nullptr && Owner()->NameKey() == NameKey();
+}
+
 bool TAbsBaseElement::CONV30_PrivateToStrictPrivate() const {
   if (!IsPrivateMember()) return false;
   const TModIndex Mod = ModuleIndex();
