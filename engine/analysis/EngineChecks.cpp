@@ -4,9 +4,11 @@
 
 #include "engine/analysis/AlertChecks.h"
 #include "engine/analysis/CodeStructureReports.h"
+#include "engine/analysis/ConstructorHelper.h"
 #include "engine/analysis/ControlWarnings.h"
 #include "engine/analysis/IdentifierChecks.h"
 #include "engine/analysis/ReportPass.h"
+#include "engine/analysis/SubprogOverrides.h"
 #include "engine/analysis/UsageInSub.h"
 
 namespace korvane {
@@ -55,16 +57,16 @@ void InstallAll() {
   Alerts.WARN12_ValueParamPossiblySet = nullptr;
   Alerts.WARN13_InterfaceParamNotConst = nullptr;
   Alerts.WARN51_OutParamReadBeforeSet = nullptr;
-  Alerts.WARN16_NoOverride = nullptr;
-  Alerts.WARN43_ConstructorNotPublic = nullptr;
-  Alerts.WARN43_DestructorNotPublic = nullptr;
+  Alerts.WARN16_NoOverride = &WARN16_NoOverride;
+  Alerts.WARN43_ConstructorNotPublic = &WARN43_ConstructorNotPublic;
+  Alerts.WARN43_DestructorNotPublic = &WARN43_DestructorNotPublic;
   Alerts.WARN18_ResultNotSet = nullptr;
   Alerts.WARN44_CalledAsProcedure = nullptr;
   Alerts.WARN22_JumpIntoForLoop = nullptr;
   Alerts.WARN23_JumpIntoRepeatWhileLoop = nullptr;
   Alerts.WARN49_RedeclaresSystemIdentifier = nullptr;
   Alerts.WARN50_KeywordName = nullptr;
-  Alerts.WARN39_AbstractNotOverridden = nullptr;
+  Alerts.WARN39_AbstractNotOverridden = &WARN39_AbstractNotOverridden;
   Alerts.WARN61_AssignedToItself = nullptr;
   Alerts.WARN63_MismatchParameterSize = nullptr;
   Alerts.MEMO1_LocalUnprotectedFree = nullptr;
@@ -97,11 +99,11 @@ void InstallAll() {
   Optimizations.OPTI2_MissingConstRecord = nullptr;
   Optimizations.OPTI3_MissingConstArray = nullptr;
   Optimizations.OPTI4_ArrayPropertyInMethods = nullptr;
-  Optimizations.OPTI5_VirtualNotOverridden = nullptr;
-  Optimizations.OPTI6_UsesOuterLocals = nullptr;
-  Optimizations.OPTI7_IsLocalSubprogram = nullptr;
+  Optimizations.OPTI5_VirtualNotOverridden = &OPTI5_VirtualNotOverridden;
+  Optimizations.OPTI6_UsesOuterLocals = &OPTI6_UsesOuterLocals;
+  Optimizations.OPTI7_IsLocalSubprogram = &OPTI7_IsLocalSubprogram;
   Optimizations.OPTI8_VarCanBeOut = nullptr;
-  Optimizations.OPTI9_NotInlined = nullptr;
+  Optimizations.OPTI9_NotInlined = &OPTI9_NotInlined;
   Optimizations.OPTI10_ManagedCanBeInline = nullptr;
   Optimizations.OPTI11_ManagedInlineInLoop = nullptr;
   SetOptimizationPredicates(Optimizations);
@@ -116,8 +118,8 @@ void InstallAll() {
   Conventions.CONV7_EventPropertyName = nullptr;
   Conventions.CONV8_ReadMethodWithoutGet = nullptr;
   Conventions.CONV9_WriteMethodWithoutSet = nullptr;
-  Conventions.CONV10_BadName = nullptr;
-  Conventions.CONV11_BadName = nullptr;
+  Conventions.CONV10_BadName = &CONV10_BadName;
+  Conventions.CONV11_BadName = &CONV11_BadName;
   Conventions.CONV12_UnsuitableName = nullptr;
   Conventions.CONV14_VisibleAccessMethods = nullptr;
   Conventions.CONV15_HardToReadName = nullptr;
