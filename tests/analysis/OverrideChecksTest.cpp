@@ -31,10 +31,11 @@ TEST_F(OverrideChecksTest, EachCheckFiresOnItsFixtureAndNotOnItsTwin) {
     TCompilerVersion Compiler = TCompilerVersion::D12Win32;
   };
   const TCase Cases[] = {
-      // A virtual method nobody overrides, and an overload the descendant
-      // leaves; an override that renames its parameters, of a dynamic
-      // method, of a virtual constructor and of a generic class's method
-      // (a type argument for its type parameter) counts.
+      // A virtual method nobody overrides, a dynamic one only
+      // reintroduced, and an overload the descendant leaves; an override
+      // that renames its parameters, of a dynamic method, of a virtual
+      // constructor and of a generic class's method (a type argument for
+      // its type parameter) counts.
       {"virtuals", "Virtuals.dpr", {"OPTI5"}},
       {"virtuals_quiet", "Virtuals.dpr", {"OPTI5"}},
       // Each class below the abstract method on a path without an
