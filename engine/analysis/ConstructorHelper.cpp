@@ -24,9 +24,7 @@ bool NameLacksPrefix(const TAbsElement* E, std::string_view Prefix) {
 // Code outside the type may call it: its section is public or published
 // (or the default section that is either), and it is no class constructor
 // or class destructor, which the program runs by itself and no code calls.
-bool Visible(const TAbsElement* E) {
-  return E->IsPublicOrPublishedMember() && !E->IsClassMethod();
-}
+bool Visible(const TAbsElement* E) { return E->IsPublicOrPublishedMember() && !E->IsClassMethod(); }
 
 bool NotPublic(const TAbsElement* E) {
   return !E->IsPublicOrPublishedMember() && !E->IsClassMethod();
@@ -36,8 +34,7 @@ bool NotPublic(const TAbsElement* E) {
 
 bool CONV10_BadName(TPascalConstructor* Constructor) {
   if (Constructor == nullptr || !Visible(Constructor)) return false;
-  return NameLacksPrefix(Constructor,
-                         RunCompiler() == TCompilerVersion::BP7 ? "init" : "create");
+  return NameLacksPrefix(Constructor, RunCompiler() == TCompilerVersion::BP7 ? "init" : "create");
 }
 
 bool CONV11_BadName(TPascalDestructor* Destructor) {

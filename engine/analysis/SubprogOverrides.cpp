@@ -156,9 +156,8 @@ class TAbstractWalk {
   // method when it has any) with the method's name; nil when there is none
   // or the list is empty.
   const TAbsBaseElement* FindOwn(const TPascalType& D) const {
-    const TMembers& List = FMethod->IsClassMethod() && !D.ClassMembers().Empty()
-                               ? D.ClassMembers()
-                               : D.Members();
+    const TMembers& List =
+        FMethod->IsClassMethod() && !D.ClassMembers().Empty() ? D.ClassMembers() : D.Members();
     for (std::int32_t i = List.Count() - 1; i >= 0; --i)
       if (const TAbsBaseElement* M = List[i]; M != nullptr && M->NameKey() == FMethod->NameKey())
         return M;

@@ -81,21 +81,19 @@ TEST_F(OverrideChecksTest, EachCheckFiresOnItsFixtureAndNotOnItsTwin) {
   for (const TCase& C : Cases) {
     TRunArgs Args;
     Args.Compiler = C.Compiler;
-    EXPECT_TRUE(ExpectMarkedFindings(OverrideFixture(std::string(C.Folder) + "/" + C.Main),
-                                     C.Checks, Args))
+    EXPECT_TRUE(
+        ExpectMarkedFindings(OverrideFixture(std::string(C.Folder) + "/" + C.Main), C.Checks, Args))
         << C.Folder;
   }
 }
 
 TEST_F(OverrideChecksTest, AbstractMethodsAreReportedOnTheDescendantClass) {
-  const std::string Title =
-      "Classes without overrides of abstract methods (";
-  EXPECT_TRUE(ExpectFindingLines(
-      OverrideFixture("abstracts/Abstracts.dpr"), {"WARN39"},
-      {"@1;TB = Class;Abstracts.dpr;WARN39;" + Title + "TA);9;1880",
-       "@1;TC = Class;Abstracts.dpr;WARN39;" + Title + "TA);12;1880",
-       "@1;TG = Class;Abstracts.dpr;WARN39;" + Title + "TA);28;1880",
-       "@1;TM = Class;Abstracts.dpr;WARN39;" + Title + "TK);49;1880"}));
+  const std::string Title = "Classes without overrides of abstract methods (";
+  EXPECT_TRUE(ExpectFindingLines(OverrideFixture("abstracts/Abstracts.dpr"), {"WARN39"},
+                                 {"@1;TB = Class;Abstracts.dpr;WARN39;" + Title + "TA);9;1880",
+                                  "@1;TC = Class;Abstracts.dpr;WARN39;" + Title + "TA);12;1880",
+                                  "@1;TG = Class;Abstracts.dpr;WARN39;" + Title + "TA);28;1880",
+                                  "@1;TM = Class;Abstracts.dpr;WARN39;" + Title + "TK);49;1880"}));
 }
 
 TEST_F(OverrideChecksTest, LateInlineCallsAndLocalSubprogramsGiveOneLineEach) {
