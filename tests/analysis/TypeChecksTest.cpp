@@ -37,7 +37,10 @@ TEST_F(TypeChecksTest, EachFixtureGivesTheFindingsMarkedOnItsLines) {
       // (not CONV1 too), classes, a class reference, a record, interfaces,
       // exception classes and a class reference to one. A name holding
       // "Exception", an attribute class and a co-class wrapper are no
-      // CONV1; a "Co" class whose Create is no class function is.
+      // CONV1; a "Co" class whose Create is no class function is. Nor is
+      // a type whose kind is not known (an alias of a type not found) or a
+      // class descending from one; a class of an undeclared ancestor is
+      // judged by that ancestor's name.
       {"naming", "Naming.dpr", Naming},
       {"naming_quiet", "Naming.dpr", Naming},
       // Interfaces without a GUID, an alias judged by the interface it
@@ -46,13 +49,18 @@ TEST_F(TypeChecksTest, EachFixtureGivesTheFindingsMarkedOnItsLines) {
       // instance of a generic.
       {"guids", "Guids.dpr", Guids},
       {"guids_quiet", "Guids.dpr", Guids},
-      // Two destructors; one destructor beside a class destructor is fine.
+      // Two destructors; one destructor beside a class destructor is fine,
+      // and so are an alias of the class and a descendant with one.
       {"destructors", "Destructors.dpr", {"WARN17"}},
       {"destructors_quiet", "Destructors.dpr", {"WARN17"}},
       // A more hidden section after a more visible one, in a class, a
       // record and an object type; a form class is exempt.
       {"visibility", "Visibility.dpr", {"CONV17"}},
       {"visibility_quiet", "Visibility.dpr", {"CONV17"}},
+      // A generic class is judged where it is declared: neither its
+      // instances nor an alias of one repeat its findings.
+      {"generics", "Generics.dpr", {"CONV1", "CONV17", "WARN17"}},
+      {"generics_quiet", "Generics.dpr", {"CONV1", "CONV17", "WARN17"}},
   };
   for (const TCase& C : Cases)
     EXPECT_TRUE(ExpectMarkedFindings(TypeFixture(C.Folder, C.Main), C.Checks)) << C.Folder;
@@ -76,25 +84,17 @@ TEST_F(TypeChecksTest, FindingsNameTheTypeWithTheCheckTitle) {
        "@2;TPair = Record;Visibility.dpr;CONV17;Bad class visibility order;35;2470",
        "@2;TOld = Object;Visibility.dpr;CONV17;Bad class visibility order;42;2470"}));
   EXPECT_TRUE(ExpectFindingLines(
-      TypeFixture("naming", "Naming.dpr"), {"CONV1", "CONV2", "CONV3", "CONV4"},
-      {"@2;Int = Integer;Naming.dpr;CONV1;Ordinary types that do not start with \"T\";11;2310",
-       "@2;Int2 = Pointer;Naming.dpr;CONV3;Pointer types that do not start with \"P\";12;2330",
-       "@2;Text = PAnsiChar;Naming.dpr;CONV3;Pointer types that do not start with \"P\";13;2330",
-       "@2;Widget = Class;Naming.dpr;CONV1;Ordinary types that do not start with \"T\";14;2310",
-       "@2;WidgetClass = ClassRef;Naming.dpr;CONV1;Ordinary types that do not start with "
-       "\"T\";16;2310",
-       "@2;Shape = Record;Naming.dpr;CONV1;Ordinary types that do not start with \"T\";17;2310",
+      TypeFixture("naming", "Naming.dpr"), {"CONV2", "CONV3", "CONV4"},
+      {"@2;Int2 = Pointer;Naming.dpr;CONV3;Pointer types that do not start with \"P\";15;2330",
+       "@2;Text = PAnsiChar;Naming.dpr;CONV3;Pointer types that do not start with \"P\";16;2330",
        "@2;Plain = Interface;Naming.dpr;CONV4;Interface types that do not start with "
-       "\"I\";20;2340",
-       "@2;Disp = Dispinterface;Naming.dpr;CONV4;Interface types that do not start with "
        "\"I\";23;2340",
+       "@2;Disp = Dispinterface;Naming.dpr;CONV4;Interface types that do not start with "
+       "\"I\";26;2340",
        "@2;CustomError = Class;Naming.dpr;CONV2;Exception types that do not start with "
-       "\"E\";26;2320",
+       "\"E\";29;2320",
        "@2;FaultClass = ClassRef;Naming.dpr;CONV2;Exception types that do not start with "
-       "\"E\";28;2320",
-       "@2;appexception = Class;Naming.dpr;CONV1;Ordinary types that do not start with "
-       "\"T\";29;2310",
-       "@2;Counter = Class;Naming.dpr;CONV1;Ordinary types that do not start with \"T\";40;2310"}));
+       "\"E\";31;2320"}));
 }
 
 }  // namespace
