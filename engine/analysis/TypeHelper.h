@@ -6,7 +6,8 @@
 // answers true for a finding on the type and changes nothing in the model.
 //
 // The naming checks look at the first character of the declared name and
-// take the upper- and the lower-case letter alike.
+// take the upper- and the lower-case letter alike. A generic type is judged
+// where it is declared, never through its instances.
 namespace korvane {
 
 class TPascalType;
@@ -14,9 +15,10 @@ class TPascalType;
 // CONV1: a type whose name does not start with "T" and that is none of an
 // interface, a dispinterface or a pointer type (they have their own
 // letters), no exception type and not named "...Exception...". Neither an
-// attribute class (its top ancestor is TCustomAttribute) nor a co-class
-// wrapper (a class named "Co..." with a class function Create of its own)
-// is reported.
+// attribute class (its top ancestor is TCustomAttribute, or, when its
+// ancestors end before TObject, the last one known is named "...Attribute")
+// nor a co-class wrapper (a class named "Co..." with a class function
+// Create of its own) is reported, nor a type whose kind is not known.
 bool CONV1_OrdinaryTypeWithoutT(TPascalType* Type);
 
 // CONV2: a class or class reference that is an exception type (named
@@ -46,7 +48,7 @@ bool STWA9_GenericInterfaceWithGuid(TPascalType* Type);
 bool STWA10_InterfaceWithoutGuid(TPascalType* Type);
 
 // WARN17: a class or record that declares more than one destructor (a
-// class destructor does not count).
+// class destructor does not count); an alias declares none.
 bool WARN17_SeveralDestructors(TPascalType* Type);
 
 }  // namespace korvane
