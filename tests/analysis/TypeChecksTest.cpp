@@ -49,8 +49,9 @@ TEST_F(TypeChecksTest, EachFixtureGivesTheFindingsMarkedOnItsLines) {
       // instance of a generic.
       {"guids", "Guids.dpr", Guids},
       {"guids_quiet", "Guids.dpr", Guids},
-      // Two destructors; one destructor beside a class destructor is fine,
-      // and so are an alias of the class and a descendant with one.
+      // Two destructors in a class and in a record; one destructor beside
+      // a class destructor is fine, and so are an alias of the class and a
+      // descendant with one.
       {"destructors", "Destructors.dpr", {"WARN17"}},
       {"destructors_quiet", "Destructors.dpr", {"WARN17"}},
       // A more hidden section after a more visible one, in a class, a
@@ -77,7 +78,8 @@ TEST_F(TypeChecksTest, FindingsNameTheTypeWithTheCheckTitle) {
        "@1;ILater = Interface;Guids.dpr;STWA10;Interface lacks GUID;18;2700"}));
   EXPECT_TRUE(ExpectFindingLines(
       TypeFixture("destructors", "Destructors.dpr"), {"WARN17"},
-      {"@1;TTwo = Class;Destructors.dpr;WARN17;Classes with more than one destructor;4;1670"}));
+      {"@1;TTwo = Class;Destructors.dpr;WARN17;Classes with more than one destructor;4;1670",
+       "@1;TPlate = Record;Destructors.dpr;WARN17;Classes with more than one destructor;23;1670"}));
   EXPECT_TRUE(ExpectFindingLines(
       TypeFixture("visibility", "Visibility.dpr"), {"CONV17"},
       {"@2;TBackwards = Class;Visibility.dpr;CONV17;Bad class visibility order;7;2470",
