@@ -9,6 +9,7 @@
 #include "engine/analysis/IdentifierChecks.h"
 #include "engine/analysis/ReportPass.h"
 #include "engine/analysis/SubprogOverrides.h"
+#include "engine/analysis/TypeHelper.h"
 #include "engine/analysis/UsageInSub.h"
 
 namespace korvane {
@@ -48,9 +49,9 @@ void InstallAll() {
   Alerts.WARN52_BadAssignment = nullptr;
   Alerts.WARN53_MixingInterfaceAndObject = nullptr;
   Alerts.WARN54_SetBeforeOutParam = nullptr;
-  Alerts.STWA9_GenericInterfaceWithGuid = nullptr;
-  Alerts.STWA10_InterfaceWithoutGuid = nullptr;
-  Alerts.WARN17_SeveralDestructors = nullptr;
+  Alerts.STWA9_GenericInterfaceWithGuid = &STWA9_GenericInterfaceWithGuid;
+  Alerts.STWA10_InterfaceWithoutGuid = &STWA10_InterfaceWithoutGuid;
+  Alerts.WARN17_SeveralDestructors = &WARN17_SeveralDestructors;
   Alerts.WARN9_VarParamNeverSet = nullptr;
   Alerts.WARN10_VarParamPossiblyNeverSet = nullptr;
   Alerts.WARN11_ValueParamSet = nullptr;
@@ -109,10 +110,10 @@ void InstallAll() {
   SetOptimizationPredicates(Optimizations);
 
   TConventionPredicates Conventions;
-  Conventions.CONV1_OrdinaryTypeWithoutT = nullptr;
-  Conventions.CONV2_ExceptionTypeWithoutE = nullptr;
-  Conventions.CONV3_PointerTypeWithoutP = nullptr;
-  Conventions.CONV4_InterfaceTypeWithoutI = nullptr;
+  Conventions.CONV1_OrdinaryTypeWithoutT = &CONV1_OrdinaryTypeWithoutT;
+  Conventions.CONV2_ExceptionTypeWithoutE = &CONV2_ExceptionTypeWithoutE;
+  Conventions.CONV3_PointerTypeWithoutP = &CONV3_PointerTypeWithoutP;
+  Conventions.CONV4_InterfaceTypeWithoutI = &CONV4_InterfaceTypeWithoutI;
   Conventions.CONV5_NotPrivate = nullptr;
   Conventions.CONV6_ExposedFieldWithoutF = nullptr;
   Conventions.CONV7_EventPropertyName = nullptr;
@@ -124,7 +125,7 @@ void InstallAll() {
   Conventions.CONV14_VisibleAccessMethods = nullptr;
   Conventions.CONV15_HardToReadName = nullptr;
   Conventions.CONV16_LabelUsed = nullptr;
-  Conventions.CONV17_BadVisibilityOrder = nullptr;
+  Conventions.CONV17_BadVisibilityOrder = &CONV17_BadVisibilityOrder;
   Conventions.CONV18_NameWithNumerals = nullptr;
   Conventions.CONV22_NotPrivateOrProtected = nullptr;
   Conventions.CONV23_NameWithoutF = nullptr;

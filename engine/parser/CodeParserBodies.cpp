@@ -86,6 +86,26 @@ class TBodyScope {
   bool FOwnResolutions;
 };
 
+// The explicit visibility sections of one body in the order met. A section
+// more hidden than one opened before it (private after public, protected
+// after published) marks the type's sections as out of order. The members
+// before the first visibility word are no section of their own; two
+// sections of one rank may come in either order.
+class TSectionOrder {
+ public:
+  explicit TSectionOrder(TPascalType* Typ) : FType(Typ) {}
+  void Opened(TElementFlags Visibility) {
+    const int Rank = VisibilityRank(Visibility);
+    if (Rank == 0) return;
+    if (Rank < FHighest && FType != nullptr) FType->SetBadClassScopeOrder(true);
+    if (Rank > FHighest) FHighest = Rank;
+  }
+
+ private:
+  TPascalType* FType;
+  int FHighest = 0;
+};
+
 constexpr TKindSet ReadKind{TKindType::kfRead};
 
 // Pointer types declared before Typ whose target was not declared yet and
@@ -222,6 +242,7 @@ void TCodeParser::ParseClassOrObjectBody(TPascalType* Typ, bool IsObject) {
   bool ClassVar = false;
   bool IsHelper = false;
   TPendingAttributes Attributes(Typ);
+  TSectionOrder Sections(Typ);
 
   ReadNext();
   if (!IsObject && ParsingCompiler() >= CV::D8NET) {
@@ -336,11 +357,13 @@ void TCodeParser::ParseClassOrObjectBody(TPascalType* Typ, bool IsObject) {
         if (IsObject && Visibility == EF::efPublished_Member) RaiseSyntaxError(51);
         if (IsObject && Visibility == EF::efAutomated_Member) RaiseSyntaxError(52);
         FStructScope = Visibility;
+        Sections.Opened(Visibility);
         ClassVar = false;
       } else if (SameTextAscii(Text, "strict") && ParsingCompiler() >= CV::D8NET) {
         ReadNext();
         FStructScope = StrictVisibilityOfToken(C);
         if (FStructScope == EF::efNone) RaiseSyntaxError(50);
+        Sections.Opened(FStructScope);
         ClassVar = false;
       } else if (!IsObject && SameTextAscii(Text, "helper") &&
                  NextIsForOrLeftPar(*FStatementBuf)) {
@@ -749,6 +772,7 @@ void TCodeParser::ParseRecordType(TPascalType* Typ) {
   bool ClassVar = false;
   bool IsHelper = false;
   TPendingAttributes Attributes(Typ);
+  TSectionOrder Sections(Typ);
 
   for (;;) {
     Consume();
@@ -863,11 +887,13 @@ void TCodeParser::ParseRecordType(TPascalType* Typ) {
       const EF Opened = Visibility ? VisibilityOfWord(Text) : EF::efNone;
       if (Opened != EF::efNone && Opened != EF::efAutomated_Member) {
         FStructScope = Opened;
+        Sections.Opened(Opened);
         ClassVar = false;
       } else if (Visibility && SameTextAscii(Text, "strict")) {
         ReadNext();
         FStructScope = StrictVisibilityOfToken(C);
         if (FStructScope == EF::efNone) RaiseSyntaxError(53);
+        Sections.Opened(FStructScope);
         ClassVar = false;
       } else if (SameTextAscii(Text, "helper") &&
                  NextIsForOrLeftPar(*FStatementBuf)) {

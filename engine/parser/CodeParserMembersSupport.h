@@ -51,6 +51,24 @@ inline TElementFlags StrictVisibilityOfWord(std::string_view Word) {
   return EF::efNone;
 }
 
+// The place of a visibility section in the order a body's sections are
+// meant to come, the more hidden first: strict private and private (1),
+// strict protected and protected (2), public and automated (3), published
+// (4); 0 for efNone and every other flag.
+inline int VisibilityRank(TElementFlags Visibility) {
+  using EF = TElementFlags;
+  switch (Visibility) {
+    case EF::efStrictPrivate_Member:
+    case EF::efPrivate_Member: return 1;
+    case EF::efStrictProtected_Member:
+    case EF::efProtected_Member: return 2;
+    case EF::efPublic_Member:
+    case EF::efAutomated_Member: return 3;
+    case EF::efPublished_Member: return 4;
+    default: return 0;
+  }
+}
+
 // StrictVisibilityOfWord of the current token, when it is an identifier.
 inline TElementFlags StrictVisibilityOfToken(const TParserContext& C) {
   if (C.CurrToken() != TToken::toSymbol || ReservedWord(C) != TCodeKind::sNone)

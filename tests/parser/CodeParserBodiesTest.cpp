@@ -198,6 +198,71 @@ TEST_F(BodiesRun, StrictNeedsADotNetEraCompiler) {
   EXPECT_EQ(Field("F")->ClassScope(), EF::efStrictPrivate_Member);
 }
 
+// The explicit sections of a body rank strict private = private <
+// strict protected = protected < public = automated < published; a section
+// ranked below one opened before it marks the type. The members before
+// the first visibility word are no section; equal ranks take any order.
+TEST_F(BodiesRun, SectionsOutOfOrderMarkTheType) {
+  struct {
+    const char* Body;
+    bool Bad;
+    // A type nested in T and whether it is marked.
+    const char* Inner = nullptr;
+    bool InnerBad = false;
+  } const Cases[] = {
+      {"class\n  public\n    A: Integer;\n  private\n    B: Integer;\n  end;", true},
+      {"class\n  published\n    property P: Integer read FA;\n  protected\n"
+       "    FA: Integer;\n  end;",
+       true},
+      {"class\n  strict private\n    A: Integer;\n  public\n    B: Integer;\n"
+       "  strict protected\n    C: Integer;\n  end;",
+       true},
+      {"class\n  private\n    A: Integer;\n  protected\n    B: Integer;\n  public\n"
+       "    C: Integer;\n  published\n    property P: Integer read A;\n  end;",
+       false},
+      // The implicit first section, here public, is no section.
+      {"class\n    A: Integer;\n  private\n    B: Integer;\n  end;", false},
+      {"class\n  private\n    A: Integer;\n  strict private\n    B: Integer;\n  private\n"
+       "    C: Integer;\n  end;",
+       false},
+      {"class\n  strict protected\n    A: Integer;\n  protected\n    B: Integer;\n"
+       "  strict protected\n    C: Integer;\n  end;",
+       false},
+      {"class\n  automated\n    property P: Integer read FA;\n  public\n    FA: Integer;\n"
+       "  end;",
+       false},
+      {"class\n  published\n    property P: Integer read FA;\n  automated\n"
+       "    property Q: Integer read FA;\n  public\n    FA: Integer;\n  end;",
+       true},
+      // After a nested type or constant section the next word still opens
+      // a section of the outer body.
+      {"class\n  public\n    type TAlias = Integer;\n  private\n    F: Integer;\n  end;", true},
+      {"class\n  public\n    const C = 1;\n  private\n    F: Integer;\n  end;", true},
+      // A nested body has its own order.
+      {"class\n  private\n    F: Integer;\n  public\n    type TInner = class\n"
+       "    public\n      X: Integer;\n    private\n      Y: Integer;\n    end;\n  end;",
+       false, "TInner", true},
+      {"class\n  public\n    type TInner = class\n    private\n      X: Integer;\n"
+       "    public\n      Y: Integer;\n    end;\n  private\n    F: Integer;\n  end;",
+       true, "TInner", false},
+      {"record\n  public\n    A: Integer;\n  private\n    B: Integer;\n  end;", true},
+      {"record\n    A: Integer;\n  private\n    B: Integer;\n  public\n    C: Integer;\n"
+       "  end;",
+       false},
+      {"object\n  public\n    A: Integer;\n  private\n    B: Integer;\n  end;", true},
+      {"object\n  private\n    A: Integer;\n  public\n    B: Integer;\n  end;", false},
+  };
+  for (const auto& Case : Cases) {
+    Restart(CV::D12Win32);
+    ASSERT_EQ(TypesError("  T = " + std::string(Case.Body)), "") << Case.Body;
+    ASSERT_NE(Type("T"), nullptr) << Case.Body;
+    EXPECT_EQ(Type("T")->BadClassScopeOrder(), Case.Bad) << Case.Body;
+    if (Case.Inner == nullptr) continue;
+    ASSERT_NE(Type(Case.Inner), nullptr) << Case.Body;
+    EXPECT_EQ(Type(Case.Inner)->BadClassScopeOrder(), Case.InnerBad) << Case.Body;
+  }
+}
+
 TEST_F(BodiesRun, HelpersKnowTheTypeTheyHelp) {
   Parse("Classes.pas");
   TPascalType* Base = Type("TBase");
