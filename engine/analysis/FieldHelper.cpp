@@ -1,0 +1,161 @@
+#include "engine/analysis/FieldHelper.h"
+
+#include <cstdint>
+#include <string>
+
+#include "engine/analysis/AnalysisGlobals.h"
+#include "engine/symbols/DfmObject.h"
+#include "engine/symbols/Element.h"
+#include "engine/symbols/ElementUtils.h"
+#include "engine/symbols/IdList.h"
+#include "engine/symbols/PascalType.h"
+#include "engine/symbols/RefList.h"
+#include "engine/symbols/Subprograms.h"
+#include "engine/symbols/Variables.h"
+
+namespace korvane {
+
+namespace {
+
+using EF = TElementFlags;
+using KT = TPascalKindOfType;
+using KD = TKindType;
+
+bool IsClassField(const TPascalField* F) {
+  return F->Owner() != nullptr && F->Owner()->PasTypeKind() == KT::ktClass;
+}
+
+// A class field that holds no form component and is no class variable.
+bool IsInstanceClassField(const TPascalField* F) {
+  return IsClassField(F) && !F->FormRef() && !F->ClassData();
+}
+
+bool IsRecordField(const TPascalField* F) {
+  return F->Owner() != nullptr && F->Owner()->PasTypeKind() == KT::ktRecord;
+}
+
+const TIdentifierLists* Ids() {
+  return AnalysisGlobals != nullptr ? &AnalysisGlobals->AllIds() : nullptr;
+}
+
+// Some instance of F is reached through a variable whose type is not F's
+// class (an object of a descendant, say).
+bool HasInstanceThroughOtherType(const TPascalField* F) {
+  const TIdentifierLists* AllIds = Ids();
+  if (AllIds == nullptr || !AllIds->FieldInstancesList) return false;
+  const TIdList& List = *AllIds->FieldInstancesList;
+  for (std::int32_t i = 0; i < List.NumItems(); ++i) {
+    const TAbsElement* E = List.GetItem(i);
+    if (E == nullptr || !E->IsExactlyFieldInstance()) continue;
+    const auto* Instance = static_cast<const TPascalFieldInstance*>(E);
+    if (Instance->StrucField() != F) continue;
+    const TAbsTypedElement* Through = Instance->Owner();
+    if (Through == nullptr || Through->PasType() != F->Owner()) return true;
+  }
+  return false;
+}
+
+// Some use of F lies in a method of a class that descends from F's class.
+bool UsedInDescendantMethod(const TPascalField* F) {
+  const TRefList* Refs = F->RefList();
+  if (Refs == nullptr) return false;
+  for (std::int32_t i = 0; i < Refs->Count(); ++i) {
+    const TAbsSubprog* Sub = GetSubWithCodeAtLoc(Refs->GetLocation(i).Loc);
+    if (Sub != nullptr && Sub->Owner() != nullptr && IsOwnedBy(F->Owner(), Sub->Owner()))
+      return true;
+  }
+  return false;
+}
+
+// Some property of the run reads or writes F.
+bool ExposedByProperty(const TPascalField* F) {
+  const TIdentifierLists* AllIds = Ids();
+  if (AllIds == nullptr || !AllIds->PropsList) return false;
+  const TIdList& List = *AllIds->PropsList;
+  for (std::int32_t i = 0; i < List.NumItems(); ++i) {
+    const TAbsElement* E = List.GetItem(i);
+    if (E == nullptr || !E->IsExactlyProperty()) continue;
+    const auto* Prop = static_cast<const TPascalProperty*>(E);
+    if (Prop->ReadObj() == F || Prop->WriteObj() == F) return true;
+  }
+  return false;
+}
+
+// Some object of a form file of F's unit has F's name.
+bool NamesFormObject(const TPascalField* F) {
+  const TIdentifierLists* AllIds = Ids();
+  if (AllIds == nullptr || !AllIds->DfmObjectsList) return false;
+  const TIdList& List = *AllIds->DfmObjectsList;
+  const TModIndex Module = F->ModuleIndex();
+  for (std::int32_t i = 0; i < List.NumItems(); ++i) {
+    const TAbsElement* E = List.GetItem(i);
+    if (E != nullptr && E->NameKey() == F->NameKey() &&
+        E->DeclarationBeginsLoc().Module == Module)
+      return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+bool CONV5_NotPrivate(TPascalField* Field) {
+  if (Field == nullptr || !IsInstanceClassField(Field)) return false;
+  const EF Scope = Field->GetTheClassScope();
+  if (Scope == EF::efPrivate_Member || Scope == EF::efStrictPrivate_Member) return false;
+  if (!Field->IsProtectedMember()) return true;
+  // A protected field that descendants use is where it belongs.
+  return !HasInstanceThroughOtherType(Field) && !UsedInDescendantMethod(Field);
+}
+
+bool CONV22_NotPrivateOrProtected(TPascalField* Field) {
+  if (Field == nullptr || !IsInstanceClassField(Field)) return false;
+  switch (Field->GetTheClassScope()) {
+    case EF::efPrivate_Member:
+    case EF::efStrictPrivate_Member:
+    case EF::efProtected_Member:
+    case EF::efStrictProtected_Member: return false;
+    default: return true;
+  }
+}
+
+bool CONV23_NameWithoutF(TPascalField* Field) {
+  if (Field == nullptr || !Field->IsExactlyField() || !IsClassField(Field)) return false;
+  const std::string Name = Field->Name();
+  if (!Name.empty() && (Name.front() == 'F' || Name.front() == 'f')) return false;
+  return !NamesFormObject(Field);
+}
+
+bool REDU8_ZeroInitialized(TPascalField* Field) {
+  return Field != nullptr && !IsRecordField(Field) && Field->ZeroInit() == EF::efZeroInitField;
+}
+
+bool REDU9_PossiblyZeroInitialized(TPascalField* Field) {
+  return Field != nullptr && !IsRecordField(Field) &&
+         Field->ZeroInit() == EF::efProbably_ZeroInitField;
+}
+
+bool REDU17_UsedInSingleMethod(TPascalField* Field) {
+  if (Field == nullptr || !Field->Used() || Field->FormRef() || Field->ClassData()) return false;
+  if (Field->GetTheClassScope() != EF::efPrivate_Member && !Field->IsProtectedMember())
+    return false;
+  const TAbsTypedElement* Owner = Field->Owner();
+  if (Owner == nullptr || !Owner->IsExactlyType()) return false;
+  const auto* Class = static_cast<const TPascalType*>(Owner);
+  if (ExposedByProperty(Field)) return false;
+  const TRefList* Refs = Field->RefList();
+  if (Refs == nullptr || Refs->Count() == 0) return false;
+  // Every use in code lies in one and the same subprogram (a local routine
+  // counting as another), inside a method of the field's class.
+  const TAbsSubprog* Only = nullptr;
+  for (std::int32_t i = 0; i < Refs->Count(); ++i) {
+    const TAbsSubprog* Sub = GetSubWithCodeAtLoc(Refs->GetLocation(i).Loc);
+    if (Sub == nullptr) continue;
+    const TAbsBaseElement* Top = Sub->GetTopSubProgOwner();
+    if (!Class->IsMethodOfMe(Top != nullptr ? Top : Sub)) return false;
+    if (Only != nullptr && Sub != Only) return false;
+    Only = Sub;
+  }
+  return Only != nullptr && !Refs->GetLocation(0).Has(KD::kfRead);
+}
+
+}  // namespace korvane
