@@ -4,10 +4,12 @@
 #include <string>
 
 #include "engine/analysis/AnalysisGlobals.h"
+#include "engine/core/Utf16.h"
 #include "engine/symbols/DfmObject.h"
 #include "engine/symbols/Element.h"
 #include "engine/symbols/ElementUtils.h"
 #include "engine/symbols/IdList.h"
+#include "engine/symbols/MemberList.h"
 #include "engine/symbols/PascalType.h"
 #include "engine/symbols/RefList.h"
 #include "engine/symbols/Subprograms.h"
@@ -32,6 +34,27 @@ bool IsInstanceClassField(const TPascalField* F) {
 
 bool IsRecordField(const TPascalField* F) {
   return F->Owner() != nullptr && F->Owner()->PasTypeKind() == KT::ktRecord;
+}
+
+bool DeclaresNewInstance(const TMembers& Members) {
+  for (const TAbsBaseElement* M : Members)
+    if (M != nullptr && M->IsSubprog() && SameTextAscii(M->Name(), "NewInstance")) return true;
+  return false;
+}
+
+// A new object of the field's class starts zeroed: neither the class nor
+// an ancestor of it (other than the predefined ones) provides its own
+// NewInstance, which may hand out memory that is not zero-filled.
+bool StartsZeroed(const TPascalField* F) {
+  TChainGuard Guard;
+  for (const TAbsBaseElement* T = F->Owner(); T != nullptr; T = T->Owner()) {
+    if (Guard.Revisits(T)) break;
+    if (!T->IsExactlyType() || T->PreDefined()) continue;
+    const auto* Type = static_cast<const TPascalType*>(T);
+    if (DeclaresNewInstance(Type->ClassMembers()) || DeclaresNewInstance(Type->Members()))
+      return false;
+  }
+  return true;
 }
 
 const TIdentifierLists* Ids() {
@@ -126,12 +149,13 @@ bool CONV23_NameWithoutF(TPascalField* Field) {
 }
 
 bool REDU8_ZeroInitialized(TPascalField* Field) {
-  return Field != nullptr && !IsRecordField(Field) && Field->ZeroInit() == EF::efZeroInitField;
+  return Field != nullptr && !IsRecordField(Field) &&
+         Field->ZeroInit() == EF::efZeroInitField && StartsZeroed(Field);
 }
 
 bool REDU9_PossiblyZeroInitialized(TPascalField* Field) {
   return Field != nullptr && !IsRecordField(Field) &&
-         Field->ZeroInit() == EF::efProbably_ZeroInitField;
+         Field->ZeroInit() == EF::efProbably_ZeroInitField && StartsZeroed(Field);
 }
 
 bool REDU17_UsedInSingleMethod(TPascalField* Field) {

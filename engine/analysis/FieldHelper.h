@@ -19,7 +19,8 @@ bool CONV22_NotPrivateOrProtected(TPascalField* Field);
 // names no object of a form file of its unit.
 bool CONV23_NameWithoutF(TPascalField* Field);
 // REDU8: a constructor sets the field to its zero value, which every new
-// object already holds (never a field of a record).
+// object already holds (never a field of a record, nor of a class that
+// provides its own NewInstance, so that its objects need not start zeroed).
 bool REDU8_ZeroInitialized(TPascalField* Field);
 // REDU9: a constructor possibly does so (the field was passed to a routine
 // not known before).

@@ -65,12 +65,17 @@ bool IsHandlerAccessor(const TAbsBaseElement* Accessor) {
 }
 
 // The property is one to assign event handlers to: a property (not an
-// array property) of a method pointer type, or one whose read or write
-// method looks like an event handler. A redeclaration that takes over an
-// inherited property (property OnClick;) names nothing new.
+// array property) of a method pointer type that can be written, or one
+// whose read or write method looks like an event handler. A read-only
+// property of a method pointer type hands out a method to call
+// (property Invoke: TMethodPointer read GetInvoke), no event. A
+// redeclaration that takes over an inherited property (property OnClick;)
+// names nothing new.
 bool IsEventProperty(const TPascalProperty* Prop) {
   if (Prop->RedeclaresInherited()) return false;
-  if (Prop->PasTypeKind() != KT::ktArrayStat && IsMethodPointerType(Prop->PasType())) return true;
+  if (Prop->HasWriteObj() && Prop->PasTypeKind() != KT::ktArrayStat &&
+      IsMethodPointerType(Prop->PasType()))
+    return true;
   return IsHandlerAccessor(Prop->ReadObj()) || IsHandlerAccessor(Prop->WriteObj());
 }
 

@@ -15,9 +15,9 @@ class TPascalProperty;
 // not start with "F"; Field is that field (the read field first), reported
 // in place of the property. Field is nil when the answer is false.
 bool CONV6_ExposedFieldWithoutF(TPascalProperty* Prop, TAbsBaseElement*& Field);
-// CONV7: an event property (of a method pointer type, declared "of
-// object", or one whose write or read method looks like an event handler)
-// whose name starts with none of "On", "Before", "After".
+// CONV7: an event property (a writable property of a method pointer type,
+// declared "of object", or one whose write or read method looks like an
+// event handler) whose name starts with none of "On", "Before", "After".
 bool CONV7_EventPropertyName(TPascalProperty* Prop);
 // CONV8: the read method is a method function whose name does not start
 // with "Get".

@@ -37,9 +37,11 @@ TEST_F(PropertyFieldChecksTest, EachFixtureGivesTheFindingsMarkedOnItsLines) {
       // the field; a record's field is never one.
       {"conv6", "Exposed.dpr", {"CONV6"}},
       {"conv6_quiet", "Exposed.dpr", {"CONV6"}},
-      // Properties of a method pointer type (declared of object, also
-      // through an alias) whose names start with none of On, Before, After;
-      // a plain procedural type makes no event property.
+      // Writable properties of a method pointer type (declared of object,
+      // also through an alias), and one written through a method assigned
+      // as a handler, whose names start with none of On, Before, After; a
+      // plain procedural type and a read-only method pointer make no event
+      // property.
       {"conv7", "Events.dpr", {"CONV7"}},
       {"conv7_quiet", "Events.dpr", {"CONV7"}},
       // A getter without "Get", a setter without "Set", case ignored.
@@ -116,9 +118,11 @@ TEST_F(PropertyFieldChecksTest, FindingsNameTheElementTheyAreAbout) {
        "Events.dpr",
        {"CONV7"},
        {"@2;Click : TNotifyEvent;Events.dpr;CONV7;Properties to method pointers that do not "
-        "start with \"On/Before/After\";17;2370",
+        "start with \"On/Before/After\";18;2370",
         "@2;Changed : TChangeEvent;Events.dpr;CONV7;Properties to method pointers that do not "
-        "start with \"On/Before/After\";20;2370"}},
+        "start with \"On/Before/After\";21;2370",
+        "@2;Listener : TObject;Events.dpr;CONV7;Properties to method pointers that do not "
+        "start with \"On/Before/After\";26;2370"}},
   };
   for (const TCase& C : Cases)
     EXPECT_TRUE(ExpectFindingLines(PropsFixture(C.Folder, C.Main), C.Checks, C.Expected))
