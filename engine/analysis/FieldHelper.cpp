@@ -61,9 +61,9 @@ const TIdentifierLists* Ids() {
   return AnalysisGlobals != nullptr ? &AnalysisGlobals->AllIds() : nullptr;
 }
 
-// Some instance of F is reached through a variable whose type is not F's
-// class (an object of a descendant, say).
-bool HasInstanceThroughOtherType(const TPascalField* F) {
+// Some instance of F is reached through a variable; with OtherTypeOnly,
+// through one whose type is not F's class (an object of a descendant, say).
+bool HasInstance(const TPascalField* F, bool OtherTypeOnly) {
   const TIdentifierLists* AllIds = Ids();
   if (AllIds == nullptr || !AllIds->FieldInstancesList) return false;
   const TIdList& List = *AllIds->FieldInstancesList;
@@ -73,7 +73,7 @@ bool HasInstanceThroughOtherType(const TPascalField* F) {
     const auto* Instance = static_cast<const TPascalFieldInstance*>(E);
     if (Instance->StrucField() != F) continue;
     const TAbsTypedElement* Through = Instance->Owner();
-    if (Through == nullptr || Through->PasType() != F->Owner()) return true;
+    if (!OtherTypeOnly || Through == nullptr || Through->PasType() != F->Owner()) return true;
   }
   return false;
 }
@@ -127,7 +127,7 @@ bool CONV5_NotPrivate(TPascalField* Field) {
   if (Scope == EF::efPrivate_Member || Scope == EF::efStrictPrivate_Member) return false;
   if (!Field->IsProtectedMember()) return true;
   // A protected field that descendants use is where it belongs.
-  return !HasInstanceThroughOtherType(Field) && !UsedInDescendantMethod(Field);
+  return !HasInstance(Field, true) && !UsedInDescendantMethod(Field);
 }
 
 bool CONV22_NotPrivateOrProtected(TPascalField* Field) {
@@ -179,7 +179,10 @@ bool REDU17_UsedInSingleMethod(TPascalField* Field) {
     if (Only != nullptr && Sub != Only) return false;
     Only = Sub;
   }
-  return Only != nullptr && !Refs->GetLocation(0).Has(KD::kfRead);
+  if (Only == nullptr || Refs->GetLocation(0).Has(KD::kfRead)) return false;
+  // A field also reached through another object (Node.FHash) carries state
+  // between objects and methods: no local variable could replace it.
+  return !HasInstance(Field, false);
 }
 
 }  // namespace korvane
