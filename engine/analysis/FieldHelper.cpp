@@ -36,22 +36,36 @@ bool IsRecordField(const TPascalField* F) {
   return F->Owner() != nullptr && F->Owner()->PasTypeKind() == KT::ktRecord;
 }
 
-bool DeclaresNewInstance(const TMembers& Members) {
-  for (const TAbsBaseElement* M : Members)
-    if (M != nullptr && M->IsSubprog() && SameTextAscii(M->Name(), "NewInstance")) return true;
+bool IsNewInstance(const TAbsBaseElement* E) {
+  return E != nullptr && E->IsSubprog() && SameTextAscii(E->Name(), "NewInstance");
+}
+
+// Some NewInstance among Members does not call an inherited NewInstance
+// (which leaves the memory zero-filled).
+bool HasOwnAllocation(const TMembers& Members) {
+  for (const TAbsBaseElement* M : Members) {
+    if (!IsNewInstance(M)) continue;
+    const auto* Sub = static_cast<const TAbsSubprog*>(M);
+    bool CallsInherited = false;
+    for (std::int32_t i = 0; i < Sub->NumCalls() && !CallsInherited; ++i) {
+      const TAbsSubprog* Callee = Sub->CallsItem(i);
+      CallsInherited = Callee != Sub && IsNewInstance(Callee);
+    }
+    if (!CallsInherited) return true;
+  }
   return false;
 }
 
-// A new object of the field's class starts zeroed: neither the class nor
-// an ancestor of it (other than the predefined ones) provides its own
-// NewInstance, which may hand out memory that is not zero-filled.
+// A new object of the field's class starts zeroed: no NewInstance of the
+// class or of an ancestor (other than the predefined ones) hands out memory
+// of its own, which need not be zero-filled.
 bool StartsZeroed(const TPascalField* F) {
   TChainGuard Guard;
   for (const TAbsBaseElement* T = F->Owner(); T != nullptr; T = T->Owner()) {
     if (Guard.Revisits(T)) break;
     if (!T->IsExactlyType() || T->PreDefined()) continue;
     const auto* Type = static_cast<const TPascalType*>(T);
-    if (DeclaresNewInstance(Type->ClassMembers()) || DeclaresNewInstance(Type->Members()))
+    if (HasOwnAllocation(Type->ClassMembers()) || HasOwnAllocation(Type->Members()))
       return false;
   }
   return true;

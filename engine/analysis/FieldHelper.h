@@ -19,8 +19,9 @@ bool CONV22_NotPrivateOrProtected(TPascalField* Field);
 // names no object of a form file of its unit.
 bool CONV23_NameWithoutF(TPascalField* Field);
 // REDU8: a constructor sets the field to its zero value, which every new
-// object already holds (never a field of a record, nor of a class that
-// provides its own NewInstance, so that its objects need not start zeroed).
+// object already holds (never a field of a record, nor of a class whose
+// NewInstance, or an ancestor's, allocates without the inherited one, so
+// that its objects need not start zeroed).
 bool REDU8_ZeroInitialized(TPascalField* Field);
 // REDU9: a constructor possibly does so (the field was passed to a routine
 // not known before).
