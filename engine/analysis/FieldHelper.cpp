@@ -193,7 +193,11 @@ bool REDU17_UsedInSingleMethod(TPascalField* Field) {
     if (Only != nullptr && Sub != Only) return false;
     Only = Sub;
   }
-  if (Only == nullptr || Refs->GetLocation(0).Has(KD::kfRead)) return false;
+  // Written first, and not only under a condition: a field written first
+  // in a branch (if not FStarted then FIndex := 0) is read on the other
+  // paths with the value a former call left in it.
+  const TRef First = Refs->GetLocation(0);
+  if (Only == nullptr || First.Has(KD::kfRead) || !First.IsSetWithoutCondition()) return false;
   // A field also reached through another object (Node.FHash) carries state
   // between objects and methods: no local variable could replace it.
   return !HasInstance(Field, false);
