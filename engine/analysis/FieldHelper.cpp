@@ -174,6 +174,10 @@ bool REDU9_PossiblyZeroInitialized(TPascalField* Field) {
 
 bool REDU17_UsedInSingleMethod(TPascalField* Field) {
   if (Field == nullptr || !Field->Used() || Field->FormRef() || Field->ClassData()) return false;
+  // An interface held in a field keeps its object alive as long as the
+  // object holding the field (fLookup := Source); a local would release it
+  // when the method ends.
+  if (Field->IsInterface() || Field->IsDIntf()) return false;
   if (Field->GetTheClassScope() != EF::efPrivate_Member && !Field->IsProtectedMember())
     return false;
   const TAbsTypedElement* Owner = Field->Owner();

@@ -27,7 +27,8 @@ bool REDU8_ZeroInitialized(TPascalField* Field);
 // not known before).
 bool REDU9_PossiblyZeroInitialized(TPascalField* Field);
 // REDU17: a private or protected field (no form component, no class
-// variable, exposed by no property, never reached through another object)
+// variable, no interface, exposed by no property, never reached through
+// another object)
 // used in one method of its class only, and written there first, not only
 // under a condition: it could be a local variable.
 bool REDU17_UsedInSingleMethod(TPascalField* Field);
