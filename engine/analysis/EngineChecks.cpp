@@ -6,7 +6,9 @@
 #include "engine/analysis/CodeStructureReports.h"
 #include "engine/analysis/ConstructorHelper.h"
 #include "engine/analysis/ControlWarnings.h"
+#include "engine/analysis/FieldHelper.h"
 #include "engine/analysis/IdentifierChecks.h"
+#include "engine/analysis/PropHelper.h"
 #include "engine/analysis/ReportPass.h"
 #include "engine/analysis/SubprogOverrides.h"
 #include "engine/analysis/TypeHelper.h"
@@ -34,8 +36,8 @@ void InstallAll() {
   SetReportPassFamilies(Families);
 
   TAlertPredicates Alerts;
-  Alerts.STWA1_AccessInOwnAccessor = nullptr;
-  Alerts.WARN45_MismatchedSpecifiers = nullptr;
+  Alerts.STWA1_AccessInOwnAccessor = &STWA1_AccessInOwnAccessor;
+  Alerts.WARN45_MismatchedSpecifiers = &WARN45_MismatchedSpecifiers;
   Alerts.STWA3_CallsItselfUnconditionally = nullptr;
   Alerts.WARN15_NoInheritedCall = nullptr;
   Alerts.WARN19_Recursive = nullptr;
@@ -83,15 +85,15 @@ void InstallAll() {
   Reductions.REDU4_SetAndReadOnce = nullptr;
   Reductions.REDU5_PossiblySetAndReadOnce = nullptr;
   Reductions.REDU6_REDU7_SetTwice = nullptr;
-  Reductions.REDU8_ZeroInitialized = nullptr;
-  Reductions.REDU9_PossiblyZeroInitialized = nullptr;
+  Reductions.REDU8_ZeroInitialized = &REDU8_ZeroInitialized;
+  Reductions.REDU9_PossiblyZeroInitialized = &REDU9_PossiblyZeroInitialized;
   Reductions.REDU10_EmptyStringInit = nullptr;
   Reductions.REDU11_PossiblyEmptyStringInit = nullptr;
   Reductions.REDU12_ResultAlwaysIgnored = nullptr;
   Reductions.REDU13_CalledOnce = nullptr;
   Reductions.REDU14_MethodCalledOnce = nullptr;
   Reductions.REDU16_BooleanAssignment = nullptr;
-  Reductions.REDU17_UsedInSingleMethod = nullptr;
+  Reductions.REDU17_UsedInSingleMethod = &REDU17_UsedInSingleMethod;
   Reductions.REDU18_ConsiderInterface = nullptr;
   SetReductionPredicates(Reductions);
 
@@ -99,7 +101,7 @@ void InstallAll() {
   Optimizations.OPTI1_MissingConstString = nullptr;
   Optimizations.OPTI2_MissingConstRecord = nullptr;
   Optimizations.OPTI3_MissingConstArray = nullptr;
-  Optimizations.OPTI4_ArrayPropertyInMethods = nullptr;
+  Optimizations.OPTI4_ArrayPropertyInMethods = &OPTI4_ArrayPropertyInMethods;
   Optimizations.OPTI5_VirtualNotOverridden = &OPTI5_VirtualNotOverridden;
   Optimizations.OPTI6_UsesOuterLocals = &OPTI6_UsesOuterLocals;
   Optimizations.OPTI7_IsLocalSubprogram = &OPTI7_IsLocalSubprogram;
@@ -114,21 +116,21 @@ void InstallAll() {
   Conventions.CONV2_ExceptionTypeWithoutE = &CONV2_ExceptionTypeWithoutE;
   Conventions.CONV3_PointerTypeWithoutP = &CONV3_PointerTypeWithoutP;
   Conventions.CONV4_InterfaceTypeWithoutI = &CONV4_InterfaceTypeWithoutI;
-  Conventions.CONV5_NotPrivate = nullptr;
-  Conventions.CONV6_ExposedFieldWithoutF = nullptr;
-  Conventions.CONV7_EventPropertyName = nullptr;
-  Conventions.CONV8_ReadMethodWithoutGet = nullptr;
-  Conventions.CONV9_WriteMethodWithoutSet = nullptr;
+  Conventions.CONV5_NotPrivate = &CONV5_NotPrivate;
+  Conventions.CONV6_ExposedFieldWithoutF = &CONV6_ExposedFieldWithoutF;
+  Conventions.CONV7_EventPropertyName = &CONV7_EventPropertyName;
+  Conventions.CONV8_ReadMethodWithoutGet = &CONV8_ReadMethodWithoutGet;
+  Conventions.CONV9_WriteMethodWithoutSet = &CONV9_WriteMethodWithoutSet;
   Conventions.CONV10_BadName = &CONV10_BadName;
   Conventions.CONV11_BadName = &CONV11_BadName;
   Conventions.CONV12_UnsuitableName = nullptr;
-  Conventions.CONV14_VisibleAccessMethods = nullptr;
+  Conventions.CONV14_VisibleAccessMethods = &CONV14_VisibleAccessMethods;
   Conventions.CONV15_HardToReadName = nullptr;
   Conventions.CONV16_LabelUsed = nullptr;
   Conventions.CONV17_BadVisibilityOrder = &CONV17_BadVisibilityOrder;
   Conventions.CONV18_NameWithNumerals = nullptr;
-  Conventions.CONV22_NotPrivateOrProtected = nullptr;
-  Conventions.CONV23_NameWithoutF = nullptr;
+  Conventions.CONV22_NotPrivateOrProtected = &CONV22_NotPrivateOrProtected;
+  Conventions.CONV23_NameWithoutF = &CONV23_NameWithoutF;
   Conventions.CONV24_ValueParamPrefix = nullptr;
   Conventions.CONV25_ConstParamPrefix = nullptr;
   Conventions.CONV26_OutParamPrefix = nullptr;

@@ -1207,7 +1207,9 @@ void TCodeParser::MarkZeroInit(TAbsPascalVariable* V, bool IsString) {
 
 void TCodeParser::CheckZeroInitLiteral() {
   TParserContext& C = *FContext;
-  if (!ZeroInitCheckApplies()) return;
+  // Only a literal that is the whole value given: "not 0" and "1 shl 0"
+  // are no zero.
+  if (!ZeroInitCheckApplies() || C.PrevToken() != TToken::toAssignment) return;
   TAbsPascalVariable* V = AsVariable(C.LastAssigned());
   if (V == nullptr) return;
   const bool IsString = IsStringToken(C.CurrToken());

@@ -612,9 +612,10 @@ void TCodeParser::ParseProceduralType(bool IsFunction) {
       case TToken::toSymbol: {
         const TCodeKind W = D::Word(*this);
         if (W == TCodeKind::sOf) {
-          // procedure of object
+          // procedure of object: a method pointer
           RequireCompiler(CV::D1);
           ExpectKeyword("object");
+          Sub->SetIsMethodPointerSub(true);
           break;
         }
         if (W != TCodeKind::sNone) {

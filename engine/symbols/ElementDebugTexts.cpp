@@ -52,7 +52,7 @@ constexpr std::array<std::string_view, ElementFlagsCount> kFlagTexts = {
     "ResourceString", "ResultVar", "TypedConstant", "VariantField",
     "",  // efManagedRecord
     "RecordWithManagedField", "NameAsResult", "ShowHint", "ParentShowHint", "PossiblyUsed",
-    "HasAttribute",
+    "HasAttribute", "MethodPointerSub",
 };
 static_assert(kFlagTexts[static_cast<int>(EF::efDeclared)] == "Declared");
 static_assert(kFlagTexts[static_cast<int>(EF::efIsParent)] == "DfmParent");

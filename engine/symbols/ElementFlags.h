@@ -150,9 +150,12 @@ enum class TElementFlags : std::uint8_t {
   efPossiblyUsed = 88,
   // The member was declared after an attribute ([Test] procedure Run;).
   efHasAttribute = 89,
+  // The signature of a procedural type declared "of object": the type is a
+  // method pointer.
+  efIsMethodPointerSub = 90,
 };
 
-inline constexpr int ElementFlagsCount = 90;
+inline constexpr int ElementFlagsCount = 91;
 
 // Stored as a 96-bit set: a group setter given a value of 96 or more only
 // clears the group.

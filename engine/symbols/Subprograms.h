@@ -103,6 +103,10 @@ class TAbsSubprog : public TAbsBaseElement {
   void SetImplemented(bool Value) { SetFlag(TElementFlags::efImplemented, Value); }
   bool IsProcTypeSub() const { return HasFlag(TElementFlags::efIsProcTypeSub); }
   void SetIsProcTypeSub(bool Value) { SetFlag(TElementFlags::efIsProcTypeSub, Value); }
+  // The signature of a procedural type declared "of object" (a method
+  // pointer type, such as TNotifyEvent).
+  bool IsMethodPointerSub() const { return HasFlag(TElementFlags::efIsMethodPointerSub); }
+  void SetIsMethodPointerSub(bool Value) { SetFlag(TElementFlags::efIsMethodPointerSub, Value); }
   // The directives hold forward.
   bool IsForward() const { return HasDirective(TDirective::pdForward); }
 

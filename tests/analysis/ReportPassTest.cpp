@@ -131,11 +131,13 @@ constexpr TLocFinding EmptyBody(std::string_view Heading, int Nth = 1) {
 std::vector<std::string> Findings(const TRunLines& L) { return L.WithPrefix("@"); }
 
 // The runs here are about the alerts and the walks, so the reduction
-// family (which reports every unused identifier of the fixtures) is off;
-// its own tests are elsewhere.
+// family (which reports every unused identifier of the fixtures) and the
+// convention family (which reports the fixtures' public fields without
+// "F") are off; their own tests are elsewhere.
 TRunArgs AlertRunArgs() {
   TRunArgs A;
   A.Options.ReductionsEnabled = 0;
+  A.Options.ConventionsEnabled = 0;
   return A;
 }
 

@@ -170,6 +170,9 @@ TEST_F(LvxProgramTest, BundledSampleGivesItsFindings) {
       Form + "(20): CONV30 " + StrictPrivate + " [FStock : TStock]",
       Pricing + "(13): REDU1 " + Unused + " [Rounded : Boolean]",
       Stock + "(23): REDU1 " + Unused + " [ReorderLevel : Integer]",
+      // The default array property, used by TStock's own methods.
+      Stock + "(38): OPTI4 Array properties that are referenced/set within methods "
+              "[Items : TStockItem]",
       // The code structures: the empty event handler and the swallowed
       // exception, the repeated statement, the comparison with True.
       Form + "(64): WARN27 Empty begin/end-blocks",
@@ -181,7 +184,7 @@ TEST_F(LvxProgramTest, BundledSampleGivesItsFindings) {
   for (const std::string& Line : Expected) ExpectedOut += Line + "\n";
   EXPECT_EQ(r.Out, ExpectedOut);
   EXPECT_NE(r.Err.find("Parsing form file:  MainForm.dfm\n"), std::string::npos) << r.Err;
-  EXPECT_NE(r.Err.find("Analysis completed\nFound 20 issues\n"), std::string::npos) << r.Err;
+  EXPECT_NE(r.Err.find("Analysis completed\nFound 21 issues\n"), std::string::npos) << r.Err;
 }
 
 TEST_F(LvxProgramTest, EngineIsLoadedFromTheProgramsOwnFolder) {

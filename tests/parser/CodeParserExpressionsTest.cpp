@@ -464,6 +464,7 @@ TEST_F(ExprRun, AssignmentsThatRepeatTheZeroValueAreMarked) {
       {"FName", C::ecPascalField, EF::efZeroInitField},   // := ''
       {"FLoop", C::ecPascalField, EF::efNone},            // inside a loop
       {"FSetTwice", C::ecPascalField, EF::efNone},        // set before
+      {"FMask", C::ecPascalField, EF::efNone},            // := not 0 gives all bits
       {"Local", C::ecPascalVariable, EF::efZeroInitString},
   };
   for (const TCase& Case : Cases) {

@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/parser/SymbolFinder.h"
@@ -115,6 +116,13 @@ TEST_F(Types, ProceduralTypesDescribeTheirSignature) {
   }
   EXPECT_TRUE(Type("TIntFunc", M)->ProcTypeSub()->IsExactlyFunction());
   EXPECT_TRUE(Type("TNotify", M)->ProcTypeSub()->IsExactlyProcedure());
+  // Only "of object" makes a method pointer; a reference to a routine and
+  // a plain procedural type are none.
+  for (const auto& [Name, MethodPointer] :
+       {std::pair{"TNotify", true}, {"TIntFunc", false}, {"TPlain", false}})
+    EXPECT_EQ(static_cast<TAbsSubprog*>(Type(Name, M)->ProcTypeSub())->IsMethodPointerSub(),
+              MethodPointer)
+        << Name;
 }
 
 TEST_F(Types, ClassReferenceDeclaredInPlace) {

@@ -146,6 +146,7 @@ TEST_F(ElementDebug, FlagNames) {
       {EF::efRecordWithManagedField, "RecordWithManagedField"},
       {EF::efPossiblyUsed, "PossiblyUsed"},
       {EF::efHasAttribute, "HasAttribute"},
+      {EF::efIsMethodPointerSub, "MethodPointerSub"},
       {static_cast<EF>(ElementFlagsCount), "???"},
       {static_cast<EF>(255), "???"},
   };

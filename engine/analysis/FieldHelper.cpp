@@ -1,0 +1,210 @@
+#include "engine/analysis/FieldHelper.h"
+
+#include <cstdint>
+#include <string>
+
+#include "engine/analysis/AnalysisGlobals.h"
+#include "engine/core/Utf16.h"
+#include "engine/symbols/DfmObject.h"
+#include "engine/symbols/Element.h"
+#include "engine/symbols/ElementUtils.h"
+#include "engine/symbols/IdList.h"
+#include "engine/symbols/MemberList.h"
+#include "engine/symbols/PascalType.h"
+#include "engine/symbols/RefList.h"
+#include "engine/symbols/Subprograms.h"
+#include "engine/symbols/Variables.h"
+
+namespace korvane {
+
+namespace {
+
+using EF = TElementFlags;
+using KT = TPascalKindOfType;
+using KD = TKindType;
+
+bool IsClassField(const TPascalField* F) {
+  return F->Owner() != nullptr && F->Owner()->PasTypeKind() == KT::ktClass;
+}
+
+// A class field that holds no form component and is no class variable.
+bool IsInstanceClassField(const TPascalField* F) {
+  return IsClassField(F) && !F->FormRef() && !F->ClassData();
+}
+
+bool IsRecordField(const TPascalField* F) {
+  return F->Owner() != nullptr && F->Owner()->PasTypeKind() == KT::ktRecord;
+}
+
+bool IsNewInstance(const TAbsBaseElement* E) {
+  return E != nullptr && E->IsSubprog() && SameTextAscii(E->Name(), "NewInstance");
+}
+
+// Some NewInstance among Members does not call an inherited NewInstance
+// (which leaves the memory zero-filled).
+bool HasOwnAllocation(const TMembers& Members) {
+  for (const TAbsBaseElement* M : Members) {
+    if (!IsNewInstance(M)) continue;
+    const auto* Sub = static_cast<const TAbsSubprog*>(M);
+    bool CallsInherited = false;
+    for (std::int32_t i = 0; i < Sub->NumCalls() && !CallsInherited; ++i) {
+      const TAbsSubprog* Callee = Sub->CallsItem(i);
+      CallsInherited = Callee != Sub && IsNewInstance(Callee);
+    }
+    if (!CallsInherited) return true;
+  }
+  return false;
+}
+
+// A new object of the field's class starts zeroed: no NewInstance of the
+// class or of an ancestor (other than the predefined ones) hands out memory
+// of its own, which need not be zero-filled.
+bool StartsZeroed(const TPascalField* F) {
+  TChainGuard Guard;
+  for (const TAbsBaseElement* T = F->Owner(); T != nullptr; T = T->Owner()) {
+    if (Guard.Revisits(T)) break;
+    if (!T->IsExactlyType() || T->PreDefined()) continue;
+    const auto* Type = static_cast<const TPascalType*>(T);
+    if (HasOwnAllocation(Type->ClassMembers()) || HasOwnAllocation(Type->Members()))
+      return false;
+  }
+  return true;
+}
+
+const TIdentifierLists* Ids() {
+  return AnalysisGlobals != nullptr ? &AnalysisGlobals->AllIds() : nullptr;
+}
+
+// Some instance of F is reached through a variable; with OtherTypeOnly,
+// through one whose type is not F's class (an object of a descendant, say).
+bool HasInstance(const TPascalField* F, bool OtherTypeOnly) {
+  const TIdentifierLists* AllIds = Ids();
+  if (AllIds == nullptr || !AllIds->FieldInstancesList) return false;
+  const TIdList& List = *AllIds->FieldInstancesList;
+  for (std::int32_t i = 0; i < List.NumItems(); ++i) {
+    const TAbsElement* E = List.GetItem(i);
+    if (E == nullptr || !E->IsExactlyFieldInstance()) continue;
+    const auto* Instance = static_cast<const TPascalFieldInstance*>(E);
+    if (Instance->StrucField() != F) continue;
+    const TAbsTypedElement* Through = Instance->Owner();
+    if (!OtherTypeOnly || Through == nullptr || Through->PasType() != F->Owner()) return true;
+  }
+  return false;
+}
+
+// Some use of F lies in a method of a class that descends from F's class.
+bool UsedInDescendantMethod(const TPascalField* F) {
+  const TRefList* Refs = F->RefList();
+  if (Refs == nullptr) return false;
+  for (std::int32_t i = 0; i < Refs->Count(); ++i) {
+    const TAbsSubprog* Sub = GetSubWithCodeAtLoc(Refs->GetLocation(i).Loc);
+    if (Sub != nullptr && Sub->Owner() != nullptr && IsOwnedBy(F->Owner(), Sub->Owner()))
+      return true;
+  }
+  return false;
+}
+
+// Some property of the run reads or writes F.
+bool ExposedByProperty(const TPascalField* F) {
+  const TIdentifierLists* AllIds = Ids();
+  if (AllIds == nullptr || !AllIds->PropsList) return false;
+  const TIdList& List = *AllIds->PropsList;
+  for (std::int32_t i = 0; i < List.NumItems(); ++i) {
+    const TAbsElement* E = List.GetItem(i);
+    if (E == nullptr || !E->IsExactlyProperty()) continue;
+    const auto* Prop = static_cast<const TPascalProperty*>(E);
+    if (Prop->ReadObj() == F || Prop->WriteObj() == F) return true;
+  }
+  return false;
+}
+
+// Some object of a form file of F's unit has F's name.
+bool NamesFormObject(const TPascalField* F) {
+  const TIdentifierLists* AllIds = Ids();
+  if (AllIds == nullptr || !AllIds->DfmObjectsList) return false;
+  const TIdList& List = *AllIds->DfmObjectsList;
+  const TModIndex Module = F->ModuleIndex();
+  for (std::int32_t i = 0; i < List.NumItems(); ++i) {
+    const TAbsElement* E = List.GetItem(i);
+    if (E != nullptr && E->NameKey() == F->NameKey() &&
+        E->DeclarationBeginsLoc().Module == Module)
+      return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+bool CONV5_NotPrivate(TPascalField* Field) {
+  if (Field == nullptr || !IsInstanceClassField(Field)) return false;
+  const EF Scope = Field->GetTheClassScope();
+  if (Scope == EF::efPrivate_Member || Scope == EF::efStrictPrivate_Member) return false;
+  if (!Field->IsProtectedMember()) return true;
+  // A protected field that descendants use is where it belongs.
+  return !HasInstance(Field, true) && !UsedInDescendantMethod(Field);
+}
+
+bool CONV22_NotPrivateOrProtected(TPascalField* Field) {
+  if (Field == nullptr || !IsInstanceClassField(Field)) return false;
+  switch (Field->GetTheClassScope()) {
+    case EF::efPrivate_Member:
+    case EF::efStrictPrivate_Member:
+    case EF::efProtected_Member:
+    case EF::efStrictProtected_Member: return false;
+    default: return true;
+  }
+}
+
+bool CONV23_NameWithoutF(TPascalField* Field) {
+  if (Field == nullptr || !Field->IsExactlyField() || !IsClassField(Field)) return false;
+  const std::string Name = Field->Name();
+  if (!Name.empty() && (Name.front() == 'F' || Name.front() == 'f')) return false;
+  return !NamesFormObject(Field);
+}
+
+bool REDU8_ZeroInitialized(TPascalField* Field) {
+  return Field != nullptr && !IsRecordField(Field) &&
+         Field->ZeroInit() == EF::efZeroInitField && StartsZeroed(Field);
+}
+
+bool REDU9_PossiblyZeroInitialized(TPascalField* Field) {
+  return Field != nullptr && !IsRecordField(Field) &&
+         Field->ZeroInit() == EF::efProbably_ZeroInitField && StartsZeroed(Field);
+}
+
+bool REDU17_UsedInSingleMethod(TPascalField* Field) {
+  if (Field == nullptr || !Field->Used() || Field->FormRef() || Field->ClassData()) return false;
+  // An interface held in a field keeps its object alive as long as the
+  // object holding the field (fLookup := Source); a local would release it
+  // when the method ends.
+  if (Field->IsInterface() || Field->IsDIntf()) return false;
+  if (Field->GetTheClassScope() != EF::efPrivate_Member && !Field->IsProtectedMember())
+    return false;
+  const TAbsTypedElement* Owner = Field->Owner();
+  if (Owner == nullptr || !Owner->IsExactlyType()) return false;
+  const auto* Class = static_cast<const TPascalType*>(Owner);
+  if (ExposedByProperty(Field)) return false;
+  const TRefList* Refs = Field->RefList();
+  if (Refs == nullptr || Refs->Count() == 0) return false;
+  // Every use in code lies in one and the same subprogram (a local routine
+  // counting as another), inside a method of the field's class.
+  const TAbsSubprog* Only = nullptr;
+  for (std::int32_t i = 0; i < Refs->Count(); ++i) {
+    const TAbsSubprog* Sub = GetSubWithCodeAtLoc(Refs->GetLocation(i).Loc);
+    if (Sub == nullptr) continue;
+    const TAbsBaseElement* Top = Sub->GetTopSubProgOwner();
+    if (!Class->IsMethodOfMe(Top != nullptr ? Top : Sub)) return false;
+    if (Only != nullptr && Sub != Only) return false;
+    Only = Sub;
+  }
+  // Written first, and not only under a condition: a field written first
+  // in a branch (if not FStarted then FIndex := 0) is read on the other
+  // paths with the value a former call left in it.
+  const TRef First = Refs->GetLocation(0);
+  if (Only == nullptr || First.Has(KD::kfRead) || !First.IsSetWithoutCondition()) return false;
+  // A field also reached through another object (Node.FHash) carries state
+  // between objects and methods: no local variable could replace it.
+  return !HasInstance(Field, false);
+}
+
+}  // namespace korvane
