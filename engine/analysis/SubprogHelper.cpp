@@ -63,6 +63,12 @@ bool IsUnguardedSelfCall(const TAbsSubprog* Sub, const TRef& R) {
   return !ExitCalledBetween(Begin, LocPrevLine(R.Loc), ExitLoc);
 }
 
+bool IsClassConstructorOrDestructor(const TAbsSubprog* Sub) {
+  if (Sub->IsExactlyConstructor()) return static_cast<const TPascalConstructor*>(Sub)->ClassMethod();
+  if (Sub->IsExactlyDestructor()) return static_cast<const TPascalDestructor*>(Sub)->ClassMethod();
+  return false;
+}
+
 // The ancestors a constructor need not call: the root class and
 // TInterfacedObject, whose constructors do nothing.
 bool IsRootAncestor(const TAbsElement* Ancestor) {
@@ -121,10 +127,27 @@ bool DestructorWithoutInherited(const TPascalDestructor* Sub) {
   return ClassWithAncestor(Sub) != nullptr;
 }
 
-// Sub's only reference, when it has just one, hands it on as a value.
-bool OnlyUseIsValueArgument(const TAbsSubprog* Sub) {
+// Sub's only reference, when it has just one, is an argument: Sub handed
+// on as a procedural value, to a parameter of any kind (a generic one, one
+// the run could not resolve). A call whose result is the argument looks the
+// same and is let go with it.
+bool OnlyUseIsArgument(const TAbsSubprog* Sub) {
   const TRefList* Refs = Sub->RefList();
-  return Refs != nullptr && Refs->Count() == 1 && Refs->GetLocation(0).Has(K::kfValParam);
+  return Refs != nullptr && Refs->Count() == 1 && IsAnyParamKind(Refs->GetLocation(0).Kind);
+}
+
+// A method that calls can reach without naming it: virtual, dynamic,
+// abstract, an override or a message handler (dispatched through the
+// ancestor or the message), or one that implements a method of an
+// interface of its class (called through the interface).
+bool ReachedByDispatch(const TAbsSubprog* Sub) {
+  if (Sub->IsVirtual() || Sub->IsOverriding() || Sub->HasDirective(TDirective::pdOverride) ||
+      Sub->HasDirective(TDirective::pdAbstractMethod) || Sub->IsMessage() ||
+      Sub->IsMappedToInterfaceMethod())
+    return true;
+  const TAbsTypedElement* Owner = Sub->Owner();
+  return Owner != nullptr && Owner->IsExactlyType() &&
+         static_cast<const TPascalType*>(Owner)->MemberExistsInInterface(Sub->NameKey());
 }
 
 }  // namespace
@@ -143,6 +166,12 @@ bool MaybeEventHandler(const TAbsSubprog* Sub) {
 
 bool WARN19_Recursive(TAbsSubprog* Sub) {
   if (Sub == nullptr || Sub->NumCalls() == 0 || !CallsItself(Sub)) return false;
+  // An overload that calls a sibling overload whose arguments the run
+  // cannot match (an argument of a type it does not know) is taken for a
+  // call of itself; a class constructor or destructor is never called by
+  // name, so a call that seems to reach it is another's.
+  if (Sub->HasDirective(TDirective::pdOverload) || IsClassConstructorOrDestructor(Sub))
+    return false;
   const TRefList* Refs = Sub->RefList();
   if (Refs == nullptr) return false;
   for (std::int32_t i = 0; i < Refs->Count(); ++i)
@@ -177,12 +206,18 @@ bool REDU13_CalledOnce(TAbsSubprog* Sub) {
   if (MaybeEventHandler(Sub) || Sub->HasDirective(TDirective::pdExport) ||
       Sub->HasDirective(TDirective::pdExports) || Sub->HasDirective(TDirective::pdExternal))
     return false;
-  return !OnlyUseIsValueArgument(Sub);
+  // A read outside all code (a typed constant's value) names the routine
+  // without calling it.
+  if (Sub->NumCalledBy() == 0) return false;
+  return !OnlyUseIsArgument(Sub);
 }
 
 bool REDU14_MethodCalledOnce(TAbsSubprog* Sub) {
   if (Sub == nullptr || Sub->NumReads() != 1 || MaybeEventHandler(Sub)) return false;
-  if (OnlyUseIsValueArgument(Sub)) return false;
+  // Its one named call is not all: calls through an ancestor, an interface
+  // or a message reach it too.
+  if (ReachedByDispatch(Sub)) return false;
+  if (OnlyUseIsArgument(Sub)) return false;
   const TAbsSubprog* Caller = GetSubWithCodeAtLoc(Sub->FirstRead().Loc);
   return Caller != nullptr && Caller != Sub && Caller->Owner() == Sub->Owner();
 }

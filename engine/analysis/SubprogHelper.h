@@ -18,7 +18,9 @@ class TPascalStrucProcedure;
 bool MaybeEventHandler(const TAbsSubprog* Sub);
 
 // WARN19: the subprogram calls itself, from its own body (a call on
-// another object of its class does not count).
+// another object of its class does not count). Overloaded routines and
+// class constructors and destructors are left out: a call the run takes for
+// theirs may be a sibling overload's or an ancestor's.
 bool WARN19_Recursive(TAbsSubprog* Sub);
 
 // STWA3: a call of itself that nothing guards: outside any condition and
@@ -35,13 +37,16 @@ bool STWA3_CallsItselfUnconditionally(TAbsSubprog* Sub);
 // constructors are never reported.
 bool WARN15_NoInheritedCall(TAbsSubprog* Sub);
 
-// REDU13: a routine that is no method and is called exactly once; not one
-// that looks like an event handler, is exported or external, or whose only
-// use hands it on as a procedural value.
+// REDU13: a routine that is no method and is called exactly once, from
+// code; not one that looks like an event handler, is exported or external,
+// is only named in a typed constant, or whose only use is as an argument
+// (handed on as a procedural value).
 bool REDU13_CalledOnce(TAbsSubprog* Sub);
 
 // REDU14: a method called exactly once, from another method of its own
-// type.
+// type; not one that calls also reach through an ancestor, an interface
+// or a message (virtual, dynamic, abstract, override, message, an
+// interface method's implementation).
 bool REDU14_MethodCalledOnce(TAbsSubprog* Sub);
 
 // WARN62: a method that looks like an event handler but that nothing uses:

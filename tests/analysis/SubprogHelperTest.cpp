@@ -105,9 +105,9 @@ TEST_F(SubprogCallChecksTest, EachFixtureGivesTheFindingsMarkedOnItsLines) {
     std::vector<std::string> Checks;
   } Cases[] = {
       // A call of itself: unguarded in a procedure, a function and a
-      // method; guarded by an if, a loop or an earlier Exit; in an
-      // overloaded routine; handed on as an argument or assigned. The same
-      // method called on another object is no recursion.
+      // method; guarded by an if, a loop or an earlier Exit; handed on as
+      // an argument or assigned. An overloaded routine, a class constructor
+      // and the same method called on another object are no recursion.
       {"recursion", "Recursion.dpr", {"STWA3", "WARN19"}},
       {"recursion_quiet", "Recursion.dpr", {"STWA3", "WARN19"}},
       // Constructors and destructors that never reach the inherited one;
@@ -120,9 +120,10 @@ TEST_F(SubprogCallChecksTest, EachFixtureGivesTheFindingsMarkedOnItsLines) {
       // below the same top ancestor counts as calling inherited, so the
       // missing inherited call of TView.Create is not reported.
       {"inherited_gap", "InheritedGap.dpr", {"WARN15"}},
-      // Routines and methods called once; one handed on as a procedural
-      // value, external and exported ones, a method called from outside its
-      // class.
+      // Routines and methods called once; ones handed on as procedural
+      // values or named in a typed constant, external and exported ones, a
+      // method called from outside its class, methods reached through an
+      // interface, descendants or a message.
       {"calledonce", "CalledOnce.dpr", {"REDU13", "REDU14"}},
       {"calledonce_quiet", "CalledOnce.dpr", {"REDU13", "REDU14"}},
       // A routine named only in a library's exports clause.
@@ -150,8 +151,8 @@ TEST_F(SubprogCallChecksTest, FindingsCarryTheirTitlesAndHelpNumbers) {
       {"recursion",
        "Recursion.dpr",
        {"STWA3", "WARN19"},
-       {"@1;Loop;Recursion.dpr;STWA3;Subprogram calls itself unconditionally;9;1500",
-        "@1;Loop;Recursion.dpr;WARN19;Recursive subprograms;9;1690"}},
+       {"@1;Loop;Recursion.dpr;STWA3;Subprogram calls itself unconditionally;26;1500",
+        "@1;Loop;Recursion.dpr;WARN19;Recursive subprograms;26;1690"}},
       {"inherited",
        "Inherited.dpr",
        {"WARN15"},
@@ -160,9 +161,9 @@ TEST_F(SubprogCallChecksTest, FindingsCarryTheirTitlesAndHelpNumbers) {
        "CalledOnce.dpr",
        {"REDU13", "REDU14"},
        {"@4;Helper;CalledOnce.dpr;REDU13;Functions/procedures (methods excluded) only called "
-        "once;15;2160",
+        "once;28;2160",
         "@4;Step;CalledOnce.dpr;REDU14;Methods only called once from other method of the same "
-        "class;8;2170"}},
+        "class;21;2170"}},
       {"orphan",
        "Orphan.dpr",
        {"WARN62"},
@@ -174,7 +175,7 @@ TEST_F(SubprogCallChecksTest, FindingsCarryTheirTitlesAndHelpNumbers) {
     ASSERT_TRUE(RunCompleted(L)) << C.Case;
     const std::vector<std::string> Found = FindingLinesOfChecks(L, C.Checks);
     for (const std::string& Line : C.Lines)
-      EXPECT_NE(std::find(Found.begin(), Found.end(), Line), Found.end()) << Line;
+      EXPECT_TRUE(std::find(Found.begin(), Found.end(), Line) != Found.end()) << Line;
   }
 }
 
