@@ -1,6 +1,8 @@
 #include "engine/analysis/SubprogHelper.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <vector>
 
 #include "engine/analysis/PredefinedIdentifiers.h"
 #include "engine/core/AutoList.h"
@@ -93,22 +95,43 @@ const TPascalType* ClassWithAncestor(const TAbsSubprog* Sub) {
   return nullptr;
 }
 
+// First, a constructor that Sub calls, takes the place of the inherited
+// call: it calls inherited, it has nothing to inherit, or it hands over in
+// turn to a constructor that does (each constructor looked at once).
+bool StandsInForInherited(const TPascalConstructor* Sub, const TAbsSubprog* First) {
+  std::vector<const TAbsSubprog*> Work{First};
+  std::vector<const TAbsSubprog*> Seen{Sub, First};
+  while (!Work.empty()) {
+    const auto* C = static_cast<const TPascalConstructor*>(Work.back());
+    Work.pop_back();
+    if (C->InheritedCalled()) return true;
+    if (C->Owner() != nullptr && IsRootAncestor(C->Owner()->Owner())) return true;
+    for (std::int32_t i = 0; i < C->NumCalls(); ++i) {
+      const TAbsSubprog* D = C->CallsItem(i);
+      if (D == nullptr || !D->IsExactlyConstructor()) continue;
+      if (!SameOrRelatedOwner(D->Owner(), Sub->Owner())) continue;
+      if (std::find(Seen.begin(), Seen.end(), D) != Seen.end()) continue;
+      Seen.push_back(D);
+      Work.push_back(D);
+    }
+  }
+  return false;
+}
+
 bool ConstructorWithoutInherited(const TPascalConstructor* Sub) {
   if (Sub->ClassMethod() || Sub->HasDirective(TDirective::pdAbstractMethod) ||
       Sub->InheritedCalled())
     return false;
   // A call of another constructor of the class, or of one with the same
-  // root, stands in for the inherited call when that constructor calls
-  // inherited or has nothing to inherit. The test takes the constructor
-  // of any class below the same top ancestor for one of its own class:
-  // an unrelated object of that family created inside the constructor
-  // hides a missing inherited call.
+  // root, can stand in for the inherited call. The test takes the
+  // constructor of any class below the same top ancestor for one of its own
+  // class: an unrelated object of that family created inside the
+  // constructor hides a missing inherited call.
   for (std::int32_t i = 0; i < Sub->NumCalls(); ++i) {
     const TAbsSubprog* C = Sub->CallsItem(i);
-    if (C == nullptr || !C->IsExactlyConstructor()) continue;
+    if (C == nullptr || C == Sub || !C->IsExactlyConstructor()) continue;
     if (!SameOrRelatedOwner(C->Owner(), Sub->Owner())) continue;
-    if (static_cast<const TPascalConstructor*>(C)->InheritedCalled()) return false;
-    if (C->Owner() != nullptr && IsRootAncestor(C->Owner()->Owner())) return false;
+    if (StandsInForInherited(Sub, C)) return false;
   }
   const TPascalType* Class = ClassWithAncestor(Sub);
   return Class != nullptr && !IsRootAncestor(Class->Owner());
