@@ -129,7 +129,13 @@ bool ConstructorWithoutInherited(const TPascalConstructor* Sub) {
   // constructor hides a missing inherited call.
   for (std::int32_t i = 0; i < Sub->NumCalls(); ++i) {
     const TAbsSubprog* C = Sub->CallsItem(i);
-    if (C == nullptr || C == Sub || !C->IsExactlyConstructor()) continue;
+    if (C == nullptr || !C->IsExactlyConstructor()) continue;
+    // An overload that seems to call itself calls a sibling the run could
+    // not match: which one, and whether that calls inherited, is unknown.
+    if (C == Sub) {
+      if (Sub->HasDirective(TDirective::pdOverload)) return false;
+      continue;
+    }
     if (!SameOrRelatedOwner(C->Owner(), Sub->Owner())) continue;
     if (StandsInForInherited(Sub, C)) return false;
   }
