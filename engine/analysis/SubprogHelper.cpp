@@ -66,8 +66,10 @@ bool IsUnguardedSelfCall(const TAbsSubprog* Sub, const TRef& R) {
 }
 
 bool IsClassConstructorOrDestructor(const TAbsSubprog* Sub) {
-  if (Sub->IsExactlyConstructor()) return static_cast<const TPascalConstructor*>(Sub)->ClassMethod();
-  if (Sub->IsExactlyDestructor()) return static_cast<const TPascalDestructor*>(Sub)->ClassMethod();
+  if (Sub->IsExactlyConstructor())
+    return static_cast<const TPascalConstructor*>(Sub)->ClassMethod();
+  if (Sub->IsExactlyDestructor())
+    return static_cast<const TPascalDestructor*>(Sub)->ClassMethod();
   return false;
 }
 
@@ -123,9 +125,9 @@ bool ConstructorWithoutInherited(const TPascalConstructor* Sub) {
       Sub->InheritedCalled())
     return false;
   // A call of another constructor of the class, or of one with the same
-  // root, can stand in for the inherited call. The test takes the
-  // constructor of any class below the same top ancestor for one of its own
-  // class: an unrelated object of that family created inside the
+  // root, can stand in for the inherited call. Known gap: the test takes
+  // the constructor of any class below the same top ancestor for one of its
+  // own class, so an unrelated object of that family created inside the
   // constructor hides a missing inherited call.
   for (std::int32_t i = 0; i < Sub->NumCalls(); ++i) {
     const TAbsSubprog* C = Sub->CallsItem(i);
