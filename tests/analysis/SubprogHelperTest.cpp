@@ -156,7 +156,8 @@ TEST_F(SubprogCallChecksTest, FindingsCarryTheirTitlesAndHelpNumbers) {
       {"inherited",
        "Inherited.dpr",
        {"WARN15"},
-       {"@1;Create;Inherited.dpr;WARN15;Constructors/destructors without calls to inherited;11;1650"}},
+       {"@1;Create;Inherited.dpr;WARN15;Constructors/destructors without calls to "
+        "inherited;11;1650"}},
       {"calledonce",
        "CalledOnce.dpr",
        {"REDU13", "REDU14"},
@@ -195,7 +196,8 @@ TEST_F(SubprogCallChecksTest, AModuleRunLeavesInterfacedRoutinesCalledOnce) {
   Module.OnlyReportedPath = CallsFixture("interfaced", "Tools.pas");
   EXPECT_TRUE(ExpectFindingLines(
       CallsFixture("interfaced", "Host.dpr"), {"REDU13"},
-      {"@4;Hidden;Tools.pas;REDU13;Functions/procedures (methods excluded) only called once;9;2160"},
+      {"@4;Hidden;Tools.pas;REDU13;Functions/procedures (methods excluded) only called "
+       "once;9;2160"},
       Module));
 }
 
