@@ -12,6 +12,7 @@
 #include "engine/analysis/ReportPass.h"
 #include "engine/analysis/SubprogOverrides.h"
 #include "engine/analysis/TypeHelper.h"
+#include "engine/analysis/SubprogHelper.h"
 #include "engine/analysis/UsageInSub.h"
 
 namespace korvane {
@@ -38,10 +39,10 @@ void InstallAll() {
   TAlertPredicates Alerts;
   Alerts.STWA1_AccessInOwnAccessor = &STWA1_AccessInOwnAccessor;
   Alerts.WARN45_MismatchedSpecifiers = &WARN45_MismatchedSpecifiers;
-  Alerts.STWA3_CallsItselfUnconditionally = nullptr;
-  Alerts.WARN15_NoInheritedCall = nullptr;
-  Alerts.WARN19_Recursive = nullptr;
-  Alerts.WARN62_OrphanEventHandler = nullptr;
+  Alerts.STWA3_CallsItselfUnconditionally = &STWA3_CallsItselfUnconditionally;
+  Alerts.WARN15_NoInheritedCall = &WARN15_NoInheritedCall;
+  Alerts.WARN19_Recursive = &WARN19_Recursive;
+  Alerts.WARN62_OrphanEventHandler = &WARN62_OrphanEventHandler;
   Alerts.STWA4_IndexErrors = nullptr;
   Alerts.STWA5_BadPointerUsage = nullptr;
   Alerts.STWA6_BadTypecast = nullptr;
@@ -90,8 +91,8 @@ void InstallAll() {
   Reductions.REDU10_EmptyStringInit = nullptr;
   Reductions.REDU11_PossiblyEmptyStringInit = nullptr;
   Reductions.REDU12_ResultAlwaysIgnored = nullptr;
-  Reductions.REDU13_CalledOnce = nullptr;
-  Reductions.REDU14_MethodCalledOnce = nullptr;
+  Reductions.REDU13_CalledOnce = &REDU13_CalledOnce;
+  Reductions.REDU14_MethodCalledOnce = &REDU14_MethodCalledOnce;
   Reductions.REDU16_BooleanAssignment = nullptr;
   Reductions.REDU17_UsedInSingleMethod = &REDU17_UsedInSingleMethod;
   Reductions.REDU18_ConsiderInterface = nullptr;

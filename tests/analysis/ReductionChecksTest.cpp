@@ -47,14 +47,16 @@ TEST_F(ReductionChecksTest, UnusedIdentifiersAndLocalsFireOnlyWhereNothingUsesTh
       // An unused global variable and routine; an unused local variable
       // and local constant get REDU24 as well. In list order: variables,
       // constants, procedures, parameters; an unused parameter is no local
-      // identifier (no REDU24). Used ones are quiet.
+      // identifier (no REDU24). Used ones are quiet; the two routines
+      // called just once get REDU13.
       {"Unused.dpr",
        {"REDU1 Idle : Integer 5", "REDU1 Spare : Integer 18", "REDU24 Spare : Integer 18",
         "REDU1 Limit : Signed 8-bit Integer 20", "REDU24 Limit : Signed 8-bit Integer 20",
-        "REDU1 Unneeded 12", "REDU1 Flag : Boolean 7"}},
+        "REDU13 Add 7", "REDU1 Unneeded 12", "REDU13 Work 16", "REDU1 Flag : Boolean 7"}},
       // Everything is used: a local read only by a nested routine, a
       // routine used only as a value, a type used only in a declaration.
-      {"AllUsed.dpr", {}},
+      // The two functions are called just once.
+      {"AllUsed.dpr", {"REDU13 Outer 14", "REDU13 Inner 18"}},
   };
   for (const TCase& C : Cases) {
     TRunLines L;
@@ -72,9 +74,11 @@ TEST_F(ReductionChecksTest, SelectionBitsAndTheFamilySwitchAreHonoured) {
   const TCase Cases[] = {
       {"REDU24 cleared", [](lvx::TLvxAnalyzerOptions& O) { O.ReduReportSections &= ~(1ll << 23); },
        {"REDU1 Idle : Integer 5", "REDU1 Spare : Integer 18",
-        "REDU1 Limit : Signed 8-bit Integer 20", "REDU1 Unneeded 12", "REDU1 Flag : Boolean 7"}},
+        "REDU1 Limit : Signed 8-bit Integer 20", "REDU13 Add 7", "REDU1 Unneeded 12",
+        "REDU13 Work 16", "REDU1 Flag : Boolean 7"}},
       {"REDU1 cleared", [](lvx::TLvxAnalyzerOptions& O) { O.ReduReportSections &= ~1ll; },
-       {"REDU24 Spare : Integer 18", "REDU24 Limit : Signed 8-bit Integer 20"}},
+       {"REDU24 Spare : Integer 18", "REDU24 Limit : Signed 8-bit Integer 20", "REDU13 Add 7",
+        "REDU13 Work 16"}},
       {"reductions off", [](lvx::TLvxAnalyzerOptions& O) { O.ReductionsEnabled = 0; }, {}},
   };
   for (const TCase& C : Cases) {
@@ -89,15 +93,17 @@ TEST_F(ReductionChecksTest, SelectionBitsAndTheFamilySwitchAreHonoured) {
 TEST_F(ReductionChecksTest, InterfacedIdentifiersNeedAFullProjectRun) {
   // A unit's exported routine nobody calls: reported in a full run of the
   // program, not when only the unit is reported, where a module the run
-  // did not read may use it. The implementation-only routine is reported
-  // either way, and so is the unused local.
+  // did not read may use it; so are the two interfaced functions called
+  // just once. The implementation-only routine is reported either way, and
+  // so is the unused local.
   const std::string Program = ReductionFixture("lib/Host.dpr");
   const std::string Unit = ReductionFixture("lib/Tools.pas");
   TRunLines Full;
   AnalyzeInProcess(Program, Full);
   EXPECT_EQ(Reductions(Full),
             (std::vector<std::string>{"REDU1 Unread : Integer 21", "REDU24 Unread : Integer 21",
-                                      "REDU1 Exported 7", "REDU1 Hidden 11"}));
+                                      "REDU13 Used 5", "REDU13 Unknown 6", "REDU1 Exported 7",
+                                      "REDU1 Hidden 11"}));
   TRunArgs Args;
   Args.OnlyReportedPath = Unit;
   TRunLines Module;
