@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/analysis/PredefinedIdentifiers.h"
+#include "engine/analysis/ReportFilter.h"
 #include "engine/analysis/SubprogHelper.h"
 #include "engine/analysis/UsageInSub.h"
 #include "engine/core/StringUtils.h"
@@ -87,6 +88,49 @@ bool AddressTakenOrFreedAndNil(const TPascalParameter* Param) {
   return false;
 }
 
+// Kinds whose value is a reference: writing what it reaches leaves the
+// value itself as it was.
+bool IsReferenceKind(KT Kind) {
+  switch (Kind) {
+    case KT::ktClass:
+    case KT::ktClassRef:
+    case KT::ktClassUndefined:
+    case KT::ktInterface:
+    case KT::ktInterfaceUndefined:
+    case KT::ktDispInterface:
+    case KT::ktDispInterfaceUndefined:
+    case KT::ktPointer:
+    case KT::ktPAnsiChar:
+    case KT::ktPWideChar:
+    case KT::ktProceduralType:
+    case KT::ktArrayDyn: return true;
+    default: return false;
+  }
+}
+
+// The parameter's value may change in place without a set of it: a part of
+// a value that is not a reference is written (R.Inner.F := 1 through a
+// field the model does not know, TFoo(V).F := 1), it is handed on through a
+// typecast (recorded as a read, whatever the routine does with it:
+// TVarData(V) as a var argument), or a method or property of a record or
+// object is called on it (which gets it by reference).
+bool MayChangeInPlace(const TPascalParameter* Param) {
+  const TRefList* Refs = Param->RefList();
+  if (Refs == nullptr) return false;
+  const KT Kind = Param->TypeKind();
+  if (IsReferenceKind(Kind)) return false;
+  const bool Structured = Kind == KT::ktRecord || Kind == KT::ktObject || Kind == KT::ktUnknown;
+  for (std::int32_t i = 0; i < Refs->Count(); ++i) {
+    const TRef R = Refs->GetLocation(i);
+    if (R.InAssignLeftSide() || R.IsTypecasted()) return true;
+    if (Structured && R.IsAlsoMemberAccess() && R.Tag2 != nullptr &&
+        (R.Tag2->IsSubprog() || R.Tag2->IsA(TElementClass::ecPascalProperty) ||
+         R.Tag2->IsA(TElementClass::ecPascalPropertyInstance)))
+      return true;
+  }
+  return false;
+}
+
 // The per-path lists of Param inside Sub, when the usage analysis gave a
 // complete answer: not for a subprogram without code (the empty set) and
 // not for one too complex to follow, whose lists hold only what was built
@@ -160,8 +204,12 @@ bool WARN9_VarParamNeverSet(TPascalParameter* Param) {
   if (Param == nullptr || !Param->IsExactlyParameter()) return false;
   if (Param->TypeKind() == KT::ktPointer || Param->ParamType() != EF::efVar_Param) return false;
   if (Param->NumReads() == 0 || IsSetAnywhere(Param)) return false;
-  // A managed value is often passed by reference to save the copy.
-  if (Param->IsManaged()) return false;
+  // A managed value is often passed by reference to save the copy; so is a
+  // variant (of no kind the model tells apart); one of a type known only by
+  // name may be managed.
+  if (Param->IsManaged() || Param->TypeKind() == KT::ktUnknown ||
+      Param->TypeKind() == KT::ktVariant || TypeNotKnown(Param))
+    return false;
   TAbsSubprog* Sub = Param->OwnerSub();
   if (Sub != nullptr && MaybeEventHandler(Sub)) return false;
   if (Param->TypeKind() == KT::ktRecord && Param->AnyFieldInstanceSet()) return false;
@@ -171,7 +219,7 @@ bool WARN9_VarParamNeverSet(TPascalParameter* Param) {
   if (Sub != nullptr && (Sub->IsOverriding() || ImplementsInterfaceMethod(Sub) ||
                          MessageOrVirtualInDescendants(Sub)))
     return false;
-  if (AddressTakenOrFreedAndNil(Param)) return false;
+  if (AddressTakenOrFreedAndNil(Param) || MayChangeInPlace(Param)) return false;
   return Sub == nullptr || !AssignedWithTarget(Sub);
 }
 
@@ -180,7 +228,7 @@ bool WARN10_VarParamPossiblyNeverSet(TPascalParameter* Param) {
   if (Param->ParamType() != EF::efVar_Param) return false;
   if (Param->NumReads() == 0 || IsSetAnywhere(Param)) return false;
   if (AnyRefWith(Param, KF::kfOutParam) || HasVarArgument(Param) ||
-      !AnyRefWith(Param, KF::kfUnkParam))
+      !AnyRefWith(Param, KF::kfUnkParam) || MayChangeInPlace(Param))
     return false;
   const TAbsSubprog* Sub = Param->OwnerSub();
   if (Sub == nullptr) return true;
@@ -207,6 +255,20 @@ bool WARN13_InterfaceParamNotConst(TPascalParameter* Param) {
          Param->TypeKind() == KT::ktInterface && Param->ParamType() == EF::efValue_Param;
 }
 
+bool OutParamUnsetOnPath(const TRefList& Refs) {
+  // A path that leaves by an exception (or ends the program) hands no
+  // value back.
+  if (Refs.HasRaise() || Refs.HasHalt()) return false;
+  for (std::int32_t i = 0; i < Refs.Count(); ++i) {
+    const TRef R = Refs.GetLocation(i);
+    // A routine not known, or code given the parameter's address, may set
+    // it (and only reads its value when it does not).
+    if (R.IsSet() || R.IsUnkParam() || R.IsAfterAt()) return false;
+    if (R.IsRead() && !R.IsSafeRead() && !R.IsTypecasted()) return true;
+  }
+  return true;
+}
+
 bool WARN51_OutParamReadBeforeSet(TPascalParameter* Param, TCodeHandler* CH,
                                   TCodePathsHandler* Paths) {
   if (Param == nullptr || Param->ParamType() != EF::efOut_Param) return false;
@@ -219,15 +281,7 @@ bool WARN51_OutParamReadBeforeSet(TPascalParameter* Param, TCodeHandler* CH,
   if (!CompletePathLists(Param, Sub, CH, Paths, Lists)) return false;
   for (std::int32_t l = 0; l < Lists->Count(); ++l) {
     const TRefList* Refs = Lists->Items(l);
-    if (Refs == nullptr) continue;
-    // A path that leaves by an exception (or ends the program) hands no
-    // value back.
-    if (Refs->HasRaise() || Refs->HasHalt()) continue;
-    if (!Refs->IsSet()) return true;
-    if (Refs->IsSetFirst()) continue;
-    std::int32_t Index = -1;
-    const TRef Read = Refs->FirstUnsafeRead(Index);
-    if (Index >= 0 && !Read.IsTypecasted() && !Read.IsUnkParam()) return true;
+    if (Refs != nullptr && OutParamUnsetOnPath(*Refs)) return true;
   }
   return false;
 }

@@ -23,6 +23,7 @@ class TAbsSubprog;
 class TCodeHandler;
 class TCodePathsHandler;
 class TPascalParameter;
+class TRefList;
 
 // Sub's parameter list is bound by its descendants or by a dispatch: a
 // message handler, a dynamic method, or a virtual method that some method
@@ -45,6 +46,11 @@ bool WARN13_InterfaceParamNotConst(TPascalParameter* Param);
 // typed out parameter is never set, or read before it is set.
 bool WARN51_OutParamReadBeforeSet(TPascalParameter* Param, TCodeHandler* CH,
                                   TCodePathsHandler* Paths);
+// The path test of WARN51 on the out parameter's references along one path:
+// the path reads it (unsafely, not through a typecast) before anything sets
+// it, or never sets it. A path that raises needs no value; passing the
+// parameter to a routine not known or taking its address may set it.
+bool OutParamUnsetOnPath(const TRefList& Refs);
 
 // OPTI1, OPTI2, OPTI3: a string, record or array value parameter that is
 // used and never changed, in a subprogram whose parameter list is its own.

@@ -4,11 +4,15 @@
 // with the exemption in place) must get none.
 #include <gtest/gtest.h>
 
+#include <initializer_list>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "analysis/MarkedFindings.h"
 #include "engine/analysis/AnalysisGlobals.h"
+#include "engine/analysis/ParameterChecks.h"
+#include "engine/symbols/RefList.h"
 #include "shared/AnalyzerOptions.h"
 
 namespace korvane::testing {
@@ -69,6 +73,10 @@ const TCase kCases[] = {
     {"interface", "Implements.dpr", kAll},
     {"address", "Address.dpr", kAlerts},
     {"freeandnil", "Release.dpr", kAlerts},
+    // A var parameter changed in place without a set: a method of the
+    // record called on it, handed on through a typecast; one that may be
+    // managed: a type known only by name, a variant.
+    {"in_place", "InPlace.dpr", kAlerts},
     // 64 paths through the routine are followed; 128 are too many, and a
     // routine not followed gets no finding that needs its paths.
     {"complex", "Complex.dpr", kAll},
@@ -122,6 +130,49 @@ TEST_F(ParameterChecksTest, FindingsNameTheParameterOnItsDeclarationLine) {
        "\"out\";12;2290",
        "@1;N : Integer;Implements.dpr;WARN10;Var parameters that are used, but possibly never "
        "set (ref/set by unknown subprograms);13;1600"}));
+}
+
+// The path test of WARN51 on reference lists of one path written out by
+// hand.
+TEST(ParameterCheckPaths, OutParamUnsetOnPath) {
+  using K = TKindType;
+  struct TCase {
+    const char* Name;
+    std::initializer_list<std::initializer_list<K>> Refs;
+    bool Raises;
+    bool Unset;
+  };
+  const TCase Cases[] = {
+      {"nothing on the path", {}, false, true},
+      {"nothing on a path that raises", {}, true, false},
+      {"set", {{K::kfSet}}, false, false},
+      {"read, then set", {{K::kfRead}, {K::kfSet}}, false, true},
+      {"set, then read", {{K::kfSet}, {K::kfRead}}, false, false},
+      // Read and set in one reference: a set.
+      {"read and set at once", {{K::kfRead, K::kfSet}}, false, false},
+      {"a safe read, then set", {{K::kfRead, K::kfSafeRead}, {K::kfSet}}, false, false},
+      {"read through a typecast, then set", {{K::kfRead, K::kfTypecasted}, {K::kfSet}}, false,
+       false},
+      {"handed as an out argument", {{K::kfSet, K::kfOutParam}}, false, false},
+      // A routine not known, or its address taken, may set it.
+      {"handed to a routine not known", {{K::kfRead, K::kfUnkParam}}, false, false},
+      {"address taken", {{K::kfRead, K::kfAfterAt, K::kfSafeRead}}, false, false},
+      {"read, then handed to a routine not known",
+       {{K::kfRead}, {K::kfRead, K::kfUnkParam}}, false, true},
+      {"read on a path that raises", {{K::kfRead}}, true, false},
+  };
+  for (const TCase& C : Cases) {
+    auto L = std::make_unique<TRefList>(8, 0);
+    TExpandedLine Line = 1;
+    for (const auto& Kinds : C.Refs) {
+      TRef R;
+      R.Loc = TLoc{2, Line++};
+      for (K Kind : Kinds) R.Kind.Include(Kind);
+      L->Add(R);
+    }
+    L->SetHasRaise(C.Raises);
+    EXPECT_EQ(OutParamUnsetOnPath(*L), C.Unset) << C.Name;
+  }
 }
 
 }  // namespace
