@@ -142,11 +142,40 @@ bool CompletePathLists(TPascalParameter* Param, TAbsSubprog* Sub, TCodeHandler* 
   return Lists != nullptr && Lists->Count() > 0;
 }
 
+bool IsProceduralKind(const TAbsElement* E) {
+  return E != nullptr && E->TypeKind() == KT::ktProceduralType;
+}
+
+// Sub is taken as a procedural value somewhere (assigned, handed on as an
+// argument of a procedural type, named in a table of routines, its address
+// taken), not only called: the procedural type fixes its parameter list. A
+// function named on the right of an assignment is a call unless the target
+// is procedural.
+bool UsedAsProceduralValue(const TAbsSubprog* Sub) {
+  const TRefList* Refs = Sub->RefList();
+  if (Refs == nullptr) return false;
+  const bool IsFunction = Sub->IsAnyFunction();
+  for (std::int32_t i = 0; i < Refs->Count(); ++i) {
+    const TRef R = Refs->GetLocation(i);
+    // (A call right after a statement that took @A[I] may carry that
+    // statement's marks: kfAfterAtBeforeBrackets tells it apart.)
+    if (R.Has(KF::kfAfterAtBeforeBrackets)) continue;
+    if (R.IsSafeRead() || R.IsAfterAt()) return true;
+    if (R.IsAssignSource() && (!IsFunction || IsProceduralKind(R.Tag4))) return true;
+    if ((R.IsValParam() || R.Has(KF::kfConstParam) || R.IsVarParam()) &&
+        IsProceduralKind(R.Tag3))
+      return true;
+  }
+  return false;
+}
+
 // The parameter list of Sub is fixed by something outside it: the event
-// type of an event handler, the ancestor of an override, the interface of
-// an interface method's implementation.
+// type of an event handler or the procedural type of a routine used as a
+// value, the ancestor of an override, the interface of an interface
+// method's implementation.
 bool SignatureBoundOutside(const TAbsSubprog* Sub) {
-  return MaybeEventHandler(Sub) || Sub->IsOverriding() || ImplementsInterfaceMethod(Sub);
+  return MaybeEventHandler(Sub) || UsedAsProceduralValue(Sub) || Sub->IsOverriding() ||
+         ImplementsInterfaceMethod(Sub);
 }
 
 bool InKinds(KT Kind, std::initializer_list<KT> Kinds) {
@@ -211,7 +240,7 @@ bool WARN9_VarParamNeverSet(TPascalParameter* Param) {
       Param->TypeKind() == KT::ktVariant || TypeNotKnown(Param))
     return false;
   TAbsSubprog* Sub = Param->OwnerSub();
-  if (Sub != nullptr && MaybeEventHandler(Sub)) return false;
+  if (Sub != nullptr && (MaybeEventHandler(Sub) || UsedAsProceduralValue(Sub))) return false;
   if (Param->TypeKind() == KT::ktRecord && Param->AnyFieldInstanceSet()) return false;
   if (AnyRefWith(Param, KF::kfOutParam) || HasVarArgument(Param) ||
       AnyRefWith(Param, KF::kfUnkParam))
@@ -232,7 +261,7 @@ bool WARN10_VarParamPossiblyNeverSet(TPascalParameter* Param) {
     return false;
   const TAbsSubprog* Sub = Param->OwnerSub();
   if (Sub == nullptr) return true;
-  if (MaybeEventHandler(Sub) || Sub->IsOverriding()) return false;
+  if (MaybeEventHandler(Sub) || UsedAsProceduralValue(Sub) || Sub->IsOverriding()) return false;
   // Every method of a class with interfaces may be one of their
   // implementations.
   if (const TPascalType* Type = MethodOwnerType(Sub); Type != nullptr && Type->HasInterface())
@@ -305,7 +334,7 @@ bool OPTI8_VarCanBeOut(TPascalParameter* Param, TCodeHandler* CH, TCodePathsHand
     return false;
   if (Param->TypeKind() == KT::ktRecord) return false;
   TAbsSubprog* Sub = Param->OwnerSub();
-  if (Sub == nullptr || MaybeEventHandler(Sub)) return false;
+  if (Sub == nullptr || MaybeEventHandler(Sub) || UsedAsProceduralValue(Sub)) return false;
   TListOfRefListsRef Lists;
   if (!CompletePathLists(Param, Sub, CH, Paths, Lists)) return false;
   const bool IsArray = InKinds(Param->TypeKind(), {KT::ktArrayStat, KT::ktArrayDyn});
@@ -319,10 +348,10 @@ bool OPTI8_VarCanBeOut(TPascalParameter* Param, TCodeHandler* CH, TCodePathsHand
     // The value going in is read (a reference that reads and writes, such
     // as Inc, reads first).
     if (ReadIndex >= 0 && (SetIndex < 0 || SetIndex >= ReadIndex)) return false;
-    // Writing one element keeps the others.
-    if (IsArray && ((SetIndex >= 0 && Set.IsElementFollows()) ||
-                    (ReadIndex >= 0 && Read.IsElementFollows())))
-      return false;
+    // Writing one element keeps the others; writing through a pointer
+    // (P[0] := B, P^ := B) reads the pointer.
+    if (SetIndex >= 0 && (Set.IsElementFollows() || Set.IsDereferenced())) return false;
+    if (IsArray && ReadIndex >= 0 && Read.IsElementFollows()) return false;
   }
   if (Sub->IsOverriding()) return false;
   if (const TPascalType* Type = MethodOwnerType(Sub);

@@ -52,8 +52,9 @@ const TCase kCases[] = {
     // procedural type) is not judged.
     {"warn51", "OutParams.dpr", kAll},
     // A var parameter set before any read on every path (typed, untyped,
-    // a dynamic array made anew). Quiet: set on one branch only and read
-    // after; an element of an array written.
+    // a dynamic array made anew, a pointer). Quiet: set on one branch only
+    // and read after; an element of an array written; written through the
+    // pointer.
     {"opti8", "VarToOut.dpr", kAll},
     // String, wide string, record, static and open array value parameters
     // only read. Quiet: const, or handed on as a var argument (which sets
@@ -67,6 +68,9 @@ const TCase kCases[] = {
     // FreeAndNil of a SysUtils unit.
     {"event_handler", "Handlers.dpr", kAll},
     {"assigned", "Assigned.dpr", kAll},
+    // Routines taken as values of a procedural type: named in a table,
+    // handed on as an argument, assigned.
+    {"proc_value", "Table.dpr", kAll},
     {"message", "Messages.dpr", kAlerts},
     {"virtual", "Virtuals.dpr", kAlerts},
     {"override", "Overrides.dpr", kAll},
