@@ -197,6 +197,16 @@ bool UnmodifiedValueParam(const TPascalParameter* Param, std::initializer_list<K
   return Sub == nullptr || !SignatureBoundOutside(Sub);
 }
 
+// R hands the element to a var parameter of a predefined routine (which
+// the registration marks as written only when it is).
+bool ReplacedByPredefined(const TRef& R) {
+  const TPascalParameter* Formal =
+      R.Tag3 != nullptr && R.Tag3->IsExactlyParameter() ? static_cast<const TPascalParameter*>(R.Tag3)
+                                                         : nullptr;
+  const TAbsSubprog* Callee = Formal != nullptr ? Formal->OwnerSub() : nullptr;
+  return Callee != nullptr && Callee->PreDefined();
+}
+
 bool HasAnyFlag(const TPascalParameter* Param, std::initializer_list<EF> Flags) {
   for (EF F : Flags)
     if (Param->HasFlag(F)) return true;
@@ -349,8 +359,12 @@ bool OPTI8_VarCanBeOut(TPascalParameter* Param, TCodeHandler* CH, TCodePathsHand
     // as Inc, reads first).
     if (ReadIndex >= 0 && (SetIndex < 0 || SetIndex >= ReadIndex)) return false;
     // Writing one element keeps the others; writing through a pointer
-    // (P[0] := B, P^ := B) reads the pointer.
-    if (SetIndex >= 0 && (Set.IsElementFollows() || Set.IsDereferenced())) return false;
+    // (P[0] := B, P^ := B) reads the pointer; a routine of the project that
+    // takes it as a var argument may do either (only an out argument or a
+    // predefined routine's write is known to replace it).
+    if (SetIndex >= 0 && (Set.IsElementFollows() || Set.IsDereferenced() ||
+                          (Set.IsVarParam() && !ReplacedByPredefined(Set))))
+      return false;
     if (IsArray && ReadIndex >= 0 && Read.IsElementFollows()) return false;
   }
   if (Sub->IsOverriding()) return false;
