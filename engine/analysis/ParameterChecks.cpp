@@ -108,6 +108,23 @@ bool IsReferenceKind(KT Kind) {
   }
 }
 
+// The parameter itself is handed to a parameter whose kind is not known.
+// Handing on what a reference reaches (Item.Count, P[0], P^ of a class,
+// pointer or other reference) leaves the reference as it was.
+bool PassedToUnknown(const TPascalParameter* Param) {
+  const TRefList* Refs = Param->RefList();
+  if (Refs == nullptr) return false;
+  const bool Reference = IsReferenceKind(Param->TypeKind());
+  for (std::int32_t i = 0; i < Refs->Count(); ++i) {
+    const TRef R = Refs->GetLocation(i);
+    if (!R.IsUnkParam()) continue;
+    if (Reference && (R.IsAlsoMemberAccess() || R.IsElementFollows() || R.IsDereferenced()))
+      continue;
+    return true;
+  }
+  return false;
+}
+
 // The parameter's value may change in place without a set of it: a part of
 // a value that is not a reference is written (R.Inner.F := 1 through a
 // field the model does not know, TFoo(V).F := 1), it is handed on through a
@@ -200,9 +217,9 @@ bool UnmodifiedValueParam(const TPascalParameter* Param, std::initializer_list<K
 // R hands the element to a var parameter of a predefined routine (which
 // the registration marks as written only when it is).
 bool ReplacedByPredefined(const TRef& R) {
-  const TPascalParameter* Formal =
-      R.Tag3 != nullptr && R.Tag3->IsExactlyParameter() ? static_cast<const TPascalParameter*>(R.Tag3)
-                                                         : nullptr;
+  const TPascalParameter* Formal = R.Tag3 != nullptr && R.Tag3->IsExactlyParameter()
+                                       ? static_cast<const TPascalParameter*>(R.Tag3)
+                                       : nullptr;
   const TAbsSubprog* Callee = Formal != nullptr ? Formal->OwnerSub() : nullptr;
   return Callee != nullptr && Callee->PreDefined();
 }
@@ -252,8 +269,7 @@ bool WARN9_VarParamNeverSet(TPascalParameter* Param) {
   TAbsSubprog* Sub = Param->OwnerSub();
   if (Sub != nullptr && (MaybeEventHandler(Sub) || UsedAsProceduralValue(Sub))) return false;
   if (Param->TypeKind() == KT::ktRecord && Param->AnyFieldInstanceSet()) return false;
-  if (AnyRefWith(Param, KF::kfOutParam) || HasVarArgument(Param) ||
-      AnyRefWith(Param, KF::kfUnkParam))
+  if (AnyRefWith(Param, KF::kfOutParam) || HasVarArgument(Param) || PassedToUnknown(Param))
     return false;
   if (Sub != nullptr && (Sub->IsOverriding() || ImplementsInterfaceMethod(Sub) ||
                          MessageOrVirtualInDescendants(Sub)))
@@ -266,8 +282,8 @@ bool WARN10_VarParamPossiblyNeverSet(TPascalParameter* Param) {
   if (Param == nullptr || !Param->IsExactlyParameter()) return false;
   if (Param->ParamType() != EF::efVar_Param) return false;
   if (Param->NumReads() == 0 || IsSetAnywhere(Param)) return false;
-  if (AnyRefWith(Param, KF::kfOutParam) || HasVarArgument(Param) ||
-      !AnyRefWith(Param, KF::kfUnkParam) || MayChangeInPlace(Param))
+  if (AnyRefWith(Param, KF::kfOutParam) || HasVarArgument(Param) || !PassedToUnknown(Param) ||
+      MayChangeInPlace(Param))
     return false;
   const TAbsSubprog* Sub = Param->OwnerSub();
   if (Sub == nullptr) return true;
@@ -286,7 +302,7 @@ bool WARN11_ValueParamSet(TPascalParameter* Param) {
 
 bool WARN12_ValueParamPossiblySet(TPascalParameter* Param) {
   return Param != nullptr && Param->IsExactlyParameter() &&
-         Param->ParamType() == EF::efValue_Param && AnyRefWith(Param, KF::kfUnkParam);
+         Param->ParamType() == EF::efValue_Param && PassedToUnknown(Param);
 }
 
 bool WARN13_InterfaceParamNotConst(TPascalParameter* Param) {
