@@ -164,8 +164,8 @@ bool IsProceduralKind(const TAbsElement* E) {
 }
 
 // Sub is taken as a procedural value somewhere (assigned, handed on as an
-// argument of a procedural type, named in a table of routines, its address
-// taken), not only called: the procedural type fixes its parameter list. A
+// argument, named in a table of routines, its address taken), not only
+// called: the procedural type fixes its parameter list. A
 // function named on the right of an assignment is a call unless the target
 // is procedural.
 bool UsedAsProceduralValue(const TAbsSubprog* Sub) {
@@ -179,8 +179,10 @@ bool UsedAsProceduralValue(const TAbsSubprog* Sub) {
     if (R.Has(KF::kfAfterAtBeforeBrackets)) continue;
     if (R.IsSafeRead() || R.IsAfterAt()) return true;
     if (R.IsAssignSource() && (!IsFunction || IsProceduralKind(R.Tag4))) return true;
-    if ((R.IsValParam() || R.Has(KF::kfConstParam) || R.IsVarParam()) &&
-        IsProceduralKind(R.Tag3))
+    // A procedure handed on as an argument can only be a value; a function
+    // only when the parameter is procedural.
+    if ((R.IsValParam() || R.Has(KF::kfConstParam) || R.IsVarParam() || R.IsUnkParam()) &&
+        (!IsFunction || IsProceduralKind(R.Tag3)))
       return true;
   }
   return false;

@@ -69,7 +69,7 @@ const TCase kCases[] = {
     {"event_handler", "Handlers.dpr", kAll},
     {"assigned", "Assigned.dpr", kAll},
     // Routines taken as values of a procedural type: named in a table,
-    // handed on as an argument, assigned.
+    // handed on as an argument (also to a routine not known), assigned.
     {"proc_value", "Table.dpr", kAll},
     {"message", "Messages.dpr", kAlerts},
     {"virtual", "Virtuals.dpr", kAlerts},
