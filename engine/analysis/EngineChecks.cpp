@@ -9,6 +9,7 @@
 #include "engine/analysis/FieldHelper.h"
 #include "engine/analysis/IdentifierChecks.h"
 #include "engine/analysis/PropHelper.h"
+#include "engine/analysis/ParameterChecks.h"
 #include "engine/analysis/ReportPass.h"
 #include "engine/analysis/SubprogOverrides.h"
 #include "engine/analysis/TypeHelper.h"
@@ -55,12 +56,12 @@ void InstallAll() {
   Alerts.STWA9_GenericInterfaceWithGuid = &STWA9_GenericInterfaceWithGuid;
   Alerts.STWA10_InterfaceWithoutGuid = &STWA10_InterfaceWithoutGuid;
   Alerts.WARN17_SeveralDestructors = &WARN17_SeveralDestructors;
-  Alerts.WARN9_VarParamNeverSet = nullptr;
-  Alerts.WARN10_VarParamPossiblyNeverSet = nullptr;
-  Alerts.WARN11_ValueParamSet = nullptr;
-  Alerts.WARN12_ValueParamPossiblySet = nullptr;
-  Alerts.WARN13_InterfaceParamNotConst = nullptr;
-  Alerts.WARN51_OutParamReadBeforeSet = nullptr;
+  Alerts.WARN9_VarParamNeverSet = &WARN9_VarParamNeverSet;
+  Alerts.WARN10_VarParamPossiblyNeverSet = &WARN10_VarParamPossiblyNeverSet;
+  Alerts.WARN11_ValueParamSet = &WARN11_ValueParamSet;
+  Alerts.WARN12_ValueParamPossiblySet = &WARN12_ValueParamPossiblySet;
+  Alerts.WARN13_InterfaceParamNotConst = &WARN13_InterfaceParamNotConst;
+  Alerts.WARN51_OutParamReadBeforeSet = &WARN51_OutParamReadBeforeSet;
   Alerts.WARN16_NoOverride = &WARN16_NoOverride;
   Alerts.WARN43_ConstructorNotPublic = &WARN43_ConstructorNotPublic;
   Alerts.WARN43_DestructorNotPublic = &WARN43_DestructorNotPublic;
@@ -99,14 +100,14 @@ void InstallAll() {
   SetReductionPredicates(Reductions);
 
   TOptimizationPredicates Optimizations;
-  Optimizations.OPTI1_MissingConstString = nullptr;
-  Optimizations.OPTI2_MissingConstRecord = nullptr;
-  Optimizations.OPTI3_MissingConstArray = nullptr;
+  Optimizations.OPTI1_MissingConstString = &OPTI1_MissingConstString;
+  Optimizations.OPTI2_MissingConstRecord = &OPTI2_MissingConstRecord;
+  Optimizations.OPTI3_MissingConstArray = &OPTI3_MissingConstArray;
   Optimizations.OPTI4_ArrayPropertyInMethods = &OPTI4_ArrayPropertyInMethods;
   Optimizations.OPTI5_VirtualNotOverridden = &OPTI5_VirtualNotOverridden;
   Optimizations.OPTI6_UsesOuterLocals = &OPTI6_UsesOuterLocals;
   Optimizations.OPTI7_IsLocalSubprogram = &OPTI7_IsLocalSubprogram;
-  Optimizations.OPTI8_VarCanBeOut = nullptr;
+  Optimizations.OPTI8_VarCanBeOut = &OPTI8_VarCanBeOut;
   Optimizations.OPTI9_NotInlined = &OPTI9_NotInlined;
   Optimizations.OPTI10_ManagedCanBeInline = nullptr;
   Optimizations.OPTI11_ManagedInlineInLoop = nullptr;
@@ -132,10 +133,10 @@ void InstallAll() {
   Conventions.CONV18_NameWithNumerals = nullptr;
   Conventions.CONV22_NotPrivateOrProtected = &CONV22_NotPrivateOrProtected;
   Conventions.CONV23_NameWithoutF = &CONV23_NameWithoutF;
-  Conventions.CONV24_ValueParamPrefix = nullptr;
-  Conventions.CONV25_ConstParamPrefix = nullptr;
-  Conventions.CONV26_OutParamPrefix = nullptr;
-  Conventions.CONV27_VarParamPrefix = nullptr;
+  Conventions.CONV24_ValueParamPrefix = &CONV24_ValueParamPrefix;
+  Conventions.CONV25_ConstParamPrefix = &CONV25_ConstParamPrefix;
+  Conventions.CONV26_OutParamPrefix = &CONV26_OutParamPrefix;
+  Conventions.CONV27_VarParamPrefix = &CONV27_VarParamPrefix;
   Conventions.CONV28_OldStyleResult = nullptr;
   SetConventionPredicates(Conventions);
 }

@@ -39,11 +39,13 @@ int LineOf(const std::string& File, std::string_view Text, int Nth = 1) {
   return 0;
 }
 
-// The titles and help numbers as the host must see them.
+// The titles and help numbers as the host must see them, and the kind of
+// finding line (1 alerts, 3 optimisations).
 struct TCheckText {
   std::string_view Id;
   std::string_view Title;
   int Help;
+  int Kind = 1;
 };
 constexpr TCheckText kTexts[] = {
     {"WARN1", "Interfaced identifiers that are used, but not outside of unit", 1510},
@@ -61,10 +63,12 @@ constexpr TCheckText kTexts[] = {
     {"WARN7", "Local variables that are referenced before they are set", 1570},
     {"WARN8", "Local variables that may be referenced by unknown subprogram before they are set",
      1580},
+    {"WARN9", "Var parameters that are used, but never set", 1590},
     {"WARN46", "Local variables that are set but not later used", 1960},
     {"WARN55", "Redeclares ancestor member, or method in helped class/record", 2666},
     {"WARN56", "Parameter to FreeAndNil is not an object", 2667},
     {"WARN47", "Duplicate lines", 1970},
+    {"OPTI8", "Parameter is \"var\", can be changed to \"out\"", 2290, 3},
 };
 
 const TCheckText& Text(std::string_view Id) {
@@ -85,9 +89,9 @@ struct TFinding {
 
 std::string AlertLine(const std::string& File, const TFinding& F) {
   const TCheckText& T = Text(F.Id);
-  return "@1;" + std::string(F.Element) + ";" + File + ";" + std::string(F.Id) + ";" +
-         std::string(T.Title) + ";" + std::to_string(LineOf(File, F.DeclText, F.Nth)) + ";" +
-         std::to_string(T.Help);
+  return "@" + std::to_string(T.Kind) + ";" + std::string(F.Element) + ";" + File + ";" +
+         std::string(F.Id) + ";" + std::string(T.Title) + ";" +
+         std::to_string(LineOf(File, F.DeclText, F.Nth)) + ";" + std::to_string(T.Help);
 }
 
 std::vector<std::string> AlertLines(const std::string& File, const std::vector<TFinding>& Fs) {
@@ -167,6 +171,9 @@ const std::vector<TFinding> kVariableAlertFindings = {
     {"Early : Integer", "Early: Integer", "WARN4"},
     {"Early : Integer", "Early: Integer", "WARN7"},
     {"Early : Integer", "Early: Integer", "WARN8"},
+    // A var parameter only read; one only written, which can be out.
+    {"V : Integer", "procedure Reader(var V", "WARN9"},
+    {"V : Integer", "procedure Writer(var V", "OPTI8"},
 };
 // The location findings of the fixture: the counter of LoopCounter is not
 // used in its loop.
@@ -211,7 +218,7 @@ TEST_F(ReportPassTest, OnlySelectedChecksOfEnabledFamiliesAreReported) {
     const char* Name;
     void (*Adjust)(lvx::TLvxAnalyzerOptions& O);
     std::vector<std::string_view> Dropped;  // the checks that must not appear
-    bool NoneLeft;
+    bool NoneLeft;                          // no alert left (nor any location finding)
   };
   const TCase Cases[] = {
       {"WARN46 cleared", [](lvx::TLvxAnalyzerOptions& O) { O.WarnReportSections &= ~(1ll << 45); },
@@ -219,13 +226,14 @@ TEST_F(ReportPassTest, OnlySelectedChecksOfEnabledFamiliesAreReported) {
       {"WARN3 and WARN7 cleared",
        [](lvx::TLvxAnalyzerOptions& O) { O.WarnReportSections &= ~((1ll << 2) | (1ll << 6)); },
        {"WARN3", "WARN7"}, false},
+      // The optimisation hint stays.
       {"alerts off", [](lvx::TLvxAnalyzerOptions& O) { O.AlertsEnabled = 0; }, {}, true},
       // Other families' switches do not switch alerts off.
       {"the other families off",
        [](lvx::TLvxAnalyzerOptions& O) {
          O.ConventionsEnabled = O.OptimizationsEnabled = O.ReductionsEnabled = 0;
        },
-       {}, false},
+       {"OPTI8"}, false},
   };
   for (const TCase& C : Cases) {
     TRunArgs Args = AlertRunArgs();
@@ -234,12 +242,11 @@ TEST_F(ReportPassTest, OnlySelectedChecksOfEnabledFamiliesAreReported) {
     AnalyzeInProcess(File, Lines, Args);
     std::vector<TFinding> Expected;
     std::vector<TLocFinding> ExpectedAt;
-    if (!C.NoneLeft) {
-      for (const TFinding& F : kVariableAlertFindings)
-        if (std::find(C.Dropped.begin(), C.Dropped.end(), F.Id) == C.Dropped.end())
-          Expected.push_back(F);
-      ExpectedAt = kVariableAlertLocations;
-    }
+    for (const TFinding& F : kVariableAlertFindings)
+      if (std::find(C.Dropped.begin(), C.Dropped.end(), F.Id) == C.Dropped.end() &&
+          (!C.NoneLeft || Text(F.Id).Kind != 1))
+        Expected.push_back(F);
+    if (!C.NoneLeft) ExpectedAt = kVariableAlertLocations;
     EXPECT_EQ(Findings(Lines), AlertLines(File, Expected, ExpectedAt)) << C.Name;
     EXPECT_EQ(Lines.Last(), "#" + std::to_string(Expected.size() + ExpectedAt.size())) << C.Name;
   }
@@ -261,22 +268,31 @@ TEST_F(ReportPassTest, IdentifierListsAreWalkedInTheirFixedOrder) {
   // interfaced routine nobody calls, an unused method or property, the
   // ancestor's member that a descendant repeats, an object handed to
   // FreeAndNil (neither as WARN56 nor for the nil it hands back, WARN46).
+  // Parameters come after the fields: the stand-in FreeAndNil of the
+  // fixture's SysUtils only writes its parameter (which could be out).
   // Last, after the identifier lists, Helper's empty body.
   const std::string File = ReportFixture("members/Members.pas");
   AnalyzeInProcess(File, L, AlertRunArgs());
-  EXPECT_EQ(Findings(L), AlertLines(File, {
-                                              {"N : Integer", "N: Integer", "WARN5"},
-                                              {"N : Integer", "N: Integer", "WARN46"},
-                                              {"N : Integer", "N: Integer", "WARN56"},
-                                              {"Helper", "procedure Helper;", "WARN1"},
-                                              {"Show", "procedure Show;", "WARN2"},
-                                              {"Count : Integer", "Count: Integer", "WARN2"},
-                                              // TChild's Count repeats TBase's.
-                                              {"Count : Integer", "Count: Integer", "WARN2", 2},
-                                              {"Count : Integer", "Count: Integer", "WARN55", 2},
-                                              {"Total : Integer", "property Total", "WARN2"},
-                                          },
-                                          {EmptyBody("procedure Helper;", 2)}));
+  std::vector<std::string> Expected =
+      AlertLines(File,
+                 {
+                     {"N : Integer", "N: Integer", "WARN5"},
+                     {"N : Integer", "N: Integer", "WARN46"},
+                     {"N : Integer", "N: Integer", "WARN56"},
+                     {"Helper", "procedure Helper;", "WARN1"},
+                     {"Show", "procedure Show;", "WARN2"},
+                     {"Count : Integer", "Count: Integer", "WARN2"},
+                     // TChild's Count repeats TBase's.
+                     {"Count : Integer", "Count: Integer", "WARN2", 2},
+                     {"Count : Integer", "Count: Integer", "WARN55", 2},
+                     {"Total : Integer", "property Total", "WARN2"},
+                 },
+                 {EmptyBody("procedure Helper;", 2)});
+  const std::string SysUtils = ReportFixture("members/SysUtils.pas");
+  Expected.insert(Expected.end() - 2,
+                  AlertLine(SysUtils, {"Obj : Simple (unknown)", "procedure FreeAndNil(var Obj);",
+                                       "OPTI8"}));
+  EXPECT_EQ(Findings(L), Expected);
 }
 
 TEST_F(ReportPassTest, InterfacedChecksNeedAFullProjectRun) {
