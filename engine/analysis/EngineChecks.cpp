@@ -6,6 +6,7 @@
 #include "engine/analysis/CodeStructureReports.h"
 #include "engine/analysis/ControlWarnings.h"
 #include "engine/analysis/IdentifierChecks.h"
+#include "engine/analysis/LocalVariableChecks.h"
 #include "engine/analysis/ReportPass.h"
 #include "engine/analysis/UsageInSub.h"
 
@@ -77,19 +78,19 @@ void InstallAll() {
   SetAlertPredicates(Alerts);
 
   TReductionPredicates Reductions;
-  Reductions.REDU4_SetAndReadOnce = nullptr;
-  Reductions.REDU5_PossiblySetAndReadOnce = nullptr;
-  Reductions.REDU6_REDU7_SetTwice = nullptr;
+  Reductions.REDU4_SetAndReadOnce = &REDU4_SetAndReadOnce;
+  Reductions.REDU5_PossiblySetAndReadOnce = &REDU5_PossiblySetAndReadOnce;
+  Reductions.REDU6_REDU7_SetTwice = &REDU6_REDU7_SetTwice;
   Reductions.REDU8_ZeroInitialized = nullptr;
   Reductions.REDU9_PossiblyZeroInitialized = nullptr;
-  Reductions.REDU10_EmptyStringInit = nullptr;
-  Reductions.REDU11_PossiblyEmptyStringInit = nullptr;
+  Reductions.REDU10_EmptyStringInit = &REDU10_EmptyStringInit;
+  Reductions.REDU11_PossiblyEmptyStringInit = &REDU11_PossiblyEmptyStringInit;
   Reductions.REDU12_ResultAlwaysIgnored = nullptr;
   Reductions.REDU13_CalledOnce = nullptr;
   Reductions.REDU14_MethodCalledOnce = nullptr;
-  Reductions.REDU16_BooleanAssignment = nullptr;
+  Reductions.REDU16_BooleanAssignment = &REDU16_BooleanAssignment;
   Reductions.REDU17_UsedInSingleMethod = nullptr;
-  Reductions.REDU18_ConsiderInterface = nullptr;
+  Reductions.REDU18_ConsiderInterface = &REDU18_ConsiderInterface;
   SetReductionPredicates(Reductions);
 
   TOptimizationPredicates Optimizations;
@@ -102,8 +103,8 @@ void InstallAll() {
   Optimizations.OPTI7_IsLocalSubprogram = nullptr;
   Optimizations.OPTI8_VarCanBeOut = nullptr;
   Optimizations.OPTI9_NotInlined = nullptr;
-  Optimizations.OPTI10_ManagedCanBeInline = nullptr;
-  Optimizations.OPTI11_ManagedInlineInLoop = nullptr;
+  Optimizations.OPTI10_ManagedCanBeInline = &OPTI10_ManagedCanBeInline;
+  Optimizations.OPTI11_ManagedInlineInLoop = &OPTI11_ManagedInlineInLoop;
   SetOptimizationPredicates(Optimizations);
 
   TConventionPredicates Conventions;

@@ -1,0 +1,223 @@
+#include "engine/analysis/LocalVariableChecks.h"
+
+#include <cstdint>
+
+#include "engine/analysis/CodeHandler.h"
+#include "engine/analysis/UsageInSub.h"
+#include "engine/core/DelphiUtils.h"
+#include "engine/parser/CodeStructures.h"
+#include "engine/parser/ExprAnalysisHooks.h"
+#include "engine/source/LocationTexts.h"
+#include "engine/symbols/Element.h"
+#include "engine/symbols/ElementCasts.h"
+#include "engine/symbols/PascalType.h"
+#include "engine/symbols/RefList.h"
+#include "engine/symbols/SymbolRun.h"
+#include "engine/symbols/TypeKinds.h"
+#include "engine/symbols/Variables.h"
+
+namespace korvane {
+
+namespace {
+
+using KF = TKindType;
+using KT = TPascalKindOfType;
+
+// Inline variables exist from Delphi 10.3 on.
+bool CompilerHasInlineVars() {
+  return static_cast<int>(RunCompiler()) > static_cast<int>(TCompilerVersion::D102Linux64);
+}
+
+// The common gate of REDU4 and REDU5: a local variable that is neither
+// absolute nor a for-loop counter, written exactly once and never through
+// a var or out argument.
+bool LocalSetOnce(const TAbsPascalVariable* Var) {
+  if (Var == nullptr || !Var->IsLocal() || Var->IsAbsoluteSource() || Var->IsAbsoluteTarget() ||
+      Var->IsForLoopVar())
+    return false;
+  return Var->NumSet() == 1 && !Var->IsPassedAsVarParam() && !Var->IsPassedAsOutParam();
+}
+
+// The reference R (the one use of the value) lies in plain code: not
+// implicit, not a free, not in conditional code and not inside a loop.
+bool PlainUse(const TRef& R, const TCodeStructures& S) {
+  return !R.IsImplicit() && !R.IsFreed() && !R.InConditionalCode() && !LocInAnyLoop(R.Loc, S);
+}
+
+// The first reference with kind K; UndefinedRef when none.
+TRef FirstWith(const TRefList& Refs, KF K) {
+  for (std::int32_t i = 0; i < Refs.Count(); ++i) {
+    const TRef R = Refs.GetLocation(i);
+    if (R.Has(K)) return R;
+  }
+  return UndefinedRef;
+}
+
+TAbsSubprog* SubprogOf(const TAbsBaseElement* Element) {
+  return AsSubprog(Element->SubProgOwner());
+}
+
+// Where the value of Var is kept as a pointer to a record, an array or a
+// record: writes of its parts are writes of it.
+bool WrittenInParts(const TAbsPascalVariable* Var) {
+  const KT Kind = Var->TypeKind();
+  if (Kind == KT::ktArrayStat || Kind == KT::ktArrayDyn || Kind == KT::ktRecord) return true;
+  if (Kind != KT::ktPointer) return false;
+  const TPascalType* Type = Var->PasType();
+  const TPascalType* Base = Type != nullptr ? Type->BaseType() : nullptr;
+  return Base != nullptr && Base->PasTypeKind() == KT::ktRecord;
+}
+
+// A write of a Boolean literal (V := True / False) made by the code itself.
+bool BoolLiteralSet(const TRef& R) {
+  return R.IsSet() && R.Has(KF::kfBool) && !R.IsVarParam() && !R.IsOutParam();
+}
+
+// The zero-initialised long-string test of REDU10 and REDU11.
+bool EmptyStringInit(const TAbsPascalVariable* Var, TElementFlags State) {
+  if (Var == nullptr || !Var->IsLocal() || Var->IsAbsoluteSource() || Var->IsAbsoluteTarget() ||
+      Var->ZeroInit() != State || Var->IsExactlyField())
+    return false;
+  const KT Kind = Var->TypeKind();
+  return Kind == KT::ktAnsiString || Kind == KT::ktUnicodeString;
+}
+
+}  // namespace
+
+bool REDU4_SetAndReadOnce(TAbsPascalVariable* Var, const TCodeStructures& S) {
+  if (!LocalSetOnce(Var)) return false;
+  if (Var->NumRead() != 1 || Var->IsPassedAsUnkParam()) return false;
+  const TRefList& Refs = *Var->RefList();
+  if (FirstWith(Refs, KF::kfSet).IsImplicit()) return false;
+  return PlainUse(FirstWith(Refs, KF::kfRead), S);
+}
+
+bool REDU5_PossiblySetAndReadOnce(TAbsPascalVariable* Var, const TCodeStructures& S) {
+  if (!LocalSetOnce(Var)) return false;
+  // An unknown-argument reference is a read as well: the one use is that
+  // reference, and no other reference reads the variable.
+  if (Var->NumUnkParam() != 1) return false;
+  const TRefList& Refs = *Var->RefList();
+  for (std::int32_t i = 0; i < Refs.Count(); ++i) {
+    const TRef R = Refs.GetLocation(i);
+    if (R.IsRead() && !R.IsUnkParam()) return false;
+  }
+  if (FirstWith(Refs, KF::kfSet).IsImplicit()) return false;
+  return PlainUse(FirstWith(Refs, KF::kfUnkParam), S);
+}
+
+bool REDU6_REDU7_SetTwice(TAbsPascalVariable* Var, TCodeHandler* CH, TCodePathsHandler* Paths,
+                          bool IsREDU7) {
+  if (Var == nullptr || Var->IsExactlyFieldInstance() || Var->IsExactlyPropertyInstance())
+    return false;
+  TAbsSubprog* Sub = SubprogOf(Var);
+  if (Sub == nullptr || !Var->IsLocal() || Var->IsAbsoluteSource() || Var->IsAbsoluteTarget())
+    return false;
+  if ((Var->IsExactlyConstant() && !Var->IsTypedConst()) || Var->IsForLoopVar() ||
+      WrittenInParts(Var))
+    return false;
+
+  TListOfRefListsRef Lists;
+  const TRefListsUsageSet Usage = AnalyzeUsageInSub(CH, Paths, Var, Sub, 0, Lists);
+  if (Usage.Empty() || Usage == TRefListsUsageSet{TRefListsUsage::ruTooComplex} ||
+      Lists == nullptr)
+    return false;
+  for (std::int32_t l = 0; l < Lists->Count(); ++l) {
+    const TRefList* Refs = Lists->Items(l);
+    if (Refs == nullptr || Refs->Count() < 2) continue;
+    for (std::int32_t i = 0; i + 1 < Refs->Count(); ++i) {
+      const TRef A = Refs->GetLocation(i);
+      const TRef B = Refs->GetLocation(i + 1);
+      if (IsREDU7 ? A.IsUnkParam() && B.IsUnkParam()
+                  : A.IsSet() && !A.IsVarParam() && B.IsSet())
+        return true;
+    }
+  }
+  return false;
+}
+
+bool REDU10_EmptyStringInit(TAbsPascalVariable* Var) {
+  return EmptyStringInit(Var, TElementFlags::efZeroInitString);
+}
+
+bool REDU11_PossiblyEmptyStringInit(TAbsPascalVariable* Var) {
+  return EmptyStringInit(Var, TElementFlags::efProbably_ZeroInitString);
+}
+
+bool REDU16_BooleanAssignment(TAbsPascalVariable* Var, TCodeHandler* CH, TLocList& Locs) {
+  if (Var == nullptr || CH == nullptr || Var->RefList() == nullptr) return false;
+  const TCodeStructures& S = CH->Structures();
+  const TRefList& Refs = *Var->RefList();
+  bool Added = false;
+  for (std::int32_t a = 0; a < Refs.Count(); ++a) {
+    const TRef A = Refs.GetLocation(a);
+    if (!BoolLiteralSet(A)) continue;
+    auto* P = static_cast<TCondStructure*>(FindInnermostIfAt(A.Loc, S));
+    if (P == nullptr || !P->LocInMainBlock(A.Loc) || !P->HasElseBlock() ||
+        P->ElseBlock() == nullptr)
+      continue;
+    for (std::int32_t b = a + 1; b < Refs.Count(); ++b) {
+      const TRef B = Refs.GetLocation(b);
+      if (!LocWithin(B.Loc, P->ElseBlock()->StartLoc(), P->StopLoc()) || !BoolLiteralSet(B) ||
+          FindInnermostIfAt(B.Loc, S) != P)
+        continue;
+      if (P->MainBlock()->NumStatements() != 1 || P->ElseBlock()->NumStatements() != 1) continue;
+      if (!LocIsReportable(A.Loc) || !LocIsReportable(B.Loc)) continue;
+      Locs.AddLocation(A.Loc);
+      Added = true;
+    }
+  }
+  return Added;
+}
+
+bool REDU18_ConsiderInterface(TAbsPascalVariable* Var) {
+  if (Var == nullptr) return false;
+  const KT Kind = Var->TypeKind();
+  if (Kind != KT::ktClass && Kind != KT::ktObject) return false;
+  const TPascalType* Type = Var->PasType();
+  if (Type == nullptr || Type->PasTypeKind() == KT::ktInterface || !Type->HasInterface() ||
+      Type->NumInterfaces() != 1)
+    return false;
+  const TPascalType* Intf = Type->InterfaceItem(0);
+  const TRefList* Refs = Var->RefList();
+  if (Intf == nullptr || Refs == nullptr || !Var->IsCreated()) return false;
+  for (std::int32_t i = 0; i < Refs->Count(); ++i) {
+    const TRef R = Refs->GetLocation(i);
+    if (!R.IsAlsoMemberAccess() || R.Tag2 == nullptr) continue;
+    const std::int32_t Key = R.Tag2->NameKey();
+    if (!Intf->Members().ExistsMember(Key) && !Intf->ClassMembers().ExistsMember(Key))
+      return false;
+  }
+  return true;
+}
+
+bool OPTI10_ManagedCanBeInline(TPascalVariable* Var, const TCodeStructures& S) {
+  if (Var == nullptr || !CompilerHasInlineVars() || Var->IsInlineVar() || !Var->IsManaged() ||
+      !Var->IsLocal())
+    return false;
+  const TRefList* Refs = Var->RefList();
+  if (Refs == nullptr || Refs->Count() == 0) return false;
+  for (std::int32_t i = 0; i < Refs->Count(); ++i)
+    if (!Refs->GetLocation(i).InConditionalCode()) return false;
+  bool InTopIfMain = false, Elsewhere = false;
+  for (std::int32_t i = 0; i < Refs->Count(); ++i) {
+    const TLoc Loc = Refs->GetLocation(i).Loc;
+    if (LocInTopLevelIfMainBlock(Loc, S))
+      InTopIfMain = true;
+    else if (SomeTopLevelIfMainLacksLoc(Loc, S))
+      Elsewhere = true;
+    if (InTopIfMain && Elsewhere) return false;
+  }
+  for (std::int32_t i = 0; i < Refs->Count(); ++i)
+    if (!Refs->GetLocation(i).InLoop()) return true;
+  return false;
+}
+
+bool OPTI11_ManagedInlineInLoop(TPascalVariable* Var, const TCodeStructures& S) {
+  if (Var == nullptr || !CompilerHasInlineVars() || !Var->IsInlineVar() || !Var->IsManaged() ||
+      !Var->IsLocal() || Var->IsForLoopVar())
+    return false;
+  return LocInAnyLoop(Var->DeclarationBeginsLoc(), S);
+}
+
+}  // namespace korvane
