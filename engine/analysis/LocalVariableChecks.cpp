@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "engine/analysis/CodeHandler.h"
+#include "engine/analysis/ReportFilter.h"
 #include "engine/analysis/UsageInSub.h"
 #include "engine/core/DelphiUtils.h"
 #include "engine/parser/CodeStructures.h"
@@ -39,10 +40,17 @@ bool LocalSetOnce(const TAbsPascalVariable* Var) {
 }
 
 // The reference R (the one use of the value) lies in plain code: not
-// implicit, not a free, not in conditional code and not inside a loop.
+// implicit, not a free, not in conditional code, not inside a loop and not
+// in an anonymous method (which runs when it is called: maybe never, maybe
+// many times).
 bool PlainUse(const TRef& R, const TCodeStructures& S) {
-  return !R.IsImplicit() && !R.IsFreed() && !R.InConditionalCode() && !LocInAnyLoop(R.Loc, S);
+  return !R.IsImplicit() && !R.IsFreed() && !R.InConditionalCode() &&
+         !R.Has(KF::kfInAnonymousCode) && !LocInAnyLoop(R.Loc, S);
 }
+
+// The one write: made by the code in the open (not implicit) and not in an
+// anonymous method, whose value reaches the read at another time.
+bool PlainSet(const TRef& R) { return !R.IsImplicit() && !R.Has(KF::kfInAnonymousCode); }
 
 // The first reference with kind K; UndefinedRef when none.
 TRef FirstWith(const TRefList& Refs, KF K) {
@@ -68,6 +76,40 @@ bool WrittenInParts(const TAbsPascalVariable* Var) {
   return Base != nullptr && Base->PasTypeKind() == KT::ktRecord;
 }
 
+// A store made for its effect: nil given to a reference-counted variable
+// (or one whose type is not known, and may be one, or a procedural type,
+// which may hold an anonymous method) releases what it held.
+bool ReleasingStore(const TAbsPascalVariable* Var, const TRef& R) {
+  return R.IsSetToNil() && (Var->IsManaged() || TypeNotKnown(Var) ||
+                            Var->TypeKind() == KT::ktProceduralType);
+}
+
+// On a path, the write A is followed by the write B with nothing between:
+// A's value is never used. A must be a write the code makes itself (not an
+// argument to a var or out parameter, which the call needs), neither may
+// take the variable's address (the analysis counts that as a write, but
+// what goes through the pointer is not followed), B must write the whole
+// variable in its own right (not through a typecast, which may write part
+// of it or go round its management) and neither may be a releasing store.
+bool OverwrittenWrite(const TAbsPascalVariable* Var, const TRef& A, const TRef& B) {
+  if (!A.IsSetClean() || !B.IsSet() || A.IsAfterAt() || B.IsAfterAt() || B.IsTypecasted())
+    return false;
+  return !ReleasingStore(Var, A) && !ReleasingStore(Var, B);
+}
+
+// The variable itself passed to a parameter the run does not know, which
+// may set it; its member passed there (V.Count) cannot set it.
+bool UnknownArgumentOfWhole(const TRef& R) {
+  return R.IsUnkParam() && !R.IsAlsoMemberAccess();
+}
+
+// R reads the variable whole into something of an interface type: the
+// target of an assignment, or a parameter.
+bool GoesToInterface(const TRef& R) {
+  const TAbsElement* To = R.IsAssignSource() ? R.Tag4 : R.Tag3;
+  return To != nullptr && To->TypeKind() == KT::ktInterface;
+}
+
 // A write of a Boolean literal (V := True / False) made by the code itself.
 bool BoolLiteralSet(const TRef& R) {
   return R.IsSet() && R.Has(KF::kfBool) && !R.IsVarParam() && !R.IsOutParam();
@@ -88,8 +130,7 @@ bool REDU4_SetAndReadOnce(TAbsPascalVariable* Var, const TCodeStructures& S) {
   if (!LocalSetOnce(Var)) return false;
   if (Var->NumRead() != 1 || Var->IsPassedAsUnkParam()) return false;
   const TRefList& Refs = *Var->RefList();
-  if (FirstWith(Refs, KF::kfSet).IsImplicit()) return false;
-  return PlainUse(FirstWith(Refs, KF::kfRead), S);
+  return PlainSet(FirstWith(Refs, KF::kfSet)) && PlainUse(FirstWith(Refs, KF::kfRead), S);
 }
 
 bool REDU5_PossiblySetAndReadOnce(TAbsPascalVariable* Var, const TCodeStructures& S) {
@@ -102,8 +143,7 @@ bool REDU5_PossiblySetAndReadOnce(TAbsPascalVariable* Var, const TCodeStructures
     const TRef R = Refs.GetLocation(i);
     if (R.IsRead() && !R.IsUnkParam()) return false;
   }
-  if (FirstWith(Refs, KF::kfSet).IsImplicit()) return false;
-  return PlainUse(FirstWith(Refs, KF::kfUnkParam), S);
+  return PlainSet(FirstWith(Refs, KF::kfSet)) && PlainUse(FirstWith(Refs, KF::kfUnkParam), S);
 }
 
 bool REDU6_REDU7_SetTwice(TAbsPascalVariable* Var, TCodeHandler* CH, TCodePathsHandler* Paths,
@@ -128,8 +168,8 @@ bool REDU6_REDU7_SetTwice(TAbsPascalVariable* Var, TCodeHandler* CH, TCodePathsH
     for (std::int32_t i = 0; i + 1 < Refs->Count(); ++i) {
       const TRef A = Refs->GetLocation(i);
       const TRef B = Refs->GetLocation(i + 1);
-      if (IsREDU7 ? A.IsUnkParam() && B.IsUnkParam()
-                  : A.IsSet() && !A.IsVarParam() && B.IsSet())
+      if (IsREDU7 ? UnknownArgumentOfWhole(A) && UnknownArgumentOfWhole(B)
+                  : OverwrittenWrite(Var, A, B))
         return true;
     }
   }
@@ -183,10 +223,18 @@ bool REDU18_ConsiderInterface(TAbsPascalVariable* Var) {
   if (Intf == nullptr || Refs == nullptr || !Var->IsCreated()) return false;
   for (std::int32_t i = 0; i < Refs->Count(); ++i) {
     const TRef R = Refs->GetLocation(i);
-    if (!R.IsAlsoMemberAccess() || R.Tag2 == nullptr) continue;
-    const std::int32_t Key = R.Tag2->NameKey();
-    if (!Intf->Members().ExistsMember(Key) && !Intf->ClassMembers().ExistsMember(Key))
+    if (R.IsAlsoMemberAccess()) {
+      // A member the run could not name may be one the interface lacks.
+      if (R.Tag2 == nullptr) return false;
+      const std::int32_t Key = R.Tag2->NameKey();
+      if (!Intf->Members().ExistsMember(Key) && !Intf->ClassMembers().ExistsMember(Key))
+        return false;
+    } else if (R.IsVarParam() || R.IsOutParam()) {
       return false;
+    } else if (R.IsRead() && !GoesToInterface(R)) {
+      // Handed on whole where an object may be needed.
+      return false;
+    }
   }
   return true;
 }
