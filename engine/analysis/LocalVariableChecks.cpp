@@ -13,6 +13,7 @@
 #include "engine/symbols/ElementCasts.h"
 #include "engine/symbols/PascalType.h"
 #include "engine/symbols/RefList.h"
+#include "engine/symbols/Subprograms.h"
 #include "engine/symbols/SymbolRun.h"
 #include "engine/symbols/TypeKinds.h"
 #include "engine/symbols/Variables.h"
@@ -84,16 +85,36 @@ bool ReleasingStore(const TAbsPascalVariable* Var, const TRef& R) {
                             Var->TypeKind() == KT::ktProceduralType);
 }
 
+// B writes the whole variable in its own right: not one item of it
+// (S[1] := 'x'), not through a typecast (which may write part of it or go
+// round its management), not by taking its address (the analysis counts
+// that as a write, but what goes through the pointer is not followed). As
+// a var argument: to a routine of the run whose code writes the parameter
+// whole; a predefined routine may keep what it held (SetLength) or write
+// part of it (FillChar, Move).
+bool WritesWhole(const TRef& B) {
+  if (!B.IsSet() || B.IsAfterAt() || B.IsTypecasted() || B.IsElementFollows()) return false;
+  if (!B.IsVarParam()) return true;
+  const TPascalParameter* P = AsParameter(B.Tag3);
+  const TAbsSubprog* Sub = P != nullptr ? P->OwnerSub() : nullptr;
+  if (Sub == nullptr || Sub->PreDefined() || Sub->CodeBeginsLoc() == UndefinedLoc) return false;
+  if (const TRefList* Refs = P->RefList()) {
+    for (std::int32_t i = 0; i < Refs->Count(); ++i) {
+      const TRef R = Refs->GetLocation(i);
+      if (R.IsAfterAt() || (R.IsSet() && (R.IsTypecasted() || R.IsElementFollows())))
+        return false;
+    }
+  }
+  return true;
+}
+
 // On a path, the write A is followed by the write B with nothing between:
 // A's value is never used. A must be a write the code makes itself (not an
-// argument to a var or out parameter, which the call needs), neither may
-// take the variable's address (the analysis counts that as a write, but
-// what goes through the pointer is not followed), B must write the whole
-// variable in its own right (not through a typecast, which may write part
-// of it or go round its management) and neither may be a releasing store.
+// argument to a var or out parameter, which the call needs) that does not
+// take the variable's address, B must write the whole variable, and
+// neither may be a releasing store.
 bool OverwrittenWrite(const TAbsPascalVariable* Var, const TRef& A, const TRef& B) {
-  if (!A.IsSetClean() || !B.IsSet() || A.IsAfterAt() || B.IsAfterAt() || B.IsTypecasted())
-    return false;
+  if (!A.IsSetClean() || A.IsAfterAt() || !WritesWhole(B)) return false;
   return !ReleasingStore(Var, A) && !ReleasingStore(Var, B);
 }
 
