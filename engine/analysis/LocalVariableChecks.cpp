@@ -119,9 +119,18 @@ bool OverwrittenWrite(const TAbsPascalVariable* Var, const TRef& A, const TRef& 
 }
 
 // The variable itself passed to a parameter the run does not know, which
-// may set it; its member passed there (V.Count) cannot set it.
+// may set it; its member (V.Count), one item (V[0]) or what it points to
+// (V^) passed there cannot set it.
 bool UnknownArgumentOfWhole(const TRef& R) {
-  return R.IsUnkParam() && !R.IsAlsoMemberAccess();
+  return R.IsUnkParam() && !R.IsAlsoMemberAccess() && !R.IsElementFollows() &&
+         !R.IsDereferenced();
+}
+
+// A const parameter cannot be written at all.
+bool ConstParameter(const TAbsPascalVariable* Var) {
+  const TPascalParameter* P = AsParameter(Var);
+  return P != nullptr && (P->ParamType() == TElementFlags::efConst_Param ||
+                          P->ParamType() == TElementFlags::efUntypedConst_Param);
 }
 
 // R reads the variable whole into something of an interface type: the
@@ -175,7 +184,7 @@ bool REDU6_REDU7_SetTwice(TAbsPascalVariable* Var, TCodeHandler* CH, TCodePathsH
   if (Sub == nullptr || !Var->IsLocal() || Var->IsAbsoluteSource() || Var->IsAbsoluteTarget())
     return false;
   if ((Var->IsExactlyConstant() && !Var->IsTypedConst()) || Var->IsForLoopVar() ||
-      WrittenInParts(Var))
+      WrittenInParts(Var) || ConstParameter(Var))
     return false;
 
   TListOfRefListsRef Lists;
