@@ -140,6 +140,50 @@ bool GoesToInterface(const TRef& R) {
   return To != nullptr && To->TypeKind() == KT::ktInterface;
 }
 
+// Every reference of Refs lies within From and To.
+bool AllWithin(const TRefList& Refs, TLoc From, TLoc To) {
+  for (std::int32_t i = 0; i < Refs.Count(); ++i)
+    if (!LocWithin(Refs.GetLocation(i).Loc, From, To)) return false;
+  return true;
+}
+
+// One part of an if (then or else) or one label of a case (or its else
+// part) holds every reference: the block where an inline declaration could
+// go that runs only under its condition. Uses in two statements that both
+// run under conditions of their own (if C then S := ...; if D then Use(S))
+// have none.
+bool OneConditionalPartHoldsAll(const TRefList& Refs, const TCodeStructures& S) {
+  if (Refs.Count() == 0) return false;
+  const auto InMain = [&](const TStructure* X) {
+    const TStrucBlock* B = X->MainBlock();
+    return B != nullptr && AllWithin(Refs, B->StartLoc(), B->StopLoc());
+  };
+  const auto InElse = [&](const TCondStructure* X) {
+    const TStrucBlock* B = X->ElseBlock();
+    return B != nullptr && AllWithin(Refs, B->StartLoc(), X->StopLoc());
+  };
+  TChainGuard Guard;
+  for (const TStructure* X = FindInnermostAnyStructureAt(Refs.GetLocation(0).Loc, S);
+       X != nullptr && !Guard.Revisits(X); X = X->ParentStructure()) {
+    if (X->IsIfStructure()) {
+      const auto* If = static_cast<const TCondStructure*>(X);
+      if (InMain(If) || InElse(If)) return true;
+    } else if (X->IsCaseLabel()) {
+      const auto* Label = static_cast<const TCaseLabel*>(X);
+      if (InMain(Label)) return true;
+      const TCaseStructure* Case = Label->ParentCase();
+      if (Case != nullptr && Case->LastLabel() == Label && InElse(Label)) return true;
+    } else if (X->IsCaseStructure()) {
+      const auto* Case = static_cast<const TCaseStructure*>(X);
+      for (const auto& Label : Case->CaseLabels())
+        if (Label != nullptr && InMain(Label.get())) return true;
+      if (const TCaseLabel* Last = Case->LastLabel(); Last != nullptr && InElse(Last))
+        return true;
+    }
+  }
+  return false;
+}
+
 // A write of a Boolean literal (V := True / False) made by the code itself.
 bool BoolLiteralSet(const TRef& R) {
   return R.IsSet() && R.Has(KF::kfBool) && !R.IsVarParam() && !R.IsOutParam();
@@ -286,9 +330,15 @@ bool OPTI10_ManagedCanBeInline(TPascalVariable* Var, const TCodeStructures& S) {
       Elsewhere = true;
     if (InTopIfMain && Elsewhere) return false;
   }
-  for (std::int32_t i = 0; i < Refs->Count(); ++i)
-    if (!Refs->GetLocation(i).InLoop()) return true;
-  return false;
+  bool OutsideLoops = false;
+  for (std::int32_t i = 0; i < Refs->Count() && !OutsideLoops; ++i)
+    OutsideLoops = !Refs->GetLocation(i).InLoop();
+  if (!OutsideLoops) return false;
+  // The uses must lie in the subprogram's own statements (not in a local
+  // routine, which cannot see an inline variable) and share one branch.
+  const TAbsSubprog* Sub = AsSubprog(Var->SubProgOwner());
+  return Sub != nullptr && AllWithin(*Refs, Sub->CodeBeginsLoc(), Sub->CodeEndsLoc()) &&
+         OneConditionalPartHoldsAll(*Refs, S);
 }
 
 bool OPTI11_ManagedInlineInLoop(TPascalVariable* Var, const TCodeStructures& S) {

@@ -87,22 +87,17 @@ TEST_F(LocalVariableChecksTest, TheBooleanAssignmentIsALocationFindingNamingTheV
 }
 
 TEST_F(LocalVariableChecksTest, TheInlineHintsNeedDelphi103) {
-  // The last compiler without inline variables gets neither hint; the
-  // first with them does.
-  struct TCase {
-    TCompilerVersion Compiler;
-    std::size_t Expected;
-  };
-  const TCase Cases[] = {{TCompilerVersion::D102Win32, 0}, {TCompilerVersion::D103Win32, 1}};
-  for (const TCase& C : Cases) {
-    TRunArgs Args;
-    Args.Compiler = C.Compiler;
-    TRunLines L;
-    AnalyzeInProcess(LocalsFixture("can_be_inline", "CanBeInline.dpr"), L, Args);
-    ASSERT_TRUE(RunCompleted(L));
-    EXPECT_EQ(FindingsOfChecks(L, {"OPTI10"}).size(), C.Expected)
-        << static_cast<int>(C.Compiler);
-  }
+  // The first compiler with inline variables gives the marked findings; the
+  // last one without them gives none.
+  const std::string Main = LocalsFixture("can_be_inline", "CanBeInline.dpr");
+  TRunArgs Args;
+  Args.Compiler = TCompilerVersion::D103Win32;
+  EXPECT_TRUE(ExpectMarkedFindings(Main, {"OPTI10", "OPTI11"}, Args));
+  Args.Compiler = TCompilerVersion::D102Win32;
+  TRunLines L;
+  AnalyzeInProcess(Main, L, Args);
+  ASSERT_TRUE(RunCompleted(L));
+  EXPECT_TRUE(FindingsOfChecks(L, {"OPTI10", "OPTI11"}).empty());
 }
 
 TEST_F(LocalVariableChecksTest, TheDoubleWritesAreAskedOnlyInAFullRun) {
