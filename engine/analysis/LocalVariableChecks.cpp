@@ -133,11 +133,15 @@ bool ConstParameter(const TAbsPascalVariable* Var) {
                           P->ParamType() == TElementFlags::efUntypedConst_Param);
 }
 
-// R reads the variable whole into something of an interface type: the
-// target of an assignment, or a parameter.
-bool GoesToInterface(const TRef& R) {
+// R reads the variable whole into something of the interface Intf or of
+// an interface it descends from: the target of an assignment, or a
+// parameter.
+bool GoesToInterface(const TRef& R, const TPascalType* Intf) {
   const TAbsElement* To = R.IsAssignSource() ? R.Tag4 : R.Tag3;
-  return To != nullptr && To->TypeKind() == KT::ktInterface;
+  const TAbsTypedElement* Typed = AsTyped(To);
+  const TPascalType* T = Typed != nullptr ? Typed->PasType() : nullptr;
+  if (T == nullptr || Typed->TypeKind() != KT::ktInterface) return false;
+  return T == Intf || T->NameKey() == Intf->NameKey() || Intf->IsDescendantByName(T->NameKey());
 }
 
 // Every reference of Refs lies within From and To.
@@ -285,7 +289,9 @@ bool REDU16_BooleanAssignment(TAbsPascalVariable* Var, TCodeHandler* CH, TLocLis
 }
 
 bool REDU18_ConsiderInterface(TAbsPascalVariable* Var) {
-  if (Var == nullptr) return false;
+  // A property's type follows the field or the methods it reaches.
+  if (Var == nullptr || Var->IsExactlyProperty() || Var->IsExactlyPropertyInstance())
+    return false;
   const KT Kind = Var->TypeKind();
   if (Kind != KT::ktClass && Kind != KT::ktObject) return false;
   const TPascalType* Type = Var->PasType();
@@ -305,7 +311,7 @@ bool REDU18_ConsiderInterface(TAbsPascalVariable* Var) {
         return false;
     } else if (R.IsVarParam() || R.IsOutParam()) {
       return false;
-    } else if (R.IsRead() && !GoesToInterface(R)) {
+    } else if (R.IsRead() && !GoesToInterface(R, Intf)) {
       // Handed on whole where an object may be needed.
       return false;
     }
