@@ -31,27 +31,33 @@ bool CompilerHasInlineVars() {
 }
 
 // The common gate of REDU4 and REDU5: a local variable that is neither
-// absolute nor a for-loop counter, written exactly once and never through
-// a var or out argument.
+// absolute, a for-loop counter nor the variable of an exception handler
+// (which the handler sets), written exactly once and never through a var
+// or out argument.
 bool LocalSetOnce(const TAbsPascalVariable* Var) {
   if (Var == nullptr || !Var->IsLocal() || Var->IsAbsoluteSource() || Var->IsAbsoluteTarget() ||
-      Var->IsForLoopVar())
+      Var->IsForLoopVar() || Var->ExceptionVar())
     return false;
   return Var->NumSet() == 1 && !Var->IsPassedAsVarParam() && !Var->IsPassedAsOutParam();
 }
 
 // The reference R (the one use of the value) lies in plain code: not
-// implicit, not a free, not in conditional code, not inside a loop and not
-// in an anonymous method (which runs when it is called: maybe never, maybe
-// many times).
+// implicit, not a free, not in conditional code or an exception handler,
+// not inside a loop and not in an anonymous method (which runs when it is
+// called: maybe never, maybe many times).
 bool PlainUse(const TRef& R, const TCodeStructures& S) {
-  return !R.IsImplicit() && !R.IsFreed() && !R.InConditionalCode() &&
+  return !R.IsImplicit() && !R.IsFreed() && !R.InConditionalCode() && !R.InExcept() &&
          !R.Has(KF::kfInAnonymousCode) && !LocInAnyLoop(R.Loc, S);
 }
 
-// The one write: made by the code in the open (not implicit) and not in an
-// anonymous method, whose value reaches the read at another time.
-bool PlainSet(const TRef& R) { return !R.IsImplicit() && !R.Has(KF::kfInAnonymousCode); }
+// The one write: made by the code in the open (not implicit), not in an
+// anonymous method, whose value reaches the read at another time, and not
+// a new object given to an interface variable, which keeps it alive (the
+// constructor's value alone would not be counted).
+bool PlainSet(const TAbsPascalVariable* Var, const TRef& R) {
+  return !R.IsImplicit() && !R.Has(KF::kfInAnonymousCode) &&
+         !(R.IsCreated() && Var->TypeKind() == KT::ktInterface);
+}
 
 // The first reference with kind K; UndefinedRef when none.
 TRef FirstWith(const TRefList& Refs, KF K) {
@@ -208,7 +214,7 @@ bool REDU4_SetAndReadOnce(TAbsPascalVariable* Var, const TCodeStructures& S) {
   if (!LocalSetOnce(Var)) return false;
   if (Var->NumRead() != 1 || Var->IsPassedAsUnkParam()) return false;
   const TRefList& Refs = *Var->RefList();
-  return PlainSet(FirstWith(Refs, KF::kfSet)) && PlainUse(FirstWith(Refs, KF::kfRead), S);
+  return PlainSet(Var, FirstWith(Refs, KF::kfSet)) && PlainUse(FirstWith(Refs, KF::kfRead), S);
 }
 
 bool REDU5_PossiblySetAndReadOnce(TAbsPascalVariable* Var, const TCodeStructures& S) {
@@ -221,7 +227,7 @@ bool REDU5_PossiblySetAndReadOnce(TAbsPascalVariable* Var, const TCodeStructures
     const TRef R = Refs.GetLocation(i);
     if (R.IsRead() && !R.IsUnkParam()) return false;
   }
-  return PlainSet(FirstWith(Refs, KF::kfSet)) && PlainUse(FirstWith(Refs, KF::kfUnkParam), S);
+  return PlainSet(Var, FirstWith(Refs, KF::kfSet)) && PlainUse(FirstWith(Refs, KF::kfUnkParam), S);
 }
 
 bool REDU6_REDU7_SetTwice(TAbsPascalVariable* Var, TCodeHandler* CH, TCodePathsHandler* Paths,
