@@ -59,6 +59,22 @@ bool PlainSet(const TAbsPascalVariable* Var, const TRef& R) {
          !(R.IsCreated() && Var->TypeKind() == KT::ktInterface);
 }
 
+// The variable the one write copies (its first source, Set.Tag4) is
+// written again between the write and the use: the use sees the old value,
+// which the source no longer holds (P := Right; Dec(Right); Use(P)).
+bool SourceChangedBefore(const TRef& Set, const TRef& Use) {
+  const TAbsPascalVariable* Source = AsVariable(Set.Tag4);
+  const TRefList* Refs = Source != nullptr ? Source->RefList() : nullptr;
+  if (Refs == nullptr || Set.Loc.Module != Use.Loc.Module) return false;
+  for (std::int32_t i = 0; i < Refs->Count(); ++i) {
+    const TRef R = Refs->GetLocation(i);
+    if (R.IsSet() && R.Loc.Module == Set.Loc.Module && R.Loc.Line > Set.Loc.Line &&
+        R.Loc.Line < Use.Loc.Line)
+      return true;
+  }
+  return false;
+}
+
 // The first reference with kind K; UndefinedRef when none.
 TRef FirstWith(const TRefList& Refs, KF K) {
   for (std::int32_t i = 0; i < Refs.Count(); ++i) {
@@ -214,7 +230,9 @@ bool REDU4_SetAndReadOnce(TAbsPascalVariable* Var, const TCodeStructures& S) {
   if (!LocalSetOnce(Var)) return false;
   if (Var->NumRead() != 1 || Var->IsPassedAsUnkParam()) return false;
   const TRefList& Refs = *Var->RefList();
-  return PlainSet(Var, FirstWith(Refs, KF::kfSet)) && PlainUse(FirstWith(Refs, KF::kfRead), S);
+  const TRef Set = FirstWith(Refs, KF::kfSet);
+  const TRef Read = FirstWith(Refs, KF::kfRead);
+  return PlainSet(Var, Set) && PlainUse(Read, S) && !SourceChangedBefore(Set, Read);
 }
 
 bool REDU5_PossiblySetAndReadOnce(TAbsPascalVariable* Var, const TCodeStructures& S) {
@@ -227,7 +245,9 @@ bool REDU5_PossiblySetAndReadOnce(TAbsPascalVariable* Var, const TCodeStructures
     const TRef R = Refs.GetLocation(i);
     if (R.IsRead() && !R.IsUnkParam()) return false;
   }
-  return PlainSet(Var, FirstWith(Refs, KF::kfSet)) && PlainUse(FirstWith(Refs, KF::kfUnkParam), S);
+  const TRef Set = FirstWith(Refs, KF::kfSet);
+  const TRef Use = FirstWith(Refs, KF::kfUnkParam);
+  return PlainSet(Var, Set) && PlainUse(Use, S) && !SourceChangedBefore(Set, Use);
 }
 
 bool REDU6_REDU7_SetTwice(TAbsPascalVariable* Var, TCodeHandler* CH, TCodePathsHandler* Paths,
