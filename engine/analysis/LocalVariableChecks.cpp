@@ -142,10 +142,11 @@ bool OverwrittenWrite(const TAbsPascalVariable* Var, const TRef& A, const TRef& 
 
 // The variable itself passed to a parameter the run does not know, which
 // may set it; its member (V.Count), one item (V[0]) or what it points to
-// (V^) passed there cannot set it.
+// (V^) passed there cannot set it, nor can an item of an array built in
+// brackets ([A, V]).
 bool UnknownArgumentOfWhole(const TRef& R) {
   return R.IsUnkParam() && !R.IsAlsoMemberAccess() && !R.IsElementFollows() &&
-         !R.IsDereferenced();
+         !R.IsDereferenced() && !R.Has(KF::kfInBrackets);
 }
 
 // A const parameter cannot be written at all.
