@@ -75,6 +75,15 @@ bool SourceChangedBefore(const TRef& Set, const TRef& Use) {
   return false;
 }
 
+// R lies in the statements of the subprogram that declares Var, not in a
+// local routine of it (which runs when it is called: maybe never, maybe
+// many times, maybe before the write).
+bool InOwnStatements(const TAbsPascalVariable* Var, const TRef& R) {
+  const TAbsSubprog* Sub = AsSubprog(Var->SubProgOwner());
+  if (Sub == nullptr || Sub->CodeBeginsLoc() == UndefinedLoc) return true;
+  return LocWithin(R.Loc, Sub->CodeBeginsLoc(), Sub->CodeEndsLoc());
+}
+
 // The first reference with kind K; UndefinedRef when none.
 TRef FirstWith(const TRefList& Refs, KF K) {
   for (std::int32_t i = 0; i < Refs.Count(); ++i) {
@@ -233,7 +242,8 @@ bool REDU4_SetAndReadOnce(TAbsPascalVariable* Var, const TCodeStructures& S) {
   const TRefList& Refs = *Var->RefList();
   const TRef Set = FirstWith(Refs, KF::kfSet);
   const TRef Read = FirstWith(Refs, KF::kfRead);
-  return PlainSet(Var, Set) && PlainUse(Read, S) && !SourceChangedBefore(Set, Read);
+  return PlainSet(Var, Set) && PlainUse(Read, S) && InOwnStatements(Var, Set) &&
+         InOwnStatements(Var, Read) && !SourceChangedBefore(Set, Read);
 }
 
 bool REDU5_PossiblySetAndReadOnce(TAbsPascalVariable* Var, const TCodeStructures& S) {
@@ -248,7 +258,8 @@ bool REDU5_PossiblySetAndReadOnce(TAbsPascalVariable* Var, const TCodeStructures
   }
   const TRef Set = FirstWith(Refs, KF::kfSet);
   const TRef Use = FirstWith(Refs, KF::kfUnkParam);
-  return PlainSet(Var, Set) && PlainUse(Use, S) && !SourceChangedBefore(Set, Use);
+  return PlainSet(Var, Set) && PlainUse(Use, S) && InOwnStatements(Var, Set) &&
+         InOwnStatements(Var, Use) && !SourceChangedBefore(Set, Use);
 }
 
 bool REDU6_REDU7_SetTwice(TAbsPascalVariable* Var, TCodeHandler* CH, TCodePathsHandler* Paths,
