@@ -97,8 +97,8 @@ TAbsSubprog* SubprogOf(const TAbsBaseElement* Element) {
   return AsSubprog(Element->SubProgOwner());
 }
 
-// Where the value of Var is kept as a pointer to a record, an array or a
-// record: writes of its parts are writes of it.
+// Var is an array, a record or a pointer to a record, whose parts are
+// written one by one.
 bool WrittenInParts(const TAbsPascalVariable* Var) {
   const KT Kind = Var->TypeKind();
   if (Kind == KT::ktArrayStat || Kind == KT::ktArrayDyn || Kind == KT::ktRecord) return true;

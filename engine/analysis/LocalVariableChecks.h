@@ -22,9 +22,10 @@ class TCodePathsHandler;
 class TPascalVariable;
 struct TCodeStructures;
 
-// REDU4: a local variable set once and read once, where the read is plain
-// code (not implicit, not a free, not conditional, not in a loop), so the
-// value could be used where it is made.
+// REDU4: a local variable set once and read once, both in the plain
+// statements of its subprogram (the read not implicit, not a free, not
+// conditional, not in a loop, an exception handler, an anonymous method or
+// a local routine), so the value could be used where it is made.
 bool REDU4_SetAndReadOnce(TAbsPascalVariable* Var, const TCodeStructures& S);
 // REDU5: the same, where the one use passes the variable to a parameter the
 // run does not know (an unknown-argument reference, which counts as a read
@@ -32,8 +33,9 @@ bool REDU4_SetAndReadOnce(TAbsPascalVariable* Var, const TCodeStructures& S);
 bool REDU5_PossiblySetAndReadOnce(TAbsPascalVariable* Var, const TCodeStructures& S);
 
 // REDU6 (IsREDU7 false): on some code path the variable is written twice
-// with no read between. REDU7 (IsREDU7 true): on some path it is passed
-// twice in a row to a parameter the run does not know.
+// with no read between, the second time whole. REDU7 (IsREDU7 true): on
+// some path it is passed whole twice in a row to a parameter the run does
+// not know.
 bool REDU6_REDU7_SetTwice(TAbsPascalVariable* Var, TCodeHandler* CH, TCodePathsHandler* Paths,
                           bool IsREDU7);
 
@@ -48,16 +50,18 @@ bool REDU11_PossiblyEmptyStringInit(TAbsPascalVariable* Var);
 // statement; true when it appended one.
 bool REDU16_BooleanAssignment(TAbsPascalVariable* Var, TCodeHandler* CH, TLocList& Locs);
 
-// REDU18: an object variable of a class that implements exactly one
-// interface, created here, and used only through members of that
-// interface.
+// REDU18: an object variable (no property) of a class that implements
+// exactly one interface, created here, and used only through members of
+// that interface or handed on whole only to that interface (or one it
+// descends from).
 bool REDU18_ConsiderInterface(TAbsPascalVariable* Var);
 
 // OPTI10: a managed local from the var section whose every use lies in
-// conditional code that one branch holds, not all in a loop: declared
-// inline there it would be initialised and finalised only when the branch
-// runs. OPTI11: a managed inline variable declared inside a loop body,
-// initialised and finalised on every round. Both from Delphi 10.3 on.
+// one branch (of an if or a case) of its subprogram's own statements, not
+// all in a loop: declared inline there it would be initialised and
+// finalised only when the branch runs. OPTI11: a managed inline variable
+// declared inside a loop body, initialised and finalised on every round.
+// Both from Delphi 10.3 on.
 bool OPTI10_ManagedCanBeInline(TPascalVariable* Var, const TCodeStructures& S);
 bool OPTI11_ManagedInlineInLoop(TPascalVariable* Var, const TCodeStructures& S);
 
