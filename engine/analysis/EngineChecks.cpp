@@ -10,6 +10,7 @@
 #include "engine/analysis/IdentifierChecks.h"
 #include "engine/analysis/PropHelper.h"
 #include "engine/analysis/ParameterChecks.h"
+#include "engine/analysis/LocalVariableChecks.h"
 #include "engine/analysis/ReportPass.h"
 #include "engine/analysis/SubprogOverrides.h"
 #include "engine/analysis/TypeHelper.h"
@@ -84,19 +85,19 @@ void InstallAll() {
   SetAlertPredicates(Alerts);
 
   TReductionPredicates Reductions;
-  Reductions.REDU4_SetAndReadOnce = nullptr;
-  Reductions.REDU5_PossiblySetAndReadOnce = nullptr;
-  Reductions.REDU6_REDU7_SetTwice = nullptr;
+  Reductions.REDU4_SetAndReadOnce = &REDU4_SetAndReadOnce;
+  Reductions.REDU5_PossiblySetAndReadOnce = &REDU5_PossiblySetAndReadOnce;
+  Reductions.REDU6_REDU7_SetTwice = &REDU6_REDU7_SetTwice;
   Reductions.REDU8_ZeroInitialized = &REDU8_ZeroInitialized;
   Reductions.REDU9_PossiblyZeroInitialized = &REDU9_PossiblyZeroInitialized;
-  Reductions.REDU10_EmptyStringInit = nullptr;
-  Reductions.REDU11_PossiblyEmptyStringInit = nullptr;
+  Reductions.REDU10_EmptyStringInit = &REDU10_EmptyStringInit;
+  Reductions.REDU11_PossiblyEmptyStringInit = &REDU11_PossiblyEmptyStringInit;
   Reductions.REDU12_ResultAlwaysIgnored = nullptr;
   Reductions.REDU13_CalledOnce = &REDU13_CalledOnce;
   Reductions.REDU14_MethodCalledOnce = &REDU14_MethodCalledOnce;
-  Reductions.REDU16_BooleanAssignment = nullptr;
+  Reductions.REDU16_BooleanAssignment = &REDU16_BooleanAssignment;
   Reductions.REDU17_UsedInSingleMethod = &REDU17_UsedInSingleMethod;
-  Reductions.REDU18_ConsiderInterface = nullptr;
+  Reductions.REDU18_ConsiderInterface = &REDU18_ConsiderInterface;
   SetReductionPredicates(Reductions);
 
   TOptimizationPredicates Optimizations;
@@ -109,8 +110,8 @@ void InstallAll() {
   Optimizations.OPTI7_IsLocalSubprogram = &OPTI7_IsLocalSubprogram;
   Optimizations.OPTI8_VarCanBeOut = &OPTI8_VarCanBeOut;
   Optimizations.OPTI9_NotInlined = &OPTI9_NotInlined;
-  Optimizations.OPTI10_ManagedCanBeInline = nullptr;
-  Optimizations.OPTI11_ManagedInlineInLoop = nullptr;
+  Optimizations.OPTI10_ManagedCanBeInline = &OPTI10_ManagedCanBeInline;
+  Optimizations.OPTI11_ManagedInlineInLoop = &OPTI11_ManagedInlineInLoop;
   SetOptimizationPredicates(Optimizations);
 
   TConventionPredicates Conventions;
