@@ -2,10 +2,12 @@
 
 #include <mutex>
 
+#include "engine/analysis/AbsElementHelper.h"
 #include "engine/analysis/AlertChecks.h"
 #include "engine/analysis/CodeStructureReports.h"
 #include "engine/analysis/ControlWarnings.h"
 #include "engine/analysis/IdentifierChecks.h"
+#include "engine/analysis/JumpLabelHelper.h"
 #include "engine/analysis/ReportPass.h"
 #include "engine/analysis/UsageInSub.h"
 
@@ -60,10 +62,10 @@ void InstallAll() {
   Alerts.WARN43_DestructorNotPublic = nullptr;
   Alerts.WARN18_ResultNotSet = nullptr;
   Alerts.WARN44_CalledAsProcedure = nullptr;
-  Alerts.WARN22_JumpIntoForLoop = nullptr;
-  Alerts.WARN23_JumpIntoRepeatWhileLoop = nullptr;
-  Alerts.WARN49_RedeclaresSystemIdentifier = nullptr;
-  Alerts.WARN50_KeywordName = nullptr;
+  Alerts.WARN22_JumpIntoForLoop = &WARN22_JumpIntoForLoop;
+  Alerts.WARN23_JumpIntoRepeatWhileLoop = &WARN23_JumpIntoRepeatWhileLoop;
+  Alerts.WARN49_RedeclaresSystemIdentifier = &WARN49_RedeclaresSystemIdentifier;
+  Alerts.WARN50_KeywordName = &WARN50_KeywordName;
   Alerts.WARN39_AbstractNotOverridden = nullptr;
   Alerts.WARN61_AssignedToItself = nullptr;
   Alerts.WARN63_MismatchParameterSize = nullptr;
@@ -118,12 +120,12 @@ void InstallAll() {
   Conventions.CONV9_WriteMethodWithoutSet = nullptr;
   Conventions.CONV10_BadName = nullptr;
   Conventions.CONV11_BadName = nullptr;
-  Conventions.CONV12_UnsuitableName = nullptr;
+  Conventions.CONV12_UnsuitableName = &CONV12_UnsuitableName;
   Conventions.CONV14_VisibleAccessMethods = nullptr;
-  Conventions.CONV15_HardToReadName = nullptr;
-  Conventions.CONV16_LabelUsed = nullptr;
+  Conventions.CONV15_HardToReadName = &CONV15_HardToReadName;
+  Conventions.CONV16_LabelUsed = &CONV16_LabelUsed;
   Conventions.CONV17_BadVisibilityOrder = nullptr;
-  Conventions.CONV18_NameWithNumerals = nullptr;
+  Conventions.CONV18_NameWithNumerals = &CONV18_NameWithNumerals;
   Conventions.CONV22_NotPrivateOrProtected = nullptr;
   Conventions.CONV23_NameWithoutF = nullptr;
   Conventions.CONV24_ValueParamPrefix = nullptr;
