@@ -47,10 +47,19 @@ TEST_F(NameChecksTest, EachFixtureGivesTheFindingsMarkedOnItsLines) {
       // or a predefined method are fine.
       {"unsuitable", "Unsuitable.dpr", Keywords},
       {"unsuitable_quiet", "Unsuitable.dpr", Keywords},
-      // Register with parameters is no package registration procedure.
-      {"register", "Registration.dpr", {"CONV12"}},
-      {"register_quiet", "Registration.dpr", {"CONV12"}},
+      // Names the language or an interface gives (an operator, the methods
+      // of an implemented or inherited interface) and a class destructor
+      // Destroy are fine; chosen freely, the same names are not. A record
+      // field is judged once, not again as a variable's field.
+      {"forced", "Forced.dpr", Keywords},
+      {"forced_quiet", "Forced.dpr", Keywords},
+      // Register with parameters is no package registration procedure,
+      // whose name the IDE requires.
+      {"register", "Registration.dpr", {"CONV12", "WARN50"}},
+      {"register_quiet", "Registration.dpr", {"CONV12", "WARN50"}},
       // BOX0 and lbl1 are hard to read, O1 and l0 are not; all have digits.
+      // A generic type's parameters and an instance's arguments are not
+      // the type's name.
       {"numerals", "Numerals.dpr", Digits},
       {"numerals_quiet", "Numerals.dpr", Digits},
       // Every label, the unused one too.
