@@ -6,6 +6,7 @@
 
 #include "engine/analysis/PredefinedIdentifiers.h"
 #include "engine/core/Dictionary.h"
+#include "engine/core/Utf16.h"
 #include "engine/source/ReservedWords.h"
 #include "engine/symbols/Element.h"
 #include "engine/symbols/MemberList.h"
@@ -53,15 +54,22 @@ bool NamedByAnInterface(const TAbsElement* Member) {
   return false;
 }
 
+// The methods a for-in statement calls by name: the collection's
+// GetEnumerator and the enumerator's MoveNext.
+bool IsForInMethod(const TAbsElement* E, std::string_view Name) {
+  return E->IsMethod() && E->IsAnyFunction() &&
+         (SameTextAscii(Name, "GetEnumerator") || SameTextAscii(Name, "MoveNext"));
+}
+
 // A name that would be reported as a keyword or predefined name is still
 // fine where the programmer did not choose it: Name and Index (the usual
 // property names), a method that overrides an inherited one, an operator
-// (the language names it) and a member that implements or repeats a member
-// of an interface.
-bool AllowedKeywordName(const TAbsElement* E) {
+// and a method a for-in statement calls (the language names them), and a
+// member that implements or repeats a member of an interface.
+bool AllowedKeywordName(const TAbsElement* E, std::string_view Name) {
   return HasNameKey(E, TPredefinedIdentifier::pi_name) ||
          HasNameKey(E, TPredefinedIdentifier::pi_index) || E->IsOverriding() ||
-         E->IsExactlyOperator() || NamedByAnInterface(E);
+         E->IsExactlyOperator() || IsForInMethod(E, Name) || NamedByAnInterface(E);
 }
 
 bool IsKeyword(std::string_view Name) { return IsReservedWord(Name) || IsDirective(Name); }
@@ -95,7 +103,7 @@ bool CONV12_UnsuitableName(TAbsBaseElement* Element, TQuorDictionaryString& Pred
   if (Element == nullptr || Element->PreDefined()) return false;
   const std::string Name = Element->Name();
   if (Name.empty() || (!IsKeyword(Name) && !PredefinedIds.ExistsKey(Name))) return false;
-  if (AllowedKeywordName(Element) || IsExactlyCreateConstructor(Element)) return false;
+  if (AllowedKeywordName(Element, Name) || IsExactlyCreateConstructor(Element)) return false;
   if (Element->IsExactlyDestructor() && HasNameKey(Element, TPredefinedIdentifier::pi_destroy))
     return false;
   return !IsPackageRegistration(Element);
@@ -118,7 +126,7 @@ bool WARN49_RedeclaresSystemIdentifier(TAbsElement* Element,
   if (Element == nullptr || IsFieldInstance(Element)) return false;
   const std::string Name = Element->Name();
   if (Name.empty() || !PredefinedIds.ExistsKey(Name)) return false;
-  if (AllowedKeywordName(Element) || IsExactlyCreateConstructor(Element)) return false;
+  if (AllowedKeywordName(Element, Name) || IsExactlyCreateConstructor(Element)) return false;
   // A class destructor is never called by name, so it hides no Destroy.
   return !(Element->IsExactlyDestructor() && Element->IsClassMethod() &&
            HasNameKey(Element, TPredefinedIdentifier::pi_destroy));
@@ -127,7 +135,7 @@ bool WARN49_RedeclaresSystemIdentifier(TAbsElement* Element,
 bool WARN50_KeywordName(TAbsElement* Element) {
   if (Element == nullptr || IsFieldInstance(Element)) return false;
   const std::string Name = Element->Name();
-  return !Name.empty() && IsKeyword(Name) && !AllowedKeywordName(Element) &&
+  return !Name.empty() && IsKeyword(Name) && !AllowedKeywordName(Element, Name) &&
          !IsPackageRegistration(Element);
 }
 

@@ -10,7 +10,8 @@ class TQuorDictionaryString;
 
 // A name that is a keyword or a predefined name is not reported where the
 // programmer did not choose it: the names Name and Index, a method that
-// overrides an inherited one, an operator, and a method or property that
+// overrides an inherited one, an operator, the GetEnumerator and MoveNext
+// functions a for-in statement calls, and a method or property that
 // implements or repeats a member of an interface.
 
 // CONV12: a name that is a reserved word, a directive or the name of a

@@ -48,7 +48,8 @@ TEST_F(NameChecksTest, EachFixtureGivesTheFindingsMarkedOnItsLines) {
       {"unsuitable", "Unsuitable.dpr", Keywords},
       {"unsuitable_quiet", "Unsuitable.dpr", Keywords},
       // Names the language or an interface gives (an operator, the methods
-      // of an implemented or inherited interface) and a class destructor
+      // a for-in statement calls, the methods of an implemented or
+      // inherited interface) and a class destructor
       // Destroy are fine; chosen freely, the same names are not. A record
       // field is judged once, not again as a variable's field.
       {"forced", "Forced.dpr", Keywords},
