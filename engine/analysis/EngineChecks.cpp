@@ -2,6 +2,7 @@
 
 #include <mutex>
 
+#include "engine/analysis/AbsElementHelper.h"
 #include "engine/analysis/AlertChecks.h"
 #include "engine/analysis/CodeStructureReports.h"
 #include "engine/analysis/ConstructorHelper.h"
@@ -11,6 +12,7 @@
 #include "engine/analysis/PropHelper.h"
 #include "engine/analysis/ParameterChecks.h"
 #include "engine/analysis/LocalVariableChecks.h"
+#include "engine/analysis/JumpLabelHelper.h"
 #include "engine/analysis/ReportPass.h"
 #include "engine/analysis/SubprogOverrides.h"
 #include "engine/analysis/TypeHelper.h"
@@ -68,10 +70,10 @@ void InstallAll() {
   Alerts.WARN43_DestructorNotPublic = &WARN43_DestructorNotPublic;
   Alerts.WARN18_ResultNotSet = nullptr;
   Alerts.WARN44_CalledAsProcedure = nullptr;
-  Alerts.WARN22_JumpIntoForLoop = nullptr;
-  Alerts.WARN23_JumpIntoRepeatWhileLoop = nullptr;
-  Alerts.WARN49_RedeclaresSystemIdentifier = nullptr;
-  Alerts.WARN50_KeywordName = nullptr;
+  Alerts.WARN22_JumpIntoForLoop = &WARN22_JumpIntoForLoop;
+  Alerts.WARN23_JumpIntoRepeatWhileLoop = &WARN23_JumpIntoRepeatWhileLoop;
+  Alerts.WARN49_RedeclaresSystemIdentifier = &WARN49_RedeclaresSystemIdentifier;
+  Alerts.WARN50_KeywordName = &WARN50_KeywordName;
   Alerts.WARN39_AbstractNotOverridden = &WARN39_AbstractNotOverridden;
   Alerts.WARN61_AssignedToItself = nullptr;
   Alerts.WARN63_MismatchParameterSize = nullptr;
@@ -126,12 +128,12 @@ void InstallAll() {
   Conventions.CONV9_WriteMethodWithoutSet = &CONV9_WriteMethodWithoutSet;
   Conventions.CONV10_BadName = &CONV10_BadName;
   Conventions.CONV11_BadName = &CONV11_BadName;
-  Conventions.CONV12_UnsuitableName = nullptr;
+  Conventions.CONV12_UnsuitableName = &CONV12_UnsuitableName;
   Conventions.CONV14_VisibleAccessMethods = &CONV14_VisibleAccessMethods;
-  Conventions.CONV15_HardToReadName = nullptr;
-  Conventions.CONV16_LabelUsed = nullptr;
+  Conventions.CONV15_HardToReadName = &CONV15_HardToReadName;
+  Conventions.CONV16_LabelUsed = &CONV16_LabelUsed;
   Conventions.CONV17_BadVisibilityOrder = &CONV17_BadVisibilityOrder;
-  Conventions.CONV18_NameWithNumerals = nullptr;
+  Conventions.CONV18_NameWithNumerals = &CONV18_NameWithNumerals;
   Conventions.CONV22_NotPrivateOrProtected = &CONV22_NotPrivateOrProtected;
   Conventions.CONV23_NameWithoutF = &CONV23_NameWithoutF;
   Conventions.CONV24_ValueParamPrefix = &CONV24_ValueParamPrefix;

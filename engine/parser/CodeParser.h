@@ -354,9 +354,11 @@ class TCodeParser : public TBaseCodeParser, public ICodeParser {
   void CloseLastRaise();
   // A with statement (with current).
   void ParseWithStatement();
-  // The statements of one branch of an if: one statement, and one more
-  // after each label that ends it. False when the enclosing block ended.
+  // The statements of one branch of an if or of a loop's body: one
+  // statement, and one more after each label that ends it (the labelled
+  // statement belongs to the branch). False when the enclosing block ended.
   bool ParseBranchStatements();
+  bool ParseBranchStatements(TLoc& EndLoc);
   // Makes S the current structure and lists it.
   void OpenStructure(TStructure* S);
   // Pops the structure stack down to S and S itself (nothing when S is not

@@ -543,8 +543,12 @@ bool TCodeParser::EndsBlock(TStatementState& S) {
 // --- If ---------------------------------------------------------------------------------
 
 bool TCodeParser::ParseBranchStatements() {
-  TParserContext& C = *FContext;
   TLoc EndLoc;
+  return ParseBranchStatements(EndLoc);
+}
+
+bool TCodeParser::ParseBranchStatements(TLoc& EndLoc) {
+  TParserContext& C = *FContext;
   bool More;
   do {
     More = ParseStatement(EndLoc);
@@ -870,7 +874,7 @@ void TCodeParser::ParseForStatement() {
   if (FReported && Next == TToken::toSemicolon) FStructures.EmptyFor->AddLocation(Location());
   StartStructureBlock(For->MainBlock());
   TLoc EndLoc;
-  const bool More = ParseStatement(EndLoc);
+  const bool More = ParseBranchStatements(EndLoc);
   if (For->StopLoc() == UndefinedLoc) For->SetStopLoc(Location());
   PassBlockEnd(More);
   CloseStructure(For);
@@ -893,7 +897,7 @@ void TCodeParser::ParseWhileStatement() {
   StartStructureBlock(While->MainBlock());
   if (FReported && Next == TToken::toSemicolon) FStructures.EmptyWhile->AddLocation(Location());
   TLoc EndLoc;
-  const bool More = ParseStatement(EndLoc);
+  const bool More = ParseBranchStatements(EndLoc);
   if (While->StopLoc() == UndefinedLoc)
     While->SetStopLoc(EndLoc != UndefinedLoc ? EndLoc : Location());
   PassBlockEnd(More);

@@ -69,6 +69,8 @@ constexpr TCheckText kTexts[] = {
     {"WARN56", "Parameter to FreeAndNil is not an object", 2667},
     {"WARN47", "Duplicate lines", 1970},
     {"OPTI8", "Parameter is \"var\", can be changed to \"out\"", 2290, 3},
+    {"WARN49", "Redeclared identifiers from System unit", 1990},
+    {"WARN50", "Identifier with same name as keyword/directive", 2000},
 };
 
 const TCheckText& Text(std::string_view Id) {
@@ -136,8 +138,8 @@ std::vector<std::string> Findings(const TRunLines& L) { return L.WithPrefix("@")
 
 // The runs here are about the alerts and the walks, so the reduction
 // family (which reports every unused identifier of the fixtures) and the
-// convention family (which reports the fixtures' public fields without
-// "F") are off; their own tests are elsewhere.
+// convention family (which judges the fixtures' names, fields and labels)
+// are off; their own tests are elsewhere.
 TRunArgs AlertRunArgs() {
   TRunArgs A;
   A.Options.ReductionsEnabled = 0;
@@ -150,6 +152,8 @@ TRunArgs AlertRunArgs() {
 const std::vector<TFinding> kVariableAlertFindings = {
     {"Missing : Integer", "Missing: Integer", "WARN3"},
     {"Missing : Integer", "Missing: Integer", "WARN7"},
+    // A local named like System's Text type.
+    {"Text : UnicodeString", "Text: string", "WARN49"},
     {"Unread : Integer", "Unread: Integer", "WARN5"},
     {"Unread : Integer", "Unread: Integer", "WARN46"},
     // The marker on its line suppresses WARN5 only.
@@ -259,7 +263,9 @@ TEST_F(ReportPassTest, CandidateGatesOfTheReadBeforeSetChecks) {
   const std::string File = ReportFixture("Gates.pas");
   AnalyzeInProcess(File, L, AlertRunArgs());
   EXPECT_EQ(Findings(L), AlertLines(File, {{"Jumped : Integer", "Jumped: Integer", "WARN7"},
-                                           {"Count : Integer", "Count: Integer", "WARN46"}}));
+                                           {"Count : Integer", "Count: Integer", "WARN46"},
+                                           // A routine named like a directive.
+                                           {"Absolute", "procedure Absolute;", "WARN50"}}));
 }
 
 TEST_F(ReportPassTest, IdentifierListsAreWalkedInTheirFixedOrder) {
@@ -330,6 +336,8 @@ TEST_F(ReportPassTest, ModuleRunReportsOnlyTheReportedFile) {
   AnalyzeInProcess(Project, L, AlertRunArgs());
   std::vector<std::string> Whole = PricesLines;
   Whole.insert(Whole.end(), CartLines.begin(), CartLines.end());
+  // TPriceList's method named like System's Reset, after the variables.
+  Whole.push_back(AlertLine(Prices, {"Reset", "procedure Reset;", "WARN49"}));
   Whole.push_back(PricesEmpty);
   Whole.push_back(CartEmpty);
   EXPECT_EQ(Findings(L), Whole);

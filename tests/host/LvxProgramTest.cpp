@@ -156,6 +156,9 @@ TEST_F(LvxProgramTest, BundledSampleGivesItsFindings) {
   const std::vector<std::string> Expected = {
       Stock + "(117): REDU1 " + Unused + " [Unused : Integer]",
       Stock + "(117): REDU24 Local identifiers never used [Unused : Integer]",
+      // A local named like System's Text type.
+      Pricing + "(38): WARN49 Redeclared identifiers from System unit [Text : UnicodeString]",
+      Pricing + "(38): CONV12 Identifiers that have unsuitable names [Text : UnicodeString]",
       Pricing + "(9): WARN1 " + Interfaced + " [VatRate : Float]",
       Pricing + "(10): WARN1 " + Interfaced + " [Discount : Float]",
       Pricing + "(12): REDU1 " + Unused + " [PriceOf]",
@@ -184,7 +187,7 @@ TEST_F(LvxProgramTest, BundledSampleGivesItsFindings) {
   for (const std::string& Line : Expected) ExpectedOut += Line + "\n";
   EXPECT_EQ(r.Out, ExpectedOut);
   EXPECT_NE(r.Err.find("Parsing form file:  MainForm.dfm\n"), std::string::npos) << r.Err;
-  EXPECT_NE(r.Err.find("Analysis completed\nFound 21 issues\n"), std::string::npos) << r.Err;
+  EXPECT_NE(r.Err.find("Analysis completed\nFound 23 issues\n"), std::string::npos) << r.Err;
 }
 
 TEST_F(LvxProgramTest, EngineIsLoadedFromTheProgramsOwnFolder) {
