@@ -5,6 +5,7 @@
 #include "engine/analysis/AlertChecks.h"
 #include "engine/analysis/CodeStructureReports.h"
 #include "engine/analysis/ControlWarnings.h"
+#include "engine/analysis/FuncHelper.h"
 #include "engine/analysis/IdentifierChecks.h"
 #include "engine/analysis/ReportPass.h"
 #include "engine/analysis/UsageInSub.h"
@@ -58,8 +59,8 @@ void InstallAll() {
   Alerts.WARN16_NoOverride = nullptr;
   Alerts.WARN43_ConstructorNotPublic = nullptr;
   Alerts.WARN43_DestructorNotPublic = nullptr;
-  Alerts.WARN18_ResultNotSet = nullptr;
-  Alerts.WARN44_CalledAsProcedure = nullptr;
+  Alerts.WARN18_ResultNotSet = &WARN18_ResultNotSet;
+  Alerts.WARN44_CalledAsProcedure = &WARN44_CalledAsProcedure;
   Alerts.WARN22_JumpIntoForLoop = nullptr;
   Alerts.WARN23_JumpIntoRepeatWhileLoop = nullptr;
   Alerts.WARN49_RedeclaresSystemIdentifier = nullptr;
@@ -84,7 +85,7 @@ void InstallAll() {
   Reductions.REDU9_PossiblyZeroInitialized = nullptr;
   Reductions.REDU10_EmptyStringInit = nullptr;
   Reductions.REDU11_PossiblyEmptyStringInit = nullptr;
-  Reductions.REDU12_ResultAlwaysIgnored = nullptr;
+  Reductions.REDU12_ResultAlwaysIgnored = &REDU12_ResultAlwaysIgnored;
   Reductions.REDU13_CalledOnce = nullptr;
   Reductions.REDU14_MethodCalledOnce = nullptr;
   Reductions.REDU16_BooleanAssignment = nullptr;
@@ -130,7 +131,7 @@ void InstallAll() {
   Conventions.CONV25_ConstParamPrefix = nullptr;
   Conventions.CONV26_OutParamPrefix = nullptr;
   Conventions.CONV27_VarParamPrefix = nullptr;
-  Conventions.CONV28_OldStyleResult = nullptr;
+  Conventions.CONV28_OldStyleResult = &CONV28_OldStyleResult;
   SetConventionPredicates(Conventions);
 }
 
