@@ -16,13 +16,18 @@ class TPascalFunction;
 // WARN18: some code path of the function's body leaves its result unset.
 // A path passes when it sets (or initialises) the result, ends in Halt or
 // a raise, or reaches Exit after some reference of the result. Only
-// functions the report filter of WARN18 admits are examined, and nothing
-// is reported when the usage analysis gives up on the body.
+// functions the report filter of WARN18 admits are examined. Nothing is
+// said where the data is incomplete: the usage analysis gives up on the
+// body, the result's type is not known, the function is the copy made for
+// a generic instance, or a path hands the result to a routine the run does
+// not know, takes its address or writes part of it.
 bool WARN18_ResultNotSet(TPascalFunction* Function, TCodeHandler* CH, TCodePathsHandler* Paths);
 
-// REDU12: the function is called, but never for its result: not used as a
-// value, not passed as an argument, not named as a property accessor. An
-// interface method never is.
+// REDU12: the function is called, and every reference of it is a call as a
+// procedure: it is not called for its result, used as a value, passed as
+// an argument or named as a property accessor. An interface method never
+// is, nor a method that answers for one (the calls through the interface
+// are not its own), nor an override whose ancestor's result may be used.
 bool REDU12_ResultAlwaysIgnored(TPascalFunction* Function);
 
 // WARN44: appends to Locs each reportable place where the function is

@@ -43,19 +43,28 @@ TEST_F(FuncChecksTest, EachFixtureGivesTheFindingsMarkedOnItsLines) {
       // more paths than the analysis follows.
       {"result_not_set", "ResultNotSet.dpr", {"WARN18"}},
       {"result_not_set_quiet", "ResultNotSet.dpr", {"WARN18"}},
-      // Called only for what it does, as a routine and as a method, also
-      // when every call goes through an interface. Quiet: also stored in a
-      // routine variable, passed to a routine, named as a property's
-      // accessor, and the interface's own method.
+      // A member written of an object never made. Quiet: a record result
+      // set by its method, written through a typecast or its address,
+      // handed to a routine the run does not know, a result of a type it
+      // does not know, and the copy of a method for a generic instance.
+      {"result_parts", "ResultParts.dpr", {"WARN18"}},
+      {"result_parts_quiet", "ResultParts.dpr", {"WARN18"}},
+      // Called only for what it does, as a routine, as a method and as an
+      // override whose ancestor's calls drop the result too. Quiet: also
+      // stored in a routine variable, passed to a routine, listed in a
+      // table of routines, named as a property's accessor; an interface's
+      // method and the class method answering for it; an override whose
+      // ancestor's result is used.
       {"result_ignored", "ResultIgnored.dpr", {"REDU12"}},
       {"result_ignored_quiet", "ResultIgnored.dpr", {"REDU12"}},
       // A full run sees every caller of the unit's exported function.
       {"ignored_unit", "Host.dpr", {"REDU12"}},
       // One finding per call that drops the result, in each unit; none on
       // a totally suppressed line or one suppressed for the check, none
-      // for a method function or a constructor.
-      {"called_as_proc", "Calls.dpr", {"WARN44"}},
-      {"called_as_proc_quiet", "Calls.dpr", {"WARN44"}},
+      // for a method function or a constructor, and none for what a raise
+      // statement raises or raises at (its result is used there).
+      {"called_as_proc", "Calls.dpr", {"WARN44", "REDU12"}},
+      {"called_as_proc_quiet", "Calls.dpr", {"WARN44", "REDU12"}},
       // The result assigned through the name of a function and of a method
       // function; that sets the result.
       {"old_style", "OldStyle.dpr", {"CONV28", "WARN18"}},
@@ -70,8 +79,8 @@ TEST_F(FuncChecksTest, FindingsCarryTheirTitlesElementsAndLines) {
       FuncFixture("called_as_proc", "Calls.dpr"), {"WARN44"},
       {"@1;;Ticks.pas;WARN44;Functions called as procedures (Tick);21;1940",
        "@1;;Ticks.pas;WARN44;Functions called as procedures (Tick);22;1940",
-       "@1;;Calls.dpr;WARN44;Functions called as procedures (Tick);25;1940",
-       "@1;;Calls.dpr;WARN44;Functions called as procedures (Tick);28;1940"}));
+       "@1;;Calls.dpr;WARN44;Functions called as procedures (Tick);37;1940",
+       "@1;;Calls.dpr;WARN44;Functions called as procedures (Tick);40;1940"}));
   EXPECT_TRUE(ExpectFindingLines(
       FuncFixture("old_style", "OldStyle.dpr"), {"CONV28"},
       {"@2;Twice;OldStyle.dpr;CONV28;Old-style function result variable;15;2526",
