@@ -66,7 +66,8 @@ TEST_F(FuncChecksTest, EachFixtureGivesTheFindingsMarkedOnItsLines) {
       {"called_as_proc", "Calls.dpr", {"WARN44", "REDU12"}},
       {"called_as_proc_quiet", "Calls.dpr", {"WARN44", "REDU12"}},
       // The result assigned through the name of a function and of a method
-      // function; that sets the result.
+      // function; that sets the result. Quiet: a function called by its
+      // name on the left of an assignment that writes through its result.
       {"old_style", "OldStyle.dpr", {"CONV28", "WARN18"}},
       {"old_style_quiet", "OldStyle.dpr", {"CONV28", "WARN18"}},
   };
@@ -83,7 +84,7 @@ TEST_F(FuncChecksTest, FindingsCarryTheirTitlesElementsAndLines) {
        "@1;;Calls.dpr;WARN44;Functions called as procedures (Tick);40;1940"}));
   EXPECT_TRUE(ExpectFindingLines(
       FuncFixture("old_style", "OldStyle.dpr"), {"CONV28"},
-      {"@2;Twice;OldStyle.dpr;CONV28;Old-style function result variable;15;2526",
+      {"@2;Twice;OldStyle.dpr;CONV28;Old-style function result variable;35;2526",
        "@2;Area;OldStyle.dpr;CONV28;Old-style function result variable;6;2526"}));
   EXPECT_TRUE(ExpectFindingLines(
       FuncFixture("ignored_unit", "Host.dpr"), {"REDU12"},
