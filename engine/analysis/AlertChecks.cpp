@@ -319,7 +319,7 @@ void ReportAlertChecks(TReportPass& Pass, TAbsElement* E) {
   if (E->IsExactlyType() && P.WARN17_SeveralDestructors)
     ElementCheck(Pass, E, Check(R::prWarnings, 17), None,
                  [&] { return P.WARN17_SeveralDestructors(As<TPascalType>(E)); });
-  if (E->IsExactlyFunction() && P.WARN18_ResultNotSet)
+  if (E->IsAnyFunction() && P.WARN18_ResultNotSet)
     ElementCheck(Pass, E, Check(R::prWarnings, 18), None,
                  [&] { return P.WARN18_ResultNotSet(As<TPascalFunction>(E), CH, Paths); });
   if (E->IsSubprog() && P.WARN19_Recursive)

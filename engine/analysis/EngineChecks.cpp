@@ -8,6 +8,7 @@
 #include "engine/analysis/ConstructorHelper.h"
 #include "engine/analysis/ControlWarnings.h"
 #include "engine/analysis/FieldHelper.h"
+#include "engine/analysis/FuncHelper.h"
 #include "engine/analysis/IdentifierChecks.h"
 #include "engine/analysis/PropHelper.h"
 #include "engine/analysis/ParameterChecks.h"
@@ -68,8 +69,8 @@ void InstallAll() {
   Alerts.WARN16_NoOverride = &WARN16_NoOverride;
   Alerts.WARN43_ConstructorNotPublic = &WARN43_ConstructorNotPublic;
   Alerts.WARN43_DestructorNotPublic = &WARN43_DestructorNotPublic;
-  Alerts.WARN18_ResultNotSet = nullptr;
-  Alerts.WARN44_CalledAsProcedure = nullptr;
+  Alerts.WARN18_ResultNotSet = &WARN18_ResultNotSet;
+  Alerts.WARN44_CalledAsProcedure = &WARN44_CalledAsProcedure;
   Alerts.WARN22_JumpIntoForLoop = &WARN22_JumpIntoForLoop;
   Alerts.WARN23_JumpIntoRepeatWhileLoop = &WARN23_JumpIntoRepeatWhileLoop;
   Alerts.WARN49_RedeclaresSystemIdentifier = &WARN49_RedeclaresSystemIdentifier;
@@ -94,7 +95,7 @@ void InstallAll() {
   Reductions.REDU9_PossiblyZeroInitialized = &REDU9_PossiblyZeroInitialized;
   Reductions.REDU10_EmptyStringInit = &REDU10_EmptyStringInit;
   Reductions.REDU11_PossiblyEmptyStringInit = &REDU11_PossiblyEmptyStringInit;
-  Reductions.REDU12_ResultAlwaysIgnored = nullptr;
+  Reductions.REDU12_ResultAlwaysIgnored = &REDU12_ResultAlwaysIgnored;
   Reductions.REDU13_CalledOnce = &REDU13_CalledOnce;
   Reductions.REDU14_MethodCalledOnce = &REDU14_MethodCalledOnce;
   Reductions.REDU16_BooleanAssignment = &REDU16_BooleanAssignment;
@@ -140,7 +141,7 @@ void InstallAll() {
   Conventions.CONV25_ConstParamPrefix = &CONV25_ConstParamPrefix;
   Conventions.CONV26_OutParamPrefix = &CONV26_OutParamPrefix;
   Conventions.CONV27_VarParamPrefix = &CONV27_VarParamPrefix;
-  Conventions.CONV28_OldStyleResult = nullptr;
+  Conventions.CONV28_OldStyleResult = &CONV28_OldStyleResult;
   SetConventionPredicates(Conventions);
 }
 

@@ -433,8 +433,14 @@ void TCodeParser::ParseStatementDesignator(TStatementState& S) {
     if (FReported && !C.InMinorCodeType(M::mtInExcept)) FPendingExit = Location();
   } else if (TAbsSubprog* Sub = AsSubprog(LastElem)) {
     TAbsSubprog* Called = ParseCall(Sub);
-    if (TPascalFunction* F = AsFunction(Called); F != nullptr && TokenSeenNext(C) != TToken::toDot)
-      F->AddCalledAsProc(Location(), &C);
+    if (TPascalFunction* F = AsFunction(Called); F != nullptr && TokenSeenNext(C) != TToken::toDot) {
+      // What a raise statement names is raised (raise Error(...)) or is the
+      // address it raises at (at ReturnAddress): the result is used.
+      if (S.Raised)
+        F->SetCalledAsFunc(true);
+      else
+        F->AddCalledAsProc(Location(), &C);
+    }
   }
   KeepStatementEnd(*this);
 }

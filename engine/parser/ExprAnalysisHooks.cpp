@@ -19,6 +19,12 @@ TRefList* TListOfRefLists::Items(std::int32_t Index) const {
 
 void TListOfRefLists::Add(std::unique_ptr<TRefList> List) { FLists.push_back(std::move(List)); }
 
+bool TListOfRefLists::AllHaltOrRaise() const {
+  for (const std::unique_ptr<TRefList>& L : FLists)
+    if (L == nullptr || (!L->HasHalt() && !L->HasRaise())) return false;
+  return true;
+}
+
 void SetExprAnalysisHooks(const TExprAnalysisHooks& Hooks) { GHooks = Hooks; }
 const TExprAnalysisHooks& ExprAnalysisHooks() { return GHooks; }
 

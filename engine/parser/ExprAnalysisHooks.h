@@ -35,6 +35,8 @@ class TListOfRefLists {
   std::int32_t Count() const { return static_cast<std::int32_t>(FLists.size()); }
   TRefList* Items(std::int32_t Index) const;
   void Add(std::unique_ptr<TRefList> List);
+  // Every path ends in Halt or a raise (true when there is no path).
+  bool AllHaltOrRaise() const;
   bool Cached() const { return FCached; }
   void SetCached(bool Value) { FCached = Value; }
 

@@ -195,6 +195,13 @@ void TRefRegistrator::AddReadRef(TLoc Loc, TAbsElement* Obj, std::string_view Na
   SetUsedUnit(B->ModuleIndex());
 }
 
+bool TRefRegistrator::InBodyOf(const TAbsSubprog* Sub) const {
+  if (FContext == nullptr) return false;
+  for (const std::unique_ptr<TCurrentSubProg>& Entry : FContext->SubProgsStack())
+    if (Entry != nullptr && Entry->Sub() == Sub) return true;
+  return false;
+}
+
 void TRefRegistrator::AddSetRef(TLoc Loc, TAbsElement* Obj, std::string_view Name,
                                 const TKindSet& ParamKind) {
   TAbsBaseElement* B = AsBase(Obj);
@@ -204,9 +211,17 @@ void TRefRegistrator::AddSetRef(TLoc Loc, TAbsElement* Obj, std::string_view Nam
   }
   if (!B->PreDefined()) {
     if (TPascalFunction* F = AsFunction(B)) {
-      // The function's name assigned: its result is written.
-      F->ResultVar()->AddRef(Loc, Kinds({KD::kfSet}), FContext);
-      F->SetNameAsResult(true);
+      if (InBodyOf(F)) {
+        // The function's name assigned: its result is written.
+        F->ResultVar()->AddRef(Loc, Kinds({KD::kfSet}), FContext);
+        F->SetNameAsResult(true);
+      } else {
+        // Outside its body the name calls the function, and what is
+        // written is reached through its result (F[I] := X writes F's
+        // default property): the result is read.
+        F->ResultVar()->AddRef(Loc, Kinds({KD::kfRead}), FContext);
+        F->SetCalledAsFunc(true);
+      }
     } else {
       TKindSet Kind = ParamKind;
       MarkTypecasted(B, Kind);

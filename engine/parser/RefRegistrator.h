@@ -93,7 +93,8 @@ class TRefRegistrator {
   void AddReadRef(TLoc Loc, TAbsElement* Obj, std::string_view Name, TAbsElement* LatestFound,
                   const TKindSet& ParamKind);
   // A write with the parameter kinds ParamKind; an assignment to a
-  // function's name writes its result variable.
+  // function's name inside its body (or a routine nested in it) writes its
+  // result variable; outside it the function is called for its result.
   void AddSetRef(TLoc Loc, TAbsElement* Obj, std::string_view Name, const TKindSet& ParamKind);
   // Obj passed as argument number ParamNum to the formal parameter Param
   // (nil for a routine that is not known).
@@ -113,6 +114,8 @@ class TRefRegistrator {
   // The current token lies right of ":=" and LastAssigned is a variable
   // other than LatestFound: its latest write gets kfClassRef.
   void MarkClassRefAssigned(const TAbsElement* LatestFound);
+  // The parse stands in Sub's body or in a routine nested in it.
+  bool InBodyOf(const TAbsSubprog* Sub) const;
   // The first entry of List whose object is UnitModuleIndex; -1 when none.
   static std::int32_t FindUsesEntry(const IAutoStringList& List, TModIndex UnitModuleIndex);
   static void SetStatus(TDynPointerArray* Status, std::int32_t Index, std::intptr_t Value);

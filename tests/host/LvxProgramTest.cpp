@@ -163,6 +163,8 @@ TEST_F(LvxProgramTest, BundledSampleGivesItsFindings) {
       Pricing + "(10): WARN1 " + Interfaced + " [Discount : Float]",
       Pricing + "(12): REDU1 " + Unused + " [PriceOf]",
       Pricing + "(13): REDU1 " + Unused + " [WithVat]",
+      // The form adds three items and keeps none of them.
+      Stock + "(34): REDU12 Functions called only as procedures (result ignored) [Add]",
       Stock + "(35): REDU1 " + Unused + " [Find]",
       Stock + "(19): REDU1 " + Unused + " [Take]",
       Form + "(21): CONV30 " + StrictPrivate + " [FillList]",
@@ -187,7 +189,7 @@ TEST_F(LvxProgramTest, BundledSampleGivesItsFindings) {
   for (const std::string& Line : Expected) ExpectedOut += Line + "\n";
   EXPECT_EQ(r.Out, ExpectedOut);
   EXPECT_NE(r.Err.find("Parsing form file:  MainForm.dfm\n"), std::string::npos) << r.Err;
-  EXPECT_NE(r.Err.find("Analysis completed\nFound 23 issues\n"), std::string::npos) << r.Err;
+  EXPECT_NE(r.Err.find("Analysis completed\nFound 24 issues\n"), std::string::npos) << r.Err;
 }
 
 TEST_F(LvxProgramTest, EngineIsLoadedFromTheProgramsOwnFolder) {

@@ -241,11 +241,27 @@ TEST_F(RefRegistrator, AnOverloadedRoutineWaitsForItsArguments) {
 TEST_F(RefRegistrator, AnAssignmentToAFunctionsNameWritesItsResult) {
   TPascalFunction* Fn = NewPascalFunction("Calc", TLoc{kMod, 0}, EF::efModuleGlobal_Scope);
   Start("Calc := 1;");
+  // Inside the function's body, also from a routine nested in it.
+  Ctx->PushSubProgEntry(Fn);
+  Ctx->PushSubProgEntry(NewPascalProcedure("Inner", TLoc{kMod, 0}, EF::efLocal_Scope));
   Reg->AddSetRef(To("Calc"), Fn, "Calc", TKindSet{});
   EXPECT_EQ(Fn->NumRefs(), 0);
   ASSERT_EQ(Fn->ResultVar()->NumRefs(), 1);
   EXPECT_TRUE(Last(Fn->ResultVar()).IsSet());
   EXPECT_TRUE(Fn->NameAsResult());
+  EXPECT_FALSE(Fn->CalledAsFunc());
+}
+
+TEST_F(RefRegistrator, OutsideItsBodyAFunctionsNameOnTheLeftIsACallForItsResult) {
+  // Calc[0] := 1 writes the default property of what Calc gives.
+  TPascalFunction* Fn = NewPascalFunction("Calc", TLoc{kMod, 0}, EF::efModuleGlobal_Scope);
+  Start("Calc[0] := 1;");
+  Ctx->PushSubProgEntry(NewPascalProcedure("Other", TLoc{kMod, 0}, EF::efModuleGlobal_Scope));
+  Reg->AddSetRef(To("Calc"), Fn, "Calc", TKindSet{});
+  ASSERT_EQ(Fn->ResultVar()->NumRefs(), 1);
+  EXPECT_FALSE(Last(Fn->ResultVar()).IsSet());
+  EXPECT_FALSE(Fn->NameAsResult());
+  EXPECT_TRUE(Fn->CalledAsFunc());
 }
 
 TEST_F(RefRegistrator, PredefinedElementsGetNoReferences) {
