@@ -1,6 +1,7 @@
 #include "engine/analysis/LocalVariableChecks.h"
 
 #include <cstdint>
+#include <vector>
 
 #include "engine/analysis/CodeHandler.h"
 #include "engine/analysis/ReportFilter.h"
@@ -262,6 +263,44 @@ bool REDU5_PossiblySetAndReadOnce(TAbsPascalVariable* Var, const TCodeStructures
          InOwnStatements(Var, Use) && !SourceChangedBefore(Set, Use);
 }
 
+namespace {
+
+// The value the write A gives is read on no path: wherever A lies on a
+// path, the next reference overwrites the whole variable. (A default that
+// some paths keep, "Found := False" before a loop that may set it, is no
+// redundant write; nor is one that the end of the path hands on, as a var
+// parameter or a function result does.)
+bool ValueNeverRead(const TAbsPascalVariable* Var, const TListOfRefLists& Lists, const TRef& A) {
+  for (std::int32_t l = 0; l < Lists.Count(); ++l) {
+    const TRefList* Refs = Lists.Items(l);
+    if (Refs == nullptr) continue;
+    for (std::int32_t i = 0; i < Refs->Count(); ++i) {
+      const TRef R = Refs->GetLocation(i);
+      if (R.IndexInList != A.IndexInList || !(R.Loc == A.Loc)) continue;
+      if (i + 1 >= Refs->Count() || !OverwrittenWrite(Var, R, Refs->GetLocation(i + 1)))
+        return false;
+    }
+  }
+  return true;
+}
+
+// Either write lies in an anonymous method, which runs when it is called,
+// not where it stands.
+bool InAnonymousCode(const TRef& A, const TRef& B) {
+  return A.Has(TKindType::kfInAnonymousCode) || B.Has(TKindType::kfInAnonymousCode);
+}
+
+// The overwrite B lies in the protected part of a try statement that A
+// lies outside: an exception raised before B leaves A's value to the
+// finally or except part, or to the code after it.
+bool ExceptionMayKeep(const std::vector<TTryStructure*>& Tries, const TRef& A, const TRef& B) {
+  for (const TTryStructure* T : Tries)
+    if (T->LocInMainBlock(B.Loc) && !T->LocInMainBlock(A.Loc)) return true;
+  return false;
+}
+
+}  // namespace
+
 bool REDU6_REDU7_SetTwice(TAbsPascalVariable* Var, TCodeHandler* CH, TCodePathsHandler* Paths,
                           bool IsREDU7) {
   if (Var == nullptr || Var->IsExactlyFieldInstance() || Var->IsExactlyPropertyInstance())
@@ -278,6 +317,8 @@ bool REDU6_REDU7_SetTwice(TAbsPascalVariable* Var, TCodeHandler* CH, TCodePathsH
   if (Usage.Empty() || Usage == TRefListsUsageSet{TRefListsUsage::ruTooComplex} ||
       Lists == nullptr)
     return false;
+  std::vector<TTryStructure*> Tries;
+  if (!IsREDU7 && CH != nullptr) CollectTryStructuresOfSub(Sub, CH->Structures(), Tries);
   for (std::int32_t l = 0; l < Lists->Count(); ++l) {
     const TRefList* Refs = Lists->Items(l);
     if (Refs == nullptr || Refs->Count() < 2) continue;
@@ -285,7 +326,9 @@ bool REDU6_REDU7_SetTwice(TAbsPascalVariable* Var, TCodeHandler* CH, TCodePathsH
       const TRef A = Refs->GetLocation(i);
       const TRef B = Refs->GetLocation(i + 1);
       if (IsREDU7 ? UnknownArgumentOfWhole(A) && UnknownArgumentOfWhole(B)
-                  : OverwrittenWrite(Var, A, B))
+                  : OverwrittenWrite(Var, A, B) && !InAnonymousCode(A, B) &&
+                        !ExceptionMayKeep(Tries, A, B) &&
+                        ValueNeverRead(Var, *Lists, A))
         return true;
     }
   }
