@@ -49,24 +49,6 @@ bool ResultTypeKnown(const TPascalVariable* Result) {
   return Kind == KT::ktAnsiString || Kind == KT::ktUnicodeString;
 }
 
-// The result's value refers to something else (an object, an interface,
-// a pointer): writing through it sets nothing of the result.
-bool IsReferenceKind(KT Kind) {
-  switch (Kind) {
-    case KT::ktClass:
-    case KT::ktClassRef:
-    case KT::ktClassUndefined:
-    case KT::ktDispInterface:
-    case KT::ktDispInterfaceUndefined:
-    case KT::ktInterface:
-    case KT::ktInterfaceUndefined:
-    case KT::ktPAnsiChar:
-    case KT::ktPWideChar:
-    case KT::ktPointer: return true;
-    default: return false;
-  }
-}
-
 // A path leaves the result as it should: it sets (or initialises) it, ends
 // in Halt or a raise, or leaves through Exit after some reference of it.
 // Nothing is said either of a path that passes the result to a parameter of

@@ -88,26 +88,6 @@ bool AddressTakenOrFreedAndNil(const TPascalParameter* Param) {
   return false;
 }
 
-// Kinds whose value is a reference: writing what it reaches leaves the
-// value itself as it was.
-bool IsReferenceKind(KT Kind) {
-  switch (Kind) {
-    case KT::ktClass:
-    case KT::ktClassRef:
-    case KT::ktClassUndefined:
-    case KT::ktInterface:
-    case KT::ktInterfaceUndefined:
-    case KT::ktDispInterface:
-    case KT::ktDispInterfaceUndefined:
-    case KT::ktPointer:
-    case KT::ktPAnsiChar:
-    case KT::ktPWideChar:
-    case KT::ktProceduralType:
-    case KT::ktArrayDyn: return true;
-    default: return false;
-  }
-}
-
 // The parameter itself is handed to a parameter whose kind is not known.
 // Handing on what a reference reaches (Item.Count, P[0], P^ of a class,
 // pointer or other reference) leaves the reference as it was.

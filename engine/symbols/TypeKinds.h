@@ -80,6 +80,28 @@ constexpr bool IsArrayKind(TPascalKindOfType K) {
   return K == TPascalKindOfType::ktArrayStat || K == TPascalKindOfType::ktArrayDyn;
 }
 
+// A value that refers to something else (an object, a class, an
+// interface, a pointer, a routine, a dynamic array): writing what it
+// reaches leaves the value itself as it was.
+constexpr bool IsReferenceKind(TPascalKindOfType K) {
+  using KT = TPascalKindOfType;
+  switch (K) {
+    case KT::ktClass:
+    case KT::ktClassRef:
+    case KT::ktClassUndefined:
+    case KT::ktInterface:
+    case KT::ktInterfaceUndefined:
+    case KT::ktDispInterface:
+    case KT::ktDispInterfaceUndefined:
+    case KT::ktPointer:
+    case KT::ktPAnsiChar:
+    case KT::ktPWideChar:
+    case KT::ktProceduralType:
+    case KT::ktArrayDyn: return true;
+    default: return false;
+  }
+}
+
 // Element kind tests: each reads the element's TypeKind (ktUnknown for an
 // element that is not typed, and for nil).
 bool IsPointerTypeKind(const TAbsElement* Element);
