@@ -18,23 +18,10 @@
 namespace korvane::testing {
 namespace {
 
-std::string FuncFixture(std::string_view Folder, std::string_view Main) {
-  return std::string(KORVANE_FIXTURES_DIR) + "/analysis/funcs/" + std::string(Folder) + "/" +
-         std::string(Main);
-}
-
-class FuncChecksTest : public ::testing::Test {
- protected:
-  void TearDown() override { EXPECT_EQ(AnalysisGlobals, nullptr); }
-};
+class FuncChecksTest : public TCheckRunTest {};
 
 TEST_F(FuncChecksTest, EachFixtureGivesTheFindingsMarkedOnItsLines) {
-  struct TCase {
-    const char* Folder;
-    const char* Main;
-    std::vector<std::string> Checks;
-  };
-  const TCase Cases[] = {
+  const TMarkedCase Cases[] = {
       // Left unset on some path: plain functions, a string function, a
       // method function, a class function and an operator; a path leaving
       // through Exit before the result is met. Quiet: Exit after the result
@@ -71,27 +58,26 @@ TEST_F(FuncChecksTest, EachFixtureGivesTheFindingsMarkedOnItsLines) {
       {"old_style", "OldStyle.dpr", {"CONV28", "WARN18"}},
       {"old_style_quiet", "OldStyle.dpr", {"CONV28", "WARN18"}},
   };
-  for (const TCase& C : Cases)
-    EXPECT_TRUE(ExpectMarkedFindings(FuncFixture(C.Folder, C.Main), C.Checks)) << C.Folder;
+  ExpectMarkedCases("funcs", Cases);
 }
 
 TEST_F(FuncChecksTest, FindingsCarryTheirTitlesElementsAndLines) {
   EXPECT_TRUE(ExpectFindingLines(
-      FuncFixture("called_as_proc", "Calls.dpr"), {"WARN44"},
+      CheckFixture("funcs", "called_as_proc", "Calls.dpr"), {"WARN44"},
       {"@1;;Ticks.pas;WARN44;Functions called as procedures (Tick);21;1940",
        "@1;;Ticks.pas;WARN44;Functions called as procedures (Tick);22;1940",
        "@1;;Calls.dpr;WARN44;Functions called as procedures (Tick);37;1940",
        "@1;;Calls.dpr;WARN44;Functions called as procedures (Tick);40;1940"}));
   EXPECT_TRUE(ExpectFindingLines(
-      FuncFixture("old_style", "OldStyle.dpr"), {"CONV28"},
+      CheckFixture("funcs", "old_style", "OldStyle.dpr"), {"CONV28"},
       {"@2;Twice;OldStyle.dpr;CONV28;Old-style function result variable;35;2526",
        "@2;Area;OldStyle.dpr;CONV28;Old-style function result variable;6;2526"}));
   EXPECT_TRUE(ExpectFindingLines(
-      FuncFixture("ignored_unit", "Host.dpr"), {"REDU12"},
+      CheckFixture("funcs", "ignored_unit", "Host.dpr"), {"REDU12"},
       {"@4;Bump;Calc.pas;REDU12;Functions called only as procedures (result ignored);6;2150",
        "@4;Inner;Calc.pas;REDU12;Functions called only as procedures (result ignored);15;2150"}));
   TRunLines L;
-  AnalyzeInProcess(FuncFixture("result_not_set", "ResultNotSet.dpr"), L);
+  AnalyzeInProcess(CheckFixture("funcs", "result_not_set", "ResultNotSet.dpr"), L);
   const std::vector<std::string> Lines = FindingLinesOfChecks(L, {"WARN18"});
   for (const char* Expected : {"@1;Half;ResultNotSet.dpr;WARN18;Function result not set;52;1680",
                                "@1;Area;ResultNotSet.dpr;WARN18;Function result not set;12;1680",
@@ -103,16 +89,16 @@ TEST_F(FuncChecksTest, AModuleRunLeavesOutWhatItCannotKnow) {
   // The unit alone: its exported function may have callers the run did not
   // read, the one known only to the unit has not.
   TRunArgs UnitOnly;
-  UnitOnly.OnlyReportedPath = FuncFixture("ignored_unit", "Calc.pas");
+  UnitOnly.OnlyReportedPath = CheckFixture("funcs", "ignored_unit", "Calc.pas");
   EXPECT_TRUE(ExpectFindingLines(
-      FuncFixture("ignored_unit", "Host.dpr"), {"REDU12"},
+      CheckFixture("funcs", "ignored_unit", "Host.dpr"), {"REDU12"},
       {"@4;Inner;Calc.pas;REDU12;Functions called only as procedures (result ignored);15;2150"},
       UnitOnly));
   // Calls in a module outside the reported one give no place.
   TRunArgs TicksOnly;
-  TicksOnly.OnlyReportedPath = FuncFixture("called_as_proc", "Ticks.pas");
+  TicksOnly.OnlyReportedPath = CheckFixture("funcs", "called_as_proc", "Ticks.pas");
   EXPECT_TRUE(ExpectFindingLines(
-      FuncFixture("called_as_proc", "Calls.dpr"), {"WARN44"},
+      CheckFixture("funcs", "called_as_proc", "Calls.dpr"), {"WARN44"},
       {"@1;;Ticks.pas;WARN44;Functions called as procedures (Tick);21;1940",
        "@1;;Ticks.pas;WARN44;Functions called as procedures (Tick);22;1940"},
       TicksOnly));

@@ -20,23 +20,10 @@
 namespace korvane::testing {
 namespace {
 
-std::string IdentFixture(std::string_view Folder, std::string_view Main) {
-  return std::string(KORVANE_FIXTURES_DIR) + "/analysis/identchecks/" +
-         std::string(Folder) + "/" + std::string(Main);
-}
-
-class IdentifierChecksTest : public ::testing::Test {
-protected:
-  void TearDown() override { EXPECT_EQ(AnalysisGlobals, nullptr); }
-};
+class IdentifierChecksTest : public TCheckRunTest {};
 
 TEST_F(IdentifierChecksTest, EachFixtureGivesTheFindingsMarkedOnItsLines) {
-  struct TCase {
-    const char *Folder;
-    const char *Main;
-    std::vector<std::string> Checks;
-  };
-  const TCase Cases[] = {
+  const TMarkedCase Cases[] = {
       // A local set and read only inside one nested routine could live
       // there; one used in two nested routines could live lower too. Read
       // by the declaring routine as well, neither.
@@ -55,13 +42,11 @@ TEST_F(IdentifierChecksTest, EachFixtureGivesTheFindingsMarkedOnItsLines) {
       {"strict", "Strict.dpr", {"CONV30", "CONV31"}},
       {"strict_quiet", "Strict.dpr", {"CONV30", "CONV31"}},
   };
-  for (const TCase &C : Cases)
-    EXPECT_TRUE(ExpectMarkedFindings(IdentFixture(C.Folder, C.Main), C.Checks))
-        << C.Folder;
+  ExpectMarkedCases("identchecks", Cases);
 }
 
 TEST_F(IdentifierChecksTest, EachFamilySwitchRemovesOnlyItsOwnFindings) {
-  const std::string Main = IdentFixture("strict", "Strict.dpr");
+  const std::string Main = CheckFixture("identchecks", "strict", "Strict.dpr");
   TRunLines All;
   AnalyzeInProcess(Main, All);
   struct TCase {
@@ -87,7 +72,7 @@ TEST_F(IdentifierChecksTest, EachFamilySwitchRemovesOnlyItsOwnFindings) {
   TRunArgs Args;
   Args.Options.ReduReportSections &= ~(std::int64_t{1} << 1); // REDU2
   TRunLines L;
-  AnalyzeInProcess(IdentFixture("lower_scope", "LowerScope.dpr"), L, Args);
+  AnalyzeInProcess(CheckFixture("identchecks", "lower_scope", "LowerScope.dpr"), L, Args);
   const std::vector<TMarkedFinding> Found =
       FindingsOfChecks(L, {"REDU2", "REDU3"});
   ASSERT_EQ(Found.size(), 1u);
@@ -166,7 +151,7 @@ protected:
 TEST_F(IdentifierStandInTest,
        FindingsMadeThroughAnotherElementLandOnItAndHonourItsMarker) {
   TRunLines L;
-  AnalyzeInProcess(IdentFixture("standin", "StandIn.dpr"), L);
+  AnalyzeInProcess(CheckFixture("identchecks", "standin", "StandIn.dpr"), L);
   // CONV6 on the field a property exposes (FHeight's own line silences
   // it); CONV14 on each accessor, read before write (GetHeight's line
   // silences it).
@@ -186,7 +171,7 @@ TEST_F(IdentifierStandInTest,
 TEST_F(IdentifierStandInTest,
        AnOuterSubprogramIsReportedOnceForAllItsLocalSubprograms) {
   TRunLines L;
-  AnalyzeInProcess(IdentFixture("standin", "StandIn.dpr"), L);
+  AnalyzeInProcess(CheckFixture("identchecks", "standin", "StandIn.dpr"), L);
   // Outer holds three (Third's own marker only stops Third from being
   // asked); Quiet's marker silences the finding on Quiet.
   EXPECT_EQ(FindingLinesOfChecks(L, {"OPTI7"}),
@@ -197,14 +182,14 @@ TEST_F(IdentifierStandInTest,
 TEST_F(IdentifierStandInTest,
        InlineCallEntriesAreReportedAtTheirKnownPlacesOnly) {
   TRunLines L;
-  AnalyzeInProcess(IdentFixture("standin", "StandIn.dpr"), L);
+  AnalyzeInProcess(CheckFixture("identchecks", "standin", "StandIn.dpr"), L);
   EXPECT_EQ(FindingLinesOfChecks(L, {"OPTI9"}),
             (std::vector<std::string>{"@3;;StandIn.dpr;OPTI9;First not inlined "
                                       "when called from StandIn(58);41;2679"}));
 }
 
 TEST_F(IdentifierStandInTest, AnEmptyParameterPrefixTurnsItsCheckOff) {
-  const std::string Main = IdentFixture("standin", "StandIn.dpr");
+  const std::string Main = CheckFixture("identchecks", "standin", "StandIn.dpr");
   struct TCase {
     const char *Prefix;
     std::vector<std::string> Expected;

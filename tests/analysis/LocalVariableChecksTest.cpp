@@ -15,27 +15,14 @@
 namespace korvane::testing {
 namespace {
 
-std::string LocalsFixture(std::string_view Folder, std::string_view Main) {
-  return std::string(KORVANE_FIXTURES_DIR) + "/analysis/locals/" + std::string(Folder) + "/" +
-         std::string(Main);
-}
-
-class LocalVariableChecksTest : public ::testing::Test {
- protected:
-  void TearDown() override { EXPECT_EQ(AnalysisGlobals, nullptr); }
-};
+class LocalVariableChecksTest : public TCheckRunTest {};
 
 TEST_F(LocalVariableChecksTest, EachFixtureGivesTheFindingsMarkedOnItsLines) {
-  struct TCase {
-    const char* Folder;
-    const char* Main;
-    std::vector<std::string> Checks;
-  };
   const std::vector<std::string> Once = {"REDU4", "REDU5"};
   const std::vector<std::string> Twice = {"REDU6", "REDU7"};
   const std::vector<std::string> Empty = {"REDU10", "REDU11"};
   const std::vector<std::string> Inline = {"OPTI10", "OPTI11"};
-  const TCase Cases[] = {
+  const TMarkedCase Cases[] = {
       // Set once and read once in straight code; read in a loop, in a
       // branch or twice, set twice or through a var argument: none.
       {"set_read_once", "SetReadOnce.dpr", Once},
@@ -76,20 +63,19 @@ TEST_F(LocalVariableChecksTest, EachFixtureGivesTheFindingsMarkedOnItsLines) {
       {"inline_in_loop", "InlineInLoop.dpr", Inline},
       {"inline_in_loop_quiet", "InlineInLoop.dpr", Inline},
   };
-  for (const TCase& C : Cases)
-    EXPECT_TRUE(ExpectMarkedFindings(LocalsFixture(C.Folder, C.Main), C.Checks)) << C.Folder;
+  ExpectMarkedCases("locals", Cases);
 }
 
 TEST_F(LocalVariableChecksTest, TheBooleanAssignmentIsALocationFindingNamingTheVariable) {
   EXPECT_TRUE(ExpectFindingLines(
-      LocalsFixture("bool_assign", "BoolAssign.dpr"), {"REDU16"},
+      CheckFixture("locals", "bool_assign", "BoolAssign.dpr"), {"REDU16"},
       {"@4;;BoolAssign.dpr;REDU16;Boolean assignment can be shortened (Big);10;2190"}));
 }
 
 TEST_F(LocalVariableChecksTest, TheInlineHintsNeedDelphi103) {
   // The first compiler with inline variables gives the marked findings; the
   // last one without them gives none.
-  const std::string Main = LocalsFixture("can_be_inline", "CanBeInline.dpr");
+  const std::string Main = CheckFixture("locals", "can_be_inline", "CanBeInline.dpr");
   TRunArgs Args;
   Args.Compiler = TCompilerVersion::D103Win32;
   EXPECT_TRUE(ExpectMarkedFindings(Main, {"OPTI10", "OPTI11"}, Args));
@@ -105,7 +91,7 @@ TEST_F(LocalVariableChecksTest, TheDoubleWritesAreAskedOnlyInAFullRun) {
   TRunArgs Args;
   Args.Quick = true;
   TRunLines L;
-  AnalyzeInProcess(LocalsFixture("set_twice", "SetTwice.dpr"), L, Args);
+  AnalyzeInProcess(CheckFixture("locals", "set_twice", "SetTwice.dpr"), L, Args);
   ASSERT_TRUE(RunCompleted(L));
   EXPECT_TRUE(FindingsOfChecks(L, {"REDU6", "REDU7"}).empty());
 }

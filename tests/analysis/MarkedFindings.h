@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "analysis/AnalysisRunSupport.h"
+#include "engine/analysis/AnalysisGlobals.h"
 
 namespace korvane::testing {
 
@@ -175,5 +176,37 @@ inline ::testing::AssertionResult ExpectFindingLines(const std::string& Main,
   for (const std::string& Line : Found) R << "\n    " << Line;
   return R;
 }
+
+// A file of a check fixture: <fixtures>/analysis/<Area>/<Folder>/<File>.
+inline std::string CheckFixture(std::string_view Area, std::string_view Folder,
+                                std::string_view File) {
+  std::string Path(KORVANE_FIXTURES_DIR);
+  for (std::string_view Part : {std::string_view("analysis"), Area, Folder, File})
+    (Path += '/') += Part;
+  return Path;
+}
+
+// One row of a table of check fixtures: a folder of the area, its main file
+// and the checks whose marks it is compared with.
+struct TMarkedCase {
+  const char* Folder;
+  const char* Main;
+  std::vector<std::string> Checks;
+};
+
+// ExpectMarkedFindings on every row, each failure naming its folder.
+template <std::size_t N>
+void ExpectMarkedCases(std::string_view Area, const TMarkedCase (&Cases)[N],
+                       const TRunArgs& Args = {}) {
+  for (const TMarkedCase& C : Cases)
+    EXPECT_TRUE(ExpectMarkedFindings(CheckFixture(Area, C.Folder, C.Main), C.Checks, Args))
+        << C.Folder;
+}
+
+// A test of check runs: none may leave the run's state behind.
+class TCheckRunTest : public ::testing::Test {
+ protected:
+  void TearDown() override { EXPECT_EQ(AnalysisGlobals, nullptr); }
+};
 
 }  // namespace korvane::testing

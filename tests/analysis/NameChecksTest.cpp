@@ -21,26 +21,13 @@
 namespace korvane::testing {
 namespace {
 
-std::string NamesFixture(std::string_view Folder, std::string_view Main) {
-  return std::string(KORVANE_FIXTURES_DIR) + "/analysis/names/" + std::string(Folder) + "/" +
-         std::string(Main);
-}
-
-class NameChecksTest : public ::testing::Test {
- protected:
-  void TearDown() override { EXPECT_EQ(AnalysisGlobals, nullptr); }
-};
+class NameChecksTest : public TCheckRunTest {};
 
 TEST_F(NameChecksTest, EachFixtureGivesTheFindingsMarkedOnItsLines) {
   const std::vector<std::string> Keywords = {"CONV12", "WARN49", "WARN50"};
   const std::vector<std::string> Digits = {"CONV15", "CONV18"};
   const std::vector<std::string> Jumps = {"WARN22", "WARN23"};
-  struct TCase {
-    const char* Folder;
-    const char* Main;
-    std::vector<std::string> Checks;
-  };
-  const TCase Cases[] = {
+  const TMarkedCase Cases[] = {
       // A directive, a reserved word written with "&" and the name of a
       // predefined routine; a destructor Destroy without override. Name
       // and Index, a constructor Create, overrides named like a directive
@@ -76,19 +63,18 @@ TEST_F(NameChecksTest, EachFixtureGivesTheFindingsMarkedOnItsLines) {
       {"jump_loop", "JumpLoop.dpr", Jumps},
       {"jump_loop_quiet", "JumpLoop.dpr", Jumps},
   };
-  for (const TCase& C : Cases)
-    EXPECT_TRUE(ExpectMarkedFindings(NamesFixture(C.Folder, C.Main), C.Checks)) << C.Folder;
+  ExpectMarkedCases("names", Cases);
 }
 
 TEST_F(NameChecksTest, AJumpIntoALoopIsReportedAtTheGotoWithTheFixedTitle) {
   EXPECT_TRUE(ExpectFindingLines(
-      NamesFixture("jump_for", "JumpFor.dpr"), {"WARN22"},
+      CheckFixture("names", "jump_for", "JumpFor.dpr"), {"WARN22"},
       {"@1;;JumpFor.dpr;WARN22;Dangerous Label-locations inside for-loops;11;1720",
        "@1;;JumpFor.dpr;WARN22;Dangerous Label-locations inside for-loops;19;1720",
        "@1;;JumpFor.dpr;WARN22;Dangerous Label-locations inside for-loops;66;1720",
        "@1;;JumpFor.dpr;WARN22;Dangerous Label-locations inside for-loops;85;1720"}));
   EXPECT_TRUE(ExpectFindingLines(
-      NamesFixture("jump_loop", "JumpLoop.dpr"), {"WARN23"},
+      CheckFixture("names", "jump_loop", "JumpLoop.dpr"), {"WARN23"},
       {"@1;;JumpLoop.dpr;WARN23;Dangerous Label-locations inside repeat/while-loops;12;1730",
        "@1;;JumpLoop.dpr;WARN23;Dangerous Label-locations inside repeat/while-loops;51;1730",
        "@1;;JumpLoop.dpr;WARN23;Dangerous Label-locations inside repeat/while-loops;100;1730",
@@ -97,17 +83,17 @@ TEST_F(NameChecksTest, AJumpIntoALoopIsReportedAtTheGotoWithTheFixedTitle) {
 
 TEST_F(NameChecksTest, NameFindingsAreMadeOnTheElement) {
   EXPECT_TRUE(ExpectFindingLines(
-      NamesFixture("numerals", "Numerals.dpr"), {"CONV15"},
+      CheckFixture("names", "numerals", "Numerals.dpr"), {"CONV15"},
       {"@2;BOX0 : Integer;Numerals.dpr;CONV15;Hard to read identifier names;6;2450",
        "@2;lbl1 : Integer;Numerals.dpr;CONV15;Hard to read identifier names;7;2450"}));
   EXPECT_TRUE(ExpectFindingLines(
-      NamesFixture("unsuitable", "Unsuitable.dpr"), {"WARN49"},
+      CheckFixture("names", "unsuitable", "Unsuitable.dpr"), {"WARN49"},
       {"@1;Length : Integer;Unsuitable.dpr;WARN49;Redeclared identifiers from System unit;25;1990",
        "@1;Destroy;Unsuitable.dpr;WARN49;Redeclared identifiers from System unit;10;1990"}));
 }
 
 TEST_F(NameChecksTest, DirectivesAreThoseOfTheRunsCompiler) {
-  const std::string Main = NamesFixture("level", "Level.dpr");
+  const std::string Main = CheckFixture("names", "level", "Level.dpr");
   const std::vector<std::string> Checks = {"CONV12", "WARN50"};
   TRunArgs D12;
   EXPECT_TRUE(ExpectFindingLines(
@@ -125,7 +111,7 @@ TEST_F(NameChecksTest, DirectivesAreThoseOfTheRunsCompiler) {
 TEST_F(NameChecksTest, APredefinedElementGetsNoCONV12ButStillWARN49) {
   IsolatedIde Ide;
   std::unique_ptr<TCodeHandler> Handler =
-      PreparedCodeHandler(NamesFixture("unsuitable", "Unsuitable.dpr"));
+      PreparedCodeHandler(CheckFixture("names", "unsuitable", "Unsuitable.dpr"));
   Handler->Parse();
   TIdList& Vars = *AnalysisGlobals->AllIds().VarsList;
   TAbsBaseElement* Length = nullptr;

@@ -18,10 +18,7 @@ std::string OverrideFixture(const std::string& Path) {
   return std::string(KORVANE_FIXTURES_DIR) + "/analysis/overrides/" + Path;
 }
 
-class OverrideChecksTest : public ::testing::Test {
- protected:
-  void TearDown() override { EXPECT_EQ(AnalysisGlobals, nullptr); }
-};
+class OverrideChecksTest : public TCheckRunTest {};
 
 TEST_F(OverrideChecksTest, EachCheckFiresOnItsFixtureAndNotOnItsTwin) {
   struct TCase {

@@ -86,10 +86,7 @@ const TCase kCases[] = {
     {"complex", "Complex.dpr", kAll},
 };
 
-class ParameterChecksTest : public ::testing::Test {
- protected:
-  void TearDown() override { EXPECT_EQ(AnalysisGlobals, nullptr); }
-};
+class ParameterChecksTest : public TCheckRunTest {};
 
 TEST_F(ParameterChecksTest, EachFixtureGivesItsMarkedFindingsAndItsQuietTwinNone) {
   for (const TCase& C : kCases) {

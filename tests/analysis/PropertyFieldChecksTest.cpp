@@ -16,23 +16,10 @@
 namespace korvane::testing {
 namespace {
 
-std::string PropsFixture(std::string_view Folder, std::string_view Main) {
-  return std::string(KORVANE_FIXTURES_DIR) + "/analysis/props/" + std::string(Folder) + "/" +
-         std::string(Main);
-}
-
-class PropertyFieldChecksTest : public ::testing::Test {
- protected:
-  void TearDown() override { EXPECT_EQ(AnalysisGlobals, nullptr); }
-};
+class PropertyFieldChecksTest : public TCheckRunTest {};
 
 TEST_F(PropertyFieldChecksTest, EachFixtureGivesTheFindingsMarkedOnItsLines) {
-  struct TCase {
-    const char* Folder;
-    const char* Main;
-    std::vector<std::string> Checks;
-  };
-  const TCase Cases[] = {
+  const TMarkedCase Cases[] = {
       // A class field without "F" that a property reads or writes, found on
       // the field; a record's field is never one.
       {"conv6", "Exposed.dpr", {"CONV6"}},
@@ -84,8 +71,7 @@ TEST_F(PropertyFieldChecksTest, EachFixtureGivesTheFindingsMarkedOnItsLines) {
       {"single_method", "SingleMethod.dpr", {"REDU17"}},
       {"single_method_quiet", "SingleMethod.dpr", {"REDU17"}},
   };
-  for (const TCase& C : Cases)
-    EXPECT_TRUE(ExpectMarkedFindings(PropsFixture(C.Folder, C.Main), C.Checks)) << C.Folder;
+  ExpectMarkedCases("props", Cases);
 }
 
 TEST_F(PropertyFieldChecksTest, FindingsNameTheElementTheyAreAbout) {
@@ -125,7 +111,7 @@ TEST_F(PropertyFieldChecksTest, FindingsNameTheElementTheyAreAbout) {
         "start with \"On/Before/After\";26;2370"}},
   };
   for (const TCase& C : Cases)
-    EXPECT_TRUE(ExpectFindingLines(PropsFixture(C.Folder, C.Main), C.Checks, C.Expected))
+    EXPECT_TRUE(ExpectFindingLines(CheckFixture("props", C.Folder, C.Main), C.Checks, C.Expected))
         << C.Folder;
 }
 

@@ -93,10 +93,7 @@ std::string CallsFixture(const std::string& Case, const std::string& Main) {
   return std::string(KORVANE_FIXTURES_DIR) + "/analysis/subprogs/calls/" + Case + "/" + Main;
 }
 
-class SubprogCallChecksTest : public ::testing::Test {
- protected:
-  void TearDown() override { EXPECT_EQ(AnalysisGlobals, nullptr); }
-};
+class SubprogCallChecksTest : public TCheckRunTest {};
 
 TEST_F(SubprogCallChecksTest, EachFixtureGivesTheFindingsMarkedOnItsLines) {
   const struct {

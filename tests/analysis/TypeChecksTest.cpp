@@ -14,25 +14,12 @@
 namespace korvane::testing {
 namespace {
 
-std::string TypeFixture(std::string_view Folder, std::string_view Main) {
-  return std::string(KORVANE_FIXTURES_DIR) + "/analysis/types/" + std::string(Folder) + "/" +
-         std::string(Main);
-}
-
-class TypeChecksTest : public ::testing::Test {
- protected:
-  void TearDown() override { EXPECT_EQ(AnalysisGlobals, nullptr); }
-};
+class TypeChecksTest : public TCheckRunTest {};
 
 TEST_F(TypeChecksTest, EachFixtureGivesTheFindingsMarkedOnItsLines) {
   const std::vector<std::string> Naming{"CONV1", "CONV2", "CONV3", "CONV4"};
   const std::vector<std::string> Guids{"STWA9", "STWA10"};
-  struct TCase {
-    const char* Folder;
-    const char* Main;
-    std::vector<std::string> Checks;
-  };
-  const TCase Cases[] = {
+  const TMarkedCase Cases[] = {
       // Types named without their letter: an alias of Integer, a pointer
       // (not CONV1 too), classes, a class reference, a record, interfaces,
       // exception classes and a class reference to one. A name holding
@@ -63,30 +50,29 @@ TEST_F(TypeChecksTest, EachFixtureGivesTheFindingsMarkedOnItsLines) {
       {"generics", "Generics.dpr", {"CONV1", "CONV17", "WARN17"}},
       {"generics_quiet", "Generics.dpr", {"CONV1", "CONV17", "WARN17"}},
   };
-  for (const TCase& C : Cases)
-    EXPECT_TRUE(ExpectMarkedFindings(TypeFixture(C.Folder, C.Main), C.Checks)) << C.Folder;
+  ExpectMarkedCases("types", Cases);
 }
 
 // The findings are made on the types, with the titles of the check table.
 TEST_F(TypeChecksTest, FindingsNameTheTypeWithTheCheckTitle) {
   EXPECT_TRUE(ExpectFindingLines(
-      TypeFixture("guids", "Guids.dpr"), {"STWA9", "STWA10"},
+      CheckFixture("types", "guids", "Guids.dpr"), {"STWA9", "STWA10"},
       {"@1;IPlain = Interface;Guids.dpr;STWA10;Interface lacks GUID;4;2700",
        "@1;IPlainAlias = IPlain;Guids.dpr;STWA10;Interface lacks GUID;6;2700",
        "@1;IList<T> = Interface;Guids.dpr;STWA9;Generic interface has GUID;7;2684",
        "@1;IIntList = Interface;Guids.dpr;STWA10;Interface lacks GUID;12;2700",
        "@1;ILater = Interface;Guids.dpr;STWA10;Interface lacks GUID;18;2700"}));
   EXPECT_TRUE(ExpectFindingLines(
-      TypeFixture("destructors", "Destructors.dpr"), {"WARN17"},
+      CheckFixture("types", "destructors", "Destructors.dpr"), {"WARN17"},
       {"@1;TTwo = Class;Destructors.dpr;WARN17;Classes with more than one destructor;4;1670",
        "@1;TPlate = Record;Destructors.dpr;WARN17;Classes with more than one destructor;23;1670"}));
   EXPECT_TRUE(ExpectFindingLines(
-      TypeFixture("visibility", "Visibility.dpr"), {"CONV17"},
+      CheckFixture("types", "visibility", "Visibility.dpr"), {"CONV17"},
       {"@2;TBackwards = Class;Visibility.dpr;CONV17;Bad class visibility order;7;2470",
        "@2;TPair = Record;Visibility.dpr;CONV17;Bad class visibility order;35;2470",
        "@2;TOld = Object;Visibility.dpr;CONV17;Bad class visibility order;42;2470"}));
   EXPECT_TRUE(ExpectFindingLines(
-      TypeFixture("naming", "Naming.dpr"), {"CONV2", "CONV3", "CONV4"},
+      CheckFixture("types", "naming", "Naming.dpr"), {"CONV2", "CONV3", "CONV4"},
       {"@2;Int2 = Pointer;Naming.dpr;CONV3;Pointer types that do not start with \"P\";15;2330",
        "@2;Text = PAnsiChar;Naming.dpr;CONV3;Pointer types that do not start with \"P\";16;2330",
        "@2;Plain = Interface;Naming.dpr;CONV4;Interface types that do not start with "
