@@ -86,6 +86,59 @@ bool HandsObjectOn(const TRef& R) {
   return IsAnyParamKind(R.Kind) && !R.IsOutParam();
 }
 
+// The recorded expression of R as a tree expression; nil when R has none.
+const TExpression* RecordedExpression(const TRef& R) {
+  if (R.Expression1 == 0 || AnalysisGlobals == nullptr || !AnalysisGlobals->ExprManager)
+    return nullptr;
+  const TBaseExpression* Base = AnalysisGlobals->ExprManager->GetRawExpressions().Items(
+      static_cast<std::int32_t>(R.Expression1));
+  return Base != nullptr ? Base->AsExpression() : nullptr;
+}
+
+// The positions of an expression's raw tokens that also have an element
+// (the two arrays are read only as far as both reach).
+std::int32_t RawCount(const TExpression& X) {
+  return static_cast<std::int32_t>(std::min(X.RawTokens().size(), X.RawObjects().size()));
+}
+
+// The first position of the expression that holds the element; -1 when
+// none does.
+std::int32_t PositionOf(const TExpression& X, const TAbsElement* Element) {
+  const std::int32_t N = RawCount(X);
+  for (std::int32_t i = 0; i < N; ++i)
+    if (X.RawObjects()[static_cast<std::size_t>(i)] == Element) return i;
+  return -1;
+}
+
+// The constructor of the creation R stands inside the argument list (or
+// index) of something else, as in E := List.Insert(TEntry.Create(K)): the
+// variable receives what the call answers, not the object made.
+bool ConstructorInsideArguments(const TRef& R) {
+  const TExpression* X = RecordedExpression(R);
+  if (X == nullptr || R.Tag2 == nullptr) return false;
+  const std::int32_t At = PositionOf(*X, R.Tag2);
+  if (At < 0) return false;
+  std::int32_t Depth = 0;
+  for (std::int32_t i = 0; i < At; ++i) {
+    switch (X->RawTokens()[static_cast<std::size_t>(i)]) {
+      case ET::etLeftSubParen:
+      case ET::etLeftBracket:
+        ++Depth;
+        break;
+      case ET::etRightSubParen:
+      case ET::etRightBracket:
+        if (Depth > 0) --Depth;
+        break;
+      default:
+        break;
+    }
+  }
+  return Depth > 0;
+}
+
+// R gives the variable a newly made object.
+bool Creation(const TRef& R) { return R.IsCreated() && !ConstructorInsideArguments(R); }
+
 // --- MEMO1, MEMO2 ---------------------------------------------------------------------
 
 bool UnprotectedFree(TAbsPascalVariable* Var, TCodeHandler* CH, std::int32_t Number) {
@@ -94,7 +147,7 @@ bool UnprotectedFree(TAbsPascalVariable* Var, TCodeHandler* CH, std::int32_t Num
   TRef Created = UndefinedRef;
   for (std::int32_t i = 0; i < Refs.Count(); ++i) {
     const TRef R = Refs.GetLocation(i);
-    if (R.IsCreated() && !SuppressedFor(R.Loc, Number)) {
+    if (Creation(R) && !SuppressedFor(R.Loc, Number)) {
       Created = R;
       break;
     }
@@ -164,10 +217,30 @@ bool CreatedAfterConstructionFreedBeforeDestruction(const TAbsPascalVariable* Va
   bool Created = false, Freed = false;
   for (std::int32_t i = 0; i < Refs->Count(); ++i) {
     const TRef R = Refs->GetLocation(i);
-    if (R.IsSet() && R.IsObjCreated() && InSubNamed(R.Loc, After)) Created = true;
+    if (R.IsSet() && Creation(R) && InSubNamed(R.Loc, After)) Created = true;
     if (R.IsRead() && R.IsObjFreed() && InSubNamed(R.Loc, Before)) Freed = true;
   }
   return Created && Freed;
+}
+
+// A field of a record variable that is not a local of its own, or that is
+// handed on whole: the object goes with the record (a var parameter's
+// fields belong to the caller).
+bool FieldOfRecordKeptElsewhere(const TAbsPascalVariable* Var) {
+  if (!Var->IsExactlyFieldInstance()) return false;
+  const TAbsElement* Root = Var->Owner();
+  TChainGuard Guard;
+  while (Root != nullptr && Root->IsExactlyFieldInstance()) {
+    if (Guard.Revisits(Root)) return true;
+    Root = static_cast<const TAbsBaseElement*>(Root)->Owner();
+  }
+  if (Root == nullptr || !Root->IsExactly(TElementClass::ecPascalVariable) || !Root->IsLocal())
+    return true;
+  const TRefList* Refs = static_cast<const TAbsBaseElement*>(Root)->RefList();
+  if (Refs != nullptr)
+    for (std::int32_t i = 0; i < Refs->Count(); ++i)
+      if (HandsObjectOn(Refs->GetLocation(i))) return true;
+  return false;
 }
 
 // The path list is examined by MEMO4: false when it balances or is passed
@@ -176,21 +249,21 @@ bool UnbalancedOnPath(const TAbsPascalVariable* Var, const TRefList& Refs) {
   std::int32_t Created = 0, Freed = 0;
   for (std::int32_t i = 0; i < Refs.Count(); ++i) {
     const TRef R = Refs.GetLocation(i);
-    if (R.IsCreated()) ++Created;
+    if (Creation(R)) ++Created;
     if (R.IsFreed()) ++Freed;
   }
   if (Created == Freed) return false;
   for (std::int32_t i = 0; i < Refs.Count(); ++i) {
     const TRef R = Refs.GetLocation(i);
     // Assigned from elsewhere: whose object is freed here is not known.
-    if (R.IsSet() && !R.IsCreated()) return false;
+    if (R.IsSet() && !Creation(R)) return false;
     if (HandsObjectOn(R)) return false;
   }
   if (Refs.HasRaise()) return false;
   if (CreatedAfterConstructionFreedBeforeDestruction(Var)) return false;
   for (std::int32_t i = 0; i < Refs.Count(); ++i) {
     const TRef R = Refs.GetLocation(i);
-    if (R.IsSet() && R.IsObjCreated() && CreatedWithOwner(R)) return false;
+    if (R.IsSet() && Creation(R) && CreatedWithOwner(R)) return false;
   }
   return true;
 }
@@ -224,24 +297,13 @@ bool CreatedWithOwner(const TRef& R) {
     OwnerIndex = static_cast<std::int32_t>(i);
     break;
   }
-  if (OwnerIndex < 0 || R.Expression1 == 0 || AnalysisGlobals == nullptr ||
-      !AnalysisGlobals->ExprManager)
-    return false;
-  const TBaseExpression* Base =
-      AnalysisGlobals->ExprManager->GetRawExpressions().Items(static_cast<std::int32_t>(R.Expression1));
-  const TExpression* X = Base != nullptr ? Base->AsExpression() : nullptr;
+  if (OwnerIndex < 0) return false;
+  const TExpression* X = RecordedExpression(R);
   if (X == nullptr) return false;
   const TExprTokenArray& Tokens = X->RawTokens();
-  const std::vector<TAbsElement*>& Objects = X->RawObjects();
-  const std::int32_t N =
-      static_cast<std::int32_t>(std::min(Tokens.size(), Objects.size()));
+  const std::int32_t N = RawCount(*X);
   // The constructor's position, then its argument list.
-  std::int32_t At = -1;
-  for (std::int32_t i = 0; i < N; ++i)
-    if (Objects[static_cast<std::size_t>(i)] == Ctor) {
-      At = i;
-      break;
-    }
+  const std::int32_t At = PositionOf(*X, Ctor);
   if (At < 0 || At + 1 >= N) return false;
   const ET Open = Tokens[static_cast<std::size_t>(At + 1)];
   if (Open != ET::etLeftSubParen && Open != ET::etUnkLeftParen && Open != ET::etLeftParen)
@@ -285,7 +347,7 @@ bool MEMO3_CreatedInTry(TAbsPascalVariable* Var, const TCodeStructures& Structur
     const TRef R = Refs.GetLocation(i);
     // A creation; a plain write (L := nil) inside the try is no failing
     // creation.
-    if (!R.IsCreated()) continue;
+    if (!Creation(R)) continue;
     for (std::int32_t t = Start; t <= Stop; ++t) {
       const TTryStructure* T = TryAt(Structures, t);
       if (T == nullptr || T->FinallyLine == -1 || !T->LocInMainBlock(R.Loc)) continue;
@@ -309,6 +371,7 @@ bool MEMO4_UnbalancedCreateFree(TAbsPascalVariable* Var, TCodeHandler* CH,
   // A function's result goes to its caller.
   if (Var->IsResultVar()) return false;
   if (IsControlType(Var->PasType())) return false;
+  if (FieldOfRecordKeptElsewhere(Var)) return false;
   TListOfRefListsRef Lists;
   if (!PathLists(Var, CH, Paths, Lists)) return false;
   for (std::int32_t l = 0; l < Lists->Count(); ++l) {
@@ -330,14 +393,14 @@ bool MEMO5_CreatedTwice(TAbsPascalVariable* Var, TCodeHandler* CH, TCodePathsHan
     if (Refs == nullptr) continue;
     std::int32_t C1 = -1;
     for (std::int32_t i = 0; i < Refs->Count(); ++i)
-      if (Refs->GetLocation(i).IsObjCreated()) {
+      if (Creation(Refs->GetLocation(i))) {
         C1 = i;
         break;
       }
     while (C1 >= 0) {
       std::int32_t C2 = -1;
       for (std::int32_t i = C1 + 1; i < Refs->Count(); ++i)
-        if (Refs->GetLocation(i).IsObjCreated()) {
+        if (Creation(Refs->GetLocation(i))) {
           C2 = i;
           break;
         }
@@ -368,7 +431,7 @@ bool MEMO6_ReadBeforeCreate(TAbsPascalVariable* Var, TCodeHandler* CH, TCodePath
       const TRef R = Refs->GetLocation(i);
       // An anonymous method runs later, if at all.
       if (R.Has(KF::kfInAnonymousCode)) continue;
-      if (Set < 0 && (R.IsObjCreated() || MaySet(R))) Set = i;
+      if (Set < 0 && (Creation(R) || MaySet(R))) Set = i;
       if (Read < 0 && R.IsRead() && !R.IsSafeRead() && !R.IsUnkParam()) Read = i;
     }
     if (Read < 0 || !Shown(Refs->GetLocation(Read).Loc)) continue;
@@ -395,7 +458,7 @@ bool MEMO7_ReadAfterFree(TAbsPascalVariable* Var, TCodeHandler* CH, TCodePathsHa
       std::int32_t End = N;
       for (std::int32_t i = f; i < N; ++i) {
         const TRef R = Refs->GetLocation(i);
-        if (R.IsObjCreated() || R.IsSet()) {
+        if (Creation(R) || R.IsSet()) {
           End = i;
           break;
         }

@@ -38,8 +38,12 @@ bool MEMO3_CreatedInTry(TAbsPascalVariable* Var, const TCodeStructures& Structur
 // freed and not created. Paths that end in a raise, that assign the
 // variable from elsewhere, or that hand the object on (stored, passed as an
 // argument, captured) are passed over, and so are objects created with an
-// owner component, controls, interfaces, strings, arrays and the result of
-// a function.
+// owner component, controls, interfaces, strings, arrays, the result of a
+// function and the fields of a record that is not a local of its own.
+//
+// Throughout, a creation is a reference that receives a newly made object:
+// a constructor called inside the arguments of another call
+// (E := List.Insert(TEntry.Create)) makes none for the variable.
 bool MEMO4_UnbalancedCreateFree(TAbsPascalVariable* Var, TCodeHandler* CH,
                                 TCodePathsHandler* Paths);
 
@@ -48,7 +52,8 @@ bool MEMO4_UnbalancedCreateFree(TAbsPascalVariable* Var, TCodeHandler* CH,
 bool MEMO5_CreatedTwice(TAbsPascalVariable* Var, TCodeHandler* CH, TCodePathsHandler* Paths);
 
 // MEMO6: on some code path a local object variable is read before it is
-// created or set.
+// created or set. Passing it to a routine the run does not know counts as a
+// possible set (a var or out parameter), not as a read.
 bool MEMO6_ReadBeforeCreate(TAbsPascalVariable* Var, TCodeHandler* CH, TCodePathsHandler* Paths);
 
 // MEMO7: on some code path a local object variable is read after it was

@@ -51,7 +51,8 @@ TEST_F(ObjectLifetimeChecksTest, EachFixtureGivesTheFindingsMarkedOnItsLines) {
       // second position, behind a call with a comma of its own) or left to
       // its default; freed on every path, created with an owner in the
       // second position, a control, handed to a list, a raising path, an
-      // object assigned from elsewhere, a function's result: none.
+      // object assigned from elsewhere, a function's result, a constructor
+      // inside another call's arguments, a var parameter's field: none.
       {"unbalanced", "Unbalanced.dpr"},
       {"unbalanced_quiet", "Unbalanced.dpr"},
       // Created twice, on every path or on one; a Free or a hand-on to a
@@ -59,7 +60,8 @@ TEST_F(ObjectLifetimeChecksTest, EachFixtureGivesTheFindingsMarkedOnItsLines) {
       {"created_twice", "Twice.dpr"},
       {"created_twice_quiet", "Twice.dpr"},
       // Used before it is made, on every path or on one; made or assigned
-      // first, an exception handler's variable: none.
+      // first, handed to a routine not known first, an exception
+      // handler's variable: none.
       {"read_before_create", "BeforeCreate.dpr"},
       {"read_before_create_quiet", "BeforeCreate.dpr"},
       // Used after the Free, on every path or on one, and a second Free
