@@ -314,7 +314,7 @@ bool CreatedWithOwner(const TRef& R) {
   } else if (!FindMatchingRightParen(Tokens, At + 2, Close)) {
     return false;
   }
-  if (Close <= At + 2 || Close > N) return false;
+  if (Close <= At + 2 || Close >= N) return false;
   std::vector<std::int32_t> Commas;
   FindTopLevelCommas(Tokens, At + 2, Close - 1, Commas);
   if (OwnerIndex > static_cast<std::int32_t>(Commas.size())) return false;
