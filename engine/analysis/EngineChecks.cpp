@@ -14,6 +14,7 @@
 #include "engine/analysis/ParameterChecks.h"
 #include "engine/analysis/LocalVariableChecks.h"
 #include "engine/analysis/JumpLabelHelper.h"
+#include "engine/analysis/ObjectLifetimeChecks.h"
 #include "engine/analysis/ReportPass.h"
 #include "engine/analysis/SubprogOverrides.h"
 #include "engine/analysis/TypeHelper.h"
@@ -78,13 +79,13 @@ void InstallAll() {
   Alerts.WARN39_AbstractNotOverridden = &WARN39_AbstractNotOverridden;
   Alerts.WARN61_AssignedToItself = nullptr;
   Alerts.WARN63_MismatchParameterSize = nullptr;
-  Alerts.MEMO1_LocalUnprotectedFree = nullptr;
-  Alerts.MEMO2_NonLocalUnprotectedFree = nullptr;
-  Alerts.MEMO3_CreatedInTry = nullptr;
-  Alerts.MEMO4_UnbalancedCreateFree = nullptr;
-  Alerts.MEMO5_CreatedTwice = nullptr;
-  Alerts.MEMO6_ReadBeforeCreate = nullptr;
-  Alerts.MEMO7_ReadAfterFree = nullptr;
+  Alerts.MEMO1_LocalUnprotectedFree = &MEMO1_LocalUnprotectedFree;
+  Alerts.MEMO2_NonLocalUnprotectedFree = &MEMO2_NonLocalUnprotectedFree;
+  Alerts.MEMO3_CreatedInTry = &MEMO3_CreatedInTry;
+  Alerts.MEMO4_UnbalancedCreateFree = &MEMO4_UnbalancedCreateFree;
+  Alerts.MEMO5_CreatedTwice = &MEMO5_CreatedTwice;
+  Alerts.MEMO6_ReadBeforeCreate = &MEMO6_ReadBeforeCreate;
+  Alerts.MEMO7_ReadAfterFree = &MEMO7_ReadAfterFree;
   SetAlertPredicates(Alerts);
 
   TReductionPredicates Reductions;

@@ -68,6 +68,7 @@ constexpr TCheckText kTexts[] = {
     {"WARN55", "Redeclares ancestor member, or method in helped class/record", 2666},
     {"WARN56", "Parameter to FreeAndNil is not an object", 2667},
     {"WARN47", "Duplicate lines", 1970},
+    {"MEMO1", "Local objects with unprotected calls to Free", 2640},
     {"OPTI8", "Parameter is \"var\", can be changed to \"out\"", 2290, 3},
     {"WARN49", "Redeclared identifiers from System unit", 1990},
     {"WARN50", "Identifier with same name as keyword/directive", 2000},
@@ -273,8 +274,9 @@ TEST_F(ReportPassTest, IdentifierListsAreWalkedInTheirFixedOrder) {
   // properties; each element's findings together. Not reported: an
   // interfaced routine nobody calls, an unused method or property, the
   // ancestor's member that a descendant repeats, an object handed to
-  // FreeAndNil (neither as WARN56 nor for the nil it hands back, WARN46).
-  // Parameters come after the fields: the stand-in FreeAndNil of the
+  // FreeAndNil (neither as WARN56 nor for the nil it hands back, WARN46),
+  // though with a call between creation and FreeAndNil outside a
+  // try-finally (MEMO1). Parameters come after the fields: the stand-in FreeAndNil of the
   // fixture's SysUtils only writes its parameter (which could be out).
   // Last, after the identifier lists, Helper's empty body.
   const std::string File = ReportFixture("members/Members.pas");
@@ -285,6 +287,7 @@ TEST_F(ReportPassTest, IdentifierListsAreWalkedInTheirFixedOrder) {
                      {"N : Integer", "N: Integer", "WARN5"},
                      {"N : Integer", "N: Integer", "WARN46"},
                      {"N : Integer", "N: Integer", "WARN56"},
+                     {"B : TBase", "B: TBase", "MEMO1"},
                      {"Helper", "procedure Helper;", "WARN1"},
                      {"Show", "procedure Show;", "WARN2"},
                      {"Count : Integer", "Count: Integer", "WARN2"},
