@@ -25,7 +25,7 @@ namespace {
 using ET = TExprToken;
 using VT = TExprValueType;
 
-// What one predicate call hands down its recursion.
+// What one predicate call hands to its helpers.
 struct TIndexCheckContext {
   TCodeHandler* CH;
   TCodePathsHandler* Paths;
