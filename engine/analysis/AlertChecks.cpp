@@ -437,14 +437,27 @@ void ReportAlertChecks(TReportPass& Pass, TAbsElement* E) {
         Locs.Clear();
         return P.WARN61_AssignedToItself(Var, Locs);
       });
+    // Each location is titled by the way its value crosses widths (a
+    // location the predicate gives no direction for, by the element's own
+    // width).
     if (P.WARN63_MismatchParameterSize) {
       const TCheckInfo& C = Check(R::prWarnings, 63);
-      std::string Title(C.Title);
-      Title += E->Name();
-      Title += IsIntegerKindUpTo32Bit(E) ? ") [32-bits passed to 64-bits]"
-                                         : ") [64-bits passed to 32-bits]";
-      LocationListCheck(Pass, E, C, Title,
-                        [&](TLocList& L) { P.WARN63_MismatchParameterSize(Var, L); });
+      if (Pass.MayAsk(C, E)) {
+        std::string Title(C.Title);
+        Title += E->Name();
+        const std::string SmallToLarge = Title + ") [32-bits passed to 64-bits]";
+        const std::string LargeToSmall = Title + ") [64-bits passed to 32-bits]";
+        Locs.Clear();
+        TIntegerSizeDirections Directions;
+        P.WARN63_MismatchParameterSize(Var, Locs, Directions);
+        for (int i = 0; i < Locs.GetCount(); ++i) {
+          const auto D = static_cast<std::size_t>(i);
+          const bool Small = D < Directions.size()
+                                 ? Directions[D] == TIntegerSizeDirection::sd32To64
+                                 : IsIntegerKindUpTo32Bit(E);
+          Pass.ReportLocation(Locs.GetLocation(i), C, Small ? SmallToLarge : LargeToSmall);
+        }
+      }
     }
   }
 

@@ -11,6 +11,7 @@
 // predicates and the three whose tests live with the walk (WARN2, WARN55,
 // WARN56) are built in.
 #include <cstdint>
+#include <vector>
 
 #include "engine/core/LocList.h"
 #include "engine/core/QuorList.h"
@@ -37,6 +38,12 @@ class TQuorDictionaryString;
 class TReportPass;
 class TStringList;
 struct TCodeStructures;
+
+// How a value of one integer width meets a place of the other at a
+// location of WARN63: a value of at most 32 bits passed (or assigned) to a
+// 64-bit place, or the reverse.
+enum class TIntegerSizeDirection : std::uint8_t { sd32To64, sd64To32 };
+using TIntegerSizeDirections = std::vector<TIntegerSizeDirection>;
 
 // Each answers true for a finding; the location predicates append what they
 // found to the location list (and, given one, the element list, once per
@@ -99,9 +106,11 @@ struct TAlertPredicates {
   // Override and abstract-method checks: fills Entries with one line per
   // class concerned ("<anything>;<text>", the class as the entry's object).
   bool (*WARN39_AbstractNotOverridden)(TAbsSubprog* Sub, TStringList& Entries) = nullptr;
-  // Self-assignment and integer-size checks.
+  // Self-assignment and integer-size checks. WARN63 gives, for each
+  // location it appends, the direction in which the value crosses widths.
   bool (*WARN61_AssignedToItself)(TAbsPascalVariable* Var, TLocList& Locs) = nullptr;
-  bool (*WARN63_MismatchParameterSize)(TAbsPascalVariable* Var, TLocList& Locs) = nullptr;
+  bool (*WARN63_MismatchParameterSize)(TAbsPascalVariable* Var, TLocList& Locs,
+                                       TIntegerSizeDirections& Directions) = nullptr;
   // Object lifetime checks.
   bool (*MEMO1_LocalUnprotectedFree)(TAbsPascalVariable* Var, TCodeHandler* CH) = nullptr;
   bool (*MEMO2_NonLocalUnprotectedFree)(TAbsPascalVariable* Var, TCodeHandler* CH) = nullptr;

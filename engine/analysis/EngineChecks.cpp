@@ -18,8 +18,10 @@
 #include "engine/analysis/ReportPass.h"
 #include "engine/analysis/SubprogOverrides.h"
 #include "engine/analysis/TypeHelper.h"
+#include "engine/analysis/TypedElemHelper.h"
 #include "engine/analysis/SubprogHelper.h"
 #include "engine/analysis/UsageInSub.h"
+#include "engine/analysis/VarHelper.h"
 
 namespace korvane {
 
@@ -49,7 +51,7 @@ void InstallAll() {
   Alerts.WARN15_NoInheritedCall = &WARN15_NoInheritedCall;
   Alerts.WARN19_Recursive = &WARN19_Recursive;
   Alerts.WARN62_OrphanEventHandler = &WARN62_OrphanEventHandler;
-  Alerts.STWA4_IndexErrors = nullptr;
+  Alerts.STWA4_IndexErrors = &STWA4_IndexErrors;
   Alerts.STWA5_BadPointerUsage = nullptr;
   Alerts.STWA6_BadTypecast = nullptr;
   Alerts.STWA8_SameVarInOutAndOtherParam = nullptr;
@@ -77,8 +79,8 @@ void InstallAll() {
   Alerts.WARN49_RedeclaresSystemIdentifier = &WARN49_RedeclaresSystemIdentifier;
   Alerts.WARN50_KeywordName = &WARN50_KeywordName;
   Alerts.WARN39_AbstractNotOverridden = &WARN39_AbstractNotOverridden;
-  Alerts.WARN61_AssignedToItself = nullptr;
-  Alerts.WARN63_MismatchParameterSize = nullptr;
+  Alerts.WARN61_AssignedToItself = &WARN61_AssignedToItself;
+  Alerts.WARN63_MismatchParameterSize = &WARN63_MismatchParameterSize;
   Alerts.MEMO1_LocalUnprotectedFree = &MEMO1_LocalUnprotectedFree;
   Alerts.MEMO2_NonLocalUnprotectedFree = &MEMO2_NonLocalUnprotectedFree;
   Alerts.MEMO3_CreatedInTry = &MEMO3_CreatedInTry;

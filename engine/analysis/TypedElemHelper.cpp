@@ -1,0 +1,235 @@
+#include "engine/analysis/TypedElemHelper.h"
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/analysis/AnalysisGlobals.h"
+#include "engine/analysis/ReportFilter.h"
+#include "engine/core/AutoStringList.h"
+#include "engine/parser/ExprTokens.h"
+#include "engine/parser/Expression.h"
+#include "engine/parser/ExpressionChecks.h"
+#include "engine/parser/ExpressionManager.h"
+#include "engine/source/ReportCodes.h"
+#include "engine/symbols/Element.h"
+#include "engine/symbols/PascalType.h"
+#include "engine/symbols/RefList.h"
+#include "engine/symbols/Variables.h"
+
+namespace korvane {
+
+namespace {
+
+using ET = TExprToken;
+using VT = TExprValueType;
+
+// What one predicate call hands to its helpers.
+struct TIndexCheckContext {
+  TCodeHandler* CH;
+  TCodePathsHandler* Paths;
+  TAbsTypedElement* E;
+  // The token ranges of the brackets that index E in the root expression
+  // being examined.
+  TFirstLastArray Ranges;
+  TStringList& Messages;
+  TLocList& Locs;
+  TQuorList* Elements;
+};
+
+// The run's raw expression numbered Index; nil for none.
+TBaseExpression* RawExpression(std::uint32_t Index) {
+  if (Index == 0 || AnalysisGlobals == nullptr || !AnalysisGlobals->ExprManager) return nullptr;
+  return AnalysisGlobals->ExprManager->GetRawExpressions().Items(static_cast<std::int32_t>(Index));
+}
+
+// The bound lists of E's dimensions: its own, or its type's when it has
+// none. A field instance of an array declared with the field itself
+// ("Items: array[1..5] of Byte") has neither: the field has them.
+const std::vector<TBaseExpression*>* Bounds(const TAbsTypedElement* E, bool High) {
+  const std::vector<TBaseExpression*>& Own = High ? E->HighArray() : E->LowArray();
+  if (!Own.empty()) return &Own;
+  if (const TPascalType* T = E->PasType()) return High ? &T->HighArray() : &T->LowArray();
+  if (E->IsExactlyFieldInstance()) {
+    if (const TPascalField* F = static_cast<const TPascalFieldInstance*>(E)->StrucField();
+        F != nullptr && F != E)
+      return Bounds(F, High);
+  }
+  return nullptr;
+}
+
+// The bracket pairs that index E in Expr: the bracket that opens right
+// after a position holding E, and the one that closes it. (A bracket
+// further on belongs to something else: "Length(A) + B[20]" does not index
+// A.) A pair that follows the closing bracket of such a pair ("A[1][2]")
+// continues the indexes.
+void CollectElementBracketRanges(const TExpression& Expr, TIndexCheckContext& C) {
+  C.Ranges.clear();
+  const std::vector<TAbsElement*>& Objs = Expr.RawObjects();
+  const TExprTokenArray& Tokens = Expr.RawTokens();
+  const auto N = static_cast<std::int32_t>(std::min(Objs.size(), Tokens.size()));
+  for (std::int32_t i = 0; i + 1 < N; ++i) {
+    if (Objs[static_cast<std::size_t>(i)] != C.E) continue;
+    std::int32_t Left = i + 1;
+    while (Left < N && Tokens[static_cast<std::size_t>(Left)] == ET::etLeftBracket) {
+      std::int32_t Right = -1;
+      if (!FindMatchingRightBracket(Tokens, Left + 1, Right)) break;
+      C.Ranges.push_back({Left, Right});
+      Left = Right + 1;
+    }
+  }
+}
+
+// Positions First to Last of Root's raw arrays as an expression of their
+// own, as the parser recorded them, with its constants and the handled
+// functions (High, SizeOf ...) computed: what the root's own evaluation
+// put into its arrays (the values of children, of the whole) is not
+// carried over. It keeps the root's number and place, so that the code
+// paths find the assignments before it.
+std::unique_ptr<TExpression> IndexExpressionOf(const TExpression& Root, std::int32_t First,
+                                               std::int32_t Last) {
+  std::unique_ptr<TExpression> X = TExpression::CreateClone(Root, false);
+  const auto B = static_cast<std::size_t>(First);
+  const auto L = static_cast<std::size_t>(Last) + 1;
+  const auto Cut = [&](auto& V) { V.assign(V.begin() + B, V.begin() + L); };
+  X->RawObjects() = Root.RawObjects();
+  X->RawStringsKey() = Root.RawStringsKey();
+  X->RawTokens() = Root.RawTokens();
+  Cut(X->RawObjects());
+  Cut(X->RawStringsKey());
+  Cut(X->RawTokens());
+  X->ProcessedStringsKey() = X->RawStringsKey();
+  X->ProcessedTokens() = X->RawTokens();
+  X->AssignFlags({});
+  X->SetIsReported(Root.IsReported());
+  X->SetFlags();
+  X->SetTyp(TExprType::exIndex);
+  X->ResolveConstants();
+  X->ResolveFunctions();
+  return X;
+}
+
+// The values Root's positions First to Last can take: those along the code
+// paths of its subprogram, or, when they give no integer, the value they
+// have by themselves (a constant index).
+TExprValueArray IndexValues(const TExpression& Root, std::int32_t First, std::int32_t Last,
+                            TIndexCheckContext& C) {
+  TExprValueArray Values;
+  const auto N = static_cast<std::int32_t>(
+      std::min({Root.RawObjects().size(), Root.RawTokens().size(), Root.RawStringsKey().size()}));
+  if (First < 0 || Last < First || Last >= N) return Values;
+  std::unique_ptr<TExpression> X = IndexExpressionOf(Root, First, Last);
+  // The expression has no children: a limit that no child meets keeps it
+  // that way.
+  static const TFirstLastArray NoChild{{-1, -1}};
+  for (const TExprValue& V : GetPossibleResults(*X, C.CH, C.Paths, NoChild))
+    if (V.VType == VT::vtInt64) Values.push_back(V);
+  if (Values.empty() && X->ProduceResult() && X->FinalValue().VType == VT::vtInt64)
+    Values.push_back(X->FinalValue());
+  return Values;
+}
+
+bool IndexValueOutOfBounds(std::size_t Dimension, const TExprValue& Value, TLoc Location,
+                           TIndexCheckContext& C) {
+  const std::vector<TBaseExpression*>* Lows = Bounds(C.E, false);
+  const std::vector<TBaseExpression*>* Highs = Bounds(C.E, true);
+  if (Lows == nullptr || Highs == nullptr || Lows->empty() || Highs->empty()) return false;
+  if (Value.VType != VT::vtInt64) return false;
+  if (Dimension >= Lows->size() || Dimension >= Highs->size()) return false;
+  const TBaseExpression* Low = (*Lows)[Dimension];
+  const TBaseExpression* High = (*Highs)[Dimension];
+  if (Low == nullptr || High == nullptr) return false;
+  if (Low->ValueType() != VT::vtInt64 || High->ValueType() != VT::vtInt64) return false;
+  if (Value.VInt64 >= Low->ValueAsInt64() && Value.VInt64 <= High->ValueAsInt64()) return false;
+  C.Locs.AddLocation(Location);
+  if (C.Elements != nullptr) C.Elements->Add(C.E);
+  C.Messages.Add("When evaluated for: " + std::to_string(Value.VInt64));
+  return true;
+}
+
+void CheckValues(const TExprValueArray& Values, std::size_t Dimension, TLoc Location,
+                 TIndexCheckContext& C) {
+  for (const TExprValue& V : Values) IndexValueOutOfBounds(Dimension, V, Location, C);
+}
+
+// The indexes of E inside the root expression X (an assignment, a
+// condition, an argument ... in which E is indexed): each bracket range
+// gives the next dimension, and within one range each argument between
+// its top-level commas.
+void CheckIndexesInside(const TExpression& X, TLoc Location, TIndexCheckContext& C) {
+  const TExprTokenArray& Tokens = X.RawTokens();
+  const std::vector<TAbsElement*>& Objs = X.RawObjects();
+  std::vector<std::int32_t> Commas;
+  std::size_t Dimension = 0;
+  for (std::size_t r = 0; r < C.Ranges.size(); ++r) {
+    const TFirstLast Range = C.Ranges[r];
+    // A range that opens right after E starts the dimensions again.
+    if (Range.First > 0 && static_cast<std::size_t>(Range.First - 1) < Objs.size() &&
+        Objs[static_cast<std::size_t>(Range.First - 1)] == C.E)
+      Dimension = 0;
+    FindTopLevelCommas(Tokens, Range.First + 1, Range.Last - 1, Commas);
+    std::int32_t From = Range.First + 1;
+    Commas.push_back(Range.Last);
+    for (std::int32_t To : Commas) {
+      CheckValues(IndexValues(X, From, To - 1, C), Dimension, Location, C);
+      ++Dimension;
+      From = To + 1;
+    }
+  }
+}
+
+// One expression number of a reference of E: the index expression of
+// dimension Dimension, or an expression in which E is indexed.
+void CheckIndexExpression(TBaseExpression* X, std::size_t Dimension, TLoc Location,
+                          TIndexCheckContext& C, std::vector<std::uint32_t>& Seen) {
+  if (X == nullptr) return;
+  if (!X->IsExpression()) {
+    // A constant index recorded as a value of its own.
+    if (X->Typ() == TExprType::exIndex && X->ValueType() == VT::vtInt64) {
+      TExprValue V;
+      V.VType = VT::vtInt64;
+      V.VInt64 = X->ValueAsInt64();
+      IndexValueOutOfBounds(Dimension, V, Location, C);
+    }
+    return;
+  }
+  const TExpression& Tree = *X->AsExpression();
+  CollectElementBracketRanges(Tree, C);
+  if (!C.Ranges.empty()) {
+    // Every reference of E on the line carries it: its indexes are
+    // examined once.
+    if (std::find(Seen.begin(), Seen.end(), Tree.ID()) != Seen.end()) return;
+    Seen.push_back(Tree.ID());
+    CheckIndexesInside(Tree, Location, C);
+    return;
+  }
+  // The index recorded by itself (the element's first expression is the
+  // first dimension's, and so on); any other expression (the value
+  // assigned to the indexed element) says nothing of the index.
+  if (Tree.Typ() == TExprType::exIndex)
+    CheckValues(IndexValues(Tree, 0, Tree.NumRawTokens() - 1, C), Dimension, Location, C);
+}
+
+}  // namespace
+
+bool STWA4_IndexErrors(TAbsTypedElement* Element, TCodeHandler* CH, TCodePathsHandler* Paths,
+                       TLocList& Locs, TQuorList* Elements, TStringList& Messages) {
+  if (Element == nullptr) return false;
+  if (!ElementPassesReportFilter(Element, TBrvReport::prStrongWarnings, 4)) return false;
+  const TRefList* Refs = Element->RefList();
+  if (Refs == nullptr) return false;
+  TIndexCheckContext C{CH, Paths, Element, {}, Messages, Locs, Elements};
+  std::vector<std::uint32_t> Seen;
+  for (std::int32_t i = 0; i < Refs->Count(); ++i) {
+    const TRef R = Refs->GetLocation(i);
+    if (!R.IsElementFollows() || R.Expression1 == 0) continue;
+    CheckIndexExpression(RawExpression(R.Expression1), 0, R.Loc, C, Seen);
+    if (R.Expression2 == 0) continue;
+    CheckIndexExpression(RawExpression(R.Expression2), 1, R.Loc, C, Seen);
+    if (R.Expression3 != 0) CheckIndexExpression(RawExpression(R.Expression3), 2, R.Loc, C, Seen);
+  }
+  return Locs.AnyItems();
+}
+
+}  // namespace korvane

@@ -1,0 +1,222 @@
+#include "engine/analysis/VarHelper.h"
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "engine/analysis/AnalysisGlobals.h"
+#include "engine/core/Utf16.h"
+#include "engine/parser/ExprTokens.h"
+#include "engine/parser/Expression.h"
+#include "engine/parser/ExpressionManager.h"
+#include "engine/source/LocationTexts.h"
+#include "engine/symbols/Element.h"
+#include "engine/symbols/Predefined.h"
+#include "engine/symbols/RefList.h"
+#include "engine/symbols/Subprograms.h"
+#include "engine/symbols/TypeKinds.h"
+#include "engine/symbols/Variables.h"
+
+namespace korvane {
+
+namespace {
+
+using EC = TElementClass;
+using ET = TExprToken;
+using KD = TKindType;
+using KT = TPascalKindOfType;
+
+TBaseExpression* RawExpression(std::uint32_t Index) {
+  if (Index == 0 || AnalysisGlobals == nullptr || !AnalysisGlobals->ExprManager) return nullptr;
+  return AnalysisGlobals->ExprManager->GetRawExpressions().Items(static_cast<std::int32_t>(Index));
+}
+
+bool IsSmallInteger(KT K) {
+  switch (K) {
+    case KT::ktInt8:
+    case KT::ktInt16:
+    case KT::ktInt32:
+    case KT::ktUInt8:
+    case KT::ktUInt16:
+    case KT::ktUInt32:
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool IsLargeInteger(KT K) { return K == KT::ktInt64 || K == KT::ktUInt64; }
+
+// The kind a side of IntegerSizesDiffer counts with.
+KT SideKind(const TAbsElement* A) {
+  if (A == nullptr) return KT::ktUnknown;
+  if (A->IsA(EC::ecPascalFunction))
+    return static_cast<const TPascalFunction*>(A)->ResultVar()->TypeKind();
+  return A->TypeKind();
+}
+
+// The direction of a value of Source's width meeting a place of the other.
+TIntegerSizeDirection DirectionFrom(const TAbsElement* Source) {
+  return IsSmallInteger(SideKind(Source)) ? TIntegerSizeDirection::sd32To64
+                                          : TIntegerSizeDirection::sd64To32;
+}
+
+// A constant without a type takes the width of the place it goes to.
+bool IsUntypedConstant(const TAbsElement* E) {
+  return E != nullptr && E->IsExactlyConstant() &&
+         !static_cast<const TPascalConstant*>(E)->TypedConstant();
+}
+
+bool IsArgument(const TRef& R) {
+  return R.Has(KD::kfValParam) || R.Has(KD::kfVarParam) || R.Has(KD::kfOutParam) ||
+         R.Has(KD::kfConstParam) || R.Has(KD::kfUnkParam);
+}
+
+// The subprogram of the formal parameter an argument reference is passed
+// to; nil when there is none.
+const TAbsBaseElement* ParameterRoutine(const TAbsElement* Param) {
+  if (Param == nullptr || !Param->IsAbsBaseElement()) return nullptr;
+  return static_cast<const TAbsBaseElement*>(Param)->SubProgOwner();
+}
+
+bool IsIncOrDec(const TAbsBaseElement* S) {
+  return S != nullptr && (S == PredefinedInc || S == PredefinedDec);
+}
+
+// What the source of an assignment to E at R is, by width: the element on
+// the other side, or the type it is cast to there ("I := Integer(L)").
+const TAbsElement* AssignmentSource(const TAbsElement* E, const TRef& R) {
+  const TAbsElement* Source = R.Tag4;
+  if (Source == nullptr || !Source->IsAbsBaseElement()) return Source;
+  const TRefList* Refs = static_cast<const TAbsBaseElement*>(Source)->RefList();
+  if (Refs == nullptr) return Source;
+  for (std::int32_t i = 0; i < Refs->Count(); ++i) {
+    const TRef S = Refs->GetLocation(i);
+    if (S.Loc == R.Loc && S.IsAssignSource() && S.Tag4 == E && S.IsTypecasted() &&
+        S.Tag1 != nullptr)
+      return S.Tag1;
+  }
+  return Source;
+}
+
+// The function whose result R's assignment takes whole: the raw expression
+// of R begins with a call of a function.
+const TAbsElement* AssignedFunction(const TRef& R) {
+  const TBaseExpression* B = RawExpression(R.Expression1);
+  if (B == nullptr || !B->IsExpression()) return nullptr;
+  const TExpression& X = *B->AsExpression();
+  if (X.RawTokens().empty() || X.RawObjects().empty()) return nullptr;
+  if (X.RawTokens()[0] != ET::etSubCall) return nullptr;
+  const TAbsElement* F = X.RawObjects()[0];
+  return F != nullptr && F->IsA(EC::ecPascalFunction) ? F : nullptr;
+}
+
+}  // namespace
+
+bool IntegerSizesDiffer(const TAbsElement* A, const TAbsElement* B) {
+  const KT KA = SideKind(A);
+  const KT KB = SideKind(B);
+  return (IsSmallInteger(KA) && IsLargeInteger(KB)) || (IsLargeInteger(KA) && IsSmallInteger(KB));
+}
+
+bool IsSizeArgumentRoutine(const TAbsBaseElement* S) {
+  if (S == nullptr) return false;
+  if (S == PredefinedAllocMem || S == PredefinedGetMemory || S == PredefinedMove ||
+      S == PredefinedSetLength1 || S == PredefinedSetLength2 || S == PredefinedSizeOf)
+    return true;
+  static constexpr std::string_view kWindowsRoutines[] = {
+      "CopyMemory", "FillMemory", "GlobalAlloc", "GlobalReAlloc", "MoveMemory", "ZeroMemory"};
+  const std::string Name = S->Name();
+  bool Listed = false;
+  for (std::string_view R : kWindowsRoutines)
+    if (SameTextAscii(Name, R)) Listed = true;
+  if (!Listed) return false;
+  const std::string Unit = LocToUnitFileName(S->DeclarationBeginsLoc());
+  const std::size_t Dot = Unit.rfind('.');
+  return SameTextAscii(Dot == std::string::npos ? std::string_view(Unit)
+                                                : std::string_view(Unit).substr(Dot + 1),
+                       "Windows");
+}
+
+bool IsPlainVariablePath(const TExpression& X) {
+  for (ET T : X.ProcessedTokens())
+    if (T != ET::etVar && T != ET::etDot) return false;
+  return true;
+}
+
+bool WARN61_AssignedToItself(TAbsPascalVariable* Var, TLocList& Locs) {
+  if (Var == nullptr) return false;
+  const TRefList* Refs = Var->RefList();
+  if (Refs == nullptr) return false;
+  bool Found = false;
+  for (std::int32_t i = 0; i < Refs->Count(); ++i) {
+    const TRef R1 = Refs->GetLocation(i);
+    if (!R1.IsSet() || R1.Has(KD::kfNotSelf) || R1.Has(KD::kfForInit1)) continue;
+    if (R1.Tag3 != nullptr && IsIncOrDec(ParameterRoutine(R1.Tag3))) continue;
+    for (std::int32_t j = 0; j < Refs->Count(); ++j) {
+      if (j == i) continue;
+      const TRef R2 = Refs->GetLocation(j);
+      if (!R2.IsRead() || !R2.IsAssignSource() || R2.IsAlsoMemberAccess() || R2.IsImplicit() ||
+          R2.Has(KD::kfNotSelf) || R2.Tag4 != Var)
+        continue;
+      if (R2.Loc.Module != R1.Loc.Module || R2.Loc.Line != R1.Loc.Line) continue;
+      // The source must be known to be the element itself: without its
+      // recorded expression (code the recorder skips, such as an anonymous
+      // method's) "X := X + 30" cannot be told from "X := X".
+      const TBaseExpression* X = RawExpression(R2.Expression1);
+      if (X == nullptr || !X->IsExpression() || !IsPlainVariablePath(*X->AsExpression()))
+        continue;
+      Locs.AddLocation(R1.Loc);
+      Found = true;
+    }
+  }
+  return Found;
+}
+
+bool WARN63_MismatchParameterSize(TAbsPascalVariable* Var, TLocList& Locs,
+                                  TIntegerSizeDirections& Directions) {
+  if (Var == nullptr || IsUntypedConstant(Var)) return false;
+  const TRefList* Refs = Var->RefList();
+  if (Refs == nullptr) return false;
+  bool Found = false;
+  const auto Add = [&](TLoc Loc, const TAbsElement* Source) {
+    Locs.AddLocation(Loc);
+    Directions.push_back(DirectionFrom(Source));
+    Found = true;
+  };
+  for (std::int32_t i = 0; i < Refs->Count(); ++i) {
+    const TRef R = Refs->GetLocation(i);
+    if (IsArgument(R)) {
+      const TAbsElement* Param = R.Tag3;
+      if (Param == nullptr) continue;
+      // The compiler's intrinsic routines take integers of the width their
+      // call needs, whatever their table declares: the count of Inc and
+      // Dec is of the variable's width ("Dec(Int64Var, Int64(N) * 1000)"),
+      // GetMem, ReallocMem and FillChar take NativeInt sizes on 64-bit
+      // targets.
+      if (const TAbsBaseElement* S = ParameterRoutine(Param); S != nullptr && S->Intrinsic())
+        continue;
+      // A typecast argument passes a value of the type cast to.
+      if (R.IsTypecasted() && R.Tag1 != nullptr) {
+        if (IntegerSizesDiffer(R.Tag1, Param)) Add(R.Loc, R.Tag1);
+      } else if (IntegerSizesDiffer(Var, Param) && !IsSizeArgumentRoutine(ParameterRoutine(Param))) {
+        Add(R.Loc, Var);
+      }
+      continue;
+    }
+    if (!R.IsSet()) continue;
+    if (const TAbsElement* F = AssignedFunction(R);
+        F != nullptr && IntegerSizesDiffer(Var, F) &&
+        !IsSizeArgumentRoutine(static_cast<const TAbsBaseElement*>(F))) {
+      Add(R.Loc, F);
+      continue;
+    }
+    if (R.IsAssignTarget() && R.Tag4 != nullptr) {
+      const TAbsElement* Source = AssignmentSource(Var, R);
+      if (!IsUntypedConstant(Source) && IntegerSizesDiffer(Var, Source)) Add(R.Loc, Source);
+    }
+  }
+  return Found;
+}
+
+}  // namespace korvane
