@@ -1,5 +1,8 @@
 #include "engine/analysis/PointerAlerts.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "engine/analysis/AnalysisGlobals.h"
 #include "engine/analysis/CodeHandler.h"
 #include "engine/analysis/UsageInSub.h"
@@ -81,6 +84,24 @@ bool InvalidatesValue(const TRef& R, TCodeHandler* CH) {
       F, [&Structures](TLoc A, TLoc B) { return LocsInSameCondStructure(Structures, A, B); });
 }
 
+// R passes the variable to the predefined Assigned.
+bool PassedToAssigned(const TRef& R) {
+  const TPascalParameter* P = AsParameter(R.Tag3);
+  return P != nullptr && PredefinedAssigned != nullptr && P->SubProgOwner() == PredefinedAssigned;
+}
+
+// Some reference strictly between the two indexes tests the variable
+// against nil (NotNil false) or not nil (NotNil true), or passes it to
+// Assigned (which is either).
+bool NilTestBetween(const TRefList& Refs, std::int32_t i, std::int32_t j, const TAbsElement* Var,
+                    bool NotNil) {
+  if (NotNil ? Refs.IsCheckForNotNilBetween(i, j, Var) : Refs.IsCheckForNilBetween(i, j, Var))
+    return true;
+  for (std::int32_t k = i + 1; k < j; ++k)
+    if (PassedToAssigned(Refs.GetLocation(k))) return true;
+  return false;
+}
+
 // The member access after the first invalidating reference of a path, with
 // no nil test between; -1 when there is none.
 std::int32_t BadMemberAccessOnPath(const TRefList& Refs, const TAbsElement* Var,
@@ -92,12 +113,14 @@ std::int32_t BadMemberAccessOnPath(const TRefList& Refs, const TAbsElement* Var,
   if (i >= N - 1) return -1;
   for (std::int32_t j = i + 1; j < N; ++j) {
     const TRef R = Refs.GetLocation(j);
-    if ((R.IsSet() && !R.IsSetToNil()) || R.IsCreated()) return -1;
-    if (R.IsSafeRead() || R.IsUnkParam() || R.IsFreed() || R.IsAfterAt() ||
+    // A routine not known that is given the variable may set it (the
+    // TryGetValue idiom).
+    if ((R.IsSet() && !R.IsSetToNil()) || R.IsCreated() || R.IsUnkParam()) return -1;
+    if (R.IsSafeRead() || R.IsFreed() || R.IsAfterAt() ||
         !R.IsAlsoMemberAccess())
       continue;
-    if (Refs.IsCheckForNotNilBetween(i, j, Var)) return -1;
-    return Refs.IsCheckForNilBetween(i, j, Var) ? -1 : j;
+    if (NilTestBetween(Refs, i, j, Var, true)) return -1;
+    return NilTestBetween(Refs, i, j, Var, false) ? -1 : j;
   }
   return -1;
 }
@@ -129,17 +152,96 @@ bool GuardedByIsTest(const TAbsPascalVariable* Var, std::int32_t Index, const TR
          AtTest == AtCast;
 }
 
+// The size of a value of the type, or of the type it is declared as (a
+// "type Double", an alias of NativeInt); the types without a size of their
+// own take the size of their kind where the kind fixes it: a pointer for
+// typed pointers, class references, interfaces and dynamic arrays, the
+// width of an integer or character kind. -1 when unknown.
+std::int32_t ValueSize(const TPascalType* Type) {
+  std::int32_t Size = 0;
+  TChainGuard Guard;
+  for (const TPascalType* T = Type; T != nullptr && !Guard.Revisits(T); T = T->PasType())
+    if (GetTypeSizeInBytes(T, Size)) return Size;
+  if (Type == nullptr) return -1;
+  const KT K = Type->PasTypeKind();
+  switch (K) {
+    case KT::ktPointer:
+    case KT::ktPAnsiChar:
+    case KT::ktPWideChar:
+    case KT::ktClassRef:
+    case KT::ktInterface:
+    case KT::ktDispInterface:
+    case KT::ktArrayDyn:
+    case KT::ktAnsiChar:
+    case KT::ktWideChar:
+      return GetTypeKindByteSize(K, RunCompiler());
+    default:
+      return IsIntegerKind(K) ? GetTypeKindByteSize(K, RunCompiler()) : -1;
+  }
+}
+
+bool IsOpenParen(TExprToken T) {
+  return T == TExprToken::etLeftParen || T == TExprToken::etLeftSubParen;
+}
+bool IsCloseParen(TExprToken T) {
+  return T == TExprToken::etRightParen || T == TExprToken::etRightSubParen;
+}
+
+// The cast's operand is the variable itself, "Type(Var)", not an
+// expression the variable is part of ("Char(48 + I)", "PByte(P) + 4",
+// "IIntf(Obj.Field)"): the reference's expression shows the variable
+// between the parentheses that follow the type, with Selectors also behind
+// an index or a dereference ("TObj(Arr[I])"). Without a readable
+// expression the operand is taken to be the variable.
+bool CastOperandIsVariable(const TRef& R, const TAbsElement* Var, bool Selectors) {
+  const TExpression* X = RawTreeExpression(R.Expression1);
+  if (X == nullptr) return true;
+  const std::vector<TAbsElement*>& Objects = X->RawObjects();
+  const TExprTokenArray& Tokens = X->ProcessedTokens();
+  if (Objects.size() != Tokens.size()) return true;
+  const std::int32_t N = static_cast<std::int32_t>(Tokens.size());
+  bool Seen = false;
+  for (std::int32_t k = 0; k < N; ++k) {
+    if (Objects[static_cast<std::size_t>(k)] != Var) continue;
+    Seen = true;
+    if (k < 2 || !IsOpenParen(Tokens[static_cast<std::size_t>(k - 1)])) continue;
+    if (Objects[static_cast<std::size_t>(k - 2)] != R.Tag1 &&
+        Tokens[static_cast<std::size_t>(k - 2)] != TExprToken::etType)
+      continue;
+    std::int32_t After = k + 1;
+    while (Selectors && After < N) {
+      const TExprToken T = Tokens[static_cast<std::size_t>(After)];
+      std::int32_t Close = -1;
+      if (T == TExprToken::etCaret)
+        ++After;
+      else if (T == TExprToken::etLeftBracket && FindMatchingRightBracket(Tokens, After + 1, Close))
+        After = Close + 1;
+      else
+        break;
+    }
+    if (After < N && IsCloseParen(Tokens[static_cast<std::size_t>(After)])) return true;
+  }
+  return !Seen;
+}
+
 bool SafeTypecast(const TAbsPascalVariable* Var, const TPascalType* Cast) {
   const TPascalType* VarBottom = Var->BottomType();
   const TPascalType* CastBottom = Cast->BottomType();
-  if (VarBottom == nullptr || CastBottom == nullptr) return false;
+  // A type that did not resolve (declared in a unit not found, a generic
+  // parameter) gives nothing to judge the cast by.
+  if (VarBottom == nullptr || CastBottom == nullptr || VarBottom->PasTypeKind() == KT::ktUnknown ||
+      CastBottom->PasTypeKind() == KT::ktUnknown)
+    return true;
   // An upcast: the type cast to is the variable's or one of its ancestors.
   if (RelatedTypes(VarBottom, CastBottom) && IsSameOrInChain(CastBottom, VarBottom)) return true;
   // A value cast to a type at least as large (objects excepted: an object
   // cast to another class is judged by its ancestry alone).
   if (Cast->IsClassOrObject() && Var->IsClassObjectVar()) return false;
-  std::int32_t Size = 0;
-  return GetTypeSizeInBytes(CastBottom, Size) && Size >= Var->GetSizeInBytes();
+  const std::int32_t Size = ValueSize(CastBottom);
+  // A flavour of the variable's own kind whose size is not known
+  // (TDateTime(D) of a Double): nothing says it is smaller.
+  if (Size < 0) return CastBottom->PasTypeKind() == VarBottom->PasTypeKind();
+  return Size >= std::max<std::int32_t>(ValueSize(VarBottom), 0);
 }
 
 // --- WARN52 --------------------------------------------------------------------
@@ -156,6 +258,18 @@ KT ValueKind(const TAbsElement* E, const TRef& R) {
   if (const TPascalFunction* F = AsFunction(E)) return KindOf(F->ResultVar());
   const TAbsTypedElement* T = AsTyped(E);
   return T != nullptr ? ReachedKind(T, R) : KT::ktUnknown;
+}
+
+// The kind a typecast reference gives: the type cast to, or, for a cast to
+// a pointer or array type that is dereferenced or indexed (PChar(P)^,
+// PByte(@B)[I]), the type it points to. ktUnknown without a typed tag.
+KT CastKind(const TRef& R) {
+  const TAbsTypedElement* Cast = AsTyped(R.Tag1);
+  if (Cast == nullptr) return KT::ktUnknown;
+  const KT K = Cast->PasTypeKind();
+  if ((R.IsDereferenced() || R.IsElementFollows()) && (IsPointerKind(K) || IsArrayKind(K)))
+    return Cast->BaseTypeKind();
+  return K;
 }
 
 bool IsAnyParam(const TRef& R) { return IsAnyParamKind(R.Kind); }
@@ -205,7 +319,8 @@ bool STWA6_BadTypecast(TAbsPascalVariable* Var, TCodeHandler* CH, TLocList& Locs
     const TPascalType* Cast = AsType(R.Tag1);
     if (!R.IsTypecasted() || Cast == nullptr || Cast == PredefinedTMethod) continue;
     if (R.IsElementFollows() || R.IsSafeRead() || R.IsAlsoMemberAccess()) continue;
-    if (SafeTypecast(Var, Cast) || GuardedByIsTest(Var, i, R, CH)) continue;
+    if (!CastOperandIsVariable(R, Var, false) || SafeTypecast(Var, Cast) || GuardedByIsTest(Var, i, R, CH))
+      continue;
     Locs.AddLocation(R.Loc);
     if (Elements != nullptr) Elements->Add(Var);
     Found = true;
@@ -324,6 +439,9 @@ bool AssignKindsCompatible(KT S, KT T, TCompilerVersion Compiler) {
 }
 
 bool CheckAssignSourceRef(const TAbsPascalVariable* Var, const TRef& R, TLocList& Locs) {
+  // Through "." the value assigned is a member's (Item.Value), which is
+  // judged with the member's own references.
+  if (R.IsAlsoMemberAccess()) return false;
   const TAbsElement* Target = R.Tag4;
   const TRefList* TargetRefs = Target != nullptr && Target->IsAbsBaseElement()
                                    ? static_cast<const TAbsBaseElement*>(Target)->RefList()
@@ -351,17 +469,25 @@ bool CheckAssignSourceRef(const TAbsPascalVariable* Var, const TRef& R, TLocList
     SourceKind = ValueKind(Var, R);
     if (SourceKind == KT::ktPointer && R.IsElementFollows()) return false;
   }
-  if (R.IsTypecasted() && R.Tag1 != nullptr && R.Tag1->IsTyped()) SourceKind = KindOf(R.Tag1);
+  if (R.IsTypecasted() && R.Tag1 != nullptr && R.Tag1->IsTyped()) SourceKind = CastKind(R);
   if (TargetRef.IsTypecasted() && TargetRef.Tag1 != nullptr && TargetRef.Tag1->IsTyped())
-    TargetKind = KindOf(TargetRef.Tag1);
+    TargetKind = CastKind(TargetRef);
 
   if (SourceKind == TargetKind || AssignKindsCompatible(SourceKind, TargetKind, RunCompiler()))
+    return false;
+  // A cast to a pointer whose target is the target's kind: the pointer is
+  // dereferenced behind the cast (Ch := PChar(P)^), which the reference of
+  // the variable inside does not show.
+  if (R.IsTypecasted() && IsPointerKind(SourceKind) && AsTyped(R.Tag1) != nullptr &&
+      AsTyped(R.Tag1)->BaseTypeKind() == TargetKind)
     return false;
   AddOnce(Locs, R.Loc);
   return true;
 }
 
 bool CheckAssignTargetRef(const TAbsPascalVariable* Var, const TRef& R, TLocList& Locs) {
+  // A member written through the variable (Obj.Field := F) is the member's.
+  if (R.IsAlsoMemberAccess()) return false;
   const TExpression* X = RawTreeExpression(R.Expression1);
   if (X == nullptr || X->RawObjects().empty()) return false;
   const TAbsElement* First = X->RawObjects().front();
@@ -412,8 +538,10 @@ bool WARN53_MixingInterfaceAndObject(TAbsPascalVariable* Var, TLocList& Locs) {
   const TRefList& Refs = *Var->RefList();
   for (std::int32_t i = 0; i < Refs.Count(); ++i) {
     const TRef R = Refs.GetLocation(i);
-    if (R.Tag1 == nullptr || !R.Tag1->IsTyped()) continue;
+    // The type of an "is" test names no place the value goes to.
+    if (R.Tag1 == nullptr || !R.Tag1->IsTyped() || R.IsIs()) continue;
     if (!R.IsAssignTarget() && !R.IsTypecasted() && !IsAnyParam(R)) continue;
+    if (R.IsTypecasted() && !CastOperandIsVariable(R, Var, true)) continue;
     const KT X = KindOf(R.Tag1);
     bool Mixed = false;
     if (IsClassKind(X))
@@ -446,7 +574,9 @@ bool WARN54_SetBeforeOutParam(TAbsPascalVariable* Var, TCodeHandler* CH,
       }
       for (std::int32_t j = i + 1; j < Refs->Count(); ++j) {
         const TRef R = Refs->GetLocation(j);
-        if (R.IsVarParam()) break;
+        // The value was used (read, or handed to a var parameter) before
+        // the out argument discards it.
+        if (R.IsVarParam() || R.IsRead()) break;
         if (R.IsOutParam() && !R.IsElementFollows() && !R.IsAlsoMemberAccess()) {
           Match = j;
           break;
