@@ -224,6 +224,33 @@ bool CastOperandIsVariable(const TRef& R, const TAbsElement* Var, bool Selectors
   return !Seen;
 }
 
+// In the reference's expression the variable stands inside one or more
+// casts ("T(Var)", "T(U(Var))") of which one is followed by "^", "[" or ".".
+bool SelectorAfterCast(const TRef& R, const TAbsElement* Var) {
+  const TExpression* X = RawTreeExpression(R.Expression1);
+  if (X == nullptr) return false;
+  const std::vector<TAbsElement*>& Objects = X->RawObjects();
+  const TExprTokenArray& Tokens = X->ProcessedTokens();
+  if (Objects.size() != Tokens.size()) return false;
+  const std::int32_t N = static_cast<std::int32_t>(Tokens.size());
+  auto At = [&Tokens](std::int32_t i) { return Tokens[static_cast<std::size_t>(i)]; };
+  for (std::int32_t k = 0; k < N; ++k) {
+    if (Objects[static_cast<std::size_t>(k)] != Var) continue;
+    // From the variable outwards, one cast at a time.
+    std::int32_t Open = k - 1, Close = k + 1;
+    while (Open >= 1 && IsOpenParen(At(Open)) && At(Open - 1) == TExprToken::etType &&
+           Close < N && IsCloseParen(At(Close))) {
+      if (Close + 1 < N && (At(Close + 1) == TExprToken::etCaret ||
+                            At(Close + 1) == TExprToken::etLeftBracket ||
+                            At(Close + 1) == TExprToken::etDot))
+        return true;
+      Open -= 2;
+      ++Close;
+    }
+  }
+  return false;
+}
+
 bool SafeTypecast(const TAbsPascalVariable* Var, const TPascalType* Cast) {
   const TPascalType* VarBottom = Var->BottomType();
   const TPascalType* CastBottom = Cast->BottomType();
@@ -475,12 +502,10 @@ bool CheckAssignSourceRef(const TAbsPascalVariable* Var, const TRef& R, TLocList
 
   if (SourceKind == TargetKind || AssignKindsCompatible(SourceKind, TargetKind, RunCompiler()))
     return false;
-  // A cast to a pointer whose target is the target's kind: the pointer is
-  // dereferenced behind the cast (Ch := PChar(P)^), which the reference of
-  // the variable inside does not show.
-  if (R.IsTypecasted() && IsPointerKind(SourceKind) && AsTyped(R.Tag1) != nullptr &&
-      AsTyped(R.Tag1)->BaseTypeKind() == TargetKind)
-    return false;
+  // The cast value dereferenced, indexed or followed by a member
+  // (PChar(P)^, PRec(P).Field), which the reference of the variable inside
+  // the cast does not show: the value assigned is of a kind not known here.
+  if (R.IsTypecasted() && SelectorAfterCast(R, Var)) return false;
   AddOnce(Locs, R.Loc);
   return true;
 }
