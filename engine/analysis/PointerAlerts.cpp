@@ -116,9 +116,7 @@ std::int32_t BadMemberAccessOnPath(const TRefList& Refs, const TAbsElement* Var,
     // A routine not known that is given the variable may set it (the
     // TryGetValue idiom).
     if ((R.IsSet() && !R.IsSetToNil()) || R.IsCreated() || R.IsUnkParam()) return -1;
-    if (R.IsSafeRead() || R.IsFreed() || R.IsAfterAt() ||
-        !R.IsAlsoMemberAccess())
-      continue;
+    if (R.IsSafeRead() || R.IsFreed() || R.IsAfterAt() || !R.IsAlsoMemberAccess()) continue;
     if (NilTestBetween(Refs, i, j, Var, true)) return -1;
     return NilTestBetween(Refs, i, j, Var, false) ? -1 : j;
   }
@@ -346,7 +344,8 @@ bool STWA6_BadTypecast(TAbsPascalVariable* Var, TCodeHandler* CH, TLocList& Locs
     const TPascalType* Cast = AsType(R.Tag1);
     if (!R.IsTypecasted() || Cast == nullptr || Cast == PredefinedTMethod) continue;
     if (R.IsElementFollows() || R.IsSafeRead() || R.IsAlsoMemberAccess()) continue;
-    if (!CastOperandIsVariable(R, Var, false) || SafeTypecast(Var, Cast) || GuardedByIsTest(Var, i, R, CH))
+    if (!CastOperandIsVariable(R, Var, false) || SafeTypecast(Var, Cast) ||
+        GuardedByIsTest(Var, i, R, CH))
       continue;
     Locs.AddLocation(R.Loc);
     if (Elements != nullptr) Elements->Add(Var);
@@ -523,8 +522,9 @@ bool CheckAssignTargetRef(const TAbsPascalVariable* Var, const TRef& R, TLocList
 
   const KT TargetKind = ReachedKind(Var, R);
   if (TargetKind == KT::ktPointer && R.IsElementFollows()) return false;
-  const KT SourceKind = Function != nullptr ? KindOf(Function->ResultVar())
-                                            : static_cast<const TAbsTypedElement*>(First)->BaseTypeKind();
+  const KT SourceKind = Function != nullptr
+                            ? KindOf(Function->ResultVar())
+                            : static_cast<const TAbsTypedElement*>(First)->BaseTypeKind();
   if (SourceKind == TargetKind || AssignKindsCompatible(SourceKind, TargetKind, RunCompiler()))
     return false;
   // Length, High, SizeOf and the like answer small non-negative numbers.
@@ -548,7 +548,8 @@ bool WARN52_BadAssignment(TAbsPascalVariable* Var, TLocList& Locs, TQuorList& /*
       Added = CheckAssignSourceRef(Var, R, Locs);
     else if (R.IsSet() && !IsAnyParam(R))
       Added = CheckAssignTargetRef(Var, R, Locs);
-    if (Added && !(RunSuppressedLines() && LocIsSuppressedForReport(R.Loc, TBrvReport::prWarnings, 52)))
+    if (Added &&
+        !(RunSuppressedLines() && LocIsSuppressedForReport(R.Loc, TBrvReport::prWarnings, 52)))
       Found = true;
   }
   return Found;

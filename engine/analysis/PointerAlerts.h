@@ -25,14 +25,17 @@ class TCodeHandler;
 class TCodePathsHandler;
 
 // STWA5: on some code path of its subprogram a local object or pointer is
-// freed or set to nil (also by a function whose result ends as nil), and a
-// member is then reached through it with no nil test between.
+// freed or set to nil (also by a function whose result may end as nil), and
+// a member is then reached through it with no nil test (or Assigned)
+// between, no new value and no routine not known that was handed it.
 bool STWA5_BadPointerUsage(TAbsTypedElement* Element, TCodeHandler* CH, TCodePathsHandler* Paths,
                            TLocList& Locs, TQuorList* Elements);
 
-// STWA6: the variable is cast to a type that is neither one of its own
-// ancestors nor, for values that are no objects, at least as large as it,
-// outside the if statement of an "is" test against that type.
+// STWA6: the variable itself (not an expression it is part of) is cast to
+// a type that is neither one of its own ancestors nor, for values that are
+// no objects, at least as large as it, outside the if statement of an "is"
+// test against that type. Casts from or to a type that did not resolve are
+// not judged.
 bool STWA6_BadTypecast(TAbsPascalVariable* Var, TCodeHandler* CH, TLocList& Locs,
                        TQuorList* Elements);
 
@@ -67,8 +70,9 @@ bool AssignKindsCompatible(TPascalKindOfType Source, TPascalKindOfType Target,
 // either.
 bool WARN53_MixingInterfaceAndObject(TAbsPascalVariable* Var, TLocList& Locs);
 
-// WARN54: on some code path the variable is set and then, with no var
-// argument between, passed as an out argument (which discards the value).
+// WARN54: on some code path the variable is set and then, with no read and
+// no var argument between, passed as an out argument (which discards the
+// value).
 bool WARN54_SetBeforeOutParam(TAbsPascalVariable* Var, TCodeHandler* CH,
                               TCodePathsHandler* Paths, TLocList& Locs);
 
