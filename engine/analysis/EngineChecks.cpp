@@ -12,6 +12,7 @@
 #include "engine/analysis/IdentifierChecks.h"
 #include "engine/analysis/PropHelper.h"
 #include "engine/analysis/ParameterChecks.h"
+#include "engine/analysis/PointerAlerts.h"
 #include "engine/analysis/LocalVariableChecks.h"
 #include "engine/analysis/JumpLabelHelper.h"
 #include "engine/analysis/ObjectLifetimeChecks.h"
@@ -52,14 +53,14 @@ void InstallAll() {
   Alerts.WARN19_Recursive = &WARN19_Recursive;
   Alerts.WARN62_OrphanEventHandler = &WARN62_OrphanEventHandler;
   Alerts.STWA4_IndexErrors = &STWA4_IndexErrors;
-  Alerts.STWA5_BadPointerUsage = nullptr;
-  Alerts.STWA6_BadTypecast = nullptr;
-  Alerts.STWA8_SameVarInOutAndOtherParam = nullptr;
-  Alerts.WARN14_AbsoluteVariable = nullptr;
-  Alerts.WARN25_BadThreadVar = nullptr;
-  Alerts.WARN52_BadAssignment = nullptr;
-  Alerts.WARN53_MixingInterfaceAndObject = nullptr;
-  Alerts.WARN54_SetBeforeOutParam = nullptr;
+  Alerts.STWA5_BadPointerUsage = &STWA5_BadPointerUsage;
+  Alerts.STWA6_BadTypecast = &STWA6_BadTypecast;
+  Alerts.STWA8_SameVarInOutAndOtherParam = &STWA8_SameVarInOutAndOtherParam;
+  Alerts.WARN14_AbsoluteVariable = &WARN14_AbsoluteVariable;
+  Alerts.WARN25_BadThreadVar = &WARN25_BadThreadVar;
+  Alerts.WARN52_BadAssignment = &WARN52_BadAssignment;
+  Alerts.WARN53_MixingInterfaceAndObject = &WARN53_MixingInterfaceAndObject;
+  Alerts.WARN54_SetBeforeOutParam = &WARN54_SetBeforeOutParam;
   Alerts.STWA9_GenericInterfaceWithGuid = &STWA9_GenericInterfaceWithGuid;
   Alerts.STWA10_InterfaceWithoutGuid = &STWA10_InterfaceWithoutGuid;
   Alerts.WARN17_SeveralDestructors = &WARN17_SeveralDestructors;

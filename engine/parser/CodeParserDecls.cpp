@@ -102,6 +102,15 @@ bool IsExportsDirective(TCodeKind K) {
 // text of a generic declaration).
 std::string LowerName(std::string_view S) { return AsciiLowerCase(S); }
 
+// A const or type section that ends at "threadvar": the context marked the
+// thread variables when it read the word, above the section's own mark, so
+// taking the section's mark away took that one too; it is put back.
+void KeepThreadVarMark(TParserContext& C) {
+  if (C.CurrKeyword() == TCodeKind::sThreadVar &&
+      !C.InMinorDeclType(TMinorDeclType::dtThreadVarDeclaration))
+    C.PushMinorDeclType(TMinorDeclType::dtThreadVarDeclaration);
+}
+
 }  // namespace
 
 
@@ -329,6 +338,7 @@ void TCodeParser::ParseConstSection(TPascalType* Owner) {
   FInResourceSection = OuterResource;
   C.PopMinorDeclType(TMinorDeclType::dtResourceString);
   C.PopMinorDeclType(TMinorDeclType::dtConstDeclaration);
+  KeepThreadVarMark(C);
 }
 
 void TCodeParser::ParseConstDeclaration(TPascalType* Owner, bool IsInline) {
@@ -850,6 +860,7 @@ void TCodeParser::ParseTypeSection(TPascalType* Owner) {
   }
   Leave();
   C.PopMinorDeclType(TMinorDeclType::dtTypeDeclaration);
+  KeepThreadVarMark(C);
 }
 
 void TCodeParser::ParseTypeDeclaration(TPascalType* Owner) {

@@ -64,6 +64,7 @@ constexpr TCheckText kTexts[] = {
     {"WARN8", "Local variables that may be referenced by unknown subprogram before they are set",
      1580},
     {"WARN9", "Var parameters that are used, but never set", 1590},
+    {"WARN14", "Variables with absolute directive", 1640},
     {"WARN46", "Local variables that are set but not later used", 1960},
     {"WARN55", "Redeclares ancestor member, or method in helped class/record", 2666},
     {"WARN56", "Parameter to FreeAndNil is not an object", 2667},
@@ -259,11 +260,13 @@ TEST_F(ReportPassTest, OnlySelectedChecksOfEnabledFamiliesAreReported) {
 
 TEST_F(ReportPassTest, CandidateGatesOfTheReadBeforeSetChecks) {
   // A subprogram with labels rules out WARN3 but not WARN7; absolute
-  // variables are never candidates; Count := Count + 1 reads before it
-  // writes, so its last write is never used.
+  // variables are never candidates (the absolute one is a WARN14 finding of
+  // its own); Count := Count + 1 reads before it writes, so its last write
+  // is never used.
   const std::string File = ReportFixture("Gates.pas");
   AnalyzeInProcess(File, L, AlertRunArgs());
   EXPECT_EQ(Findings(L), AlertLines(File, {{"Jumped : Integer", "Jumped: Integer", "WARN7"},
+                                           {"Alias : Integer", "Alias: Integer", "WARN14"},
                                            {"Count : Integer", "Count: Integer", "WARN46"},
                                            // A routine named like a directive.
                                            {"Absolute", "procedure Absolute;", "WARN50"}}));

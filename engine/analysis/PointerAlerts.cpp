@@ -1,0 +1,621 @@
+#include "engine/analysis/PointerAlerts.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "engine/analysis/AnalysisGlobals.h"
+#include "engine/analysis/CodeHandler.h"
+#include "engine/analysis/UsageInSub.h"
+#include "engine/parser/CodeStructures.h"
+#include "engine/parser/ExprTokens.h"
+#include "engine/parser/Expression.h"
+#include "engine/parser/ExpressionManager.h"
+#include "engine/source/LocationTexts.h"
+#include "engine/source/SourceRun.h"
+#include "engine/symbols/Element.h"
+#include "engine/symbols/ElementCasts.h"
+#include "engine/symbols/ElementUtils.h"
+#include "engine/symbols/PascalType.h"
+#include "engine/symbols/Predefined.h"
+#include "engine/symbols/RefList.h"
+#include "engine/symbols/Subprograms.h"
+#include "engine/symbols/SymbolRun.h"
+#include "engine/symbols/Variables.h"
+
+namespace korvane {
+
+namespace {
+
+using KT = TPascalKindOfType;
+
+TAbsSubprog* SubprogOf(const TAbsBaseElement* Element) {
+  TAbsBaseElement* Owner = Element->SubProgOwner();
+  return Owner != nullptr && Owner->IsSubprog() ? static_cast<TAbsSubprog*>(Owner) : nullptr;
+}
+
+// The element's references along the code paths of the subprogram it is
+// declared in. False when the analysis has nothing usable: no subprogram,
+// a pair already being analysed (no flags) or a subprogram too complex.
+bool PathLists(TAbsBaseElement* Element, TCodeHandler* CH, TCodePathsHandler* Paths,
+               TListOfRefListsRef& Lists) {
+  TAbsSubprog* Sub = SubprogOf(Element);
+  if (Sub == nullptr) return false;
+  const TRefListsUsageSet Usage = AnalyzeUsageInSub(CH, Paths, Element, Sub, 0, Lists);
+  if (Usage.Empty() || Usage == TRefListsUsageSet{TRefListsUsage::ruTooComplex}) return false;
+  return Lists != nullptr;
+}
+
+// The recorded expression of a reference; nil when there is none.
+const TBaseExpression* RawExpression(std::uint32_t Index) {
+  if (Index == 0 || AnalysisGlobals == nullptr || !AnalysisGlobals->ExprManager) return nullptr;
+  return AnalysisGlobals->ExprManager->GetRawExpressions().Items(static_cast<std::int32_t>(Index));
+}
+
+const TExpression* RawTreeExpression(std::uint32_t Index) {
+  const TBaseExpression* X = RawExpression(Index);
+  return X != nullptr && X->IsExpression() ? static_cast<const TExpression*>(X) : nullptr;
+}
+
+// The reference's expression starts with the address operator.
+bool IsAddressOf(const TRef& R) {
+  const TExpression* X = RawTreeExpression(R.Expression1);
+  return X != nullptr && !X->ProcessedTokens().empty() &&
+         X->ProcessedTokens().front() == TExprToken::etAddressOf;
+}
+
+void AddOnce(TLocList& Locs, TLoc Loc) {
+  if (!Locs.ExistsLocation(Loc)) Locs.AddLocation(Loc);
+}
+
+// --- STWA5 ---------------------------------------------------------------------
+
+bool IsPointerLikeKind(KT K) {
+  return K == KT::ktClass || K == KT::ktObject || IsPointerKind(K);
+}
+
+// R leaves the variable freed or nil.
+bool InvalidatesValue(const TRef& R, TCodeHandler* CH) {
+  if (R.IsFreed() || R.IsSetToNil()) return true;
+  if (!R.IsSet()) return false;
+  const TPascalFunction* F = AsFunction(R.Tag4);
+  if (F == nullptr || CH == nullptr) return false;
+  const TCodeStructures& Structures = CH->Structures();
+  return FunctionResultSetToNilLast(
+      F, [&Structures](TLoc A, TLoc B) { return LocsInSameCondStructure(Structures, A, B); });
+}
+
+// R passes the variable to the predefined Assigned.
+bool PassedToAssigned(const TRef& R) {
+  const TPascalParameter* P = AsParameter(R.Tag3);
+  return P != nullptr && PredefinedAssigned != nullptr && P->SubProgOwner() == PredefinedAssigned;
+}
+
+// Some reference strictly between the two indexes tests the variable
+// against nil (NotNil false) or not nil (NotNil true), or passes it to
+// Assigned (which is either).
+bool NilTestBetween(const TRefList& Refs, std::int32_t i, std::int32_t j, const TAbsElement* Var,
+                    bool NotNil) {
+  if (NotNil ? Refs.IsCheckForNotNilBetween(i, j, Var) : Refs.IsCheckForNilBetween(i, j, Var))
+    return true;
+  for (std::int32_t k = i + 1; k < j; ++k)
+    if (PassedToAssigned(Refs.GetLocation(k))) return true;
+  return false;
+}
+
+// The member access after the first invalidating reference of a path, with
+// no nil test between; -1 when there is none.
+std::int32_t BadMemberAccessOnPath(const TRefList& Refs, const TAbsElement* Var,
+                                   TCodeHandler* CH) {
+  const std::int32_t N = Refs.Count();
+  if (N < 2) return -1;
+  std::int32_t i = 0;
+  while (i < N - 1 && !InvalidatesValue(Refs.GetLocation(i), CH)) ++i;
+  if (i >= N - 1) return -1;
+  for (std::int32_t j = i + 1; j < N; ++j) {
+    const TRef R = Refs.GetLocation(j);
+    // A routine not known that is given the variable may set it (the
+    // TryGetValue idiom).
+    if ((R.IsSet() && !R.IsSetToNil()) || R.IsCreated() || R.IsUnkParam()) return -1;
+    if (R.IsSafeRead() || R.IsFreed() || R.IsAfterAt() || !R.IsAlsoMemberAccess()) continue;
+    if (NilTestBetween(Refs, i, j, Var, true)) return -1;
+    return NilTestBetween(Refs, i, j, Var, false) ? -1 : j;
+  }
+  return -1;
+}
+
+// --- STWA6 ---------------------------------------------------------------------
+
+// The two types belong to one family: the same, one based on the other,
+// TObject, or the same ancestor just below TObject.
+bool RelatedTypes(const TPascalType* A, const TPascalType* B) {
+  if (A == B || A->BaseType() == B || B->BaseType() == A) return true;
+  if (PredefinedTObject != nullptr && (A == PredefinedTObject || B == PredefinedTObject))
+    return true;
+  return GetTopAncestor(A) == GetTopAncestor(B);
+}
+
+// Inside the if statement whose condition tests the variable against the
+// type cast to, before the cast.
+bool GuardedByIsTest(const TAbsPascalVariable* Var, std::int32_t Index, const TRef& R,
+                     TCodeHandler* CH) {
+  std::int32_t Found = -1;
+  if (CH == nullptr || !Var->HasEarlierIsTest(Index, Found) || Found < 0) return false;
+  const TRef IsTest = Var->RefList()->GetLocation(Found);
+  if (IsTest.Tag1 != R.Tag1) return false;
+  TCondStructure* AtCast = nullptr;
+  TCondStructure* AtTest = nullptr;
+  const TCodeStructures& Structures = CH->Structures();
+  return FindInnermostCondStructureAt(Structures, R.Loc, AtCast) && AtCast != nullptr &&
+         AtCast->IsIfStructure() && FindInnermostCondStructureAt(Structures, IsTest.Loc, AtTest) &&
+         AtTest == AtCast;
+}
+
+// The size of a value of the type, or of the type it is declared as (a
+// "type Double", an alias of NativeInt); the types without a size of their
+// own take the size of their kind where the kind fixes it: a pointer for
+// typed pointers, class references, interfaces and dynamic arrays, the
+// width of an integer or character kind. -1 when unknown.
+std::int32_t ValueSize(const TPascalType* Type) {
+  std::int32_t Size = 0;
+  TChainGuard Guard;
+  for (const TPascalType* T = Type; T != nullptr && !Guard.Revisits(T); T = T->PasType())
+    if (GetTypeSizeInBytes(T, Size)) return Size;
+  if (Type == nullptr) return -1;
+  const KT K = Type->PasTypeKind();
+  switch (K) {
+    case KT::ktPointer:
+    case KT::ktPAnsiChar:
+    case KT::ktPWideChar:
+    case KT::ktClassRef:
+    case KT::ktInterface:
+    case KT::ktDispInterface:
+    case KT::ktArrayDyn:
+    case KT::ktAnsiChar:
+    case KT::ktWideChar:
+      return GetTypeKindByteSize(K, RunCompiler());
+    default:
+      return IsIntegerKind(K) ? GetTypeKindByteSize(K, RunCompiler()) : -1;
+  }
+}
+
+bool IsOpenParen(TExprToken T) {
+  return T == TExprToken::etLeftParen || T == TExprToken::etLeftSubParen;
+}
+bool IsCloseParen(TExprToken T) {
+  return T == TExprToken::etRightParen || T == TExprToken::etRightSubParen;
+}
+
+// The cast's operand is the variable itself, "Type(Var)", not an
+// expression the variable is part of ("Char(48 + I)", "PByte(P) + 4",
+// "IIntf(Obj.Field)"): the reference's expression shows the variable
+// between the parentheses that follow the type, with Selectors also behind
+// an index or a dereference ("TObj(Arr[I])"). Without a readable
+// expression the operand is taken to be the variable.
+bool CastOperandIsVariable(const TRef& R, const TAbsElement* Var, bool Selectors) {
+  const TExpression* X = RawTreeExpression(R.Expression1);
+  if (X == nullptr) return true;
+  const std::vector<TAbsElement*>& Objects = X->RawObjects();
+  const TExprTokenArray& Tokens = X->ProcessedTokens();
+  if (Objects.size() != Tokens.size()) return true;
+  const std::int32_t N = static_cast<std::int32_t>(Tokens.size());
+  bool Seen = false;
+  for (std::int32_t k = 0; k < N; ++k) {
+    if (Objects[static_cast<std::size_t>(k)] != Var) continue;
+    Seen = true;
+    if (k < 2 || !IsOpenParen(Tokens[static_cast<std::size_t>(k - 1)])) continue;
+    if (Objects[static_cast<std::size_t>(k - 2)] != R.Tag1 &&
+        Tokens[static_cast<std::size_t>(k - 2)] != TExprToken::etType)
+      continue;
+    std::int32_t After = k + 1;
+    while (Selectors && After < N) {
+      const TExprToken T = Tokens[static_cast<std::size_t>(After)];
+      std::int32_t Close = -1;
+      if (T == TExprToken::etCaret)
+        ++After;
+      else if (T == TExprToken::etLeftBracket && FindMatchingRightBracket(Tokens, After + 1, Close))
+        After = Close + 1;
+      else
+        break;
+    }
+    if (After < N && IsCloseParen(Tokens[static_cast<std::size_t>(After)])) return true;
+  }
+  return !Seen;
+}
+
+// In the reference's expression the variable stands inside one or more
+// casts ("T(Var)", "T(U(Var))") of which one is followed by "^", "[" or ".".
+bool SelectorAfterCast(const TRef& R, const TAbsElement* Var) {
+  const TExpression* X = RawTreeExpression(R.Expression1);
+  if (X == nullptr) return false;
+  const std::vector<TAbsElement*>& Objects = X->RawObjects();
+  const TExprTokenArray& Tokens = X->ProcessedTokens();
+  if (Objects.size() != Tokens.size()) return false;
+  const std::int32_t N = static_cast<std::int32_t>(Tokens.size());
+  auto At = [&Tokens](std::int32_t i) { return Tokens[static_cast<std::size_t>(i)]; };
+  for (std::int32_t k = 0; k < N; ++k) {
+    if (Objects[static_cast<std::size_t>(k)] != Var) continue;
+    // From the variable outwards, one cast at a time.
+    std::int32_t Open = k - 1, Close = k + 1;
+    while (Open >= 1 && IsOpenParen(At(Open)) && At(Open - 1) == TExprToken::etType &&
+           Close < N && IsCloseParen(At(Close))) {
+      if (Close + 1 < N && (At(Close + 1) == TExprToken::etCaret ||
+                            At(Close + 1) == TExprToken::etLeftBracket ||
+                            At(Close + 1) == TExprToken::etDot))
+        return true;
+      Open -= 2;
+      ++Close;
+    }
+  }
+  return false;
+}
+
+bool SafeTypecast(const TAbsPascalVariable* Var, const TPascalType* Cast) {
+  const TPascalType* VarBottom = Var->BottomType();
+  const TPascalType* CastBottom = Cast->BottomType();
+  // A type that did not resolve (declared in a unit not found, a generic
+  // parameter) gives nothing to judge the cast by.
+  if (VarBottom == nullptr || CastBottom == nullptr || VarBottom->PasTypeKind() == KT::ktUnknown ||
+      CastBottom->PasTypeKind() == KT::ktUnknown)
+    return true;
+  // An upcast: the type cast to is the variable's or one of its ancestors.
+  if (RelatedTypes(VarBottom, CastBottom) && IsSameOrInChain(CastBottom, VarBottom)) return true;
+  // A value cast to a type at least as large (objects excepted: an object
+  // cast to another class is judged by its ancestry alone).
+  if (Cast->IsClassOrObject() && Var->IsClassObjectVar()) return false;
+  const std::int32_t Size = ValueSize(CastBottom);
+  // A flavour of the variable's own kind whose size is not known
+  // (TDateTime(D) of a Double): nothing says it is smaller.
+  if (Size < 0) return CastBottom->PasTypeKind() == VarBottom->PasTypeKind();
+  return Size >= std::max<std::int32_t>(ValueSize(VarBottom), 0);
+}
+
+// --- WARN52 --------------------------------------------------------------------
+
+KT KindOf(const TAbsElement* E) { return E != nullptr ? E->TypeKind() : KT::ktUnknown; }
+
+// The kind of the place a reference reaches: the element's own kind, or
+// its base type's kind when indexed or dereferenced.
+KT ReachedKind(const TAbsTypedElement* E, const TRef& R) {
+  return R.IsElementFollows() || R.IsDereferenced() ? E->BaseTypeKind() : E->PasTypeKind();
+}
+
+KT ValueKind(const TAbsElement* E, const TRef& R) {
+  if (const TPascalFunction* F = AsFunction(E)) return KindOf(F->ResultVar());
+  const TAbsTypedElement* T = AsTyped(E);
+  return T != nullptr ? ReachedKind(T, R) : KT::ktUnknown;
+}
+
+// The kind a typecast reference gives: the type cast to, or, for a cast to
+// a pointer or array type that is dereferenced or indexed (PChar(P)^,
+// PByte(@B)[I]), the type it points to. ktUnknown without a typed tag.
+KT CastKind(const TRef& R) {
+  const TAbsTypedElement* Cast = AsTyped(R.Tag1);
+  if (Cast == nullptr) return KT::ktUnknown;
+  const KT K = Cast->PasTypeKind();
+  if ((R.IsDereferenced() || R.IsElementFollows()) && (IsPointerKind(K) || IsArrayKind(K)))
+    return Cast->BaseTypeKind();
+  return K;
+}
+
+bool IsAnyParam(const TRef& R) { return IsAnyParamKind(R.Kind); }
+
+bool IsNarrowerThanPointer(KT Integer, TCompilerVersion Compiler) {
+  return GetTypeKindByteSize(Integer, Compiler) < GetTypeKindByteSize(KT::ktPointer, Compiler);
+}
+
+// --- WARN53 --------------------------------------------------------------------
+
+bool IsClassKind(KT K) { return K == KT::ktClass || K == KT::ktObject; }
+
+}  // namespace
+
+bool STWA5_BadPointerUsage(TAbsTypedElement* Element, TCodeHandler* CH, TCodePathsHandler* Paths,
+                           TLocList& Locs, TQuorList* Elements) {
+  if (Element == nullptr || !Element->IsAnyVariableKind() || SubprogOf(Element) == nullptr ||
+      !Element->IsLocal())
+    return false;
+  if (!IsPointerLikeKind(Element->PasTypeKind())) return false;
+  if (Element->IsAbsoluteSource() || Element->IsAbsoluteTarget()) return false;
+  TListOfRefListsRef Lists;
+  if (!PathLists(Element, CH, Paths, Lists)) return false;
+  bool Found = false;
+  for (std::int32_t l = 0; l < Lists->Count(); ++l) {
+    const TRefList* Refs = Lists->Items(l);
+    if (Refs == nullptr) continue;
+    const std::int32_t j = BadMemberAccessOnPath(*Refs, Element, CH);
+    if (j < 0) continue;
+    const TLoc Loc = Refs->GetLocation(j).Loc;
+    if (Locs.ExistsLocation(Loc)) continue;
+    Locs.AddLocation(Loc);
+    if (Elements != nullptr) Elements->Add(Element);
+    Found = true;
+  }
+  return Found;
+}
+
+bool STWA6_BadTypecast(TAbsPascalVariable* Var, TCodeHandler* CH, TLocList& Locs,
+                       TQuorList* Elements) {
+  if (Var == nullptr || Var->RefList() == nullptr) return false;
+  if (PredefinedTMethod != nullptr && Var->PasType() == PredefinedTMethod) return false;
+  const TRefList& Refs = *Var->RefList();
+  bool Found = false;
+  for (std::int32_t i = 0; i < Refs.Count(); ++i) {
+    const TRef R = Refs.GetLocation(i);
+    const TPascalType* Cast = AsType(R.Tag1);
+    if (!R.IsTypecasted() || Cast == nullptr || Cast == PredefinedTMethod) continue;
+    if (R.IsElementFollows() || R.IsSafeRead() || R.IsAlsoMemberAccess()) continue;
+    if (!CastOperandIsVariable(R, Var, false) || SafeTypecast(Var, Cast) ||
+        GuardedByIsTest(Var, i, R, CH))
+      continue;
+    Locs.AddLocation(R.Loc);
+    if (Elements != nullptr) Elements->Add(Var);
+    Found = true;
+  }
+  return Found;
+}
+
+bool STWA8_SameVarInOutAndOtherParam(TAbsPascalVariable* Var, TLocList& Locs,
+                                     TQuorList* Elements) {
+  if (Var == nullptr || Var->RefList() == nullptr) return false;
+  const KT K = Var->PasTypeKind();
+  if (K != KT::ktAnsiString && K != KT::ktUnicodeString && K != KT::ktArrayDyn) return false;
+  const TRefList& Refs = *Var->RefList();
+  bool Found = false;
+  for (std::int32_t o = 0; o < Refs.Count(); ++o) {
+    const TRef Out = Refs.GetLocation(o);
+    const TPascalParameter* OutParam = AsParameter(Out.Tag3);
+    if (!Out.IsOutParam() || OutParam == nullptr) continue;
+    for (std::int32_t a = 0; a < Refs.Count(); ++a) {
+      const TRef Arg = Refs.GetLocation(a);
+      if (a == o || Arg.Loc.Module != Out.Loc.Module || Arg.Loc.Line != Out.Loc.Line) continue;
+      if (!Arg.IsValParam() && !Arg.IsVarParam() && !Arg.Has(TKindType::kfConstParam) &&
+          !Arg.IsUnkParam())
+        continue;
+      const TPascalParameter* ArgParam = AsParameter(Arg.Tag3);
+      if (ArgParam == nullptr || ArgParam == OutParam ||
+          ArgParam->SubProgOwner() != OutParam->SubProgOwner())
+        continue;
+      Locs.AddLocation(Out.Loc);
+      if (Elements != nullptr) Elements->Add(Var);
+      Found = true;
+    }
+  }
+  return Found;
+}
+
+bool WARN14_AbsoluteVariable(TAbsPascalVariable* Var) {
+  return Var != nullptr && Var->IsAbsoluteTarget();
+}
+
+bool WARN25_BadThreadVar(TAbsPascalVariable* Var) {
+  if (Var == nullptr || !Var->IsThreadVar()) return false;
+  switch (Var->PasTypeKind()) {
+    case KT::ktArrayDyn:
+    case KT::ktInterface:
+    case KT::ktPAnsiChar:
+    case KT::ktPWideChar:
+    case KT::ktPointer:
+    case KT::ktProceduralType:
+    case KT::ktAnsiString:
+    case KT::ktUnicodeString:
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool AssignKindsCompatible(KT S, KT T, TCompilerVersion Compiler) {
+  if (S == T) return true;
+  auto AnyOf = [](KT K, std::initializer_list<KT> Kinds) {
+    for (KT X : Kinds)
+      if (K == X) return true;
+    return false;
+  };
+  const std::initializer_list<KT> Loose = {
+      KT::ktUnknown, KT::ktArrayStat, KT::ktArrayDyn,  KT::ktBoolean,   KT::ktClass,
+      KT::ktClassRef, KT::ktClassUndefined, KT::ktInterface, KT::ktRecord, KT::ktVariant};
+  if (AnyOf(S, Loose) || AnyOf(T, Loose)) return true;
+  if ((IsStringKind(S) && (IsPointerKind(T) || IsIntegerKind(T))) ||
+      (IsStringKind(T) && (IsPointerKind(S) || IsIntegerKind(S))))
+    return true;
+  if (S == KT::ktProceduralType || T == KT::ktProceduralType) return true;
+  if (S == KT::ktFloat && T == KT::ktUnicodeString) return true;
+  const bool Is64 = IsCompiler64Bit(Compiler);
+  switch (S) {
+    case KT::ktAnsiChar:
+      return AnyOf(T, {KT::ktWideChar, KT::ktAnsiString, KT::ktUnicodeString, KT::ktWideString});
+    case KT::ktWideChar:
+      return AnyOf(T, {KT::ktUnicodeString, KT::ktWideString});
+    case KT::ktInt8:
+    case KT::ktUInt8:
+      return AnyOf(T, {KT::ktFloat, KT::ktInt16, KT::ktInt32, KT::ktInt64, KT::ktUInt16,
+                       KT::ktUInt32, KT::ktUInt64});
+    case KT::ktInt16:
+    case KT::ktUInt16:
+      return AnyOf(T, {KT::ktFloat, KT::ktInt32, KT::ktInt64, KT::ktUInt32, KT::ktUInt64});
+    case KT::ktInt32:
+      return AnyOf(T, {KT::ktFloat, KT::ktInt64, KT::ktUInt64, KT::ktPAnsiChar, KT::ktPWideChar,
+                       KT::ktPointer});
+    case KT::ktUInt32:
+      return AnyOf(T, {KT::ktFloat, KT::ktInt64, KT::ktUInt64, KT::ktPointer});
+    // A 64-bit integer holds a pointer of a 64-bit target.
+    case KT::ktInt64:
+    case KT::ktUInt64:
+      return T == KT::ktFloat || (Is64 && IsPointerKind(T));
+    // A pointer fits the other pointer kinds and the integers at least as
+    // wide as itself: a 32-bit integer on a 32-bit target only.
+    case KT::ktObject:
+    case KT::ktPAnsiChar:
+    case KT::ktPWideChar:
+    case KT::ktPointer:
+      if (AnyOf(T, {KT::ktObject, KT::ktPAnsiChar, KT::ktPWideChar, KT::ktPointer})) return true;
+      return AnyOf(T, {KT::ktInt32, KT::ktInt64, KT::ktUInt32, KT::ktUInt64}) &&
+             !IsNarrowerThanPointer(T, Compiler);
+    case KT::ktAnsiString:
+      return AnyOf(T, {KT::ktAnsiChar, KT::ktUnicodeString, KT::ktWideString});
+    case KT::ktShortString:
+      return AnyOf(T, {KT::ktAnsiString, KT::ktUnicodeString, KT::ktWideString});
+    case KT::ktUnicodeString:
+      return AnyOf(T, {KT::ktWideChar, KT::ktWideString});
+    case KT::ktWideString:
+      return T == KT::ktUnicodeString;
+    default:
+      return true;
+  }
+}
+
+bool CheckAssignSourceRef(const TAbsPascalVariable* Var, const TRef& R, TLocList& Locs) {
+  // Through "." the value assigned is a member's (Item.Value), which is
+  // judged with the member's own references.
+  if (R.IsAlsoMemberAccess()) return false;
+  const TAbsElement* Target = R.Tag4;
+  const TRefList* TargetRefs = Target != nullptr && Target->IsAbsBaseElement()
+                                   ? static_cast<const TAbsBaseElement*>(Target)->RefList()
+                                   : nullptr;
+  if (TargetRefs == nullptr) return false;
+  TRef TargetRef = UndefinedRef;
+  bool HasTargetRef = false;
+  for (std::int32_t i = 0; i < TargetRefs->Count() && !HasTargetRef; ++i) {
+    const TRef T = TargetRefs->GetLocation(i);
+    if (T.Loc.Module == R.Loc.Module && T.Loc.Line == R.Loc.Line && T.IsSet() && !T.IsImplicit()) {
+      TargetRef = T;
+      HasTargetRef = true;
+    }
+  }
+  if (!HasTargetRef) return false;
+
+  KT TargetKind = ValueKind(Target, TargetRef);
+  if (TargetKind == KT::ktPointer && TargetRef.IsElementFollows()) return false;
+
+  KT SourceKind;
+  if (IsAddressOf(R)) {
+    // An address is a pointer, whatever the width of the target's pointers.
+    SourceKind = KT::ktPointer;
+  } else {
+    SourceKind = ValueKind(Var, R);
+    if (SourceKind == KT::ktPointer && R.IsElementFollows()) return false;
+  }
+  if (R.IsTypecasted() && R.Tag1 != nullptr && R.Tag1->IsTyped()) SourceKind = CastKind(R);
+  if (TargetRef.IsTypecasted() && TargetRef.Tag1 != nullptr && TargetRef.Tag1->IsTyped())
+    TargetKind = CastKind(TargetRef);
+
+  if (SourceKind == TargetKind || AssignKindsCompatible(SourceKind, TargetKind, RunCompiler()))
+    return false;
+  // The cast value dereferenced, indexed or followed by a member
+  // (PChar(P)^, PRec(P).Field), which the reference of the variable inside
+  // the cast does not show: the value assigned is of a kind not known here.
+  if (R.IsTypecasted() && SelectorAfterCast(R, Var)) return false;
+  AddOnce(Locs, R.Loc);
+  return true;
+}
+
+bool CheckAssignTargetRef(const TAbsPascalVariable* Var, const TRef& R, TLocList& Locs) {
+  // A member written through the variable (Obj.Field := F) is the member's.
+  if (R.IsAlsoMemberAccess()) return false;
+  const TExpression* X = RawTreeExpression(R.Expression1);
+  if (X == nullptr || X->RawObjects().empty()) return false;
+  const TAbsElement* First = X->RawObjects().front();
+  const TPascalFunction* Function = AsFunction(First);
+  if (First == nullptr ||
+      (Function == nullptr && !(First->IsTyped() && IsArrayKind(First->TypeKind()))))
+    return false;
+
+  const KT TargetKind = ReachedKind(Var, R);
+  if (TargetKind == KT::ktPointer && R.IsElementFollows()) return false;
+  const KT SourceKind = Function != nullptr
+                            ? KindOf(Function->ResultVar())
+                            : static_cast<const TAbsTypedElement*>(First)->BaseTypeKind();
+  if (SourceKind == TargetKind || AssignKindsCompatible(SourceKind, TargetKind, RunCompiler()))
+    return false;
+  // Length, High, SizeOf and the like answer small non-negative numbers.
+  if (Function != nullptr && IsOrdinalValueIntrinsic(Function) && TargetKind == KT::ktUInt32)
+    return false;
+  AddOnce(Locs, R.Loc);
+  return true;
+}
+
+bool WARN52_BadAssignment(TAbsPascalVariable* Var, TLocList& Locs, TQuorList& /*Objects*/) {
+  if (Var == nullptr || Var->RefList() == nullptr) return false;
+  if (Var->PasTypeKind() == KT::ktProceduralType || Var->PasTypeKind() == KT::ktVariant)
+    return false;
+  const TRefList& Refs = *Var->RefList();
+  bool Found = false;
+  for (std::int32_t i = 0; i < Refs.Count(); ++i) {
+    const TRef R = Refs.GetLocation(i);
+    if (R.IsImplicit() || R.Has(TKindType::kfInBrackets)) continue;
+    bool Added = false;
+    if (R.IsRead() && R.IsAssignSource() && R.Tag4 != nullptr)
+      Added = CheckAssignSourceRef(Var, R, Locs);
+    else if (R.IsSet() && !IsAnyParam(R))
+      Added = CheckAssignTargetRef(Var, R, Locs);
+    if (Added &&
+        !(RunSuppressedLines() && LocIsSuppressedForReport(R.Loc, TBrvReport::prWarnings, 52)))
+      Found = true;
+  }
+  return Found;
+}
+
+bool WARN53_MixingInterfaceAndObject(TAbsPascalVariable* Var, TLocList& Locs) {
+  if (Var == nullptr || Var->RefList() == nullptr) return false;
+  const KT K = Var->PasTypeKind();
+  const bool IsArray = IsArrayKind(K);
+  if (K != KT::ktInterface && !IsClassKind(K) && !IsArray) return false;
+  const KT ElementKind = IsArray ? Var->BaseTypeKind() : KT::ktUnknown;
+  const TRefList& Refs = *Var->RefList();
+  for (std::int32_t i = 0; i < Refs.Count(); ++i) {
+    const TRef R = Refs.GetLocation(i);
+    // The type of an "is" test names no place the value goes to.
+    if (R.Tag1 == nullptr || !R.Tag1->IsTyped() || R.IsIs()) continue;
+    if (!R.IsAssignTarget() && !R.IsTypecasted() && !IsAnyParam(R)) continue;
+    if (R.IsTypecasted() && !CastOperandIsVariable(R, Var, true)) continue;
+    const KT X = KindOf(R.Tag1);
+    bool Mixed = false;
+    if (IsClassKind(X))
+      Mixed = R.IsElementFollows()
+                  ? IsArray && ElementKind == KT::ktInterface
+                  : !R.IsAlsoMemberAccess() && K == KT::ktInterface;
+    else if (X == KT::ktInterface)
+      Mixed = R.IsElementFollows() ? IsArray && ElementKind == KT::ktClass : K == KT::ktClass;
+    if (Mixed) Locs.AddLocation(R.Loc);
+  }
+  return Locs.AnyItems();
+}
+
+bool WARN54_SetBeforeOutParam(TAbsPascalVariable* Var, TCodeHandler* CH,
+                              TCodePathsHandler* Paths, TLocList& Locs) {
+  if (Var == nullptr || SubprogOf(Var) == nullptr) return false;
+  TListOfRefListsRef Lists;
+  if (!PathLists(Var, CH, Paths, Lists)) return false;
+  for (std::int32_t l = 0; l < Lists->Count(); ++l) {
+    const TRefList* Refs = Lists->Items(l);
+    if (Refs == nullptr) continue;
+    std::int32_t Match = -1;
+    for (std::int32_t i = 0; i < Refs->Count() && Match < 0; ++i) {
+      const TRef Set = Refs->GetLocation(i);
+      if (!Set.IsSet() || Set.IsOutParam() || Set.IsVarParam() || Set.IsCreated()) continue;
+      if (Set.Tag3 != nullptr) {
+        const TPascalParameter* P = AsParameter(Set.Tag3);
+        const TAbsBaseElement* Sub = P != nullptr ? P->SubProgOwner() : nullptr;
+        if (Sub == nullptr || Sub == PredefinedSetLength1 || Sub == PredefinedSetLength2) continue;
+      }
+      for (std::int32_t j = i + 1; j < Refs->Count(); ++j) {
+        const TRef R = Refs->GetLocation(j);
+        // The value was used (read, or handed to a var parameter) before
+        // the out argument discards it.
+        if (R.IsVarParam() || R.IsRead()) break;
+        if (R.IsOutParam() && !R.IsElementFollows() && !R.IsAlsoMemberAccess()) {
+          Match = j;
+          break;
+        }
+      }
+    }
+    if (Match < 0) continue;
+    const TRef R = Refs->GetLocation(Match);
+    if (R.IsImplicit()) continue;
+    Locs.AddLocation(R.Loc);
+    return true;
+  }
+  return false;
+}
+
+}  // namespace korvane
