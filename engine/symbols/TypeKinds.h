@@ -81,8 +81,9 @@ constexpr bool IsArrayKind(TPascalKindOfType K) {
 }
 
 // A value that refers to something else (an object, a class, an
-// interface, a pointer, a routine, a dynamic array): writing what it
-// reaches leaves the value itself as it was.
+// interface, a pointer, a dynamic array): writing what it reaches leaves
+// the value itself as it was. (A method pointer is no such value: its code
+// and data are its own.)
 constexpr bool IsReferenceKind(TPascalKindOfType K) {
   using KT = TPascalKindOfType;
   switch (K) {
@@ -96,7 +97,6 @@ constexpr bool IsReferenceKind(TPascalKindOfType K) {
     case KT::ktPointer:
     case KT::ktPAnsiChar:
     case KT::ktPWideChar:
-    case KT::ktProceduralType:
     case KT::ktArrayDyn: return true;
     default: return false;
   }
