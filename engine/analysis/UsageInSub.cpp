@@ -982,6 +982,16 @@ void TRefListCache::Add(const TAbsBaseElement* Obj, const TAbsSubprog* Sub,
   FMap[{Obj, Sub}] = std::move(Value);
 }
 
+bool TRefListCache::TooComplex(const TAbsBaseElement* Obj, const TAbsSubprog* Sub) const {
+  std::lock_guard<std::mutex> G(FLock);
+  return FTooComplex.contains({Obj, Sub});
+}
+
+void TRefListCache::AddTooComplex(const TAbsBaseElement* Obj, const TAbsSubprog* Sub) {
+  std::lock_guard<std::mutex> G(FLock);
+  FTooComplex.insert({Obj, Sub});
+}
+
 std::size_t TRefListCache::Count() const {
   std::lock_guard<std::mutex> G(FLock);
   return FMap.size();
@@ -1007,13 +1017,19 @@ TRefListsUsageSet AnalyzeUsageInSubOf(const TCodeStructures* Structures,
     CodePathsHandler = Own.get();
   }
   if (Structures == nullptr) Structures = CodePathsHandler->Structures();
+  // Every check of an element asks the same full analysis; one given up is
+  // not run again.
+  TRefListCache* RunCache = Mode == 0 ? RunRefListCache() : nullptr;
+  constexpr TRefListsUsageSet GivenUp{TRefListsUsage::ruTooComplex};
+  if (RunCache != nullptr && RunCache->TooComplex(Obj, Sub)) return GivenUp;
   TUsageInSubAnalyzer Analyzer(Structures, CodePathsHandler);
   const TRefListsUsageSet R =
       Analyzer.AnalyzeUsage(Obj, Sub, UndefinedLoc, UndefinedLoc, Mode, true, Lists);
   if (Analyzer.TooComplex()) {
     // A request given up answers that alone, without lists.
     Lists.reset();
-    return TRefListsUsageSet{TRefListsUsage::ruTooComplex};
+    if (RunCache != nullptr) RunCache->AddTooComplex(Obj, Sub);
+    return GivenUp;
   }
   return R;
 }

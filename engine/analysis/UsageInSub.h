@@ -13,6 +13,7 @@
 #include <memory>
 #include <mutex>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "engine/core/CommonTypes.h"
 #include "engine/core/EnumSet.h"
@@ -65,11 +66,15 @@ class TRefListCache {
   TListOfRefListsRef Get(const TAbsBaseElement* Obj, const TAbsSubprog* Sub) const;
   void Add(const TAbsBaseElement* Obj, const TAbsSubprog* Sub, TListOfRefListsRef Value);
   std::size_t Count() const;
+  // A full analysis of the pair gave up: later requests give up at once.
+  bool TooComplex(const TAbsBaseElement* Obj, const TAbsSubprog* Sub) const;
+  void AddTooComplex(const TAbsBaseElement* Obj, const TAbsSubprog* Sub);
 
  private:
   mutable std::mutex FLock;
   std::unordered_map<std::pair<const void*, const void*>, TListOfRefListsRef, TPointerPairHash>
       FMap;
+  std::unordered_set<std::pair<const void*, const void*>, TPointerPairHash> FTooComplex;
 };
 
 // The cache of the active run (created on first use; nil without a run).

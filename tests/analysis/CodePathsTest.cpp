@@ -435,14 +435,16 @@ TEST_F(UsageLimitsRun, EachLimitGivesTooComplexOneStepBeyondIt) {
   };
   for (const TCase& C : Cases) {
     SCOPED_TRACE(C.Sub);
-    // A second request answers the same: a request given up leaves
-    // nothing in the run's cache that it could be served from.
+    // A second request answers the same: a request given up leaves no
+    // lists in the run's cache, only the note that it gave up, which
+    // answers every later request of the pair at once.
     for (int Request = 1; Request <= 2; ++Request) {
       SCOPED_TRACE(Request);
       TListOfRefListsRef Lists;
       const TRefListsUsageSet R =
           AnalyzeUsageInSubOf(&Structures, Handler.get(), Var(C.Var), Sub(C.Sub), 0, Lists);
       const TListOfRefListsRef Cached = RunRefListCache()->Get(Var(C.Var), Sub(C.Sub));
+      EXPECT_EQ(RunRefListCache()->TooComplex(Var(C.Var), Sub(C.Sub)), C.TooComplex);
       if (C.TooComplex) {
         // Exactly the too-complex flag (bit 1), and no lists.
         EXPECT_EQ(UsageSetToBits(R), 1u << 1);
