@@ -94,10 +94,6 @@ TRef FirstWith(const TRefList& Refs, KF K) {
   return UndefinedRef;
 }
 
-TAbsSubprog* SubprogOf(const TAbsBaseElement* Element) {
-  return AsSubprog(Element->SubProgOwner());
-}
-
 // Var is an array, a record or a pointer to a record, whose parts are
 // written one by one.
 bool WrittenInParts(const TAbsPascalVariable* Var) {

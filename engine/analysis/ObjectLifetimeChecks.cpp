@@ -53,23 +53,6 @@ bool Absolute(const TAbsPascalVariable* Var) {
   return Var->IsAbsoluteSource() || Var->IsAbsoluteTarget();
 }
 
-TAbsSubprog* SubprogOf(const TAbsPascalVariable* Var) {
-  TAbsBaseElement* Owner = Var->SubProgOwner();
-  return Owner != nullptr && Owner->IsSubprog() ? static_cast<TAbsSubprog*>(Owner) : nullptr;
-}
-
-// The variable's references along the code paths of its subprogram; false
-// when the usage analysis has nothing usable (no subprogram, no code, too
-// complex).
-bool PathLists(TAbsPascalVariable* Var, TCodeHandler* CH, TCodePathsHandler* Paths,
-               TListOfRefListsRef& Lists) {
-  TAbsSubprog* Sub = SubprogOf(Var);
-  if (Sub == nullptr) return false;
-  const TRefListsUsageSet Usage = AnalyzeUsageInSub(CH, Paths, Var, Sub, 0, Lists);
-  if (Usage.Empty() || Usage == TRefListsUsageSet{TRefListsUsage::ruTooComplex}) return false;
-  return Lists != nullptr;
-}
-
 // A variable that holds a class or old-style object.
 bool HoldsObject(const TAbsPascalVariable* Var) {
   const KT K = Var->TypeKind();

@@ -28,23 +28,6 @@ namespace {
 
 using KT = TPascalKindOfType;
 
-TAbsSubprog* SubprogOf(const TAbsBaseElement* Element) {
-  TAbsBaseElement* Owner = Element->SubProgOwner();
-  return Owner != nullptr && Owner->IsSubprog() ? static_cast<TAbsSubprog*>(Owner) : nullptr;
-}
-
-// The element's references along the code paths of the subprogram it is
-// declared in. False when the analysis has nothing usable: no subprogram,
-// a pair already being analysed (no flags) or a subprogram too complex.
-bool PathLists(TAbsBaseElement* Element, TCodeHandler* CH, TCodePathsHandler* Paths,
-               TListOfRefListsRef& Lists) {
-  TAbsSubprog* Sub = SubprogOf(Element);
-  if (Sub == nullptr) return false;
-  const TRefListsUsageSet Usage = AnalyzeUsageInSub(CH, Paths, Element, Sub, 0, Lists);
-  if (Usage.Empty() || Usage == TRefListsUsageSet{TRefListsUsage::ruTooComplex}) return false;
-  return Lists != nullptr;
-}
-
 // The recorded expression of a reference; nil when there is none.
 const TBaseExpression* RawExpression(std::uint32_t Index) {
   if (Index == 0 || AnalysisGlobals == nullptr || !AnalysisGlobals->ExprManager) return nullptr;
@@ -181,6 +164,7 @@ std::int32_t ValueSize(const TPascalType* Type) {
 bool IsOpenParen(TExprToken T) {
   return T == TExprToken::etLeftParen || T == TExprToken::etLeftSubParen;
 }
+
 bool IsCloseParen(TExprToken T) {
   return T == TExprToken::etRightParen || T == TExprToken::etRightSubParen;
 }

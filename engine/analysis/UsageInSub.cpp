@@ -1042,6 +1042,20 @@ TRefListsUsageSet AnalyzeUsageInSub(TCodeHandler* CodeHandler,
   return AnalyzeUsageInSubOf(S, CodePathsHandler, Obj, Sub, Mode, Lists);
 }
 
+TAbsSubprog* SubprogOf(const TAbsBaseElement* Element) {
+  TAbsBaseElement* Owner = Element->SubProgOwner();
+  return Owner != nullptr && Owner->IsSubprog() ? static_cast<TAbsSubprog*>(Owner) : nullptr;
+}
+
+bool PathLists(TAbsBaseElement* Element, TCodeHandler* CH, TCodePathsHandler* Paths,
+               TListOfRefListsRef& Lists) {
+  TAbsSubprog* Sub = SubprogOf(Element);
+  if (Sub == nullptr) return false;
+  const TRefListsUsageSet Usage = AnalyzeUsageInSub(CH, Paths, Element, Sub, 0, Lists);
+  if (Usage.Empty() || Usage == TRefListsUsageSet{TRefListsUsage::ruTooComplex}) return false;
+  return Lists != nullptr;
+}
+
 TRefListsUsageSet GetUsageInSub(TCodeHandler* CodeHandler, TCodePathsHandler* CodePathsHandler,
                                 TAbsBaseElement* Obj, TAbsSubprog* Sub, std::uint8_t Mode) {
   TListOfRefListsRef Lists;

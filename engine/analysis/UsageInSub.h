@@ -97,6 +97,14 @@ TRefListsUsageSet AnalyzeUsageInSubOf(const TCodeStructures* Structures,
                                       TCodePathsHandler* CodePathsHandler, TAbsBaseElement* Obj,
                                       TAbsSubprog* Sub, std::uint8_t Mode,
                                       TListOfRefListsRef& Lists);
+// The subprogram Element is declared in; nil at the outer level.
+TAbsSubprog* SubprogOf(const TAbsBaseElement* Element);
+// Element's references along the code paths of the subprogram it is
+// declared in (the full analysis). False when the analysis has nothing
+// usable: no subprogram, no code, a pair already being analysed or a
+// subprogram too complex.
+bool PathLists(TAbsBaseElement* Element, TCodeHandler* CH, TCodePathsHandler* Paths,
+               TListOfRefListsRef& Lists);
 // The answer alone.
 TRefListsUsageSet GetUsageInSub(TCodeHandler* CodeHandler, TCodePathsHandler* CodePathsHandler,
                                 TAbsBaseElement* Obj, TAbsSubprog* Sub, std::uint8_t Mode);

@@ -23,23 +23,6 @@ namespace {
 
 using KF = TKindType;
 
-TAbsSubprog* SubprogOf(const TAbsBaseElement* Element) {
-  TAbsBaseElement* Owner = Element->SubProgOwner();
-  return Owner != nullptr && Owner->IsSubprog() ? static_cast<TAbsSubprog*>(Owner) : nullptr;
-}
-
-// The element's references along the code paths of the subprogram it is
-// declared in. False when the analysis has nothing usable: no subprogram,
-// a pair already being analysed (no flags) or a subprogram too complex.
-bool PathLists(TAbsBaseElement* Element, TCodeHandler* CH, TCodePathsHandler* Paths,
-               TListOfRefListsRef& Lists) {
-  TAbsSubprog* Sub = SubprogOf(Element);
-  if (Sub == nullptr) return false;
-  const TRefListsUsageSet Usage = AnalyzeUsageInSub(CH, Paths, Element, Sub, 0, Lists);
-  if (Usage.Empty() || Usage == TRefListsUsageSet{TRefListsUsage::ruTooComplex}) return false;
-  return Lists != nullptr;
-}
-
 bool AnyRefWith(const TAbsBaseElement* E, TKindType K) {
   const TRefList* Refs = E->RefList();
   if (Refs == nullptr) return false;
