@@ -44,4 +44,9 @@ TAnalysisGlobals::~TAnalysisGlobals() {
   StringTable.reset();
 }
 
+TBaseExpression* RawExpression(std::uint32_t Index) {
+  if (Index == 0 || AnalysisGlobals == nullptr || !AnalysisGlobals->ExprManager) return nullptr;
+  return AnalysisGlobals->ExprManager->GetRawExpressions().Items(static_cast<std::int32_t>(Index));
+}
+
 }  // namespace korvane

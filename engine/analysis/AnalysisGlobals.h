@@ -39,6 +39,7 @@ namespace korvane {
 
 class TSourceModuleList;
 class TNamespaceHandler;
+class TBaseExpression;
 class TExprManager;
 using IExprManager = std::shared_ptr<TExprManager>;
 class TRefListCache;
@@ -168,5 +169,9 @@ class TAnalysisGlobals {
 
 // The instance of the active run; nullptr between runs.
 extern TAnalysisGlobals* AnalysisGlobals;
+
+// The run's recorded expression numbered Index (a reference's Expression1
+// and its kin); nil for 0, without a run or its expression manager.
+TBaseExpression* RawExpression(std::uint32_t Index);
 
 }  // namespace korvane

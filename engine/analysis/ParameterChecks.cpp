@@ -28,14 +28,6 @@ using EF = TElementFlags;
 using KF = TKindType;
 using KT = TPascalKindOfType;
 
-bool AnyRefWith(const TAbsBaseElement* E, KF Kind) {
-  const TRefList* Refs = E->RefList();
-  if (Refs == nullptr) return false;
-  for (std::int32_t i = 0; i < Refs->Count(); ++i)
-    if (Refs->GetLocation(i).Has(Kind)) return true;
-  return false;
-}
-
 bool IsSetAnywhere(const TAbsBaseElement* E) {
   return E->RefList() != nullptr && E->RefList()->IsSet();
 }
@@ -251,7 +243,7 @@ bool WARN9_VarParamNeverSet(TPascalParameter* Param) {
   TAbsSubprog* Sub = Param->OwnerSub();
   if (Sub != nullptr && (MaybeEventHandler(Sub) || UsedAsProceduralValue(Sub))) return false;
   if (Param->TypeKind() == KT::ktRecord && Param->AnyFieldInstanceSet()) return false;
-  if (AnyRefWith(Param, KF::kfOutParam) || HasVarArgument(Param) || PassedToUnknown(Param))
+  if (Param->AnyRefWith(KF::kfOutParam) || HasVarArgument(Param) || PassedToUnknown(Param))
     return false;
   if (Sub != nullptr && (Sub->IsOverriding() || ImplementsInterfaceMethod(Sub) ||
                          MessageOrVirtualInDescendants(Sub)))
@@ -264,7 +256,7 @@ bool WARN10_VarParamPossiblyNeverSet(TPascalParameter* Param) {
   if (Param == nullptr || !Param->IsExactlyParameter()) return false;
   if (Param->ParamType() != EF::efVar_Param) return false;
   if (Param->NumReads() == 0 || IsSetAnywhere(Param)) return false;
-  if (AnyRefWith(Param, KF::kfOutParam) || HasVarArgument(Param) || !PassedToUnknown(Param) ||
+  if (Param->AnyRefWith(KF::kfOutParam) || HasVarArgument(Param) || !PassedToUnknown(Param) ||
       MayChangeInPlace(Param))
     return false;
   const TAbsSubprog* Sub = Param->OwnerSub();

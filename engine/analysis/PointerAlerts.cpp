@@ -28,12 +28,7 @@ namespace {
 
 using KT = TPascalKindOfType;
 
-// The recorded expression of a reference; nil when there is none.
-const TBaseExpression* RawExpression(std::uint32_t Index) {
-  if (Index == 0 || AnalysisGlobals == nullptr || !AnalysisGlobals->ExprManager) return nullptr;
-  return AnalysisGlobals->ExprManager->GetRawExpressions().Items(static_cast<std::int32_t>(Index));
-}
-
+// The recorded expression of a reference when it is a tree; nil otherwise.
 const TExpression* RawTreeExpression(std::uint32_t Index) {
   const TBaseExpression* X = RawExpression(Index);
   return X != nullptr && X->IsExpression() ? static_cast<const TExpression*>(X) : nullptr;

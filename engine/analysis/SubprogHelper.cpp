@@ -29,14 +29,6 @@ bool FirstParamIsSender(const TAbsSubprog* Sub) {
          (*Params)[0]->NameKey() == SenderKey;
 }
 
-bool AnyRefWith(const TAbsBaseElement* E, TKindType Kind) {
-  const TRefList* Refs = E->RefList();
-  if (Refs == nullptr) return false;
-  for (std::int32_t i = 0; i < Refs->Count(); ++i)
-    if (Refs->GetLocation(i).Has(Kind)) return true;
-  return false;
-}
-
 // Sub is among the subprograms it calls.
 bool CallsItself(const TAbsSubprog* Sub) {
   for (std::int32_t i = 0; i < Sub->NumCalls(); ++i)
@@ -192,7 +184,7 @@ bool MaybeEventHandler(const TAbsSubprog* Sub) {
   if (Owner->IsClassOrDescendantByName(PredefinedIdentifierKey(PI::pi_tcontrol)) ||
       Owner->IsClassOrDescendantByName(PredefinedIdentifierKey(PI::pi_tcomponent)))
     return FirstParamIsSender(Sub);
-  return AnyRefWith(Sub, TKindType::kfAssignSource);
+  return Sub->AnyRefWith(TKindType::kfAssignSource);
 }
 
 bool WARN19_Recursive(TAbsSubprog* Sub) {

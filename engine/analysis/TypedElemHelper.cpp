@@ -39,10 +39,6 @@ struct TIndexCheckContext {
 };
 
 // The run's raw expression numbered Index; nil for none.
-TBaseExpression* RawExpression(std::uint32_t Index) {
-  if (Index == 0 || AnalysisGlobals == nullptr || !AnalysisGlobals->ExprManager) return nullptr;
-  return AnalysisGlobals->ExprManager->GetRawExpressions().Items(static_cast<std::int32_t>(Index));
-}
 
 // The bound lists of E's dimensions: its own, or its type's when it has
 // none. A field instance of an array declared with the field itself

@@ -26,11 +26,6 @@ using ET = TExprToken;
 using KD = TKindType;
 using KT = TPascalKindOfType;
 
-TBaseExpression* RawExpression(std::uint32_t Index) {
-  if (Index == 0 || AnalysisGlobals == nullptr || !AnalysisGlobals->ExprManager) return nullptr;
-  return AnalysisGlobals->ExprManager->GetRawExpressions().Items(static_cast<std::int32_t>(Index));
-}
-
 bool IsSmallInteger(KT K) {
   switch (K) {
     case KT::ktInt8:

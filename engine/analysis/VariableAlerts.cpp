@@ -23,14 +23,6 @@ namespace {
 
 using KF = TKindType;
 
-bool AnyRefWith(const TAbsBaseElement* E, TKindType K) {
-  const TRefList* Refs = E->RefList();
-  if (Refs == nullptr) return false;
-  for (std::int32_t i = 0; i < Refs->Count(); ++i)
-    if (Refs->GetLocation(i).Has(K)) return true;
-  return false;
-}
-
 // The class condition of WARN5 and WARN6: a variable-like element that is
 // no parameter, property, field instance or field.
 bool PlainVariableKind(const TAbsElement* E) {
@@ -136,7 +128,7 @@ bool WARN5_SetNeverRead(TAbsPascalVariable* Variable, TCodeHandler* CH,
   if (!PlainVariableKind(Variable)) return false;
   if (Variable->IsAbsoluteSource() || Variable->IsAbsoluteTarget()) return false;
   if (Variable->NumReads() != 0) return false;
-  if (AnyRefWith(Variable, KF::kfUnkParam) || AnyRefWith(Variable, KF::kfOutParam)) return false;
+  if (Variable->AnyRefWith(KF::kfUnkParam) || Variable->AnyRefWith(KF::kfOutParam)) return false;
   if (Variable->OwnerIsParameter()) return false;
   if (Variable->RefList() == nullptr || !Variable->RefList()->IsSet()) return false;
   if (Variable->IsForLoopVar() || Variable->FormRef()) return false;
@@ -144,7 +136,7 @@ bool WARN5_SetNeverRead(TAbsPascalVariable* Variable, TCodeHandler* CH,
     return false;
 
   const TRefList& Refs = *Variable->RefList();
-  if (!Refs.HasVarParam() && !AnyRefWith(Variable, KF::kfOutParam)) return true;
+  if (!Refs.HasVarParam() && !Variable->AnyRefWith(KF::kfOutParam)) return true;
   // Passed as a var (or out) argument: the routine it is passed to may read
   // it there.
   for (std::int32_t i = 0; i < Refs.Count(); ++i) {
@@ -182,8 +174,8 @@ bool WARN6_SetPossiblyNeverRead(TAbsPascalVariable* Variable) {
   // the finding a "possibly".
   return !Variable->IsAbsoluteSource() && ReadsBesidesUnknownArguments(Variable) == 0 &&
          Refs != nullptr &&
-         Refs->IsSet() && AnyRefWith(Variable, KF::kfUnkParam) && !Refs->HasVarParam() &&
-         !AnyRefWith(Variable, KF::kfOutParam) && !Variable->OwnerIsParameter() &&
+         Refs->IsSet() && Variable->AnyRefWith(KF::kfUnkParam) && !Refs->HasVarParam() &&
+         !Variable->AnyRefWith(KF::kfOutParam) && !Variable->OwnerIsParameter() &&
          !Variable->IsForLoopVar() && !Variable->FormRef() &&
          !Variable->HasFlag(TElementFlags::efIsVariantField);
 }

@@ -284,6 +284,11 @@ bool TAbsElement::AnyRefs() const {
   return B && B->RefList() && B->RefList()->Count() > 0;
 }
 
+bool TAbsElement::AnyRefWith(TKindType K) const {
+  const TAbsBaseElement* B = AsBase(this);
+  return B && B->RefList() && B->RefList()->AnyWith(K);
+}
+
 bool TAbsElement::HasOwner() const {
   const TAbsBaseElement* B = AsBase(this);
   return B && B->Owner();

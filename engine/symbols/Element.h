@@ -405,6 +405,8 @@ class TAbsElement {
   // Questions about base elements, answered false for any other element.
   // A base element whose reference list exists and is not empty.
   bool AnyRefs() const;
+  // A base element some reference of which has the kind K.
+  bool AnyRefWith(TKindType K) const;
   bool HasOwner() const;
   bool HasSubprogOwner() const;
   // Both are base elements with the same Owner.

@@ -45,14 +45,6 @@ bool NamedAs(const TAbsElement* E, std::int32_t Key) {
 
 
 
-bool AnyRefWith(const TAbsBaseElement* E, TKindType K) {
-  const TRefList* L = E->RefList();
-  if (!L) return false;
-  for (std::int32_t i = 0; i < L->Count(); ++i)
-    if (L->List()[static_cast<std::size_t>(i)].Has(K)) return true;
-  return false;
-}
-
 bool FirstRefIsRead(const TRefList& L) {
   return L.Count() > 0 && L.List()[0].IsRead();
 }
@@ -78,13 +70,13 @@ bool ParameterMayBeReported(const TPascalParameter* Param, const TAbsSubprog* P)
     } else if (O->IsClassOrDescendantByName(WellKnownKey("tcontrol")) ||
                O->IsClassOrDescendantByName(WellKnownKey("tcomponent"))) {
       if (FirstParamNamed(P, SenderKey)) return false;
-    } else if (AnyRefWith(P, TKindType::kfAssignSource)) {
+    } else if (P->AnyRefWith(TKindType::kfAssignSource)) {
       // Assigned as an event handler somewhere.
       return false;
     }
   }
   if (P->NameKey() == 0 || P->IsMappedToInterfaceMethod() || P->IsAsmMacro()) return false;
-  if (AnyRefWith(P, TKindType::kfValParam) || AnyRefWith(P, TKindType::kfUnkParam))
+  if (P->AnyRefWith(TKindType::kfValParam) || P->AnyRefWith(TKindType::kfUnkParam))
     return false;
   if (NamedAs(Param, SenderKey) && Param->IsClassOrObject()) return false;
   return true;

@@ -208,6 +208,8 @@ class TRefList {
   bool Exists(const TRef& R) const;
   bool HasRefAtLoc(TLoc Loc) const;
   bool AnyRefInSub(const TAbsSubprog* Sub) const;
+  // Some record has the kind K.
+  bool AnyWith(TKindType K) const;
   bool IsRead() const { return AnyWith(TKindType::kfRead); }
   bool IsSet() const { return AnyWith(TKindType::kfSet); }
   bool IsInitialized() const { return AnyWith(TKindType::kfInitialized); }
@@ -256,7 +258,6 @@ class TRefList {
   void GrowIfFull();
   // Clone into an allocation of Length records (at least Src's count).
   void CloneWithLength(const TRefList& Src, std::size_t Length);
-  bool AnyWith(TKindType K) const;
   bool CheckForNilBetween(std::int32_t Index1, std::int32_t Index2, const TAbsElement* Obj,
                           bool NotNil) const;
 
