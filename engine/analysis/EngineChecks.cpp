@@ -22,6 +22,8 @@
 #include "engine/analysis/TypedElemHelper.h"
 #include "engine/analysis/SubprogHelper.h"
 #include "engine/analysis/UsageInSub.h"
+#include "engine/symbols/Predefined.h"
+#include "engine/symbols/RefList.h"
 #include "engine/analysis/VarHelper.h"
 
 namespace korvane {
@@ -34,6 +36,10 @@ void InstallAll() {
   // The structure, loop, code-path and usage queries the expression checks
   // ask.
   InstallCodeAnalysisHooks();
+  // A nil test between two references of a list counts a call of Assigned.
+  TRefListHooks RefHooks = RefListHooks();
+  RefHooks.IsParamToAssigned = &IsParamToAssigned;
+  SetRefListHooks(RefHooks);
 
   TReportPassFamilies Families;
   Families.ReductionChecks = &ReductionChecks;

@@ -62,22 +62,12 @@ bool InvalidatesValue(const TRef& R, TCodeHandler* CH) {
       F, [&Structures](TLoc A, TLoc B) { return LocsInSameCondStructure(Structures, A, B); });
 }
 
-// R passes the variable to the predefined Assigned.
-bool PassedToAssigned(const TRef& R) {
-  const TPascalParameter* P = AsParameter(R.Tag3);
-  return P != nullptr && PredefinedAssigned != nullptr && P->SubProgOwner() == PredefinedAssigned;
-}
-
 // Some reference strictly between the two indexes tests the variable
 // against nil (NotNil false) or not nil (NotNil true), or passes it to
 // Assigned (which is either).
 bool NilTestBetween(const TRefList& Refs, std::int32_t i, std::int32_t j, const TAbsElement* Var,
                     bool NotNil) {
-  if (NotNil ? Refs.IsCheckForNotNilBetween(i, j, Var) : Refs.IsCheckForNilBetween(i, j, Var))
-    return true;
-  for (std::int32_t k = i + 1; k < j; ++k)
-    if (PassedToAssigned(Refs.GetLocation(k))) return true;
-  return false;
+  return NotNil ? Refs.IsCheckForNotNilBetween(i, j, Var) : Refs.IsCheckForNilBetween(i, j, Var);
 }
 
 // The member access after the first invalidating reference of a path, with

@@ -2,6 +2,7 @@
 
 #include "engine/core/StringTable.h"
 #include "engine/core/StringUtils.h"
+#include "engine/symbols/ElementCasts.h"
 #include "engine/symbols/ElementUtils.h"
 #include "engine/symbols/Subprograms.h"
 #include "engine/symbols/SymbolRun.h"
@@ -341,6 +342,11 @@ void SetMemoryParamFlags(const TAbsElement* Param, TKindSet& Kinds) {
 
 bool IsOrdinalValueIntrinsic(const TAbsElement* Element) {
   return IsOneOf(Element, kOrdinalValues);
+}
+
+bool IsParamToAssigned(const TRef& R) {
+  const TPascalParameter* P = AsParameter(R.Tag3);
+  return P != nullptr && PredefinedAssigned != nullptr && P->SubProgOwner() == PredefinedAssigned;
 }
 
 }  // namespace korvane

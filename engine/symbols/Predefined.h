@@ -226,5 +226,7 @@ bool IsSafeRefIntrinsic(const TAbsElement* Element);
 void SetMemoryParamFlags(const TAbsElement* Param, TKindSet& Kinds);
 // Element is one of Hi, High, Length, Lo, Low, Ord, SizeOf.
 bool IsOrdinalValueIntrinsic(const TAbsElement* Element);
+// R passes its element to the predefined Assigned.
+bool IsParamToAssigned(const TRef& R);
 
 }  // namespace korvane
