@@ -7,7 +7,8 @@
 # engine/analysis (with engine/analysis/library). A file may include headers
 # of its own layer and of the layers below it. The programs beside the
 # engine (host, plugin, runner) reach the engine only through its library,
-# so they may include engine/core, shared and their own folder.
+# so they may include engine/core, shared and their own folder; the host,
+# which plays the IDE, also the plug-in's IDE interfaces (plugin/IdeInterfaces.h).
 #
 # The doors are the one file of each lower layer through which it reads the
 # state of the current run; they alone may also include headers of the
@@ -64,6 +65,9 @@ foreach(top engine shared ${programs})
       if(own_rank EQUAL -1)
         # A program: the engine's core and the shared definitions only.
         if(target STREQUAL "engine/core" OR target STREQUAL "shared")
+          continue()
+        endif()
+        if(own STREQUAL "host" AND inc STREQUAL "plugin/IdeInterfaces.h")
           continue()
         endif()
       elseif(target_rank GREATER_EQUAL 0 AND target_rank LESS own_rank)

@@ -20,3 +20,10 @@ if(TARGET lvx_host)
     add_dependencies(host_tests lvx korvane_engine)
   endif()
 endif()
+
+# The plug-in's logic, run against the headless IDE.
+korvane_tests(plugin lintrove_plugin)
+if(TARGET plugin_tests)
+  target_link_libraries(plugin_tests PRIVATE lvx_host_ide)
+  target_compile_definitions(plugin_tests PRIVATE LINTROVE_VERSION="${PROJECT_VERSION}")
+endif()

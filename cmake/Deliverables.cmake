@@ -28,3 +28,19 @@ target_link_libraries(lvx PRIVATE lvx_host ${CMAKE_DL_LIBS})
 set_target_properties(lvx PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
 # Building the host builds the engine it loads.
 add_dependencies(lvx korvane_engine)
+
+# The IDE plug-in's logic (namespace lintrove): a static library that the
+# plug-in library and the plug-in's tests link. It reaches the IDE only
+# through plugin/IdeInterfaces.h and the engine only through its library.
+file(GLOB lintrove_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/plugin/*.cpp)
+add_library(lintrove_plugin STATIC ${lintrove_sources})
+target_include_directories(lintrove_plugin PUBLIC ${CMAKE_SOURCE_DIR})
+target_link_libraries(lintrove_plugin PUBLIC lvx_shared korvane_core Threads::Threads)
+target_compile_definitions(lintrove_plugin PRIVATE LINTROVE_VERSION="${PROJECT_VERSION}")
+
+# The headless IDE that the host plays: the services of plugin/IdeInterfaces.h
+# over a model of projects, editors, menus and the message view.
+file(GLOB lvx_ide_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/host/ide/*.cpp)
+add_library(lvx_host_ide STATIC ${lvx_ide_sources})
+target_include_directories(lvx_host_ide PUBLIC ${CMAKE_SOURCE_DIR})
+target_link_libraries(lvx_host_ide PUBLIC korvane_core)

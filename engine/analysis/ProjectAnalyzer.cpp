@@ -8,6 +8,7 @@
 #include "engine/analysis/CodeHandler.h"
 #include "engine/analysis/ReportPass.h"
 #include "engine/core/Exceptions.h"
+#include "engine/core/RegistryUtils.h"
 #include "engine/core/Utf16.h"
 #include "engine/core/platform/HostPath.h"
 #include "engine/parser/ExprAnalysisHooks.h"

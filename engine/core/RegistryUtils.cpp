@@ -13,4 +13,12 @@ bool RegKeyExists(HKEY rootKey, std::string_view keyPath) {
   return RegistryKeyExists(rootKey, keyPath);
 }
 
+std::string GetNewestIdeRootDir() {
+  try {
+    return RegReadString(HKEY_CURRENT_USER, "Software\\Embarcadero\\BDS\\23.0", "RootDir");
+  } catch (...) {
+    return {};
+  }
+}
+
 }  // namespace korvane

@@ -20,4 +20,9 @@ std::string RegReadString(HKEY rootKey, std::string_view keyPath, std::string_vi
 
 bool RegKeyExists(HKEY rootKey, std::string_view keyPath);
 
+// The value "RootDir" of the newest supported IDE (Delphi 12, the key
+// Software\Embarcadero\BDS\23.0 of the current user), as it stands; empty
+// when absent or unreadable.
+std::string GetNewestIdeRootDir();
+
 }  // namespace korvane

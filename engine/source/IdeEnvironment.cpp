@@ -60,7 +60,6 @@ constexpr TIdeRelease kIdeReleases[] = {
     {CV::D12Win32, "Software\\Embarcadero\\BDS\\23.0", "23.0", "Studio\\23.0"},
 };
 
-constexpr std::string_view kNewestIdeKey = "Software\\Embarcadero\\BDS\\23.0";
 
 const TIdeRelease* ReleaseOf(CV Compiler) {
   if (Ord(Compiler) >= CompilerVersionCount) return nullptr;
@@ -157,8 +156,6 @@ std::string GetIdeRootDir(TCompilerVersion Compiler) {
   if (!root.empty() && root.back() == PathDelim) root.pop_back();
   return root;
 }
-
-std::string GetNewestIdeRootDir() { return ReadRegistryStringSafe(kNewestIdeKey, "RootDir"); }
 
 std::string ReadIdeEnvironmentVariable(std::string_view Name, TCompilerVersion Compiler) {
   std::string key = IdeKeyFromD6(Compiler);

@@ -35,10 +35,6 @@ std::string GetIdeUserFolder(TCompilerVersion Compiler);
 // when absent.
 std::string GetIdeRootDir(TCompilerVersion Compiler);
 
-// The value "RootDir" of the newest supported IDE (Delphi 12), as it stands;
-// empty when absent.
-std::string GetNewestIdeRootDir();
-
 // The value Name below the IDE key + "\Environment Variables" (the IDE's
 // user-defined variables; from Delphi 6 on); empty when absent.
 std::string ReadIdeEnvironmentVariable(std::string_view Name, TCompilerVersion Compiler);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/core/PathUtils.h"
+#include "engine/core/RegistryUtils.h"
 #include "engine/core/StringUtils.h"
 #include "engine/core/platform/HostPath.h"
 #include "engine/core/platform/Registry.h"

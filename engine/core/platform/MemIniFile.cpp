@@ -198,7 +198,7 @@ void TMemIniFile::SetStrings(const std::vector<std::string>& lines) {
 
 void TMemIniFile::SaveLines(const std::vector<std::string>& lines, TextEncoding encoding,
                             bool writeBom) {
-  SaveTextFile(FFileName, lines, encoding, writeBom);
+  ReplaceTextFile(FFileName, lines, encoding, writeBom);
 }
 
 }  // namespace korvane

@@ -56,7 +56,8 @@ class TMemIniFile {
   void SetStrings(const std::vector<std::string>& lines);
 
  protected:
-  // Writes the lines of GetStrings with CR LF line ends to the file.
+  // Writes the lines of GetStrings with CR LF line ends to the file, through
+  // a temporary file beside it, so a failed write leaves the old file whole.
   void SaveLines(const std::vector<std::string>& lines, TextEncoding encoding, bool writeBom);
 
  private:

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 
 #include "engine/core/Utf16.h"
@@ -179,6 +180,56 @@ void WriteFileBytes(std::string_view path, std::string_view bytes) {
   if (::close(fd) != 0) fail(errno);
 }
 
+void ReplaceFileBytes(std::string_view path, std::string_view bytes) {
+  std::string host = HostPathForWriting(path);
+  auto fail = [&](int err) {
+    throw EFCreateError("Cannot create file \"" + std::string(path) + "\". " + ErrnoText(err));
+  };
+  // Replace the file a link names, not the link.
+  if (char* real = ::realpath(host.c_str(), nullptr)) {
+    host = real;
+    std::free(real);
+  }
+  struct stat old {};
+  const bool existed = ::stat(host.c_str(), &old) == 0;
+  std::string temp = host + ".XXXXXX";
+  int fd = ::mkstemp(temp.data());
+  if (fd < 0) fail(errno);
+  auto abandon = [&](int err) {
+    ::close(fd);
+    ::unlink(temp.c_str());
+    fail(err);
+  };
+  // mkstemp gives 0600; a new file gets what open() would have given it.
+  mode_t mode = existed ? (old.st_mode & 07777) : 0;
+  if (!existed) {
+    mode_t mask = ::umask(0);
+    ::umask(mask);
+    mode = 0666 & ~mask;
+  }
+  if (::fchmod(fd, mode) != 0) abandon(errno);
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      abandon(errno);
+    }
+    done += static_cast<std::size_t>(n);
+  }
+  if (::fsync(fd) != 0) abandon(errno);
+  if (::close(fd) != 0) {
+    int err = errno;
+    ::unlink(temp.c_str());
+    fail(err);
+  }
+  if (::rename(temp.c_str(), host.c_str()) != 0) {
+    int err = errno;
+    ::unlink(temp.c_str());
+    fail(err);
+  }
+}
+
 TextFileContent LoadTextFile(std::string_view path) {
   DecodedText d = DecodeTextBytes(ReadFileBytes(path));
   TextFileContent c;
@@ -191,6 +242,11 @@ TextFileContent LoadTextFile(std::string_view path) {
 void SaveTextFile(std::string_view path, const std::vector<std::string>& lines,
                   TextEncoding encoding, bool writeBom) {
   WriteFileBytes(path, EncodeTextBytes(JoinTextLines(lines), encoding, writeBom));
+}
+
+void ReplaceTextFile(std::string_view path, const std::vector<std::string>& lines,
+                     TextEncoding encoding, bool writeBom) {
+  ReplaceFileBytes(path, EncodeTextBytes(JoinTextLines(lines), encoding, writeBom));
 }
 
 }  // namespace korvane

@@ -53,6 +53,13 @@ std::string ReadFileBytes(std::string_view path);
 // Raises EFCreateError.
 void WriteFileBytes(std::string_view path, std::string_view bytes);
 
+// Writes the bytes into a temporary file beside the named one and then
+// renames it over that file, so that a failed write (a full disk, a crash)
+// leaves the old file whole. A symbolic link is followed (the file it names
+// is replaced); an existing file keeps its permission bits. Raises
+// EFCreateError.
+void ReplaceFileBytes(std::string_view path, std::string_view bytes);
+
 struct TextFileContent {
   std::vector<std::string> Lines;
   TextEncoding Encoding = TextEncoding::Ansi;
@@ -65,5 +72,8 @@ TextFileContent LoadTextFile(std::string_view path);
 // Saves lines with CR LF line ends (EFCreateError when it cannot be written).
 void SaveTextFile(std::string_view path, const std::vector<std::string>& lines,
                   TextEncoding encoding, bool writeBom);
+// The same through ReplaceFileBytes.
+void ReplaceTextFile(std::string_view path, const std::vector<std::string>& lines,
+                     TextEncoding encoding, bool writeBom);
 
 }  // namespace korvane

@@ -1,0 +1,28 @@
+#pragma once
+// Loading a shared library and binding its exports by name, and the file of
+// the library that holds a given address (the caller's own library).
+#include <string>
+#include <string_view>
+
+namespace korvane {
+
+using HMODULE = void*;
+
+// The library at Path (a host path), loaded with every symbol bound at once
+// and its own symbols kept to itself; nullptr when it cannot be loaded.
+HMODULE LoadLibrary(std::string_view Path);
+
+// Why the last LoadLibrary or GetProcAddress of this thread failed; empty
+// when it did not.
+std::string LastLibraryError();
+
+// The address of the export Name; nullptr when the library has none.
+void* GetProcAddress(HMODULE Module, std::string_view Name);
+
+void FreeLibrary(HMODULE Module);
+
+// The absolute path of the program or library whose code or data holds
+// Address; empty when none does.
+std::string ModuleFileNameOf(const void* Address);
+
+}  // namespace korvane
