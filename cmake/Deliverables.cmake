@@ -26,8 +26,8 @@ target_link_libraries(lvx_host PUBLIC lvx_shared korvane_source korvane_core)
 add_executable(lvx ${CMAKE_SOURCE_DIR}/host/LvxMain.cpp)
 target_link_libraries(lvx PRIVATE lvx_host ${CMAKE_DL_LIBS})
 set_target_properties(lvx PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
-# Building the host builds the engine it loads.
-add_dependencies(lvx korvane_engine)
+# Building the host builds the engine and the plug-in it loads.
+add_dependencies(lvx korvane_engine lintrove_lvx)
 
 # The IDE plug-in's logic (namespace lintrove): a static library that the
 # plug-in library and the plug-in's tests link. It reaches the IDE only
@@ -44,3 +44,16 @@ file(GLOB lvx_ide_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/host/ide/*.cpp)
 add_library(lvx_host_ide STATIC ${lvx_ide_sources})
 target_include_directories(lvx_host_ide PUBLIC ${CMAKE_SOURCE_DIR})
 target_link_libraries(lvx_host_ide PUBLIC korvane_core)
+target_link_libraries(lvx_host PUBLIC lvx_host_ide)
+
+# The plug-in library Lvx12.so: the one entry over the plug-in's logic.
+add_library(lintrove_lvx SHARED ${CMAKE_SOURCE_DIR}/plugin/library/LvxPlugin.cpp)
+target_link_libraries(lintrove_lvx PRIVATE
+  "-Wl,--whole-archive" lintrove_plugin "-Wl,--no-whole-archive" lintrove_plugin)
+set_target_properties(lintrove_lvx PROPERTIES
+  PREFIX ""
+  OUTPUT_NAME Lvx12
+  LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}
+  LINK_DEPENDS ${CMAKE_SOURCE_DIR}/cmake/LvxPluginExports.map)
+target_link_options(lintrove_lvx PRIVATE
+  "LINKER:--version-script=${CMAKE_SOURCE_DIR}/cmake/LvxPluginExports.map")

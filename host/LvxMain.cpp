@@ -1,6 +1,9 @@
-// lvx: runs the engine library on a project from the command line, in the
-// place of the IDE. It loads Valdrin.Korvane64.so from its own folder,
-// fills the options record (every check selected), calls Analyze and shows
+// lvx: runs an analysis from the command line, in the place of the IDE.
+// By default it plays the IDE for the plug-in: it loads Lvx12.so from its
+// own folder, opens the project in a headless IDE, runs one of the
+// plug-in's commands and prints the plug-in's message view. With
+// --engine-direct (implied by --raw and --dump-model) it calls the engine
+// library Valdrin.Korvane64.so itself, with every check selected, and shows
 // the result lines: findings on the standard output, progress and the
 // summary on the error output.
 #include <dlfcn.h>
@@ -19,6 +22,7 @@
 #include "engine/core/Utf16.h"
 #include "host/CompilerNames.h"
 #include "host/HostLines.h"
+#include "host/PluginHost.h"
 #include "shared/EngineInterface.h"
 
 namespace {
@@ -32,14 +36,25 @@ void OnInterrupt(int) { GInterrupted = 1; }
 
 void PrintUsage(std::ostream& S) {
   S << "Usage: lvx [options] PROJECT [COMPILER [CONFIGURATION]]\n"
-       "Analyses a Delphi project (.dpr, .dpk, .dproj) or unit (.pas).\n"
+       "Analyses a Delphi project (.dpr, .dpk, .dproj) or unit (.pas) through the\n"
+       "Lintrove plug-in, as the IDE runs it, and prints the plug-in's messages:\n"
+       "a finding as FILE:LINE: MESSAGE, other messages as they stand. The\n"
+       "plug-in reads its options from $XDG_CONFIG_HOME/Valdrin/Lintrove/Lvx12.ini.\n"
        "\n"
+       "      --command NAME    the plug-in's command: project (analyse the project,\n"
+       "                        the default), module (analyse the file of --only),\n"
+       "                        quick (quick analysis of it), help, about, options\n"
+       "      --engine-direct   call the engine library directly, without the\n"
+       "                        plug-in, with every check selected (for debugging;\n"
+       "                        any compiler; --raw and --dump-model imply it)\n"
        "  -c, --compiler NAME   compiler and platform: a name such as D12Win32, a display\n"
        "                        name such as \"Delphi 12 (Win32)\", or its code 0 to 117\n"
        "                        (default D12Win32)\n"
        "  -b, --config NAME     build configuration (default: the project's own)\n"
-       "      --only FILE       report only the findings in FILE\n"
-       "      --quick           quick analysis: parse the main file only\n"
+       "      --only FILE       report only the findings in FILE (the file the\n"
+       "                        IDE's editor shows; implies --command module)\n"
+       "      --quick           quick analysis: parse the main file only (implies\n"
+       "                        --command quick)\n"
        "      --raw             print the result lines exactly as the engine sends them\n"
        "      --dump-model FILE write the parsed symbol model (every identifier list\n"
        "                        with its elements) to FILE, for debugging\n"
@@ -47,9 +62,11 @@ void PrintUsage(std::ostream& S) {
        "      --list-compilers  print the compiler names and exit\n"
        "  -h, --help            print this help and exit\n"
        "\n"
+       "Ctrl-C stops the analysis.\n"
+       "\n"
        "Exit status: 0 the analysis completed, 1 it reported findings (with\n"
-       "--fail-on-findings), 2 the analysis failed or the engine could not be\n"
-       "loaded, 3 the command line was wrong.\n";
+       "--fail-on-findings), 2 the analysis failed, was stopped or refused, or the\n"
+       "plug-in or the engine could not be loaded, 3 the command line was wrong.\n";
 }
 
 struct THostArgs {
@@ -60,6 +77,8 @@ struct THostArgs {
   bool Quick = false;
   bool Raw = false;
   bool FailOnFindings = false;
+  bool EngineDirect = false;
+  std::optional<lvx::TPluginCommand> Command;
 };
 
 // The folder of the running program.
@@ -117,6 +136,7 @@ std::optional<int> ParseCommandLine(int Argc, char** Argv, THostArgs& Args) {
   std::optional<std::string> configuration;
   std::optional<std::string> only;
   std::optional<std::string> dumpModel;
+  std::optional<std::string> command;
   for (int i = 1; i < Argc; ++i) {
     const std::string_view a = Argv[i];
     if (a == "-h" || a == "--help") {
@@ -140,6 +160,8 @@ std::optional<int> ParseCommandLine(int Argc, char** Argv, THostArgs& Args) {
       valued = &only;
     else if (a == "--dump-model")
       valued = &dumpModel;
+    else if (a == "--command")
+      valued = &command;
     if (valued != nullptr) {
       if (valued->has_value()) {
         std::cerr << "lvx: " << a << " is given twice\n";
@@ -151,6 +173,8 @@ std::optional<int> ParseCommandLine(int Argc, char** Argv, THostArgs& Args) {
       Args.Quick = true;
     } else if (a == "--raw") {
       Args.Raw = true;
+    } else if (a == "--engine-direct") {
+      Args.EngineDirect = true;
     } else if (a == "--fail-on-findings") {
       Args.FailOnFindings = true;
     } else if (a == "--") {
@@ -186,6 +210,24 @@ std::optional<int> ParseCommandLine(int Argc, char** Argv, THostArgs& Args) {
   }
   if (configuration) Args.Configuration = *configuration;
   if (only) Args.OnlyReportedPath = FullPath(*only);
+  if (Args.Raw || dumpModel) Args.EngineDirect = true;
+  if (command) {
+    Args.Command = lvx::FindPluginCommand(*command);
+    if (!Args.Command) {
+      std::cerr << "lvx: unknown command \"" << *command << "\"\n";
+      return kExitUsage;
+    }
+    if (Args.EngineDirect) {
+      std::cerr << "lvx: --command needs the plug-in; it does not go with --engine-direct\n";
+      return kExitUsage;
+    }
+  }
+  if (!Args.EngineDirect && !lvx::PluginPlatformName(Args.Compiler)) {
+    std::cerr << "lvx: the plug-in runs the compilers of Delphi 12 only; add --engine-direct "
+                 "for "
+              << korvane::CompilerDisplayName(Args.Compiler) << "\n";
+    return kExitUsage;
+  }
   // The engine writes the dump where this names.
   if (dumpModel) ::setenv("KORVANE_DUMP_MODEL", FullPath(*dumpModel).c_str(), 1);
   return std::nullopt;
@@ -193,9 +235,40 @@ std::optional<int> ParseCommandLine(int Argc, char** Argv, THostArgs& Args) {
 
 }  // namespace
 
+int RunPlugin(const THostArgs& Args) {
+  lvx::TPluginRunArgs run;
+  run.PluginPath = OwnFolder() + "/" + lvx::PluginLibraryName;
+  run.Project = Args.Project;
+  run.Platform = *lvx::PluginPlatformName(Args.Compiler);
+  run.Configuration = Args.Configuration;
+  run.FailOnFindings = Args.FailOnFindings;
+  run.Command = Args.Command.value_or(
+      Args.Quick ? lvx::TPluginCommand::QuickAnalysis
+                 : (Args.OnlyReportedPath.empty() ? lvx::TPluginCommand::AnalyzeProject
+                                                  : lvx::TPluginCommand::AnalyzeModule));
+  // The editor shows the file of --only, else for a quick analysis the
+  // project's own file.
+  run.EditorFile = Args.OnlyReportedPath;
+  if (run.EditorFile.empty() && run.Command == lvx::TPluginCommand::QuickAnalysis)
+    run.EditorFile = Args.Project;
+  run.ProgressInPlace = ::isatty(STDERR_FILENO) == 1;
+  run.StopRequested = &GInterrupted;
+  return lvx::RunThroughPlugin(run, std::cout, std::cerr);
+}
+
 int main(int argc, char** argv) {
   THostArgs args;
   if (std::optional<int> status = ParseCommandLine(argc, argv, args)) return *status;
+
+  if (!args.EngineDirect) {
+    // Ctrl-C is the plug-in's Stop command; a second one ends the program.
+    struct sigaction action {};
+    action.sa_handler = OnInterrupt;
+    action.sa_flags = SA_RESETHAND;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGINT, &action, nullptr);
+    return RunPlugin(args);
+  }
 
   // The engine library from the program's own folder.
   const std::string libraryPath = OwnFolder() + "/" + lvx::EngineLibraryName;

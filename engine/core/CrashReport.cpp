@@ -95,9 +95,7 @@ std::string WriteExceptionReport(std::string_view message, std::string_view comp
   return WriteExceptionReport(message, compilerName, version, LocalNow());
 }
 
-std::string WriteExceptionReport(std::string_view message, std::string_view compilerName,
-                                 std::string_view version, std::chrono::local_seconds when) {
-  InitAppFolders(kReportMakerName, kReportProductName, "");
+std::string ClaimReportFile(std::chrono::local_seconds when) {
   std::string base = AppDataFolder + "LVX" + FormatTimestamp(when);
   std::string fileName = base + ".txt";
   for (int n = 2; !ClaimNewFile(fileName); ++n) {
@@ -105,6 +103,13 @@ std::string WriteExceptionReport(std::string_view message, std::string_view comp
       throw EFCreateError("Cannot create file \"" + fileName + "\". Too many reports.");
     fileName = base + "_" + std::to_string(n) + ".txt";
   }
+  return fileName;
+}
+
+std::string WriteExceptionReport(std::string_view message, std::string_view compilerName,
+                                 std::string_view version, std::chrono::local_seconds when) {
+  InitAppFolders(kReportMakerName, kReportProductName, "");
+  std::string fileName = ClaimReportFile(when);
   std::string text = "Exception: " + std::string(message) + " for " + std::string(compilerName) +
                      " in " + std::string(version);
   WriteCrashReport(text, fileName);

@@ -32,6 +32,12 @@ std::string_view ThreadMessage();
 // lines end with CR LF. The file is UTF-8. Raises EFCreateError.
 void WriteCrashReport(std::string_view text, std::string_view fileName);
 
+// Claims a new report file in the application-data folder (which
+// InitAppFolders set): "LVX" + FormatTimestamp(when) + ".txt", or with "_2",
+// "_3", ... before ".txt" when a report of the same second exists. Returns
+// its path. Raises EFCreateError.
+std::string ClaimReportFile(std::chrono::local_seconds when);
+
 // The report of an exception as the engine's worker writes it: into the
 // application-data folder under Valdrin/Lintrove (InitAppFolders), named
 // "LVX" + FormatTimestamp(when) + ".txt", with the text "Exception: " +

@@ -54,7 +54,7 @@ class LvxProgramTest : public ::testing::Test {
 };
 
 TEST_F(LvxProgramTest, CompletedRun) {
-  TResult r = Lvx("Hello.dpr");
+  TResult r = Lvx("--engine-direct Hello.dpr");
   EXPECT_EQ(r.Status, 0) << r.Err;
   EXPECT_EQ(r.Out, "");
   EXPECT_NE(r.Err.find("Parsing started for " + FProject + " (Delphi 12 (Win32))"),
@@ -65,15 +65,15 @@ TEST_F(LvxProgramTest, CompletedRun) {
   EXPECT_NE(r.Err.find("\nParsed 4 lines in "), std::string::npos) << r.Err;
   EXPECT_LT(r.Err.find("\nParsed 4 lines in "), r.Err.find("Analysis completed")) << r.Err;
   EXPECT_NE(r.Err.find("Analysis completed\nFound 0 issues\n"), std::string::npos) << r.Err;
-  EXPECT_EQ(Lvx("--fail-on-findings Hello.dpr").Status, 0);
+  EXPECT_EQ(Lvx("--engine-direct --fail-on-findings Hello.dpr").Status, 0);
 }
 
 TEST_F(LvxProgramTest, CompilerAndConfigurationFromTheCommandLine) {
-  TResult r = Lvx("Hello.dpr D11Win64 Release");
+  TResult r = Lvx("--engine-direct Hello.dpr D11Win64 Release");
   EXPECT_EQ(r.Status, 0) << r.Err;
   EXPECT_NE(r.Err.find("(Delphi 11 (Win64))\nConfiguration: Release\n"), std::string::npos)
       << r.Err;
-  r = Lvx("--compiler 'Delphi 7' --config Debug Hello.dpr");
+  r = Lvx("--engine-direct --compiler 'Delphi 7' --config Debug Hello.dpr");
   EXPECT_EQ(r.Status, 0) << r.Err;
   EXPECT_NE(r.Err.find("(Delphi 7)\nConfiguration: Debug\n"), std::string::npos) << r.Err;
 }
@@ -110,12 +110,12 @@ TEST_F(LvxProgramTest, DumpModelWritesTheParsedSymbolModel) {
   EXPECT_NE(dump.find("Hello(6)"), std::string::npos) << dump;
   // Without the option nothing is written.
   std::filesystem::remove(FDir / "model.txt");
-  EXPECT_EQ(Lvx("Hello.dpr").Status, 0);
+  EXPECT_EQ(Lvx("--engine-direct Hello.dpr").Status, 0);
   EXPECT_FALSE(std::filesystem::exists(FDir / "model.txt"));
 }
 
 TEST_F(LvxProgramTest, FailedRun) {
-  TResult r = Lvx("Missing.dpr");
+  TResult r = Lvx("--engine-direct Missing.dpr");
   EXPECT_EQ(r.Status, 2);
   EXPECT_EQ(r.Out, "");
   EXPECT_NE(r.Err.find("Cannot find " + (FDir / "Missing.dpr") + "\nAnalysis failed\n"),
@@ -145,7 +145,7 @@ TEST_F(LvxProgramTest, BundledSampleGivesItsFindings) {
   ScopedEnv NoRegistry("KORVANE_REGISTRY_FILES", std::nullopt);
   ScopedEnv NoDriveMap("KORVANE_DRIVE_MAP", std::nullopt);
   const std::string Dir = std::string(KORVANE_SAMPLES_DIR) + "/Inventory/";
-  TResult r = Lvx(Quote(Dir + "Inventory.dpr"));
+  TResult r = Lvx("--engine-direct " + Quote(Dir + "Inventory.dpr"));
   EXPECT_EQ(r.Status, 0) << r.Err;
   const std::string Stock = Dir + "Stock.pas";
   const std::string Pricing = Dir + "Pricing.pas";
@@ -197,7 +197,7 @@ TEST_F(LvxProgramTest, EngineIsLoadedFromTheProgramsOwnFolder) {
   const std::string copy = alone / "lvx";
   std::filesystem::copy_file(LVX_HOST_PROGRAM, copy);
   std::filesystem::permissions(copy, std::filesystem::perms::owner_all);
-  TResult r = Lvx("Hello.dpr", copy);
+  TResult r = Lvx("--engine-direct Hello.dpr", copy);
   EXPECT_EQ(r.Status, 2);
   EXPECT_NE(r.Err.find("Error, could not find " + (alone / "Valdrin.Korvane64.so") + " ("),
             std::string::npos)

@@ -19,7 +19,10 @@ void NoteError() {
 
 HMODULE LoadLibrary(std::string_view Path) {
   ::dlerror();
-  HMODULE module = ::dlopen(std::string(Path).c_str(), RTLD_NOW | RTLD_LOCAL);
+  // A library stays mapped after FreeLibrary: the engine and the plug-in
+  // keep thread-local objects whose destructors run when their thread ends,
+  // which for the main thread is after the library was let go.
+  HMODULE module = ::dlopen(std::string(Path).c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
   if (module == nullptr)
     NoteError();
   else

@@ -1,0 +1,77 @@
+#pragma once
+// The wizard the plug-in registers with the IDE. It owns everything the user
+// touches: the root action and the seven commands with their bitmaps,
+// captions, hints and shortcuts, the menu, the optional toolbar, the busy
+// state of an analysis and the memory of the last analysed path and its
+// issue count. It owns the options handler and the analysis driver and
+// reaches the IDE only through the IDE services helpers.
+#include <memory>
+#include <string>
+
+#include "plugin/IdeInterfaces.h"
+#include "plugin/LvxAnalyzer.h"
+#include "plugin/OptionsHandler.h"
+
+namespace lintrove {
+
+class TLvxWizard : public IOTAWizard {
+ public:
+  TLvxWizard();
+  ~TLvxWizard() override;
+
+  // IOTAWizard
+  std::string GetIDString() override { return "Valdrin.Lintrove"; }
+  std::string GetName() override { return "Lintrove"; }
+  TWizardStates GetState() override { return {TWizardState::wsEnabled}; }
+  void Execute() override {}
+
+  // The execute handlers of the commands.
+  void AnalyzeProjectExecute(void* Sender);
+  void AnalyzeModuleExecute(void* Sender);
+  void QuickAnalysisExecute(void* Sender);
+  void StopExecute(void* Sender);
+  void OptionsExecute(void* Sender);
+  void HelpExecute(void* Sender);
+  void AboutExecute(void* Sender);
+  // The update handlers, run whenever the IDE refreshes its commands.
+  void RootActionUpdate(void* Sender);
+  void AnalyzeProjectUpdate(void* Sender);
+  void AnalyzeModuleUpdate(void* Sender);
+  void QuickAnalysisUpdate(void* Sender);
+  void StopUpdate(void* Sender);
+  void OptionsUpdate(void* Sender);
+
+  // The driver's notification that a run has ended.
+  void AnalysisReady(TLvxAnalyzer* Sender);
+
+  bool Busy() const { return FBusy; }
+  const std::string& LastPath() const { return FLastPath; }
+  int LastNumIssues() const { return FLastNumIssues; }
+  TLvxOptionsHandler& OptionsHandler() { return *FOptionsHandler; }
+  TLvxAnalyzer& Runner() { return *FRunner; }
+
+  TActionRef FRootAction, FAnalyzeProjectAction, FAnalyzeModuleAction, FQuickAnalysisAction,
+      FStopAction, FOptionsAction, FHelpAction, FAboutAction;
+
+ private:
+  void CreateActions();
+  void CreateMenus();
+  void CreateToolbar();
+  void StartAnalysis(bool ModuleOnly, bool Quick);
+  // The project is a Delphi one and its editor shows a Delphi source file.
+  bool CanAnalyzeModule() const;
+
+  std::unique_ptr<TLvxOptionsHandler> FOptionsHandler;
+  std::unique_ptr<TLvxAnalyzer> FRunner;
+  bool FBusy = false;
+  std::string FLastPath;
+  int FLastNumIssues = -1;
+  std::string FNewVersion;
+};
+
+// The copyright line the about box shows.
+inline constexpr const char* kLintroveCopyright = "Copyright (c) Valdrin";
+// The description of the about box and the splash screen.
+std::string LintroveDescription();
+
+}  // namespace lintrove
