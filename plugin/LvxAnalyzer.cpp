@@ -158,6 +158,13 @@ void FreeDLL() {
 
 bool EngineLoaded() { return EngineAnalyze && EngineCancel && EngineFreeString; }
 
+void BindEngineEntries(lvx::TAnalyzeProc Analyze, lvx::TCancelProc Cancel,
+                       lvx::TFreeStringProc FreeString) {
+  EngineAnalyze = Analyze;
+  EngineCancel = Cancel;
+  EngineFreeString = FreeString;
+}
+
 std::string CheckOptionLimits(const TLvxOptions& Options) {
   for (const auto& t : kTextLimits) {
     const std::size_t length = korvane::Utf16Length(Options.*t.Text);
@@ -249,6 +256,7 @@ void TLvxAnalyzer::Run() {
     ClearGroup();
     FNumIssues = -1;
     FCancelAsked = false;
+    FEndSeen = false;
     FRunOpen = true;
     IOTAProject* project = GetActiveProject();
     if (project == nullptr) {
@@ -304,10 +312,13 @@ void TLvxAnalyzer::RunInProcess(korvane::TCompilerVersion Code, std::string_view
   struct TInProcessGuard {
     TLvxAnalyzer* Self;
     ~TInProcessGuard() { Self->FInProcess = false; }
-  } guard{this};
-  EngineAnalyze(&FAnalyzerOptions, &callback, static_cast<std::uint8_t>(Code), config.c_str(),
-                path.c_str(), only.c_str(), FQuickAnalysis ? 1 : 0);
-  HandleQueuedLines();
+  };
+  {
+    TInProcessGuard guard{this};
+    EngineAnalyze(&FAnalyzerOptions, &callback, static_cast<std::uint8_t>(Code), config.c_str(),
+                  path.c_str(), only.c_str(), FQuickAnalysis ? 1 : 0);
+    HandleQueuedLines();
+  }
   // The engine has returned: whatever it sent last, the run is over.
   EndRun();
 }
@@ -328,7 +339,9 @@ void TLvxAnalyzer::ReleaseExternal() { FExternalTimer->SetEnabled(false); }
 void TLvxAnalyzer::DoOnExternalTimer() {}
 
 void TLvxAnalyzer::EndRun() {
-  if (!FRunOpen) return;
+  // In the IDE's process the run ends when the engine has returned, so no
+  // command starts while the engine is still inside Analyze.
+  if (!FRunOpen || FInProcess) return;
   FRunOpen = false;
   if (FExternalTimer->Enabled()) ReleaseExternal();
   if (FCallbackOnReady) FCallbackOnReady(this);
@@ -382,6 +395,8 @@ void TLvxAnalyzer::HandleQueuedLines() {
 }
 
 void TLvxAnalyzer::HandleLine(std::string_view Line) {
+  // Nothing after the run's last line is shown.
+  if (FEndSeen) return;
   try {
     if (Line.size() >= 3 && Line.substr(0, 3) == "===") {
       HandleHeaderLine(Line);
@@ -416,23 +431,36 @@ void TLvxAnalyzer::HandleHeaderLine(std::string_view Line) {
                   (FOnlyReportedPath.empty() ? FCurrentPath : FOnlyReportedPath) + ":");
 }
 
+std::string FindingMessageText(const TLvxOptions& Options, std::string_view Line,
+                               int& LineNumber, int& HelpContext) {
+  const lvx::TFindingLine f = ReadFindingFields(Line);
+  std::string prefix1 = Options.ShowLvxPrefix ? "[Lintrove] " : "";
+  std::string prefix2 =
+      f.Kind != 0 && Options.ShowBRVReportPrefix ? f.CheckId + ": " : std::string();
+  std::string element = f.Element.empty() ? std::string() : f.Element + " in ";
+  int line = static_cast<int>(ToInteger(f.Line).value_or(0));
+  // A syntax error names the line after the offending token's.
+  if (f.Kind == 0 && f.Title.starts_with(kSyntaxErrorTitle) && line > 0) --line;
+  if (line < 0) line = 0;
+  HelpContext = static_cast<int>(ToInteger(f.Help).value_or(-1));
+  LineNumber = line;
+  // A line of 0 or less is shown without one.
+  std::string linePart = line > 0 ? "(" + std::to_string(line) + "): " : " ";
+  return prefix1 + prefix2 + element + korvane::ExtractFileName(f.File) + linePart + f.Title;
+}
+
 void TLvxAnalyzer::HandleFindingLine(std::string_view Line) {
   const lvx::TFindingLine f = ReadFindingFields(Line);
   const TDisplay display = DisplayOfKind(FOptions, f.Kind);
-  std::string prefix1 = FOptions.ShowLvxPrefix ? "[Lintrove] " : "";
-  std::string prefix2 =
-      f.Kind != 0 && FOptions.ShowBRVReportPrefix ? f.CheckId + ": " : std::string();
-  std::string element = f.Element.empty() ? std::string() : f.Element + " in ";
-  int line = static_cast<int>(ToInteger(f.Line).value_or(-1));
-  // A syntax error names the line after the offending token's.
-  if (f.Kind == 0 && f.Title.starts_with(kSyntaxErrorTitle) && line > 0) --line;
-  const int help = static_cast<int>(ToInteger(f.Help).value_or(-1));
-  std::string linePart = line > 0 ? "(" + std::to_string(line) + "): " : " ";
-  std::string text = prefix1 + prefix2 + element + korvane::ExtractFileName(f.File) + linePart +
-                     f.Title;
+  int line = 0;
+  int help = -1;
+  const std::string text = FindingMessageText(FOptions, Line, line, help);
   AddMessageToGroup(text, f.File, display.FontName, FGroup, help, display.ForeColor,
                     display.BackColor, line, display.Style, display.Size);
-  if (f.Kind == 0) EndRun();
+  if (f.Kind == 0) {
+    FEndSeen = true;
+    EndRun();
+  }
 }
 
 void TLvxAnalyzer::HandleEndLine(std::string_view Line) {
@@ -450,6 +478,7 @@ void TLvxAnalyzer::HandleEndLine(std::string_view Line) {
     else
       AddPlainMessage("Found an unknown number of issues" + suffix);
   }
+  FEndSeen = true;
   EndRun();
 }
 

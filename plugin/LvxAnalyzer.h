@@ -32,6 +32,10 @@ bool LoadDLL();
 // Releases the engine library (the plug-in's unload).
 void FreeDLL();
 bool EngineLoaded();
+// Binds the entries to an engine of the caller's (a test's stand-in);
+// LoadDLL binds the library's.
+void BindEngineEntries(lvx::TAnalyzeProc Analyze, lvx::TCancelProc Cancel,
+                       lvx::TFreeStringProc FreeString);
 // The engine library's path beside the plug-in.
 std::string EngineLibraryPath();
 // The folder of the plug-in library, with a trailing "/".
@@ -44,6 +48,12 @@ void FillAnalyzerOptions(const TLvxOptions& Options, lvx::TLvxAnalyzerOptions& A
 // Empty when every text fits its field of the engine's record; otherwise
 // why the run cannot start, naming the field and its limit.
 std::string CheckOptionLimits(const TLvxOptions& Options);
+
+// The message text of a finding line, as the message view shows it, with
+// the line and help numbers it points at (0 and -1 when it has none); a
+// kind that is no number raises.
+std::string FindingMessageText(const TLvxOptions& Options, std::string_view Line,
+                               int& LineNumber, int& HelpContext);
 
 // Writes "Exception (" + version + "): " + Message into a new report file
 // "LVX" + timestamp + ".txt" of the application-data folder; answers its
@@ -119,6 +129,7 @@ class TLvxAnalyzer {
   bool FRunOpen = false;
   bool FInProcess = false;
   bool FCancelAsked = false;
+  bool FEndSeen = false;  // the end line or an error line was handled
   std::string FLastPlainMessage;
   std::thread::id FMainThread;
   std::mutex FQueueLock;
