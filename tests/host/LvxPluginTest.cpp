@@ -1,0 +1,214 @@
+// lvx playing the IDE for the plug-in library: the commands, the message
+// view it prints and its exit status.
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <regex>
+#include <set>
+#include <sstream>
+#include <string>
+#include <tuple>
+
+#include <gtest/gtest.h>
+
+#include "core/PlatformTestSupport.h"
+
+namespace korvane::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct TResult {
+  int Status = -1;
+  std::string Out;
+  std::string Err;
+};
+
+std::string Quote(const std::string& S) {
+  std::string q = "'";
+  for (char c : S) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return q + "'";
+}
+
+const std::string kSample = std::string(KORVANE_SAMPLES_DIR) + "/Inventory/Inventory.dpr";
+
+class LvxPluginTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    // Every check, each finding at its declaration line, in the IDE's
+    // process: the options the engine-direct path runs with.
+    Options("[General]\nRunningMode=0\n[Reports]\nShowImplLineNumber=0\nExcludedDirs=\n"
+            "ExcludeDelphiSource=0\nSuppressedLines=1\n"
+            "ConventionReportSections=-1\nOptimizationReportSections=-1\n"
+            "ReductionReportSections=-1\nStrongWarningsReportSections=-1\n"
+            "WarningsReportSections=-1\nMemoryReportSections=-1\n"
+            "ControlWarningsReportSections=-1\n");
+    WriteBytes(FDir / "Hello.dpr", "program Hello;\nbegin WriteLn;\nend.\n");
+  }
+
+  void Options(const std::string& Ini) {
+    fs::create_directories(FConfig / "Valdrin/Lintrove");
+    WriteBytes(FConfig / "Valdrin/Lintrove/Lvx12.ini", Ini);
+  }
+
+  TResult Lvx(const std::string& Args, const std::string& Program = LVX_HOST_PROGRAM) {
+    const std::string out = FDir / "out.txt";
+    const std::string err = FDir / "err.txt";
+    const std::string command = "cd " + Quote(FDir.Path()) + " && XDG_CONFIG_HOME=" +
+                                Quote(FConfig.Path()) + " KORVANE_REGISTRY_FILES= " +
+                                Quote(Program) + " " + Args + " >" + Quote(out) + " 2>" +
+                                Quote(err);
+    const int raw = std::system(command.c_str());
+    TResult r;
+    r.Status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    r.Out = ReadBytes(out);
+    r.Err = ReadBytes(err);
+    return r;
+  }
+
+  TempDir FDir;
+  TempDir FConfig;
+};
+
+// (check, file, line) of each finding.
+using TFinding = std::tuple<std::string, std::string, std::string>;
+
+std::multiset<TFinding> DirectFindings(const std::string& Raw) {
+  std::multiset<TFinding> found;
+  static const std::regex line(R"(@[1-4];[^;]*;([^;]*);([A-Z]+[0-9]+);.*;(\d+);\d+)");
+  std::istringstream in(Raw);
+  for (std::string l; std::getline(in, l);) {
+    std::smatch m;
+    if (std::regex_match(l, m, line)) found.insert({m[2], m[1], m[3]});
+  }
+  return found;
+}
+
+std::multiset<TFinding> PluginFindings(const std::string& Out) {
+  std::multiset<TFinding> found;
+  static const std::regex line(R"((/[^:]*):(\d+): \[Lintrove\] ([A-Z]+[0-9]+): .*)");
+  std::istringstream in(Out);
+  for (std::string l; std::getline(in, l);) {
+    std::smatch m;
+    if (std::regex_match(l, m, line)) found.insert({m[3], m[1], m[2]});
+  }
+  return found;
+}
+
+TEST_F(LvxPluginTest, TheSampleThroughThePluginGivesTheFindingsOfTheEngineDirectly) {
+  TResult r = Lvx(Quote(kSample));
+  ASSERT_EQ(r.Status, 0) << r.Err;
+  // The message view: the speed line and the header (the progress is gone),
+  // the findings, the summary.
+  EXPECT_TRUE(std::regex_search(r.Out, std::regex("^Parsed \\d+ lines in [^\n]*\n"
+                                                  "Reported issues for " +
+                                                  std::regex_replace(kSample, std::regex("[.]"), "[.]") +
+                                                  ":\n")))
+      << r.Out;
+  EXPECT_NE(r.Out.find("/Stock.pas:64: [Lintrove] WARN47: Stock.pas(64): Duplicate lines\n"),
+            std::string::npos)
+      << r.Out;
+  EXPECT_TRUE(r.Out.ends_with("Analysis completed\nFound 24 issues\n")) << r.Out;
+  // The progress went to the error output as it came.
+  EXPECT_NE(r.Err.find("Parsing started for " + kSample + " (Win32)\nConfiguration: \n"),
+            std::string::npos)
+      << r.Err;
+  EXPECT_NE(r.Err.find("Parsing form file:  MainForm.dfm\n"), std::string::npos) << r.Err;
+
+  TResult direct = Lvx("--raw " + Quote(kSample));
+  ASSERT_EQ(direct.Status, 0) << direct.Err;
+  const auto expected = DirectFindings(direct.Out);
+  EXPECT_EQ(expected.size(), 24u);
+  EXPECT_EQ(PluginFindings(r.Out), expected);
+
+  EXPECT_EQ(Lvx("--fail-on-findings " + Quote(kSample)).Status, 1);
+  EXPECT_EQ(Lvx("--fail-on-findings Hello.dpr").Status, 0);
+}
+
+TEST_F(LvxPluginTest, ModuleAndQuickCommandsTakeTheEditorsFile) {
+  const std::string stock = std::string(KORVANE_SAMPLES_DIR) + "/Inventory/Stock.pas";
+  TResult r = Lvx("--only " + Quote(stock) + " " + Quote(kSample));
+  ASSERT_EQ(r.Status, 0) << r.Err;
+  EXPECT_NE(r.Out.find("Reported issues for " + stock + ":\n"), std::string::npos) << r.Out;
+  for (const auto& f : PluginFindings(r.Out)) EXPECT_EQ(std::get<1>(f), stock);
+
+  // A form file cannot be analysed as a module: the command is off.
+  const std::string form = std::string(KORVANE_SAMPLES_DIR) + "/Inventory/MainForm.dfm";
+  r = Lvx("--only " + Quote(form) + " " + Quote(kSample));
+  EXPECT_EQ(r.Status, 2);
+  EXPECT_NE(r.Err.find("The command \"Analyze module\" is not available"), std::string::npos)
+      << r.Err;
+
+  r = Lvx("--quick " + Quote(kSample));
+  ASSERT_EQ(r.Status, 0) << r.Err;
+  EXPECT_NE(r.Out.find("Found 0 issues"), std::string::npos) << r.Out;
+}
+
+TEST_F(LvxPluginTest, FailuresEndTheRunCleanly) {
+  // A project that is not there: the engine's message, no summary.
+  TResult r = Lvx("Missing.dpr");
+  EXPECT_EQ(r.Status, 2);
+  EXPECT_NE(r.Out.find("Cannot find " + (FDir / "Missing.dpr") + "\n"), std::string::npos)
+      << r.Out;
+  EXPECT_EQ(r.Out.find("Analysis completed"), std::string::npos) << r.Out;
+
+  // The runner is asked for but not there beside the plug-in.
+  Options("[General]\nRunningMode=4\n");
+  r = Lvx("Hello.dpr");
+  EXPECT_EQ(r.Status, 2);
+  EXPECT_NE(r.Err.find("Information: Unable to run "), std::string::npos) << r.Err;
+
+  // No check selected: the command is refused with the plug-in's warning.
+  Options("[General]\nRunningMode=0\n[Reports]\nAlertsEnabled=0\nConventionsEnabled=0\n"
+          "OptimizationsEnabled=0\nReductionsEnabled=0\n");
+  r = Lvx("Hello.dpr");
+  EXPECT_EQ(r.Status, 2);
+  EXPECT_NE(r.Err.find("Message: There are no active report items. Please check your options."),
+            std::string::npos)
+      << r.Err;
+}
+
+TEST_F(LvxPluginTest, TheEngineMissingBesideThePluginIsSaidAndTheRunEnds) {
+  TempDir alone;
+  for (const char* name : {"lvx", "Lvx12.so"}) {
+    fs::copy_file(fs::path(LVX_HOST_PROGRAM).parent_path() / name, alone / name);
+    fs::permissions(alone / name, fs::perms::owner_all);
+  }
+  TResult r = Lvx("Hello.dpr", alone / "lvx");
+  EXPECT_EQ(r.Status, 2);
+  EXPECT_NE(r.Err.find("Message: Error, could not find " + (alone / "Valdrin.Korvane64.so") +
+                       " (0)"),
+            std::string::npos)
+      << r.Err;
+  EXPECT_NE(r.Out.find("Error, could not find"), std::string::npos) << r.Out;
+
+  // Without the plug-in there is nothing to run.
+  fs::remove(alone / "Lvx12.so");
+  r = Lvx("Hello.dpr", alone / "lvx");
+  EXPECT_EQ(r.Status, 2);
+  EXPECT_NE(r.Err.find("Error, could not find " + (alone / "Lvx12.so")), std::string::npos)
+      << r.Err;
+}
+
+TEST_F(LvxPluginTest, WhatThePluginCannotRunIsAskedOfTheEngineDirectly) {
+  TResult r = Lvx("-c D11Win32 Hello.dpr");
+  EXPECT_EQ(r.Status, 3);
+  EXPECT_NE(r.Err.find("add --engine-direct"), std::string::npos) << r.Err;
+  EXPECT_EQ(Lvx("--engine-direct -c D11Win32 Hello.dpr").Status, 0);
+  EXPECT_EQ(Lvx("--command bogus Hello.dpr").Status, 3);
+  EXPECT_EQ(Lvx("--command project --raw Hello.dpr").Status, 3);
+  // A plug-in platform other than Win32.
+  r = Lvx("-c D12OSX64 Hello.dpr");
+  EXPECT_EQ(r.Status, 0) << r.Err;
+  EXPECT_NE(r.Err.find("(OSX64)"), std::string::npos) << r.Err;
+}
+
+TEST_F(LvxPluginTest, HelpWithoutItsFile) {
+  TResult r = Lvx("--command help Hello.dpr");
+  EXPECT_EQ(r.Status, 0) << r.Err;
+  EXPECT_NE(r.Err.find("Message: Cannot open help file LVX.CHM"), std::string::npos) << r.Err;
+}
+
+}  // namespace
+}  // namespace korvane::testing
