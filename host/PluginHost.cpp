@@ -1,12 +1,12 @@
 #include "host/PluginHost.h"
 
-#include <array>
 #include <charconv>
 #include <ostream>
 
 #include "engine/core/Utf16.h"
 #include "engine/core/platform/DynamicLibrary.h"
 #include "host/ide/HeadlessIde.h"
+#include "shared/IdePlatforms.h"
 
 namespace lvx {
 
@@ -28,11 +28,6 @@ constexpr TCommandName kCommands[] = {
     {"about", TPluginCommand::About, "LintroveAboutMenu"},
     {"options", TPluginCommand::Options, "LintroveOptionsMenu"},
 };
-
-// The platforms of the plug-in's IDE, by compiler code from D12Win32 on.
-constexpr std::array<std::string_view, 11> kPlatforms = {
-    "Win32", "Win64", "OSX32", "iOSDevice32", "iOSDevice64", "iOSSimulator",
-    "Android", "Android64", "Linux64", "OSX64", "OSXARM64"};
 
 // The wizard the plug-in registered; the IDE keeps it until it unloads.
 std::shared_ptr<lintrove::IOTAWizard> RegisteredWizard;
@@ -104,9 +99,8 @@ std::optional<TPluginCommand> FindPluginCommand(std::string_view Name) {
 }
 
 std::optional<std::string> PluginPlatformName(TCompilerVersion Compiler) {
-  const int i = static_cast<int>(Compiler) - static_cast<int>(TCompilerVersion::D12Win32);
-  if (i < 0 || i >= static_cast<int>(kPlatforms.size())) return std::nullopt;
-  return std::string(kPlatforms[static_cast<std::size_t>(i)]);
+  if (auto name = Delphi12PlatformName(Compiler)) return std::string(*name);
+  return std::nullopt;
 }
 
 int RunThroughPlugin(const TPluginRunArgs& Args, std::ostream& Out, std::ostream& Err) {
