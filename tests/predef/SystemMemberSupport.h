@@ -21,6 +21,11 @@ inline const TSystemRowTable* SystemTableOf(CV Compiler) {
     case CV::D12Win64: return &SystemRowsD12Win64;
     case CV::D12OSX64: return &SystemRowsD12OSX64;
     case CV::D12OSXARM64: return &SystemRowsD12OSXARM64;
+    case CV::D12iOSDev64: return &SystemRowsD12iOSDev64;
+    case CV::D12iOSSim64: return &SystemRowsD12iOSSim64;
+    case CV::D12Android: return &SystemRowsD12Android;
+    case CV::D12Android64: return &SystemRowsD12Android64;
+    case CV::D12Linux64: return &SystemRowsD12Linux64;
     default: return nullptr;
   }
 }
