@@ -30,55 +30,11 @@ const TMemberCounts kMembers[] = {
     {CV::D12OSXARM64, &DeclareSystemD12OSXARM64, 1279, {76, 249, 251, 2, 257, 140, 81, 223}},
 };
 
-// The sizes of the lists a registration fills.
-struct TListSizes {
-  std::int32_t Vars, Consts, Types, Funcs, Procs, Methods;
-};
-
 class SystemD12 : public SystemMemberRun {
  protected:
-  TListSizes Sizes() const {
-    return {Ids->VarsList->GetNumItems(),
-            Ids->ConstsList->GetNumItems(),
-            Ids->TypesList->GetNumItems(),
-            Ids->FuncsList->GetNumItems(),
-            Ids->ProcsList->GetNumItems(),
-            Ids->ConstructorsList->GetNumItems() + Ids->DestructorsList->GetNumItems() +
-                Ids->StrucFuncsList->GetNumItems() + Ids->StrucProcsList->GetNumItems() +
-                Ids->OperatorsList->GetNumItems()};
-  }
-
-  // Fields among the members of every type of the run.
-  std::int32_t FieldCount() const {
-    std::int32_t N = 0;
-    const TIdList& L = *Ids->TypesList;
-    for (std::int32_t i = 0; i < L.GetNumItems(); ++i) {
-      const auto* T = static_cast<const TPascalType*>(L.GetItem(i));
-      for (const TAbsBaseElement* M : T->Members()) N += M->IsExactly(EC::ecPascalField);
-      for (const TAbsBaseElement* M : T->ClassMembers()) N += M->IsExactly(EC::ecPascalField);
-    }
-    return N;
-  }
-
-  // The names of a type's members (class members after the others).
-  static std::vector<std::string> MemberNames(const TPascalType* T) {
-    std::vector<std::string> R;
-    for (const TAbsBaseElement* M : T->Members()) R.push_back(M->Name());
-    for (const TAbsBaseElement* M : T->ClassMembers()) R.push_back(M->Name());
-    return R;
-  }
-
   void ExpectRows(CV Compiler, const std::vector<std::pair<std::size_t, std::string>>& Cases) {
     RegisterRows(Compiler);
     for (const auto& [N, Text] : Cases) EXPECT_EQ(Describe(Row(N)), Text) << "row " << N;
-  }
-
-  TPascalType* Resolve(std::string_view Name) {
-    TPredefinedRegistrationScope Scope(*Ids);
-    TPascalType* T = nullptr;
-    KT K = KT::ktUnknown;
-    ResolvePredefinedTypeName(Name, T, K);
-    return T;
   }
 };
 
@@ -100,54 +56,7 @@ TEST(SystemMembersD12, CompilerValuesSelectTheirMember) {
 TEST_F(SystemD12, EachMemberRegistersItsCountPerOperation) {
   for (const TMemberCounts& M : kMembers) {
     SCOPED_TRACE(CompilerDisplayName(M.Compiler));
-    const TSystemRowTable& T = *SystemTableOf(M.Compiler);
-    ASSERT_EQ(T.NumRows, M.Total);
-    std::uint32_t PerOp[SystemRowOpCount] = {};
-    for (std::uint32_t i = 0; i < T.NumRows; ++i) ++PerOp[static_cast<int>(T.Rows[i].Op)];
-    for (int Op = 0; Op < SystemRowOpCount; ++Op) {
-      EXPECT_EQ(PerOp[Op], M.PerOp[Op]) << "operation " << Op;
-      EXPECT_EQ(T.RowsPerOp[Op], M.PerOp[Op]) << "operation " << Op;
-    }
-
-    // Through the entry: everything it registers beyond the simple types,
-    // the intrinsic routines and "T" is the member's.
-    RegisterRows(M.Compiler);
-    Rows.clear();
-    Ids->Finalize();
-    Ids->Initialize();
-    {
-      TPredefinedRegistrationScope Scope(*Ids);
-      CreatePredefinedSimpleTypes();
-      CreatePredefinedIntrinsics();
-      CreateGenericPlaceholderType();
-    }
-    const TListSizes Base = Sizes();
-    const std::int32_t BaseFields = FieldCount();
-    Register(M.Compiler);
-    const TListSizes After = Sizes();
-    EXPECT_EQ(After.Vars - Base.Vars, static_cast<std::int32_t>(M.PerOp[0]));
-    EXPECT_EQ(After.Consts - Base.Consts, static_cast<std::int32_t>(M.PerOp[1]));
-    EXPECT_EQ(After.Types - Base.Types, static_cast<std::int32_t>(M.PerOp[2] + M.PerOp[3]));
-    EXPECT_EQ(FieldCount() - BaseFields, static_cast<std::int32_t>(M.PerOp[4]));
-    EXPECT_EQ(After.Funcs - Base.Funcs, static_cast<std::int32_t>(M.PerOp[5]));
-    EXPECT_EQ(After.Procs - Base.Procs, static_cast<std::int32_t>(M.PerOp[6]));
-    EXPECT_EQ(After.Methods - Base.Methods, static_cast<std::int32_t>(M.PerOp[7]));
-    // The two root types, and every other element of the member predefined;
-    // its constants intrinsic.
-    ASSERT_NE(PredefinedTObjectRoot, nullptr);
-    ASSERT_NE(PredefinedIInterfaceRoot, nullptr);
-    EXPECT_EQ(PredefinedTObjectRoot->Name(), "TObject");
-    EXPECT_EQ(PredefinedTObjectRoot->PasTypeKind(), KT::ktClass);
-    EXPECT_EQ(PredefinedIInterfaceRoot->Name(), "IInterface");
-    EXPECT_EQ(PredefinedIInterfaceRoot->PasTypeKind(), KT::ktInterface);
-    for (std::int32_t i = Base.Consts; i < After.Consts; ++i)
-      EXPECT_TRUE(Ids->ConstsList->GetItem(i)->Intrinsic());
-    for (std::int32_t i = Base.Types; i < After.Types; ++i) {
-      const TAbsElement* E = Ids->TypesList->GetItem(i);
-      EXPECT_TRUE(E->PreDefined() && !E->Intrinsic()) << E->Name();
-      EXPECT_FALSE(E->Declared());
-      EXPECT_EQ(E->DeclarationBeginsLoc().Module, 1);
-    }
+    ExpectCountsPerOperation(M.Compiler, M.Total, M.PerOp);
   }
 }
 

@@ -21,6 +21,11 @@ inline const TSystemRowTable* SystemTableOf(CV Compiler) {
     case CV::D12Win64: return &SystemRowsD12Win64;
     case CV::D12OSX64: return &SystemRowsD12OSX64;
     case CV::D12OSXARM64: return &SystemRowsD12OSXARM64;
+    case CV::D12iOSDev64: return &SystemRowsD12iOSDev64;
+    case CV::D12iOSSim64: return &SystemRowsD12iOSSim64;
+    case CV::D12Android: return &SystemRowsD12Android;
+    case CV::D12Android64: return &SystemRowsD12Android64;
+    case CV::D12Linux64: return &SystemRowsD12Linux64;
     default: return nullptr;
   }
 }
@@ -143,6 +148,110 @@ class SystemMemberRun : public PredefRun {
       S += " {" + std::to_string(static_cast<int>(B->ClassScope())) + "}";
     if (E->IsClassMethod()) S += " class";
     return S;
+  }
+
+  // The sizes of the lists a registration fills.
+  struct TListSizes {
+    std::int32_t Vars, Consts, Types, Funcs, Procs, Methods;
+  };
+  TListSizes Sizes() const {
+    return {Ids->VarsList->GetNumItems(),
+            Ids->ConstsList->GetNumItems(),
+            Ids->TypesList->GetNumItems(),
+            Ids->FuncsList->GetNumItems(),
+            Ids->ProcsList->GetNumItems(),
+            Ids->ConstructorsList->GetNumItems() + Ids->DestructorsList->GetNumItems() +
+                Ids->StrucFuncsList->GetNumItems() + Ids->StrucProcsList->GetNumItems() +
+                Ids->OperatorsList->GetNumItems()};
+  }
+
+  // Fields among the members of every type of the run.
+  std::int32_t FieldCount() const {
+    std::int32_t N = 0;
+    const TIdList& L = *Ids->TypesList;
+    for (std::int32_t i = 0; i < L.GetNumItems(); ++i) {
+      const auto* T = static_cast<const TPascalType*>(L.GetItem(i));
+      for (const TAbsBaseElement* M : T->Members()) N += M->IsExactly(EC::ecPascalField);
+      for (const TAbsBaseElement* M : T->ClassMembers()) N += M->IsExactly(EC::ecPascalField);
+    }
+    return N;
+  }
+
+  // The names of a type's members (class members after the others).
+  static std::vector<std::string> MemberNames(const TPascalType* T) {
+    std::vector<std::string> R;
+    for (const TAbsBaseElement* M : T->Members()) R.push_back(M->Name());
+    for (const TAbsBaseElement* M : T->ClassMembers()) R.push_back(M->Name());
+    return R;
+  }
+
+  // What a row's type name gives once the rows are registered.
+  TPascalType* Resolve(std::string_view Name) {
+    TPredefinedRegistrationScope Scope(*Ids);
+    TPascalType* T = nullptr;
+    KT K = KT::ktUnknown;
+    ResolvePredefinedTypeName(Name, T, K);
+    return T;
+  }
+
+  // The member of Compiler has Total rows, PerOp of each operation (in
+  // TSystemRowOp order: variable, constant, type, root type, field,
+  // function, procedure, method) by its table, by a recount and by what
+  // the entry adds to the lists beyond the simple types, the intrinsic
+  // routines and "T"; it registers both roots, its constants as intrinsic
+  // and everything else as predefined, all in the System unit.
+  void ExpectCountsPerOperation(CV Compiler, std::uint32_t Total,
+                                const std::uint32_t (&PerOp)[SystemRowOpCount]) {
+    const TSystemRowTable& T = *SystemTableOf(Compiler);
+    ASSERT_EQ(T.NumRows, Total);
+    std::uint32_t Counted[SystemRowOpCount] = {};
+    for (std::uint32_t i = 0; i < T.NumRows; ++i) ++Counted[static_cast<int>(T.Rows[i].Op)];
+    for (int Op = 0; Op < SystemRowOpCount; ++Op) {
+      EXPECT_EQ(Counted[Op], PerOp[Op]) << "operation " << Op;
+      EXPECT_EQ(T.RowsPerOp[Op], PerOp[Op]) << "operation " << Op;
+    }
+
+    RegisterRows(Compiler);
+    Rows.clear();
+    Ids->Finalize();
+    Ids->Initialize();
+    {
+      TPredefinedRegistrationScope Scope(*Ids);
+      CreatePredefinedSimpleTypes();
+      CreatePredefinedIntrinsics();
+      CreateGenericPlaceholderType();
+    }
+    const TListSizes Base = Sizes();
+    const std::int32_t BaseFields = FieldCount();
+    Register(Compiler);
+    const TListSizes After = Sizes();
+    EXPECT_EQ(After.Vars - Base.Vars, static_cast<std::int32_t>(PerOp[0]));
+    EXPECT_EQ(After.Consts - Base.Consts, static_cast<std::int32_t>(PerOp[1]));
+    EXPECT_EQ(After.Types - Base.Types, static_cast<std::int32_t>(PerOp[2] + PerOp[3]));
+    EXPECT_EQ(FieldCount() - BaseFields, static_cast<std::int32_t>(PerOp[4]));
+    EXPECT_EQ(After.Funcs - Base.Funcs, static_cast<std::int32_t>(PerOp[5]));
+    EXPECT_EQ(After.Procs - Base.Procs, static_cast<std::int32_t>(PerOp[6]));
+    EXPECT_EQ(After.Methods - Base.Methods, static_cast<std::int32_t>(PerOp[7]));
+    ASSERT_NE(PredefinedTObjectRoot, nullptr);
+    ASSERT_NE(PredefinedIInterfaceRoot, nullptr);
+    EXPECT_EQ(PredefinedTObjectRoot->Name(), "TObject");
+    EXPECT_EQ(PredefinedTObjectRoot->PasTypeKind(), KT::ktClass);
+    EXPECT_EQ(PredefinedIInterfaceRoot->Name(), "IInterface");
+    EXPECT_EQ(PredefinedIInterfaceRoot->PasTypeKind(), KT::ktInterface);
+    for (std::int32_t i = Base.Consts; i < After.Consts; ++i)
+      EXPECT_TRUE(Ids->ConstsList->GetItem(i)->Intrinsic());
+    const auto Predefined = [](const TIdList& L, std::int32_t From) {
+      for (std::int32_t i = From; i < L.GetNumItems(); ++i) {
+        const TAbsElement* E = L.GetItem(i);
+        EXPECT_TRUE(E->PreDefined() && !E->Intrinsic()) << E->Name();
+        EXPECT_FALSE(E->Declared()) << E->Name();
+        EXPECT_EQ(E->DeclarationBeginsLoc().Module, 1) << E->Name();
+      }
+    };
+    Predefined(*Ids->TypesList, Base.Types);
+    Predefined(*Ids->VarsList, Base.Vars);
+    Predefined(*Ids->FuncsList, Base.Funcs);
+    Predefined(*Ids->ProcsList, Base.Procs);
   }
 
   std::vector<TAbsElement*> Rows;

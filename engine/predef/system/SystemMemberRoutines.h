@@ -19,4 +19,16 @@ extern const TSystemRowTable SystemRowsD12Win64;
 extern const TSystemRowTable SystemRowsD12OSX64;
 extern const TSystemRowTable SystemRowsD12OSXARM64;
 
+// Delphi 12, iOS, Android and Linux targets.
+void DeclareSystemD12iOSDev64();
+void DeclareSystemD12iOSSim64();
+void DeclareSystemD12Android();
+void DeclareSystemD12Android64();
+void DeclareSystemD12Linux64();
+extern const TSystemRowTable SystemRowsD12iOSDev64;
+extern const TSystemRowTable SystemRowsD12iOSSim64;
+extern const TSystemRowTable SystemRowsD12Android;
+extern const TSystemRowTable SystemRowsD12Android64;
+extern const TSystemRowTable SystemRowsD12Linux64;
+
 }  // namespace korvane
