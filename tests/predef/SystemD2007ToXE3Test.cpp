@@ -6,9 +6,13 @@
 // that the compilers before Delphi 2007 register none of this.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <set>
 #include <string>
 #include <vector>
 
+#include "engine/symbols/RefList.h"
+#include "parser/CodeParserTestSupport.h"
 #include "predef/SystemMemberSupport.h"
 
 using namespace predeftest;
@@ -725,5 +729,194 @@ TEST_F(SystemD2007ToXE3, NoSystemDeclarationsBeforeDelphi2007) {
     WithSystemMembers = true;
     EndRun();
     BeginRun();
+  }
+}
+
+// ---------------------------------------------------------------------------
+// A program that uses System names (SystemNames.dpr), parsed for each of
+// these compilers with the predefined declarations registered.
+
+namespace {
+
+bool IsSystemElement(const TAbsElement* E) {
+  return E != nullptr && (E->PreDefined() || E->Intrinsic()) && E->DeclarationBeginsLoc().Module == 1;
+}
+
+TAbsSubprog* ClassMethodOf(const TPascalType* T, std::string_view Name, std::size_t NumParams) {
+  for (TAbsBaseElement* M : T->ClassMembers())
+    if (M->IsSubprog() && M->Name() == Name) {
+      auto* S = static_cast<TAbsSubprog*>(M);
+      if ((S->ParamList() ? S->ParamList()->size() : 0) == NumParams) return S;
+    }
+  return nullptr;
+}
+
+std::string CallText(const TAbsSubprog* S) {
+  if (S == nullptr) return "nil";
+  return (S->Owner() ? S->Owner()->Name() + "." : std::string()) + S->Name();
+}
+
+class SystemNamesRun : public parsertest::ParserRun {
+ protected:
+  void TearDown() override {
+    ClearPredefinedReferences();
+    ParserRun::TearDown();
+  }
+
+  void Parse(CV Compiler) {
+    Restart(Compiler);
+    RegisterPredefinedDeclarations(*Ids);
+    Root = ExamineRoot(std::string(KORVANE_FIXTURES_DIR) + "/predef/SystemNames.dpr", parsertest::SF::sfProject);
+    ASSERT_NE(Root, nullptr);
+  }
+
+  TAbsBaseElement* Declared(std::string_view Name) const {
+    for (TIdList* L : Ids->AllLists())
+      for (std::int32_t I = 0; L && I < L->NumItems(); ++I) {
+        TAbsElement* E = L->GetItem(I);
+        if (E && E->IsAbsBaseElement() && E->ModuleIndex() == Root->ModuleIndex() && E->Name() == Name)
+          return static_cast<TAbsBaseElement*>(E);
+      }
+    return nullptr;
+  }
+
+  // Types made up for names the parse did not find, variables left without
+  // a type, arguments of calls of unknown routines.
+  std::vector<std::string> Unresolved() const {
+    std::vector<std::string> R;
+    for (std::int32_t I = 0; I < Ids->TypesList->NumItems(); ++I) {
+      const TAbsElement* T = Ids->TypesList->GetItem(I);
+      if (!T->PreDefined() && !T->Intrinsic() && T->ModuleIndex() != Root->ModuleIndex())
+        R.push_back("type " + T->Name());
+    }
+    for (TIdList* L : Ids->AllLists())
+      for (std::int32_t I = 0; L && I < L->NumItems(); ++I) {
+        const TAbsElement* A = L->GetItem(I);
+        if (!A || !A->IsAbsBaseElement() || A->ModuleIndex() != Root->ModuleIndex()) continue;
+        const auto* E = static_cast<const TAbsBaseElement*>(A);
+        if (E->IsExactly(TElementClass::ecPascalVariable) && E->PasType() == nullptr)
+          R.push_back("untyped " + E->Name());
+        for (std::int32_t K = 0; E->RefList() && K < E->NumRefs(); ++K)
+          if (E->RefList()->GetLocation(K).Kind.Contains(TKindType::kfUnkParam))
+            R.push_back("argument " + E->Name() + " on line " +
+                        std::to_string(E->RefList()->GetLocation(K).Loc.Line + 1));
+      }
+    std::sort(R.begin(), R.end());
+    R.erase(std::unique(R.begin(), R.end()), R.end());
+    return R;
+  }
+
+  TSourceModule* Root = nullptr;
+};
+
+}  // namespace
+
+TEST_F(SystemNamesRun, EachCompilerResolvesTheNamesItsMemberHas) {
+  // The program's variables and the System type each is declared with.
+  const std::pair<const char*, const char*> Vars[] = {
+      {"Guid", "TGUID"},           {"Heap", "THeapStatus"},          {"ModInfo", "TCVModInfo"},
+      {"Monitor", "TMonitor"},     {"Attribute", "TCustomAttribute"}, {"ThreadId", "TThreadID"},
+      {"SingleRec", "TSingleRec"}, {"ExceptionPointers", "TExceptionPointers"},
+      {"Unwinder", "TUnwinder"},   {"Wrapper", "TPtrWrapper"},
+  };
+  struct {
+    CV Compiler;
+    std::set<std::string> Lacks;
+  } const Cases[] = {
+      {CV::D2007Win, {"TMonitor", "TCustomAttribute", "TThreadID", "TSingleRec", "TExceptionPointers", "TUnwinder", "TPtrWrapper"}},
+      {CV::D2007NET, {"TMonitor", "TCustomAttribute", "TThreadID", "TSingleRec", "TExceptionPointers", "TUnwinder", "TPtrWrapper"}},
+      {CV::D2009Win, {"TCustomAttribute", "TThreadID", "TSingleRec", "TExceptionPointers", "TUnwinder", "TPtrWrapper"}},
+      {CV::D2010Win, {"TThreadID", "TSingleRec", "TExceptionPointers", "TUnwinder", "TPtrWrapper"}},
+      {CV::DXEWin, {"TSingleRec", "TExceptionPointers", "TUnwinder", "TPtrWrapper"}},
+      {CV::DXE2Win32, {"TExceptionPointers", "TUnwinder", "TPtrWrapper"}},
+      {CV::DXE2Win64, {"TUnwinder", "TPtrWrapper"}},
+      {CV::DXE2OSX, {"TCVModInfo", "TExceptionPointers", "TPtrWrapper"}},
+      {CV::DXE3OSX, {"TCVModInfo", "TExceptionPointers"}},
+  };
+  const std::string Path = std::string(KORVANE_FIXTURES_DIR) + "/predef/SystemNames.dpr";
+  ReadMarks(Path);
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(CompilerDisplayName(C.Compiler));
+    Parse(C.Compiler);
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_NE(PredefinedTObjectRoot, nullptr);
+
+    // A name the member lacks leaves its variable without a type; the calls
+    // of TMonitor's methods, where there is no TMonitor, leave their
+    // argument unresolved. Nothing else is left.
+    std::vector<std::string> Left;
+    for (const auto& [Var, Type] : Vars)
+      if (C.Lacks.count(Type)) Left.push_back(std::string("untyped ") + Var);
+    if (C.Lacks.count("TMonitor"))
+      for (const char* M : {"Enter", "Exit"})
+        Left.push_back("argument Obj on line " + std::to_string(Mark(M) + 1));
+    std::sort(Left.begin(), Left.end());
+    EXPECT_EQ(Unresolved(), Left);
+
+    // Every other name is the System element of that name.
+    for (const auto& [Var, Type] : Vars) {
+      if (C.Lacks.count(Type)) continue;
+      const TAbsBaseElement* V = Declared(Var);
+      ASSERT_NE(V, nullptr) << Var;
+      EXPECT_TRUE(IsSystemElement(V->PasType())) << Var;
+      EXPECT_EQ(V->PasType(), predeftest::LookupPredefined(AsciiLowerCase(Type))) << Var;
+    }
+    const TAbsBaseElement* Obj = Declared("Obj");
+    const TAbsBaseElement* Intf = Declared("Intf");
+    const auto* Counter = static_cast<const TPascalType*>(Declared("TCounter"));
+    const auto* Run = static_cast<const TAbsSubprog*>(Declared("Run"));
+    ASSERT_TRUE(Obj && Intf && Counter && Run);
+    EXPECT_EQ(Obj->PasType(), PredefinedTObjectRoot);
+    EXPECT_EQ(Intf->PasType(), PredefinedIInterfaceRoot);
+    EXPECT_EQ(Counter->Owner(), PredefinedTInterfacedObjectType);
+    const TAbsElement* HInstance = predeftest::LookupPredefined("hinstance");
+    ASSERT_NE(HInstance, nullptr);
+    EXPECT_TRUE(IsSystemElement(HInstance));
+    EXPECT_TRUE(HInstance->AbsoluteSource());
+
+    // The calls, in the order of the code: TObject's constructor, the
+    // member's memory routines, TMonitor's class methods where it has
+    // TMonitor, and Free.
+    const TAbsSubprog* Create = nullptr;
+    for (TAbsBaseElement* M : PredefinedTObjectRoot->Members())
+      if (M->Name() == "Create") Create = static_cast<TAbsSubprog*>(M);
+    std::vector<const TAbsSubprog*> Expected = {
+        Create, PredefinedGetMemory, PredefinedAllocMem, PredefinedMove,
+        static_cast<const TAbsSubprog*>(predeftest::LookupPredefined("freememory"))};
+    if (!C.Lacks.count("TMonitor")) {
+      const auto* Monitor = static_cast<const TPascalType*>(predeftest::LookupPredefined("tmonitor"));
+      ASSERT_NE(Monitor, nullptr);
+      Expected.push_back(ClassMethodOf(Monitor, "Enter", 1));
+      Expected.push_back(ClassMethodOf(Monitor, "Exit", 1));
+    }
+    Expected.push_back(PredefinedTObjectFree);
+    std::vector<std::string> Calls, Wanted;
+    for (std::int32_t I = 0; I < Run->NumCalls(); ++I) {
+      Calls.push_back(CallText(Run->CallsItem(I)));
+      EXPECT_TRUE(IsSystemElement(Run->CallsItem(I))) << CallText(Run->CallsItem(I));
+    }
+    for (const TAbsSubprog* S : Expected) Wanted.push_back(CallText(S));
+    EXPECT_EQ(Calls, Wanted);
+    for (std::int32_t I = 0; I < Run->NumCalls() && I < static_cast<std::int32_t>(Expected.size()); ++I)
+      EXPECT_EQ(Run->CallsItem(I), Expected[static_cast<std::size_t>(I)]) << I;
+  }
+}
+
+// Before Delphi 2007 the same program finds no System name at all.
+TEST_F(SystemNamesRun, BeforeDelphi2007NoSystemNameResolves) {
+  ReadMarks(std::string(KORVANE_FIXTURES_DIR) + "/predef/SystemNames.dpr");
+  for (CV C : {CV::D7, CV::D2006Win}) {
+    SCOPED_TRACE(CompilerDisplayName(C));
+    Parse(C);
+    ASSERT_FALSE(HasFatalFailure());
+    const std::vector<std::string> Left = Unresolved();
+    for (const char* S : {"untyped Obj", "type IInterface", "type TInterfacedObject", "untyped Guid",
+                          "untyped Heap", "untyped Monitor"})
+      EXPECT_NE(std::find(Left.begin(), Left.end(), S), Left.end()) << S;
+    // Move's arguments: no routine of that name.
+    EXPECT_NE(std::find(Left.begin(), Left.end(), "argument Target on line " + std::to_string(Mark("Move") + 1)),
+              Left.end());
+    EXPECT_EQ(predeftest::LookupPredefined("hinstance"), nullptr);
+    EXPECT_EQ(PredefinedTObjectRoot, nullptr);
   }
 }
