@@ -518,8 +518,10 @@ TEST_F(SystemD2007ToXE3, TypeNamesFollowTheRegistrationOrder) {
     EXPECT_EQ(Lookup("pos"), Row(664));
     // Fields and methods are reached through their owner only.
     EXPECT_EQ(Lookup("frefcount"), nullptr);
-    // Delphi 2007 strings are ANSI strings.
+    // Delphi 2007 strings are ANSI strings, PChar points to ANSI characters.
     EXPECT_EQ(Resolve("string").second, KT::ktAnsiString);
+    EXPECT_EQ(RowAs<TPascalField>(354)->PasTypeKind(), KT::ktPAnsiChar);  // TVarRec.VPChar
+    EXPECT_EQ(RowAs<TPascalVariable>(451)->PasTypeKind(), KT::ktPAnsiChar);  // CmdLine
     EXPECT_EQ(Resolve("String").first, nullptr);
   }
   {
@@ -544,6 +546,8 @@ TEST_F(SystemD2007ToXE3, TypeNamesFollowTheRegistrationOrder) {
     SCOPED_TRACE("D2009Win");
     RegisterRows(CV::D2009Win);
     EXPECT_EQ(Resolve("string").second, KT::ktUnicodeString);
+    EXPECT_EQ(RowAs<TPascalVariable>(RowNamed(CV::D2009Win, "CmdLine"))->PasTypeKind(), KT::ktPWideChar);
+    EXPECT_EQ(RowAs<TPascalField>(RowNamed(CV::D2009Win, "VPChar"))->PasTypeKind(), KT::ktPAnsiChar);
     EXPECT_EQ(Resolve("IEnumerator").first, Row(211));
     EXPECT_EQ(Resolve("IEnumerator<1>").first, Row(217));
     EXPECT_EQ(Lookup("ienumerator"), Row(211));
