@@ -17,6 +17,15 @@ namespace predeftest {
 // The table of a built member; nil for any other compiler.
 inline const TSystemRowTable* SystemTableOf(CV Compiler) {
   switch (Compiler) {
+    case CV::D2007Win: return &SystemRowsD2007Win;
+    case CV::D2007NET: return &SystemRowsD2007NET;
+    case CV::D2009Win: return &SystemRowsD2009Win;
+    case CV::D2010Win: return &SystemRowsD2010Win;
+    case CV::DXEWin: return &SystemRowsDXEWin;
+    case CV::DXE2Win32: return &SystemRowsDXE2Win32;
+    case CV::DXE2Win64: return &SystemRowsDXE2Win64;
+    case CV::DXE2OSX: return &SystemRowsDXE2OSX;
+    case CV::DXE3OSX: return &SystemRowsDXE3OSX;
     case CV::D12Win32: return &SystemRowsD12Win32;
     case CV::D12Win64: return &SystemRowsD12Win64;
     case CV::D12OSX64: return &SystemRowsD12OSX64;

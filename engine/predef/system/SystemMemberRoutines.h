@@ -9,6 +9,26 @@
 
 namespace korvane {
 
+// Delphi 2007 to XE2, and XE3 for OS X.
+void DeclareSystemD2007Win();
+void DeclareSystemD2007NET();
+void DeclareSystemD2009Win();
+void DeclareSystemD2010Win();
+void DeclareSystemDXEWin();
+void DeclareSystemDXE2Win32();
+void DeclareSystemDXE2Win64();
+void DeclareSystemDXE2OSX();
+void DeclareSystemDXE3OSX();
+extern const TSystemRowTable SystemRowsD2007Win;
+extern const TSystemRowTable SystemRowsD2007NET;
+extern const TSystemRowTable SystemRowsD2009Win;
+extern const TSystemRowTable SystemRowsD2010Win;
+extern const TSystemRowTable SystemRowsDXEWin;
+extern const TSystemRowTable SystemRowsDXE2Win32;
+extern const TSystemRowTable SystemRowsDXE2Win64;
+extern const TSystemRowTable SystemRowsDXE2OSX;
+extern const TSystemRowTable SystemRowsDXE3OSX;
+
 // Delphi 12, Windows and macOS targets.
 void DeclareSystemD12Win32();
 void DeclareSystemD12Win64();
