@@ -210,18 +210,20 @@ TEST_F(SystemD11, EachMemberRegistersItsCountPerOperation) {
       CreateGenericPlaceholderType();
     }
     const auto Count = [&](const auto& L) { return static_cast<std::uint32_t>(L->GetNumItems()); };
+    const auto Methods = [&] {
+      return Count(Ids->ConstructorsList) + Count(Ids->DestructorsList) + Count(Ids->StrucFuncsList) +
+             Count(Ids->StrucProcsList) + Count(Ids->OperatorsList);
+    };
     const std::uint32_t Vars = Count(Ids->VarsList), Consts = Count(Ids->ConstsList),
                         Types = Count(Ids->TypesList), Funcs = Count(Ids->FuncsList),
-                        Procs = Count(Ids->ProcsList);
+                        Procs = Count(Ids->ProcsList), BaseMethods = Methods();
     Register(M.Compiler);
     EXPECT_EQ(Count(Ids->VarsList) - Vars, M.PerOp[0]);
     EXPECT_EQ(Count(Ids->ConstsList) - Consts, M.PerOp[1]);
     EXPECT_EQ(Count(Ids->TypesList) - Types, M.PerOp[2] + M.PerOp[3]);
     EXPECT_EQ(Count(Ids->FuncsList) - Funcs, M.PerOp[5]);
     EXPECT_EQ(Count(Ids->ProcsList) - Procs, M.PerOp[6]);
-    EXPECT_EQ(Count(Ids->ConstructorsList) + Count(Ids->DestructorsList) + Count(Ids->StrucFuncsList) +
-                  Count(Ids->StrucProcsList) + Count(Ids->OperatorsList),
-              M.PerOp[7]);
+    EXPECT_EQ(Methods() - BaseMethods, M.PerOp[7]);
     std::uint32_t Fields = 0;
     for (std::int32_t i = 0; i < Ids->TypesList->GetNumItems(); ++i) {
       const auto* Ty = static_cast<const TPascalType*>(Ids->TypesList->GetItem(i));
