@@ -35,6 +35,15 @@ inline const TSystemRowTable* SystemTableOf(CV Compiler) {
     case CV::D12Android: return &SystemRowsD12Android;
     case CV::D12Android64: return &SystemRowsD12Android64;
     case CV::D12Linux64: return &SystemRowsD12Linux64;
+    case CV::D11Win32: return &SystemRowsD11Win32;
+    case CV::D11Win64: return &SystemRowsD11Win64;
+    case CV::D11OSX64: return &SystemRowsD11OSX64;
+    case CV::D11OSXARM64: return &SystemRowsD11OSXARM64;
+    case CV::D11iOSDev64: return &SystemRowsD11iOSDev64;
+    case CV::D11iOSSim64: return &SystemRowsD11iOSSim64;
+    case CV::D11Android: return &SystemRowsD11Android;
+    case CV::D11Android64: return &SystemRowsD11Android64;
+    case CV::D11Linux64: return &SystemRowsD11Linux64;
     default: return nullptr;
   }
 }

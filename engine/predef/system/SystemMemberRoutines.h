@@ -28,6 +28,25 @@ extern const TSystemRowTable SystemRowsDXE2Win32;
 extern const TSystemRowTable SystemRowsDXE2Win64;
 extern const TSystemRowTable SystemRowsDXE2OSX;
 extern const TSystemRowTable SystemRowsDXE3OSX;
+// Delphi 11, all nine targets that have a member.
+void DeclareSystemD11Win32();
+void DeclareSystemD11Win64();
+void DeclareSystemD11OSX64();
+void DeclareSystemD11OSXARM64();
+void DeclareSystemD11iOSDev64();
+void DeclareSystemD11iOSSim64();
+void DeclareSystemD11Android();
+void DeclareSystemD11Android64();
+void DeclareSystemD11Linux64();
+extern const TSystemRowTable SystemRowsD11Win32;
+extern const TSystemRowTable SystemRowsD11Win64;
+extern const TSystemRowTable SystemRowsD11OSX64;
+extern const TSystemRowTable SystemRowsD11OSXARM64;
+extern const TSystemRowTable SystemRowsD11iOSDev64;
+extern const TSystemRowTable SystemRowsD11iOSSim64;
+extern const TSystemRowTable SystemRowsD11Android;
+extern const TSystemRowTable SystemRowsD11Android64;
+extern const TSystemRowTable SystemRowsD11Linux64;
 
 // Delphi 12, Windows and macOS targets.
 void DeclareSystemD12Win32();
