@@ -17,6 +17,14 @@ namespace predeftest {
 // The table of a built member; nil for any other compiler.
 inline const TSystemRowTable* SystemTableOf(CV Compiler) {
   switch (Compiler) {
+    case CV::D103Win32: return &SystemRowsD103Win32;
+    case CV::D103Win64: return &SystemRowsD103Win64;
+    case CV::D103OSX: return &SystemRowsD103OSX;
+    case CV::D103OSX64: return &SystemRowsD103OSX64;
+    case CV::D103iOSDev: return &SystemRowsD103iOSDev;
+    case CV::D103iOSDev64: return &SystemRowsD103iOSDev64;
+    case CV::D103iOSSim: return &SystemRowsD103iOSSim;
+    case CV::D103Android: return &SystemRowsD103Android;
     case CV::D12Win32: return &SystemRowsD12Win32;
     case CV::D12Win64: return &SystemRowsD12Win64;
     case CV::D12OSX64: return &SystemRowsD12OSX64;
