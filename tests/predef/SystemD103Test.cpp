@@ -692,6 +692,18 @@ TEST_F(SystemD103, TypeNamesTakeTheFirstTypeOfTheirName) {
     EXPECT_EQ(TypeOf(C.Compiler, C.Name, C.Nth, C.Index), Expected);
     EXPECT_EQ(static_cast<const TPascalType*>(Expected)->PasTypeKind(), C.Kind);
   }
+  // PChar is the simple type of the compiler, with its kind: a wide
+  // character on the iOS simulator and Android, a wide-character pointer
+  // on macOS.
+  for (const auto& [C, Kind] : {std::pair{CV::D103OSX, KT::ktPWideChar}, std::pair{CV::D103iOSSim, KT::ktWideChar},
+                                std::pair{CV::D103Android, KT::ktWideChar}}) {
+    RegisterRows(C);
+    const TPascalParameter* P = static_cast<TAbsSubprog*>(Named(C, "GetModuleFileName"))->ParamList()->at(1);
+    ASSERT_NE(P->PasType(), nullptr);
+    EXPECT_EQ(P->PasType()->Name(), "PChar");
+    EXPECT_TRUE(P->PasType()->Intrinsic());
+    EXPECT_EQ(P->PasTypeKind(), Kind) << CompilerDisplayName(C);
+  }
   // uint32 and UInt32 share a key, which the later UInt32 holds.
   RegisterRows(CV::D103OSX);
   EXPECT_EQ(Lookup("uint32"), Named(CV::D103OSX, "UInt32"));
