@@ -80,7 +80,7 @@ TEST(SystemMembersD103, CompilerValuesSelectTheirMember) {
   }
 }
 
-// The counts of Parts 0.14 and 0.15 of the member family, through the
+// The counts of registrations per operation of every member, through the
 // table and through the registration entry.
 TEST_F(SystemD103, EachMemberRegistersItsCountPerOperation) {
   for (const TMemberCounts& M : kMembers) {
@@ -419,7 +419,7 @@ TEST_F(SystemD103, SampleRows) {
   }
 }
 
-// The first and last rows of the members whose Parts name them.
+// The first and last rows of the members.
 TEST_F(SystemD103, HeadsAndTails) {
   struct {
     CV Compiler;
