@@ -26,6 +26,14 @@ inline const TSystemRowTable* SystemTableOf(CV Compiler) {
     case CV::DXE2Win64: return &SystemRowsDXE2Win64;
     case CV::DXE2OSX: return &SystemRowsDXE2OSX;
     case CV::DXE3OSX: return &SystemRowsDXE3OSX;
+    case CV::D103Win32: return &SystemRowsD103Win32;
+    case CV::D103Win64: return &SystemRowsD103Win64;
+    case CV::D103OSX: return &SystemRowsD103OSX;
+    case CV::D103OSX64: return &SystemRowsD103OSX64;
+    case CV::D103iOSDev: return &SystemRowsD103iOSDev;
+    case CV::D103iOSDev64: return &SystemRowsD103iOSDev64;
+    case CV::D103iOSSim: return &SystemRowsD103iOSSim;
+    case CV::D103Android: return &SystemRowsD103Android;
     case CV::D12Win32: return &SystemRowsD12Win32;
     case CV::D12Win64: return &SystemRowsD12Win64;
     case CV::D12OSX64: return &SystemRowsD12OSX64;

@@ -47,6 +47,23 @@ extern const TSystemRowTable SystemRowsD11iOSSim64;
 extern const TSystemRowTable SystemRowsD11Android;
 extern const TSystemRowTable SystemRowsD11Android64;
 extern const TSystemRowTable SystemRowsD11Linux64;
+// Delphi 10.3: Windows, macOS, iOS device and simulator, Android 32-bit.
+void DeclareSystemD103Win32();
+void DeclareSystemD103Win64();
+void DeclareSystemD103OSX();
+void DeclareSystemD103OSX64();
+void DeclareSystemD103iOSDev();
+void DeclareSystemD103iOSDev64();
+void DeclareSystemD103iOSSim();
+void DeclareSystemD103Android();
+extern const TSystemRowTable SystemRowsD103Win32;
+extern const TSystemRowTable SystemRowsD103Win64;
+extern const TSystemRowTable SystemRowsD103OSX;
+extern const TSystemRowTable SystemRowsD103OSX64;
+extern const TSystemRowTable SystemRowsD103iOSDev;
+extern const TSystemRowTable SystemRowsD103iOSDev64;
+extern const TSystemRowTable SystemRowsD103iOSSim;
+extern const TSystemRowTable SystemRowsD103Android;
 
 // Delphi 12, Windows and macOS targets.
 void DeclareSystemD12Win32();
