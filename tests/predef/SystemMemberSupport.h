@@ -17,6 +17,14 @@ namespace predeftest {
 // The table of a built member; nil for any other compiler.
 inline const TSystemRowTable* SystemTableOf(CV Compiler) {
   switch (Compiler) {
+    case CV::D104Win32: return &SystemRowsD104Win32;
+    case CV::D104Win64: return &SystemRowsD104Win64;
+    case CV::D104iOSDev64: return &SystemRowsD104iOSDev64;
+    case CV::D104iOSSim: return &SystemRowsD104iOSSim;
+    case CV::D104Android: return &SystemRowsD104Android;
+    case CV::D104Android64: return &SystemRowsD104Android64;
+    case CV::D104Linux64: return &SystemRowsD104Linux64;
+    case CV::D104OSX64: return &SystemRowsD104OSX64;
     case CV::D12Win32: return &SystemRowsD12Win32;
     case CV::D12Win64: return &SystemRowsD12Win64;
     case CV::D12OSX64: return &SystemRowsD12OSX64;
