@@ -34,6 +34,14 @@ inline const TSystemRowTable* SystemTableOf(CV Compiler) {
     case CV::D103iOSDev64: return &SystemRowsD103iOSDev64;
     case CV::D103iOSSim: return &SystemRowsD103iOSSim;
     case CV::D103Android: return &SystemRowsD103Android;
+    case CV::D104Win32: return &SystemRowsD104Win32;
+    case CV::D104Win64: return &SystemRowsD104Win64;
+    case CV::D104iOSDev64: return &SystemRowsD104iOSDev64;
+    case CV::D104iOSSim: return &SystemRowsD104iOSSim;
+    case CV::D104Android: return &SystemRowsD104Android;
+    case CV::D104Android64: return &SystemRowsD104Android64;
+    case CV::D104Linux64: return &SystemRowsD104Linux64;
+    case CV::D104OSX64: return &SystemRowsD104OSX64;
     case CV::D12Win32: return &SystemRowsD12Win32;
     case CV::D12Win64: return &SystemRowsD12Win64;
     case CV::D12OSX64: return &SystemRowsD12OSX64;

@@ -86,5 +86,22 @@ extern const TSystemRowTable SystemRowsD12iOSSim64;
 extern const TSystemRowTable SystemRowsD12Android;
 extern const TSystemRowTable SystemRowsD12Android64;
 extern const TSystemRowTable SystemRowsD12Linux64;
+// Delphi 10.4: one table for its eight targets, each member its target's rows.
+void DeclareSystemD104Win32();
+void DeclareSystemD104Win64();
+void DeclareSystemD104iOSDev64();
+void DeclareSystemD104iOSSim();
+void DeclareSystemD104Android();
+void DeclareSystemD104Android64();
+void DeclareSystemD104Linux64();
+void DeclareSystemD104OSX64();
+extern const TSystemRowTable SystemRowsD104Win32;
+extern const TSystemRowTable SystemRowsD104Win64;
+extern const TSystemRowTable SystemRowsD104iOSDev64;
+extern const TSystemRowTable SystemRowsD104iOSSim;
+extern const TSystemRowTable SystemRowsD104Android;
+extern const TSystemRowTable SystemRowsD104Android64;
+extern const TSystemRowTable SystemRowsD104Linux64;
+extern const TSystemRowTable SystemRowsD104OSX64;
 
 }  // namespace korvane
