@@ -21,6 +21,13 @@ inline const TSystemRowTable* SystemTableOf(CV Compiler) {
     case CV::D12Win64: return &SystemRowsD12Win64;
     case CV::D12OSX64: return &SystemRowsD12OSX64;
     case CV::D12OSXARM64: return &SystemRowsD12OSXARM64;
+    case CV::DXE8Win32: return &SystemRowsDXE8Win32;
+    case CV::DXE8Win64: return &SystemRowsDXE8Win64;
+    case CV::DXE8OSX: return &SystemRowsDXE8OSX;
+    case CV::DXE8iOSDev: return &SystemRowsDXE8iOSDev;
+    case CV::DXE8iOSDev64: return &SystemRowsDXE8iOSDev64;
+    case CV::DXE8iOSSim: return &SystemRowsDXE8iOSSim;
+    case CV::DXE8Android: return &SystemRowsDXE8Android;
     default: return nullptr;
   }
 }
