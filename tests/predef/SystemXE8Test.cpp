@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "predef/SystemMemberSupport.h"
@@ -608,6 +609,15 @@ TEST_F(SystemXE8, TypeNamesOfTypesRegisteredTwiceOrNever) {
     EXPECT_EQ(Outer->PasTypeKind(), KT::ktUnknown);
     EXPECT_EQ(Lookup("pinitcontext"), Named(C, "PInitContext", 2));
     EXPECT_EQ(Lookup("localecharsfromunicode"), Named(C, "LocaleCharsFromUnicode", 2));
+  }
+  // PChar keeps the kind of the target's simple type: a wide-character
+  // pointer on Win32 and iOSDev, a wide character on iOSSim and Android.
+  for (auto [C, Kind] : {std::pair{CV::DXE8Win32, KT::ktPWideChar}, std::pair{CV::DXE8iOSDev, KT::ktPWideChar},
+                         std::pair{CV::DXE8iOSSim, KT::ktWideChar}, std::pair{CV::DXE8Android, KT::ktWideChar}}) {
+    RegisterRows(C);
+    const TPascalParameter* P = NamedAs<TAbsSubprog>(C, "FindResource")->ParamList()->at(1);
+    EXPECT_EQ(P->PasType(), Resolve("PChar")) << CompilerDisplayName(C);
+    EXPECT_EQ(P->PasTypeKind(), Kind) << CompilerDisplayName(C);
   }
   // On iOSDev VclInit names HINST one row before it is registered, and
   // gets PackageInfo, the type registered last.
