@@ -60,6 +60,13 @@ inline const TSystemRowTable* SystemTableOf(CV Compiler) {
     case CV::D11Android: return &SystemRowsD11Android;
     case CV::D11Android64: return &SystemRowsD11Android64;
     case CV::D11Linux64: return &SystemRowsD11Linux64;
+    case CV::DXE8Win32: return &SystemRowsDXE8Win32;
+    case CV::DXE8Win64: return &SystemRowsDXE8Win64;
+    case CV::DXE8OSX: return &SystemRowsDXE8OSX;
+    case CV::DXE8iOSDev: return &SystemRowsDXE8iOSDev;
+    case CV::DXE8iOSDev64: return &SystemRowsDXE8iOSDev64;
+    case CV::DXE8iOSSim: return &SystemRowsDXE8iOSSim;
+    case CV::DXE8Android: return &SystemRowsDXE8Android;
     default: return nullptr;
   }
 }

@@ -103,5 +103,20 @@ extern const TSystemRowTable SystemRowsD104Android;
 extern const TSystemRowTable SystemRowsD104Android64;
 extern const TSystemRowTable SystemRowsD104Linux64;
 extern const TSystemRowTable SystemRowsD104OSX64;
+// Delphi XE8, all seven targets.
+void DeclareSystemDXE8Win32();
+void DeclareSystemDXE8Win64();
+void DeclareSystemDXE8OSX();
+void DeclareSystemDXE8iOSDev();
+void DeclareSystemDXE8iOSDev64();
+void DeclareSystemDXE8iOSSim();
+void DeclareSystemDXE8Android();
+extern const TSystemRowTable SystemRowsDXE8Win32;
+extern const TSystemRowTable SystemRowsDXE8Win64;
+extern const TSystemRowTable SystemRowsDXE8OSX;
+extern const TSystemRowTable SystemRowsDXE8iOSDev;
+extern const TSystemRowTable SystemRowsDXE8iOSDev64;
+extern const TSystemRowTable SystemRowsDXE8iOSSim;
+extern const TSystemRowTable SystemRowsDXE8Android;
 
 }  // namespace korvane
