@@ -57,3 +57,14 @@ set_target_properties(lintrove_lvx PROPERTIES
   LINK_DEPENDS ${CMAKE_SOURCE_DIR}/cmake/LvxPluginExports.map)
 target_link_options(lintrove_lvx PRIVATE
   "LINKER:--version-script=${CMAKE_SOURCE_DIR}/cmake/LvxPluginExports.map")
+
+# The runner LvxRunner64: the plug-in's host for one analysis in a process
+# of its own. It loads the engine library from its own folder, so it goes
+# into the build's top folder beside it.
+file(GLOB lvx_runner_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/runner/*.cpp)
+add_executable(LvxRunner64 ${lvx_runner_sources})
+target_include_directories(LvxRunner64 PRIVATE ${CMAKE_SOURCE_DIR})
+target_link_libraries(LvxRunner64 PRIVATE lvx_shared korvane_core ${CMAKE_DL_LIBS})
+set_target_properties(LvxRunner64 PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
+# The plug-in starts the runner beside itself.
+add_dependencies(lintrove_lvx LvxRunner64)

@@ -1,0 +1,107 @@
+#pragma once
+// TLvxRunner: the runner's one analysis. It maps the data block that the
+// plug-in created for the run, copies the parameter block, loads the engine
+// library from the runner's own folder, calls Analyze once and relays every
+// result line into the ring of the data block, in the order the engine
+// sent them. Lines that find no room wait in the overflow list and go into
+// the ring, oldest first, before any newer line and as soon as the reader
+// has made room (a thread of the runner looks for room while lines wait,
+// so they do not stay behind while the engine is silent). After the end
+// line (a line beginning with "#") the runner waits until every waiting
+// line and then the end line are in the ring, and ends its process.
+//
+// While it waits for room it watches the cancel byte and its parent (the
+// flushing thread watches the parent while lines wait): a set
+// cancel byte gives the cancellation line, the engine's Cancel and the end
+// of the process; a parent that has gone (nobody will read the ring any
+// more) ends the process too, after unlinking the blocks the parent can no
+// longer unlink.
+//
+// The process always ends inside Run, with one of TRunnerExit: every
+// failure after the data block was mapped reaches the plug-in as an error
+// line of kind 0 first.
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <mutex>
+#include <string>
+#include <string_view>
+
+#include "engine/core/platform/DynamicLibrary.h"
+#include "engine/core/platform/SharedMemory.h"
+#include "shared/EngineInterface.h"
+#include "shared/RunnerBlocks.h"
+
+namespace lintrove {
+
+enum TRunnerExit : int {
+  // The end line or the cancellation line is in the ring.
+  reCompleted = 0,
+  // The run failed; an error line says why.
+  reFailed = 1,
+  // No data block to write to: the runner was not started by the plug-in.
+  reNoDataBlock = 2,
+  // The plug-in has gone while lines were waiting for room.
+  reParentGone = 3,
+};
+
+class TLvxRunner {
+ public:
+  TLvxRunner();
+  TLvxRunner(const TLvxRunner&) = delete;
+  TLvxRunner& operator=(const TLvxRunner&) = delete;
+
+  // Maps the data block named by the environment. Raises EOSError when the
+  // block cannot be opened, or when the variable is not set.
+  void OpenDataBlock();
+  // Loads the engine library beside the runner's program and binds its
+  // exports. When it cannot be loaded, an ownerless box says "Error, could
+  // not find " + path + " (0)"; the run then fails with that text.
+  bool OpenEngine();
+  // Copies the parameter block, calls Analyze and relays its lines; ends
+  // the process. Needs the data block.
+  [[noreturn]] void Run();
+
+  // The engine library's path beside the runner.
+  static std::string EnginePath();
+
+ private:
+  static void LVX_STDCALL ReceiveLine(void* Data, char16_t* Line);
+  void Receive(std::u16string_view Line);
+  bool HasRoom() const;
+  // Stores the text in the slot of the write count and raises the count.
+  void WriteLine(std::u16string_view Text);
+  // Moves waiting lines into the ring while there is room.
+  void FlushBuffer();
+  // Moves every waiting line into the ring, waiting for room.
+  void FlushAll();
+  // The flushing thread: moves waiting lines into the ring while the
+  // engine works on.
+  void FlushWhileLinesWait();
+  void WaitForRoom();
+  bool ParentGone() const;
+  void ReadParams();
+  [[noreturn]] void CancelRun();
+  // Relays the waiting lines and then an error line; ends with reFailed.
+  [[noreturn]] void FailRun(std::string_view Message);
+  [[noreturn]] void EndProcess(TRunnerExit Code);
+
+  korvane::TSharedMemory FDataBlock;
+  lvx::TLvxRunnerData* FData = nullptr;
+  std::string FParamsName;
+  lvx::TLvxRunnerParams FParams{};
+  std::uint32_t FWriteCount = 0;
+  // The lines that found no room, oldest first.
+  std::deque<std::u16string> FBuffer;
+  std::mutex FLock;
+  std::condition_variable FLinesWaiting;
+  int FParent = 0;
+
+  korvane::HMODULE FEngine = nullptr;
+  std::string FEngineError;
+  lvx::TAnalyzeProc FAnalyze = nullptr;
+  lvx::TCancelProc FCancel = nullptr;
+  lvx::TFreeStringProc FFreeString = nullptr;
+};
+
+}  // namespace lintrove

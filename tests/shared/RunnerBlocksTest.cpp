@@ -1,0 +1,176 @@
+// The rules of the runner's blocks that both sides follow: the ring slot of
+// a line, the room rule, slot texts, lines made to fit a slot, and the
+// parameter record.
+#include "shared/RunnerBlocks.h"
+
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "engine/core/Utf16.h"
+#include "shared/FindingLine.h"
+#include "shared/ReportGlobals.h"
+
+namespace lvx {
+namespace {
+
+using korvane::Utf16ToUtf8;
+using korvane::Utf8ToUtf16;
+
+TEST(RunnerBlocksTest, EveryLineOfARingRoundHasASlotOfItsOwn) {
+  struct {
+    std::uint32_t Line, Slot;
+  } cases[] = {{0, 0}, {1, 1}, {2, 2}, {9998, 9998}, {9999, 9999}, {10000, 0}, {10001, 1},
+               {25000, 5000}, {0xFFFFFFFFu, 7295}};
+  for (const auto& c : cases) EXPECT_EQ(GetSlotIndex(c.Line), c.Slot) << c.Line;
+}
+
+TEST(RunnerBlocksTest, TheWriterStaysFewerThan9990LinesAhead) {
+  struct {
+    std::uint32_t Write, Read;
+    bool Room;
+  } cases[] = {
+      {0, 0, true},
+      {9989, 0, true},
+      {9990, 0, false},
+      {19990, 10001, true},
+      {19990, 10000, false},
+      // The counters wrap at 2^32; the difference still counts.
+      {5, 0xFFFFFFFFu - 9983, true},
+      {5, 0xFFFFFFFFu - 9984, false},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(HasRoom(c.Write, c.Read), c.Room) << c.Write << " " << c.Read;
+}
+
+TEST(RunnerBlocksTest, SlotTextsStopAtTheNulOrTheSlotsEnd) {
+  TLvxSlotString slot;
+  std::fill(std::begin(slot), std::end(slot), u'x');
+  // A slot without a NUL is read to its end and no further.
+  EXPECT_EQ(SlotText(slot).size(), LvxSlotSize);
+  StoreSlotText(slot, u"@1;;a.pas;WARN1;t;1;2");
+  EXPECT_EQ(SlotText(slot), u"@1;;a.pas;WARN1;t;1;2");
+  StoreSlotText(slot, std::u16string(400, u'y'));
+  EXPECT_EQ(SlotText(slot), std::u16string(LvxSlotChars, u'y'));
+}
+
+std::u16string Repeat(std::u16string_view S, std::size_t Units) {
+  std::u16string r;
+  while (r.size() < Units) r += S;
+  return r;
+}
+
+bool HasLoneSurrogate(std::u16string_view S) {
+  for (std::size_t i = 0; i < S.size(); ++i) {
+    const char16_t c = S[i];
+    if (c >= 0xD800 && c <= 0xDBFF) {
+      if (i + 1 >= S.size() || S[i + 1] < 0xDC00 || S[i + 1] > 0xDFFF) return true;
+      ++i;
+    } else if (c >= 0xDC00 && c <= 0xDFFF) {
+      return true;
+    }
+  }
+  return false;
+}
+
+TEST(RunnerBlocksTest, ShortLinesStayAsTheyAre) {
+  for (std::u16string line : {std::u16string(), std::u16string(u"#12"),
+                              std::u16string(LvxSlotChars, u'a'),
+                              u"@1;;f.pas;WARN1;" + std::u16string(200, u't') + u";7;8"})
+    EXPECT_EQ(FitResultLine(line), line);
+}
+
+TEST(RunnerBlocksTest, AnOverlongFindingLineKeepsItsFieldsAndLosesTitleCharacters) {
+  struct TCase {
+    const char* Name;
+    std::u16string Head;   // everything before the title
+    std::u16string Title;
+    std::u16string Tail;   // ";" line ";" help
+  };
+  const TCase cases[] = {
+      {"plain title", u"@2;TStock.Count;/src/Stock.pas;CONV19;", Repeat(u"abc", 400), u";123;4567"},
+      {"title of pairs", u"@1;X;/a.pas;WARN4;", u"T" + Repeat(u"\U0001F600", 400), u";9;10"},
+      {"pairs the other way", u"@1;X;/a.pas;WARN4;", Repeat(u"\U0001F600", 400), u";9;10"},
+      {"title with ;", u"@0;;;;", u"Cannot parse; " + Repeat(u"x;", 400), u";0;0"},
+      {"file with ;", u"@3;Y;/a;b/c.pas;OPTI8;", Repeat(u"t", 300), u";42;7"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const std::u16string line = c.Head + c.Title + c.Tail;
+    ASSERT_GT(line.size(), LvxSlotChars);
+    const std::u16string fitted = FitResultLine(line);
+    EXPECT_GE(fitted.size(), LvxSlotChars - 1);
+    EXPECT_LE(fitted.size(), LvxSlotChars);
+    EXPECT_FALSE(HasLoneSurrogate(fitted));
+    ASSERT_TRUE(fitted.starts_with(c.Head));
+    ASSERT_TRUE(fitted.ends_with(c.Tail));
+    const std::u16string_view title(fitted.data() + c.Head.size(),
+                                    fitted.size() - c.Head.size() - c.Tail.size());
+    EXPECT_TRUE(c.Title.starts_with(title));
+    std::optional<TFindingLine> original = ParseFindingLine(Utf16ToUtf8(line));
+    std::optional<TFindingLine> shortened = ParseFindingLine(Utf16ToUtf8(fitted));
+    ASSERT_TRUE(original && shortened);
+    EXPECT_EQ(shortened->Kind, original->Kind);
+    EXPECT_EQ(shortened->Element, original->Element);
+    EXPECT_EQ(shortened->File, original->File);
+    EXPECT_EQ(shortened->CheckId, original->CheckId);
+    EXPECT_EQ(shortened->Line, original->Line);
+    EXPECT_EQ(shortened->Help, original->Help);
+  }
+}
+
+TEST(RunnerBlocksTest, OtherOverlongLinesAreCutAtTheirEnd) {
+  struct {
+    const char* Name;
+    std::u16string Line;
+    std::size_t Kept;
+  } cases[] = {
+      {"plain line", std::u16string(300, u'p'), 256},
+      {"pair across the cut", std::u16string(255, u'p') + Repeat(u"\U0001F600", 20), 255},
+      {"pair before the cut", std::u16string(254, u'p') + Repeat(u"\U0001F600", 20), 256},
+      {"finding line without room for a title",
+       u"@1;E;/" + std::u16string(300, u'd') + u".pas;WARN1;title;5;6", 256},
+      {"@ line that is no finding", u"@" + std::u16string(300, u'q'), 256},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const std::u16string fitted = FitResultLine(c.Line);
+    EXPECT_EQ(fitted, c.Line.substr(0, c.Kept));
+  }
+}
+
+TEST(RunnerBlocksTest, TheParameterRecordCarriesTheRunsArgumentsAndRefusesOverlongTexts) {
+  auto params = std::make_unique<TLvxRunnerParams>();
+  std::memset(params.get(), 0xAB, sizeof *params);
+  const TLvxAnalyzerOptions options = AllChecksOptions();
+  EXPECT_EQ(FillRunnerParams(*params, 107, "Debug", "", options, "/p/Inventory.dpr", true), "");
+  EXPECT_EQ(params->Compiler, 107);
+  EXPECT_EQ(SlotText(params->Configuration), u"Debug");
+  // A whole-project run: the only-reported path is a NUL first.
+  EXPECT_EQ(params->OnlyReportedPath[0], u'\0');
+  EXPECT_EQ(SlotText(params->ProjectPath), u"/p/Inventory.dpr");
+  EXPECT_EQ(params->QuickAnalysis, 1);
+  EXPECT_EQ(std::memcmp(&params->Options, &options, sizeof options), 0);
+  EXPECT_EQ(params->Reserved1, 0);
+  EXPECT_EQ(params->Reserved2[0] | params->Reserved2[1], 0);
+  for (std::uint8_t b : params->Reserved3) EXPECT_EQ(b, 0);
+  // Behind each text's NUL the field is zero.
+  EXPECT_EQ(params->Configuration[LvxSlotChars], u'\0');
+
+  const std::string path = "/" + std::string(256, 'd') + ".dpr";
+  EXPECT_EQ(FillRunnerParams(*params, 107, "Debug", "", options, path, false),
+            "The project path is longer than 256 characters: " + path);
+  EXPECT_EQ(SlotText(params->ProjectPath).size(), LvxSlotChars);
+  EXPECT_NE(FillRunnerParams(*params, 107, std::string(257, 'c'), "", options, "/p.dpr", false)
+                .find("The build configuration"),
+            std::string::npos);
+  // 256 characters of a non-ASCII text fit, as UTF-16 code units count.
+  EXPECT_EQ(FillRunnerParams(*params, 107, "", "/" + std::string(255, 'x'), options,
+                             "/\u00e4" + std::string(254, 'x'), false),
+            "");
+}
+
+}  // namespace
+}  // namespace lvx
