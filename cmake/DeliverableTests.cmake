@@ -44,3 +44,10 @@ if(TARGET runner_tests)
     KORVANE_SAMPLES_DIR="${CMAKE_SOURCE_DIR}/samples")
   add_dependencies(runner_tests LvxRunner64 lvx_standin_engine korvane_engine)
 endif()
+
+# lvx running the plug-in with the runner, also over the stand-in engine.
+if(TARGET host_tests)
+  target_compile_definitions(host_tests PRIVATE
+    LVX_STANDIN_ENGINE="$<TARGET_FILE:lvx_standin_engine>")
+  add_dependencies(host_tests lintrove_lvx LvxRunner64 lvx_standin_engine)
+endif()

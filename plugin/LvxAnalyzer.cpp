@@ -224,9 +224,16 @@ TLvxAnalyzer::TLvxAnalyzer() {
 
 TLvxAnalyzer::~TLvxAnalyzer() {
   try {
-    ReleaseExternal();
+    FExternalTimer->SetEnabled(false);
+    FExternal.Terminate();
   } catch (...) {
   }
+}
+
+std::string TLvxAnalyzer::RunnerPath() const {
+  const bool bits32 = FOptions.RunningMode == TLvxRunningMode::rmExternal32IfNonQuick ||
+                      FOptions.RunningMode == TLvxRunningMode::rmExternal32Always;
+  return PluginFolder() + "LvxRunner" + (IsWin64OS() && !bits32 ? "64" : "32");
 }
 
 bool TLvxAnalyzer::UsesExternalRunner() const {
@@ -323,20 +330,54 @@ void TLvxAnalyzer::RunInProcess(korvane::TCompilerVersion Code, std::string_view
   EndRun();
 }
 
-void TLvxAnalyzer::StartExternalRunner(korvane::TCompilerVersion, std::string_view,
-                                       std::string_view) {
-  const bool bits32 = FOptions.RunningMode == TLvxRunningMode::rmExternal32IfNonQuick ||
-                      FOptions.RunningMode == TLvxRunningMode::rmExternal32Always;
-  const std::string runner =
-      PluginFolder() + "LvxRunner" + (IsWin64OS() && !bits32 ? "64" : "32");
-  ShowInformation("Unable to run " + runner);
-  ReleaseExternal();
-  EndRun();
+void TLvxAnalyzer::StartExternalRunner(korvane::TCompilerVersion Code,
+                                       std::string_view Configuration,
+                                       std::string_view ProjectPath) {
+  lvx::TLvxRunnerParams params;
+  // A text longer than its field of the parameter block would name another
+  // file or configuration: the run does not start.
+  const std::string refusal =
+      lvx::FillRunnerParams(params, static_cast<std::uint8_t>(Code), Configuration,
+                            FOnlyReportedPath, FAnalyzerOptions, ProjectPath, FQuickAnalysis);
+  if (!refusal.empty()) {
+    AddErrorMessage(refusal);
+    EndRun();
+    return;
+  }
+  const std::string runner = RunnerPath();
+  FExternalTimer->SetEnabled(true);
+  bool started = false;
+  try {
+    started = FExternal.Start(runner, params);
+  } catch (...) {
+    FExternalTimer->SetEnabled(false);
+    throw;
+  }
+  if (!started) {
+    ShowInformation("Unable to run " + runner);
+    ReleaseExternal();
+    EndRun();
+  }
 }
 
-void TLvxAnalyzer::ReleaseExternal() { FExternalTimer->SetEnabled(false); }
+void TLvxAnalyzer::ReleaseExternal() {
+  FExternalTimer->SetEnabled(false);
+  FExternal.Release();
+}
 
-void TLvxAnalyzer::DoOnExternalTimer() {}
+void TLvxAnalyzer::DoOnExternalTimer() {
+  if (!FExternalTimer->Enabled() || !FExternal.IsOpen()) return;
+  std::optional<TExternalRunEnd> end = FExternal.Poll([this](std::string_view Line) {
+    HandleLine(Line);
+  });
+  // The runner ended, or did not answer Stop, without a line that ended the
+  // run: say how, and end it.
+  if (end && FRunOpen) {
+    AddErrorMessage(end->Message);
+    FEndSeen = true;
+    EndRun();
+  }
+}
 
 void TLvxAnalyzer::EndRun() {
   // In the IDE's process the run ends when the engine has returned, so no
@@ -350,6 +391,8 @@ void TLvxAnalyzer::EndRun() {
 void TLvxAnalyzer::Stop() {
   try {
     if (FExternalTimer->Enabled()) {
+      // The runner answers with its cancellation line; the run ends then.
+      FExternal.RequestCancel();
       return;
     }
     if (FInProcess && EngineCancel && !FCancelAsked) {

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "engine/core/DelphiUtils.h"
+#include "plugin/ExternalRun.h"
 #include "plugin/IdeInterfaces.h"
 #include "plugin/OptionsHandler.h"
 #include "shared/EngineInterface.h"
@@ -67,6 +68,8 @@ class TLvxAnalyzer {
   TLvxAnalyzer();
   // Ends a runner still running.
   ~TLvxAnalyzer();
+  // The runner program this run would use.
+  std::string RunnerPath() const;
   TLvxAnalyzer(const TLvxAnalyzer&) = delete;
   TLvxAnalyzer& operator=(const TLvxAnalyzer&) = delete;
 
@@ -125,6 +128,8 @@ class TLvxAnalyzer {
   std::string FOnlyReportedPath;
   IOTAMessageGroup* FGroup = nullptr;
   std::unique_ptr<TTimer> FExternalTimer;
+  // The blocks and the process of a run in the runner.
+  TExternalRun FExternal;
   int FNumIssues = -1;
   bool FRunOpen = false;
   bool FInProcess = false;

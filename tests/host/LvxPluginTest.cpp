@@ -52,11 +52,12 @@ class LvxPluginTest : public ::testing::Test {
     WriteBytes(FConfig / "Valdrin/Lintrove/Lvx12.ini", Ini);
   }
 
-  TResult Lvx(const std::string& Args, const std::string& Program = LVX_HOST_PROGRAM) {
+  TResult Lvx(const std::string& Args, const std::string& Program = LVX_HOST_PROGRAM,
+              const std::string& Env = "") {
     const std::string out = FDir / "out.txt";
     const std::string err = FDir / "err.txt";
     const std::string command = "cd " + Quote(FDir.Path()) + " && XDG_CONFIG_HOME=" +
-                                Quote(FConfig.Path()) + " KORVANE_REGISTRY_FILES= " +
+                                Quote(FConfig.Path()) + " KORVANE_REGISTRY_FILES= " + Env + " " +
                                 Quote(Program) + " " + Args + " >" + Quote(out) + " 2>" +
                                 Quote(err);
     const int raw = std::system(command.c_str());
@@ -153,11 +154,14 @@ TEST_F(LvxPluginTest, FailuresEndTheRunCleanly) {
       << r.Out;
   EXPECT_EQ(r.Out.find("Analysis completed"), std::string::npos) << r.Out;
 
-  // The runner is asked for but not there beside the plug-in.
-  Options("[General]\nRunningMode=4\n");
+  // The 32-bit runner is asked for, which is not there beside the plug-in.
+  Options("[General]\nRunningMode=3\n");
   r = Lvx("Hello.dpr");
   EXPECT_EQ(r.Status, 2);
-  EXPECT_NE(r.Err.find("Information: Unable to run "), std::string::npos) << r.Err;
+  EXPECT_NE(r.Err.find("Information: Unable to run " +
+                       (fs::path(LVX_HOST_PROGRAM).parent_path() / "LvxRunner32").string()),
+            std::string::npos)
+      << r.Err;
 
   // No check selected: the command is refused with the plug-in's warning.
   Options("[General]\nRunningMode=0\n[Reports]\nAlertsEnabled=0\nConventionsEnabled=0\n"
@@ -208,6 +212,97 @@ TEST_F(LvxPluginTest, HelpWithoutItsFile) {
   TResult r = Lvx("--command help Hello.dpr");
   EXPECT_EQ(r.Status, 0) << r.Err;
   EXPECT_NE(r.Err.find("Message: Cannot open help file LVX.CHM"), std::string::npos) << r.Err;
+}
+
+}  // namespace
+}  // namespace korvane::testing
+
+namespace korvane::testing {
+namespace {
+
+// The messages without the speed line, whose time varies.
+std::string WithoutSpeed(const std::string& Out) {
+  return std::regex_replace(Out, std::regex("Parsed \\d+ lines in [^\n]*\n"), "Parsed\n");
+}
+
+TEST_F(LvxPluginTest, TheRunnerGivesTheMessagesOfARunInTheIde) {
+  TResult inIde = Lvx(Quote(kSample));
+  ASSERT_EQ(inIde.Status, 0) << inIde.Err;
+  const std::string ini = ReadBytes(FConfig / "Valdrin/Lintrove/Lvx12.ini");
+  Options(std::regex_replace(ini, std::regex("RunningMode=0"), "RunningMode=4"));
+  TResult runner = Lvx(Quote(kSample));
+  ASSERT_EQ(runner.Status, 0) << runner.Err;
+  EXPECT_EQ(WithoutSpeed(runner.Out), WithoutSpeed(inIde.Out));
+
+  // A large project when the corpus is there.
+  const std::string large =
+      std::string(KORVANE_CORPUS_DIR) + "/Spring4D/Tests/Spring.Tests.Delphi11.dproj";
+  if (!fs::exists(large)) GTEST_SKIP() << "no corpus at " << KORVANE_CORPUS_DIR;
+  TResult big = Lvx(Quote(large));
+  ASSERT_EQ(big.Status, 0) << big.Err;
+  Options(ini);
+  TResult bigInIde = Lvx(Quote(large));
+  ASSERT_EQ(bigInIde.Status, 0) << bigInIde.Err;
+  EXPECT_EQ(WithoutSpeed(big.Out), WithoutSpeed(bigInIde.Out));
+  EXPECT_NE(big.Out.find("Analysis completed\nFound "), std::string::npos);
+}
+
+// lvx, the plug-in and the runner beside a stand-in engine.
+class LvxStandInTest : public LvxPluginTest {
+ protected:
+  void SetUp() override {
+    LvxPluginTest::SetUp();
+    Options("[General]\nRunningMode=4\n");
+    const fs::path build = fs::path(LVX_HOST_PROGRAM).parent_path();
+    for (const char* name : {"lvx", "Lvx12.so", "LvxRunner64"})
+      fs::copy_file(build / name, FAlone / name);
+    fs::copy_file(LVX_STANDIN_ENGINE, FAlone / "Valdrin.Korvane64.so");
+  }
+  TResult Run(const std::string& Mode, const std::string& Tail = "") {
+    return Lvx("Hello.dpr" + Tail, FAlone / "lvx", "LVX_STANDIN_MODE=" + Mode);
+  }
+  TempDir FAlone;
+};
+
+TEST_F(LvxStandInTest, AFailedRunShowsItsMessage) {
+  TResult r = Run("fail");
+  EXPECT_EQ(r.Status, 2);
+  EXPECT_NE(r.Out.find("Cannot find " + (FDir / "Hello.dpr") + "\n"), std::string::npos) << r.Out;
+  EXPECT_EQ(r.Out.find("Analysis completed"), std::string::npos) << r.Out;
+}
+
+TEST_F(LvxStandInTest, CtrlCStopsARunInTheRunner) {
+  // The slow engine sends a line every 10 ms for half a minute; the stop
+  // comes after a second.
+  const std::string out = FDir / "out.txt";
+  const std::string err = FDir / "err.txt";
+  const std::string command = "cd " + Quote(FDir.Path()) + " && (XDG_CONFIG_HOME=" +
+                              Quote(FConfig.Path()) + " LVX_STANDIN_MODE=slow " +
+                              Quote(FAlone / "lvx") + " Hello.dpr >" + Quote(out) + " 2>" +
+                              Quote(err) + " & pid=$!; sleep 1; kill -INT $pid; wait $pid)";
+  const int raw = std::system(command.c_str());
+  const std::string o = ReadBytes(out);
+  EXPECT_EQ(WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, 2) << ReadBytes(err);
+  EXPECT_NE(o.find("Cancelled by user"), std::string::npos) << o;
+  EXPECT_EQ(o.find("Slow 2999"), std::string::npos) << o;
+}
+
+TEST_F(LvxStandInTest, ARunnerKilledMidRunEndsTheRunWithTheSignal) {
+  TResult r = Run("crash");
+  EXPECT_EQ(r.Status, 2);
+  EXPECT_NE(r.Out.find("Going down"), std::string::npos) << r.Out;
+  EXPECT_NE(r.Out.find("was ended by signal 11 (Segmentation fault) before the analysis was complete"),
+            std::string::npos)
+      << r.Out;
+}
+
+TEST_F(LvxStandInTest, AProjectPathTooLongForTheRunnerIsRefused) {
+  const std::string deep = FDir / (std::string(120, 'a') + "/" + std::string(120, 'b'));
+  fs::create_directories(deep);
+  WriteBytes(deep + "/Hello.dpr", "program Hello;\nbegin\nend.\n");
+  TResult r = Lvx(Quote(deep + "/Hello.dpr"), FAlone / "lvx", "LVX_STANDIN_MODE=echo");
+  EXPECT_EQ(r.Status, 2);
+  EXPECT_NE(r.Out.find("256"), std::string::npos) << r.Out;
 }
 
 }  // namespace

@@ -243,14 +243,39 @@ TEST_F(WizardTest, AProjectClosedBeforeTheCommandRunsIsRefused) {
 }
 
 TEST_F(WizardTest, ARunnerThatCannotStartEndsTheRun) {
-  WriteOptions("", 4);
+  // Only the 64-bit runner is built.
+  WriteOptions("", 3);
   StartWizard();
   OpenShop();
   ASSERT_TRUE(Execute(Wizard->FAnalyzeProjectAction));
   ASSERT_EQ(Ide.MessageBoxes.size(), 1u);
   EXPECT_EQ(Ide.MessageBoxes[0].Caption, "Information");
-  EXPECT_EQ(Ide.MessageBoxes[0].Text, "Unable to run " + PluginFolder() + "LvxRunner64");
+  EXPECT_EQ(Ide.MessageBoxes[0].Text, "Unable to run " + PluginFolder() + "LvxRunner32");
   EXPECT_FALSE(Wizard->Busy());
+}
+
+TEST_F(WizardTest, ARunInTheRunnerShowsItsLinesAsTheTimerReadsThem) {
+  WriteOptions("", 4);
+  StartWizard();
+  OpenShop();
+  ASSERT_TRUE(Execute(Wizard->FAnalyzeProjectAction));
+  // The command returns at once; the lines come with the timer.
+  EXPECT_TRUE(Wizard->Busy());
+  ASSERT_TRUE(Ide.RunMessageLoop([&] { return !Wizard->Busy(); }, std::chrono::seconds(60)));
+  const std::vector<std::string> lines = Messages();
+  ASSERT_EQ(lines.size(), 6u) << ::testing::PrintToString(lines);
+  EXPECT_EQ(lines[2], kNeverCalled);
+  EXPECT_EQ(lines[3], kEmptyExcept);
+  EXPECT_EQ(lines[5], "Found 2 issues");
+  EXPECT_EQ(Wizard->LastNumIssues(), 2);
+  // A quick analysis in the mode "runner unless quick" stays in the IDE.
+  Wizard.reset();
+  WriteOptions("", 2);
+  StartWizard();
+  Ide.OpenEditor(kShopProject);
+  ASSERT_TRUE(Execute(Wizard->FQuickAnalysisAction));
+  EXPECT_FALSE(Wizard->Busy());
+  EXPECT_EQ(Messages().back(), "Found 0 issues");
 }
 
 TEST_F(WizardTest, HelpWithoutItsFileSaysSo) {
