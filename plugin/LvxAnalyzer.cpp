@@ -11,6 +11,7 @@
 #include "engine/core/platform/DynamicLibrary.h"
 #include "engine/core/platform/HostPath.h"
 #include "engine/core/platform/MessageBox.h"
+#include "engine/core/platform/Process.h"
 #include "plugin/AppInfo.h"
 #include "plugin/BuildInfo.h"
 #include "plugin/CustomMessage.h"
@@ -226,6 +227,7 @@ TLvxAnalyzer::~TLvxAnalyzer() {
   try {
     FExternalTimer->SetEnabled(false);
     FExternal.Terminate();
+    korvane::ReapReleasedProcesses();
   } catch (...) {
   }
 }
@@ -256,6 +258,8 @@ void TLvxAnalyzer::ClearGroup() {
 }
 
 void TLvxAnalyzer::Run() {
+  // The runner of the previous run ends just after its last line: reap it.
+  korvane::ReapReleasedProcesses();
   try {
     IOTAMessageServices& messages = RequireService<IOTAMessageServices>();
     FGroup = messages.AddMessageGroup(kGroupName);
