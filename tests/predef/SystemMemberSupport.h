@@ -25,6 +25,8 @@ inline const TSystemRowTable* SystemTableOf(CV Compiler) {
     case CV::DXE2Win32: return &SystemRowsDXE2Win32;
     case CV::DXE2Win64: return &SystemRowsDXE2Win64;
     case CV::DXE2OSX: return &SystemRowsDXE2OSX;
+    case CV::DXE3Win32: return &SystemRowsDXE3Win32;
+    case CV::DXE3Win64: return &SystemRowsDXE3Win64;
     case CV::DXE3OSX: return &SystemRowsDXE3OSX;
     case CV::D103Win32: return &SystemRowsD103Win32;
     case CV::D103Win64: return &SystemRowsD103Win64;
@@ -42,6 +44,13 @@ inline const TSystemRowTable* SystemTableOf(CV Compiler) {
     case CV::D104Android64: return &SystemRowsD104Android64;
     case CV::D104Linux64: return &SystemRowsD104Linux64;
     case CV::D104OSX64: return &SystemRowsD104OSX64;
+    case CV::DXE4Win32: return &SystemRowsDXE4Win32;
+    case CV::DXE4Win64: return &SystemRowsDXE4Win64;
+    case CV::DXE4OSX: return &SystemRowsDXE4OSX;
+    case CV::DXE4iOSDev: return &SystemRowsDXE4iOSDev;
+    case CV::DXE4iOSSim: return &SystemRowsDXE4iOSSim;
+    case CV::DXE5iOSSim: return &SystemRowsDXE5iOSSim;
+    case CV::DXE5Android: return &SystemRowsDXE5Android;
     case CV::D12Win32: return &SystemRowsD12Win32;
     case CV::D12Win64: return &SystemRowsD12Win64;
     case CV::D12OSX64: return &SystemRowsD12OSX64;

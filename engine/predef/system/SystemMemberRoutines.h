@@ -65,6 +65,27 @@ extern const TSystemRowTable SystemRowsD103iOSDev64;
 extern const TSystemRowTable SystemRowsD103iOSSim;
 extern const TSystemRowTable SystemRowsD103Android;
 
+// Delphi XE3 (Win32, Win64), XE4 (Win32, Win64, OS X, iOS simulator and
+// device) and XE5 (iOS simulator, Android).
+void DeclareSystemDXE3Win32();
+void DeclareSystemDXE3Win64();
+void DeclareSystemDXE4Win32();
+void DeclareSystemDXE4Win64();
+void DeclareSystemDXE4OSX();
+void DeclareSystemDXE4iOSSim();
+void DeclareSystemDXE4iOSDev();
+void DeclareSystemDXE5iOSSim();
+void DeclareSystemDXE5Android();
+extern const TSystemRowTable SystemRowsDXE3Win32;
+extern const TSystemRowTable SystemRowsDXE3Win64;
+extern const TSystemRowTable SystemRowsDXE4Win32;
+extern const TSystemRowTable SystemRowsDXE4Win64;
+extern const TSystemRowTable SystemRowsDXE4OSX;
+extern const TSystemRowTable SystemRowsDXE4iOSSim;
+extern const TSystemRowTable SystemRowsDXE4iOSDev;
+extern const TSystemRowTable SystemRowsDXE5iOSSim;
+extern const TSystemRowTable SystemRowsDXE5Android;
+
 // Delphi 12, Windows and macOS targets.
 void DeclareSystemD12Win32();
 void DeclareSystemD12Win64();
