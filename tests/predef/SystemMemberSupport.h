@@ -26,6 +26,12 @@ inline const TSystemRowTable* SystemTableOf(CV Compiler) {
     case CV::DXE2Win64: return &SystemRowsDXE2Win64;
     case CV::DXE2OSX: return &SystemRowsDXE2OSX;
     case CV::DXE3OSX: return &SystemRowsDXE3OSX;
+    case CV::D102Win32: return &SystemRowsD102Win32;
+    case CV::D102Win64: return &SystemRowsD102Win64;
+    case CV::D102OSX: return &SystemRowsD102OSX;
+    case CV::D102iOSDev: return &SystemRowsD102iOSDev;
+    case CV::D102iOSDev64: return &SystemRowsD102iOSDev64;
+    case CV::D102iOSSim: return &SystemRowsD102iOSSim;
     case CV::D103Win32: return &SystemRowsD103Win32;
     case CV::D103Win64: return &SystemRowsD103Win64;
     case CV::D103OSX: return &SystemRowsD103OSX;
