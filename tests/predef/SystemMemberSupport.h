@@ -28,6 +28,12 @@ inline const TSystemRowTable* SystemTableOf(CV Compiler) {
     case CV::DXE3Win32: return &SystemRowsDXE3Win32;
     case CV::DXE3Win64: return &SystemRowsDXE3Win64;
     case CV::DXE3OSX: return &SystemRowsDXE3OSX;
+    case CV::D102Win32: return &SystemRowsD102Win32;
+    case CV::D102Win64: return &SystemRowsD102Win64;
+    case CV::D102OSX: return &SystemRowsD102OSX;
+    case CV::D102iOSDev: return &SystemRowsD102iOSDev;
+    case CV::D102iOSDev64: return &SystemRowsD102iOSDev64;
+    case CV::D102iOSSim: return &SystemRowsD102iOSSim;
     case CV::D103Win32: return &SystemRowsD103Win32;
     case CV::D103Win64: return &SystemRowsD103Win64;
     case CV::D103OSX: return &SystemRowsD103OSX;

@@ -47,6 +47,19 @@ extern const TSystemRowTable SystemRowsD11iOSSim64;
 extern const TSystemRowTable SystemRowsD11Android;
 extern const TSystemRowTable SystemRowsD11Android64;
 extern const TSystemRowTable SystemRowsD11Linux64;
+// Delphi 10.2: Windows, macOS 32-bit, iOS device and simulator.
+void DeclareSystemD102Win32();
+void DeclareSystemD102Win64();
+void DeclareSystemD102OSX();
+void DeclareSystemD102iOSDev();
+void DeclareSystemD102iOSDev64();
+void DeclareSystemD102iOSSim();
+extern const TSystemRowTable SystemRowsD102Win32;
+extern const TSystemRowTable SystemRowsD102Win64;
+extern const TSystemRowTable SystemRowsD102OSX;
+extern const TSystemRowTable SystemRowsD102iOSDev;
+extern const TSystemRowTable SystemRowsD102iOSDev64;
+extern const TSystemRowTable SystemRowsD102iOSSim;
 // Delphi 10.3: Windows, macOS, iOS device and simulator, Android 32-bit.
 void DeclareSystemD103Win32();
 void DeclareSystemD103Win64();
