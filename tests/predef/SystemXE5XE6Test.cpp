@@ -16,14 +16,12 @@
 #include <vector>
 
 #include "engine/parser/ExpressionManager.h"
-#include "engine/symbols/RefList.h"
 #include "engine/symbols/TypeKinds.h"
 #include "predef/SystemMemberSupport.h"
 #include "predef/SystemUsesSupport.h"
 
 using namespace predeftest;
 using ::testing::ElementsAre;
-using ::testing::ElementsAreArray;
 
 namespace {
 
