@@ -57,6 +57,14 @@ inline const TSystemRowTable* SystemTableOf(CV Compiler) {
     case CV::DXE4iOSSim: return &SystemRowsDXE4iOSSim;
     case CV::DXE5iOSSim: return &SystemRowsDXE5iOSSim;
     case CV::DXE5Android: return &SystemRowsDXE5Android;
+    case CV::DXE5Win32: return &SystemRowsDXE5Win32;
+    case CV::DXE5Win64: return &SystemRowsDXE5Win64;
+    case CV::DXE5OSX: return &SystemRowsDXE5OSX;
+    case CV::DXE5iOSDev: return &SystemRowsDXE5iOSDev;
+    case CV::DXE6OSX: return &SystemRowsDXE6OSX;
+    case CV::DXE6iOSDev: return &SystemRowsDXE6iOSDev;
+    case CV::DXE6iOSSim: return &SystemRowsDXE6iOSSim;
+    case CV::DXE6Android: return &SystemRowsDXE6Android;
     case CV::D12Win32: return &SystemRowsD12Win32;
     case CV::D12Win64: return &SystemRowsD12Win64;
     case CV::D12OSX64: return &SystemRowsD12OSX64;

@@ -99,6 +99,25 @@ extern const TSystemRowTable SystemRowsDXE4iOSDev;
 extern const TSystemRowTable SystemRowsDXE5iOSSim;
 extern const TSystemRowTable SystemRowsDXE5Android;
 
+// Delphi XE5 (Win32, Win64, OS X, iOS device) and XE6 (OS X, iOS
+// simulator, iOS device, Android).
+void DeclareSystemDXE5Win32();
+void DeclareSystemDXE5Win64();
+void DeclareSystemDXE5OSX();
+void DeclareSystemDXE5iOSDev();
+void DeclareSystemDXE6OSX();
+void DeclareSystemDXE6iOSSim();
+void DeclareSystemDXE6iOSDev();
+void DeclareSystemDXE6Android();
+extern const TSystemRowTable SystemRowsDXE5Win32;
+extern const TSystemRowTable SystemRowsDXE5Win64;
+extern const TSystemRowTable SystemRowsDXE5OSX;
+extern const TSystemRowTable SystemRowsDXE5iOSDev;
+extern const TSystemRowTable SystemRowsDXE6OSX;
+extern const TSystemRowTable SystemRowsDXE6iOSSim;
+extern const TSystemRowTable SystemRowsDXE6iOSDev;
+extern const TSystemRowTable SystemRowsDXE6Android;
+
 // Delphi 12, Windows and macOS targets.
 void DeclareSystemD12Win32();
 void DeclareSystemD12Win64();
