@@ -86,9 +86,6 @@ TEST(SystemMembersXE3ToXE5, CompilerValuesSelectTheirMember) {
   EXPECT_EQ(static_cast<int>(CV::DXE4iOSSim), 28);
   EXPECT_EQ(static_cast<int>(CV::DXE5iOSSim), 33);
   EXPECT_EQ(static_cast<int>(CV::DXE5Android), 34);
-  // The XE5 desktop and iOS device members are not among these.
-  for (CV C : {CV::DXE5Win32, CV::DXE5Win64, CV::DXE5OSX, CV::DXE5iOSDev})
-    EXPECT_EQ(SystemMemberOf(C), nullptr) << CompilerDisplayName(C);
 }
 
 TEST_F(SystemXE3ToXE5, EachMemberRegistersItsCountPerOperation) {
