@@ -20,15 +20,6 @@ using namespace predeftest;
 
 namespace {
 
-// Registrations per operation, in TSystemRowOp order: variable, constant,
-// type, root type, field, function, procedure, method.
-struct TMemberCounts {
-  CV Compiler;
-  TDeclareSystemProc Declare;
-  std::uint32_t Total;
-  std::uint32_t PerOp[SystemRowOpCount];
-};
-
 const TMemberCounts kMembers[] = {
     {CV::D102Win32, &DeclareSystemD102Win32, 1279, {80, 236, 246, 2, 277, 134, 87, 217}},
     {CV::D102Win64, &DeclareSystemD102Win64, 1285, {80, 238, 250, 2, 276, 133, 86, 220}},
@@ -69,15 +60,6 @@ std::vector<std::string> RowTexts(const TSystemRowTable& T) {
 
 class SystemD102 : public SystemMemberRun {
  protected:
-  // The row of the Nth registration named Name, described; "none: Name"
-  // when the member has no such row.
-  std::string At(CV Compiler, std::string_view Name, int Nth = 1) const {
-    const std::size_t N = RowNamed(Compiler, Name, Nth);
-    return N ? Describe(Row(N)) : "none: " + std::string(Name);
-  }
-  TAbsElement* Named(CV Compiler, std::string_view Name, int Nth = 1) const {
-    return Row(RowNamed(Compiler, Name, Nth));
-  }
   static const TAbsSubprog* Sub(const TAbsElement* E) { return static_cast<const TAbsSubprog*>(E); }
   static const TAbsBaseElement* Base(const TAbsElement* E) { return static_cast<const TAbsBaseElement*>(E); }
 };
@@ -85,12 +67,7 @@ class SystemD102 : public SystemMemberRun {
 }  // namespace
 
 TEST(SystemMembersD102, CompilerValuesSelectTheirMember) {
-  for (const TMemberCounts& M : kMembers) {
-    SCOPED_TRACE(CompilerDisplayName(M.Compiler));
-    EXPECT_EQ(SystemMemberOf(M.Compiler), M.Declare);
-    EXPECT_EQ(SystemTableOf(M.Compiler)->Member,
-              FindSystemMember(M.Compiler)->Name.substr(std::string_view("DeclareSystem").size()));
-  }
+  ExpectMembersSelected(kMembers);
   // The Android and Linux targets of the release have no member yet.
   EXPECT_EQ(SystemMemberOf(CV::D102Android), nullptr);
   EXPECT_EQ(SystemMemberOf(CV::D102Linux64), nullptr);
@@ -282,7 +259,6 @@ TEST_F(SystemD102, Win32RoutinesAreThoseOfTheDelphi103Member) {
 // The two roots and the six kept references of every member, at the rows
 // of their registrations; the end of a run clears them all.
 TEST_F(SystemD102, RootsAndReferencesAtTheirRows) {
-  const auto Nine = NineProcessWideReferences();
   const struct {
     CV Compiler;
     // TObject, IInterface, Free, TMethod, TInterfacedObject, AllocMem,
@@ -296,34 +272,11 @@ TEST_F(SystemD102, RootsAndReferencesAtTheirRows) {
       {CV::D102iOSDev64, {146, 327, 148, 218, 354, 849, 910, 1192}},
       {CV::D102iOSSim, {146, 323, 148, 214, 350, 878, 939, 1210}},
   };
-  const char* const Names[8] = {"TObject", "IInterface", "Free", "TMethod", "TInterfacedObject",
-                                "AllocMem", "Move", "GetMemory"};
   for (const auto& C : Cases) {
     SCOPED_TRACE(CompilerDisplayName(C.Compiler));
-    for (int i = 0; i < 8; ++i) EXPECT_EQ(*Nine[i], nullptr);
-    RegisterRows(C.Compiler);
-    const TSystemRowTable& T = *SystemTableOf(C.Compiler);
-    for (int i = 0; i < 8; ++i) {
-      EXPECT_EQ(*Nine[i], Row(C.Rows[i])) << Names[i];
-      EXPECT_EQ(T.Text(T.Rows[C.Rows[i] - 1].Name), Names[i]);
-      EXPECT_EQ(T.Rows[C.Rows[i] - 1].Ref != TSystemRowRef::None, i >= 2) << Names[i];
-    }
-    int Stores = 0;
-    for (std::uint32_t r = 0; r < T.NumRows; ++r) Stores += T.Rows[r].Ref != TSystemRowRef::None;
-    EXPECT_EQ(Stores, 6);
-    EXPECT_EQ(Describe(Row(C.Rows[0])), "type TObject ktClass");
-    EXPECT_EQ(Describe(Row(C.Rows[1])), "type IInterface ktInterface");
-    EXPECT_EQ(Describe(Row(C.Rows[2])), "sproc Free of TObject() {33}");
-    EXPECT_EQ(Describe(Row(C.Rows[5])), "func AllocMem(46 NativeInt): Pointer");
-    EXPECT_EQ(Describe(Row(C.Rows[6])), "proc Move(48 -, 50 -, 46 NativeInt)");
-    EXPECT_EQ(Describe(Row(C.Rows[7])), "func GetMemory(46 NativeInt): Pointer [cdecl]");
-    // TObject's first method and TMethod's first field follow their types.
-    EXPECT_EQ(Base(Row(C.Rows[0] + 1))->Owner(), PredefinedTObjectRoot);
-    EXPECT_EQ(MemberNames(PredefinedIInterfaceRoot), (std::vector<std::string>{"QueryInterface", "_AddRef", "_Release"}));
-    EXPECT_EQ(Base(Row(C.Rows[3] + 1))->Owner(), PredefinedTMethodType);
-    EndRun();
-    for (TAbsElement** Ref : Nine) EXPECT_EQ(*Ref, nullptr);
-    BeginRun();
+    ExpectRootsAndReferencesAt(C.Compiler, C.Rows);
+    ExpectNativeIntRoutines();
+    ExpectReferencesClearedByTheEnd();
   }
 }
 

@@ -12,22 +12,12 @@
 #include <string>
 #include <vector>
 
-#include "engine/symbols/RefList.h"
-#include "parser/CodeParserTestSupport.h"
 #include "predef/SystemMemberSupport.h"
+#include "predef/SystemUsesSupport.h"
 
 using namespace predeftest;
 
 namespace {
-
-// Registrations per operation, in TSystemRowOp order: variable, constant,
-// type, root type, field, function, procedure, method.
-struct TMemberCounts {
-  CV Compiler;
-  TDeclareSystemProc Declare;
-  std::uint32_t Total;
-  std::uint32_t PerOp[SystemRowOpCount];
-};
 
 const TMemberCounts kMembers[] = {
     {CV::D103Win32, &DeclareSystemD103Win32, 1293, {83, 237, 251, 2, 277, 135, 91, 217}},
@@ -40,92 +30,18 @@ const TMemberCounts kMembers[] = {
     {CV::D103Android, &DeclareSystemD103Android, 1261, {77, 246, 241, 2, 260, 135, 81, 219}},
 };
 
-class SystemD103 : public SystemMemberRun {
- protected:
-  // Elements of the member's rows in the list L.
-  std::int32_t InList(const TIdList& L) const {
-    std::set<const TAbsElement*> Mine(Rows.begin(), Rows.end());
-    std::int32_t N = 0;
-    for (std::int32_t i = 0; i < L.GetNumItems(); ++i) N += Mine.count(L.GetItem(i));
-    return N;
-  }
-
-  // The row of the Nth registration named Name, described; "none: Name"
-  // when the member has no such row.
-  std::string At(CV Compiler, std::string_view Name, int Nth = 1) const {
-    const std::size_t N = RowNamed(Compiler, Name, Nth);
-    return N ? Describe(Row(N)) : "none: " + std::string(Name);
-  }
-  TAbsElement* Named(CV Compiler, std::string_view Name, int Nth = 1) const {
-    return Row(RowNamed(Compiler, Name, Nth));
-  }
-
-  static std::vector<std::string> MemberNames(const TAbsElement* E) {
-    std::vector<std::string> R;
-    const auto* T = static_cast<const TPascalType*>(E);
-    for (const TAbsBaseElement* M : T->Members()) R.push_back(M->Name());
-    for (const TAbsBaseElement* M : T->ClassMembers()) R.push_back(M->Name());
-    return R;
-  }
-};
+class SystemD103 : public SystemMemberRun {};
 
 }  // namespace
 
 TEST(SystemMembersD103, CompilerValuesSelectTheirMember) {
-  for (const TMemberCounts& M : kMembers) {
-    SCOPED_TRACE(CompilerDisplayName(M.Compiler));
-    EXPECT_EQ(SystemMemberOf(M.Compiler), M.Declare);
-    EXPECT_EQ(SystemTableOf(M.Compiler)->Member,
-              FindSystemMember(M.Compiler)->Name.substr(std::string_view("DeclareSystem").size()));
-  }
+  ExpectMembersSelected(kMembers);
 }
 
 // The counts of registrations per operation of every member, through the
 // table and through the registration entry.
 TEST_F(SystemD103, EachMemberRegistersItsCountPerOperation) {
-  for (const TMemberCounts& M : kMembers) {
-    SCOPED_TRACE(CompilerDisplayName(M.Compiler));
-    const TSystemRowTable& T = *SystemTableOf(M.Compiler);
-    ASSERT_EQ(T.NumRows, M.Total);
-    std::uint32_t PerOp[SystemRowOpCount] = {};
-    for (std::uint32_t i = 0; i < T.NumRows; ++i) ++PerOp[static_cast<int>(T.Rows[i].Op)];
-    for (int Op = 0; Op < SystemRowOpCount; ++Op) {
-      EXPECT_EQ(PerOp[Op], M.PerOp[Op]) << "operation " << Op;
-      EXPECT_EQ(T.RowsPerOp[Op], M.PerOp[Op]) << "operation " << Op;
-    }
-    RegisterRows(M.Compiler);
-    ASSERT_EQ(Rows.size(), M.Total);
-    for (TAbsElement* E : Rows) ASSERT_NE(E, nullptr);
-    EXPECT_EQ(InList(*Ids->VarsList), static_cast<std::int32_t>(M.PerOp[0]));
-    EXPECT_EQ(InList(*Ids->ConstsList), static_cast<std::int32_t>(M.PerOp[1]));
-    EXPECT_EQ(InList(*Ids->TypesList), static_cast<std::int32_t>(M.PerOp[2] + M.PerOp[3]));
-    EXPECT_EQ(InList(*Ids->FuncsList), static_cast<std::int32_t>(M.PerOp[5]));
-    EXPECT_EQ(InList(*Ids->ProcsList), static_cast<std::int32_t>(M.PerOp[6]));
-    EXPECT_EQ(InList(*Ids->ConstructorsList) + InList(*Ids->DestructorsList) +
-                  InList(*Ids->StrucFuncsList) + InList(*Ids->StrucProcsList) +
-                  InList(*Ids->OperatorsList),
-              static_cast<std::int32_t>(M.PerOp[7]));
-    std::int32_t Fields = 0;
-    for (TAbsElement* E : Rows) Fields += E->IsExactly(EC::ecPascalField);
-    EXPECT_EQ(Fields, static_cast<std::int32_t>(M.PerOp[4]));
-    // Constants intrinsic, everything else predefined only, all in the
-    // System unit and none declared.
-    for (TAbsElement* E : Rows) {
-      EXPECT_EQ(E->Intrinsic(), E->IsExactly(EC::ecPascalConstant)) << E->Name();
-      EXPECT_TRUE(E->PreDefined()) << E->Name();
-      EXPECT_FALSE(E->Declared());
-      EXPECT_EQ(E->DeclarationBeginsLoc().Module, 1);
-    }
-
-    // Through the entry the same member runs.
-    EndRun();
-    BeginRun(M.Compiler);
-    Register(M.Compiler);
-    EXPECT_NE(PredefinedGetMemory, nullptr);
-    EXPECT_EQ(PredefinedTObjectRoot->Name(), "TObject");
-    EXPECT_EQ(PredefinedIInterfaceRoot->Name(), "IInterface");
-    EXPECT_EQ(Lookup("tobject"), PredefinedTObjectRoot);
-  }
+  ExpectEachMemberCounts(kMembers);
 }
 
 // The Win32 member's figures: value texts, owned constants, defaults,
@@ -230,7 +146,6 @@ TEST_F(SystemD103, Win32Figures) {
 // The two roots and the six kept references of every member, at the rows
 // of their registrations; the end of a run clears them all.
 TEST_F(SystemD103, RootsAndReferencesAtTheirRows) {
-  const auto Eight = NineProcessWideReferences();
   struct {
     CV Compiler;
     // TObject, IInterface, Free, TMethod, TInterfacedObject, AllocMem,
@@ -246,33 +161,11 @@ TEST_F(SystemD103, RootsAndReferencesAtTheirRows) {
       {CV::D103iOSSim, {149, 326, 151, 217, 353, 883, 944, 1223}},
       {CV::D103Android, {136, 316, 138, 207, 343, 840, 902, 1201}},
   };
-  const char* const Names[8] = {"TObject", "IInterface", "Free", "TMethod", "TInterfacedObject",
-                                "AllocMem", "Move", "GetMemory"};
   for (const auto& C : Cases) {
     SCOPED_TRACE(CompilerDisplayName(C.Compiler));
-    for (int i = 0; i < 8; ++i) EXPECT_EQ(*Eight[i], nullptr);
-    RegisterRows(C.Compiler);
-    const TSystemRowTable& T = *SystemTableOf(C.Compiler);
-    for (int i = 0; i < 8; ++i) {
-      EXPECT_EQ(*Eight[i], Row(C.Rows[i])) << Names[i];
-      EXPECT_EQ(T.Text(T.Rows[C.Rows[i] - 1].Name), Names[i]);
-      // The six kept references are the only rows that store one.
-      EXPECT_EQ(T.Rows[C.Rows[i] - 1].Ref != TSystemRowRef::None, i >= 2) << Names[i];
-    }
-    int Stores = 0;
-    for (std::uint32_t r = 0; r < T.NumRows; ++r) Stores += T.Rows[r].Ref != TSystemRowRef::None;
-    EXPECT_EQ(Stores, 6);
-    EXPECT_EQ(Describe(Row(C.Rows[0])), "type TObject ktClass");
-    EXPECT_EQ(Describe(Row(C.Rows[1])), "type IInterface ktInterface");
-    EXPECT_EQ(Describe(Row(C.Rows[7])), "func GetMemory(46 NativeInt): Pointer [cdecl]");
-    // TObject's methods and IInterface's three follow their roots.
-    EXPECT_EQ(static_cast<TAbsBaseElement*>(Row(C.Rows[0] + 1))->Owner(), PredefinedTObjectRoot);
-    EXPECT_EQ(MemberNames(Row(C.Rows[1])),
-              (std::vector<std::string>{"QueryInterface", "_AddRef", "_Release"}));
-    EXPECT_EQ(static_cast<TAbsBaseElement*>(Row(C.Rows[3] + 1))->Owner(), PredefinedTMethodType);
-    EndRun();
-    for (TAbsElement** Ref : Eight) EXPECT_EQ(*Ref, nullptr);
-    BeginRun();
+    ExpectRootsAndReferencesAt(C.Compiler, C.Rows);
+    ExpectNativeIntRoutines();
+    ExpectReferencesClearedByTheEnd();
   }
 }
 
@@ -723,63 +616,12 @@ TEST_F(SystemD103, TypeNamesTakeTheFirstTypeOfTheirName) {
 
 namespace {
 
-using namespace korvane;
-
-bool IsSystemElement(const TAbsElement* E) {
-  return E != nullptr && (E->PreDefined() || E->Intrinsic()) && E->DeclarationBeginsLoc().Module == 1;
-}
-
-class SystemUsesD103 : public parsertest::ParserRun {
+class SystemUsesD103 : public SystemUsesRun {
  protected:
-  void TearDown() override {
-    EnableSystemMembers(true);
-    ClearPredefinedReferences();
-    ParserRun::TearDown();
-  }
+  void Parse(CV Compiler) { SystemUsesRun::Parse("SystemUsesD103.dpr", parsertest::SF::sfProject, Compiler); }
 
-  void Parse(CV Compiler) {
-    End();
-    Begin(Compiler);
-    RegisterPredefinedDeclarations(*Ids);
-    Root = ExamineRoot(std::string(KORVANE_FIXTURES_DIR) + "/predef/SystemUsesD103.dpr",
-                       parsertest::SF::sfProject);
-    ASSERT_NE(Root, nullptr);
-  }
-
-  TAbsBaseElement* Declared(std::string_view Name) const {
-    for (TIdList* L : Ids->AllLists())
-      for (std::int32_t I = 0; L && I < L->NumItems(); ++I) {
-        TAbsElement* E = L->GetItem(I);
-        if (E && E->IsAbsBaseElement() && E->ModuleIndex() == Root->ModuleIndex() && E->Name() == Name)
-          return static_cast<TAbsBaseElement*>(E);
-      }
-    return nullptr;
-  }
-
-  // Types made up for names the parse did not find, variables left without
-  // a type, arguments of calls of routines not found.
-  std::vector<std::string> Unresolved() const {
-    std::vector<std::string> R;
-    for (std::int32_t I = 0; I < Ids->TypesList->NumItems(); ++I) {
-      const TAbsElement* T = Ids->TypesList->GetItem(I);
-      if (!T->PreDefined() && !T->Intrinsic() && T->ModuleIndex() != Root->ModuleIndex())
-        R.push_back("type " + T->Name());
-    }
-    for (TIdList* L : Ids->AllLists())
-      for (std::int32_t I = 0; L && I < L->NumItems(); ++I) {
-        const TAbsElement* A = L->GetItem(I);
-        if (!A || !A->IsAbsBaseElement() || A->ModuleIndex() != Root->ModuleIndex()) continue;
-        const auto* E = static_cast<const TAbsBaseElement*>(A);
-        if (E->IsExactly(TElementClass::ecPascalVariable) && E->PasType() == nullptr)
-          R.push_back("untyped " + E->Name());
-        for (std::int32_t K = 0; E->RefList() && K < E->NumRefs(); ++K)
-          if (E->RefList()->GetLocation(K).Kind.Contains(TKindType::kfUnkParam))
-            R.push_back("argument " + E->Name());
-      }
-    return R;
-  }
-
-  TSourceModule* Root = nullptr;
+  // What the parse left unresolved, arguments without their lines.
+  std::vector<std::string> Unresolved() const { return SystemUsesRun::Unresolved(false); }
 };
 
 }  // namespace

@@ -12,9 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/symbols/RefList.h"
-#include "parser/CodeParserTestSupport.h"
 #include "predef/SystemMemberSupport.h"
+#include "predef/SystemUsesSupport.h"
 
 using namespace predeftest;
 
@@ -36,7 +35,7 @@ bool In(CV C, std::string_view Letters) {
   return Letters == "all" || Letters.find(LetterOf(C)) != std::string_view::npos;
 }
 
-struct TMemberCounts {
+struct TMemberFigures {
   CV Compiler;
   TDeclareSystemProc Declare;
   std::uint32_t Total;
@@ -47,7 +46,7 @@ struct TMemberCounts {
   std::int32_t SimpleTypes;
 };
 
-const TMemberCounts kMembers[] = {
+const TMemberFigures kMembers[] = {
     {CV::D104Win32, &DeclareSystemD104Win32, 1295, {83, 238, 251, 2, 277, 135, 91, 218}, 86, 123, 162, 38},
     {CV::D104Win64, &DeclareSystemD104Win64, 1301, {83, 240, 255, 2, 276, 134, 90, 221}, 86, 111, 162, 38},
     {CV::D104OSX64, &DeclareSystemD104OSX64, 1280, {80, 255, 244, 2, 264, 133, 80, 222}, 92, 113, 167, 38},
@@ -88,65 +87,22 @@ const TMemberCounts kMembers[] = {
 
 class SystemD104 : public SystemMemberRun {
  protected:
-  std::int32_t MethodCount() const {
-    return Ids->ConstructorsList->GetNumItems() + Ids->DestructorsList->GetNumItems() +
-           Ids->StrucFuncsList->GetNumItems() + Ids->StrucProcsList->GetNumItems() +
-           Ids->OperatorsList->GetNumItems();
-  }
-  std::int32_t FieldCount() const {
-    std::int32_t N = 0;
-    const TIdList& L = *Ids->TypesList;
-    for (std::int32_t i = 0; i < L.GetNumItems(); ++i) {
-      const auto* T = static_cast<const TPascalType*>(L.GetItem(i));
-      for (const TAbsBaseElement* M : T->Members()) N += M->IsExactly(EC::ecPascalField);
-      for (const TAbsBaseElement* M : T->ClassMembers()) N += M->IsExactly(EC::ecPascalField);
-    }
-    return N;
-  }
+  // The Nth row named Name of the current run's member, as Describe shows
+  // it ("nil" when there is none).
+  std::string At(CV C, std::string_view Name, int Nth = 1) const { return Describe(Named(C, Name, Nth)); }
 
-  // The Nth row named Name of the current run's member, as Describe shows it.
-  std::string At(CV C, std::string_view Name, int Nth = 1) const {
-    return Describe(Row(RowNamed(C, Name, Nth)));
-  }
-  // The Nth row named Name, as an element.
-  template <typename T = TAbsElement>
-  T* RowElement(CV C, std::string_view Name, int Nth = 1) const {
-    return RowAs<T>(RowNamed(C, Name, Nth));
-  }
-
-  // The members of a type by name, class members after the others.
-  static std::vector<std::string> MemberNames(const TPascalType* T) {
-    std::vector<std::string> R;
-    if (T == nullptr) return R;
-    for (const TAbsBaseElement* M : T->Members()) R.push_back(M->Name());
-    for (const TAbsBaseElement* M : T->ClassMembers()) R.push_back(M->Name());
-    return R;
-  }
   static std::size_t FieldsOf(const TPascalType* T) {
     std::size_t N = 0;
     if (T == nullptr) return N;
     for (const TAbsBaseElement* M : T->Members()) N += M->IsExactly(EC::ecPascalField);
     return N;
   }
-
-  TPascalType* Resolve(std::string_view Name) {
-    TPredefinedRegistrationScope Scope(*Ids);
-    TPascalType* T = nullptr;
-    KT K = KT::ktUnknown;
-    ResolvePredefinedTypeName(Name, T, K);
-    return T;
-  }
 };
 
 }  // namespace
 
 TEST(SystemMembersD104, CompilerValuesSelectTheirMember) {
-  for (const TMemberCounts& M : kMembers) {
-    SCOPED_TRACE(CompilerDisplayName(M.Compiler));
-    EXPECT_EQ(SystemMemberOf(M.Compiler), M.Declare);
-    EXPECT_EQ(SystemTableOf(M.Compiler)->Member,
-              FindSystemMember(M.Compiler)->Name.substr(std::string_view("DeclareSystem").size()));
-  }
+  ExpectMembersSelected(kMembers);
   EXPECT_EQ(static_cast<int>(CV::D104Win32), 86);
   EXPECT_EQ(static_cast<int>(CV::D104OSX64), 95);
   for (CV C : {CV::D104OSX, CV::D104iOSDev}) {
@@ -163,16 +119,9 @@ TEST(SystemMembersD104, CompilerValuesSelectTheirMember) {
 // registration entry count them; owned constants, constants with a value
 // text and rows carrying overload as the member table counts them.
 TEST_F(SystemD104, EachMemberRegistersItsCountPerOperation) {
-  for (const TMemberCounts& M : kMembers) {
+  for (const TMemberFigures& M : kMembers) {
     SCOPED_TRACE(CompilerDisplayName(M.Compiler));
-    const TSystemRowTable& T = *SystemTableOf(M.Compiler);
-    ASSERT_EQ(T.NumRows, M.Total);
-    std::uint32_t PerOp[SystemRowOpCount] = {};
-    for (std::uint32_t i = 0; i < T.NumRows; ++i) ++PerOp[static_cast<int>(T.Rows[i].Op)];
-    for (int Op = 0; Op < SystemRowOpCount; ++Op) {
-      EXPECT_EQ(PerOp[Op], M.PerOp[Op]) << "operation " << Op;
-      EXPECT_EQ(T.RowsPerOp[Op], M.PerOp[Op]) << "operation " << Op;
-    }
+    ExpectCountsPerOperation(M.Compiler, M.Total, M.PerOp);
 
     RegisterRows(M.Compiler);
     // The simple types and "T" come before the member.
@@ -189,44 +138,6 @@ TEST_F(SystemD104, EachMemberRegistersItsCountPerOperation) {
     EXPECT_EQ(Owned, M.OwnedConsts);
     EXPECT_EQ(Valued, M.ValuedConsts);
     EXPECT_EQ(Overloads, M.OverloadRows);
-
-    // Through the entry: what it registers beyond the simple types, the
-    // intrinsic routines and "T" is the member's, each list in row order.
-    Ids->Finalize();
-    Ids->Initialize();
-    {
-      TPredefinedRegistrationScope Scope(*Ids);
-      CreatePredefinedSimpleTypes();
-      CreatePredefinedIntrinsics();
-      CreateGenericPlaceholderType();
-    }
-    const std::int32_t Vars = Ids->VarsList->GetNumItems(), Consts = Ids->ConstsList->GetNumItems(),
-                       Types = Ids->TypesList->GetNumItems(), Funcs = Ids->FuncsList->GetNumItems(),
-                       Procs = Ids->ProcsList->GetNumItems(), Methods = MethodCount(), Fields = FieldCount();
-    Register(M.Compiler);
-    EXPECT_EQ(Ids->VarsList->GetNumItems() - Vars, static_cast<std::int32_t>(M.PerOp[0]));
-    EXPECT_EQ(Ids->ConstsList->GetNumItems() - Consts, static_cast<std::int32_t>(M.PerOp[1]));
-    EXPECT_EQ(Ids->TypesList->GetNumItems() - Types, static_cast<std::int32_t>(M.PerOp[2] + M.PerOp[3]));
-    EXPECT_EQ(FieldCount() - Fields, static_cast<std::int32_t>(M.PerOp[4]));
-    EXPECT_EQ(Ids->FuncsList->GetNumItems() - Funcs, static_cast<std::int32_t>(M.PerOp[5]));
-    EXPECT_EQ(Ids->ProcsList->GetNumItems() - Procs, static_cast<std::int32_t>(M.PerOp[6]));
-    EXPECT_EQ(MethodCount() - Methods, static_cast<std::int32_t>(M.PerOp[7]));
-    std::vector<std::string> TypeNames;
-    for (std::int32_t i = Types; i < Ids->TypesList->GetNumItems(); ++i) {
-      const TAbsElement* E = Ids->TypesList->GetItem(i);
-      EXPECT_TRUE(E->PreDefined() && !E->Intrinsic()) << E->Name();
-      EXPECT_EQ(E->DeclarationBeginsLoc().Module, 1);
-      TypeNames.push_back(E->Name());
-    }
-    for (std::int32_t i = Consts; i < Ids->ConstsList->GetNumItems(); ++i)
-      EXPECT_TRUE(Ids->ConstsList->GetItem(i)->Intrinsic());
-    std::vector<std::string> RowTypeNames;
-    for (std::uint32_t i = 0; i < T.NumRows; ++i)
-      if (T.Rows[i].Op == TSystemRowOp::Type || T.Rows[i].Op == TSystemRowOp::RootType)
-        RowTypeNames.emplace_back(T.Text(T.Rows[i].Name));
-    ASSERT_EQ(TypeNames.size(), RowTypeNames.size());
-    for (std::size_t i = 0; i < TypeNames.size(); ++i)
-      EXPECT_EQ(TypeNames[i].substr(0, TypeNames[i].find('<')), RowTypeNames[i]) << i;
   }
 }
 
@@ -304,7 +215,6 @@ TEST_F(SystemD104, EachStretchBeginsAndEndsWhereItsTableSays) {
 // places, set by the member run, replaced by the next one and cleared when
 // the run ends.
 TEST_F(SystemD104, TheEightReferencesAreTheRowsTheirStretchesPlace) {
-  const auto Nine = NineProcessWideReferences();
   const struct {
     CV Compiler;
     // TObject, IInterface, Free, TMethod, TInterfacedObject (second
@@ -320,26 +230,11 @@ TEST_F(SystemD104, TheEightReferencesAreTheRowsTheirStretchesPlace) {
       {CV::D104Android64, {136, 319, 138, 209, 346, 848, 910, 1207}},
       {CV::D104Linux64, {137, 312, 139, 203, 339, 868, 935, 1224}},
   };
-  const char* Names[] = {"TObject",           "IInterface", "Free", "TMethod",
-                         "TInterfacedObject", "AllocMem",   "Move", "GetMemory"};
   for (const auto& C : Cases) {
     SCOPED_TRACE(CompilerDisplayName(C.Compiler));
-    for (TAbsElement** Ref : Nine) EXPECT_EQ(*Ref, nullptr);
-    RegisterRows(C.Compiler);
-    for (int i = 0; i < 8; ++i) {
-      EXPECT_EQ(*Nine[i], Row(C.Rows[i])) << Names[i];
-      ASSERT_NE(*Nine[i], nullptr);
-      EXPECT_EQ((*Nine[i])->Name(), Names[i]);
-    }
-    EXPECT_EQ(PredefinedTObjectFree->Owner(), PredefinedTObjectRoot);
-    EXPECT_EQ(Describe(PredefinedMove), "proc Move(48 -, 50 -, 46 NativeInt)");
-    EXPECT_EQ(Describe(PredefinedGetMemory), "func GetMemory(46 NativeInt): Pointer [cdecl]");
-    EXPECT_EQ(Describe(PredefinedAllocMem), "func AllocMem(46 NativeInt): Pointer");
-    RegisterRows(C.Compiler);
-    for (int i = 0; i < 8; ++i) EXPECT_EQ(*Nine[i], Row(C.Rows[i])) << Names[i];
-    EndRun();
-    for (TAbsElement** Ref : Nine) EXPECT_EQ(*Ref, nullptr);
-    BeginRun();
+    ExpectRootsAndReferencesAt(C.Compiler, C.Rows);
+    ExpectNativeIntRoutines();
+    ExpectReferencesClearedByTheEnd();
   }
 }
 
@@ -590,19 +485,19 @@ TEST_F(SystemD104, TheMarksPartTheTargets) {
     RegisterRows(M);
     // VclInit: the HINST of Win64 is registered before it; elsewhere the
     // name falls to the type registered last, PackageInfo.
-    auto* VclInit = RowElement<TAbsSubprog>(M, "VclInit");
+    auto* VclInit = NamedAs<TAbsSubprog>(M, "VclInit");
     ASSERT_NE(VclInit, nullptr);
     EXPECT_EQ(Signature(VclInit).at(2), C.VclInitThird);
     if (In(M, "w")) {
-      EXPECT_EQ(VclInit->ParamList()->at(2)->PasType(), RowElement(M, "HINST"));
+      EXPECT_EQ(VclInit->ParamList()->at(2)->PasType(), Named(M, "HINST"));
     }
     if (In(M, "iaAL")) {
-      EXPECT_EQ(VclInit->ParamList()->at(2)->PasType(), RowElement(M, "PackageInfo"));
+      EXPECT_EQ(VclInit->ParamList()->at(2)->PasType(), Named(M, "PackageInfo"));
     }
     EXPECT_EQ(VclInit->ParamList()->at(2)->PasType()->PasTypeKind(),
               In(M, "WOs") ? KT::ktInt32 : KT::ktUnknown);
     // TInterfaceEntry's _Filler, fourth of five fields on the 64-bit targets.
-    const std::vector<std::string> Entry = MemberNames(RowElement<TPascalType>(M, "TInterfaceEntry"));
+    const std::vector<std::string> Entry = MemberNames(NamedAs<TPascalType>(M, "TInterfaceEntry"));
     if (C.Filler)
       EXPECT_EQ(Entry, (std::vector<std::string>{"IID", "VTable", "IOffset", "_Filler", "ImplGetter"}));
     else
@@ -627,30 +522,30 @@ TEST_F(SystemD104, TheMarksPartTheTargets) {
     EXPECT_EQ(Slots, C.AbiSlots);
     const bool RefCounted = In(M, "OisaA");
     EXPECT_EQ(TObj->HasField(), RefCounted);
-    EXPECT_EQ(RowElement<TAbsBaseElement>(M, "FRefCount")->Owner(),
+    EXPECT_EQ(NamedAs<TAbsBaseElement>(M, "FRefCount")->Owner(),
               RefCounted ? TObj : PredefinedTInterfacedObjectType);
     EXPECT_EQ(RowNamed(M, "FRefCount", 2), 0u);
     // TThreadID, once, and what names it.
     EXPECT_EQ(RowNamed(M, "TThreadID", 2), 0u);
-    auto* ThreadId = RowElement<TPascalType>(M, "TThreadID");
+    auto* ThreadId = NamedAs<TPascalType>(M, "TThreadID");
     EXPECT_EQ(ThreadId->PasTypeKind(), C.ThreadId);
     for (const char* N : {"Thread", "FOwningThread", "ThreadID"}) {
-      EXPECT_EQ(RowElement<TAbsTypedElement>(M, N)->PasType(), ThreadId) << N;
-      EXPECT_EQ(RowElement<TAbsTypedElement>(M, N)->PasTypeKind(), C.ThreadId) << N;
+      EXPECT_EQ(NamedAs<TAbsTypedElement>(M, N)->PasType(), ThreadId) << N;
+      EXPECT_EQ(NamedAs<TAbsTypedElement>(M, N)->PasTypeKind(), C.ThreadId) << N;
     }
-    EXPECT_EQ(RowElement<TPascalFunction>(M, "CheckOwningThread")->ResultType(), ThreadId);
+    EXPECT_EQ(NamedAs<TPascalFunction>(M, "CheckOwningThread")->ResultType(), ThreadId);
     // The handle types follow NativeUInt.
-    EXPECT_EQ(RowElement<TPascalType>(M, "THandle")->PasTypeKind(), C.Handle);
-    EXPECT_EQ(RowElement<TPascalType>(M, "HMODULE")->PasTypeKind(), C.Handle);
+    EXPECT_EQ(NamedAs<TPascalType>(M, "THandle")->PasTypeKind(), C.Handle);
+    EXPECT_EQ(NamedAs<TPascalType>(M, "HMODULE")->PasTypeKind(), C.Handle);
     EXPECT_EQ(PredefinedNativeUInt->PasTypeKind(), C.Handle == KT::ktUInt64 ? KT::ktUInt64 : KT::ktUInt32);
     // Other lines between the targets.
     EXPECT_EQ(At(M, "TVarArgList"), C.VarArgList);
-    EXPECT_EQ(MemberNames(RowElement<TPascalType>(M, "TLibModule")).size(), C.LibModuleFields);
-    EXPECT_EQ(FieldsOf(RowElement<TPascalType>(M, "TInitContext")), C.InitContextFields);
-    auto* ExcRec = RowElement<TPascalType>(M, "TExceptionRecord");
+    EXPECT_EQ(MemberNames(NamedAs<TPascalType>(M, "TLibModule")).size(), C.LibModuleFields);
+    EXPECT_EQ(FieldsOf(NamedAs<TPascalType>(M, "TInitContext")), C.InitContextFields);
+    auto* ExcRec = NamedAs<TPascalType>(M, "TExceptionRecord");
     EXPECT_EQ(FieldsOf(ExcRec), C.ExceptionRecordFields);
     EXPECT_EQ(ExcRec->HasField(), C.ExceptionRecordFields != 0);
-    EXPECT_EQ(MemberNames(RowElement<TPascalType>(M, "TRuntimeError")).size(), C.RuntimeErrors);
+    EXPECT_EQ(MemberNames(NamedAs<TPascalType>(M, "TRuntimeError")).size(), C.RuntimeErrors);
   }
 }
 
@@ -792,52 +687,52 @@ TEST_F(SystemD104, TypeNamesTakeTheFirstTypeIdentifiersTheLastElement) {
     EXPECT_EQ(Hinst2 != 0, In(M, "WwiaAL"));
     EXPECT_EQ(Resolve("hinst"), Row(Hinst1));
     EXPECT_EQ(Lookup("hinst"), Row(Hinst2 ? Hinst2 : Hinst1));
-    EXPECT_EQ(RowElement<TAbsTypedElement>(M, "Instance")->PasType(), Row(Hinst1));
+    EXPECT_EQ(NamedAs<TAbsTypedElement>(M, "Instance")->PasType(), Row(Hinst1));
     EXPECT_EQ(RowAs<TPascalType>(Hinst1)->PasTypeKind(), In(M, "Os") ? KT::ktUInt32 : KT::ktUnknown);
-    EXPECT_EQ(Describe(RowElement(M, "PackageInfo")), "type PackageInfo ktUnknown");
-    EXPECT_EQ(Describe(RowElement(M, "PackageInfo", 2)), "type PackageInfo ktPointer");
-    EXPECT_EQ(Resolve("PackageInfo"), RowElement(M, "PackageInfo"));
-    EXPECT_EQ(Lookup("packageinfo"), RowElement(M, "PackageInfo", 2));
-    auto* InitTable = RowElement<TAbsTypedElement>(M, "InitTable", In(M, "OisaAL") ? 2 : 1);
+    EXPECT_EQ(Describe(Named(M, "PackageInfo")), "type PackageInfo ktUnknown");
+    EXPECT_EQ(Describe(Named(M, "PackageInfo", 2)), "type PackageInfo ktPointer");
+    EXPECT_EQ(Resolve("PackageInfo"), Named(M, "PackageInfo"));
+    EXPECT_EQ(Lookup("packageinfo"), Named(M, "PackageInfo", 2));
+    auto* InitTable = NamedAs<TAbsTypedElement>(M, "InitTable", In(M, "OisaAL") ? 2 : 1);
     EXPECT_EQ(InitTable->Owner()->Name(), "TInitContext");
-    EXPECT_EQ(InitTable->PasType(), RowElement(M, "PackageInfo"));
-    EXPECT_EQ(Describe(RowElement(M, "PInitContext")),
+    EXPECT_EQ(InitTable->PasType(), Named(M, "PackageInfo"));
+    EXPECT_EQ(Describe(Named(M, "PInitContext")),
               In(M, "W") ? "type PInitContext ktPointer" : "type PInitContext ktUnknown");
-    EXPECT_EQ(RowElement<TAbsTypedElement>(M, "OuterContext")->PasType(), RowElement(M, "PInitContext"));
+    EXPECT_EQ(NamedAs<TAbsTypedElement>(M, "OuterContext")->PasType(), Named(M, "PInitContext"));
     // Case is ignored: the Apple targets' uint32 is what UInt32 finds.
     if (In(M, "Ois")) {
-      EXPECT_EQ(Resolve("UInt32"), RowElement(M, "uint32"));
-      EXPECT_EQ(RowElement<TAbsTypedElement>(M, "VUInt32")->PasTypeKind(), KT::ktUnknown);
+      EXPECT_EQ(Resolve("UInt32"), Named(M, "uint32"));
+      EXPECT_EQ(NamedAs<TAbsTypedElement>(M, "VUInt32")->PasTypeKind(), KT::ktUnknown);
       EXPECT_EQ(Lookup("uint32")->Name(), "UInt32");
     } else {
-      EXPECT_EQ(RowElement<TAbsTypedElement>(M, "VUInt32")->PasTypeKind(), KT::ktUInt32);
+      EXPECT_EQ(NamedAs<TAbsTypedElement>(M, "VUInt32")->PasTypeKind(), KT::ktUInt32);
     }
     // Generic types and names with "<1>".
-    EXPECT_EQ(Resolve("IEnumerator"), RowElement(M, "IEnumerator"));
-    EXPECT_EQ(Resolve("IEnumerator<1>"), RowElement(M, "IEnumerator", 2));
-    EXPECT_EQ(RowElement<TPascalFunction>(M, "GetEnumerator")->ResultType(), RowElement(M, "IEnumerator"));
-    EXPECT_EQ(RowElement<TPascalFunction>(M, "GetEnumerator", 2)->ResultType(),
-              RowElement(M, "IEnumerator", 2));
-    EXPECT_EQ(RowElement<TPascalType>(M, "IEnumerator", 2)->NumGenericParams(), 1);
-    EXPECT_EQ(RowElement<TPascalType>(M, "IEnumerator", 2)->GenericParams()->front(),
+    EXPECT_EQ(Resolve("IEnumerator"), Named(M, "IEnumerator"));
+    EXPECT_EQ(Resolve("IEnumerator<1>"), Named(M, "IEnumerator", 2));
+    EXPECT_EQ(NamedAs<TPascalFunction>(M, "GetEnumerator")->ResultType(), Named(M, "IEnumerator"));
+    EXPECT_EQ(NamedAs<TPascalFunction>(M, "GetEnumerator", 2)->ResultType(),
+              Named(M, "IEnumerator", 2));
+    EXPECT_EQ(NamedAs<TPascalType>(M, "IEnumerator", 2)->NumGenericParams(), 1);
+    EXPECT_EQ(NamedAs<TPascalType>(M, "IEnumerator", 2)->GenericParams()->front(),
               PredefinedGenericPlaceholder);
-    EXPECT_EQ(RowElement<TAbsSubprog>(M, "FixArray<1>")->ParamList()->front()->PasType(),
-              RowElement(M, "TArray"));
-    EXPECT_EQ(Lookup("ienumerator<1>"), RowElement(M, "IEnumerator", 2));
+    EXPECT_EQ(NamedAs<TAbsSubprog>(M, "FixArray<1>")->ParamList()->front()->PasType(),
+              Named(M, "TArray"));
+    EXPECT_EQ(Lookup("ienumerator<1>"), Named(M, "IEnumerator", 2));
     // Overloads: every registration in its list, the array holding the last.
     EXPECT_EQ(Named(*Ids->FuncsList, "UTF8Encode").size(), 3u);
     EXPECT_EQ(Named(*Ids->ProcsList, "UTF8Encode").size(), 1u);
-    EXPECT_EQ(Lookup("utf8encode"), RowElement(M, "UTF8Encode", 4));
-    EXPECT_EQ(Lookup("stringelementsize"), RowElement(M, "StringElementSize", In(M, "Ww") ? 2 : 3));
-    EXPECT_EQ(Lookup("monitorwait"), RowElement(M, "MonitorWait", 2));
+    EXPECT_EQ(Lookup("utf8encode"), Named(M, "UTF8Encode", 4));
+    EXPECT_EQ(Lookup("stringelementsize"), Named(M, "StringElementSize", In(M, "Ww") ? 2 : 3));
+    EXPECT_EQ(Lookup("monitorwait"), Named(M, "MonitorWait", 2));
     // Fields bearing routine names displace nothing.
-    EXPECT_EQ(Lookup("exceptobject"), RowElement(M, "ExceptObject"));
+    EXPECT_EQ(Lookup("exceptobject"), Named(M, "ExceptObject"));
     EXPECT_TRUE(Lookup("exceptobject")->IsExactly(EC::ecPascalFunction));
     EXPECT_EQ(Lookup("allocmem"), PredefinedAllocMem);
     // PChar has the kind of the target's simple types.
     const KT PCharKind = In(M, "saA") ? KT::ktWideChar : KT::ktPWideChar;
     EXPECT_EQ(PredefinedPChar->PasTypeKind(), PCharKind);
-    EXPECT_EQ(RowElement<TAbsSubprog>(M, "LoadResourceModule")->ParamList()->front()->PasTypeKind(),
+    EXPECT_EQ(NamedAs<TAbsSubprog>(M, "LoadResourceModule")->ParamList()->front()->PasTypeKind(),
               PCharKind);
   }
 }
@@ -873,63 +768,12 @@ TEST_F(SystemD104, NoMemberForTheThirtyTwoBitAppleTargets) {
 // resolves.
 namespace {
 
-using namespace korvane;
-
-bool IsSystemElement(const TAbsElement* E) {
-  return E != nullptr && (E->PreDefined() || E->Intrinsic()) && E->DeclarationBeginsLoc().Module == 1;
-}
-
-class SystemD104Uses : public parsertest::ParserRun {
+class SystemD104Uses : public SystemUsesRun {
  protected:
-  void TearDown() override {
-    EnableSystemMembers(true);
-    ClearPredefinedReferences();
-    ParserRun::TearDown();
-  }
+  void Parse(CV Compiler) { SystemUsesRun::Parse("SystemD104Uses.dpr", parsertest::SF::sfProject, Compiler); }
 
-  void Parse(CV Compiler) {
-    Restart(Compiler);
-    RegisterPredefinedDeclarations(*Ids);
-    Root = ExamineRoot(std::string(KORVANE_FIXTURES_DIR) + "/predef/SystemD104Uses.dpr",
-                       parsertest::SF::sfProject);
-    ASSERT_NE(Root, nullptr);
-  }
-
-  TAbsBaseElement* Declared(std::string_view Name) const {
-    for (TIdList* L : Ids->AllLists())
-      for (std::int32_t I = 0; L && I < L->NumItems(); ++I) {
-        TAbsElement* E = L->GetItem(I);
-        if (E && E->IsAbsBaseElement() && E->ModuleIndex() == Root->ModuleIndex() && E->Name() == Name)
-          return static_cast<TAbsBaseElement*>(E);
-      }
-    return nullptr;
-  }
-
-  // Types made up for names the parse did not find, and variables left
-  // without a type.
-  std::vector<std::string> Unresolved() const {
-    std::vector<std::string> R;
-    for (std::int32_t I = 0; I < Ids->TypesList->NumItems(); ++I) {
-      const TAbsElement* T = Ids->TypesList->GetItem(I);
-      if (!T->PreDefined() && !T->Intrinsic() && T->ModuleIndex() != Root->ModuleIndex())
-        R.push_back("type " + T->Name());
-    }
-    for (TIdList* L : Ids->AllLists())
-      for (std::int32_t I = 0; L && I < L->NumItems(); ++I) {
-        const TAbsElement* A = L->GetItem(I);
-        if (!A || !A->IsAbsBaseElement() || A->ModuleIndex() != Root->ModuleIndex()) continue;
-        const auto* E = static_cast<const TAbsBaseElement*>(A);
-        if (E->IsExactly(TElementClass::ecPascalVariable) && E->PasType() == nullptr)
-          R.push_back("untyped " + E->Name());
-        for (std::int32_t K = 0; E->RefList() && K < E->NumRefs(); ++K)
-          if (E->RefList()->GetLocation(K).Kind.Contains(TKindType::kfUnkParam))
-            R.push_back("argument " + E->Name());
-      }
-    std::sort(R.begin(), R.end());
-    return R;
-  }
-
-  TSourceModule* Root = nullptr;
+  // What the parse left unresolved, arguments without their lines, sorted.
+  std::vector<std::string> Unresolved() const { return Sorted(SystemUsesRun::Unresolved(false)); }
 };
 
 // The program's variables of target-specific types and the targets that

@@ -13,22 +13,12 @@
 #include <unordered_map>
 #include <vector>
 
-#include "engine/symbols/RefList.h"
-#include "parser/CodeParserTestSupport.h"
 #include "predef/SystemMemberSupport.h"
+#include "predef/SystemUsesSupport.h"
 
 using namespace predeftest;
 
 namespace {
-
-// Registrations per operation, in TSystemRowOp order: variable, constant,
-// type, root type, field, function, procedure, method.
-struct TMemberCounts {
-  CV Compiler;
-  TDeclareSystemProc Declare;
-  std::uint32_t Total;
-  std::uint32_t PerOp[SystemRowOpCount];
-};
 
 const TMemberCounts kMembers[] = {
     {CV::D11Win32, &DeclareSystemD11Win32, 1307, {85, 241, 253, 2, 277, 140, 91, 218}},
@@ -154,15 +144,6 @@ class SystemD11 : public SystemMemberRun {
     return N ? Describe(Row(N)) : "none: " + std::string(Name);
   }
 
-  // The names of a type's members (class members after the others).
-  static std::vector<std::string> MemberNames(const TAbsElement* E) {
-    const auto* T = static_cast<const TPascalType*>(E);
-    std::vector<std::string> R;
-    for (const TAbsBaseElement* M : T->Members()) R.push_back(M->Name());
-    for (const TAbsBaseElement* M : T->ClassMembers()) R.push_back(M->Name());
-    return R;
-  }
-
   static TPascalType* TypeOf(const TAbsElement* E) { return static_cast<const TAbsTypedElement*>(E)->PasType(); }
   static TPascalType* ResultOf(const TAbsElement* E) {
     return static_cast<const TPascalFunction*>(E)->ResultVar()->PasType();
@@ -175,70 +156,14 @@ class SystemD11 : public SystemMemberRun {
 }  // namespace
 
 TEST(SystemMembersD11, CompilerValuesSelectTheirMember) {
-  for (const TMemberCounts& M : kMembers) {
-    SCOPED_TRACE(CompilerDisplayName(M.Compiler));
-    EXPECT_EQ(SystemMemberOf(M.Compiler), M.Declare);
-    EXPECT_EQ(SystemTableOf(M.Compiler)->Member,
-              FindSystemMember(M.Compiler)->Name.substr(std::string_view("DeclareSystem").size()));
-  }
+  ExpectMembersSelected(kMembers);
   EXPECT_EQ(SystemMemberOf(CV::D11OSX), nullptr);
   EXPECT_EQ(SystemMemberOf(CV::D11iOSDev), nullptr);
   EXPECT_NE(SystemMemberOf(CV::D12Win32), &DeclareSystemD11Win32);
 }
 
 TEST_F(SystemD11, EachMemberRegistersItsCountPerOperation) {
-  for (const TMemberCounts& M : kMembers) {
-    SCOPED_TRACE(CompilerDisplayName(M.Compiler));
-    const TSystemRowTable& T = *SystemTableOf(M.Compiler);
-    ASSERT_EQ(T.NumRows, M.Total);
-    std::uint32_t PerOp[SystemRowOpCount] = {};
-    for (std::uint32_t i = 0; i < T.NumRows; ++i) ++PerOp[static_cast<int>(T.Rows[i].Op)];
-    for (int Op = 0; Op < SystemRowOpCount; ++Op) {
-      EXPECT_EQ(PerOp[Op], M.PerOp[Op]) << "operation " << Op;
-      EXPECT_EQ(T.RowsPerOp[Op], M.PerOp[Op]) << "operation " << Op;
-    }
-
-    // Through the entry: what it adds to the lists beyond the simple types,
-    // the intrinsic routines and "T" is the member's.
-    Globals->Compiler = M.Compiler;
-    Ids->Finalize();
-    Ids->Initialize();
-    {
-      TPredefinedRegistrationScope Scope(*Ids);
-      CreatePredefinedSimpleTypes();
-      CreatePredefinedIntrinsics();
-      CreateGenericPlaceholderType();
-    }
-    const auto Count = [&](const auto& L) { return static_cast<std::uint32_t>(L->GetNumItems()); };
-    const auto Methods = [&] {
-      return Count(Ids->ConstructorsList) + Count(Ids->DestructorsList) + Count(Ids->StrucFuncsList) +
-             Count(Ids->StrucProcsList) + Count(Ids->OperatorsList);
-    };
-    const std::uint32_t Vars = Count(Ids->VarsList), Consts = Count(Ids->ConstsList),
-                        Types = Count(Ids->TypesList), Funcs = Count(Ids->FuncsList),
-                        Procs = Count(Ids->ProcsList), BaseMethods = Methods();
-    Register(M.Compiler);
-    EXPECT_EQ(Count(Ids->VarsList) - Vars, M.PerOp[0]);
-    EXPECT_EQ(Count(Ids->ConstsList) - Consts, M.PerOp[1]);
-    EXPECT_EQ(Count(Ids->TypesList) - Types, M.PerOp[2] + M.PerOp[3]);
-    EXPECT_EQ(Count(Ids->FuncsList) - Funcs, M.PerOp[5]);
-    EXPECT_EQ(Count(Ids->ProcsList) - Procs, M.PerOp[6]);
-    EXPECT_EQ(Methods() - BaseMethods, M.PerOp[7]);
-    std::uint32_t Fields = 0;
-    for (std::int32_t i = 0; i < Ids->TypesList->GetNumItems(); ++i) {
-      const auto* Ty = static_cast<const TPascalType*>(Ids->TypesList->GetItem(i));
-      for (const TAbsBaseElement* E : Ty->Members()) Fields += E->IsExactly(EC::ecPascalField);
-      for (const TAbsBaseElement* E : Ty->ClassMembers()) Fields += E->IsExactly(EC::ecPascalField);
-    }
-    EXPECT_EQ(Fields, M.PerOp[4]);
-    for (std::int32_t i = static_cast<std::int32_t>(Consts); i < Ids->ConstsList->GetNumItems(); ++i)
-      EXPECT_TRUE(Ids->ConstsList->GetItem(i)->Intrinsic());
-    for (std::int32_t i = static_cast<std::int32_t>(Types); i < Ids->TypesList->GetNumItems(); ++i) {
-      const TAbsElement* E = Ids->TypesList->GetItem(i);
-      EXPECT_TRUE(E->PreDefined() && !E->Intrinsic()) << E->Name();
-      EXPECT_EQ(E->DeclarationBeginsLoc().Module, 1);
-    }
-  }
+  ExpectEachMemberCounts(kMembers);
 }
 
 TEST_F(SystemD11, NoMemberForTheOSXAndIOSDeviceValues) {
@@ -774,7 +699,6 @@ TEST_F(SystemD11, OwnersLayoutsAndLastRows) {
 // The two roots and the six references a member keeps, at their rows;
 // none is left from an earlier run, and the end of the run clears all.
 TEST_F(SystemD11, RootsAndReferencesStandAtTheirRows) {
-  const auto Nine = NineProcessWideReferences();
   const struct {
     CV Compiler;
     std::size_t Rows[8];  // TObject, IInterface, Free, TMethod, TInterfacedObject, AllocMem, Move, GetMemory
@@ -789,25 +713,10 @@ TEST_F(SystemD11, RootsAndReferencesStandAtTheirRows) {
       {CV::D11Android64, {139, 322, 141, 212, 349, 853, 915, 1219}},
       {CV::D11Linux64, {140, 316, 142, 206, 343, 873, 940, 1235}},
   };
-  const char* Names[8] = {"TObject", "IInterface", "Free", "TMethod", "TInterfacedObject", "AllocMem", "Move",
-                          "GetMemory"};
   for (const auto& C : Cases) {
     SCOPED_TRACE(CompilerDisplayName(C.Compiler));
-    for (TAbsElement** Ref : Nine) EXPECT_EQ(*Ref, nullptr);
-    RegisterRows(C.Compiler);
-    for (int i = 0; i < 8; ++i) {
-      EXPECT_EQ(*Nine[i], Row(C.Rows[i])) << Names[i];
-      EXPECT_EQ(Row(C.Rows[i])->Name(), Names[i]);
-    }
-    EXPECT_EQ(PredefinedTObjectRoot->PasTypeKind(), KT::ktClass);
-    EXPECT_EQ(PredefinedIInterfaceRoot->PasTypeKind(), KT::ktInterface);
-    EXPECT_EQ(PredefinedTObjectFree->Owner(), PredefinedTObjectRoot);
-    EXPECT_EQ(static_cast<TAbsBaseElement*>(Row(C.Rows[3] + 1))->Owner(), PredefinedTMethodType);
-    RegisterRows(C.Compiler);
-    for (int i = 0; i < 8; ++i) EXPECT_EQ(*Nine[i], Row(C.Rows[i])) << Names[i];
-    EndRun();
-    for (TAbsElement** Ref : Nine) EXPECT_EQ(*Ref, nullptr);
-    BeginRun();
+    ExpectRootsAndReferencesAt(C.Compiler, C.Rows);
+    ExpectReferencesClearedByTheEnd();
   }
 }
 
@@ -817,56 +726,10 @@ TEST_F(SystemD11, RootsAndReferencesStandAtTheirRows) {
 // the type and the routine the member lacks stay unresolved.
 namespace {
 
-bool IsSystemElement(const TAbsElement* E) {
-  return E != nullptr && (E->PreDefined() || E->Intrinsic()) && E->DeclarationBeginsLoc().Module == 1;
-}
-
-std::string CallText(const TAbsSubprog* S) {
-  return S == nullptr ? "nil" : (S->Owner() ? S->Owner()->Name() + "." : std::string()) + S->Name();
-}
-
-class SystemD11Uses : public parsertest::ParserRun {
+class SystemD11Uses : public SystemUsesRun {
  protected:
-  void TearDown() override {
-    EnableSystemMembers(true);
-    ClearPredefinedReferences();
-    ParserRun::TearDown();
-  }
-
-  TAbsBaseElement* Declared(std::string_view Name) const {
-    for (TIdList* L : Ids->AllLists())
-      for (std::int32_t I = 0; L && I < L->NumItems(); ++I) {
-        TAbsElement* E = L->GetItem(I);
-        if (E && E->IsAbsBaseElement() && E->ModuleIndex() == Root->ModuleIndex() && E->Name() == Name)
-          return static_cast<TAbsBaseElement*>(E);
-      }
-    return nullptr;
-  }
-
-  // Types made up for names the parse did not find, variables whose type
-  // it did not find, and arguments of calls of routines it did not find.
-  std::vector<std::string> Unresolved() const {
-    std::vector<std::string> R;
-    for (std::int32_t I = 0; I < Ids->TypesList->NumItems(); ++I) {
-      const TAbsElement* T = Ids->TypesList->GetItem(I);
-      if (!T->PreDefined() && !T->Intrinsic() && T->ModuleIndex() != Root->ModuleIndex())
-        R.push_back("type " + T->Name());
-    }
-    for (TIdList* L : Ids->AllLists())
-      for (std::int32_t I = 0; L && I < L->NumItems(); ++I) {
-        const TAbsElement* A = L->GetItem(I);
-        if (!A || !A->IsAbsBaseElement() || A->ModuleIndex() != Root->ModuleIndex()) continue;
-        const auto* E = static_cast<const TAbsBaseElement*>(A);
-        if (E->IsExactly(TElementClass::ecPascalVariable) && E->PasType() == nullptr)
-          R.push_back("untyped " + E->Name());
-        for (std::int32_t K = 0; E->RefList() && K < E->NumRefs(); ++K)
-          if (E->RefList()->GetLocation(K).Kind.Contains(TKindType::kfUnkParam))
-            R.push_back("argument " + E->Name());
-      }
-    return R;
-  }
-
-  TSourceModule* Root = nullptr;
+  // What the parse left unresolved, arguments without their lines.
+  std::vector<std::string> Unresolved() const { return SystemUsesRun::Unresolved(false); }
 };
 
 }  // namespace
@@ -901,12 +764,8 @@ TEST_F(SystemD11Uses, EveryNameResolvesAndWhatTheMemberLacksDoesNot) {
   for (const auto& C : Cases) {
     const std::string Name(SystemTableOf(C.Compiler)->Member);
     SCOPED_TRACE(Name);
-    Restart(C.Compiler);
-    EnableSystemMembers(true);
-    RegisterPredefinedDeclarations(*Ids);
-    Root = ExamineRoot(std::string(KORVANE_FIXTURES_DIR) + "/predef/d11/" + Name + ".dpr",
-                       parsertest::SF::sfProject);
-    ASSERT_NE(Root, nullptr);
+    Parse("d11/" + Name + ".dpr", parsertest::SF::sfProject, C.Compiler);
+    ASSERT_FALSE(HasFatalFailure());
 
     EXPECT_THAT(Unresolved(), ::testing::UnorderedElementsAre("untyped Lacks", "argument Arg"));
     EXPECT_EQ(predeftest::LookupPredefined(AsciiLowerCase(C.LackedType)), nullptr);

@@ -14,15 +14,6 @@ using namespace predeftest;
 
 namespace {
 
-// Registrations per operation, in TSystemRowOp order: variable, constant,
-// type, root type, field, function, procedure, method.
-struct TMemberCounts {
-  CV Compiler;
-  TDeclareSystemProc Declare;
-  std::uint32_t Total;
-  std::uint32_t PerOp[SystemRowOpCount];
-};
-
 const TMemberCounts kMembers[] = {
     {CV::D12Win32, &DeclareSystemD12Win32, 1314, {86, 240, 257, 2, 278, 142, 91, 218}},
     {CV::D12Win64, &DeclareSystemD12Win64, 1319, {86, 242, 259, 2, 276, 143, 90, 221}},
@@ -41,12 +32,7 @@ class SystemD12 : public SystemMemberRun {
 }  // namespace
 
 TEST(SystemMembersD12, CompilerValuesSelectTheirMember) {
-  for (const TMemberCounts& M : kMembers) {
-    SCOPED_TRACE(CompilerDisplayName(M.Compiler));
-    EXPECT_EQ(SystemMemberOf(M.Compiler), M.Declare);
-    EXPECT_EQ(SystemTableOf(M.Compiler)->Member,
-              FindSystemMember(M.Compiler)->Name.substr(std::string_view("DeclareSystem").size()));
-  }
+  ExpectMembersSelected(kMembers);
   EXPECT_EQ(SystemMemberOf(CV::D12OSX), nullptr);
   EXPECT_EQ(SystemMemberOf(CV::D12iOSDev), nullptr);
   // Members of the other targets are separate tables.
@@ -54,10 +40,7 @@ TEST(SystemMembersD12, CompilerValuesSelectTheirMember) {
 }
 
 TEST_F(SystemD12, EachMemberRegistersItsCountPerOperation) {
-  for (const TMemberCounts& M : kMembers) {
-    SCOPED_TRACE(CompilerDisplayName(M.Compiler));
-    ExpectCountsPerOperation(M.Compiler, M.Total, M.PerOp);
-  }
+  ExpectEachMemberCounts(kMembers);
 }
 
 TEST_F(SystemD12, NoMemberForTheThirtyTwoBitAppleTargets) {
@@ -496,7 +479,6 @@ TEST_F(SystemD12, TypeNamesTakeTheFirstTypeIdentifiersTheLastElement) {
 }
 
 TEST_F(SystemD12, TheNineReferencesBelongToTheRunThatSetThem) {
-  const auto Nine = NineProcessWideReferences();
   struct {
     CV Compiler;
     std::size_t Rows[8];  // TObject, IInterface, Free, TMethod, TInterfacedObject, AllocMem, Move, GetMemory
@@ -507,20 +489,8 @@ TEST_F(SystemD12, TheNineReferencesBelongToTheRunThatSetThem) {
   };
   for (const auto& C : Cases) {
     SCOPED_TRACE(CompilerDisplayName(C.Compiler));
-    // At the start of a run nothing is set.
-    for (TAbsElement** Ref : Nine) EXPECT_EQ(*Ref, nullptr);
-    RegisterRows(C.Compiler);
-    for (int i = 0; i < 8; ++i) EXPECT_EQ(*Nine[i], Row(C.Rows[i])) << i;
-    EXPECT_EQ(PredefinedGenericPlaceholder->Name(), "T");
-    EXPECT_EQ(PredefinedTObjectFree->Name(), "Free");
-    EXPECT_EQ(PredefinedGetMemory->Name(), "GetMemory");
-    // A member run replaces what an earlier registration left behind.
-    RegisterRows(C.Compiler);
-    for (int i = 0; i < 8; ++i) EXPECT_EQ(*Nine[i], Row(C.Rows[i])) << i;
-    // The end of the run clears all nine.
-    EndRun();
-    for (TAbsElement** Ref : Nine) EXPECT_EQ(*Ref, nullptr);
-    BeginRun();
+    ExpectRootsAndReferencesAt(C.Compiler, C.Rows);
+    ExpectReferencesClearedByTheEnd();
   }
   // Win64 through the entry.
   Register(CV::D12Win64);

@@ -20,15 +20,6 @@ using ::testing::IsEmpty;
 
 namespace {
 
-// Registrations per operation, in TSystemRowOp order: variable, constant,
-// type, root type, field, function, procedure, method.
-struct TMemberCounts {
-  CV Compiler;
-  TDeclareSystemProc Declare;
-  std::uint32_t Total;
-  std::uint32_t PerOp[SystemRowOpCount];
-};
-
 const TMemberCounts kMembers[] = {
     {CV::D12iOSDev64, &DeclareSystemD12iOSDev64, 1275, {75, 252, 248, 2, 255, 140, 81, 222}},
     {CV::D12iOSSim64, &DeclareSystemD12iOSSim64, 1295, {81, 243, 246, 2, 266, 147, 91, 219}},
@@ -37,38 +28,22 @@ const TMemberCounts kMembers[] = {
     {CV::D12Linux64, &DeclareSystemD12Linux64, 1297, {83, 251, 250, 2, 268, 141, 81, 221}},
 };
 
-class SystemD12Targets : public SystemMemberRun {
- protected:
-  // The row of the Nth registration named Name, described.
-  std::string At(CV Compiler, std::string_view Name, int Nth = 1) const {
-    const std::size_t N = RowNamed(Compiler, Name, Nth);
-    return N ? Describe(Row(N)) : "none: " + std::string(Name);
-  }
-};
+class SystemD12Targets : public SystemMemberRun {};
 
 }  // namespace
 
 TEST(SystemMembersD12iOSAndroidLinux, CompilerValuesSelectTheirMember) {
-  for (const TMemberCounts& M : kMembers) {
-    SCOPED_TRACE(CompilerDisplayName(M.Compiler));
-    EXPECT_EQ(SystemMemberOf(M.Compiler), M.Declare);
-    EXPECT_EQ(SystemTableOf(M.Compiler)->Member,
-              FindSystemMember(M.Compiler)->Name.substr(std::string_view("DeclareSystem").size()));
-  }
+  ExpectMembersSelected(kMembers);
   EXPECT_EQ(SystemMemberOf(CV::D12iOSDev), nullptr);
 }
 
 TEST_F(SystemD12Targets, EachMemberRegistersItsCountPerOperation) {
-  for (const TMemberCounts& M : kMembers) {
-    SCOPED_TRACE(CompilerDisplayName(M.Compiler));
-    ExpectCountsPerOperation(M.Compiler, M.Total, M.PerOp);
-  }
+  ExpectEachMemberCounts(kMembers);
 }
 
 // The six member references and the two roots are the elements of the rows
 // each member's listing places them at; the end of the run clears all nine.
 TEST_F(SystemD12Targets, ReferencesAndRootsAreTheRowsTheirMemberPlacesThem) {
-  const auto Nine = NineProcessWideReferences();
   struct {
     CV Compiler;
     std::size_t Rows[8];  // TObject, IInterface, Free, TMethod, TInterfacedObject, AllocMem, Move, GetMemory
@@ -79,21 +54,10 @@ TEST_F(SystemD12Targets, ReferencesAndRootsAreTheRowsTheirMemberPlacesThem) {
       {CV::D12Android64, {139, 322, 141, 212, 349, 854, 916, 1220}},
       {CV::D12Linux64, {140, 316, 142, 206, 343, 875, 942, 1237}},
   };
-  const char* const Names[8] = {"TObject",           "IInterface", "Free", "TMethod",
-                                "TInterfacedObject", "AllocMem",   "Move", "GetMemory"};
   for (const auto& C : Cases) {
     SCOPED_TRACE(CompilerDisplayName(C.Compiler));
-    for (TAbsElement** Ref : Nine) EXPECT_EQ(*Ref, nullptr);
-    RegisterRows(C.Compiler);
-    for (int i = 0; i < 8; ++i) {
-      EXPECT_EQ(*Nine[i], Row(C.Rows[i])) << Names[i];
-      EXPECT_EQ(Row(C.Rows[i])->Name(), Names[i]);
-    }
-    EXPECT_EQ(RowAs<TAbsBaseElement>(C.Rows[2])->Owner(), Row(C.Rows[0]));
-    EXPECT_EQ(PredefinedGenericPlaceholder->Name(), "T");
-    EndRun();
-    for (TAbsElement** Ref : Nine) EXPECT_EQ(*Ref, nullptr);
-    BeginRun();
+    ExpectRootsAndReferencesAt(C.Compiler, C.Rows);
+    ExpectReferencesClearedByTheEnd();
   }
 }
 

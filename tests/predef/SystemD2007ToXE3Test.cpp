@@ -11,22 +11,12 @@
 #include <string>
 #include <vector>
 
-#include "engine/symbols/RefList.h"
-#include "parser/CodeParserTestSupport.h"
 #include "predef/SystemMemberSupport.h"
+#include "predef/SystemUsesSupport.h"
 
 using namespace predeftest;
 
 namespace {
-
-// Registrations per operation, in TSystemRowOp order: variable, constant,
-// type, root type, field, function, procedure, method.
-struct TMemberCounts {
-  CV Compiler;
-  TDeclareSystemProc Declare;
-  std::uint32_t Total;
-  std::uint32_t PerOp[SystemRowOpCount];
-};
 
 const TMemberCounts kMembers[] = {
     {CV::D2007Win, &DeclareSystemD2007Win, 696, {62, 136, 143, 2, 192, 69, 50, 42}},
@@ -40,67 +30,12 @@ const TMemberCounts kMembers[] = {
     {CV::DXE3OSX, &DeclareSystemDXE3OSX, 1148, {74, 189, 227, 2, 251, 129, 73, 203}},
 };
 
-struct TListSizes {
-  std::int32_t Vars, Consts, Types, Funcs, Procs, Methods;
-};
-
-class SystemD2007ToXE3 : public SystemMemberRun {
- protected:
-  TListSizes Sizes() const {
-    return {Ids->VarsList->GetNumItems(),
-            Ids->ConstsList->GetNumItems(),
-            Ids->TypesList->GetNumItems(),
-            Ids->FuncsList->GetNumItems(),
-            Ids->ProcsList->GetNumItems(),
-            Ids->ConstructorsList->GetNumItems() + Ids->DestructorsList->GetNumItems() +
-                Ids->StrucFuncsList->GetNumItems() + Ids->StrucProcsList->GetNumItems() +
-                Ids->OperatorsList->GetNumItems()};
-  }
-
-  // Fields among the members of every type of the run.
-  std::int32_t FieldCount() const {
-    std::int32_t N = 0;
-    const TIdList& L = *Ids->TypesList;
-    for (std::int32_t i = 0; i < L.GetNumItems(); ++i) {
-      const auto* T = static_cast<const TPascalType*>(L.GetItem(i));
-      for (const TAbsBaseElement* M : T->Members()) N += M->IsExactly(EC::ecPascalField);
-      for (const TAbsBaseElement* M : T->ClassMembers()) N += M->IsExactly(EC::ecPascalField);
-    }
-    return N;
-  }
-
-  static std::vector<std::string> MemberNames(const TPascalType* T) {
-    std::vector<std::string> R;
-    for (const TAbsBaseElement* M : T->Members()) R.push_back(M->Name());
-    for (const TAbsBaseElement* M : T->ClassMembers()) R.push_back(M->Name());
-    return R;
-  }
-
-  // What the registration makes of a type name once the member has run.
-  std::pair<TPascalType*, KT> Resolve(std::string_view Name) {
-    TPredefinedRegistrationScope Scope(*Ids);
-    TPascalType* T = nullptr;
-    KT K = KT::ktUnknown;
-    ResolvePredefinedTypeName(Name, T, K);
-    return {T, K};
-  }
-
-  const TPascalParameter* Param(std::size_t Row, std::size_t Index) const {
-    const auto* S = RowAs<TAbsSubprog>(Row);
-    return S != nullptr && S->ParamList() && Index < S->ParamList()->size() ? S->ParamList()->at(Index)
-                                                                            : nullptr;
-  }
-};
+class SystemD2007ToXE3 : public SystemMemberRun {};
 
 }  // namespace
 
 TEST(SystemMembersD2007ToXE3, CompilerValuesSelectTheirMember) {
-  for (const TMemberCounts& M : kMembers) {
-    SCOPED_TRACE(CompilerDisplayName(M.Compiler));
-    EXPECT_EQ(SystemMemberOf(M.Compiler), M.Declare);
-    EXPECT_EQ(SystemTableOf(M.Compiler)->Member,
-              FindSystemMember(M.Compiler)->Name.substr(std::string_view("DeclareSystem").size()));
-  }
+  ExpectMembersSelected(kMembers);
   // Borland Pascal 7 to Delphi 2006 (values 0 to 12) have no member at all.
   for (int C = static_cast<int>(CV::BP7); C <= static_cast<int>(CV::D2006NET); ++C) {
     EXPECT_EQ(FindSystemMember(static_cast<CV>(C)), nullptr) << C;
@@ -112,54 +47,12 @@ TEST(SystemMembersD2007ToXE3, CompilerValuesSelectTheirMember) {
 }
 
 TEST_F(SystemD2007ToXE3, EachMemberRegistersItsCountPerOperation) {
-  for (const TMemberCounts& M : kMembers) {
-    SCOPED_TRACE(CompilerDisplayName(M.Compiler));
-    const TSystemRowTable& T = *SystemTableOf(M.Compiler);
-    ASSERT_EQ(T.NumRows, M.Total);
-    std::uint32_t PerOp[SystemRowOpCount] = {};
-    for (std::uint32_t i = 0; i < T.NumRows; ++i) ++PerOp[static_cast<int>(T.Rows[i].Op)];
-    for (int Op = 0; Op < SystemRowOpCount; ++Op) {
-      EXPECT_EQ(PerOp[Op], M.PerOp[Op]) << "operation " << Op;
-      EXPECT_EQ(T.RowsPerOp[Op], M.PerOp[Op]) << "operation " << Op;
-    }
-
-    // Through the entry: what it registers beyond the simple types, the
-    // intrinsic routines and "T" is the member's.
-    Register(M.Compiler);
-    Ids->Finalize();
-    Ids->Initialize();
-    {
-      TPredefinedRegistrationScope Scope(*Ids);
-      CreatePredefinedSimpleTypes();
-      CreatePredefinedIntrinsics();
-      CreateGenericPlaceholderType();
-    }
-    const TListSizes Base = Sizes();
-    const std::int32_t BaseFields = FieldCount();
-    Register(M.Compiler);
-    const TListSizes After = Sizes();
-    EXPECT_EQ(After.Vars - Base.Vars, static_cast<std::int32_t>(M.PerOp[0]));
-    EXPECT_EQ(After.Consts - Base.Consts, static_cast<std::int32_t>(M.PerOp[1]));
-    EXPECT_EQ(After.Types - Base.Types, static_cast<std::int32_t>(M.PerOp[2] + M.PerOp[3]));
-    EXPECT_EQ(FieldCount() - BaseFields, static_cast<std::int32_t>(M.PerOp[4]));
-    EXPECT_EQ(After.Funcs - Base.Funcs, static_cast<std::int32_t>(M.PerOp[5]));
-    EXPECT_EQ(After.Procs - Base.Procs, static_cast<std::int32_t>(M.PerOp[6]));
-    EXPECT_EQ(After.Methods - Base.Methods, static_cast<std::int32_t>(M.PerOp[7]));
-    // Constants intrinsic, types predefined only, all in the System unit.
-    for (std::int32_t i = Base.Consts; i < After.Consts; ++i)
-      EXPECT_TRUE(Ids->ConstsList->GetItem(i)->Intrinsic());
-    for (std::int32_t i = Base.Types; i < After.Types; ++i) {
-      const TAbsElement* E = Ids->TypesList->GetItem(i);
-      EXPECT_TRUE(E->PreDefined() && !E->Intrinsic()) << E->Name();
-      EXPECT_EQ(E->DeclarationBeginsLoc().Module, 1);
-    }
-  }
+  ExpectEachMemberCounts(kMembers);
 }
 
 // The two roots and the six kept references, at the rows their listings
 // place them; nothing of a run is left to the next.
 TEST_F(SystemD2007ToXE3, RootsAndReferencesStandAtTheirRows) {
-  const auto Nine = NineProcessWideReferences();
   struct {
     CV Compiler;
     std::size_t Rows[8];  // TObject, IInterface, Free, TMethod, TInterfacedObject, AllocMem, Move, GetMemory
@@ -174,24 +67,10 @@ TEST_F(SystemD2007ToXE3, RootsAndReferencesStandAtTheirRows) {
       {CV::DXE2OSX, {119, 250, 121, 174, 277, 698, 759, 979}},
       {CV::DXE3OSX, {123, 260, 125, 179, 287, 793, 854, 1097}},
   };
-  const char* const Names[8] = {"TObject", "IInterface", "Free", "TMethod", "TInterfacedObject",
-                                "AllocMem", "Move", "GetMemory"};
   for (const auto& C : Cases) {
     SCOPED_TRACE(CompilerDisplayName(C.Compiler));
-    for (TAbsElement** Ref : Nine) EXPECT_EQ(*Ref, nullptr);
-    RegisterRows(C.Compiler);
-    for (int i = 0; i < 8; ++i) {
-      ASSERT_NE(*Nine[i], nullptr) << Names[i];
-      EXPECT_EQ(*Nine[i], Row(C.Rows[i])) << Names[i];
-      EXPECT_EQ((*Nine[i])->Name(), Names[i]);
-    }
-    EXPECT_EQ(PredefinedTObjectRoot->PasTypeKind(), KT::ktClass);
-    EXPECT_EQ(PredefinedIInterfaceRoot->PasTypeKind(), KT::ktInterface);
-    EXPECT_EQ(PredefinedTObjectFree->Owner(), PredefinedTObjectRoot);
-    EXPECT_EQ(Lookup("allocmem"), PredefinedAllocMem);
-    EndRun();
-    for (TAbsElement** Ref : Nine) EXPECT_EQ(*Ref, nullptr);
-    BeginRun();
+    ExpectRootsAndReferencesAt(C.Compiler, C.Rows);
+    ExpectReferencesClearedByTheEnd();
   }
 }
 
@@ -519,10 +398,10 @@ TEST_F(SystemD2007ToXE3, TypeNamesFollowTheRegistrationOrder) {
     // Fields and methods are reached through their owner only.
     EXPECT_EQ(Lookup("frefcount"), nullptr);
     // Delphi 2007 strings are ANSI strings, PChar points to ANSI characters.
-    EXPECT_EQ(Resolve("string").second, KT::ktAnsiString);
+    EXPECT_EQ(ResolveKind("string").second, KT::ktAnsiString);
     EXPECT_EQ(RowAs<TPascalField>(354)->PasTypeKind(), KT::ktPAnsiChar);  // TVarRec.VPChar
     EXPECT_EQ(RowAs<TPascalVariable>(451)->PasTypeKind(), KT::ktPAnsiChar);  // CmdLine
-    EXPECT_EQ(Resolve("String").first, nullptr);
+    EXPECT_EQ(ResolveKind("String").first, nullptr);
   }
   {
     SCOPED_TRACE("D2007NET");
@@ -534,9 +413,9 @@ TEST_F(SystemD2007ToXE3, TypeNamesFollowTheRegistrationOrder) {
     EXPECT_EQ(Param(643, 0)->PasType(), Row(340));
     EXPECT_EQ(RowAs<TPascalField>(240)->PasType(), nullptr);
     EXPECT_EQ(RowAs<TPascalField>(240)->PasTypeKind(), KT::ktUnknown);
-    EXPECT_EQ(Resolve("Comp").first, Row(640));
-    EXPECT_EQ(Resolve("Variant").first, Row(339));
-    EXPECT_EQ(Resolve("string").second, KT::ktAnsiString);
+    EXPECT_EQ(ResolveKind("Comp").first, Row(640));
+    EXPECT_EQ(ResolveKind("Variant").first, Row(339));
+    EXPECT_EQ(ResolveKind("string").second, KT::ktAnsiString);
     for (const char* Gone : {"beginthread", "getheapstatus", "getmemorymanagerstate",
                              "exceptobjproc", "setmultibyteconversioncodepage", "real48"})
       EXPECT_EQ(Lookup(Gone), nullptr) << Gone;
@@ -545,11 +424,11 @@ TEST_F(SystemD2007ToXE3, TypeNamesFollowTheRegistrationOrder) {
   {
     SCOPED_TRACE("D2009Win");
     RegisterRows(CV::D2009Win);
-    EXPECT_EQ(Resolve("string").second, KT::ktUnicodeString);
+    EXPECT_EQ(ResolveKind("string").second, KT::ktUnicodeString);
     EXPECT_EQ(RowAs<TPascalVariable>(RowNamed(CV::D2009Win, "CmdLine"))->PasTypeKind(), KT::ktPWideChar);
     EXPECT_EQ(RowAs<TPascalField>(RowNamed(CV::D2009Win, "VPChar"))->PasTypeKind(), KT::ktPAnsiChar);
-    EXPECT_EQ(Resolve("IEnumerator").first, Row(211));
-    EXPECT_EQ(Resolve("IEnumerator<1>").first, Row(217));
+    EXPECT_EQ(ResolveKind("IEnumerator").first, Row(211));
+    EXPECT_EQ(ResolveKind("IEnumerator<1>").first, Row(217));
     EXPECT_EQ(Lookup("ienumerator"), Row(211));
     EXPECT_EQ(Lookup("ienumerator<1>"), Row(217));
     EXPECT_EQ(Lookup("icomparable"), Row(221));
@@ -573,7 +452,7 @@ TEST_F(SystemD2007ToXE3, TypeNamesFollowTheRegistrationOrder) {
   {
     SCOPED_TRACE("D2010Win");
     RegisterRows(CV::D2010Win);
-    EXPECT_EQ(Resolve("TArray<1>").first, Row(105));
+    EXPECT_EQ(ResolveKind("TArray<1>").first, Row(105));
     EXPECT_EQ(RowAs<TPascalFunction>(110)->ResultType(), Row(106));  // ClassType gets TObject
     // Every method of TObject is public; nothing is public or published.
     for (std::size_t N = 107; N <= 137; ++N)
@@ -589,7 +468,7 @@ TEST_F(SystemD2007ToXE3, TypeNamesFollowTheRegistrationOrder) {
   {
     SCOPED_TRACE("DXEWin");
     RegisterRows(CV::DXEWin);
-    EXPECT_EQ(Resolve("HINST").first, Row(12));
+    EXPECT_EQ(ResolveKind("HINST").first, Row(12));
     EXPECT_EQ(Lookup("hinst"), Row(637));
     EXPECT_EQ(Lookup("monitorwait"), Row(224));
     EXPECT_EQ(Lookup("uniquestring"), Row(844));
@@ -647,7 +526,7 @@ TEST_F(SystemD2007ToXE3, TypeNamesFollowTheRegistrationOrder) {
     EXPECT_EQ(Param(860, 0)->PasTypeKind(), KT::ktProceduralType);
     EXPECT_EQ(Param(1076, 0)->PasType(), Row(1056));
     EXPECT_EQ(Param(1144, 0)->PasType(), Row(1140));
-    EXPECT_EQ(Resolve("_AnsiStr").first, Ids->TypesList->GetItem(Ids->TypesList->GetNumItems() - 1));
+    EXPECT_EQ(ResolveKind("_AnsiStr").first, Ids->TypesList->GetItem(Ids->TypesList->GetNumItems() - 1));
     // The generic TArray answers to TArray<1>.
     EXPECT_EQ(Param(629, 0)->PasType(), Row(122));
     EXPECT_EQ(Param(629, 0)->PasTypeKind(), KT::ktArrayDyn);
@@ -656,7 +535,7 @@ TEST_F(SystemD2007ToXE3, TypeNamesFollowTheRegistrationOrder) {
     EXPECT_EQ(Named(*Ids->ConstsList, "MinValue").size(), 2u);
     EXPECT_EQ(Lookup("minvalue"), Row(1004));
     EXPECT_EQ(Lookup("memorybarrier"), nullptr);
-    EXPECT_EQ(Resolve("string").second, KT::ktUnicodeString);
+    EXPECT_EQ(ResolveKind("string").second, KT::ktUnicodeString);
   }
 }
 
@@ -742,75 +621,12 @@ TEST_F(SystemD2007ToXE3, NoSystemDeclarationsBeforeDelphi2007) {
 
 namespace {
 
-bool IsSystemElement(const TAbsElement* E) {
-  return E != nullptr && (E->PreDefined() || E->Intrinsic()) && E->DeclarationBeginsLoc().Module == 1;
-}
-
-TAbsSubprog* ClassMethodOf(const TPascalType* T, std::string_view Name, std::size_t NumParams) {
-  for (TAbsBaseElement* M : T->ClassMembers())
-    if (M->IsSubprog() && M->Name() == Name) {
-      auto* S = static_cast<TAbsSubprog*>(M);
-      if ((S->ParamList() ? S->ParamList()->size() : 0) == NumParams) return S;
-    }
-  return nullptr;
-}
-
-std::string CallText(const TAbsSubprog* S) {
-  if (S == nullptr) return "nil";
-  return (S->Owner() ? S->Owner()->Name() + "." : std::string()) + S->Name();
-}
-
-class SystemNamesRun : public parsertest::ParserRun {
+class SystemNamesRun : public SystemUsesRun {
  protected:
-  void TearDown() override {
-    ClearPredefinedReferences();
-    ParserRun::TearDown();
-  }
+  void Parse(CV Compiler) { SystemUsesRun::Parse("SystemNames.dpr", parsertest::SF::sfProject, Compiler); }
 
-  void Parse(CV Compiler) {
-    Restart(Compiler);
-    RegisterPredefinedDeclarations(*Ids);
-    Root = ExamineRoot(std::string(KORVANE_FIXTURES_DIR) + "/predef/SystemNames.dpr", parsertest::SF::sfProject);
-    ASSERT_NE(Root, nullptr);
-  }
-
-  TAbsBaseElement* Declared(std::string_view Name) const {
-    for (TIdList* L : Ids->AllLists())
-      for (std::int32_t I = 0; L && I < L->NumItems(); ++I) {
-        TAbsElement* E = L->GetItem(I);
-        if (E && E->IsAbsBaseElement() && E->ModuleIndex() == Root->ModuleIndex() && E->Name() == Name)
-          return static_cast<TAbsBaseElement*>(E);
-      }
-    return nullptr;
-  }
-
-  // Types made up for names the parse did not find, variables left without
-  // a type, arguments of calls of unknown routines.
-  std::vector<std::string> Unresolved() const {
-    std::vector<std::string> R;
-    for (std::int32_t I = 0; I < Ids->TypesList->NumItems(); ++I) {
-      const TAbsElement* T = Ids->TypesList->GetItem(I);
-      if (!T->PreDefined() && !T->Intrinsic() && T->ModuleIndex() != Root->ModuleIndex())
-        R.push_back("type " + T->Name());
-    }
-    for (TIdList* L : Ids->AllLists())
-      for (std::int32_t I = 0; L && I < L->NumItems(); ++I) {
-        const TAbsElement* A = L->GetItem(I);
-        if (!A || !A->IsAbsBaseElement() || A->ModuleIndex() != Root->ModuleIndex()) continue;
-        const auto* E = static_cast<const TAbsBaseElement*>(A);
-        if (E->IsExactly(TElementClass::ecPascalVariable) && E->PasType() == nullptr)
-          R.push_back("untyped " + E->Name());
-        for (std::int32_t K = 0; E->RefList() && K < E->NumRefs(); ++K)
-          if (E->RefList()->GetLocation(K).Kind.Contains(TKindType::kfUnkParam))
-            R.push_back("argument " + E->Name() + " on line " +
-                        std::to_string(E->RefList()->GetLocation(K).Loc.Line + 1));
-      }
-    std::sort(R.begin(), R.end());
-    R.erase(std::unique(R.begin(), R.end()), R.end());
-    return R;
-  }
-
-  TSourceModule* Root = nullptr;
+  // What the parse left unresolved, sorted, each text once.
+  std::vector<std::string> Unresolved() const { return Sorted(SystemUsesRun::Unresolved(), true); }
 };
 
 }  // namespace

@@ -3,7 +3,9 @@
 // registered as the entry registers them (simple types, intrinsic routines,
 // "T", then the rows), with the element of every row kept, and a compact
 // text for one element that the row tables compare with.
+#include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/predef/PredefinedIntrinsics.h"
@@ -116,6 +118,34 @@ inline std::string TypeText(const TPascalType* T, KT Kind) {
   return "-";
 }
 
+// A member and its registrations per operation, in TSystemRowOp order:
+// variable, constant, type, root type, field, function, procedure, method.
+struct TMemberCounts {
+  CV Compiler;
+  TDeclareSystemProc Declare;
+  std::uint32_t Total;
+  std::uint32_t PerOp[SystemRowOpCount];
+};
+
+// Each compiler of Members runs its member: the entry SystemMemberOf gives
+// is the member's, and the entry FindSystemMember names is "DeclareSystem"
+// followed by the name of the member's table. Members is any table whose
+// rows have a Compiler and a Declare.
+template <typename TMember, std::size_t N>
+void ExpectMembersSelected(const TMember (&Members)[N]) {
+  for (const TMember& M : Members) {
+    SCOPED_TRACE(CompilerDisplayName(M.Compiler));
+    EXPECT_EQ(SystemMemberOf(M.Compiler), M.Declare);
+    ASSERT_NE(FindSystemMember(M.Compiler), nullptr);
+    EXPECT_EQ(FindSystemMember(M.Compiler)->Name, "DeclareSystem" + std::string(SystemTableOf(M.Compiler)->Member));
+  }
+}
+
+// The row names of the eight references a member can keep, in the order
+// of NineProcessWideReferences.
+inline constexpr const char* kReferenceNames[8] = {"TObject",           "IInterface", "Free", "TMethod",
+                                                   "TInterfacedObject", "AllocMem",   "Move", "GetMemory"};
+
 class SystemMemberRun : public PredefRun {
  protected:
   SystemMemberRun() { WithSystemMembers = true; }
@@ -146,6 +176,30 @@ class SystemMemberRun : public PredefRun {
     for (std::uint32_t i = 0; i < T.NumRows; ++i)
       if (T.Text(T.Rows[i].Name) == Name && --Nth == 0) return i + 1;
     return 0;
+  }
+
+  // The element of the Nth row named Name; nil when there is none.
+  using PredefRun::Named;
+  TAbsElement* Named(CV Compiler, std::string_view Name, int Nth = 1) const {
+    return Row(RowNamed(Compiler, Name, Nth));
+  }
+  template <typename T>
+  T* NamedAs(CV Compiler, std::string_view Name, int Nth = 1) const {
+    return static_cast<T*>(Named(Compiler, Name, Nth));
+  }
+
+  // The element of the Nth row named Name, described; "none: Name" when
+  // the member has no such row.
+  std::string At(CV Compiler, std::string_view Name, int Nth = 1) const {
+    const std::size_t N = RowNamed(Compiler, Name, Nth);
+    return N ? Describe(Row(N)) : "none: " + std::string(Name);
+  }
+
+  // Parameter Index of the routine of row Row; nil when there is none.
+  const TPascalParameter* Param(std::size_t Row, std::size_t Index) const {
+    const auto* S = RowAs<TAbsSubprog>(Row);
+    return S != nullptr && S->ParamList() && Index < S->ParamList()->size() ? S->ParamList()->at(Index)
+                                                                            : nullptr;
   }
 
   // One element as a compact text, for instance
@@ -241,29 +295,37 @@ class SystemMemberRun : public PredefRun {
     return N;
   }
 
-  // The names of a type's members (class members after the others).
-  static std::vector<std::string> MemberNames(const TPascalType* T) {
+  // The names of a type's members (class members after the others); none
+  // for nil.
+  static std::vector<std::string> MemberNames(const TAbsElement* E) {
     std::vector<std::string> R;
+    if (E == nullptr) return R;
+    const auto* T = static_cast<const TPascalType*>(E);
     for (const TAbsBaseElement* M : T->Members()) R.push_back(M->Name());
     for (const TAbsBaseElement* M : T->ClassMembers()) R.push_back(M->Name());
     return R;
   }
 
-  // What a row's type name gives once the rows are registered.
-  TPascalType* Resolve(std::string_view Name) {
+  // What a row's type name gives once the rows are registered: the type
+  // element and the kind.
+  std::pair<TPascalType*, KT> ResolveKind(std::string_view Name) {
     TPredefinedRegistrationScope Scope(*Ids);
     TPascalType* T = nullptr;
     KT K = KT::ktUnknown;
     ResolvePredefinedTypeName(Name, T, K);
-    return T;
+    return {T, K};
   }
+  TPascalType* Resolve(std::string_view Name) { return ResolveKind(Name).first; }
 
   // The member of Compiler has Total rows, PerOp of each operation (in
   // TSystemRowOp order: variable, constant, type, root type, field,
-  // function, procedure, method) by its table, by a recount and by what
-  // the entry adds to the lists beyond the simple types, the intrinsic
-  // routines and "T"; it registers both roots, its constants as intrinsic
-  // and everything else as predefined, all in the System unit.
+  // function, procedure, method) by its table, by a recount, by the
+  // elements its rows make and by what the entry adds to the lists beyond
+  // the simple types, the intrinsic routines and "T" (which have no
+  // fields). Every row makes its element: constants intrinsic, everything
+  // else predefined only, none declared, all at line 0 of the System unit.
+  // The entry registers the types in row order, both roots, and the
+  // references the names lead to.
   void ExpectCountsPerOperation(CV Compiler, std::uint32_t Total,
                                 const std::uint32_t (&PerOp)[SystemRowOpCount]) {
     const TSystemRowTable& T = *SystemTableOf(Compiler);
@@ -276,6 +338,36 @@ class SystemMemberRun : public PredefRun {
     }
 
     RegisterRows(Compiler);
+    ASSERT_EQ(Rows.size(), Total);
+    std::int32_t RowFields = 0;
+    for (std::size_t N = 1; N <= Rows.size(); ++N) {
+      const TAbsElement* E = Row(N);
+      ASSERT_NE(E, nullptr) << N;
+      EXPECT_EQ(E->Intrinsic(), E->IsExactly(EC::ecPascalConstant)) << N << " " << E->Name();
+      EXPECT_TRUE(E->PreDefined()) << N << " " << E->Name();
+      EXPECT_FALSE(E->Declared()) << N << " " << E->Name();
+      EXPECT_EQ(E->DeclarationBeginsLoc().Module, 1) << N << " " << E->Name();
+      EXPECT_EQ(E->DeclarationBeginsLoc().Line, 0) << N << " " << E->Name();
+      RowFields += E->IsExactly(EC::ecPascalField);
+    }
+    const std::set<const TAbsElement*> Mine(Rows.begin(), Rows.end());
+    const auto InList = [&](const TIdList& L) {
+      std::int32_t N = 0;
+      for (std::int32_t i = 0; i < L.GetNumItems(); ++i) N += static_cast<std::int32_t>(Mine.count(L.GetItem(i)));
+      return N;
+    };
+    EXPECT_EQ(InList(*Ids->VarsList), static_cast<std::int32_t>(PerOp[0]));
+    EXPECT_EQ(InList(*Ids->ConstsList), static_cast<std::int32_t>(PerOp[1]));
+    EXPECT_EQ(InList(*Ids->TypesList), static_cast<std::int32_t>(PerOp[2] + PerOp[3]));
+    EXPECT_EQ(RowFields, static_cast<std::int32_t>(PerOp[4]));
+    EXPECT_EQ(InList(*Ids->FuncsList), static_cast<std::int32_t>(PerOp[5]));
+    EXPECT_EQ(InList(*Ids->ProcsList), static_cast<std::int32_t>(PerOp[6]));
+    EXPECT_EQ(InList(*Ids->ConstructorsList) + InList(*Ids->DestructorsList) + InList(*Ids->StrucFuncsList) +
+                  InList(*Ids->StrucProcsList) + InList(*Ids->OperatorsList),
+              static_cast<std::int32_t>(PerOp[7]));
+    const std::int32_t RowTypes = Ids->TypesList->GetNumItems();
+    EXPECT_EQ(RowTypes - TypesBefore, static_cast<std::int32_t>(PerOp[2] + PerOp[3]));
+
     Rows.clear();
     Ids->Finalize();
     Ids->Initialize();
@@ -287,11 +379,13 @@ class SystemMemberRun : public PredefRun {
     }
     const TListSizes Base = Sizes();
     const std::int32_t BaseFields = FieldCount();
+    EXPECT_EQ(BaseFields, 0);
     Register(Compiler);
     const TListSizes After = Sizes();
     EXPECT_EQ(After.Vars - Base.Vars, static_cast<std::int32_t>(PerOp[0]));
     EXPECT_EQ(After.Consts - Base.Consts, static_cast<std::int32_t>(PerOp[1]));
     EXPECT_EQ(After.Types - Base.Types, static_cast<std::int32_t>(PerOp[2] + PerOp[3]));
+    EXPECT_EQ(After.Types, RowTypes);
     EXPECT_EQ(FieldCount() - BaseFields, static_cast<std::int32_t>(PerOp[4]));
     EXPECT_EQ(After.Funcs - Base.Funcs, static_cast<std::int32_t>(PerOp[5]));
     EXPECT_EQ(After.Procs - Base.Procs, static_cast<std::int32_t>(PerOp[6]));
@@ -302,6 +396,9 @@ class SystemMemberRun : public PredefRun {
     EXPECT_EQ(PredefinedTObjectRoot->PasTypeKind(), KT::ktClass);
     EXPECT_EQ(PredefinedIInterfaceRoot->Name(), "IInterface");
     EXPECT_EQ(PredefinedIInterfaceRoot->PasTypeKind(), KT::ktInterface);
+    EXPECT_EQ(Lookup("tobject"), PredefinedTObjectRoot);
+    EXPECT_NE(PredefinedGetMemory, nullptr);
+    EXPECT_EQ(PredefinedGetMemory, Lookup("getmemory"));
     for (std::int32_t i = Base.Consts; i < After.Consts; ++i)
       EXPECT_TRUE(Ids->ConstsList->GetItem(i)->Intrinsic());
     const auto Predefined = [](const TIdList& L, std::int32_t From) {
@@ -316,6 +413,114 @@ class SystemMemberRun : public PredefRun {
     Predefined(*Ids->VarsList, Base.Vars);
     Predefined(*Ids->FuncsList, Base.Funcs);
     Predefined(*Ids->ProcsList, Base.Procs);
+    // The types in the order of their rows (a generic type's name carries
+    // its parameters).
+    std::vector<std::string> RowTypeNames;
+    for (std::uint32_t i = 0; i < T.NumRows; ++i)
+      if (T.Rows[i].Op == TSystemRowOp::Type || T.Rows[i].Op == TSystemRowOp::RootType)
+        RowTypeNames.emplace_back(T.Text(T.Rows[i].Name));
+    ASSERT_EQ(static_cast<std::size_t>(After.Types - Base.Types), RowTypeNames.size());
+    for (std::int32_t i = Base.Types; i < After.Types; ++i) {
+      const std::string Name = Ids->TypesList->GetItem(i)->Name();
+      EXPECT_EQ(Name.substr(0, Name.find('<')), RowTypeNames[static_cast<std::size_t>(i - Base.Types)]) << i;
+    }
+  }
+
+  // ExpectCountsPerOperation for each member of Members, any table whose
+  // rows have a Compiler, a Total and a PerOp.
+  template <typename TMember, std::size_t N>
+  void ExpectEachMemberCounts(const TMember (&Members)[N]) {
+    for (const TMember& M : Members) {
+      SCOPED_TRACE(CompilerDisplayName(M.Compiler));
+      ExpectCountsPerOperation(M.Compiler, M.Total, M.PerOp);
+    }
+  }
+
+  // A run of Compiler's rows in which none of the nine references is left
+  // from before, the two roots and the six references the member keeps
+  // (Free, TMethod, TInterfacedObject, AllocMem, Move, GetMemory) are the
+  // elements of RefRows (in the order of kReferenceNames), the only rows
+  // that keep a reference, and what those rows make; a second run of the
+  // rows sets them again.
+  void ExpectRootsAndReferencesAt(CV Compiler, const std::size_t (&RefRows)[8]) {
+    const auto Nine = NineProcessWideReferences();
+    for (TAbsElement** Ref : Nine) EXPECT_EQ(*Ref, nullptr);
+    RegisterRows(Compiler);
+    const TSystemRowTable& T = *SystemTableOf(Compiler);
+    for (int i = 0; i < 8; ++i) {
+      ASSERT_NE(*Nine[i], nullptr) << kReferenceNames[i];
+      EXPECT_EQ(*Nine[i], Row(RefRows[i])) << kReferenceNames[i];
+      EXPECT_EQ((*Nine[i])->Name(), kReferenceNames[i]);
+      EXPECT_EQ(T.Text(T.Rows[RefRows[i] - 1].Name), kReferenceNames[i]);
+      EXPECT_EQ(T.Rows[RefRows[i] - 1].Ref != TSystemRowRef::None, i >= 2) << kReferenceNames[i];
+    }
+    int Stores = 0;
+    for (std::uint32_t r = 0; r < T.NumRows; ++r) Stores += T.Rows[r].Ref != TSystemRowRef::None;
+    EXPECT_EQ(Stores, 6);
+    ExpectRootsAndRoutines();
+    // TObject's first method and TMethod's first field follow their types.
+    EXPECT_EQ(RowAs<TAbsBaseElement>(RefRows[0] + 1)->Owner(), PredefinedTObjectRoot);
+    EXPECT_EQ(RowAs<TAbsBaseElement>(RefRows[3] + 1)->Owner(), PredefinedTMethodType);
+    RegisterRows(Compiler);
+    for (int i = 0; i < 8; ++i) EXPECT_EQ(*Nine[i], Row(RefRows[i])) << kReferenceNames[i];
+  }
+
+  // The same for a member that keeps four references (Free, AllocMem, Move,
+  // GetMemory) beside the roots, RefRows in the order TObject, IInterface,
+  // Free, AllocMem, Move, GetMemory: TMethod and TInterfacedObject are kept
+  // in no reference.
+  void ExpectRootsAndFourReferencesAt(CV Compiler, const std::size_t (&RefRows)[6]) {
+    const auto Nine = NineProcessWideReferences();
+    for (TAbsElement** Ref : Nine) EXPECT_EQ(*Ref, nullptr);
+    RegisterRows(Compiler);
+    const TSystemRowTable& T = *SystemTableOf(Compiler);
+    const int Slot[6] = {0, 1, 2, 5, 6, 7};
+    for (int i = 0; i < 6; ++i) {
+      const char* Name = kReferenceNames[Slot[i]];
+      ASSERT_NE(*Nine[Slot[i]], nullptr) << Name;
+      EXPECT_EQ(*Nine[Slot[i]], Row(RefRows[i])) << Name;
+      EXPECT_EQ(Row(RefRows[i])->Name(), Name);
+    }
+    std::vector<std::string> Kept;
+    for (std::uint32_t i = 0; i < T.NumRows; ++i)
+      if (T.Rows[i].Ref != TSystemRowRef::None) Kept.push_back(std::string(T.Text(T.Rows[i].Name)));
+    EXPECT_EQ(Kept, (std::vector<std::string>{"Free", "AllocMem", "Move", "GetMemory"}));
+    EXPECT_EQ(PredefinedTMethodType, nullptr);
+    EXPECT_EQ(PredefinedTInterfacedObjectType, nullptr);
+    ExpectRootsAndRoutines();
+  }
+
+  // The kept routines as the members from XE8 on (public Free, NativeInt
+  // sizes) make them.
+  static void ExpectNativeIntRoutines() {
+    EXPECT_EQ(Describe(PredefinedTObjectFree), "sproc Free of TObject() {33}");
+    EXPECT_EQ(Describe(PredefinedAllocMem), "func AllocMem(46 NativeInt): Pointer");
+    EXPECT_EQ(Describe(PredefinedMove), "proc Move(48 -, 50 -, 46 NativeInt)");
+    EXPECT_EQ(Describe(PredefinedGetMemory), "func GetMemory(46 NativeInt): Pointer [cdecl]");
+  }
+
+  // The end of the run clears all nine references; a new run begins.
+  void ExpectReferencesClearedByTheEnd() {
+    EndRun();
+    for (TAbsElement** Ref : NineProcessWideReferences()) EXPECT_EQ(*Ref, nullptr);
+    BeginRun();
+  }
+
+  // What the roots and the kept routines are once a member's rows run.
+  void ExpectRootsAndRoutines() const {
+    ASSERT_NE(PredefinedTObjectRoot, nullptr);
+    ASSERT_NE(PredefinedIInterfaceRoot, nullptr);
+    EXPECT_EQ(Describe(PredefinedTObjectRoot), "type TObject ktClass");
+    EXPECT_EQ(Describe(PredefinedIInterfaceRoot), "type IInterface ktInterface");
+    EXPECT_EQ(PredefinedTObjectRoot->Owner(), nullptr);
+    EXPECT_EQ(PredefinedTObjectFree->Owner(), PredefinedTObjectRoot);
+    EXPECT_TRUE(PredefinedAllocMem->IsExactly(EC::ecPascalFunction));
+    EXPECT_TRUE(PredefinedMove->IsExactly(EC::ecPascalProcedure));
+    EXPECT_EQ(Lookup("allocmem"), PredefinedAllocMem);
+    EXPECT_EQ(MemberNames(PredefinedIInterfaceRoot),
+              (std::vector<std::string>{"QueryInterface", "_AddRef", "_Release"}));
+    ASSERT_NE(PredefinedGenericPlaceholder, nullptr);
+    EXPECT_EQ(PredefinedGenericPlaceholder->Name(), "T");
   }
 
   std::vector<TAbsElement*> Rows;

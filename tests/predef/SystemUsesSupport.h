@@ -5,7 +5,9 @@
 // off), and what the parse left bound to System elements or unresolved.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/predef/PredefinedRegistration.h"
@@ -24,6 +26,37 @@ inline bool IsSystemElement(const TAbsElement* E) {
   return E != nullptr && (E->PreDefined() || E->Intrinsic()) && E->DeclarationBeginsLoc().Module == 1;
 }
 
+// The method among Members named Name with NumParams parameters; nil when
+// none.
+inline TAbsSubprog* MethodOf(const TMembers& Members, std::string_view Name, std::size_t NumParams) {
+  for (TAbsBaseElement* M : Members)
+    if (M->IsSubprog() && M->Name() == Name) {
+      auto* S = static_cast<TAbsSubprog*>(M);
+      if ((S->ParamList() ? S->ParamList()->size() : 0) == NumParams) return S;
+    }
+  return nullptr;
+}
+
+// The class method of T named Name with NumParams parameters; nil when
+// none.
+inline TAbsSubprog* ClassMethodOf(const TPascalType* T, std::string_view Name, std::size_t NumParams) {
+  return MethodOf(T->ClassMembers(), Name, NumParams);
+}
+
+// A routine as "Owner.Name" ("nil" for none), for messages and lists of
+// calls.
+inline std::string CallText(const TAbsSubprog* S) {
+  if (S == nullptr) return "nil";
+  return (S->Owner() ? S->Owner()->Name() + "." : std::string()) + S->Name();
+}
+
+// V sorted, and without repeated texts when Unique.
+inline std::vector<std::string> Sorted(std::vector<std::string> V, bool Unique = false) {
+  std::sort(V.begin(), V.end());
+  if (Unique) V.erase(std::unique(V.begin(), V.end()), V.end());
+  return V;
+}
+
 class SystemUsesRun : public parsertest::ParserRun {
  protected:
   void TearDown() override {
@@ -33,10 +66,10 @@ class SystemUsesRun : public parsertest::ParserRun {
   }
 
   // The fixture file Rel (under fixtures/predef) parsed as the root of a
-  // run for Compiler, with the System member switched on or off.
+  // new run for Compiler, with the System member switched on or off.
   void Parse(const std::string& Rel, parsertest::SF Kind, TCompilerVersion Compiler,
              bool WithSystemMember = true) {
-    if (G->Compiler != Compiler) Restart(Compiler);
+    Restart(Compiler);
     EnableSystemMembers(WithSystemMember);
     RegisterPredefinedDeclarations(*Ids);
     Root = ExamineRoot(std::string(KORVANE_FIXTURES_DIR) + "/predef/" + Rel, Kind);
@@ -58,7 +91,8 @@ class SystemUsesRun : public parsertest::ParserRun {
   // find, variables without a type, arguments of calls of unknown routines.
   // A name a statement uses that is found nowhere leaves no trace of its
   // own, so each System name is also checked through what it left behind.
-  std::vector<std::string> Unresolved() const {
+  // An argument carries the line of its call unless WithLines is false.
+  std::vector<std::string> Unresolved(bool WithLines = true) const {
     std::vector<std::string> R;
     for (std::int32_t I = 0; I < Ids->TypesList->NumItems(); ++I) {
       const TAbsElement* T = Ids->TypesList->GetItem(I);
@@ -74,8 +108,9 @@ class SystemUsesRun : public parsertest::ParserRun {
           R.push_back("untyped " + E->Name());
         for (std::int32_t K = 0; E->RefList() && K < E->NumRefs(); ++K)
           if (E->RefList()->GetLocation(K).Kind.Contains(TKindType::kfUnkParam))
-            R.push_back("argument " + E->Name() + " on line " +
-                        std::to_string(E->RefList()->GetLocation(K).Loc.Line + 1));
+            R.push_back("argument " + E->Name() +
+                        (WithLines ? " on line " + std::to_string(E->RefList()->GetLocation(K).Loc.Line + 1)
+                                   : std::string()));
       }
     return R;
   }

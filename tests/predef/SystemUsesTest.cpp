@@ -16,29 +16,15 @@
 namespace {
 
 using namespace korvane;
+using predeftest::CallText;
 using predeftest::IsSystemElement;
+using predeftest::MethodOf;
 using ::testing::Contains;
 using ::testing::IsEmpty;
 
-// The method among Members named Name with NumParams parameters; nil when
-// none.
-TAbsSubprog* MethodOf(const TMembers& Members, std::string_view Name, std::size_t NumParams) {
-  for (TAbsBaseElement* M : Members)
-    if (M->IsSubprog() && M->Name() == Name) {
-      auto* S = static_cast<TAbsSubprog*>(M);
-      if ((S->ParamList() ? S->ParamList()->size() : 0) == NumParams) return S;
-    }
-  return nullptr;
-}
-
-// A routine as "Owner.Name", for messages.
-std::string Text(const TAbsSubprog* S) {
-  if (S == nullptr) return "nil";
-  return (S->Owner() ? S->Owner()->Name() + "." : std::string()) + S->Name();
-}
 std::vector<std::string> Texts(const std::vector<const TAbsSubprog*>& L) {
   std::vector<std::string> R;
-  for (const TAbsSubprog* S : L) R.push_back(Text(S));
+  for (const TAbsSubprog* S : L) R.push_back(CallText(S));
   return R;
 }
 
@@ -112,7 +98,7 @@ TEST_F(SystemUses, EveryNameResolvesToTheSystemElement) {
   for (std::int32_t I = 0; I < Run->NumCalls(); ++I) Calls.push_back(Run->CallsItem(I));
   EXPECT_EQ(Texts(Calls), Texts(Expected));
   EXPECT_EQ(Calls, Expected);
-  for (const TAbsSubprog* S : Expected) EXPECT_TRUE(IsSystemElement(S)) << Text(S);
+  for (const TAbsSubprog* S : Expected) EXPECT_TRUE(IsSystemElement(S)) << CallText(S);
 }
 
 // The same program without the System member: the names are missing, and

@@ -13,94 +13,26 @@
 #include <string>
 #include <vector>
 
-#include "engine/predef/SystemMembers.h"
-#include "engine/symbols/RefList.h"
-#include "parser/CodeParserTestSupport.h"
 #include "predef/PredefTestSupport.h"
+#include "predef/SystemUsesSupport.h"
 
 namespace {
 
 using namespace korvane;
+using predeftest::CallText;
+using predeftest::IsSystemElement;
+using predeftest::MethodOf;
 using ::testing::UnorderedElementsAreArray;
 
-bool IsSystemElement(const TAbsElement* E) {
-  return E != nullptr && (E->PreDefined() || E->Intrinsic()) && E->DeclarationBeginsLoc().Module == 1;
-}
-
-// The method among Members named Name with NumParams parameters; nil when
-// none.
-TAbsSubprog* MethodOf(const TMembers& Members, std::string_view Name, std::size_t NumParams) {
-  for (TAbsBaseElement* M : Members)
-    if (M->IsSubprog() && M->Name() == Name) {
-      auto* S = static_cast<TAbsSubprog*>(M);
-      if ((S->ParamList() ? S->ParamList()->size() : 0) == NumParams) return S;
-    }
-  return nullptr;
-}
-
-std::string Text(const TAbsSubprog* S) {
-  if (S == nullptr) return "nil";
-  return (S->Owner() ? S->Owner()->Name() + "." : std::string()) + S->Name();
-}
-
-class SystemUsesXE8 : public parsertest::ParserRun {
+class SystemUsesXE8 : public predeftest::SystemUsesRun {
  protected:
-  void TearDown() override {
-    EnableSystemMembers(true);
-    ClearPredefinedReferences();
-    ParserRun::TearDown();
-  }
-
   // The fixture parsed as the root of a run for Compiler.
   void Parse(TCompilerVersion Compiler) {
-    Restart(Compiler);
-    EnableSystemMembers(true);
-    RegisterPredefinedDeclarations(*Ids);
-    Root = ExamineRoot(std::string(KORVANE_FIXTURES_DIR) + "/predef/SystemUsesXE8.dpr",
-                       parsertest::SF::sfProject);
-    ASSERT_NE(Root, nullptr);
+    SystemUsesRun::Parse("SystemUsesXE8.dpr", parsertest::SF::sfProject, Compiler);
   }
 
-  TAbsBaseElement* Declared(std::string_view Name) const {
-    for (TIdList* L : Ids->AllLists())
-      for (std::int32_t I = 0; L && I < L->NumItems(); ++I) {
-        TAbsElement* E = L->GetItem(I);
-        if (E && E->IsAbsBaseElement() && E->ModuleIndex() == Root->ModuleIndex() && E->Name() == Name)
-          return static_cast<TAbsBaseElement*>(E);
-      }
-    return nullptr;
-  }
-
-  // What the parse left unresolved: types made up for names it did not
-  // find, variables without a type, arguments of calls of unknown routines.
-  std::vector<std::string> Unresolved() const {
-    std::vector<std::string> R;
-    for (std::int32_t I = 0; I < Ids->TypesList->NumItems(); ++I) {
-      const TAbsElement* T = Ids->TypesList->GetItem(I);
-      if (!T->PreDefined() && !T->Intrinsic() && T->ModuleIndex() != Root->ModuleIndex())
-        R.push_back("type " + T->Name());
-    }
-    for (TIdList* L : Ids->AllLists())
-      for (std::int32_t I = 0; L && I < L->NumItems(); ++I) {
-        const TAbsElement* A = L->GetItem(I);
-        if (!A || !A->IsAbsBaseElement() || A->ModuleIndex() != Root->ModuleIndex()) continue;
-        const auto* E = static_cast<const TAbsBaseElement*>(A);
-        if (E->IsExactly(TElementClass::ecPascalVariable) && E->PasType() == nullptr)
-          R.push_back("untyped " + E->Name());
-        for (std::int32_t K = 0; E->RefList() && K < E->NumRefs(); ++K)
-          if (E->RefList()->GetLocation(K).Kind.Contains(TKindType::kfUnkParam))
-            R.push_back("argument " + E->Name());
-      }
-    return R;
-  }
-
-  const TAbsElement* CreatedBy(const TAbsBaseElement* Var) const {
-    for (std::int32_t K = 0; Var && Var->RefList() && K < Var->NumRefs(); ++K)
-      if (Var->RefList()->GetLocation(K).IsCreated()) return Var->RefList()->GetLocation(K).Tag2;
-    return nullptr;
-  }
-
-  TSourceModule* Root = nullptr;
+  // What the parse left unresolved, arguments without their lines.
+  std::vector<std::string> Unresolved() const { return SystemUsesRun::Unresolved(false); }
 };
 
 }  // namespace
@@ -196,10 +128,10 @@ TEST_F(SystemUsesXE8, EachTargetResolvesItsOwnNamesAndNoOther) {
                                                    PredefinedTObjectFree};
     std::vector<std::string> Want, Got;
     for (const TAbsSubprog* S : Calls) {
-      Want.push_back(Text(S));
-      EXPECT_TRUE(IsSystemElement(S)) << Text(S);
+      Want.push_back(CallText(S));
+      EXPECT_TRUE(IsSystemElement(S)) << CallText(S);
     }
-    for (std::int32_t I = 0; I < Run->NumCalls(); ++I) Got.push_back(Text(Run->CallsItem(I)));
+    for (std::int32_t I = 0; I < Run->NumCalls(); ++I) Got.push_back(CallText(Run->CallsItem(I)));
     EXPECT_EQ(Got, Want);
   }
 }

@@ -24,15 +24,6 @@ using ::testing::IsEmpty;
 
 namespace {
 
-// Registrations per operation, in TSystemRowOp order: variable, constant,
-// type, root type, field, function, procedure, method.
-struct TMemberCounts {
-  CV Compiler;
-  TDeclareSystemProc Declare;
-  std::uint32_t Total;
-  std::uint32_t PerOp[SystemRowOpCount];
-};
-
 const TMemberCounts kMembers[] = {
     {CV::DXE3Win32, &DeclareSystemDXE3Win32, 1170, {78, 188, 236, 2, 266, 125, 72, 203}},
     {CV::DXE3Win64, &DeclareSystemDXE3Win64, 1177, {79, 190, 241, 2, 265, 124, 71, 205}},
@@ -47,11 +38,6 @@ const TMemberCounts kMembers[] = {
 
 class SystemXE3ToXE5 : public SystemMemberRun {
  protected:
-  const TPascalParameter* Param(std::size_t Row, std::size_t Index) const {
-    const auto* S = RowAs<TAbsSubprog>(Row);
-    return S != nullptr && S->ParamList() && Index < S->ParamList()->size() ? S->ParamList()->at(Index)
-                                                                            : nullptr;
-  }
   TPascalType* TypeOf(std::size_t Row) const { return RowAs<TAbsBaseElement>(Row)->PasType(); }
   TPascalType* ResultOf(std::size_t Row) const { return RowAs<TPascalFunction>(Row)->ResultType(); }
   // The names of the rows owned by the type of the Nth row named Name, and
@@ -75,12 +61,7 @@ class SystemXE3ToXE5 : public SystemMemberRun {
 }  // namespace
 
 TEST(SystemMembersXE3ToXE5, CompilerValuesSelectTheirMember) {
-  for (const TMemberCounts& M : kMembers) {
-    SCOPED_TRACE(CompilerDisplayName(M.Compiler));
-    EXPECT_EQ(SystemMemberOf(M.Compiler), M.Declare);
-    EXPECT_EQ(SystemTableOf(M.Compiler)->Member,
-              FindSystemMember(M.Compiler)->Name.substr(std::string_view("DeclareSystem").size()));
-  }
+  ExpectMembersSelected(kMembers);
   EXPECT_EQ(static_cast<int>(CV::DXE3Win32), 21);
   EXPECT_EQ(static_cast<int>(CV::DXE4Win32), 24);
   EXPECT_EQ(static_cast<int>(CV::DXE4iOSSim), 28);
@@ -89,10 +70,7 @@ TEST(SystemMembersXE3ToXE5, CompilerValuesSelectTheirMember) {
 }
 
 TEST_F(SystemXE3ToXE5, EachMemberRegistersItsCountPerOperation) {
-  for (const TMemberCounts& M : kMembers) {
-    SCOPED_TRACE(CompilerDisplayName(M.Compiler));
-    ExpectCountsPerOperation(M.Compiler, M.Total, M.PerOp);
-  }
+  ExpectEachMemberCounts(kMembers);
 }
 
 // The two roots and the four references these members keep (TObject's
@@ -100,7 +78,6 @@ TEST_F(SystemXE3ToXE5, EachMemberRegistersItsCountPerOperation) {
 // listings place them at. TMethod and TInterfacedObject are registered but
 // kept in no reference. The end of the run clears all nine.
 TEST_F(SystemXE3ToXE5, RootsAndTheFourReferencesStandAtTheirRows) {
-  const auto Nine = NineProcessWideReferences();
   struct {
     CV Compiler;
     std::size_t Rows[6];  // TObject, IInterface, Free, AllocMem, Move, GetMemory
@@ -116,32 +93,13 @@ TEST_F(SystemXE3ToXE5, RootsAndTheFourReferencesStandAtTheirRows) {
       {CV::DXE5iOSSim, {125, 280, 127, 797, 858, 1118}, 191, 307},
       {CV::DXE5Android, {123, 281, 125, 773, 835, 1114}, 192, 308},
   };
-  const char* const Names[6] = {"TObject", "IInterface", "Free", "AllocMem", "Move", "GetMemory"};
-  TAbsElement** const Kept[6] = {Nine[0], Nine[1], Nine[2], Nine[5], Nine[6], Nine[7]};
   for (const auto& C : Cases) {
     SCOPED_TRACE(CompilerDisplayName(C.Compiler));
-    for (TAbsElement** Ref : Nine) EXPECT_EQ(*Ref, nullptr);
-    RegisterRows(C.Compiler);
-    for (int i = 0; i < 6; ++i) {
-      ASSERT_NE(*Kept[i], nullptr) << Names[i];
-      EXPECT_EQ(*Kept[i], Row(C.Rows[i])) << Names[i];
-      EXPECT_EQ(Row(C.Rows[i])->Name(), Names[i]);
-    }
-    EXPECT_EQ(PredefinedTObjectRoot->PasTypeKind(), KT::ktClass);
-    EXPECT_EQ(PredefinedIInterfaceRoot->PasTypeKind(), KT::ktInterface);
-    EXPECT_EQ(PredefinedTObjectFree->Owner(), PredefinedTObjectRoot);
-    EXPECT_TRUE(PredefinedAllocMem->IsExactly(EC::ecPascalFunction));
-    EXPECT_TRUE(PredefinedMove->IsExactly(EC::ecPascalProcedure));
-    EXPECT_TRUE(PredefinedGetMemory->Directives().Contains(TDirective::pdCdecl));
-    EXPECT_EQ(Lookup("allocmem"), PredefinedAllocMem);
+    ExpectRootsAndFourReferencesAt(C.Compiler, C.Rows);
     // Registered, yet kept in no reference.
     EXPECT_EQ(Describe(Row(C.TMethodRow)), "type TMethod ktRecord");
     EXPECT_EQ(Describe(Row(C.TInterfacedObjectRow)), "type TInterfacedObject ktClass");
-    EXPECT_EQ(PredefinedTMethodType, nullptr);
-    EXPECT_EQ(PredefinedTInterfacedObjectType, nullptr);
-    EndRun();
-    for (TAbsElement** Ref : Nine) EXPECT_EQ(*Ref, nullptr);
-    BeginRun();
+    ExpectReferencesClearedByTheEnd();
   }
 }
 
@@ -696,29 +654,10 @@ const TProgramCase kPrograms[] = {
       "TRaisedException", "TSchedParam"}},
 };
 
-std::string CallText(const TAbsSubprog* S) {
-  if (S == nullptr) return "nil";
-  return (S->Owner() ? S->Owner()->Name() + "." : std::string()) + S->Name();
-}
-
 class SystemXE3ToXE5Program : public SystemUsesRun {
  protected:
-  std::vector<std::string> SortedUnresolved() const {
-    std::vector<std::string> R = Unresolved();
-    std::sort(R.begin(), R.end());
-    R.erase(std::unique(R.begin(), R.end()), R.end());
-    return R;
-  }
+  std::vector<std::string> SortedUnresolved() const { return Sorted(Unresolved(), true); }
 };
-
-TAbsSubprog* ClassMethodOf(const TPascalType* T, std::string_view Name) {
-  for (TAbsBaseElement* M : T->ClassMembers())
-    if (M->IsSubprog() && M->Name() == Name) {
-      auto* S = static_cast<TAbsSubprog*>(M);
-      if (S->ParamList() && S->ParamList()->size() == 1) return S;
-    }
-  return nullptr;
-}
 
 }  // namespace
 
@@ -775,8 +714,8 @@ TEST_F(SystemXE3ToXE5Program, EveryNameResolvesToTheSystemElementOfItsCompiler) 
         PredefinedAllocMem,
         PredefinedMove,
         static_cast<const TAbsSubprog*>(LookupPredefined("freememory")),
-        ClassMethodOf(Monitor, "Enter"),
-        ClassMethodOf(Monitor, "Exit"),
+        ClassMethodOf(Monitor, "Enter", 1),
+        ClassMethodOf(Monitor, "Exit", 1),
         PredefinedTObjectFree};
     std::vector<std::string> Calls, Wanted;
     for (std::int32_t I = 0; I < Run->NumCalls(); ++I) {

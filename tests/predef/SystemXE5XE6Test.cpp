@@ -25,15 +25,6 @@ using ::testing::ElementsAre;
 
 namespace {
 
-// Registrations per operation, in TSystemRowOp order: variable, constant,
-// type, root type, field, function, procedure, method.
-struct TMemberCounts {
-  CV Compiler;
-  TDeclareSystemProc Declare;
-  std::uint32_t Total;
-  std::uint32_t PerOp[SystemRowOpCount];
-};
-
 const TMemberCounts kMembers[] = {
     {CV::DXE6OSX, &DeclareSystemDXE6OSX, 1172, {74, 200, 225, 2, 252, 135, 77, 207}},
     {CV::DXE6iOSSim, &DeclareSystemDXE6iOSSim, 1166, {74, 204, 218, 2, 248, 135, 77, 208}},
@@ -48,28 +39,12 @@ const TMemberCounts kMembers[] = {
 const CV kCompilers[] = {CV::DXE6OSX,   CV::DXE6iOSSim, CV::DXE6iOSDev, CV::DXE6Android,
                          CV::DXE5Win32, CV::DXE5Win64,  CV::DXE5OSX,    CV::DXE5iOSDev};
 
-class SystemXE5XE6 : public SystemMemberRun {
- protected:
-  const TPascalParameter* Param(std::size_t Row, std::size_t Index) const {
-    const auto* S = RowAs<TAbsSubprog>(Row);
-    return S != nullptr && S->ParamList() && Index < S->ParamList()->size() ? S->ParamList()->at(Index)
-                                                                            : nullptr;
-  }
-  // The row of the Nth registration named Name in Compiler's table.
-  TPascalType* TypeRow(CV Compiler, std::string_view Name, int Nth = 1) const {
-    return RowAs<TPascalType>(RowNamed(Compiler, Name, Nth));
-  }
-};
+class SystemXE5XE6 : public SystemMemberRun {};
 
 }  // namespace
 
 TEST(SystemMembersXE5XE6, CompilerValuesSelectTheirMember) {
-  for (const TMemberCounts& M : kMembers) {
-    SCOPED_TRACE(CompilerDisplayName(M.Compiler));
-    EXPECT_EQ(SystemMemberOf(M.Compiler), M.Declare);
-    EXPECT_EQ(SystemTableOf(M.Compiler)->Member,
-              FindSystemMember(M.Compiler)->Name.substr(std::string_view("DeclareSystem").size()));
-  }
+  ExpectMembersSelected(kMembers);
   EXPECT_EQ(static_cast<int>(CV::DXE5Win32), 29);
   EXPECT_EQ(static_cast<int>(CV::DXE5iOSDev), 32);
   EXPECT_EQ(static_cast<int>(CV::DXE6OSX), 37);
@@ -77,17 +52,13 @@ TEST(SystemMembersXE5XE6, CompilerValuesSelectTheirMember) {
 }
 
 TEST_F(SystemXE5XE6, EachMemberRegistersItsCountPerOperation) {
-  for (const TMemberCounts& M : kMembers) {
-    SCOPED_TRACE(CompilerDisplayName(M.Compiler));
-    ExpectCountsPerOperation(M.Compiler, M.Total, M.PerOp);
-  }
+  ExpectEachMemberCounts(kMembers);
 }
 
 // The four member references and the two roots are the elements of the rows
 // each member's listing places them at; the TMethod and TInterfacedObject
 // references stay empty; the end of the run clears all of them.
 TEST_F(SystemXE5XE6, ReferencesAndRootsAreTheRowsTheirMemberPlacesThem) {
-  const auto Nine = NineProcessWideReferences();
   struct {
     CV Compiler;
     std::size_t Rows[6];  // TObject, IInterface, Free, AllocMem, Move, GetMemory
@@ -102,18 +73,9 @@ TEST_F(SystemXE5XE6, ReferencesAndRootsAreTheRowsTheirMemberPlacesThem) {
       {CV::DXE5OSX, {123, 270, 125, 799, 860, 1120}, 36},
       {CV::DXE5iOSDev, {125, 283, 127, 774, 835, 1107}, 46},
   };
-  const int Slot[6] = {0, 1, 2, 5, 6, 7};
-  const char* const Names[6] = {"TObject", "IInterface", "Free", "AllocMem", "Move", "GetMemory"};
   for (const auto& C : Cases) {
     SCOPED_TRACE(CompilerDisplayName(C.Compiler));
-    for (TAbsElement** Ref : Nine) EXPECT_EQ(*Ref, nullptr);
-    RegisterRows(C.Compiler);
-    for (int i = 0; i < 6; ++i) {
-      EXPECT_EQ(*Nine[Slot[i]], Row(C.Rows[i])) << Names[i];
-      EXPECT_EQ(Row(C.Rows[i])->Name(), Names[i]);
-    }
-    EXPECT_EQ(PredefinedTMethodType, nullptr);
-    EXPECT_EQ(PredefinedTInterfacedObjectType, nullptr);
+    ExpectRootsAndFourReferencesAt(C.Compiler, C.Rows);
     // TObject's members follow its root and belong to it; IInterface's
     // three methods follow it.
     int OfTObject = 0;
@@ -130,10 +92,7 @@ TEST_F(SystemXE5XE6, ReferencesAndRootsAreTheRowsTheirMemberPlacesThem) {
     }
     EXPECT_EQ(OfTObject, C.OfTObject);
     EXPECT_THAT(OfIInterface, ElementsAre(C.Rows[1] + 1, C.Rows[1] + 2, C.Rows[1] + 3));
-    EXPECT_EQ(PredefinedGenericPlaceholder->Name(), "T");
-    EndRun();
-    for (TAbsElement** Ref : Nine) EXPECT_EQ(*Ref, nullptr);
-    BeginRun();
+    ExpectReferencesClearedByTheEnd();
   }
 }
 
@@ -372,7 +331,7 @@ TEST_F(SystemXE5XE6, TheMobileTargetsCountReferencesOnTObject) {
     EXPECT_EQ(Destroy->ClassScope(), C.DestroyScope);
     EXPECT_TRUE(Destroy->Directives().Contains(TDirective::pdVirtual));
     const bool Counted = C.DestroyScope == EF::efProtected_Member;
-    const std::vector<std::string> Intf = MemberNames(TypeRow(C.Compiler, "TInterfacedObject"));
+    const std::vector<std::string> Intf = MemberNames(NamedAs<TPascalType>(C.Compiler, "TInterfacedObject"));
     if (Counted) {
       EXPECT_THAT(Intf, ElementsAre("QueryInterface", "_AddRef", "_Release"));
       // The two flags: constants owned by TObject, without a value text,
@@ -557,14 +516,14 @@ TEST_F(SystemXE5XE6, TypeNamesTakeTheFirstTypeOfTheirName) {
     EXPECT_EQ(RowAs<TPascalFunction>(RowNamed(C, "FindHInstance"))->ResultType(), Row(First));
     // The cleanup callback no type bears: the record it belongs to.
     const std::size_t Cleanup = RowNamed(C, "exception_cleanup");
-    EXPECT_EQ(RowAs<TPascalField>(Cleanup)->PasType(), TypeRow(C, "TUnwindException"));
+    EXPECT_EQ(RowAs<TPascalField>(Cleanup)->PasType(), NamedAs<TPascalType>(C, "TUnwindException"));
     EXPECT_EQ(RowAs<TPascalField>(Cleanup)->PasTypeKind(), KT::ktRecord);
-    EXPECT_EQ(RowAs<TPascalField>(RowNamed(C, "Key"))->PasType(), TypeRow(C, "MarshaledAString"));
-    EXPECT_THAT(MemberNames(TypeRow(C, "TResStringRec")), ElementsAre("Key"));
+    EXPECT_EQ(RowAs<TPascalField>(RowNamed(C, "Key"))->PasType(), NamedAs<TPascalType>(C, "MarshaledAString"));
+    EXPECT_THAT(MemberNames(NamedAs<TPascalType>(C, "TResStringRec")), ElementsAre("Key"));
     // The device's exception record with its seven fields.
-    const TPascalType* Rec = TypeRow(C, "TExceptionRecord");
+    const TPascalType* Rec = NamedAs<TPascalType>(C, "TExceptionRecord");
     EXPECT_EQ(MemberNames(Rec).size(), 7u);
-    EXPECT_EQ(RowAs<TPascalField>(RowNamed(C, "ExceptionRecord"))->PasType(), TypeRow(C, "PExceptionRecord"));
+    EXPECT_EQ(RowAs<TPascalField>(RowNamed(C, "ExceptionRecord"))->PasType(), NamedAs<TPascalType>(C, "PExceptionRecord"));
     EXPECT_EQ(RowAs<TPascalField>(RowNamed(C, "ExceptObject", 2))->PasType(), PredefinedTObjectRoot);
     for (int Ordinal = 0; Ordinal < 10; ++Ordinal)
       EXPECT_EQ(RowAs<TPascalConstant>(RowNamed(C, "TUnwindReasonCode") + 1 + Ordinal)->EnumOrdinal(), Ordinal);
@@ -581,14 +540,14 @@ TEST_F(SystemXE5XE6, TypeNamesTakeTheFirstTypeOfTheirName) {
     EXPECT_EQ(Param(RowNamed(C, "FindResourceHInstance"), 0)->PasType(), Row(13));
     EXPECT_EQ(RowAs<TPascalField>(RowNamed(C, "OuterContext"))->PasType(), Row(1087));
     EXPECT_EQ(RowAs<TPascalField>(RowNamed(C, "InitTable"))->PasType(), Row(14));
-    EXPECT_EQ(MemberNames(TypeRow(C, "TInitContext")).size(), 12u);
-    EXPECT_EQ(MemberNames(TypeRow(C, "TExceptionRecord")).size(), 8u);
-    EXPECT_EQ(MemberNames(TypeRow(C, "TRuntimeError")).size(), 29u);
-    EXPECT_EQ(MemberNames(TypeRow(C, "dliNotification")).size(), 7u);
+    EXPECT_EQ(MemberNames(NamedAs<TPascalType>(C, "TInitContext")).size(), 12u);
+    EXPECT_EQ(MemberNames(NamedAs<TPascalType>(C, "TExceptionRecord")).size(), 8u);
+    EXPECT_EQ(MemberNames(NamedAs<TPascalType>(C, "TRuntimeError")).size(), 29u);
+    EXPECT_EQ(MemberNames(NamedAs<TPascalType>(C, "dliNotification")).size(), 7u);
     for (const auto& [Name, Fields] : {std::pair<const char*, std::size_t>{"ImgDelayDescr", 8}, {"TImgDelayDescr", 0},
                                        {"DelayLoadProc", 3}, {"TDelayLoadProc", 0},
                                        {"DelayLoadInfo", 8}, {"TDelayLoadInfo", 0}})
-      EXPECT_EQ(MemberNames(TypeRow(C, Name)).size(), Fields) << Name;
+      EXPECT_EQ(MemberNames(NamedAs<TPascalType>(C, Name)).size(), Fields) << Name;
     // Fields do not take their name from the functions of that name.
     EXPECT_EQ(Lookup("exceptaddr"), Row(RowNamed(C, "ExceptAddr")));
     EXPECT_TRUE(Lookup("exceptaddr")->IsExactly(EC::ecPascalFunction));
@@ -607,8 +566,8 @@ TEST_F(SystemXE5XE6, TypeNamesTakeTheFirstTypeOfTheirName) {
     EXPECT_EQ(Lookup("hinst"), Row(824));
     EXPECT_EQ(RowAs<TPascalField>(RowNamed(C, "OuterContext"))->PasType(), Row(16));
     EXPECT_EQ(Lookup("pinitcontext"), Row(1094));
-    EXPECT_THAT(MemberNames(TypeRow(C, "_TExitDllException")), ElementsAre("FExitCode", "Create", "FreeInstance"));
-    EXPECT_EQ(TypeRow(C, "_TExitDllException")->Owner(), PredefinedTObjectRoot);
+    EXPECT_THAT(MemberNames(NamedAs<TPascalType>(C, "_TExitDllException")), ElementsAre("FExitCode", "Create", "FreeInstance"));
+    EXPECT_EQ(NamedAs<TPascalType>(C, "_TExitDllException")->Owner(), PredefinedTObjectRoot);
     EXPECT_EQ(Lookup("raiselist"), nullptr);
   }
   // PChar is the compiler's simple type, of the kind the compiler gives it:

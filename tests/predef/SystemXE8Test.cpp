@@ -19,15 +19,6 @@ namespace {
 constexpr CV kXE8[] = {CV::DXE8Win32,    CV::DXE8Win64,  CV::DXE8OSX,    CV::DXE8iOSDev,
                        CV::DXE8iOSDev64, CV::DXE8iOSSim, CV::DXE8Android};
 
-// Registrations per operation, in TSystemRowOp order: variable, constant,
-// type, root type, field, function, procedure, method.
-struct TMemberCounts {
-  CV Compiler;
-  TDeclareSystemProc Declare;
-  std::uint32_t Total;
-  std::uint32_t PerOp[SystemRowOpCount];
-};
-
 const TMemberCounts kMembers[] = {
     {CV::DXE8Win32, &DeclareSystemDXE8Win32, 1256, {78, 232, 243, 2, 272, 131, 81, 217}},
     {CV::DXE8Win64, &DeclareSystemDXE8Win64, 1263, {79, 234, 247, 2, 271, 130, 80, 220}},
@@ -75,26 +66,11 @@ class SystemXE8 : public SystemMemberRun {
     return 0;
   }
 
-  TAbsElement* Named(CV Compiler, std::string_view Name, int Nth = 1) const {
-    return Row(RowNamed(Compiler, Name, Nth));
-  }
-  template <typename T>
-  T* NamedAs(CV Compiler, std::string_view Name, int Nth = 1) const {
-    return static_cast<T*>(Named(Compiler, Name, Nth));
-  }
   // The field Name among the members of Owner; nil when none.
   static TPascalField* FieldOf(const TPascalType* Owner, std::string_view Name) {
     for (TAbsBaseElement* M : Owner->Members())
       if (M->IsExactly(EC::ecPascalField) && M->Name() == Name) return static_cast<TPascalField*>(M);
     return nullptr;
-  }
-
-  TPascalType* Resolve(std::string_view Name) {
-    TPredefinedRegistrationScope Scope(*Ids);
-    TPascalType* T = nullptr;
-    KT K = KT::ktUnknown;
-    ResolvePredefinedTypeName(Name, T, K);
-    return T;
   }
 
   // The name of type slot N (from 1) of a table; "" for none.
@@ -134,12 +110,7 @@ class SystemXE8 : public SystemMemberRun {
 }  // namespace
 
 TEST(SystemMembersXE8, CompilerValuesSelectTheirMember) {
-  for (const TMemberCounts& M : kMembers) {
-    SCOPED_TRACE(CompilerDisplayName(M.Compiler));
-    EXPECT_EQ(SystemMemberOf(M.Compiler), M.Declare);
-    EXPECT_EQ(FindSystemMember(M.Compiler)->Name,
-              "DeclareSystem" + std::string(SystemTableOf(M.Compiler)->Member));
-  }
+  ExpectMembersSelected(kMembers);
   // Seven routines, one per value from 47 to 53.
   for (int i = 0; i < 7; ++i) EXPECT_EQ(static_cast<int>(kXE8[i]), 47 + i);
   for (const TMemberCounts& A : kMembers)
@@ -151,35 +122,7 @@ TEST(SystemMembersXE8, CompilerValuesSelectTheirMember) {
 }
 
 TEST_F(SystemXE8, EachMemberRegistersItsCountPerOperation) {
-  for (const TMemberCounts& M : kMembers) {
-    SCOPED_TRACE(CompilerDisplayName(M.Compiler));
-    const TSystemRowTable& T = *SystemTableOf(M.Compiler);
-    ASSERT_EQ(T.NumRows, M.Total);
-    std::uint32_t PerOp[SystemRowOpCount] = {};
-    for (std::uint32_t i = 0; i < T.NumRows; ++i) ++PerOp[static_cast<int>(T.Rows[i].Op)];
-    for (int Op = 0; Op < SystemRowOpCount; ++Op) {
-      EXPECT_EQ(PerOp[Op], M.PerOp[Op]) << "operation " << Op;
-      EXPECT_EQ(T.RowsPerOp[Op], M.PerOp[Op]) << "operation " << Op;
-    }
-    // Every row makes its element; constants are intrinsic, everything
-    // else predefined, all in the System unit.
-    RegisterRows(M.Compiler);
-    ASSERT_EQ(Rows.size(), M.Total);
-    for (std::size_t N = 1; N <= Rows.size(); ++N) {
-      const TAbsElement* E = Row(N);
-      ASSERT_NE(E, nullptr) << N;
-      EXPECT_EQ(E->Intrinsic(), E->IsExactly(EC::ecPascalConstant)) << N;
-      EXPECT_TRUE(E->PreDefined()) << N;
-      EXPECT_EQ(E->DeclarationBeginsLoc().Module, 1) << N;
-      EXPECT_EQ(E->DeclarationBeginsLoc().Line, 0) << N;
-    }
-    // Through the entry: the lists grow by the member's counts.
-    const std::int32_t Types = Ids->TypesList->GetNumItems();
-    Register(M.Compiler);
-    EXPECT_EQ(Ids->TypesList->GetNumItems(), Types);
-    EXPECT_EQ(Ids->TypesList->GetNumItems() - TypesBefore,
-              static_cast<std::int32_t>(M.PerOp[2] + M.PerOp[3]));
-  }
+  ExpectEachMemberCounts(kMembers);
 }
 
 // The rows of each section of the shared listing per member.
@@ -676,9 +619,7 @@ TEST_F(SystemXE8, FourReferencesAndTheRootsBelongToTheRunThatSetThem) {
     EXPECT_EQ(NamedAs<TPascalType>(C, "IDispatch")->Owner(), PredefinedIInterfaceRoot);
     EXPECT_EQ(NamedAs<TAbsBaseElement>(C, "QueryInterface")->Owner(), PredefinedIInterfaceRoot);
     // The end of the run clears all eight and the placeholder.
-    EndRun();
-    for (TAbsElement** Ref : Nine) EXPECT_EQ(*Ref, nullptr);
-    BeginRun();
+    ExpectReferencesClearedByTheEnd();
   }
   // Through the entry, after a Delphi 12 run that set all six: the XE8 run
   // leaves TMethod and TInterfacedObject unset.
