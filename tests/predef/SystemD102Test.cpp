@@ -272,12 +272,7 @@ TEST_F(SystemD102, RootsAndReferencesAtTheirRows) {
       {CV::D102iOSDev64, {146, 327, 148, 218, 354, 849, 910, 1192}},
       {CV::D102iOSSim, {146, 323, 148, 214, 350, 878, 939, 1210}},
   };
-  for (const auto& C : Cases) {
-    SCOPED_TRACE(CompilerDisplayName(C.Compiler));
-    ExpectRootsAndReferencesAt(C.Compiler, C.Rows);
-    ExpectNativeIntRoutines();
-    ExpectReferencesClearedByTheEnd();
-  }
+  ExpectRootsAndReferencesOf(Cases, true);
 }
 
 // Sample rows of every member, by name (and which of several of that

@@ -161,12 +161,7 @@ TEST_F(SystemD103, RootsAndReferencesAtTheirRows) {
       {CV::D103iOSSim, {149, 326, 151, 217, 353, 883, 944, 1223}},
       {CV::D103Android, {136, 316, 138, 207, 343, 840, 902, 1201}},
   };
-  for (const auto& C : Cases) {
-    SCOPED_TRACE(CompilerDisplayName(C.Compiler));
-    ExpectRootsAndReferencesAt(C.Compiler, C.Rows);
-    ExpectNativeIntRoutines();
-    ExpectReferencesClearedByTheEnd();
-  }
+  ExpectRootsAndReferencesOf(Cases, true);
 }
 
 // Sample rows of every member, by name (and which of several of that

@@ -230,12 +230,7 @@ TEST_F(SystemD104, TheEightReferencesAreTheRowsTheirStretchesPlace) {
       {CV::D104Android64, {136, 319, 138, 209, 346, 848, 910, 1207}},
       {CV::D104Linux64, {137, 312, 139, 203, 339, 868, 935, 1224}},
   };
-  for (const auto& C : Cases) {
-    SCOPED_TRACE(CompilerDisplayName(C.Compiler));
-    ExpectRootsAndReferencesAt(C.Compiler, C.Rows);
-    ExpectNativeIntRoutines();
-    ExpectReferencesClearedByTheEnd();
-  }
+  ExpectRootsAndReferencesOf(Cases, true);
 }
 
 // Sample rows of every row form, by name, across the targets.

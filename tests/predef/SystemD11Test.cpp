@@ -713,11 +713,7 @@ TEST_F(SystemD11, RootsAndReferencesStandAtTheirRows) {
       {CV::D11Android64, {139, 322, 141, 212, 349, 853, 915, 1219}},
       {CV::D11Linux64, {140, 316, 142, 206, 343, 873, 940, 1235}},
   };
-  for (const auto& C : Cases) {
-    SCOPED_TRACE(CompilerDisplayName(C.Compiler));
-    ExpectRootsAndReferencesAt(C.Compiler, C.Rows);
-    ExpectReferencesClearedByTheEnd();
-  }
+  ExpectRootsAndReferencesOf(Cases);
 }
 
 // A small program for each member, parsed for its compiler with the

@@ -487,11 +487,7 @@ TEST_F(SystemD12, TheNineReferencesBelongToTheRunThatSetThem) {
       {CV::D12OSX64, {152, 336, 154, 225, 363, 881, 942, 1237}},
       {CV::D12OSXARM64, {149, 325, 151, 215, 352, 864, 925, 1222}},
   };
-  for (const auto& C : Cases) {
-    SCOPED_TRACE(CompilerDisplayName(C.Compiler));
-    ExpectRootsAndReferencesAt(C.Compiler, C.Rows);
-    ExpectReferencesClearedByTheEnd();
-  }
+  ExpectRootsAndReferencesOf(Cases);
   // Win64 through the entry.
   Register(CV::D12Win64);
   EXPECT_EQ(PredefinedAllocMem, Lookup("allocmem"));

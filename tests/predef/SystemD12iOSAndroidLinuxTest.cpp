@@ -54,11 +54,7 @@ TEST_F(SystemD12Targets, ReferencesAndRootsAreTheRowsTheirMemberPlacesThem) {
       {CV::D12Android64, {139, 322, 141, 212, 349, 854, 916, 1220}},
       {CV::D12Linux64, {140, 316, 142, 206, 343, 875, 942, 1237}},
   };
-  for (const auto& C : Cases) {
-    SCOPED_TRACE(CompilerDisplayName(C.Compiler));
-    ExpectRootsAndReferencesAt(C.Compiler, C.Rows);
-    ExpectReferencesClearedByTheEnd();
-  }
+  ExpectRootsAndReferencesOf(Cases);
 }
 
 // Rows of the listings by name: the row they stand at and what they make

@@ -67,11 +67,7 @@ TEST_F(SystemD2007ToXE3, RootsAndReferencesStandAtTheirRows) {
       {CV::DXE2OSX, {119, 250, 121, 174, 277, 698, 759, 979}},
       {CV::DXE3OSX, {123, 260, 125, 179, 287, 793, 854, 1097}},
   };
-  for (const auto& C : Cases) {
-    SCOPED_TRACE(CompilerDisplayName(C.Compiler));
-    ExpectRootsAndReferencesAt(C.Compiler, C.Rows);
-    ExpectReferencesClearedByTheEnd();
-  }
+  ExpectRootsAndReferencesOf(Cases);
 }
 
 // Sample rows of every member, as the listings give them.

@@ -465,6 +465,20 @@ class SystemMemberRun : public PredefRun {
     for (int i = 0; i < 8; ++i) EXPECT_EQ(*Nine[i], Row(RefRows[i])) << kReferenceNames[i];
   }
 
+  // ExpectRootsAndReferencesAt for each case of Cases (any table whose rows
+  // have a Compiler and eight Rows), with ExpectNativeIntRoutines when
+  // NativeIntRoutines, each in a run of its own that ends as
+  // ExpectReferencesClearedByTheEnd checks.
+  template <typename TCase, std::size_t N>
+  void ExpectRootsAndReferencesOf(const TCase (&Cases)[N], bool NativeIntRoutines = false) {
+    for (const TCase& C : Cases) {
+      SCOPED_TRACE(CompilerDisplayName(C.Compiler));
+      ExpectRootsAndReferencesAt(C.Compiler, C.Rows);
+      if (NativeIntRoutines) ExpectNativeIntRoutines();
+      ExpectReferencesClearedByTheEnd();
+    }
+  }
+
   // The same for a member that keeps four references (Free, AllocMem, Move,
   // GetMemory) beside the roots, RefRows in the order TObject, IInterface,
   // Free, AllocMem, Move, GetMemory: TMethod and TInterfacedObject are kept

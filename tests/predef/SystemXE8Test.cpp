@@ -577,11 +577,10 @@ TEST_F(SystemXE8, TypeNamesOfTypesRegisteredTwiceOrNever) {
 // GetMemory), each right after its row, and the two roots; TMethod and
 // TInterfacedObject are registered but kept in no reference.
 TEST_F(SystemXE8, FourReferencesAndTheRootsBelongToTheRunThatSetThem) {
-  const auto Nine = NineProcessWideReferences();
   for (CV C : kXE8) {
     SCOPED_TRACE(CompilerDisplayName(C));
-    for (TAbsElement** Ref : Nine) EXPECT_EQ(*Ref, nullptr);
-    RegisterRows(C);
+    ExpectRootsAndFourReferencesAt(C, {RowNamed(C, "TObject"), RowNamed(C, "IInterface"), RowNamed(C, "Free"),
+                                       RowNamed(C, "AllocMem", 3), RowNamed(C, "Move", 2), RowNamed(C, "GetMemory")});
     const struct {
       TAbsElement* Ref;
       const char* Name;
@@ -597,24 +596,13 @@ TEST_F(SystemXE8, FourReferencesAndTheRootsBelongToTheRunThatSetThem) {
       EXPECT_EQ(R.Ref, Row(N)) << R.Name;
       EXPECT_EQ(SectionOf(C, N), R.Section) << R.Name;
     }
-    const TSystemRowTable& T = *SystemTableOf(C);
-    std::vector<std::string> Kept;
-    for (std::uint32_t i = 0; i < T.NumRows; ++i)
-      if (T.Rows[i].Ref != TSystemRowRef::None) Kept.push_back(std::string(T.Text(T.Rows[i].Name)));
-    EXPECT_EQ(Kept, (std::vector<std::string>{"Free", "AllocMem", "Move", "GetMemory"}));
-    EXPECT_EQ(PredefinedTMethodType, nullptr);
-    EXPECT_EQ(PredefinedTInterfacedObjectType, nullptr);
     EXPECT_NE(Named(C, "TMethod"), nullptr);
     EXPECT_NE(Named(C, "TInterfacedObject"), nullptr);
     // Free: right after TObject's Create; GetMemory before FreeMemory.
     EXPECT_EQ(RowNamed(C, "Free"), RowNamed(C, "TObject") + 2);
     EXPECT_EQ(RowNamed(C, "FreeMemory"), RowNamed(C, "GetMemory") + 1);
-    EXPECT_EQ(Describe(PredefinedTObjectFree), "sproc Free of TObject() {33}");
-    EXPECT_EQ(Describe(PredefinedAllocMem), "func AllocMem(46 NativeInt): Pointer");
-    EXPECT_EQ(Describe(PredefinedMove), "proc Move(48 -, 50 -, 46 NativeInt)");
-    EXPECT_EQ(Describe(PredefinedGetMemory), "func GetMemory(46 NativeInt): Pointer [cdecl]");
+    ExpectNativeIntRoutines();
     // Classes descend from the TObject root, interfaces from IInterface.
-    EXPECT_EQ(PredefinedTObjectRoot->Owner(), nullptr);
     EXPECT_EQ(NamedAs<TPascalType>(C, "TInterfacedObject")->Owner(), PredefinedTObjectRoot);
     EXPECT_EQ(NamedAs<TPascalType>(C, "IDispatch")->Owner(), PredefinedIInterfaceRoot);
     EXPECT_EQ(NamedAs<TAbsBaseElement>(C, "QueryInterface")->Owner(), PredefinedIInterfaceRoot);
