@@ -1083,3 +1083,91 @@ TEST_F(SystemD10, TypesRegisteredTwiceAndTheNamesThatFindThem) {
     EXPECT_TRUE(P->PasType()->Intrinsic());
   }
 }
+
+// Names only some targets register: present in the members marked 1, in
+// the order Win32, Win64, OS X, iOS device, 64-bit iOS device, iOS
+// simulator, Android, 10.1 Android; where a member lacks the name, no
+// element of that name is registered at all.
+TEST_F(SystemD10, NamesOnlySomeTargetsRegister) {
+  const CV Members[] = {CV::D10Win32,    CV::D10Win64,  CV::D10OSX,     CV::D10iOSDev,
+                        CV::D10iOSDev64, CV::D10iOSSim, CV::D10Android, CV::D101Android};
+  const struct {
+    const char* Name;
+    const char* Has;
+  } Cases[] = {
+      {"RaiseList", "10000000"},
+      {"SetRaiseList", "10000000"},
+      {"HPrevInst", "11000000"},
+      {"CmdShow", "11000000"},
+      {"DelayLoadInfo", "11000000"},
+      {"dliNotification", "11000000"},
+      {"SetDliNotifyHook2", "11000000"},
+      {"TCVModInfo", "11000000"},
+      {"RTLUnwindProc", "11000000"},
+      {"ExceptClsProc", "11000000"},
+      {"GetHeapStatus", "11000000"},
+      {"GetMemoryManagerState", "11000000"},
+      {"ShareMemoryManager", "11000000"},
+      {"SystemThreadFuncProc", "11000000"},
+      {"GetResourceModuleName", "11000000"},
+      {"FSSegBase", "01000000"},
+      {"TExceptionPointers", "01000000"},
+      {"ExeBaseAddress", "00111111"},
+      {"ArgValues", "00111111"},
+      {"envp", "00111111"},
+      {"CoreDumpEnabled", "00111111"},
+      {"GetThisModuleHandle", "00111111"},
+      {"pthread_attr_t", "00111111"},
+      {"GetModuleFileName", "00111111"},
+      {"ModuleCacheID", "00111111"},
+      {"GetACP", "00111111"},
+      {"CP_UTF8", "00111111"},
+      {"TextStartAdj", "00100100"},
+      {"TUnwinder", "00100100"},
+      {"TRaisedException", "00100100"},
+      {"TSchedParam", "00111100"},
+      {"PTHREAD_ATTR_SIZE", "00111100"},
+      {"TlsStart", "00011011"},
+      {"TVarArgList", "01011011"},
+      {"Test8087", "11100100"},
+      {"Default8087CW", "11100100"},
+      {"GetMXCSR", "11100100"},
+      {"feeDENORMALOPERAND", "11100100"},
+      {"DefaultFPSCR", "00011011"},
+      {"feeFLUSHTOZERO", "00011011"},
+      {"TUnwindReasonCode", "00011011"},
+      {"TGetExceptionObject", "00011011"},
+      {"CPPExceptionPersonality1", "00011000"},
+      {"vmtObjAddRef", "00011111"},
+      {"CheckForCyclesProc", "00011111"},
+      {"PShortString", "11100000"},
+      {"PPAnsiChar", "11100000"},
+      {"UTF8String", "11100001"},
+      {"RawByteString", "11100001"},
+      {"UTF8Char", "00000001"},
+      {"TSize_T", "00000011"},
+      {"UTF8CompareCollator", "00000011"},
+      {"JavaMachine", "00000011"},
+      {"MoveArray", "00000001"},
+      {"VarToWStrProc", "11111110"},
+  };
+  for (std::size_t t = 0; t < std::size(Members); ++t) {
+    const CV C = Members[t];
+    SCOPED_TRACE(CompilerDisplayName(C));
+    EndRun();
+    BeginRun(C);
+    Register(C);
+    for (const auto& K : Cases) {
+      const bool Has = K.Has[t] == '1';
+      EXPECT_EQ(RowNamed(C, K.Name) != 0, Has) << K.Name;
+      const TAbsElement* E = Lookup(AsciiLowerCase(K.Name));
+      if (Has) {
+        ASSERT_NE(E, nullptr) << K.Name;
+        EXPECT_EQ(E->Name(), K.Name);
+        EXPECT_EQ(E->DeclarationBeginsLoc().Module, 1) << K.Name;
+      } else {
+        EXPECT_EQ(E, nullptr) << K.Name;
+      }
+    }
+  }
+}
