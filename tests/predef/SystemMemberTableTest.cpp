@@ -65,13 +65,10 @@ const TGiven kWithMember[] = {
 // yet. A value leaves this list when its member is entered; once the list
 // is empty it can go.
 const std::set<CV> kNotYetBuilt = {
-    CV::DXE3Win32,   CV::DXE3Win64,   CV::DXE4Win32,   CV::DXE4Win64,     CV::DXE4OSX,     CV::DXE4iOSDev,
-    CV::DXE4iOSSim,  CV::DXE5Win32,   CV::DXE5Win64,   CV::DXE5OSX,       CV::DXE5iOSDev,  CV::DXE5iOSSim,
-    CV::DXE5Android, CV::DXE6Win32,   CV::DXE6Win64,   CV::DXE6OSX,       CV::DXE6iOSDev,  CV::DXE6iOSSim,
-    CV::DXE6Android, CV::DXE7Win32,   CV::DXE7Win64,   CV::DXE7OSX,       CV::DXE7iOSDev,  CV::DXE7iOSSim,
-    CV::DXE7Android, CV::D101Win32,   CV::D101Win64,   CV::D101OSX,       CV::D101iOSDev,  CV::D101iOSDev64,
-    CV::D101iOSSim,  CV::D102Win32,   CV::D102Win64,   CV::D102OSX,       CV::D102iOSDev,  CV::D102iOSDev64,
-    CV::D102iOSSim,  CV::D102Android, CV::D102Linux64, CV::D103Android64, CV::D103Linux64,
+    CV::DXE6Win32,   CV::DXE6Win64,   CV::DXE7Win32,     CV::DXE7Win64,   CV::DXE7OSX,
+    CV::DXE7iOSDev,  CV::DXE7iOSSim,  CV::DXE7Android,   CV::D101Win32,   CV::D101Win64,
+    CV::D101OSX,     CV::D101iOSDev,  CV::D101iOSDev64,  CV::D101iOSSim,  CV::D102Android,
+    CV::D102Linux64, CV::D103Android64, CV::D103Linux64,
 };
 
 class SystemMemberTable : public PredefRun {
@@ -144,7 +141,6 @@ TEST_F(SystemMemberTable, EachCompilerValueHasTheMemberItIsGiven) {
   }
   EXPECT_EQ(Without, 19);
   EXPECT_EQ(Built + static_cast<int>(Pending.size()), 99);
-  // The members of Delphi 2007 to XE2, XE3 for OS X, XE8, 10, 10.1 for
-  // Android, 10.3 (but Android 64-bit and Linux), 10.4, 11 and 12 are built.
-  EXPECT_GE(Built, 58);
+  // Every member but those still on the list is built.
+  EXPECT_EQ(Built, 99 - static_cast<int>(kNotYetBuilt.size()));
 }
