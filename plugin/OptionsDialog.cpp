@@ -394,6 +394,8 @@ TLvxOptionsDialog::TLvxOptionsDialog() : TForm("LvxOptionsDialog") {
   CmdHelp.OnClick = bind(&TLvxOptionsDialog::CmdHelpClick);
 }
 
+TLvxOptionsDialog::~TLvxOptionsDialog() = default;
+
 void TLvxOptionsDialog::BuildShortcutLists() {
   std::vector<std::string> items{kNone};
   for (const char* prefix : {"Alt+", "Ctrl+", "Ctrl+Alt+", "Shift+Alt+", "Shift+Ctrl+"}) {

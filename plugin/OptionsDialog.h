@@ -25,6 +25,7 @@ namespace lintrove {
 class TLvxOptionsDialog : public TForm {
  public:
   TLvxOptionsDialog();
+  ~TLvxOptionsDialog() override;
 
   // Fills the controls from FOptions, and FOptions from the controls.
   void LoadControls();
