@@ -60,7 +60,8 @@ class LvxPluginTest : public ::testing::Test {
     const std::string out = FDir / "out.txt";
     const std::string err = FDir / "err.txt";
     const std::string command = "cd " + Quote(FDir.Path()) + " && XDG_CONFIG_HOME=" +
-                                Quote(FConfig.Path()) + " KORVANE_REGISTRY_FILES= " + Env + " " +
+                                Quote(FConfig.Path()) + " KORVANE_REGISTRY_FILES= LINTROVE_VERSION_PAGE= " +
+                                Env + " " +
                                 Quote(Program) + " " + Args + " >" + Quote(out) + " 2>" +
                                 Quote(err);
     const int raw = std::system(command.c_str());

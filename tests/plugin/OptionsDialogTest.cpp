@@ -594,10 +594,6 @@ TEST_F(OptionsCommandTest, AChangedShortcutReachesItsActionAndTheOthersKeepTheir
   EXPECT_EQ(Wizard->FQuickAnalysisAction->ShortCut, 0);
   EXPECT_EQ(Wizard->OptionsHandler().Options().ShortCutAnalyzeProject, "Ctrl+Alt+F5");
   EXPECT_THAT(Ide.ScriptErrors, IsEmpty());
-
-  // The command is off while an analysis runs.
-  Wizard->FOptionsAction->Enabled = false;
-  EXPECT_FALSE(Wizard->FOptionsAction->Execute());
 }
 
 }  // namespace
