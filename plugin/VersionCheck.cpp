@@ -136,8 +136,8 @@ void ParseVersionText(std::string_view Text, int& Major, int& Minor, int& Releas
 bool IsVersionText(std::string_view Text) {
   for (int part = 0; part < 4; ++part) {
     const std::size_t dot = Text.find('.');
-    const std::string_view piece = part < 3 ? Text.substr(0, dot) : Text;
-    if ((part < 3 && dot == std::string_view::npos) || !SmallNumber(piece)) return false;
+    const std::string_view digits = part < 3 ? Text.substr(0, dot) : Text;
+    if ((part < 3 && dot == std::string_view::npos) || !SmallNumber(digits)) return false;
     if (part < 3) Text.remove_prefix(dot + 1);
   }
   return true;
