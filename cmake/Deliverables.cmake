@@ -32,10 +32,12 @@ add_dependencies(lvx korvane_engine lintrove_lvx)
 # The IDE plug-in's logic (namespace lintrove): a static library that the
 # plug-in library and the plug-in's tests link. It reaches the IDE only
 # through plugin/IdeInterfaces.h and the engine only through its library.
+# The version check asks the version page over HTTP with libcurl.
+find_package(CURL REQUIRED)
 file(GLOB lintrove_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/plugin/*.cpp)
 add_library(lintrove_plugin STATIC ${lintrove_sources})
 target_include_directories(lintrove_plugin PUBLIC ${CMAKE_SOURCE_DIR})
-target_link_libraries(lintrove_plugin PUBLIC lvx_shared korvane_core Threads::Threads)
+target_link_libraries(lintrove_plugin PUBLIC lvx_shared korvane_core Threads::Threads CURL::libcurl)
 target_compile_definitions(lintrove_plugin PRIVATE LINTROVE_VERSION="${PROJECT_VERSION}")
 
 # The headless IDE that the host plays: the services of plugin/IdeInterfaces.h

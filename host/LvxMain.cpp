@@ -13,6 +13,7 @@
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <iostream>
 #include <optional>
 #include <string>
@@ -43,7 +44,12 @@ void PrintUsage(std::ostream& S) {
        "\n"
        "      --command NAME    the plug-in's command: project (analyse the project,\n"
        "                        the default), module (analyse the file of --only),\n"
-       "                        quick (quick analysis of it), help, about, options\n"
+       "                        quick (quick analysis of it), help, about (list the\n"
+       "                        about box), options (the options dialog)\n"
+       "      --script FILE     the steps a user takes in the dialogs the command\n"
+       "                        opens (one a line: set, check, click, answer, file,\n"
+       "                        expect, list, ...); without it a dialog is listed\n"
+       "                        and cancelled\n"
        "      --engine-direct   call the engine library directly, without the\n"
        "                        plug-in, with every check selected (for debugging;\n"
        "                        any compiler; --raw and --dump-model imply it)\n"
@@ -79,6 +85,7 @@ struct THostArgs {
   bool FailOnFindings = false;
   bool EngineDirect = false;
   std::optional<lvx::TPluginCommand> Command;
+  std::vector<lvx::TDialogStep> DialogScript;
 };
 
 // The folder of the running program.
@@ -137,6 +144,7 @@ std::optional<int> ParseCommandLine(int Argc, char** Argv, THostArgs& Args) {
   std::optional<std::string> only;
   std::optional<std::string> dumpModel;
   std::optional<std::string> command;
+  std::optional<std::string> script;
   for (int i = 1; i < Argc; ++i) {
     const std::string_view a = Argv[i];
     if (a == "-h" || a == "--help") {
@@ -162,6 +170,8 @@ std::optional<int> ParseCommandLine(int Argc, char** Argv, THostArgs& Args) {
       valued = &dumpModel;
     else if (a == "--command")
       valued = &command;
+    else if (a == "--script")
+      valued = &script;
     if (valued != nullptr) {
       if (valued->has_value()) {
         std::cerr << "lvx: " << a << " is given twice\n";
@@ -228,6 +238,25 @@ std::optional<int> ParseCommandLine(int Argc, char** Argv, THostArgs& Args) {
               << korvane::CompilerDisplayName(Args.Compiler) << "\n";
     return kExitUsage;
   }
+  if (script) {
+    if (Args.EngineDirect) {
+      std::cerr << "lvx: --script needs the plug-in; it does not go with --engine-direct\n";
+      return kExitUsage;
+    }
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(*script, ec)) {
+      std::cerr << "lvx: cannot read the script " << *script << "\n";
+      return kExitUsage;
+    }
+    std::ifstream in(*script, std::ios::binary);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    try {
+      Args.DialogScript = lvx::ParseDialogScript(text);
+    } catch (const lvx::EDialogScriptError& e) {
+      std::cerr << "lvx: " << *script << ": " << e.what() << "\n";
+      return kExitUsage;
+    }
+  }
   // The engine writes the dump where this names.
   if (dumpModel) ::setenv("KORVANE_DUMP_MODEL", FullPath(*dumpModel).c_str(), 1);
   return std::nullopt;
@@ -253,6 +282,7 @@ int RunPlugin(const THostArgs& Args) {
     run.EditorFile = Args.Project;
   run.ProgressInPlace = ::isatty(STDERR_FILENO) == 1;
   run.StopRequested = &GInterrupted;
+  run.DialogScript = Args.DialogScript;
   return lvx::RunThroughPlugin(run, std::cout, std::cerr);
 }
 

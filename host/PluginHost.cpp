@@ -152,6 +152,7 @@ int RunThroughPlugin(const TPluginRunArgs& Args, std::ostream& Out, std::ostream
           stop->Execute();
         }
       };
+      ide.DialogScript.assign(Args.DialogScript.begin(), Args.DialogScript.end());
       if (!action) {
         Err << "Error, the plug-in has no menu item " << MenuItemOf(Args.Command) << "\n";
       } else {
@@ -184,7 +185,16 @@ int RunThroughPlugin(const TPluginRunArgs& Args, std::ostream& Out, std::ostream
       ide.OnProcessMessages = nullptr;
     }
     progress.Finish();
+    for (const auto& line : ide.DialogListing) Out << line << '\n';
+    for (const auto& d : ide.Dialogs)
+      Err << "Dialog \"" << d.Caption << "\": " << (d.Result == mrOk ? "OK" : "Cancel") << '\n';
     for (const auto& box : ide.MessageBoxes) Err << box.Caption << ": " << box.Text << '\n';
+    for (const auto& address : ide.ShellRequests) Err << "Open: " << address << '\n';
+    if (!ide.DialogScript.empty() && ide.ScriptErrors.empty())
+      ide.ScriptErrors.push_back(std::to_string(ide.DialogScript.size()) +
+                                 " step(s) left over: no dialog took them");
+    for (const auto& error : ide.ScriptErrors) Err << "Script: " << error << '\n';
+    if (!ide.ScriptErrors.empty()) status = 2;
     if (THeadlessMessageGroup* group = ide.FindGroup("Lintrove"))
       for (const auto& m : group->Messages) PrintMessage(Out, *m);
     Out.flush();

@@ -8,8 +8,10 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/core/DelphiUtils.h"
+#include "host/ide/DialogScript.h"
 
 namespace lvx {
 
@@ -38,11 +40,17 @@ struct TPluginRunArgs {
   bool ProgressInPlace = false;
   // Set (by a signal) when the user asks to stop the run.
   const volatile std::sig_atomic_t* StopRequested = nullptr;
+  // The steps the user takes in the dialogs the command opens; without any
+  // a dialog is listed on the output and cancelled.
+  std::vector<TDialogStep> DialogScript;
 };
 
-// Runs the command; answers the exit status: 0 the analysis completed, 1 it
-// found issues (with FailOnFindings), 2 it failed, was stopped or refused,
-// or the plug-in could not be loaded.
+// Runs the command; answers the exit status: 0 the analysis completed (or
+// another command ran), 1 it found issues (with FailOnFindings), 2 it
+// failed, was stopped or refused, a step of the dialog script could not be
+// taken, or the plug-in could not be loaded. The dialogs listed go to Out
+// before the message view; how each dialog closed, the message boxes and
+// what the shell was asked to open go to Err.
 int RunThroughPlugin(const TPluginRunArgs& Args, std::ostream& Out, std::ostream& Err);
 
 }  // namespace lvx

@@ -166,4 +166,29 @@ int AskYesNoCancel(std::string_view Text) {
   return OwnedMessageBox(Text, "Message", korvane::MB_YESNOCANCEL | korvane::MB_ICONWARNING);
 }
 
+TModalResult ShowModalForm(TForm& Form) { return RequireService<IDialogServices>().ShowModal(Form); }
+
+bool ExecuteFontDialog(TFontDialog& Dialog) {
+  return RequireService<IDialogServices>().ExecuteFontDialog(Dialog);
+}
+
+bool ExecuteColorDialog(TColorDialog& Dialog) {
+  return RequireService<IDialogServices>().ExecuteColorDialog(Dialog);
+}
+
+bool ExecuteFileDialog(TOpenDialog& Dialog) {
+  return RequireService<IDialogServices>().ExecuteFileDialog(Dialog);
+}
+
+bool BrowseForFolder(std::string_view Caption, std::string& Folder) {
+  return RequireService<IDialogServices>().BrowseForFolder(Caption, Folder);
+}
+
+void ShellOpen(std::string_view Address) { RequireService<IDialogServices>().ShellOpen(Address); }
+
+void SetScreenCursor(TCursor Cursor) {
+  auto* app = QueryService<IApplicationServices>(BorlandIDEServices);
+  if (app && app->HasScreen()) app->SetScreenCursor(Cursor);
+}
+
 }  // namespace lintrove

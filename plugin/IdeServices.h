@@ -89,4 +89,17 @@ void ShowWarning(std::string_view Text);
 void ShowInformation(std::string_view Text);
 int AskYesNoCancel(std::string_view Text);
 
+// The IDE's modal loop and common dialogs (raise EIntfCastError when the
+// IDE does not offer them): the form's modal result, or whether the user
+// confirmed the dialog.
+TModalResult ShowModalForm(TForm& Form);
+bool ExecuteFontDialog(TFontDialog& Dialog);
+bool ExecuteColorDialog(TColorDialog& Dialog);
+bool ExecuteFileDialog(TOpenDialog& Dialog);
+bool BrowseForFolder(std::string_view Caption, std::string& Folder);
+// Asks the shell to "Open" the address in a normal window.
+void ShellOpen(std::string_view Address);
+// The screen's cursor, when the screen exists.
+void SetScreenCursor(TCursor Cursor);
+
 }  // namespace lintrove

@@ -2,10 +2,12 @@
 
 #include "engine/core/PathUtils.h"
 #include "engine/core/Utf16.h"
+#include "plugin/AboutBox.h"
 #include "plugin/AppInfo.h"
 #include "plugin/BuildInfo.h"
 #include "plugin/HelpFile.h"
 #include "plugin/IdeServices.h"
+#include "plugin/OptionsDialog.h"
 #include "plugin/Resources.h"
 #include "plugin/ShortCuts.h"
 #include "plugin/Trace.h"
@@ -68,11 +70,18 @@ TLvxWizard::TLvxWizard() {
   CreateMenus();
   CreateToolbar();
   SetHelpFile(PluginFolder() + "Lvx.chm");
+  // Nothing asks the network unless a version page is set.
+  const std::string versionPage = GetVersionPageURL();
+  if (FOptionsHandler->Options().InformNewVersions && !versionPage.empty())
+    FVersionCheck = std::make_unique<TVersionCheck>(
+        [versionPage](std::stop_token Stop) { return CheckForNewVersion(versionPage, Stop); });
   FRunner = std::make_unique<TLvxAnalyzer>();
   FRunner->FCallbackOnReady = [this](TLvxAnalyzer* Sender) { AnalysisReady(Sender); };
 }
 
 TLvxWizard::~TLvxWizard() {
+  // A check still waiting for the server gives up; its answer is dropped.
+  FVersionCheck.reset();
   FRunner.reset();
   FOptionsHandler.reset();
 }
@@ -183,8 +192,32 @@ void TLvxWizard::AnalyzeModuleExecute(void*) { StartAnalysis(true, false); }
 
 void TLvxWizard::QuickAnalysisExecute(void*) { StartAnalysis(true, true); }
 
+std::string TLvxWizard::CheckForNewVersion(const std::string& URL, std::stop_token Stop) {
+  std::string found;
+  GetNewerVersion(URL, false, found, {}, Stop);
+  return found;
+}
+
+void TLvxWizard::TakeNewVersion() {
+  if (!FVersionCheck) return;
+  std::optional<std::string> found = FVersionCheck->TakeResult();
+  if (!found) return;  // still asking
+  FVersionCheck.reset();
+  if (found->empty()) return;
+  if (korvane::SameTextAscii(*found, FOptionsHandler->Options().LastInformedVersion)) return;
+  FNewVersion = *found;
+}
+
 void TLvxWizard::StartAnalysis(bool ModuleOnly, bool Quick) {
-  if (!FNewVersion.empty()) FNewVersion.clear();
+  TakeNewVersion();
+  if (!FNewVersion.empty()) {
+    AnnounceNewVersion(FNewVersion);
+    // Remembered once shown, so it is not announced again.
+    TLvxOptions options = FOptionsHandler->Options();
+    options.LastInformedVersion = FNewVersion;
+    FOptionsHandler->SetOptions(options);
+    FNewVersion.clear();
+  }
   if (!FOptionsHandler->AnyRunnableItems()) {
     ShowWarning("There are no active report items. Please check your options.");
     return;
@@ -223,7 +256,20 @@ void TLvxWizard::StopExecute(void*) {
   FRunner->Stop();
 }
 
-void TLvxWizard::OptionsExecute(void*) {}
+void TLvxWizard::OptionsExecute(void*) {
+  const TLvxOptions before = FOptionsHandler->Options();
+  if (!ShowOptionsDialog(*FOptionsHandler)) return;
+  const TLvxOptions after = FOptionsHandler->Options();
+  // Only a shortcut whose text changed is set again; no other option takes
+  // effect before the wizard is made again.
+  const std::pair<std::string TLvxOptions::*, TActionRef*> shortcuts[] = {
+      {&TLvxOptions::ShortCutAnalyzeProject, &FAnalyzeProjectAction},
+      {&TLvxOptions::ShortCutAnalyzeModule, &FAnalyzeModuleAction},
+      {&TLvxOptions::ShortCutQuickAnalysis, &FQuickAnalysisAction},
+      {&TLvxOptions::ShortCutStop, &FStopAction}};
+  for (const auto& [field, action] : shortcuts)
+    if (after.*field != before.*field) (*action)->ShortCut = TextToShortCut(after.*field);
+}
 
 void TLvxWizard::HelpExecute(void*) {
   try {
@@ -233,6 +279,8 @@ void TLvxWizard::HelpExecute(void*) {
   }
 }
 
-void TLvxWizard::AboutExecute(void*) {}
+void TLvxWizard::AboutExecute(void*) {
+  ShowAbout(kLintroveCopyright, "Lintrove", GetModuleVersionText());
+}
 
 }  // namespace lintrove

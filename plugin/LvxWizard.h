@@ -3,14 +3,17 @@
 // touches: the root action and the seven commands with their bitmaps,
 // captions, hints and shortcuts, the menu, the optional toolbar, the busy
 // state of an analysis and the memory of the last analysed path and its
-// issue count. It owns the options handler and the analysis driver and
-// reaches the IDE only through the IDE services helpers.
+// issue count, and the announcement of a newer plug-in version. It owns the
+// options handler, the analysis driver and the version check, and reaches
+// the IDE only through the IDE services helpers.
 #include <memory>
+#include <stop_token>
 #include <string>
 
 #include "plugin/IdeInterfaces.h"
 #include "plugin/LvxAnalyzer.h"
 #include "plugin/OptionsHandler.h"
+#include "plugin/VersionCheck.h"
 
 namespace lintrove {
 
@@ -49,6 +52,16 @@ class TLvxWizard : public IOTAWizard {
   int LastNumIssues() const { return FLastNumIssues; }
   TLvxOptionsHandler& OptionsHandler() { return *FOptionsHandler; }
   TLvxAnalyzer& Runner() { return *FRunner; }
+  // The version check started with the wizard; nullptr when none was (the
+  // option is off or no version page is set) or its answer was taken.
+  TVersionCheck* VersionCheck() { return FVersionCheck.get(); }
+  // The newer version found and not yet announced.
+  const std::string& NewVersion() const { return FNewVersion; }
+
+  // The body of the version check's thread: the version the page at URL
+  // holds when it is newer than the plug-in's own, else empty. Touches
+  // nothing of the wizard.
+  static std::string CheckForNewVersion(const std::string& URL, std::stop_token Stop);
 
   TActionRef FRootAction, FAnalyzeProjectAction, FAnalyzeModuleAction, FQuickAnalysisAction,
       FStopAction, FOptionsAction, FHelpAction, FAboutAction;
@@ -60,6 +73,9 @@ class TLvxWizard : public IOTAWizard {
   void StartAnalysis(bool ModuleOnly, bool Quick);
   // The project is a Delphi one and its editor shows a Delphi source file.
   bool CanAnalyzeModule() const;
+  // On the main thread: takes the version check's answer once it has one;
+  // a version announced before (LastInformedVersion) is dropped.
+  void TakeNewVersion();
 
   std::unique_ptr<TLvxOptionsHandler> FOptionsHandler;
   std::unique_ptr<TLvxAnalyzer> FRunner;
@@ -67,6 +83,7 @@ class TLvxWizard : public IOTAWizard {
   std::string FLastPath;
   int FLastNumIssues = -1;
   std::string FNewVersion;
+  std::unique_ptr<TVersionCheck> FVersionCheck;
 };
 
 // The copyright line the about box shows.

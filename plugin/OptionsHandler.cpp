@@ -308,6 +308,14 @@ void TLvxOptionsHandler::SaveOptions() {
   FIsDirty = false;
 }
 
+void TLvxOptionsHandler::SaveOptions(const TLvxOptions& Value) {
+  TLvxOptions copy = Value;
+  std::lock_guard lock(FLock);
+  StoreOptions(FPath, copy, false);
+  FOptions = std::move(copy);
+  FIsDirty = false;
+}
+
 bool TLvxOptionsHandler::AnyRunnableItems() const {
   std::lock_guard lock(FLock);
   const TLvxOptions& O = FOptions;

@@ -154,6 +154,10 @@ class TLvxOptionsHandler {
   // Writes the current options to Path and clears the dirty flag. Raises
   // the file system's error (the options stay marked changed then).
   void SaveOptions();
+  // Writes Value to Path and, once it is written, makes it the current
+  // options (not marked changed). Raises the file system's error, and then
+  // changes nothing.
+  void SaveOptions(const TLvxOptions& Value);
 
   // True when a switched-on family has at least one check selected.
   bool AnyRunnableItems() const;

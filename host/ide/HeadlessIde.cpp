@@ -177,6 +177,7 @@ void* THeadlessIde::Supports(const TGuid& IID) {
   if (IID == IOTASplashScreenServices::IID) return static_cast<IOTASplashScreenServices*>(this);
   if (IID == IOTAMessageServices::IID) return static_cast<IOTAMessageServices*>(this);
   if (IID == IApplicationServices::IID) return static_cast<IApplicationServices*>(this);
+  if (IID == IDialogServices::IID) return static_cast<IDialogServices*>(this);
   return nullptr;
 }
 

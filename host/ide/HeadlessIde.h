@@ -6,15 +6,19 @@
 // viewer), recording what the plug-in does so that tests and the command
 // line can see it. Message boxes owned by the main window are recorded and
 // answered from a queue of answers (else with the box's first button).
+// Modal dialogs are worked by a script (host/ide/DialogScript.h); the
+// common dialogs answer from queues that the script fills.
 #include <chrono>
 #include <deque>
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "host/ide/DialogScript.h"
 #include "plugin/IdeInterfaces.h"
 
 namespace lvx {
@@ -94,6 +98,12 @@ struct TRecordedAboutEntry {
   std::string Edition;
 };
 
+struct TRecordedDialog {
+  std::string Name;
+  std::string Caption;
+  TModalResult Result = mrNone;
+};
+
 struct TRecordedHelpRequest {
   std::string HelpFile;
   THelpCommand Command = THelpCommand::DisplayTableOfContents;
@@ -109,6 +119,7 @@ class THeadlessIde : public IBorlandIDEServices,
                      public IOTASplashScreenServices,
                      public IOTAMessageServices,
                      public IApplicationServices,
+                     public IDialogServices,
                      public korvane::TWindow {
  public:
   THeadlessIde();
@@ -136,7 +147,24 @@ class THeadlessIde : public IBorlandIDEServices,
   std::function<void()> OnProcessMessages;
   std::function<void(THeadlessMessageGroup&, IOTACustomMessage&)> OnMessageAdded;
 
+  // The user of the modal dialogs: the steps taken in the dialogs shown, in
+  // order. A dialog still open when they run out (or when a step failed) is
+  // listed in DialogListing and cancelled; so is every dialog shown without
+  // steps.
+  std::deque<TDialogStep> DialogScript;
+  // Answers of the next common dialogs; nothing for a cancelled one. A
+  // dialog without an answer waiting is cancelled.
+  std::deque<std::optional<TFont>> FontAnswers;
+  std::deque<std::optional<TColor>> ColorAnswers;
+  std::deque<std::optional<std::string>> FileAnswers;
+  std::deque<std::optional<std::string>> FolderAnswers;
+
   // --- what the plug-in did
+  std::vector<TRecordedDialog> Dialogs;       // every modal form, when it closed
+  std::vector<std::string> DialogListing;     // the lines of the dialogs listed
+  std::vector<std::string> ScriptErrors;      // steps that could not be taken
+  std::vector<std::string> PickerRequests;    // "font NAME SIZE", "color 0x..", "open DIR", ...
+  std::vector<std::string> ShellRequests;     // addresses the shell was asked to open
   std::vector<TRecordedMessageBox> MessageBoxes;
   std::vector<TRecordedSplashLine> SplashLines;
   std::vector<TRecordedAboutEntry> AboutEntries;
@@ -192,11 +220,22 @@ class THeadlessIde : public IBorlandIDEServices,
   TCursor GetScreenCursor() override { return ScreenCursor; }
   void SetScreenCursor(TCursor Cursor) override { ScreenCursor = Cursor; }
   void HtmlHelp(HWND Owner, std::string_view HelpFile, THelpCommand Command, int Data) override;
+  // --- IDialogServices
+  TModalResult ShowModal(TForm& Form) override;
+  bool ExecuteFontDialog(TFontDialog& Dialog) override;
+  bool ExecuteColorDialog(TColorDialog& Dialog) override;
+  bool ExecuteFileDialog(TOpenDialog& Dialog) override;
+  bool BrowseForFolder(std::string_view Caption, std::string& Folder) override;
+  void ShellOpen(std::string_view Address) override;
   // --- the main window
   int ShowMessageBox(const korvane::TMessageBoxRequest& Request) override;
 
  private:
   bool Offers(const TGuid& IID) const;
+  // Takes one step in Form; raises EDialogScriptError when it cannot.
+  void RunDialogStep(TForm& Form, const TDialogStep& Step);
+  int FModalDepth = 0;
+  bool FScriptAborted = false;
 
   std::unique_ptr<THeadlessProject> FProject;
   std::unique_ptr<THeadlessModule> FModule;

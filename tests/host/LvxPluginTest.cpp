@@ -10,9 +10,12 @@
 #include <string>
 #include <tuple>
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "core/PlatformTestSupport.h"
+#include "plugin/LocalHttpServer.h"
 
 namespace korvane::testing {
 namespace {
@@ -57,7 +60,8 @@ class LvxPluginTest : public ::testing::Test {
     const std::string out = FDir / "out.txt";
     const std::string err = FDir / "err.txt";
     const std::string command = "cd " + Quote(FDir.Path()) + " && XDG_CONFIG_HOME=" +
-                                Quote(FConfig.Path()) + " KORVANE_REGISTRY_FILES= " + Env + " " +
+                                Quote(FConfig.Path()) + " KORVANE_REGISTRY_FILES= LINTROVE_VERSION_PAGE= " +
+                                Env + " " +
                                 Quote(Program) + " " + Args + " >" + Quote(out) + " 2>" +
                                 Quote(err);
     const int raw = std::system(command.c_str());
@@ -67,6 +71,13 @@ class LvxPluginTest : public ::testing::Test {
     r.Err = ReadBytes(err);
     return r;
   }
+
+  // A file of the test's folder; answers its path.
+  std::string Write(const std::string& Name, const std::string& Text) {
+    WriteBytes(FDir / Name, Text);
+    return FDir / Name;
+  }
+  std::string OptionsFile() { return ReadBytes(FConfig / "Valdrin/Lintrove/Lvx12.ini"); }
 
   TempDir FDir;
   TempDir FConfig;
@@ -212,6 +223,129 @@ TEST_F(LvxPluginTest, HelpWithoutItsFile) {
   TResult r = Lvx("--command help Hello.dpr");
   EXPECT_EQ(r.Status, 0) << r.Err;
   EXPECT_NE(r.Err.find("Message: Cannot open help file LVX.CHM"), std::string::npos) << r.Err;
+}
+
+TEST_F(LvxPluginTest, WithoutAScriptTheOptionsDialogIsListedAndCancelled) {
+  const std::string before = OptionsFile();
+  TResult r = Lvx("--command options Hello.dpr");
+  ASSERT_EQ(r.Status, 0) << r.Err;
+  EXPECT_TRUE(r.Out.starts_with("LvxOptionsDialog: \"Lintrove Options (Lvx12.ini)\" 844x465\n"))
+      << r.Out;
+  for (const char* line : {"\n    tsGeneral: General\n",
+                           "\n      chkInformNewVersions: [x] Inform about new versions\n",
+                           "\n      CbShortCutStop: (none) (one of 203)\n",
+                           "\n      LblAlerts: Reported Alerts (91 of 91 selected)\n",
+                           "\n          [x] COWA8: Hint is not activated\n",
+                           "\n      CmdPrefix: [Prefix] (disabled)\n"})
+    EXPECT_NE(r.Out.find(line), std::string::npos) << line;
+  EXPECT_NE(r.Err.find("Dialog \"Lintrove Options (Lvx12.ini)\": Cancel"), std::string::npos)
+      << r.Err;
+  EXPECT_EQ(OptionsFile(), before);
+}
+
+TEST_F(LvxPluginTest, AnOptionsScriptChangesTheOptionsAndStoresAndLoadsOtherFiles) {
+  const std::string script = Write("change.txt",
+                                   "# unselect a check, give a prefix, store a copy\n"
+                                   "set TreeView Alerts\n"
+                                   "check LbAlerts WARN4 0\n"
+                                   "expect LblAlerts Reported Alerts (90 of 91 selected)\n"
+                                   "set TreeView Conventions\n"
+                                   "set LbConventions CONV24\n"
+                                   "click CmdPrefix\n"
+                                   "set txtString p_\n"
+                                   "click CmdOK\n"
+                                   "\n"
+                                   "file stored\n"
+                                   "click CmdStoreOptions\n"
+                                   "click CmdOK\n");
+  TResult r = Lvx("--command options --script " + Quote(script) + " Hello.dpr");
+  ASSERT_EQ(r.Status, 0) << r.Err;
+  EXPECT_EQ(r.Out, "");
+  EXPECT_NE(r.Err.find("Dialog \"Lintrove Options (Lvx12.ini)\": OK"), std::string::npos) << r.Err;
+  std::string ini = OptionsFile();
+  EXPECT_NE(ini.find("WarningsReportSections=-9\r\n"), std::string::npos) << ini;
+  EXPECT_NE(ini.find("PrefixCONV24=p_\r\n"), std::string::npos) << ini;
+  const std::string stored = ReadBytes(FDir / "stored.ini");
+  EXPECT_NE(stored.find("PrefixCONV24=p_\r\n"), std::string::npos) << stored;
+
+  Write("other.ini", "[Reports]\nSubprogramDisplay=method\n");
+  ASSERT_EQ(::mkfifo((FDir / "bad.ini").c_str(), 0600), 0);
+  const std::string load = Write("load.txt",
+                                 "file bad.ini\n"
+                                 "click CmdLoadOptions\n"
+                                 "file other.ini\n"
+                                 "click CmdLoadOptions\n"
+                                 "set TreeView Reports\n"
+                                 "expect txtSubprogramDisplay method\n"
+                                 "click CmdOK\n");
+  r = Lvx("--command options --script " + Quote(load) + " Hello.dpr");
+  ASSERT_EQ(r.Status, 0) << r.Err;
+  EXPECT_NE(r.Err.find("Error: Cannot open file \"bad.ini\""), std::string::npos) << r.Err;
+  ini = OptionsFile();
+  EXPECT_NE(ini.find("SubprogramDisplay=method\r\n"), std::string::npos) << ini;
+}
+
+TEST_F(LvxPluginTest, AScriptThatCannotBeFollowedFailsTheRun) {
+  const std::string before = OptionsFile();
+  const struct {
+    const char* Script;
+    int Status;
+    const char* Err;
+  } cases[] = {
+      {"click CmdOK\nfly away\n", 3, "line 2: unknown step \"fly\""},
+      {"check LbAlerts WARN4\n", 3, "line 1: check needs a control, an item and 1 or 0"},
+      {"set TreeView Alerts\nclick CmdNothing\nclick CmdOK\n", 2,
+       "Script: line 2: LvxOptionsDialog has no control CmdNothing"},
+      {"expect chkShowToolbar 0\n", 2, "Script: line 1: chkShowToolbar shows \"1\", not \"0\""},
+      {"click CmdCancel\nclick CmdOK\n", 2, "Script: 1 step(s) left over: no dialog took them"},
+  };
+  for (const auto& c : cases) {
+    const std::string script = Write("script.txt", c.Script);
+    TResult r = Lvx("--command options --script " + Quote(script) + " Hello.dpr");
+    EXPECT_EQ(r.Status, c.Status) << c.Script;
+    EXPECT_NE(r.Err.find(c.Err), std::string::npos) << r.Err;
+  }
+  EXPECT_EQ(Lvx("--command options --script missing.txt Hello.dpr").Status, 3);
+  EXPECT_EQ(OptionsFile(), before);
+}
+
+TEST_F(LvxPluginTest, TheAboutBoxListsItsRowsAndItsLinksGoToTheShell) {
+  TResult r = Lvx("--command about Hello.dpr");
+  ASSERT_EQ(r.Status, 0) << r.Err;
+  EXPECT_EQ(r.Out,
+            "AppAboutBox: \"About Lintrove\" 384x311\n"
+            "  icoProgram: LVX48 48x48\n"
+            "  imgLVX: LVX48 48x48 (hidden)\n"
+            "  lblAppName: Lintrove\n"
+            "  lblVer: Version 9.14.0.1\n"
+            "  lblCopyright: Copyright (c) Valdrin\n"
+            "  lblWeb: Visit Valdrin on the Internet:\n"
+            "  LblWebLink: Valdrin Web Site\n"
+            "  lblMail: Send a mail to Valdrin:\n"
+            "  LblMailLink: lintrove-support@valdrin.example\n"
+            "  lblExtraInfo: \n"
+            "  OKButton: [Close] default cancel\n");
+
+  const std::string script = Write("links.txt", "click LblWebLink\nclick LblMailLink\nkey Esc\n");
+  r = Lvx("--command about --script " + Quote(script) + " Hello.dpr");
+  ASSERT_EQ(r.Status, 0) << r.Err;
+  EXPECT_EQ(r.Out, "");
+  EXPECT_NE(r.Err.find("Open: https://www.valdrin.example/lintrove/\n"
+                       "Open: mailto:lintrove-support@valdrin.example\n"),
+            std::string::npos)
+      << r.Err;
+}
+
+TEST_F(LvxPluginTest, AVersionPageThatNeverAnswersDoesNotHoldLvx) {
+  lintrove::testing::TLocalHttpServer silent({200, "", true});
+  TResult r = Lvx("--command about Hello.dpr", LVX_HOST_PROGRAM,
+                  "LINTROVE_VERSION_PAGE=" + Quote(silent.Url()));
+  EXPECT_EQ(r.Status, 0) << r.Err;
+  EXPECT_NE(r.Out.find("lblVer: Version 9.14.0.1"), std::string::npos);
+  // lvx ended; a request it had open was given up on the way out (the
+  // check may also have been stopped before it connected).
+  while (silent.Connections() != silent.ClosedByClient()) std::this_thread::yield();
+  EXPECT_LE(silent.Connections(), 1);
 }
 
 }  // namespace

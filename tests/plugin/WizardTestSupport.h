@@ -78,6 +78,8 @@ class WizardTest : public ::testing::Test {
 
   korvane::testing::TempDir Config;
   korvane::testing::ScopedEnv ConfigHome{"XDG_CONFIG_HOME", Config.Path()};
+  // No version page: the wizard asks no server unless a test sets one.
+  korvane::testing::ScopedEnv NoVersionPage{"LINTROVE_VERSION_PAGE", std::nullopt};
   lvx::THeadlessIde Ide;
   std::unique_ptr<TLvxWizard> Wizard;
 };

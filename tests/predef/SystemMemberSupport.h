@@ -92,6 +92,14 @@ inline const TSystemRowTable* SystemTableOf(CV Compiler) {
     case CV::DXE8iOSDev64: return &SystemRowsDXE8iOSDev64;
     case CV::DXE8iOSSim: return &SystemRowsDXE8iOSSim;
     case CV::DXE8Android: return &SystemRowsDXE8Android;
+    case CV::D10Win32: return &SystemRowsD10Win32;
+    case CV::D10Win64: return &SystemRowsD10Win64;
+    case CV::D10OSX: return &SystemRowsD10OSX;
+    case CV::D10iOSDev: return &SystemRowsD10iOSDev;
+    case CV::D10iOSDev64: return &SystemRowsD10iOSDev64;
+    case CV::D10iOSSim: return &SystemRowsD10iOSSim;
+    case CV::D10Android: return &SystemRowsD10Android;
+    case CV::D101Android: return &SystemRowsD101Android;
     default: return nullptr;
   }
 }

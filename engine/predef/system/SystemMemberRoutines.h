@@ -171,5 +171,22 @@ extern const TSystemRowTable SystemRowsDXE8iOSDev;
 extern const TSystemRowTable SystemRowsDXE8iOSDev64;
 extern const TSystemRowTable SystemRowsDXE8iOSSim;
 extern const TSystemRowTable SystemRowsDXE8Android;
+// Delphi 10, all seven targets, and Delphi 10.1 for Android.
+void DeclareSystemD10Win32();
+void DeclareSystemD10Win64();
+void DeclareSystemD10OSX();
+void DeclareSystemD10iOSDev();
+void DeclareSystemD10iOSDev64();
+void DeclareSystemD10iOSSim();
+void DeclareSystemD10Android();
+void DeclareSystemD101Android();
+extern const TSystemRowTable SystemRowsD10Win32;
+extern const TSystemRowTable SystemRowsD10Win64;
+extern const TSystemRowTable SystemRowsD10OSX;
+extern const TSystemRowTable SystemRowsD10iOSDev;
+extern const TSystemRowTable SystemRowsD10iOSDev64;
+extern const TSystemRowTable SystemRowsD10iOSSim;
+extern const TSystemRowTable SystemRowsD10Android;
+extern const TSystemRowTable SystemRowsD101Android;
 
 }  // namespace korvane
