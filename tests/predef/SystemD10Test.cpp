@@ -18,9 +18,10 @@ using namespace predeftest;
 
 namespace {
 
-// Registrations per operation, in TSystemRowOp order: variable, constant,
-// type, root type, field, function, procedure, method.
-struct TMemberCounts {
+// A member, its compiler value and its registrations per operation, in
+// TSystemRowOp order: variable, constant, type, root type, field, function,
+// procedure, method.
+struct TMemberFigures {
   CV Compiler;
   TDeclareSystemProc Declare;
   int Value;
@@ -28,7 +29,7 @@ struct TMemberCounts {
   std::uint32_t PerOp[SystemRowOpCount];
 };
 
-const TMemberCounts kMembers[] = {
+const TMemberFigures kMembers[] = {
     {CV::D10Win32, &DeclareSystemD10Win32, 54, 1260, {79, 232, 244, 2, 273, 131, 81, 218}},
     {CV::D10Win64, &DeclareSystemD10Win64, 55, 1266, {79, 234, 248, 2, 272, 130, 80, 221}},
     {CV::D10OSX, &DeclareSystemD10OSX, 56, 1236, {73, 234, 235, 2, 258, 135, 81, 218}},
@@ -41,19 +42,6 @@ const TMemberCounts kMembers[] = {
 
 class SystemD10 : public SystemMemberRun {
  protected:
-  TAbsElement* Named(CV Compiler, std::string_view Name, int Nth = 1) const {
-    return Row(RowNamed(Compiler, Name, Nth));
-  }
-  template <typename T>
-  T* NamedAs(CV Compiler, std::string_view Name, int Nth = 1) const {
-    return static_cast<T*>(Named(Compiler, Name, Nth));
-  }
-  // The row of the Nth registration named Name, described; "none: Name"
-  // when the member has no such row.
-  std::string At(CV Compiler, std::string_view Name, int Nth = 1) const {
-    const std::size_t N = RowNamed(Compiler, Name, Nth);
-    return N ? Describe(Row(N)) : "none: " + std::string(Name);
-  }
   // The field Name among the members of Owner; nil when none.
   static TPascalField* FieldOf(const TPascalType* Owner, std::string_view Name) {
     for (TAbsBaseElement* M : Owner->Members())
@@ -106,13 +94,12 @@ std::string RowKey(const TSystemRowTable& T, std::uint32_t i) {
 }  // namespace
 
 TEST(SystemMembersD10, CompilerValuesSelectTheirMember) {
-  for (const TMemberCounts& M : kMembers) {
+  ExpectMembersSelected(kMembers);
+  for (const TMemberFigures& M : kMembers) {
     SCOPED_TRACE(CompilerDisplayName(M.Compiler));
     EXPECT_EQ(static_cast<int>(M.Compiler), M.Value);
-    EXPECT_EQ(SystemMemberOf(M.Compiler), M.Declare);
     ASSERT_NE(SystemTableOf(M.Compiler), nullptr);
-    EXPECT_EQ(FindSystemMember(M.Compiler)->Name, "DeclareSystem" + std::string(SystemTableOf(M.Compiler)->Member));
-    for (const TMemberCounts& O : kMembers)
+    for (const TMemberFigures& O : kMembers)
       if (O.Compiler != M.Compiler) {
         EXPECT_NE(O.Declare, M.Declare);
       }
@@ -124,19 +111,7 @@ TEST(SystemMembersD10, CompilerValuesSelectTheirMember) {
 // The counts per operation of every member, by its table, by a recount and
 // by what the registration entry adds to the lists.
 TEST_F(SystemD10, EachMemberRegistersItsCountPerOperation) {
-  for (const TMemberCounts& M : kMembers) {
-    SCOPED_TRACE(CompilerDisplayName(M.Compiler));
-    ExpectCountsPerOperation(M.Compiler, M.Total, M.PerOp);
-    RegisterRows(M.Compiler);
-    ASSERT_EQ(Rows.size(), M.Total);
-    for (std::size_t N = 1; N <= Rows.size(); ++N) {
-      const TAbsElement* E = Row(N);
-      ASSERT_NE(E, nullptr) << N;
-      EXPECT_EQ(E->Intrinsic(), E->IsExactly(EC::ecPascalConstant)) << N;
-      EXPECT_TRUE(E->PreDefined()) << N;
-      EXPECT_EQ(E->DeclarationBeginsLoc().Line, 0) << N;
-    }
-  }
+  ExpectEachMemberCounts(kMembers);
 }
 
 // The Win32 member's figures: constants, type kinds, method kinds, class

@@ -145,6 +145,7 @@ void ExpectMembersSelected(const TMember (&Members)[N]) {
     SCOPED_TRACE(CompilerDisplayName(M.Compiler));
     EXPECT_EQ(SystemMemberOf(M.Compiler), M.Declare);
     ASSERT_NE(FindSystemMember(M.Compiler), nullptr);
+    ASSERT_NE(SystemTableOf(M.Compiler), nullptr);
     EXPECT_EQ(FindSystemMember(M.Compiler)->Name, "DeclareSystem" + std::string(SystemTableOf(M.Compiler)->Member));
   }
 }
