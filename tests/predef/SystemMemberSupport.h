@@ -30,6 +30,12 @@ inline const TSystemRowTable* SystemTableOf(CV Compiler) {
     case CV::DXE3Win32: return &SystemRowsDXE3Win32;
     case CV::DXE3Win64: return &SystemRowsDXE3Win64;
     case CV::DXE3OSX: return &SystemRowsDXE3OSX;
+    case CV::D101Win32: return &SystemRowsD101Win32;
+    case CV::D101Win64: return &SystemRowsD101Win64;
+    case CV::D101OSX: return &SystemRowsD101OSX;
+    case CV::D101iOSDev: return &SystemRowsD101iOSDev;
+    case CV::D101iOSDev64: return &SystemRowsD101iOSDev64;
+    case CV::D101iOSSim: return &SystemRowsD101iOSSim;
     case CV::D102Win32: return &SystemRowsD102Win32;
     case CV::D102Win64: return &SystemRowsD102Win64;
     case CV::D102OSX: return &SystemRowsD102OSX;

@@ -47,6 +47,19 @@ extern const TSystemRowTable SystemRowsD11iOSSim64;
 extern const TSystemRowTable SystemRowsD11Android;
 extern const TSystemRowTable SystemRowsD11Android64;
 extern const TSystemRowTable SystemRowsD11Linux64;
+// Delphi 10.1: Windows, macOS 32-bit, iOS device and simulator.
+void DeclareSystemD101Win32();
+void DeclareSystemD101Win64();
+void DeclareSystemD101OSX();
+void DeclareSystemD101iOSDev();
+void DeclareSystemD101iOSDev64();
+void DeclareSystemD101iOSSim();
+extern const TSystemRowTable SystemRowsD101Win32;
+extern const TSystemRowTable SystemRowsD101Win64;
+extern const TSystemRowTable SystemRowsD101OSX;
+extern const TSystemRowTable SystemRowsD101iOSDev;
+extern const TSystemRowTable SystemRowsD101iOSDev64;
+extern const TSystemRowTable SystemRowsD101iOSSim;
 // Delphi 10.2: Windows, macOS 32-bit, iOS device and simulator.
 void DeclareSystemD102Win32();
 void DeclareSystemD102Win64();
