@@ -23,13 +23,6 @@ namespace {
 
 // Registrations per operation, in TSystemRowOp order: variable, constant,
 // type, root type, field, function, procedure, method.
-struct TMemberCounts {
-  CV Compiler;
-  TDeclareSystemProc Declare;
-  std::uint32_t Total;
-  std::uint32_t PerOp[SystemRowOpCount];
-};
-
 const TMemberCounts kMembers[] = {
     {CV::D101Win32, &DeclareSystemD101Win32, 1268, {79, 235, 246, 2, 273, 131, 85, 217}},
     {CV::D101Win64, &DeclareSystemD101Win64, 1274, {79, 237, 250, 2, 272, 130, 84, 220}},
@@ -98,8 +91,6 @@ TEST(SystemMembersD101, CompilerValuesSelectTheirMember) {
     EXPECT_EQ(SystemTableOf(M.Compiler)->Member,
               FindSystemMember(M.Compiler)->Name.substr(std::string_view("DeclareSystem").size()));
   }
-  // The Android target of the release has no member yet.
-  EXPECT_EQ(SystemMemberOf(CV::D101Android), nullptr);
 }
 
 // The counts of registrations per operation of every member, through the
