@@ -22,15 +22,6 @@ using ::testing::ElementsAre;
 
 namespace {
 
-// Registrations per operation, in TSystemRowOp order: variable, constant,
-// type, root type, field, function, procedure, method.
-struct TMemberCounts {
-  CV Compiler;
-  TDeclareSystemProc Declare;
-  std::uint32_t Total;
-  std::uint32_t PerOp[SystemRowOpCount];
-};
-
 const TMemberCounts kMembers[] = {
     {CV::DXE7Win32, &DeclareSystemDXE7Win32, 1231, {78, 222, 236, 2, 269, 131, 81, 212}},
     {CV::DXE7Win64, &DeclareSystemDXE7Win64, 1238, {79, 224, 240, 2, 268, 130, 80, 215}},
@@ -44,11 +35,6 @@ const TMemberCounts kMembers[] = {
 
 class SystemXE6XE7 : public SystemMemberRun {
  protected:
-  const TPascalParameter* Param(std::size_t Row, std::size_t Index) const {
-    const auto* S = RowAs<TAbsSubprog>(Row);
-    return S != nullptr && S->ParamList() && Index < S->ParamList()->size() ? S->ParamList()->at(Index)
-                                                                            : nullptr;
-  }
   static bool InList(const TIdList& L, const TAbsElement* E) {
     for (std::int32_t i = 0; i < L.GetNumItems(); ++i)
       if (L.GetItem(i) == E) return true;
@@ -63,12 +49,7 @@ class SystemXE6XE7 : public SystemMemberRun {
 }  // namespace
 
 TEST(SystemMembersXE6XE7, CompilerValuesSelectTheirMember) {
-  for (const TMemberCounts& M : kMembers) {
-    SCOPED_TRACE(CompilerDisplayName(M.Compiler));
-    EXPECT_EQ(SystemMemberOf(M.Compiler), M.Declare);
-    EXPECT_EQ(SystemTableOf(M.Compiler)->Member,
-              FindSystemMember(M.Compiler)->Name.substr(std::string_view("DeclareSystem").size()));
-  }
+  ExpectMembersSelected(kMembers);
   EXPECT_EQ(static_cast<int>(CV::DXE6Win32), 35);
   EXPECT_EQ(static_cast<int>(CV::DXE6Win64), 36);
   EXPECT_EQ(static_cast<int>(CV::DXE7Win32), 41);
@@ -76,21 +57,18 @@ TEST(SystemMembersXE6XE7, CompilerValuesSelectTheirMember) {
 }
 
 TEST_F(SystemXE6XE7, EachMemberRegistersItsCountPerOperation) {
-  for (const TMemberCounts& M : kMembers) {
-    SCOPED_TRACE(CompilerDisplayName(M.Compiler));
-    ExpectCountsPerOperation(M.Compiler, M.Total, M.PerOp);
-  }
+  ExpectEachMemberCounts(kMembers);
 }
 
 // The XE7 members keep six references, the XE6 members four (TMethod and
-// TInterfacedObject are not kept); each stands at its row, the roots own
-// their members, and the end of the run clears all of them.
+// TInterfacedObject are kept in none); each stands at its row, the roots
+// own their members, the members of TMethod belong to it whether or not it
+// is kept, and the end of the run clears all of them.
 TEST_F(SystemXE6XE7, ReferencesAndRootsAreTheRowsTheirMemberPlacesThem) {
-  const auto Nine = NineProcessWideReferences();
   struct {
     CV Compiler;
     // TObject, IInterface, Free, TMethod, TInterfacedObject, AllocMem, Move,
-    // GetMemory (0: not kept)
+    // GetMemory (TMethod and TInterfacedObject 0: not kept)
     std::size_t Rows[8];
     int OfTObject;  // rows owned by TObject
   } const Cases[] = {
@@ -103,19 +81,13 @@ TEST_F(SystemXE6XE7, ReferencesAndRootsAreTheRowsTheirMemberPlacesThem) {
       {CV::DXE6Win32, {172, 319, 174, 0, 0, 837, 898, 1153}, 36},
       {CV::DXE6Win64, {176, 327, 178, 0, 0, 844, 905, 1160}, 39},
   };
-  const char* const Names[8] = {"TObject",  "IInterface", "Free", "TMethod",
-                                "TInterfacedObject", "AllocMem", "Move", "GetMemory"};
   for (const auto& C : Cases) {
     SCOPED_TRACE(CompilerDisplayName(C.Compiler));
-    for (TAbsElement** Ref : Nine) EXPECT_EQ(*Ref, nullptr);
-    RegisterRows(C.Compiler);
-    for (int i = 0; i < 8; ++i) {
-      if (C.Rows[i] == 0) {
-        EXPECT_EQ(*Nine[i], nullptr) << Names[i];
-        continue;
-      }
-      EXPECT_EQ(*Nine[i], Row(C.Rows[i])) << Names[i];
-      EXPECT_EQ(Row(C.Rows[i])->Name(), Names[i]);
+    if (C.Rows[3] != 0) {
+      ExpectRootsAndReferencesAt(C.Compiler, C.Rows);
+    } else {
+      const std::size_t Four[6] = {C.Rows[0], C.Rows[1], C.Rows[2], C.Rows[5], C.Rows[6], C.Rows[7]};
+      ExpectRootsAndFourReferencesAt(C.Compiler, Four);
     }
     int OfTObject = 0;
     std::vector<std::size_t> OfIInterface;
@@ -130,14 +102,10 @@ TEST_F(SystemXE6XE7, ReferencesAndRootsAreTheRowsTheirMemberPlacesThem) {
     }
     EXPECT_EQ(OfTObject, C.OfTObject);
     EXPECT_THAT(OfIInterface, ElementsAre(C.Rows[1] + 1, C.Rows[1] + 2, C.Rows[1] + 3));
-    // The members of TMethod and TInterfacedObject belong to their type,
-    // whether or not the member keeps it.
     const std::size_t TMethodRow = RowNamed(C.Compiler, "TMethod");
     EXPECT_EQ(RowAs<TAbsBaseElement>(TMethodRow + 1)->Owner(), Row(TMethodRow));  // Code
     EXPECT_EQ(RowAs<TAbsBaseElement>(TMethodRow + 8)->Owner(), Row(TMethodRow));  // LessThanOrEqual
-    EndRun();
-    for (TAbsElement** Ref : Nine) EXPECT_EQ(*Ref, nullptr);
-    BeginRun();
+    ExpectReferencesClearedByTheEnd();
   }
 }
 
