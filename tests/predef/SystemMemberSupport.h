@@ -73,6 +73,14 @@ inline const TSystemRowTable* SystemTableOf(CV Compiler) {
     case CV::DXE6iOSDev: return &SystemRowsDXE6iOSDev;
     case CV::DXE6iOSSim: return &SystemRowsDXE6iOSSim;
     case CV::DXE6Android: return &SystemRowsDXE6Android;
+    case CV::DXE6Win32: return &SystemRowsDXE6Win32;
+    case CV::DXE6Win64: return &SystemRowsDXE6Win64;
+    case CV::DXE7Win32: return &SystemRowsDXE7Win32;
+    case CV::DXE7Win64: return &SystemRowsDXE7Win64;
+    case CV::DXE7OSX: return &SystemRowsDXE7OSX;
+    case CV::DXE7iOSDev: return &SystemRowsDXE7iOSDev;
+    case CV::DXE7iOSSim: return &SystemRowsDXE7iOSSim;
+    case CV::DXE7Android: return &SystemRowsDXE7Android;
     case CV::D12Win32: return &SystemRowsD12Win32;
     case CV::D12Win64: return &SystemRowsD12Win64;
     case CV::D12OSX64: return &SystemRowsD12OSX64;

@@ -131,6 +131,25 @@ extern const TSystemRowTable SystemRowsDXE6iOSSim;
 extern const TSystemRowTable SystemRowsDXE6iOSDev;
 extern const TSystemRowTable SystemRowsDXE6Android;
 
+// Delphi XE6 (Win32, Win64) and XE7 (Win32, Win64, OS X, iOS device, iOS
+// simulator, Android).
+void DeclareSystemDXE6Win32();
+void DeclareSystemDXE6Win64();
+void DeclareSystemDXE7Win32();
+void DeclareSystemDXE7Win64();
+void DeclareSystemDXE7OSX();
+void DeclareSystemDXE7iOSDev();
+void DeclareSystemDXE7iOSSim();
+void DeclareSystemDXE7Android();
+extern const TSystemRowTable SystemRowsDXE6Win32;
+extern const TSystemRowTable SystemRowsDXE6Win64;
+extern const TSystemRowTable SystemRowsDXE7Win32;
+extern const TSystemRowTable SystemRowsDXE7Win64;
+extern const TSystemRowTable SystemRowsDXE7OSX;
+extern const TSystemRowTable SystemRowsDXE7iOSDev;
+extern const TSystemRowTable SystemRowsDXE7iOSSim;
+extern const TSystemRowTable SystemRowsDXE7Android;
+
 // Delphi 12, Windows and macOS targets.
 void DeclareSystemD12Win32();
 void DeclareSystemD12Win64();
