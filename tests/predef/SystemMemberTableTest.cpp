@@ -65,11 +65,10 @@ const TGiven kWithMember[] = {
 // yet. A value leaves this list when its member is entered; once the list
 // is empty it can go.
 const std::set<CV> kNotYetBuilt = {
-    CV::DXE6Win32,   CV::DXE6Win64,     CV::DXE7Win32,   CV::DXE7Win64,     CV::DXE7OSX,
-    CV::DXE7iOSDev,  CV::DXE7iOSSim,    CV::DXE7Android, CV::D102Android,   CV::D102Linux64,
-    CV::D103Android64, CV::D103Linux64,
-    CV::D101Win32,   CV::D101Win64,   CV::D101OSX,         CV::D101iOSDev,  CV::D101iOSDev64,
-    CV::D101iOSSim,  CV::D102Android, CV::D102Linux64,     CV::D103Android64, CV::D103Linux64,
+    CV::D102Android,
+    CV::D102Linux64,
+    CV::D103Android64,
+    CV::D103Linux64,
 };
 
 class SystemMemberTable : public PredefRun {
