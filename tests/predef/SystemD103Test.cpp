@@ -670,15 +670,7 @@ TEST_F(SystemUsesD103, EachCompilerResolvesTheNamesItsMemberDeclares) {
         {"Obj", "TObject"}, {"Intf", "IInterface"}, {"Method", "TMethod"}, {"Error", "TRuntimeError"}};
     for (const auto& V : TypedVars)
       if (!C.Lacks.count(V.second)) Typed.push_back(V);
-    for (const auto& [Var, Type] : Typed) {
-      const TAbsBaseElement* V = Declared(Var);
-      ASSERT_NE(V, nullptr) << Var;
-      const TAbsElement* T = V->PasType();
-      ASSERT_NE(T, nullptr) << Var;
-      EXPECT_EQ(T->Name(), Type);
-      EXPECT_TRUE(IsSystemElement(T)) << Type;
-      EXPECT_EQ(T, predeftest::LookupPredefined(AsciiLowerCase(Type))) << Type;
-    }
+    ExpectSystemTypes(Typed);
     auto* Counter = static_cast<TPascalType*>(Declared("TCounter"));
     ASSERT_NE(Counter, nullptr);
     EXPECT_EQ(Counter->Owner(), PredefinedTInterfacedObjectType);
@@ -687,16 +679,6 @@ TEST_F(SystemUsesD103, EachCompilerResolvesTheNamesItsMemberDeclares) {
     for (const auto& [Routine, Arg] : Calls)
       if (!C.Lacks.count(Routine)) Expect.push_back(Routine);
     Expect.push_back("Free");
-    auto* Run = static_cast<TAbsSubprog*>(Declared("Run"));
-    ASSERT_NE(Run, nullptr);
-    std::vector<std::string> Made;
-    for (std::int32_t I = 0; I < Run->NumCalls(); ++I) {
-      const TAbsSubprog* S = Run->CallsItem(I);
-      Made.push_back(S->Name());
-      EXPECT_TRUE(IsSystemElement(S)) << S->Name();
-      EXPECT_FALSE(S->Intrinsic()) << S->Name();
-    }
-    EXPECT_EQ(Made, Expect);
-    EXPECT_EQ(Run->NumCalls() > 3 ? Run->CallsItem(3) : nullptr, PredefinedMove);
+    ExpectSystemCalls(Expect);
   }
 }

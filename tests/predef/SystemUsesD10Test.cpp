@@ -83,15 +83,7 @@ TEST_F(SystemUsesD10, EachCompilerResolvesTheNamesItsMemberDeclares) {
                                                               {"Rec", "TVarRec"},    {"Status", "UInt32"}};
     for (const auto& V : TypedVars)
       if (C.Has.count(V.second)) Typed.push_back(V);
-    for (const auto& [Var, Type] : Typed) {
-      const TAbsBaseElement* V = Declared(Var);
-      ASSERT_NE(V, nullptr) << Var;
-      const TAbsElement* T = V->PasType();
-      ASSERT_NE(T, nullptr) << Var;
-      EXPECT_EQ(T->Name(), Type);
-      EXPECT_TRUE(IsSystemElement(T)) << Type;
-      EXPECT_EQ(T, LookupPredefined(AsciiLowerCase(Type))) << Type;
-    }
+    ExpectSystemTypes(Typed);
     EXPECT_EQ(Declared("Obj")->PasType(), PredefinedTObjectRoot);
     EXPECT_EQ(Declared("Method")->PasType(), PredefinedTMethodType);
     auto* Counter = static_cast<TPascalType*>(Declared("TCounter"));
@@ -109,21 +101,8 @@ TEST_F(SystemUsesD10, EachCompilerResolvesTheNamesItsMemberDeclares) {
     for (const auto& [Routine, Arg] : Calls)
       if (C.Has.count(Routine)) Expect.push_back(Routine);
     Expect.push_back("Free");
-    auto* Run = static_cast<TAbsSubprog*>(Declared("Run"));
-    ASSERT_NE(Run, nullptr);
-    std::vector<std::string> Made;
-    for (std::int32_t I = 0; I < Run->NumCalls(); ++I) {
-      const TAbsSubprog* S = Run->CallsItem(I);
-      Made.push_back(S->Name());
-      EXPECT_TRUE(IsSystemElement(S)) << S->Name();
-      EXPECT_FALSE(S->Intrinsic()) << S->Name();
-    }
-    ASSERT_EQ(Made, Expect);
-    EXPECT_EQ(Run->CallsItem(1), PredefinedGetMemory);
-    EXPECT_EQ(Run->CallsItem(2), PredefinedAllocMem);
-    EXPECT_EQ(Run->CallsItem(3), PredefinedMove);
-    EXPECT_EQ(Run->CallsItem(Run->NumCalls() - 1), PredefinedTObjectFree);
-    EXPECT_EQ(CreatedBy(Declared("Obj")), Run->CallsItem(0));
+    ExpectSystemCalls(Expect);
+    EXPECT_EQ(CreatedBy(Declared("Obj")), static_cast<TAbsSubprog*>(Declared("Run"))->CallsItem(0));
   }
 }
 

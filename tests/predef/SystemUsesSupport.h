@@ -123,6 +123,41 @@ class SystemUsesRun : public parsertest::ParserRun {
     return nullptr;
   }
 
+  // Each variable of Typed (its name, then its type's) is typed by the
+  // System element of that name.
+  void ExpectSystemTypes(const std::vector<std::pair<const char*, const char*>>& Typed) const {
+    for (const auto& [Var, Type] : Typed) {
+      const TAbsBaseElement* V = Declared(Var);
+      ASSERT_NE(V, nullptr) << Var;
+      const TAbsElement* T = V->PasType();
+      ASSERT_NE(T, nullptr) << Var;
+      EXPECT_EQ(T->Name(), Type);
+      EXPECT_TRUE(IsSystemElement(T)) << Type;
+      EXPECT_EQ(T, LookupPredefined(AsciiLowerCase(Type))) << Type;
+    }
+  }
+
+  // The program's routine Run calls the routines of Expect in this order,
+  // each a System routine that is no intrinsic: GetMemory, AllocMem and
+  // Move second to fourth, TObject's Free last.
+  void ExpectSystemCalls(const std::vector<std::string>& Expect) const {
+    auto* Run = static_cast<TAbsSubprog*>(Declared("Run"));
+    ASSERT_NE(Run, nullptr);
+    std::vector<std::string> Made;
+    for (std::int32_t I = 0; I < Run->NumCalls(); ++I) {
+      const TAbsSubprog* S = Run->CallsItem(I);
+      Made.push_back(S->Name());
+      EXPECT_TRUE(IsSystemElement(S)) << S->Name();
+      EXPECT_FALSE(S->Intrinsic()) << S->Name();
+    }
+    ASSERT_EQ(Made, Expect);
+    ASSERT_GT(Run->NumCalls(), 4);
+    EXPECT_EQ(Run->CallsItem(1), PredefinedGetMemory);
+    EXPECT_EQ(Run->CallsItem(2), PredefinedAllocMem);
+    EXPECT_EQ(Run->CallsItem(3), PredefinedMove);
+    EXPECT_EQ(Run->CallsItem(Run->NumCalls() - 1), PredefinedTObjectFree);
+  }
+
   TSourceModule* Root = nullptr;
 };
 
