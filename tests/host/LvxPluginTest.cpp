@@ -360,18 +360,26 @@ std::string WithoutSpeed(const std::string& Out) {
 }
 
 TEST_F(LvxPluginTest, TheRunnerGivesTheMessagesOfARunInTheIde) {
-  TResult inIde = Lvx(Quote(kSample));
+  // A ring slot holds 256 characters, so a finding in a deep folder comes
+  // through the runner with its title shortened. The projects are reached
+  // through short links so that both runs give whole lines wherever the
+  // checkout lies.
+  fs::create_directory_symlink(fs::path(kSample).parent_path(), FDir / "s");
+  const std::string sample = FDir / "s/Inventory.dpr";
+  TResult inIde = Lvx(Quote(sample));
   ASSERT_EQ(inIde.Status, 0) << inIde.Err;
   const std::string ini = ReadBytes(FConfig / "Valdrin/Lintrove/Lvx12.ini");
   Options(std::regex_replace(ini, std::regex("RunningMode=0"), "RunningMode=4"));
-  TResult runner = Lvx(Quote(kSample));
+  TResult runner = Lvx(Quote(sample));
   ASSERT_EQ(runner.Status, 0) << runner.Err;
   EXPECT_EQ(WithoutSpeed(runner.Out), WithoutSpeed(inIde.Out));
 
   // A large project when the corpus is there.
-  const std::string large =
-      std::string(KORVANE_CORPUS_DIR) + "/Spring4D/Tests/Spring.Tests.Delphi11.dproj";
-  if (!fs::exists(large)) GTEST_SKIP() << "no corpus at " << KORVANE_CORPUS_DIR;
+  const fs::path spring = fs::path(KORVANE_CORPUS_DIR) / "Spring4D";
+  if (!fs::exists(spring / "Tests/Spring.Tests.Delphi11.dproj"))
+    GTEST_SKIP() << "no corpus at " << KORVANE_CORPUS_DIR;
+  fs::create_directory_symlink(spring, FDir / "c");
+  const std::string large = FDir / "c/Tests/Spring.Tests.Delphi11.dproj";
   TResult big = Lvx(Quote(large));
   ASSERT_EQ(big.Status, 0) << big.Err;
   Options(ini);
