@@ -46,6 +46,7 @@ inline const TSystemRowTable* SystemTableOf(CV Compiler) {
     case CV::D103Win64: return &SystemRowsD103Win64;
     case CV::D103OSX: return &SystemRowsD103OSX;
     case CV::D103OSX64: return &SystemRowsD103OSX64;
+    case CV::D103Linux64: return &SystemRowsD103Linux64;
     case CV::D103iOSDev: return &SystemRowsD103iOSDev;
     case CV::D103iOSDev64: return &SystemRowsD103iOSDev64;
     case CV::D103iOSSim: return &SystemRowsD103iOSSim;
