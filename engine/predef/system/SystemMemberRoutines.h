@@ -73,7 +73,8 @@ extern const TSystemRowTable SystemRowsD102OSX;
 extern const TSystemRowTable SystemRowsD102iOSDev;
 extern const TSystemRowTable SystemRowsD102iOSDev64;
 extern const TSystemRowTable SystemRowsD102iOSSim;
-// Delphi 10.3: Windows, macOS, iOS device and simulator, Android 32-bit.
+// Delphi 10.3: Windows, macOS, iOS device and simulator, Android 32- and
+// 64-bit.
 void DeclareSystemD103Win32();
 void DeclareSystemD103Win64();
 void DeclareSystemD103OSX();
@@ -82,6 +83,7 @@ void DeclareSystemD103iOSDev();
 void DeclareSystemD103iOSDev64();
 void DeclareSystemD103iOSSim();
 void DeclareSystemD103Android();
+void DeclareSystemD103Android64();
 extern const TSystemRowTable SystemRowsD103Win32;
 extern const TSystemRowTable SystemRowsD103Win64;
 extern const TSystemRowTable SystemRowsD103OSX;
@@ -90,6 +92,7 @@ extern const TSystemRowTable SystemRowsD103iOSDev;
 extern const TSystemRowTable SystemRowsD103iOSDev64;
 extern const TSystemRowTable SystemRowsD103iOSSim;
 extern const TSystemRowTable SystemRowsD103Android;
+extern const TSystemRowTable SystemRowsD103Android64;
 
 // Delphi XE3 (Win32, Win64), XE4 (Win32, Win64, OS X, iOS simulator and
 // device) and XE5 (iOS simulator, Android).
