@@ -1,10 +1,9 @@
 // The Delphi 10.3 System members of Win32, Win64, macOS 32- and 64-bit,
 // iOS device 32- and 64-bit, the iOS simulator and Android 32- and 64-bit:
-// which
-// compiler runs which member, how many registrations of each operation a
-// member makes, the Win32 member's own figures, the kept references, sample
-// rows of every member, the type-name rule across the members, and a small
-// program analysed for each compiler.
+// which compiler runs which member, how many registrations of each
+// operation a member makes, the Win32 member's own figures, the kept
+// references, sample rows of every member, the type-name rule across the
+// members, and a small program analysed for each compiler.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -314,7 +313,8 @@ TEST_F(SystemD103, SampleRows) {
       {CV::D103Android64, "__GR_Offs", 1, "field __GR_Offs of TVarArgList: Integer {33}"},
       {CV::D103Android64, "UTF8CompareCollator", 1, "func UTF8CompareCollator(): Pointer"},
       {CV::D103Android64, "UTF8CompareLocale", 1, "func UTF8CompareLocale(): MarshaledAString"},
-      {CV::D103Android64, "SetUTF8CompareLocale", 1, "func SetUTF8CompareLocale(47 UnicodeString): Boolean [platform]"},
+      {CV::D103Android64, "SetUTF8CompareLocale", 1,
+       "func SetUTF8CompareLocale(47 UnicodeString): Boolean [platform]"},
       {CV::D103Android64, "HINST", 2, "type HINST ktUInt32"},
       {CV::D103Android64, "TSize_T", 1, "type TSize_T ktUInt32"},
       {CV::D103Android64, "guard_size", 1, "field guard_size of pthread_attr_t: TSize_T {33}"},
@@ -436,10 +436,10 @@ TEST_F(SystemD103, NoExeBaseAddressOnTheSixtyFourBitIOSDevice) {
 // predefined, and its types keep the 32-bit integer kinds of those rows.
 TEST_F(SystemD103, Android64DropsTheAppleNamesAndKeepsThirtyTwoBitKinds) {
   constexpr CV C = CV::D103Android64;
-  const char* const Gone[] = {"TMachEHData",       "MAX_EXCEPTION_PORTS", "ExcThreadPort",
-                              "RTLExceptionPort",  "OrigEHData",          "lldb_invoke_except_handler",
-                              "PTHREAD_ATTR_SIZE", "SCHED_PARAM_SIZE",    "TSchedParam",
-                              "CPPExceptionPersonality1", "UTF8CompareLocaleName"};
+  const char* const Gone[] = {
+      "TMachEHData",       "MAX_EXCEPTION_PORTS", "ExcThreadPort",            "RTLExceptionPort",
+      "OrigEHData",        "lldb_invoke_except_handler", "PTHREAD_ATTR_SIZE", "SCHED_PARAM_SIZE",
+      "TSchedParam",       "CPPExceptionPersonality1",   "UTF8CompareLocaleName"};
   Register(CV::D103iOSDev);
   ASSERT_NE(Lookup("lldb_invoke_except_handler"), nullptr);
   Register(C);
@@ -459,17 +459,16 @@ TEST_F(SystemD103, Android64DropsTheAppleNamesAndKeepsThirtyTwoBitKinds) {
       EXPECT_TRUE(K != KT::ktInt64 && K != KT::ktUInt64) << T.Text(T.Rows[i].Name);
     }
   const std::pair<const char*, KT> Kinds[] = {
-      {"IntPtr", KT::ktInt32},   {"UIntPtr", KT::ktUInt32},         {"THandle", KT::ktUInt32},
-      {"TThreadID", KT::ktUInt32}, {"HRSRC", KT::ktUInt32},         {"TResourceHandle", KT::ktUInt32},
-      {"HMODULE", KT::ktUInt32}, {"HGLOBAL", KT::ktUInt32},         {"TSize_T", KT::ktUInt32}};
+      {"IntPtr", KT::ktInt32},     {"UIntPtr", KT::ktUInt32}, {"THandle", KT::ktUInt32},
+      {"TThreadID", KT::ktUInt32}, {"HRSRC", KT::ktUInt32},   {"TResourceHandle", KT::ktUInt32},
+      {"HMODULE", KT::ktUInt32},   {"HGLOBAL", KT::ktUInt32}, {"TSize_T", KT::ktUInt32}};
   for (const auto& [N, K] : Kinds) {
     ASSERT_NE(Named(C, N), nullptr) << N;
     EXPECT_EQ(NamedAs<TPascalType>(C, N)->PasTypeKind(), K) << N;
     EXPECT_EQ(RowNamed(C, N, 2), 0u) << N;
   }
   EXPECT_EQ(NamedAs<TPascalType>(C, "HINST", 2)->PasTypeKind(), KT::ktUInt32);
-  // The first registration of the thread attributes' size type comes right
-  // before them.
+  // The size type of the thread attributes comes right before them.
   EXPECT_EQ(RowNamed(C, "pthread_attr_t"), RowNamed(C, "TSize_T") + 1);
 }
 
