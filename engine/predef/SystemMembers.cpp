@@ -85,7 +85,7 @@ constexpr TSystemMemberEntry kMembers[] = {
     {CV::D103iOSDev64, "DeclareSystemD103iOSDev64", &DeclareSystemD103iOSDev64},
     {CV::D103iOSSim, "DeclareSystemD103iOSSim", &DeclareSystemD103iOSSim},
     {CV::D103Android, "DeclareSystemD103Android", &DeclareSystemD103Android},
-    {CV::D103Android64, "DeclareSystemD103Android64", nullptr},
+    {CV::D103Android64, "DeclareSystemD103Android64", &DeclareSystemD103Android64},
     {CV::D103Linux64, "DeclareSystemD103Linux64", &DeclareSystemD103Linux64},
     {CV::D103OSX64, "DeclareSystemD103OSX64", &DeclareSystemD103OSX64},
     {CV::D104Win32, "DeclareSystemD104Win32", &DeclareSystemD104Win32},

@@ -1,9 +1,9 @@
 // The Delphi 10.3 System members of Win32, Win64, macOS 32- and 64-bit,
-// iOS device 32- and 64-bit, the iOS simulator and Android 32-bit: which
-// compiler runs which member, how many registrations of each operation a
-// member makes, the Win32 member's own figures, the kept references, sample
-// rows of every member, the type-name rule across the members, and a small
-// program analysed for each compiler.
+// iOS device 32- and 64-bit, the iOS simulator and Android 32- and 64-bit:
+// which compiler runs which member, how many registrations of each
+// operation a member makes, the Win32 member's own figures, the kept
+// references, sample rows of every member, the type-name rule across the
+// members, and a small program analysed for each compiler.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -28,6 +28,7 @@ const TMemberCounts kMembers[] = {
     {CV::D103iOSDev64, &DeclareSystemD103iOSDev64, 1259, {74, 249, 244, 2, 255, 133, 81, 221}},
     {CV::D103iOSSim, &DeclareSystemD103iOSSim, 1278, {79, 240, 242, 2, 266, 140, 91, 218}},
     {CV::D103Android, &DeclareSystemD103Android, 1261, {77, 246, 241, 2, 260, 135, 81, 219}},
+    {CV::D103Android64, &DeclareSystemD103Android64, 1266, {77, 247, 241, 2, 266, 133, 81, 219}},
 };
 
 class SystemD103 : public SystemMemberRun {};
@@ -160,6 +161,7 @@ TEST_F(SystemD103, RootsAndReferencesAtTheirRows) {
       {CV::D103iOSDev64, {148, 329, 150, 220, 356, 853, 914, 1204}},
       {CV::D103iOSSim, {149, 326, 151, 217, 353, 883, 944, 1223}},
       {CV::D103Android, {136, 316, 138, 207, 343, 840, 902, 1201}},
+      {CV::D103Android64, {136, 317, 138, 208, 344, 846, 908, 1205}},
   };
   ExpectRootsAndReferencesOf(Cases, true);
 }
@@ -296,6 +298,46 @@ TEST_F(SystemD103, SampleRows) {
       {CV::D103Android, "DefaultFPSCR", 1, "var DefaultFPSCR: UInt32 [platform]"},
       {CV::D103Android, "LibICUSuffix", 1, "var LibICUSuffix: UnicodeString"},
       {CV::D103Android, "LibCPP", 1, "const LibCPP = \"gnustl_static\""},
+
+      {CV::D103Android64, "TlsIndex", 1, "var TlsIndex: Integer"},
+      {CV::D103Android64, "ThreadInitProc", 1, "var ThreadInitProc: Pointer"},
+      {CV::D103Android64, "InitExeCPP", 1, "proc InitExeCPP()"},
+      {CV::D103Android64, "RTLVersion", 1, "const RTLVersion = \"33.00\""},
+      {CV::D103Android64, "IntPtr", 1, "type IntPtr ktInt32"},
+      {CV::D103Android64, "Float64", 1, "type Float64 ktFloat"},
+      {CV::D103Android64, "_Filler", 1, "field _Filler of TInterfaceEntry: UInt32 {33}"},
+      {CV::D103Android64, "PUint32", 1, "type PUint32 ktPointer"},
+      {CV::D103Android64, "tkMRecord", 1, "const tkMRecord of TTypeKind #22"},
+      {CV::D103Android64, "TVarArgList", 1, "type TVarArgList ktRecord"},
+      {CV::D103Android64, "__VR_Top", 1, "field __VR_Top of TVarArgList: Pointer {33}"},
+      {CV::D103Android64, "__GR_Offs", 1, "field __GR_Offs of TVarArgList: Integer {33}"},
+      {CV::D103Android64, "UTF8CompareCollator", 1, "func UTF8CompareCollator(): Pointer"},
+      {CV::D103Android64, "UTF8CompareLocale", 1, "func UTF8CompareLocale(): MarshaledAString"},
+      {CV::D103Android64, "SetUTF8CompareLocale", 1,
+       "func SetUTF8CompareLocale(47 UnicodeString): Boolean [platform]"},
+      {CV::D103Android64, "HINST", 2, "type HINST ktUInt32"},
+      {CV::D103Android64, "TSize_T", 1, "type TSize_T ktUInt32"},
+      {CV::D103Android64, "guard_size", 1, "field guard_size of pthread_attr_t: TSize_T {33}"},
+      {CV::D103Android64, "sched_policy", 1, "field sched_policy of pthread_attr_t: Int32 {33}"},
+      {CV::D103Android64, "DefaultRandom32", 1, "func DefaultRandom32(): UInt32"},
+      {CV::D103Android64, "DefaultRandomize", 1, "proc DefaultRandomize(46 UInt64)"},
+      {CV::D103Android64, "RandomizeProc", 1, "var RandomizeProc: TRandomizeProc"},
+      {CV::D103Android64, "ferTONEAREST", 1, "const ferTONEAREST = \"$0\""},
+      {CV::D103Android64, "ferUPWARD", 1, "const ferUPWARD = \"$1\""},
+      {CV::D103Android64, "ferTOWARDZERO", 1, "const ferTOWARDZERO = \"$3\""},
+      {CV::D103Android64, "ferALLROUND", 1, "const ferALLROUND = \"$3\""},
+      {CV::D103Android64, "WideCharLenToStrVar", 2,
+       "proc WideCharLenToStrVar(46 PWideChar, 46 Integer, 49 TRandomizeProc) [overload]"},
+      {CV::D103Android64, "cleanup_cache_bitpattern", 1,
+       "field cleanup_cache_bitpattern of TUnwindException: <ktArrayDyn> {33}"},
+      {CV::D103Android64, "ehtp", 1, "field ehtp of TUnwindException: NativeUInt {33}"},
+      {CV::D103Android64, "objDisposedFlag", 1, "const objDisposedFlag of TObject"},
+      {CV::D103Android64, "QueryInterface", 2,
+       "sfunc QueryInterface of TInterfacedObject(47 TGUID, 52 -): HRESULT [stdcall] {31}"},
+      {CV::D103Android64, "InvokeRecordConstructorArray", 1,
+       "proc InvokeRecordConstructorArray(46 Pointer, 46 Pointer, 46 NativeUInt)"},
+      {CV::D103Android64, "HICUI18N", 1, "var HICUI18N: NativeUInt"},
+      {CV::D103Android64, "LibCPP", 1, "const LibCPP = \"c++_static\""},
   };
   CV Registered = CV::D12Win32;
   for (const TCase& C : Cases) {
@@ -329,13 +371,19 @@ TEST_F(SystemD103, HeadsAndTails) {
        "const LibCPP = \"stdc++\""},
       {CV::D103Android, {"const ExeBaseAddress", "var TlsStart: NativeInt"},
        "const LibCPP = \"gnustl_static\""},
+      {CV::D103Android64, {"const ExeBaseAddress", "var TlsStart: NativeInt"},
+       "const LibCPP_ABI = \"c++abi\""},
   };
   for (const auto& C : Cases) {
     SCOPED_TRACE(CompilerDisplayName(C.Compiler));
     RegisterRows(C.Compiler);
     for (std::size_t i = 0; i < C.Head.size(); ++i) EXPECT_EQ(Describe(Row(i + 1)), C.Head[i]);
     EXPECT_EQ(Describe(Row(Rows.size())), C.Last);
-    if (C.Compiler != CV::D103Win32 && C.Compiler != CV::D103Win64) {
+    if (C.Compiler == CV::D103Android64) {
+      // LibCPP_ABI follows LibCPP.
+      EXPECT_EQ(Describe(Row(Rows.size() - 1)), "const LibCPP = \"c++_static\"");
+      EXPECT_EQ(Describe(Row(Rows.size() - 2)), "func IsICUAvailable(): Boolean");
+    } else if (C.Compiler != CV::D103Win32 && C.Compiler != CV::D103Win64) {
       EXPECT_EQ(Describe(Row(Rows.size() - 1)), "func IsICUAvailable(): Boolean");
     }
   }
@@ -381,6 +429,47 @@ TEST_F(SystemD103, NoExeBaseAddressOnTheSixtyFourBitIOSDevice) {
   EXPECT_EQ(RowNamed(CV::D103iOSDev, "ExeBaseAddress"), 1u);
   for (CV C : {CV::D103Win32, CV::D103Win64, CV::D103OSX64})
     EXPECT_EQ(RowNamed(C, "ExeBaseAddress"), 0u) << CompilerDisplayName(C);
+}
+
+// Android 64-bit: none of the Mach exception, thread-scheduling and
+// exception-handler names of the iOS device rows it is built from is
+// predefined, and its types keep the 32-bit integer kinds of those rows.
+TEST_F(SystemD103, Android64DropsTheAppleNamesAndKeepsThirtyTwoBitKinds) {
+  constexpr CV C = CV::D103Android64;
+  const char* const Gone[] = {
+      "TMachEHData",       "MAX_EXCEPTION_PORTS", "ExcThreadPort",            "RTLExceptionPort",
+      "OrigEHData",        "lldb_invoke_except_handler", "PTHREAD_ATTR_SIZE", "SCHED_PARAM_SIZE",
+      "TSchedParam",       "CPPExceptionPersonality1",   "UTF8CompareLocaleName"};
+  Register(CV::D103iOSDev);
+  ASSERT_NE(Lookup("lldb_invoke_except_handler"), nullptr);
+  Register(C);
+  for (const char* N : Gone) {
+    EXPECT_EQ(Lookup(AsciiLowerCase(N)), nullptr) << N;
+    EXPECT_EQ(RowNamed(C, N), 0u) << N;
+  }
+  EXPECT_EQ(RowNamed(C, "uint32"), 0u);
+
+  RegisterRows(C);
+  // The key of uint32 is that of the member's own UInt32.
+  EXPECT_EQ(Lookup("uint32"), Named(C, "UInt32"));
+  const TSystemRowTable& T = *SystemTableOf(C);
+  for (std::uint32_t i = 0; i < T.NumRows; ++i)
+    if (T.Rows[i].Op == TSystemRowOp::Type) {
+      const KT K = RowAs<TPascalType>(i + 1)->PasTypeKind();
+      EXPECT_TRUE(K != KT::ktInt64 && K != KT::ktUInt64) << T.Text(T.Rows[i].Name);
+    }
+  const std::pair<const char*, KT> Kinds[] = {
+      {"IntPtr", KT::ktInt32},     {"UIntPtr", KT::ktUInt32}, {"THandle", KT::ktUInt32},
+      {"TThreadID", KT::ktUInt32}, {"HRSRC", KT::ktUInt32},   {"TResourceHandle", KT::ktUInt32},
+      {"HMODULE", KT::ktUInt32},   {"HGLOBAL", KT::ktUInt32}, {"TSize_T", KT::ktUInt32}};
+  for (const auto& [N, K] : Kinds) {
+    ASSERT_NE(Named(C, N), nullptr) << N;
+    EXPECT_EQ(NamedAs<TPascalType>(C, N)->PasTypeKind(), K) << N;
+    EXPECT_EQ(RowNamed(C, N, 2), 0u) << N;
+  }
+  EXPECT_EQ(NamedAs<TPascalType>(C, "HINST", 2)->PasTypeKind(), KT::ktUInt32);
+  // The size type of the thread attributes comes right before them.
+  EXPECT_EQ(RowNamed(C, "pthread_attr_t"), RowNamed(C, "TSize_T") + 1);
 }
 
 // macOS 64-bit: feeDENORMALOPERAND follows femALLEXCEPT, directly ahead of
@@ -483,6 +572,15 @@ TEST_F(SystemD103, TypesAndTheirMembers) {
        {"exception_class", "exception_cleanup", "private_1", "private_2", "reserved",
         "barrier_cache_sp", "barrier_cache_bitpattern", "cleanup_cache_bitpattern", "fnstart",
         "ehtp", "additional", "reserved1"}},
+      {CV::D103Android64, "TVarArgList", 1, {"__Stack", "__GR_Top", "__VR_Top", "__GR_Offs", "__VR_Offs"}},
+      {CV::D103Android64, "TInterfaceEntry", 1, {"IID", "VTable", "IOffset", "_Filler", "ImplGetter"}},
+      {CV::D103Android64, "pthread_attr_t", 1,
+       {"flags", "stack_base", "stack_size", "guard_size", "sched_policy", "sched_priority"}},
+      {CV::D103Android64, "TUnwindException", 1,
+       {"exception_class", "exception_cleanup", "private_1", "private_2", "reserved",
+        "barrier_cache_sp", "barrier_cache_bitpattern", "cleanup_cache_bitpattern", "fnstart",
+        "ehtp", "additional", "reserved1"}},
+      {CV::D103Android64, "TInterfacedObject", 1, {"QueryInterface", "_AddRef", "_Release"}},
   };
   for (const auto& C : Cases) {
     SCOPED_TRACE(std::string(CompilerDisplayName(C.Compiler)) + " " + C.Type);
@@ -567,6 +665,23 @@ TEST_F(SystemD103, TypeNamesTakeTheFirstTypeOfTheirName) {
       {CV::D103Android, "VUInt32", 1, -1, "UInt32", 1, KT::ktUInt32},
       {CV::D103Android, "reserved1", 1, -1, "UInt32", 1, KT::ktUInt32},
       {CV::D103Android, "guard_size", 1, -1, "TSize_T", 1, KT::ktUInt32},
+      {CV::D103Android64, "VUInt32", 1, -1, "UInt32", 1, KT::ktUInt32},
+      {CV::D103Android64, "FGetRound", 1, -1, "UInt32", 1, KT::ktUInt32},
+      {CV::D103Android64, "_Filler", 1, -1, "UInt32", 1, KT::ktUInt32},
+      {CV::D103Android64, "stack_size", 1, -1, "TSize_T", 1, KT::ktUInt32},
+      {CV::D103Android64, "Random32Proc", 1, -1, "TRandom32Proc", 1, KT::ktProceduralType},
+      {CV::D103Android64, "VclInit", 1, 2, "PackageInfo", 1, KT::ktUnknown},
+      {CV::D103Android64, "CodeInstance", 1, -1, "HINST", 1, KT::ktUnknown},
+      {CV::D103Android64, "FindResourceHInstance", 1, -1, "HINST", 1, KT::ktUnknown},
+      {CV::D103Android64, "OuterContext", 1, -1, "PInitContext", 1, KT::ktUnknown},
+      {CV::D103Android64, "InitTable", 2, -1, "PackageInfo", 1, KT::ktUnknown},
+      {CV::D103Android64, "GetInterfaceTable", 1, -1, "TObject", 1, KT::ktClass},
+      {CV::D103Android64, "Copy", 16, 1, "TMarshal", 1, KT::ktClass},
+      {CV::D103Android64, "UpCase", 1, 0, "TFileIOFunc", 1, KT::ktProceduralType},
+      {CV::D103Android64, "WideCharLenToStrVar", 2, 2, "TRandomizeProc", 1, KT::ktProceduralType},
+      {CV::D103Android64, "exception_cleanup", 1, -1, "TUnwindException", 1, KT::ktRecord},
+      {CV::D103Android64, "SetCodePage", 1, 0, "TGetExceptionObject", 1, KT::ktProceduralType},
+      {CV::D103Android64, "UnicodeFromLocaleChars", 2, 0, "PLongBool", 1, KT::ktPointer},
   };
   CV Registered = CV::D12Win32;
   for (const auto& C : Cases) {
@@ -631,15 +746,16 @@ TEST_F(SystemUsesD103, EachCompilerResolvesTheNamesItsMemberDeclares) {
       {"Unwinder", "TUnwinder"},          {"Unwind", "TUnwindException"}, {"CPUID", "TCPUIDRec"},
       {"Size", "TSize_T"},                {"ShortText", "PShortString"}};
   const std::vector<std::pair<const char*, const char*>> Calls = {
-      {"Set8087CW", "ControlWord"}, {"SetFPSCR", "Status"}, {"IsLeafFunction", "Code"}};
+      {"Set8087CW", "ControlWord"}, {"SetFPSCR", "Status"}, {"IsLeafFunction", "Code"},
+      {"lldb_invoke_except_handler", "Reason"}};
   struct {
     CV Compiler;
     std::set<std::string> Lacks;
   } const Cases[] = {
       {CV::D103Win32, {"TExceptionPointers", "TMachEHData", "TUnwinder", "TUnwindException", "TSize_T",
-                       "SetFPSCR", "IsLeafFunction"}},
+                       "SetFPSCR", "IsLeafFunction", "lldb_invoke_except_handler"}},
       {CV::D103Win64, {"TMachEHData", "TUnwinder", "TUnwindException", "TSize_T", "SetFPSCR",
-                       "IsLeafFunction"}},
+                       "IsLeafFunction", "lldb_invoke_except_handler"}},
       {CV::D103OSX, {"TExceptionPointers", "TCVModInfo", "TUnwindException", "TSize_T", "SetFPSCR",
                      "IsLeafFunction"}},
       {CV::D103OSX64, {"TExceptionPointers", "TCVModInfo", "TUnwinder", "TSize_T", "PShortString",
@@ -651,7 +767,9 @@ TEST_F(SystemUsesD103, EachCompilerResolvesTheNamesItsMemberDeclares) {
       {CV::D103iOSSim, {"TExceptionPointers", "TCVModInfo", "TUnwindException", "TSize_T",
                         "PShortString", "SetFPSCR", "IsLeafFunction"}},
       {CV::D103Android, {"TExceptionPointers", "TCVModInfo", "TMachEHData", "TUnwinder", "TCPUIDRec",
-                         "PShortString", "Set8087CW"}},
+                         "PShortString", "Set8087CW", "lldb_invoke_except_handler"}},
+      {CV::D103Android64, {"TExceptionPointers", "TCVModInfo", "TMachEHData", "TUnwinder", "TCPUIDRec",
+                           "PShortString", "Set8087CW", "IsLeafFunction", "lldb_invoke_except_handler"}},
   };
   for (const auto& C : Cases) {
     SCOPED_TRACE(CompilerDisplayName(C.Compiler));

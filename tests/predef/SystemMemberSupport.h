@@ -51,6 +51,7 @@ inline const TSystemRowTable* SystemTableOf(CV Compiler) {
     case CV::D103iOSDev64: return &SystemRowsD103iOSDev64;
     case CV::D103iOSSim: return &SystemRowsD103iOSSim;
     case CV::D103Android: return &SystemRowsD103Android;
+    case CV::D103Android64: return &SystemRowsD103Android64;
     case CV::D104Win32: return &SystemRowsD104Win32;
     case CV::D104Win64: return &SystemRowsD104Win64;
     case CV::D104iOSDev64: return &SystemRowsD104iOSDev64;

@@ -75,6 +75,8 @@ extern const TSystemRowTable SystemRowsD102iOSDev64;
 extern const TSystemRowTable SystemRowsD102iOSSim;
 // Delphi 10.3: Windows, macOS, iOS device and simulator, Android 32-bit,
 // Linux 64-bit.
+// Delphi 10.3: Windows, macOS, iOS device and simulator, Android 32- and
+// 64-bit.
 void DeclareSystemD103Win32();
 void DeclareSystemD103Win64();
 void DeclareSystemD103OSX();
@@ -84,6 +86,7 @@ void DeclareSystemD103iOSDev64();
 void DeclareSystemD103iOSSim();
 void DeclareSystemD103Android();
 void DeclareSystemD103Linux64();
+void DeclareSystemD103Android64();
 extern const TSystemRowTable SystemRowsD103Win32;
 extern const TSystemRowTable SystemRowsD103Win64;
 extern const TSystemRowTable SystemRowsD103OSX;
@@ -93,6 +96,7 @@ extern const TSystemRowTable SystemRowsD103iOSDev64;
 extern const TSystemRowTable SystemRowsD103iOSSim;
 extern const TSystemRowTable SystemRowsD103Android;
 extern const TSystemRowTable SystemRowsD103Linux64;
+extern const TSystemRowTable SystemRowsD103Android64;
 
 // Delphi XE3 (Win32, Win64), XE4 (Win32, Win64, OS X, iOS simulator and
 // device) and XE5 (iOS simulator, Android).
