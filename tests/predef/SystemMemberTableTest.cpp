@@ -65,8 +65,6 @@ const TGiven kWithMember[] = {
 // yet. A value leaves this list when its member is entered; once the list
 // is empty it can go.
 const std::set<CV> kNotYetBuilt = {
-    CV::D102Android,
-    CV::D102Linux64,
     CV::D103Android64,
     CV::D103Linux64,
 };
