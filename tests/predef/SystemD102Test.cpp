@@ -68,9 +68,10 @@ class SystemD102 : public SystemMemberRun {
 
 TEST(SystemMembersD102, CompilerValuesSelectTheirMember) {
   ExpectMembersSelected(kMembers);
-  // The Android and Linux targets of the release have no member yet.
-  EXPECT_EQ(SystemMemberOf(CV::D102Android), nullptr);
-  EXPECT_EQ(SystemMemberOf(CV::D102Linux64), nullptr);
+  // The Android and Linux targets have members of their own, tested in
+  // SystemD102MobileTest.cpp.
+  EXPECT_NE(SystemMemberOf(CV::D102Android), nullptr);
+  EXPECT_NE(SystemMemberOf(CV::D102Linux64), nullptr);
 }
 
 // The counts of registrations per operation of every member, through the

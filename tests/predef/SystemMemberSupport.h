@@ -42,6 +42,8 @@ inline const TSystemRowTable* SystemTableOf(CV Compiler) {
     case CV::D102iOSDev: return &SystemRowsD102iOSDev;
     case CV::D102iOSDev64: return &SystemRowsD102iOSDev64;
     case CV::D102iOSSim: return &SystemRowsD102iOSSim;
+    case CV::D102Android: return &SystemRowsD102Android;
+    case CV::D102Linux64: return &SystemRowsD102Linux64;
     case CV::D103Win32: return &SystemRowsD103Win32;
     case CV::D103Win64: return &SystemRowsD103Win64;
     case CV::D103OSX: return &SystemRowsD103OSX;

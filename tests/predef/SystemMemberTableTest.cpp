@@ -67,6 +67,8 @@ const TGiven kWithMember[] = {
 const std::set<CV> kNotYetBuilt = {
     CV::D102Android,
     CV::D102Linux64,
+    CV::D103Android64,
+    CV::D103Linux64,
 };
 
 class SystemMemberTable : public PredefRun {

@@ -60,13 +60,15 @@ extern const TSystemRowTable SystemRowsD101OSX;
 extern const TSystemRowTable SystemRowsD101iOSDev;
 extern const TSystemRowTable SystemRowsD101iOSDev64;
 extern const TSystemRowTable SystemRowsD101iOSSim;
-// Delphi 10.2: Windows, macOS 32-bit, iOS device and simulator.
+// Delphi 10.2: all eight targets.
 void DeclareSystemD102Win32();
 void DeclareSystemD102Win64();
 void DeclareSystemD102OSX();
 void DeclareSystemD102iOSDev();
 void DeclareSystemD102iOSDev64();
 void DeclareSystemD102iOSSim();
+void DeclareSystemD102Android();
+void DeclareSystemD102Linux64();
 extern const TSystemRowTable SystemRowsD102Win32;
 extern const TSystemRowTable SystemRowsD102Win64;
 extern const TSystemRowTable SystemRowsD102OSX;
@@ -77,6 +79,9 @@ extern const TSystemRowTable SystemRowsD102iOSSim;
 // Linux 64-bit.
 // Delphi 10.3: Windows, macOS, iOS device and simulator, Android 32- and
 // 64-bit.
+extern const TSystemRowTable SystemRowsD102Android;
+extern const TSystemRowTable SystemRowsD102Linux64;
+// Delphi 10.3: Windows, macOS, iOS device and simulator, Android 32-bit.
 void DeclareSystemD103Win32();
 void DeclareSystemD103Win64();
 void DeclareSystemD103OSX();
