@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -61,16 +60,6 @@ const TGiven kWithMember[] = {
 };
 #undef KORVANE_MEMBER
 
-// Members still being built: their entries name them but hold no routine
-// yet. A value leaves this list when its member is entered; once the list
-// is empty it can go.
-const std::set<CV> kNotYetBuilt = {
-    CV::D102Android,
-    CV::D102Linux64,
-    CV::D103Android64,
-    CV::D103Linux64,
-};
-
 class SystemMemberTable : public PredefRun {
  protected:
   SystemMemberTable() { WithSystemMembers = true; }
@@ -86,7 +75,6 @@ TEST_F(SystemMemberTable, EachCompilerValueHasTheMemberItIsGiven) {
     ByValue[static_cast<int>(G.Compiler)] = &G;
   }
   int Built = 0, Without = 0;
-  std::vector<std::string> Pending;
   for (int V = 0; V < CompilerVersionCount; ++V) {
     const CV C = static_cast<CV>(V);
     SCOPED_TRACE(std::to_string(V) + " " + CompilerDisplayName(C));
@@ -113,15 +101,8 @@ TEST_F(SystemMemberTable, EachCompilerValueHasTheMemberItIsGiven) {
     ASSERT_NE(E, nullptr);
     EXPECT_EQ(E->Compiler, C);
     EXPECT_EQ(E->Name, "DeclareSystem" + std::string(G->Name));
-    if (E->Declare == nullptr) {
-      // Entered by name only, to be built.
-      EXPECT_EQ(kNotYetBuilt.count(C), 1u) << G->Name << " has no routine";
-      EXPECT_EQ(SystemMemberOf(C), nullptr);
-      Pending.push_back(G->Name);
-      continue;
-    }
+    ASSERT_NE(E->Declare, nullptr) << G->Name << " has no routine";
     ++Built;
-    EXPECT_EQ(kNotYetBuilt.count(C), 0u) << G->Name << " is built: take it off the list";
     EXPECT_EQ(SystemMemberOf(C), E->Declare);
     // The run registered the member: both roots, TObject under its name in
     // the System unit, and the member's GetMemory in its reference.
@@ -133,14 +114,13 @@ TEST_F(SystemMemberTable, EachCompilerValueHasTheMemberItIsGiven) {
     ASSERT_NE(PredefinedGetMemory, nullptr);
     EXPECT_EQ(PredefinedGetMemory->Name(), "GetMemory");
     EXPECT_NE(Lookup("rtlversion"), nullptr);
-    // Each built member's routine is its own.
-    for (const TGiven& O : kWithMember)
-      if (O.Compiler != C && FindSystemMember(O.Compiler)->Declare != nullptr) {
+    // Each member's routine is its own.
+    for (const TGiven& O : kWithMember) {
+      if (O.Compiler != C) {
         EXPECT_NE(FindSystemMember(O.Compiler)->Declare, E->Declare) << O.Name;
       }
+    }
   }
   EXPECT_EQ(Without, 19);
-  EXPECT_EQ(Built + static_cast<int>(Pending.size()), 99);
-  // Every member but those still on the list is built.
-  EXPECT_EQ(Built, 99 - static_cast<int>(kNotYetBuilt.size()));
+  EXPECT_EQ(Built, 99);
 }

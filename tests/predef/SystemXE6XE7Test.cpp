@@ -167,7 +167,9 @@ TEST_F(SystemXE6XE7, StatisticsAndTheDefaultParameterRule) {
       EXPECT_EQ(ParamRows, C.ParamRows);
       EXPECT_EQ(ClassMethods, C.ClassMethods);
     }
-    if (C.NoTypeName) EXPECT_EQ(NoTypeName, C.NoTypeName);
+    if (C.NoTypeName) {
+      EXPECT_EQ(NoTypeName, C.NoTypeName);
+    }
     EXPECT_EQ(WithDefault, C.WithDefault);
     if (C.Compiler == CV::DXE7Win32) {
       // efValue_Param .. efUntypedOut_Param
