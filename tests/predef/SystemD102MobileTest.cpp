@@ -444,28 +444,7 @@ TEST_F(SystemUsesD102Mobile, EachCompilerResolvesTheNamesItsMemberDeclares) {
     SCOPED_TRACE(CompilerDisplayName(C.Compiler));
     Parse("SystemUsesD102Mobile.dpr", parsertest::SF::sfProject, C.Compiler);
     ASSERT_FALSE(HasFatalFailure());
-    std::vector<std::string> Expected, Got;
-    for (const auto& [Var, Type] : TypedVars)
-      if (C.Lacks.count(Type)) Expected.push_back(std::string("untyped ") + Var);
-    for (const auto& [Routine, Arg] : Calls)
-      if (C.Lacks.count(Routine)) Expected.push_back(std::string("argument ") + Arg);
-    for (const std::string& U : Unresolved()) Got.push_back(U.substr(0, U.find(" on line ")));
-    EXPECT_THAT(Got, ::testing::UnorderedElementsAreArray(Expected));
-    for (const std::string& N : C.Lacks) EXPECT_EQ(LookupPredefined(AsciiLowerCase(N)), nullptr) << N;
-
-    std::vector<std::pair<const char*, const char*>> Typed = {
-        {"Obj", "TObject"}, {"Intf", "IInterface"}, {"Method", "TMethod"}, {"Status", "UInt32"}};
-    for (const auto& V : TypedVars)
-      if (!C.Lacks.count(V.second)) Typed.push_back(V);
-    ExpectSystemTypes(Typed);
-    auto* Counter = static_cast<TPascalType*>(Declared("TCounter"));
-    ASSERT_NE(Counter, nullptr);
-    EXPECT_EQ(Counter->Owner(), PredefinedTInterfacedObjectType);
-
-    std::vector<std::string> Expect = {"Create", "GetMemory", "AllocMem", "Move", "FreeMemory"};
-    for (const auto& [Routine, Arg] : Calls)
-      if (!C.Lacks.count(Routine)) Expect.push_back(Routine);
-    Expect.push_back("Free");
-    ExpectSystemCalls(Expect);
+    ExpectProgramAgainstMember(C.Lacks, TypedVars, Calls,
+                               {{"Obj", "TObject"}, {"Intf", "IInterface"}, {"Method", "TMethod"}, {"Status", "UInt32"}});
   }
 }

@@ -729,9 +729,6 @@ namespace {
 class SystemUsesD103 : public SystemUsesRun {
  protected:
   void Parse(CV Compiler) { SystemUsesRun::Parse("SystemUsesD103.dpr", parsertest::SF::sfProject, Compiler); }
-
-  // What the parse left unresolved, arguments without their lines.
-  std::vector<std::string> Unresolved() const { return SystemUsesRun::Unresolved(false); }
 };
 
 }  // namespace
@@ -775,28 +772,7 @@ TEST_F(SystemUsesD103, EachCompilerResolvesTheNamesItsMemberDeclares) {
     SCOPED_TRACE(CompilerDisplayName(C.Compiler));
     Parse(C.Compiler);
     ASSERT_FALSE(HasFatalFailure());
-    std::vector<std::string> Expected;
-    for (const auto& [Var, Type] : TypedVars)
-      if (C.Lacks.count(Type)) Expected.push_back(std::string("untyped ") + Var);
-    for (const auto& [Routine, Arg] : Calls)
-      if (C.Lacks.count(Routine)) Expected.push_back(std::string("argument ") + Arg);
-    EXPECT_THAT(Unresolved(), ::testing::UnorderedElementsAreArray(Expected));
-
-    // The names every target declares, and those this one declares, lead
-    // to the member's element of that name.
-    std::vector<std::pair<const char*, const char*>> Typed = {
-        {"Obj", "TObject"}, {"Intf", "IInterface"}, {"Method", "TMethod"}, {"Error", "TRuntimeError"}};
-    for (const auto& V : TypedVars)
-      if (!C.Lacks.count(V.second)) Typed.push_back(V);
-    ExpectSystemTypes(Typed);
-    auto* Counter = static_cast<TPascalType*>(Declared("TCounter"));
-    ASSERT_NE(Counter, nullptr);
-    EXPECT_EQ(Counter->Owner(), PredefinedTInterfacedObjectType);
-
-    std::vector<std::string> Expect = {"Create", "GetMemory", "AllocMem", "Move", "FreeMemory"};
-    for (const auto& [Routine, Arg] : Calls)
-      if (!C.Lacks.count(Routine)) Expect.push_back(Routine);
-    Expect.push_back("Free");
-    ExpectSystemCalls(Expect);
+    ExpectProgramAgainstMember(C.Lacks, TypedVars, Calls,
+                               {{"Obj", "TObject"}, {"Intf", "IInterface"}, {"Method", "TMethod"}, {"Error", "TRuntimeError"}});
   }
 }

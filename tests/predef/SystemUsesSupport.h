@@ -3,11 +3,14 @@
 // code parser as the root of a run for a chosen compiler, with the
 // predefined declarations registered (the System member switched on or
 // off), and what the parse left bound to System elements or unresolved.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <set>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "engine/predef/PredefinedRegistration.h"
@@ -156,6 +159,41 @@ class SystemUsesRun : public parsertest::ParserRun {
     EXPECT_EQ(Run->CallsItem(2), PredefinedAllocMem);
     EXPECT_EQ(Run->CallsItem(3), PredefinedMove);
     EXPECT_EQ(Run->CallsItem(Run->NumCalls() - 1), PredefinedTObjectFree);
+  }
+
+  using TNamePairs = std::vector<std::pair<const char*, const char*>>;
+
+  // The parsed program against a member that lacks the names of Lacks.
+  // TypedVars pairs a variable with the System type it is declared with,
+  // Calls a routine with the argument of its call in Run, Always the typed
+  // variables every member declares. A lacking type leaves its variable
+  // untyped, a lacking routine its argument unknown, and nothing else stays
+  // unresolved; every other name leads to the member's element. TCounter
+  // derives from TInterfacedObject, and Run calls Create, GetMemory,
+  // AllocMem, Move, FreeMemory, the routines of Calls the member has, and
+  // Free.
+  void ExpectProgramAgainstMember(const std::set<std::string>& Lacks, const TNamePairs& TypedVars,
+                                  const TNamePairs& Calls, TNamePairs Always) const {
+    std::vector<std::string> Expected;
+    for (const auto& [Var, Type] : TypedVars)
+      if (Lacks.count(Type)) Expected.push_back(std::string("untyped ") + Var);
+    for (const auto& [Routine, Arg] : Calls)
+      if (Lacks.count(Routine)) Expected.push_back(std::string("argument ") + Arg);
+    EXPECT_THAT(Unresolved(false), ::testing::UnorderedElementsAreArray(Expected));
+    for (const std::string& N : Lacks) EXPECT_EQ(LookupPredefined(AsciiLowerCase(N)), nullptr) << N;
+
+    for (const auto& V : TypedVars)
+      if (!Lacks.count(V.second)) Always.push_back(V);
+    ExpectSystemTypes(Always);
+    auto* Counter = static_cast<TPascalType*>(Declared("TCounter"));
+    ASSERT_NE(Counter, nullptr);
+    EXPECT_EQ(Counter->Owner(), PredefinedTInterfacedObjectType);
+
+    std::vector<std::string> Expect = {"Create", "GetMemory", "AllocMem", "Move", "FreeMemory"};
+    for (const auto& [Routine, Arg] : Calls)
+      if (!Lacks.count(Routine)) Expect.push_back(Routine);
+    Expect.push_back("Free");
+    ExpectSystemCalls(Expect);
   }
 
   TSourceModule* Root = nullptr;
