@@ -62,24 +62,8 @@ std::vector<std::string> RowTexts(const TSystemRowTable& T) {
 
 class SystemD101 : public SystemMemberRun {
  protected:
-  std::string At(CV Compiler, std::string_view Name, int Nth = 1) const {
-    const std::size_t N = RowNamed(Compiler, Name, Nth);
-    return N ? Describe(Row(N)) : "none: " + std::string(Name);
-  }
-  TAbsElement* Named(CV Compiler, std::string_view Name, int Nth = 1) const {
-    return Row(RowNamed(Compiler, Name, Nth));
-  }
   static const TAbsSubprog* Sub(const TAbsElement* E) { return static_cast<const TAbsSubprog*>(E); }
   static const TAbsBaseElement* Base(const TAbsElement* E) { return static_cast<const TAbsBaseElement*>(E); }
-  // The type element a row's type name gives: its Index-th parameter's, or
-  // (-1) its result's or its own.
-  const TAbsElement* TypeOf(CV C, const char* Name, int Nth, int Index) const {
-    const TAbsElement* E = Named(C, Name, Nth);
-    if (E == nullptr) return nullptr;
-    if (Index >= 0) return Sub(E)->ParamList()->at(Index)->PasType();
-    if (E->IsA(EC::ecAbsSubprog)) return static_cast<const TPascalFunction*>(E)->ResultVar()->PasType();
-    return static_cast<const TAbsTypedElement*>(E)->PasType();
-  }
 };
 
 }  // namespace
@@ -616,14 +600,7 @@ TEST_F(SystemD101, SampleRows) {
       {CV::D101iOSSim, "Set8087CW", 1, "proc Set8087CW(46 Word) [platform]"},
       {CV::D101iOSSim, "LibCPP", 1, "const LibCPP = \"stdc++\""},
   };
-  CV Registered = CV::D12Win32;
-  for (const TCase& C : Cases) {
-    if (C.Compiler != Registered) {
-      RegisterRows(C.Compiler);
-      Registered = C.Compiler;
-    }
-    EXPECT_EQ(At(C.Compiler, C.Name, C.Nth), C.Text) << CompilerDisplayName(C.Compiler);
-  }
+  ExpectRowTexts(Cases);
 }
 
 // Where the members differ in the rows of one type.
@@ -783,18 +760,7 @@ TEST_F(SystemD101, TypeNamesTakeTheFirstTypeOfTheirName) {
       {CV::D101iOSSim, "UTF8CompareLocaleName", 1, -1, "MarshaledAString", 1, KT::ktUnknown},
       {CV::D101iOSSim, "SafeCallException", 1, -1, "TObject", 1, KT::ktClass},
   };
-  CV Registered = CV::D12Win32;
-  for (const auto& C : Cases) {
-    SCOPED_TRACE(std::string(CompilerDisplayName(C.Compiler)) + " " + C.Name);
-    if (C.Compiler != Registered) {
-      RegisterRows(C.Compiler);
-      Registered = C.Compiler;
-    }
-    const TAbsElement* Expected = Named(C.Compiler, C.Type, C.TypeNth);
-    ASSERT_NE(Expected, nullptr);
-    EXPECT_EQ(TypeOf(C.Compiler, C.Name, C.Nth, C.Index), Expected);
-    EXPECT_EQ(static_cast<const TPascalType*>(Expected)->PasTypeKind(), C.Kind);
-  }
+  ExpectTypeNames(Cases);
   // VObject names Pointer on the iOS targets; PChar is the compiler's
   // simple type, a wide character on the iOS simulator.
   for (const auto& [C, Kind] : {std::pair{CV::D101OSX, KT::ktPWideChar}, std::pair{CV::D101iOSDev, KT::ktPWideChar},

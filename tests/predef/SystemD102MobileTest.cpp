@@ -231,29 +231,13 @@ TEST_F(SystemD102Mobile, SampleRows) {
       {CV::D102Linux64, "JavaMachine", 1, "none: JavaMachine"},
       {CV::D102Linux64, "JavaContext", 1, "none: JavaContext"},
   };
-  CV Registered = CV::D12Win32;
-  for (const TCase& C : Cases) {
-    SCOPED_TRACE(std::string(CompilerDisplayName(C.Compiler)) + " " + C.Name);
-    if (C.Compiler != Registered) {
-      RegisterRows(C.Compiler);
-      Registered = C.Compiler;
-    }
-    EXPECT_EQ(At(C.Compiler, C.Name, C.Nth), C.Text);
-  }
+  ExpectRowTexts(Cases);
 }
 
 // The type element (and its kind) a row's type name gives: the first type
 // of the name registered so far, else the type registered last; the 64-bit
 // kinds of the Linux member reach every row that names those types.
 TEST_F(SystemD102Mobile, TypeNamesTakeTheFirstTypeOfTheirName) {
-  // Its Index-th parameter, or (-1) its result or own type.
-  const auto TypeOf = [this](CV C, const char* Name, int Nth, int Index) -> const TAbsElement* {
-    const TAbsElement* E = Named(C, Name, Nth);
-    if (E == nullptr) return nullptr;
-    if (Index >= 0) return Sub(E)->ParamList()->at(Index)->PasType();
-    if (E->IsA(EC::ecAbsSubprog)) return static_cast<const TPascalFunction*>(E)->ResultVar()->PasType();
-    return static_cast<const TAbsTypedElement*>(E)->PasType();
-  };
   struct {
     CV Compiler;
     const char* Name;
@@ -305,18 +289,7 @@ TEST_F(SystemD102Mobile, TypeNamesTakeTheFirstTypeOfTheirName) {
       {CV::D102Linux64, "GetCPUID", 1, -1, "TCPUIDRec", 1, KT::ktRecord},
       {CV::D102Linux64, "__F1", 1, -1, "Int32", 1, KT::ktInt32},
   };
-  CV Registered = CV::D12Win32;
-  for (const auto& C : Cases) {
-    SCOPED_TRACE(std::string(CompilerDisplayName(C.Compiler)) + " " + C.Name + " " + std::to_string(C.Index));
-    if (C.Compiler != Registered) {
-      RegisterRows(C.Compiler);
-      Registered = C.Compiler;
-    }
-    const TAbsElement* Expected = Named(C.Compiler, C.Type, C.TypeNth);
-    ASSERT_NE(Expected, nullptr);
-    EXPECT_EQ(TypeOf(C.Compiler, C.Name, C.Nth, C.Index), Expected);
-    EXPECT_EQ(static_cast<const TPascalType*>(Expected)->PasTypeKind(), C.Kind);
-  }
+  ExpectTypeNames(Cases);
 }
 
 // The Linux member registers HINST twice: kind-less after VclInit, 64-bit

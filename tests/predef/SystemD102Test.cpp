@@ -474,14 +474,7 @@ TEST_F(SystemD102, SampleRows) {
       {CV::D102iOSSim, "Get8087CW", 1, "func Get8087CW(): Word [platform]"},
       {CV::D102iOSSim, "LibCPP", 1, "const LibCPP = \"stdc++\""},
   };
-  CV Registered = CV::D12Win32;
-  for (const TCase& C : Cases) {
-    if (C.Compiler != Registered) {
-      RegisterRows(C.Compiler);
-      Registered = C.Compiler;
-    }
-    EXPECT_EQ(At(C.Compiler, C.Name, C.Nth), C.Text) << CompilerDisplayName(C.Compiler);
-  }
+  ExpectRowTexts(Cases);
 }
 
 // Where the members differ in the rows of one type: fields, constants and
@@ -584,15 +577,6 @@ TEST_F(SystemD102, IOSDevice64IsTheIOSDeviceMemberButTwoFields) {
 // of its name (whatever the letter case), a name no type bears before the
 // row the type registered last; the name-key array holds the last.
 TEST_F(SystemD102, TypeNamesTakeTheFirstTypeOfTheirName) {
-  // Which element a row's type names: its Index-th parameter, or (-1) its
-  // result or own type.
-  const auto TypeOf = [this](CV C, const char* Name, int Nth, int Index) -> const TAbsElement* {
-    const TAbsElement* E = Named(C, Name, Nth);
-    if (E == nullptr) return nullptr;
-    if (Index >= 0) return Sub(E)->ParamList()->at(Index)->PasType();
-    if (E->IsA(EC::ecAbsSubprog)) return static_cast<const TPascalFunction*>(E)->ResultVar()->PasType();
-    return static_cast<const TAbsTypedElement*>(E)->PasType();
-  };
   struct {
     CV Compiler;
     const char* Name;
@@ -662,18 +646,7 @@ TEST_F(SystemD102, TypeNamesTakeTheFirstTypeOfTheirName) {
       {CV::D102iOSSim, "ArgValues", 1, -1, "TRaiseExceptionProc", 1, KT::ktProceduralType},
       {CV::D102iOSSim, "StringRefCount", 2, 0, "TExceptionRecord", 1, KT::ktRecord},
   };
-  CV Registered = CV::D12Win32;
-  for (const auto& C : Cases) {
-    SCOPED_TRACE(std::string(CompilerDisplayName(C.Compiler)) + " " + C.Name);
-    if (C.Compiler != Registered) {
-      RegisterRows(C.Compiler);
-      Registered = C.Compiler;
-    }
-    const TAbsElement* Expected = Named(C.Compiler, C.Type, C.TypeNth);
-    ASSERT_NE(Expected, nullptr);
-    EXPECT_EQ(TypeOf(C.Compiler, C.Name, C.Nth, C.Index), Expected);
-    EXPECT_EQ(static_cast<const TPascalType*>(Expected)->PasTypeKind(), C.Kind);
-  }
+  ExpectTypeNames(Cases);
   // TVarRec.VObject names the simple type Pointer where the member passes
   // "Pointer"; PChar is the compiler's simple type with its kind, a wide
   // character on the iOS simulator.

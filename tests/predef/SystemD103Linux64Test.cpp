@@ -241,13 +241,6 @@ TEST_F(SystemD103Linux64, TypesAndTheirMembers) {
 // before the row; the name-key array holds the last of a name.
 TEST_F(SystemD103Linux64, TypeNamesTakeTheTypeBeforeTheirRow) {
   RegisterRows(kLinux);
-  const auto TypeOf = [this](const char* Name, int Nth, int Index) -> const TAbsElement* {
-    const TAbsElement* E = Named(kLinux, Name, Nth);
-    if (E == nullptr) return nullptr;
-    if (Index >= 0) return static_cast<const TAbsSubprog*>(E)->ParamList()->at(Index)->PasType();
-    if (E->IsA(EC::ecAbsSubprog)) return static_cast<const TPascalFunction*>(E)->ResultVar()->PasType();
-    return static_cast<const TAbsTypedElement*>(E)->PasType();
-  };
   struct {
     const char* Name;
     int Nth;
@@ -276,7 +269,7 @@ TEST_F(SystemD103Linux64, TypeNamesTakeTheTypeBeforeTheirRow) {
     SCOPED_TRACE(C.Name);
     const TPascalType* Expected = TypeRow(C.Type, C.TypeNth);
     ASSERT_NE(Expected, nullptr);
-    EXPECT_EQ(TypeOf(C.Name, C.Nth, C.Index), Expected);
+    EXPECT_EQ(TypeNamedAt(kLinux, C.Name, C.Nth, C.Index), Expected);
     EXPECT_EQ(Expected->PasTypeKind(), C.Kind);
   }
   // 100 uses of 27 type names find no type of their name ("pointer" finds

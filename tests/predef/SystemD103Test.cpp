@@ -339,14 +339,7 @@ TEST_F(SystemD103, SampleRows) {
       {CV::D103Android64, "HICUI18N", 1, "var HICUI18N: NativeUInt"},
       {CV::D103Android64, "LibCPP", 1, "const LibCPP = \"c++_static\""},
   };
-  CV Registered = CV::D12Win32;
-  for (const TCase& C : Cases) {
-    if (C.Compiler != Registered) {
-      RegisterRows(C.Compiler);
-      Registered = C.Compiler;
-    }
-    EXPECT_EQ(At(C.Compiler, C.Name, C.Nth), C.Text) << CompilerDisplayName(C.Compiler);
-  }
+  ExpectRowTexts(Cases);
 }
 
 // The first and last rows of the members.
@@ -611,15 +604,6 @@ TEST_F(SystemD103, TypesAndTheirMembers) {
 // of its name (whatever the letter case), a name no type bears before the
 // row the type registered last; the name-key array holds the last.
 TEST_F(SystemD103, TypeNamesTakeTheFirstTypeOfTheirName) {
-  // Which element a row's type names: its Index-th parameter, or (-1) its
-  // result or own type.
-  const auto TypeOf = [this](CV C, const char* Name, int Nth, int Index) -> const TAbsElement* {
-    const TAbsElement* E = Named(C, Name, Nth);
-    if (E == nullptr) return nullptr;
-    if (Index >= 0) return static_cast<const TAbsSubprog*>(E)->ParamList()->at(Index)->PasType();
-    if (E->IsA(EC::ecAbsSubprog)) return static_cast<const TPascalFunction*>(E)->ResultVar()->PasType();
-    return static_cast<const TAbsTypedElement*>(E)->PasType();
-  };
   struct {
     CV Compiler;
     const char* Name;
@@ -683,18 +667,7 @@ TEST_F(SystemD103, TypeNamesTakeTheFirstTypeOfTheirName) {
       {CV::D103Android64, "SetCodePage", 1, 0, "TGetExceptionObject", 1, KT::ktProceduralType},
       {CV::D103Android64, "UnicodeFromLocaleChars", 2, 0, "PLongBool", 1, KT::ktPointer},
   };
-  CV Registered = CV::D12Win32;
-  for (const auto& C : Cases) {
-    SCOPED_TRACE(std::string(CompilerDisplayName(C.Compiler)) + " " + C.Name);
-    if (C.Compiler != Registered) {
-      RegisterRows(C.Compiler);
-      Registered = C.Compiler;
-    }
-    const TAbsElement* Expected = Named(C.Compiler, C.Type, C.TypeNth);
-    ASSERT_NE(Expected, nullptr);
-    EXPECT_EQ(TypeOf(C.Compiler, C.Name, C.Nth, C.Index), Expected);
-    EXPECT_EQ(static_cast<const TPascalType*>(Expected)->PasTypeKind(), C.Kind);
-  }
+  ExpectTypeNames(Cases);
   // PChar is the simple type of the compiler, with its kind: a wide
   // character on the iOS simulator and Android, a wide-character pointer
   // on macOS.

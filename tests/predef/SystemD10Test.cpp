@@ -785,14 +785,7 @@ TEST_F(SystemD10, SampleRows) {
       {CV::D101Android, "FinalizeRecord", 1, "proc FinalizeRecord(46 Pointer, 46 Pointer)"},
       {CV::D101Android, "LibCPP", 1, "const LibCPP = \"gnustl_static\""},
   };
-  CV Registered = CV::D12Win32;
-  for (const auto& C : Cases) {
-    if (C.Compiler != Registered) {
-      RegisterRows(C.Compiler);
-      Registered = C.Compiler;
-    }
-    EXPECT_EQ(At(C.Compiler, C.Name, C.Nth), C.Text) << CompilerDisplayName(C.Compiler) << " " << C.Name;
-  }
+  ExpectRowTexts(Cases);
 }
 
 // The fields and members of the types that differ by target, in order.

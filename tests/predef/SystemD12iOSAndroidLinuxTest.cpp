@@ -191,13 +191,7 @@ TEST_F(SystemD12Targets, SampleRows) {
       {CV::D12Linux64, "ReleaseICUThreadResources", 1, 1293, "proc ReleaseICUThreadResources()"},
       {CV::D12Linux64, "LibCPP", 1, 1295, "const LibCPP = \"stdc++\""},
   };
-  CV Registered = CV::D12Win32;
-  for (const auto& C : Cases) {
-    SCOPED_TRACE(std::string(CompilerDisplayName(C.Compiler)) + " " + C.Name);
-    if (C.Compiler != Registered) RegisterRows(Registered = C.Compiler);
-    EXPECT_EQ(RowNamed(C.Compiler, C.Name, C.Nth), C.Row);
-    EXPECT_EQ(Describe(Row(C.Row)), C.Text);
-  }
+  ExpectRowsAndTexts(Cases);
 }
 
 // Names of the member a member is told against (macOS 64-bit, for Android

@@ -3,6 +3,7 @@
 // registered as the entry registers them (simple types, intrinsic routines,
 // "T", then the rows), with the element of every row kept, and a compact
 // text for one element that the row tables compare with.
+#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
@@ -220,6 +221,61 @@ class SystemMemberRun : public PredefRun {
   std::string At(CV Compiler, std::string_view Name, int Nth = 1) const {
     const std::size_t N = RowNamed(Compiler, Name, Nth);
     return N ? Describe(Row(N)) : "none: " + std::string(Name);
+  }
+
+  // The type element the type name of the Nth row named Name gives: its
+  // Index-th parameter's, or (-1) its result's or its own; nil when the
+  // member has no such row.
+  const TAbsElement* TypeNamedAt(CV Compiler, std::string_view Name, int Nth, int Index) const {
+    const TAbsElement* E = Named(Compiler, Name, Nth);
+    if (E == nullptr) return nullptr;
+    if (Index >= 0) return static_cast<const TAbsSubprog*>(E)->ParamList()->at(Index)->PasType();
+    if (E->IsA(EC::ecAbsSubprog)) return static_cast<const TPascalFunction*>(E)->ResultVar()->PasType();
+    return static_cast<const TAbsTypedElement*>(E)->PasType();
+  }
+
+  // Check on each case (a Compiler and a row Name), the rows of the case's
+  // compiler registered unless they were registered for the case before.
+  template <typename TCases, typename TCheck>
+  void ForEachCompilerCase(const TCases& Cases, TCheck&& Check) {
+    std::optional<CV> Registered;
+    for (const auto& C : Cases) {
+      SCOPED_TRACE(std::string(CompilerDisplayName(C.Compiler)) + " " + C.Name);
+      if (Registered != C.Compiler) {
+        Registered = C.Compiler;
+        RegisterRows(C.Compiler);
+      }
+      Check(C);
+    }
+  }
+
+  // The Nth row named Name of each case's compiler is described as Text.
+  template <typename TCases>
+  void ExpectRowTexts(const TCases& Cases) {
+    ForEachCompilerCase(Cases, [this](const auto& C) { EXPECT_EQ(At(C.Compiler, C.Name, C.Nth), C.Text); });
+  }
+
+  // The Nth row named Name of each case's compiler is row Row, described as
+  // Text.
+  template <typename TCases>
+  void ExpectRowsAndTexts(const TCases& Cases) {
+    ForEachCompilerCase(Cases, [this](const auto& C) {
+      EXPECT_EQ(RowNamed(C.Compiler, C.Name, C.Nth), C.Row);
+      EXPECT_EQ(Describe(Row(C.Row)), C.Text);
+    });
+  }
+
+  // The type name of each case's row (Name, Nth, parameter Index) gives the
+  // TypeNth type row named Type, of kind Kind.
+  template <typename TCases>
+  void ExpectTypeNames(const TCases& Cases) {
+    ForEachCompilerCase(Cases, [this](const auto& C) {
+      SCOPED_TRACE(C.Index);
+      const TAbsElement* Expected = Named(C.Compiler, C.Type, C.TypeNth);
+      ASSERT_NE(Expected, nullptr);
+      EXPECT_EQ(TypeNamedAt(C.Compiler, C.Name, C.Nth, C.Index), Expected);
+      EXPECT_EQ(static_cast<const TPascalType*>(Expected)->PasTypeKind(), C.Kind);
+    });
   }
 
   // Parameter Index of the routine of row Row; nil when there is none.

@@ -305,13 +305,7 @@ TEST_F(SystemXE3ToXE5, SampleRows) {
       {CV::DXE5Android, "InitEvents", 1, 1170, "proc InitEvents()"},
       {CV::DXE5Android, "LibICUSuffix", 1, 1173, "var LibICUSuffix: UnicodeString"},
   };
-  CV Registered = CV::D12Win32;
-  for (const auto& C : Cases) {
-    SCOPED_TRACE(std::string(CompilerDisplayName(C.Compiler)) + " " + C.Name);
-    if (C.Compiler != Registered) RegisterRows(Registered = C.Compiler);
-    EXPECT_EQ(RowNamed(C.Compiler, C.Name, C.Nth), C.Row);
-    EXPECT_EQ(Describe(Row(C.Row)), C.Text);
-  }
+  ExpectRowsAndTexts(Cases);
 }
 
 // Owners and members of the types the members differ in: TMonitor keeps its

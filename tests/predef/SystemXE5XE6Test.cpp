@@ -270,13 +270,7 @@ TEST_F(SystemXE5XE6, SampleRows) {
       {CV::DXE5iOSDev, "TRaiseExceptObjProc", 1, 1066, "type TRaiseExceptObjProc ktProceduralType"},
       {CV::DXE5iOSDev, "FPower10", 1, 1100, "func FPower10(46 Extended, 46 Integer): Extended [deprecated]"},
   };
-  CV Registered = CV::D12Win32;
-  for (const auto& C : Cases) {
-    SCOPED_TRACE(std::string(CompilerDisplayName(C.Compiler)) + " " + C.Name);
-    if (C.Compiler != Registered) RegisterRows(Registered = C.Compiler);
-    EXPECT_EQ(RowNamed(C.Compiler, C.Name, C.Nth), C.Row);
-    EXPECT_EQ(Describe(Row(C.Row)), C.Text);
-  }
+  ExpectRowsAndTexts(Cases);
 }
 
 // The mobile targets count references on TObject itself: its members are

@@ -377,13 +377,7 @@ TEST_F(SystemXE6XE7, SampleRows) {
       {CV::DXE7Win64, "Pos", 1, 1164, "func Pos(47 TExceptionPointers, 47 TExceptionPointers, 46 Integer =): Integer [overload]"},
       {CV::DXE6Win64, "Pos", 1, 1132, "func Pos(47 TExceptionPointers, 47 TExceptionPointers, 46 Integer =): Integer [overload]"},
   };
-  CV Registered = CV::D12Win32;
-  for (const auto& C : Cases) {
-    SCOPED_TRACE(std::string(CompilerDisplayName(C.Compiler)) + " " + C.Name);
-    if (C.Compiler != Registered) RegisterRows(Registered = C.Compiler);
-    EXPECT_EQ(RowNamed(C.Compiler, C.Name, C.Nth), C.Row);
-    EXPECT_EQ(Describe(Row(C.Row)), C.Text);
-  }
+  ExpectRowsAndTexts(Cases);
   // The last row of each target outside Windows.
   for (const auto& [Compiler, Value] : {std::pair{CV::DXE7OSX, "stdc++"}, std::pair{CV::DXE7iOSDev, "c++"},
                                         std::pair{CV::DXE7iOSSim, "stdc++"},
