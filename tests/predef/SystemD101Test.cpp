@@ -7,7 +7,6 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <cctype>
 #include <map>
 #include <set>
 #include <string>
@@ -32,34 +31,6 @@ const TMemberCounts kMembers[] = {
     {CV::D101iOSSim, &DeclareSystemD101iOSSim, 1253, {75, 238, 236, 2, 262, 136, 86, 218}},
 };
 
-// Every column of a row as text, owners and outer types by their name.
-std::vector<std::string> RowTexts(const TSystemRowTable& T) {
-  std::vector<std::string> Slots(T.NumTypeSlots + 1), R;
-  std::uint32_t Slot = 0;
-  for (std::uint32_t i = 0; i < T.NumRows; ++i) {
-    const TSystemRow& Row = T.Rows[i];
-    std::string S = std::to_string(static_cast<int>(Row.Op)) + "|" + std::string(T.Text(Row.Name)) + "|" +
-                    std::to_string(Row.Kind) + "|" + std::to_string(static_cast<int>(Row.Visibility)) + "|" +
-                    std::to_string(Row.Flags) + "|" + std::string(T.Text(Row.TypeName)) + "|" +
-                    std::string(T.Text(Row.Value)) + "|" + Slots[Row.Owner] + "|" + Slots[Row.Outer] + "|" +
-                    std::to_string(Row.NumGenericParams) + "|" + std::to_string(static_cast<int>(Row.Ref)) + "|";
-    for (std::uint32_t p = 0; p < Row.NumParams; ++p) {
-      const TSystemRowParam& P = T.Params[Row.FirstParam + p];
-      S += std::to_string(static_cast<int>(P.Kind)) + " " + std::string(T.Text(P.TypeName)) +
-           (P.Default ? "=" : "") + ",";
-    }
-    S += "|";
-    for (int d = 0; d < 64; ++d)
-      if (T.DirectiveSets[Row.Directives].Contains(static_cast<TDirective>(d))) S += std::to_string(d) + ",";
-    R.push_back(S);
-    if (Row.Op == TSystemRowOp::Type || Row.Op == TSystemRowOp::RootType) {
-      ++Slot;
-      Slots[Slot] = std::string(T.Text(Row.Name));
-    }
-  }
-  return R;
-}
-
 class SystemD101 : public SystemMemberRun {
  protected:
   static const TAbsSubprog* Sub(const TAbsElement* E) { return static_cast<const TAbsSubprog*>(E); }
@@ -68,14 +39,7 @@ class SystemD101 : public SystemMemberRun {
 
 }  // namespace
 
-TEST(SystemMembersD101, CompilerValuesSelectTheirMember) {
-  for (const TMemberCounts& M : kMembers) {
-    SCOPED_TRACE(CompilerDisplayName(M.Compiler));
-    EXPECT_EQ(SystemMemberOf(M.Compiler), M.Declare);
-    EXPECT_EQ(SystemTableOf(M.Compiler)->Member,
-              FindSystemMember(M.Compiler)->Name.substr(std::string_view("DeclareSystem").size()));
-  }
-}
+TEST(SystemMembersD101, CompilerValuesSelectTheirMember) { ExpectMembersSelected(kMembers); }
 
 // The counts of registrations per operation of every member, through the
 // table, a recount and the registration entry.

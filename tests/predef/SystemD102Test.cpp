@@ -7,7 +7,6 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <cctype>
 #include <map>
 #include <set>
 #include <string>
@@ -28,35 +27,6 @@ const TMemberCounts kMembers[] = {
     {CV::D102iOSDev64, &DeclareSystemD102iOSDev64, 1246, {71, 249, 238, 2, 255, 132, 78, 221}},
     {CV::D102iOSSim, &DeclareSystemD102iOSSim, 1264, {76, 239, 236, 2, 266, 139, 88, 218}},
 };
-
-// One row of a table with every column as text, owners and outer types by
-// the name of their type row.
-std::vector<std::string> RowTexts(const TSystemRowTable& T) {
-  std::vector<std::string> Slots(T.NumTypeSlots + 1), R;
-  std::uint32_t Slot = 0;
-  for (std::uint32_t i = 0; i < T.NumRows; ++i) {
-    const TSystemRow& Row = T.Rows[i];
-    std::string S = std::to_string(static_cast<int>(Row.Op)) + "|" + std::string(T.Text(Row.Name)) + "|" +
-                    std::to_string(Row.Kind) + "|" + std::to_string(static_cast<int>(Row.Visibility)) + "|" +
-                    std::to_string(Row.Flags) + "|" + std::string(T.Text(Row.TypeName)) + "|" +
-                    std::string(T.Text(Row.Value)) + "|" + Slots[Row.Owner] + "|" + Slots[Row.Outer] + "|" +
-                    std::to_string(Row.NumGenericParams) + "|" + std::to_string(static_cast<int>(Row.Ref)) + "|";
-    for (std::uint32_t p = 0; p < Row.NumParams; ++p) {
-      const TSystemRowParam& P = T.Params[Row.FirstParam + p];
-      S += std::to_string(static_cast<int>(P.Kind)) + " " + std::string(T.Text(P.TypeName)) +
-           (P.Default ? "=" : "") + ",";
-    }
-    S += "|";
-    for (int d = 0; d < 64; ++d)
-      if (T.DirectiveSets[Row.Directives].Contains(static_cast<TDirective>(d))) S += std::to_string(d) + ",";
-    R.push_back(S);
-    if (Row.Op == TSystemRowOp::Type || Row.Op == TSystemRowOp::RootType) {
-      ++Slot;
-      Slots[Slot] = std::string(T.Text(Row.Name)) + "#" + std::to_string(Slot);
-    }
-  }
-  return R;
-}
 
 class SystemD102 : public SystemMemberRun {
  protected:
@@ -223,20 +193,9 @@ TEST_F(SystemD102, Win32Figures) {
 // that member's parameter lists and results, and the two differ only by the
 // rows of the later release and its version constant.
 TEST_F(SystemD102, Win32RoutinesAreThoseOfTheDelphi103Member) {
-  // Row texts without the slot numbers of owners, which the extra types of
-  // the later member move; and a row's operation and name.
-  const auto Plain = [](std::string S) {
-    for (std::size_t H; (H = S.find('#')) != std::string::npos;) {
-      std::size_t E = H + 1;
-      while (E < S.size() && std::isdigit(static_cast<unsigned char>(S[E]))) ++E;
-      S.erase(H, E - H);
-    }
-    return S;
-  };
+  // A row's operation and name.
   const auto Name = [](const std::string& S) { return S.substr(0, S.find('|', S.find('|') + 1)); };
-  std::vector<std::string> Mine, Later;
-  for (const std::string& S : RowTexts(SystemRowsD102Win32)) Mine.push_back(Plain(S));
-  for (const std::string& S : RowTexts(SystemRowsD103Win32)) Later.push_back(Plain(S));
+  const std::vector<std::string> Mine = RowTexts(SystemRowsD102Win32), Later = RowTexts(SystemRowsD103Win32);
   std::size_t i = 0;
   std::vector<std::string> LaterOnly, Differ;
   for (const std::string& L : Later) {

@@ -32,42 +32,6 @@ const TMemberCounts kMembers[] = {
     {CV::D11Linux64, &DeclareSystemD11Linux64, 1293, {82, 252, 248, 2, 268, 139, 81, 221}},
 };
 
-// A row with every column as text (owner and outer type by the name of
-// their type row), and its identity: operation, owner and name.
-struct TRowText {
-  std::string Text;
-  std::string Key;
-};
-
-std::vector<TRowText> RowTexts(const TSystemRowTable& T) {
-  std::vector<std::string> Slots(T.NumTypeSlots + 1);
-  std::uint32_t Slot = 0;
-  std::vector<TRowText> R;
-  for (std::uint32_t i = 0; i < T.NumRows; ++i) {
-    const TSystemRow& Row = T.Rows[i];
-    const std::string Op = std::to_string(static_cast<int>(Row.Op));
-    const std::string Name(T.Text(Row.Name));
-    std::string S = Op + "|" + Name + "|" + std::to_string(Row.Kind) + "|" +
-                    std::to_string(static_cast<int>(Row.Visibility)) + "|" +
-                    std::to_string(Row.Flags) + "|" + std::string(T.Text(Row.TypeName)) + "|" +
-                    std::string(T.Text(Row.Value)) + "|" + Slots[Row.Owner] + "|" + Slots[Row.Outer] +
-                    "|" + std::to_string(Row.NumGenericParams) + "|" +
-                    std::to_string(static_cast<int>(Row.Ref)) + "|";
-    for (std::uint32_t p = 0; p < Row.NumParams; ++p) {
-      const TSystemRowParam& P = T.Params[Row.FirstParam + p];
-      S += std::to_string(static_cast<int>(P.Kind)) + " " + std::string(T.Text(P.TypeName)) +
-           (P.Default ? "=" : "") + ",";
-    }
-    S += "|";
-    for (int d = 0; d < 64; ++d)
-      if (T.DirectiveSets[Row.Directives].Contains(static_cast<TDirective>(d))) S += std::to_string(d) + ",";
-    R.push_back({S, Op + "|" + Slots[Row.Owner] + "|" + Name});
-    if (Row.Op == TSystemRowOp::Type || Row.Op == TSystemRowOp::RootType)
-      Slots[++Slot] = Name + (Row.NumGenericParams ? "<" + std::to_string(Row.NumGenericParams) + ">" : "");
-  }
-  return R;
-}
-
 // How a member's rows differ from those of the member it is derived from.
 // The rows are aligned in order, an equal row weighing more than a row of
 // the same operation, owner and name with other values (a changed row);
@@ -78,13 +42,14 @@ struct TRowDiff {
 };
 
 TRowDiff DiffRows(const TSystemRowTable& Parent, const TSystemRowTable& Child) {
-  const std::vector<TRowText> P = RowTexts(Parent), C = RowTexts(Child);
+  std::vector<std::string> PKeys, CKeys;
+  const std::vector<std::string> P = RowTexts(Parent, &PKeys), C = RowTexts(Child, &CKeys);
   // Texts and keys as small numbers.
   std::unordered_map<std::string, int> Ids;
   const auto Id = [&](const std::string& S) { return Ids.emplace(S, static_cast<int>(Ids.size())).first->second; };
   std::vector<int> PT, PK, CT, CK;
-  for (const TRowText& R : P) PT.push_back(Id(R.Text)), PK.push_back(Id("k" + R.Key));
-  for (const TRowText& R : C) CT.push_back(Id(R.Text)), CK.push_back(Id("k" + R.Key));
+  for (std::size_t k = 0; k < P.size(); ++k) PT.push_back(Id(P[k])), PK.push_back(Id("k" + PKeys[k]));
+  for (std::size_t k = 0; k < C.size(); ++k) CT.push_back(Id(C[k])), CK.push_back(Id("k" + CKeys[k]));
   const std::size_t N = P.size(), M = C.size();
   const auto W = [&](std::size_t i, std::size_t j) { return PT[i] == CT[j] ? 2 : PK[i] == CK[j] ? 1 : 0; };
   // Best alignment of the suffixes from (i, j).

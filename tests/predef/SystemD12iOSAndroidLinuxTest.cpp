@@ -389,25 +389,8 @@ TEST_F(SystemTargetUses, EveryNameResolvesToTheSystemElementOfItsTarget) {
     Parse(U.File, U.Kind, U.Compiler);
     ASSERT_FALSE(HasFatalFailure());
     EXPECT_EQ(Unresolved(), U.Unresolved);
-    for (const auto& [Var, Type] : U.Typed) {
-      SCOPED_TRACE(Var);
-      const TAbsBaseElement* V = Declared(Var);
-      ASSERT_NE(V, nullptr);
-      ASSERT_NE(V->PasType(), nullptr);
-      EXPECT_EQ(V->PasType(), LookupPredefined(AsciiLowerCase(Type)));
-      EXPECT_EQ(V->PasType()->Name(), Type);
-      EXPECT_TRUE(IsSystemElement(V->PasType()));
-    }
-    auto* Routine = static_cast<TAbsSubprog*>(Declared(U.Routine));
-    ASSERT_NE(Routine, nullptr);
-    std::vector<std::string> Calls;
-    for (std::int32_t I = 0; I < Routine->NumCalls(); ++I) {
-      const TAbsSubprog* S = Routine->CallsItem(I);
-      EXPECT_TRUE(IsSystemElement(S)) << S->Name();
-      EXPECT_EQ(S, LookupPredefined(AsciiLowerCase(S->Name())));
-      Calls.push_back(S->Name());
-    }
-    EXPECT_EQ(Calls, std::vector<std::string>(U.Calls.begin(), U.Calls.end()));
+    ExpectSystemTypes(U.Typed);
+    EXPECT_EQ(SystemCallsOf(U.Routine), std::vector<std::string>(U.Calls.begin(), U.Calls.end()));
     for (const auto& [Var, SystemVar] : U.Inferred) {
       SCOPED_TRACE(Var);
       const TAbsBaseElement* V = Declared(Var);

@@ -670,13 +670,10 @@ TEST_F(SystemNamesRun, EachCompilerResolvesTheNamesItsMemberHas) {
     EXPECT_EQ(Unresolved(), Left);
 
     // Every other name is the System element of that name.
-    for (const auto& [Var, Type] : Vars) {
-      if (C.Lacks.count(Type)) continue;
-      const TAbsBaseElement* V = Declared(Var);
-      ASSERT_NE(V, nullptr) << Var;
-      EXPECT_TRUE(IsSystemElement(V->PasType())) << Var;
-      EXPECT_EQ(V->PasType(), predeftest::LookupPredefined(AsciiLowerCase(Type))) << Var;
-    }
+    TNamePairs Typed;
+    for (const auto& V : Vars)
+      if (!C.Lacks.count(V.second)) Typed.push_back(V);
+    ExpectSystemTypes(Typed);
     const TAbsBaseElement* Obj = Declared("Obj");
     const TAbsBaseElement* Intf = Declared("Intf");
     const auto* Counter = static_cast<const TPascalType*>(Declared("TCounter"));
@@ -706,15 +703,7 @@ TEST_F(SystemNamesRun, EachCompilerResolvesTheNamesItsMemberHas) {
       Expected.push_back(ClassMethodOf(Monitor, "Exit", 1));
     }
     Expected.push_back(PredefinedTObjectFree);
-    std::vector<std::string> Calls, Wanted;
-    for (std::int32_t I = 0; I < Run->NumCalls(); ++I) {
-      Calls.push_back(CallText(Run->CallsItem(I)));
-      EXPECT_TRUE(IsSystemElement(Run->CallsItem(I))) << CallText(Run->CallsItem(I));
-    }
-    for (const TAbsSubprog* S : Expected) Wanted.push_back(CallText(S));
-    EXPECT_EQ(Calls, Wanted);
-    for (std::int32_t I = 0; I < Run->NumCalls() && I < static_cast<std::int32_t>(Expected.size()); ++I)
-      EXPECT_EQ(Run->CallsItem(I), Expected[static_cast<std::size_t>(I)]) << I;
+    ExpectCallsAre(Run, Expected);
   }
 }
 

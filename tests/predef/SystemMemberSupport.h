@@ -7,6 +7,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "engine/predef/PredefinedIntrinsics.h"
@@ -167,6 +168,37 @@ void ExpectMembersSelected(const TMember (&Members)[N]) {
     ASSERT_NE(SystemTableOf(M.Compiler), nullptr);
     EXPECT_EQ(FindSystemMember(M.Compiler)->Name, "DeclareSystem" + std::string(SystemTableOf(M.Compiler)->Member));
   }
+}
+
+// Each row of a member's table with every column as text, owner and outer
+// type by the name of their type row ("<n>" after a generic's). Keys, when
+// given, gets each row's identity: operation, owner and name.
+inline std::vector<std::string> RowTexts(const TSystemRowTable& T, std::vector<std::string>* Keys = nullptr) {
+  std::vector<std::string> Slots(T.NumTypeSlots + 1), R;
+  std::uint32_t Slot = 0;
+  for (std::uint32_t i = 0; i < T.NumRows; ++i) {
+    const TSystemRow& Row = T.Rows[i];
+    const std::string Op = std::to_string(static_cast<int>(Row.Op));
+    const std::string Name(T.Text(Row.Name));
+    std::string S = Op + "|" + Name + "|" + std::to_string(Row.Kind) + "|" +
+                    std::to_string(static_cast<int>(Row.Visibility)) + "|" + std::to_string(Row.Flags) + "|" +
+                    std::string(T.Text(Row.TypeName)) + "|" + std::string(T.Text(Row.Value)) + "|" +
+                    Slots[Row.Owner] + "|" + Slots[Row.Outer] + "|" + std::to_string(Row.NumGenericParams) + "|" +
+                    std::to_string(static_cast<int>(Row.Ref)) + "|";
+    for (std::uint32_t p = 0; p < Row.NumParams; ++p) {
+      const TSystemRowParam& P = T.Params[Row.FirstParam + p];
+      S += std::to_string(static_cast<int>(P.Kind)) + " " + std::string(T.Text(P.TypeName)) +
+           (P.Default ? "=" : "") + ",";
+    }
+    S += "|";
+    for (int d = 0; d < 64; ++d)
+      if (T.DirectiveSets[Row.Directives].Contains(static_cast<TDirective>(d))) S += std::to_string(d) + ",";
+    R.push_back(std::move(S));
+    if (Keys) Keys->push_back(Op + "|" + Slots[Row.Owner] + "|" + Name);
+    if (Row.Op == TSystemRowOp::Type || Row.Op == TSystemRowOp::RootType)
+      Slots[++Slot] = Name + (Row.NumGenericParams ? "<" + std::to_string(Row.NumGenericParams) + ">" : "");
+  }
+  return R;
 }
 
 // The row names of the eight references a member can keep, in the order

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <set>
 #include <string>
 #include <string_view>
@@ -59,6 +60,19 @@ inline std::vector<std::string> Sorted(std::vector<std::string> V, bool Unique =
   if (Unique) V.erase(std::unique(V.begin(), V.end()), V.end());
   return V;
 }
+
+// A small program for one target that uses System names: its variables
+// whose types are System types, the System routines its routine Run calls
+// (in the order the calls are recorded), the System variables its own
+// variables lie at (absolute), and what is left unresolved.
+struct TTargetProgram {
+  TCompilerVersion Compiler;
+  const char* File;
+  std::vector<std::pair<const char*, const char*>> Typed;  // variable, System type
+  std::vector<const char*> Calls;
+  std::vector<const char*> Absolute;  // System variables
+  std::vector<std::string> Unresolved;
+};
 
 class SystemUsesRun : public parsertest::ParserRun {
  protected:
@@ -159,6 +173,67 @@ class SystemUsesRun : public parsertest::ParserRun {
     EXPECT_EQ(Run->CallsItem(2), PredefinedAllocMem);
     EXPECT_EQ(Run->CallsItem(3), PredefinedMove);
     EXPECT_EQ(Run->CallsItem(Run->NumCalls() - 1), PredefinedTObjectFree);
+  }
+
+  // The routines the program's routine Routine calls, in order; each must
+  // be the System routine its name finds.
+  std::vector<std::string> SystemCallsOf(std::string_view Routine) const {
+    std::vector<std::string> Calls;
+    const auto* R = static_cast<const TAbsSubprog*>(Declared(Routine));
+    if (R == nullptr) {
+      ADD_FAILURE() << "no routine " << Routine;
+      return Calls;
+    }
+    for (std::int32_t I = 0; I < R->NumCalls(); ++I) {
+      const TAbsSubprog* S = R->CallsItem(I);
+      EXPECT_TRUE(IsSystemElement(S)) << S->Name();
+      EXPECT_EQ(S, LookupPredefined(AsciiLowerCase(S->Name())));
+      Calls.push_back(S->Name());
+    }
+    return Calls;
+  }
+
+  // Run calls exactly the routines of Expected, in this order, each a
+  // System element.
+  void ExpectCallsAre(const TAbsSubprog* Run, const std::vector<const TAbsSubprog*>& Expected) const {
+    std::vector<std::string> Calls, Wanted;
+    for (std::int32_t I = 0; I < Run->NumCalls(); ++I) {
+      Calls.push_back(CallText(Run->CallsItem(I)));
+      EXPECT_TRUE(IsSystemElement(Run->CallsItem(I))) << CallText(Run->CallsItem(I));
+    }
+    for (const TAbsSubprog* S : Expected) Wanted.push_back(CallText(S));
+    EXPECT_EQ(Calls, Wanted);
+    for (std::int32_t I = 0; I < Run->NumCalls() && I < static_cast<std::int32_t>(Expected.size()); ++I)
+      EXPECT_EQ(Run->CallsItem(I), Expected[static_cast<std::size_t>(I)]) << I;
+  }
+
+  // P parsed for its compiler: exactly its names stay unresolved, its typed
+  // variables have their System types, Run calls its System routines in
+  // order, and each of its absolute names is a System variable declared
+  // absolute.
+  void ExpectTargetProgram(const TTargetProgram& P) {
+    Parse(P.File, parsertest::SF::sfProject, P.Compiler);
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_EQ(Unresolved(), P.Unresolved);
+    ExpectSystemTypes(P.Typed);
+    EXPECT_EQ(SystemCallsOf("Run"), std::vector<std::string>(P.Calls.begin(), P.Calls.end()));
+    for (const char* Name : P.Absolute) {
+      const TAbsElement* S = LookupPredefined(AsciiLowerCase(Name));
+      ASSERT_NE(S, nullptr) << Name;
+      EXPECT_TRUE(IsSystemElement(S)) << Name;
+      EXPECT_TRUE(S->IsExactly(TElementClass::ecPascalVariable)) << Name;
+      EXPECT_TRUE(S->AbsoluteSource()) << Name;
+    }
+  }
+
+  // P parsed with the System member switched off: its typed variables are
+  // left untyped, and Run records no call.
+  void ExpectTargetProgramWithoutMember(const TTargetProgram& P) {
+    Parse(P.File, parsertest::SF::sfProject, P.Compiler, false);
+    ASSERT_FALSE(HasFatalFailure());
+    const std::vector<std::string> Left = Unresolved();
+    for (const auto& [Var, Type] : P.Typed) EXPECT_THAT(Left, ::testing::Contains("untyped " + std::string(Var)));
+    EXPECT_EQ(static_cast<TAbsSubprog*>(Declared("Run"))->NumCalls(), 0);
   }
 
   using TNamePairs = std::vector<std::pair<const char*, const char*>>;

@@ -670,16 +670,10 @@ TEST_F(SystemXE3ToXE5Program, EveryNameResolvesToTheSystemElementOfItsCompiler) 
     std::sort(Left.begin(), Left.end());
     EXPECT_EQ(SortedUnresolved(), Left);
 
-    for (const auto& [Var, Type] : kTypedVars) {
-      if (C.Lacks.count(Type)) continue;
-      SCOPED_TRACE(Var);
-      const TAbsBaseElement* V = Declared(Var);
-      ASSERT_NE(V, nullptr);
-      ASSERT_NE(V->PasType(), nullptr);
-      EXPECT_TRUE(IsSystemElement(V->PasType()));
-      EXPECT_EQ(V->PasType(), LookupPredefined(AsciiLowerCase(Type)));
-      EXPECT_EQ(V->PasType()->Name(), Type);
-    }
+    TNamePairs Typed;
+    for (const auto& V : kTypedVars)
+      if (!C.Lacks.count(V.second)) Typed.push_back(V);
+    ExpectSystemTypes(Typed);
     const TAbsBaseElement* Obj = Declared("Obj");
     const TAbsBaseElement* Intf = Declared("Intf");
     const auto* Counter = static_cast<const TPascalType*>(Declared("TCounter"));
@@ -711,15 +705,7 @@ TEST_F(SystemXE3ToXE5Program, EveryNameResolvesToTheSystemElementOfItsCompiler) 
         ClassMethodOf(Monitor, "Enter", 1),
         ClassMethodOf(Monitor, "Exit", 1),
         PredefinedTObjectFree};
-    std::vector<std::string> Calls, Wanted;
-    for (std::int32_t I = 0; I < Run->NumCalls(); ++I) {
-      Calls.push_back(CallText(Run->CallsItem(I)));
-      EXPECT_TRUE(IsSystemElement(Run->CallsItem(I))) << CallText(Run->CallsItem(I));
-    }
-    for (const TAbsSubprog* S : Expected) Wanted.push_back(CallText(S));
-    EXPECT_EQ(Calls, Wanted);
-    for (std::int32_t I = 0; I < Run->NumCalls() && I < static_cast<std::int32_t>(Expected.size()); ++I)
-      EXPECT_EQ(Run->CallsItem(I), Expected[static_cast<std::size_t>(I)]) << I;
+    ExpectCallsAre(Run, Expected);
     Restart(CV::D12Win32);
   }
 }

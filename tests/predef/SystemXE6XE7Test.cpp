@@ -506,16 +506,10 @@ TEST_F(SystemXE6XE7, XE6ForWin32DiffersFromXE5OnlyInItsVersion) {
 
 namespace {
 
-struct TTargetUses {
-  CV Compiler;
-  const char* File;
-  std::vector<std::pair<const char*, const char*>> Typed;  // variable, System type
-  std::vector<const char*> Calls;
-  std::vector<const char*> Absolute;  // System variables
-  std::vector<std::string> Unresolved;
-};
-
-const TTargetUses kUses[] = {
+// A small program for each target that uses System names; what is left
+// unresolved is a variable of a type that another member of the family has
+// and this one lacks.
+const TTargetProgram kUses[] = {
     {CV::DXE7Win32, "targets/SystemXE7Win32.dpr",
      {{"Kind", "TTypeKind"}, {"Stored", "StoredAttribute"}, {"Hook", "TDelayedLoadHook"}},
      {"DliNotifyHook2", "DynArrayUnique"},
@@ -563,37 +557,9 @@ class SystemTargetUsesXE6XE7 : public SystemUsesRun {};
 }  // namespace
 
 TEST_F(SystemTargetUsesXE6XE7, EveryNameResolvesToTheSystemElementOfItsTarget) {
-  for (const TTargetUses& U : kUses) {
+  for (const TTargetProgram& U : kUses) {
     SCOPED_TRACE(std::string(CompilerDisplayName(U.Compiler)) + " " + U.File);
-    Parse(U.File, parsertest::SF::sfProject, U.Compiler);
-    ASSERT_FALSE(HasFatalFailure());
-    EXPECT_EQ(Unresolved(), U.Unresolved);
-    for (const auto& [Var, Type] : U.Typed) {
-      SCOPED_TRACE(Var);
-      const TAbsBaseElement* V = Declared(Var);
-      ASSERT_NE(V, nullptr);
-      ASSERT_NE(V->PasType(), nullptr);
-      EXPECT_EQ(V->PasType(), LookupPredefined(AsciiLowerCase(Type)));
-      EXPECT_EQ(V->PasType()->Name(), Type);
-      EXPECT_TRUE(IsSystemElement(V->PasType()));
-    }
-    auto* Routine = static_cast<TAbsSubprog*>(Declared("Run"));
-    ASSERT_NE(Routine, nullptr);
-    std::vector<std::string> Calls;
-    for (std::int32_t I = 0; I < Routine->NumCalls(); ++I) {
-      const TAbsSubprog* S = Routine->CallsItem(I);
-      EXPECT_TRUE(IsSystemElement(S)) << S->Name();
-      EXPECT_EQ(S, LookupPredefined(AsciiLowerCase(S->Name())));
-      Calls.push_back(S->Name());
-    }
-    EXPECT_EQ(Calls, std::vector<std::string>(U.Calls.begin(), U.Calls.end()));
-    for (const char* Name : U.Absolute) {
-      const TAbsElement* S = LookupPredefined(AsciiLowerCase(Name));
-      ASSERT_NE(S, nullptr) << Name;
-      EXPECT_TRUE(IsSystemElement(S)) << Name;
-      EXPECT_TRUE(S->IsExactly(TElementClass::ecPascalVariable)) << Name;
-      EXPECT_TRUE(S->AbsoluteSource()) << Name;
-    }
+    ExpectTargetProgram(U);
     Restart(CV::D12Win32);
   }
 }
