@@ -731,11 +731,7 @@ TEST_F(SystemD101, TypeNamesTakeTheFirstTypeOfTheirName) {
                                 std::pair{CV::D101iOSSim, KT::ktWideChar}}) {
     SCOPED_TRACE(CompilerDisplayName(C));
     RegisterRows(C);
-    const TPascalParameter* P = Sub(Named(C, "GetModuleFileName"))->ParamList()->at(1);
-    ASSERT_NE(P->PasType(), nullptr);
-    EXPECT_EQ(P->PasType()->Name(), "PChar");
-    EXPECT_TRUE(P->PasType()->Intrinsic());
-    EXPECT_EQ(P->PasTypeKind(), Kind);
+    ExpectPCharParam(C, "GetModuleFileName", 1, 1, Kind);
     const auto* VObject = static_cast<const TPascalField*>(Named(C, "VObject"));
     EXPECT_EQ(VObject->PasType(), C == CV::D101OSX ? PredefinedTObjectRoot : PredefinedPointer);
   }
@@ -755,12 +751,7 @@ TEST_F(SystemD101, TypeNamesTakeTheFirstTypeOfTheirName) {
       {CV::D101OSX, "stringrefcount", "StringRefCount", 3}, {CV::D101OSX, "unicodefromlocalechars", "UnicodeFromLocaleChars", 2},
       {CV::D101iOSDev, "hinst", "HINST", 2},            {CV::D101iOSSim, "pinitcontext", "PInitContext", 2},
   };
-  for (const auto& K : Keys) {
-    SCOPED_TRACE(std::string(CompilerDisplayName(K.Compiler)) + " " + K.Key);
-    RegisterRows(K.Compiler);
-    ASSERT_NE(Named(K.Compiler, K.Name, K.Nth), nullptr);
-    EXPECT_EQ(Lookup(K.Key), Named(K.Compiler, K.Name, K.Nth));
-  }
+  ExpectNameKeys(Keys);
 }
 
 // --- A small program analysed for each compiler ---------------------------

@@ -379,13 +379,8 @@ TEST_F(SystemD102Mobile, AddedRowsAndTheirElements) {
     SCOPED_TRACE(CompilerDisplayName(C));
     RegisterRows(C);
     for (const auto& [N, Nth, Index] : {std::tuple{"ChDir", 2, 0}, std::tuple{"GetModuleFileName", 1, 1},
-                                        std::tuple{"LoadResourceModule", 1, 0}}) {
-      const TPascalParameter* P = Sub(Named(C, N, Nth))->ParamList()->at(Index);
-      ASSERT_NE(P->PasType(), nullptr) << N;
-      EXPECT_EQ(P->PasType()->Name(), "PChar") << N;
-      EXPECT_TRUE(P->PasType()->Intrinsic()) << N;
-      EXPECT_EQ(P->PasTypeKind(), Kind) << N;
-    }
+                                        std::tuple{"LoadResourceModule", 1, 0}})
+      ExpectPCharParam(C, N, Nth, Index, Kind);
   }
 }
 

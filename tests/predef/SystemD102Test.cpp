@@ -613,11 +613,7 @@ TEST_F(SystemD102, TypeNamesTakeTheFirstTypeOfTheirName) {
                                 std::pair{CV::D102iOSSim, KT::ktWideChar}}) {
     SCOPED_TRACE(CompilerDisplayName(C));
     RegisterRows(C);
-    const TPascalParameter* P = Sub(Named(C, "GetModuleFileName"))->ParamList()->at(1);
-    ASSERT_NE(P->PasType(), nullptr);
-    EXPECT_EQ(P->PasType()->Name(), "PChar");
-    EXPECT_TRUE(P->PasType()->Intrinsic());
-    EXPECT_EQ(P->PasTypeKind(), Kind);
+    ExpectPCharParam(C, "GetModuleFileName", 1, 1, Kind);
     const auto* VObject = static_cast<const TPascalField*>(Named(C, "VObject"));
     EXPECT_EQ(VObject->PasType(), C == CV::D102OSX ? PredefinedTObjectRoot : PredefinedPointer);
   }
@@ -638,12 +634,7 @@ TEST_F(SystemD102, TypeNamesTakeTheFirstTypeOfTheirName) {
       {CV::D102OSX, "stringrefcount", "StringRefCount", 3}, {CV::D102iOSDev, "uint32", "UInt32", 1},
       {CV::D102iOSDev, "hinst", "HINST", 2},          {CV::D102iOSSim, "pinitcontext", "PInitContext", 2},
   };
-  for (const auto& K : Keys) {
-    SCOPED_TRACE(std::string(CompilerDisplayName(K.Compiler)) + " " + K.Key);
-    RegisterRows(K.Compiler);
-    ASSERT_NE(Named(K.Compiler, K.Name, K.Nth), nullptr);
-    EXPECT_EQ(Lookup(K.Key), Named(K.Compiler, K.Name, K.Nth));
-  }
+  ExpectNameKeys(Keys);
   RegisterRows(CV::D102OSX);
   EXPECT_EQ(Describe(Lookup("uint32")), "type UInt32 ktUInt32");
   EXPECT_EQ(RowNamed(CV::D102OSX, "HINST", 2), 0u);

@@ -673,12 +673,9 @@ TEST_F(SystemD103, TypeNamesTakeTheFirstTypeOfTheirName) {
   // on macOS.
   for (const auto& [C, Kind] : {std::pair{CV::D103OSX, KT::ktPWideChar}, std::pair{CV::D103iOSSim, KT::ktWideChar},
                                 std::pair{CV::D103Android, KT::ktWideChar}}) {
+    SCOPED_TRACE(CompilerDisplayName(C));
     RegisterRows(C);
-    const TPascalParameter* P = static_cast<TAbsSubprog*>(Named(C, "GetModuleFileName"))->ParamList()->at(1);
-    ASSERT_NE(P->PasType(), nullptr);
-    EXPECT_EQ(P->PasType()->Name(), "PChar");
-    EXPECT_TRUE(P->PasType()->Intrinsic());
-    EXPECT_EQ(P->PasTypeKind(), Kind) << CompilerDisplayName(C);
+    ExpectPCharParam(C, "GetModuleFileName", 1, 1, Kind);
   }
   // uint32 and UInt32 share a key, which the later UInt32 holds.
   RegisterRows(CV::D103OSX);

@@ -310,6 +310,29 @@ class SystemMemberRun : public PredefRun {
     });
   }
 
+  // The name-key array holds, for each case's Key, the Nth row named Name
+  // of the case's compiler.
+  template <typename TCases>
+  void ExpectNameKeys(const TCases& Keys) {
+    ForEachCompilerCase(Keys, [this](const auto& K) {
+      SCOPED_TRACE(K.Key);
+      ASSERT_NE(Named(K.Compiler, K.Name, K.Nth), nullptr);
+      EXPECT_EQ(Lookup(K.Key), Named(K.Compiler, K.Name, K.Nth));
+    });
+  }
+
+  // Parameter Index of the Nth routine named Name, in the rows registered
+  // for Compiler, is the compiler's intrinsic PChar, of kind Kind.
+  void ExpectPCharParam(CV Compiler, std::string_view Name, int Nth, std::size_t Index, KT Kind) const {
+    SCOPED_TRACE(std::string(Name));
+    const TPascalParameter* P = Param(RowNamed(Compiler, Name, Nth), Index);
+    ASSERT_NE(P, nullptr);
+    ASSERT_NE(P->PasType(), nullptr);
+    EXPECT_EQ(P->PasType()->Name(), "PChar");
+    EXPECT_TRUE(P->PasType()->Intrinsic());
+    EXPECT_EQ(P->PasTypeKind(), Kind);
+  }
+
   // Parameter Index of the routine of row Row; nil when there is none.
   const TPascalParameter* Param(std::size_t Row, std::size_t Index) const {
     const auto* S = RowAs<TAbsSubprog>(Row);
