@@ -70,24 +70,21 @@ struct TDisplay {
   TColor BackColor;
 };
 
+TDisplay DisplayOfGroup(const TLvxOptions& O, const TDisplayGroup& G) {
+  return {O.*G.FontName, O.*G.Size, StyleOf(O.*G.Bold, O.*G.Italic, O.*G.StrikeOut, O.*G.Underline),
+          O.*G.ForeColor, O.*G.BackColor};
+}
+
 TDisplay DisplayOfKind(const TLvxOptions& O, int Kind) {
   switch (Kind) {
     case 1:
-      return {O.AlertFontName, O.AlertSize,
-              StyleOf(O.AlertBold, O.AlertItalic, O.AlertStrikeOut, O.AlertUnderline),
-              O.AlertForeColor, O.AlertBackColor};
+      return DisplayOfGroup(O, kAlertGroup);
     case 2:
-      return {O.ConvFontName, O.ConvSize,
-              StyleOf(O.ConvBold, O.ConvItalic, O.ConvStrikeOut, O.ConvUnderline),
-              O.ConvForeColor, O.ConvBackColor};
+      return DisplayOfGroup(O, kConvGroup);
     case 3:
-      return {O.OptiFontName, O.OptiSize,
-              StyleOf(O.OptiBold, O.OptiItalic, O.OptiStrikeOut, O.OptiUnderline),
-              O.OptiForeColor, O.OptiBackColor};
+      return DisplayOfGroup(O, kOptiGroup);
     case 4:
-      return {O.ReduFontName, O.ReduSize,
-              StyleOf(O.ReduBold, O.ReduItalic, O.ReduStrikeOut, O.ReduUnderline),
-              O.ReduForeColor, O.ReduBackColor};
+      return DisplayOfGroup(O, kReduGroup);
     default:
       return {"Tahoma", 8, {}, clRed, clWhite};
   }

@@ -21,33 +21,6 @@ int LastPage = 0;
 
 constexpr const char* kNone = "(none)";
 
-// The eight fields of one display group.
-struct TGroupFields {
-  TColor TLvxOptions::*BackColor;
-  bool TLvxOptions::*Bold;
-  std::string TLvxOptions::*FontName;
-  TColor TLvxOptions::*ForeColor;
-  bool TLvxOptions::*Italic;
-  int TLvxOptions::*Size;
-  bool TLvxOptions::*StrikeOut;
-  bool TLvxOptions::*Underline;
-};
-
-#define LVX_GROUP_FIELDS(G)                                                                 \
-  TGroupFields {                                                                            \
-    &TLvxOptions::G##BackColor, &TLvxOptions::G##Bold, &TLvxOptions::G##FontName,           \
-        &TLvxOptions::G##ForeColor, &TLvxOptions::G##Italic, &TLvxOptions::G##Size,         \
-        &TLvxOptions::G##StrikeOut, &TLvxOptions::G##Underline                              \
-  }
-
-const TGroupFields kNormalGroup = LVX_GROUP_FIELDS(Normal);
-const TGroupFields kAlertGroup = LVX_GROUP_FIELDS(Alert);
-const TGroupFields kReduGroup = LVX_GROUP_FIELDS(Redu);
-const TGroupFields kOptiGroup = LVX_GROUP_FIELDS(Opti);
-const TGroupFields kConvGroup = LVX_GROUP_FIELDS(Conv);
-
-#undef LVX_GROUP_FIELDS
-
 // The parameter prefixes of CONV24 to CONV27, the Conventions items 23 to 26.
 constexpr int kFirstPrefixItem = 23;
 std::string TLvxOptions::*const kPrefixes[] = {
@@ -96,7 +69,7 @@ std::uint64_t BitOf(int Number) { return std::uint64_t{1} << (Number - 1); }
 
 // Presets the font dialog with the group's font; on OK takes the choice
 // back into the group.
-bool EditFont(TFontDialog& Dialog, TLvxOptions& O, const TGroupFields& G) {
+bool EditFont(TFontDialog& Dialog, TLvxOptions& O, const TDisplayGroup& G) {
   Dialog.Font.Name = O.*G.FontName;
   TLvxOptionsHandler::PackFontStyle(Dialog.Font.Style, O.*G.Bold, O.*G.Italic, O.*G.StrikeOut,
                                     O.*G.Underline);
@@ -113,7 +86,7 @@ bool EditFont(TFontDialog& Dialog, TLvxOptions& O, const TGroupFields& G) {
 
 // A list shows its family's findings as the message view will: the
 // group's font name, colour and style on its background colour.
-void ShowGroupOnList(TCheckListBox& List, const TLvxOptions& O, const TGroupFields& G) {
+void ShowGroupOnList(TCheckListBox& List, const TLvxOptions& O, const TDisplayGroup& G) {
   TFont font = List.ShownFont();
   font.Name = O.*G.FontName;
   font.Color = O.*G.ForeColor;
@@ -162,7 +135,7 @@ struct TLvxOptionsDialog::TFamilyPage {
   TButton& Font;
   TButton& BgColor;
   bool TLvxOptions::*Enabled;
-  const TGroupFields& Group;
+  const TDisplayGroup& Group;
 };
 
 int GetLastOptionsPage() { return LastPage; }

@@ -31,33 +31,6 @@ constexpr std::string_view kVersionKey = "LVXVersion";
 // The highest value of RunningMode and ThreadPriority.
 constexpr int kMaxEnumValue = 4;
 
-// The eight fields of one display group, keyed as group name + field name.
-struct TDisplayGroup {
-  std::string_view Name;
-  TColor TLvxOptions::*BackColor;
-  bool TLvxOptions::*Bold;
-  std::string TLvxOptions::*FontName;
-  TColor TLvxOptions::*ForeColor;
-  bool TLvxOptions::*Italic;
-  int TLvxOptions::*Size;
-  bool TLvxOptions::*StrikeOut;
-  bool TLvxOptions::*Underline;
-};
-
-#define LVX_DISPLAY_GROUP(G)                                                              \
-  TDisplayGroup {                                                                         \
-    #G, &TLvxOptions::G##BackColor, &TLvxOptions::G##Bold, &TLvxOptions::G##FontName,     \
-        &TLvxOptions::G##ForeColor, &TLvxOptions::G##Italic, &TLvxOptions::G##Size,       \
-        &TLvxOptions::G##StrikeOut, &TLvxOptions::G##Underline                            \
-  }
-
-const TDisplayGroup kDisplayGroups[] = {
-    LVX_DISPLAY_GROUP(Normal), LVX_DISPLAY_GROUP(Conv), LVX_DISPLAY_GROUP(Opti),
-    LVX_DISPLAY_GROUP(Redu),   LVX_DISPLAY_GROUP(Alert),
-};
-
-#undef LVX_DISPLAY_GROUP
-
 std::string Key(std::string_view Group, std::string_view Field) {
   std::string k(Group);
   k.append(Field);

@@ -120,6 +120,39 @@ struct TLvxOptions {
   friend bool operator==(const TLvxOptions&, const TLvxOptions&) = default;
 };
 
+// The eight fields of one display group of the options, stored in the
+// options file under the group's name followed by the field's name.
+struct TDisplayGroup {
+  std::string_view Name;
+  TColor TLvxOptions::*BackColor;
+  bool TLvxOptions::*Bold;
+  std::string TLvxOptions::*FontName;
+  TColor TLvxOptions::*ForeColor;
+  bool TLvxOptions::*Italic;
+  int TLvxOptions::*Size;
+  bool TLvxOptions::*StrikeOut;
+  bool TLvxOptions::*Underline;
+};
+
+#define LVX_DISPLAY_GROUP(G)                                                              \
+  TDisplayGroup {                                                                         \
+    #G, &TLvxOptions::G##BackColor, &TLvxOptions::G##Bold, &TLvxOptions::G##FontName,     \
+        &TLvxOptions::G##ForeColor, &TLvxOptions::G##Italic, &TLvxOptions::G##Size,       \
+        &TLvxOptions::G##StrikeOut, &TLvxOptions::G##Underline                            \
+  }
+
+inline constexpr TDisplayGroup kNormalGroup = LVX_DISPLAY_GROUP(Normal);
+inline constexpr TDisplayGroup kConvGroup = LVX_DISPLAY_GROUP(Conv);
+inline constexpr TDisplayGroup kOptiGroup = LVX_DISPLAY_GROUP(Opti);
+inline constexpr TDisplayGroup kReduGroup = LVX_DISPLAY_GROUP(Redu);
+inline constexpr TDisplayGroup kAlertGroup = LVX_DISPLAY_GROUP(Alert);
+
+#undef LVX_DISPLAY_GROUP
+
+// The display groups in the order the options file stores them.
+inline constexpr TDisplayGroup kDisplayGroups[] = {kNormalGroup, kConvGroup, kOptiGroup, kReduGroup,
+                                                   kAlertGroup};
+
 // Owns the current options: reads them from the options file when created
 // and writes them back when destroyed after a change.
 //

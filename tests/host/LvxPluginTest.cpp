@@ -15,24 +15,13 @@
 #include <sys/stat.h>
 
 #include "core/PlatformTestSupport.h"
+#include "host/LvxRunSupport.h"
 #include "plugin/LocalHttpServer.h"
 
 namespace korvane::testing {
 namespace {
 
 namespace fs = std::filesystem;
-
-struct TResult {
-  int Status = -1;
-  std::string Out;
-  std::string Err;
-};
-
-std::string Quote(const std::string& S) {
-  std::string q = "'";
-  for (char c : S) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return q + "'";
-}
 
 const std::string kSample = std::string(KORVANE_SAMPLES_DIR) + "/Inventory/Inventory.dpr";
 
@@ -57,19 +46,9 @@ class LvxPluginTest : public ::testing::Test {
 
   TResult Lvx(const std::string& Args, const std::string& Program = LVX_HOST_PROGRAM,
               const std::string& Env = "") {
-    const std::string out = FDir / "out.txt";
-    const std::string err = FDir / "err.txt";
-    const std::string command = "cd " + Quote(FDir.Path()) + " && XDG_CONFIG_HOME=" +
-                                Quote(FConfig.Path()) + " KORVANE_REGISTRY_FILES= LINTROVE_VERSION_PAGE= " +
-                                Env + " " +
-                                Quote(Program) + " " + Args + " >" + Quote(out) + " 2>" +
-                                Quote(err);
-    const int raw = std::system(command.c_str());
-    TResult r;
-    r.Status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    r.Out = ReadBytes(out);
-    r.Err = ReadBytes(err);
-    return r;
+    return RunIn(FDir.Path(), Program, Args,
+                 "XDG_CONFIG_HOME=" + Quote(FConfig.Path()) + " KORVANE_REGISTRY_FILES= LINTROVE_VERSION_PAGE= " +
+                     Env);
   }
 
   // A file of the test's folder; answers its path.

@@ -1,8 +1,6 @@
 // The lvx program end to end: it loads the engine from its own folder and
 // reports through its output and exit status.
-#include <sys/wait.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <optional>
 #include <regex>
@@ -12,21 +10,10 @@
 #include <gtest/gtest.h>
 
 #include "core/PlatformTestSupport.h"
+#include "host/LvxRunSupport.h"
 
 namespace korvane::testing {
 namespace {
-
-struct TResult {
-  int Status = -1;
-  std::string Out;
-  std::string Err;
-};
-
-std::string Quote(const std::string& S) {
-  std::string q = "'";
-  for (char c : S) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return q + "'";
-}
 
 class LvxProgramTest : public ::testing::Test {
  protected:
@@ -37,16 +24,7 @@ class LvxProgramTest : public ::testing::Test {
   }
 
   TResult Lvx(const std::string& Args, const std::string& Program = LVX_HOST_PROGRAM) {
-    const std::string out = FDir / "out.txt";
-    const std::string err = FDir / "err.txt";
-    const std::string command = "cd " + Quote(FDir.Path()) + " && " + Quote(Program) + " " +
-                                Args + " >" + Quote(out) + " 2>" + Quote(err);
-    const int raw = std::system(command.c_str());
-    TResult r;
-    r.Status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    r.Out = ReadBytes(out);
-    r.Err = ReadBytes(err);
-    return r;
+    return RunIn(FDir.Path(), Program, Args);
   }
 
   TempDir FDir;
