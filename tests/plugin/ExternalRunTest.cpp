@@ -17,23 +17,15 @@
 #include <gtest/gtest.h>
 
 #include "core/PlatformTestSupport.h"
+#include "core/ProcessTestSupport.h"
 #include "engine/core/Utf16.h"
 #include "engine/core/platform/SystemError.h"
 
 namespace lintrove {
 namespace {
 
+using korvane::testing::GoneForGood;
 using korvane::testing::TempDir;
-
-bool GoneForGood(int Pid) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-  for (;;) {
-    korvane::ReapReleasedProcesses();
-    if (::kill(Pid, 0) == -1 && errno == ESRCH) return true;
-    if (std::chrono::steady_clock::now() > deadline) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
-}
 
 bool Exists(const std::string& Name) { return std::filesystem::exists("/dev/shm" + Name); }
 

@@ -20,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include "core/PlatformTestSupport.h"
+#include "core/ProcessTestSupport.h"
 #include "engine/core/platform/Process.h"
 #include "engine/core/platform/SharedMemory.h"
 #include "plugin/ExternalRun.h"
@@ -101,17 +102,7 @@ inline TDriven Drive(TExternalRun& Run, bool EndOnLine,
   return driven;
 }
 
-// Waits until the process is gone for good: ended and reaped (a zombie
-// still answers kill(Pid, 0)). Released runners are reaped meanwhile.
-inline bool GoneForGood(int Pid) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-  for (;;) {
-    korvane::ReapReleasedProcesses();
-    if (::kill(Pid, 0) == -1 && errno == ESRCH) return true;
-    if (std::chrono::steady_clock::now() > deadline) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
-}
+using korvane::testing::GoneForGood;
 
 // Unlinks the names when the test ends, also a failing one.
 struct TUnlinkAtEnd {
