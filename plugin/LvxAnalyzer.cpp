@@ -17,6 +17,7 @@
 #include "plugin/CustomMessage.h"
 #include "plugin/IdeServices.h"
 #include "shared/FindingLine.h"
+#include "shared/ReportGlobals.h"
 
 namespace lintrove {
 
@@ -77,13 +78,13 @@ TDisplay DisplayOfGroup(const TLvxOptions& O, const TDisplayGroup& G) {
 
 TDisplay DisplayOfKind(const TLvxOptions& O, int Kind) {
   switch (Kind) {
-    case 1:
+    case lvx::ResultKindAlert:
       return DisplayOfGroup(O, kAlertGroup);
-    case 2:
+    case lvx::ResultKindConvention:
       return DisplayOfGroup(O, kConvGroup);
-    case 3:
+    case lvx::ResultKindOptimization:
       return DisplayOfGroup(O, kOptiGroup);
-    case 4:
+    case lvx::ResultKindReduction:
       return DisplayOfGroup(O, kReduGroup);
     default:
       return {"Tahoma", 8, {}, clRed, clWhite};
