@@ -47,6 +47,20 @@ std::string Utf8ToUtf16Bytes(std::string_view text, bool bigEndian) {
 
 std::string ErrnoText(int err) { return std::strerror(err); }
 
+// Writes all of bytes to fd; 0, or the errno of the write that failed.
+int WriteAll(int fd, std::string_view bytes) {
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return errno;
+    }
+    done += static_cast<std::size_t>(n);
+  }
+  return 0;
+}
+
 }  // namespace
 
 DecodedText DecodeTextBytes(std::string_view bytes) {
@@ -166,16 +180,9 @@ void WriteFileBytes(std::string_view path, std::string_view bytes) {
   };
   int fd = ::open(host.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
   if (fd < 0) fail(errno);
-  std::size_t done = 0;
-  while (done < bytes.size()) {
-    ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      int err = errno;
-      ::close(fd);
-      fail(err);
-    }
-    done += static_cast<std::size_t>(n);
+  if (int err = WriteAll(fd, bytes)) {
+    ::close(fd);
+    fail(err);
   }
   if (::close(fd) != 0) fail(errno);
 }
@@ -208,15 +215,7 @@ void ReplaceFileBytes(std::string_view path, std::string_view bytes) {
     mode = 0666 & ~mask;
   }
   if (::fchmod(fd, mode) != 0) abandon(errno);
-  std::size_t done = 0;
-  while (done < bytes.size()) {
-    ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      abandon(errno);
-    }
-    done += static_cast<std::size_t>(n);
-  }
+  if (int err = WriteAll(fd, bytes)) abandon(err);
   if (::fsync(fd) != 0) abandon(errno);
   if (::close(fd) != 0) {
     int err = errno;
