@@ -168,18 +168,14 @@ int RunThroughPlugin(const TPluginRunArgs& Args, std::ostream& Out, std::ostream
             return stop->Enabled;
           };
           ide.RunMessageLoop([&] { return !busy(); }, std::chrono::hours(24));
-          const bool refused = !ide.MessageBoxes.empty() &&
-                               (Args.Command == TPluginCommand::AnalyzeProject ||
-                                Args.Command == TPluginCommand::AnalyzeModule ||
-                                Args.Command == TPluginCommand::QuickAnalysis) &&
-                               !completed;
+          // An analysis that did not complete (refused, failed or stopped)
+          // ends with 2.
           if (Args.Command == TPluginCommand::AnalyzeProject ||
               Args.Command == TPluginCommand::AnalyzeModule ||
               Args.Command == TPluginCommand::QuickAnalysis)
             status = completed && !stopSent ? (Args.FailOnFindings && found > 0 ? 1 : 0) : 2;
           else
             status = 0;
-          if (refused) status = 2;
         }
       }
       ide.OnProcessMessages = nullptr;
