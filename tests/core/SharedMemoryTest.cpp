@@ -13,7 +13,7 @@
 
 #include <gtest/gtest.h>
 
-#include "core/PrivateShmSupport.h"
+#include "core/NamespaceTestSupport.h"
 #include "engine/core/platform/SystemError.h"
 
 namespace korvane {

@@ -1,10 +1,16 @@
 #pragma once
-// Runs a piece of a test in a child process that has a shared-memory folder
-// of its own: a private mount namespace (inside a user namespace of its
-// own) with a fresh tmpfs on /dev/shm, of a given size or read-only. What
-// the child creates there goes with it. Where the machine does not let an
-// unprivileged process make such namespaces, nothing runs and the caller
-// skips.
+// Runs a piece of a test in a child process of a namespace of its own:
+//
+//   RunWithPrivateShm   a shared-memory folder of its own: a private mount
+//                       namespace (inside a user namespace of its own) with
+//                       a fresh tmpfs on /dev/shm, of a given size or
+//                       read-only; what the child creates there goes with it.
+//   RunAsPlainUser      a user namespace without mapped ids: the child keeps
+//                       its files' owner but no privilege over them, as an
+//                       ordinary user (also when the test runs as root).
+//
+// Where the machine does not let a process make such namespaces, nothing
+// runs and the caller skips.
 #include <fcntl.h>
 #include <sched.h>
 #include <sys/mount.h>
@@ -60,6 +66,29 @@ inline std::optional<int> RunWithPrivateShm(const TPrivateShm& Shm,
     if (::mount("tmpfs", "/dev/shm", "tmpfs", Shm.ReadOnly ? MS_RDONLY : 0,
                 options.empty() ? nullptr : options.c_str()) != 0)
       ::_exit(kNoNamespace);
+    int status = 124;
+    try {
+      status = Body();
+    } catch (...) {
+    }
+    std::fflush(nullptr);
+    ::_exit(status);
+  }
+  int raw = 0;
+  while (::waitpid(pid, &raw, 0) < 0) {
+  }
+  if (!WIFEXITED(raw) || WEXITSTATUS(raw) == private_shm::kNoNamespace) return std::nullopt;
+  return WEXITSTATUS(raw);
+}
+
+// Runs Body as RunWithPrivateShm does, in a user namespace without mapped
+// ids.
+inline std::optional<int> RunAsPlainUser(const std::function<int()>& Body) {
+  std::fflush(nullptr);
+  const pid_t pid = ::fork();
+  if (pid < 0) return std::nullopt;
+  if (pid == 0) {
+    if (::unshare(CLONE_NEWUSER) != 0) ::_exit(private_shm::kNoNamespace);
     int status = 124;
     try {
       status = Body();
