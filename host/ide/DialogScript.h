@@ -71,7 +71,12 @@ struct TDialogStep {
   TFont Font;           // FontAnswer
   TColor Color = 0;     // ColorAnswer
   int Line = 0;         // the line of a script file; 0 for a step made in code
+  std::string Source;   // the step as the script file gives it; empty when made in code
 };
+
+// Where a step stands, for messages: "line 3 (click CmdOK)" for a step of
+// a script file, "click CmdOK" for one made in code.
+std::string StepPlace(const TDialogStep& Step);
 
 class EDialogScriptError : public std::runtime_error {
  public:
