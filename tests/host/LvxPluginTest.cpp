@@ -379,6 +379,27 @@ TEST_F(LvxPluginTest, TheRunnerGivesTheMessagesOfARunInTheIde) {
   EXPECT_NE(big.Out.find("Analysis completed\nFound "), std::string::npos);
 }
 
+TEST_F(LvxPluginTest, AFindingInADeepFolderKeepsItsCheckFileAndLineThroughTheRunner) {
+  // The sample in a folder of 223 characters: its result lines pass the
+  // ring slot's 256.
+  std::string deep = FDir.Path() + "/";
+  while (deep.size() < 223) deep += std::string(std::min<std::size_t>(60, 223 - deep.size()), 'f') + "/";
+  deep.pop_back();
+  fs::create_directories(deep);
+  for (const auto& e : fs::directory_iterator(fs::path(kSample).parent_path()))
+    fs::copy_file(e.path(), deep + "/" + e.path().filename().string());
+  const std::string sample = Quote(deep + "/Inventory.dpr");
+  TResult inIde = Lvx(sample);
+  ASSERT_EQ(inIde.Status, 0) << inIde.Err;
+  const std::string ini = OptionsFile();
+  Options(std::regex_replace(ini, std::regex("RunningMode=0"), "RunningMode=4"));
+  TResult runner = Lvx(sample);
+  ASSERT_EQ(runner.Status, 0) << runner.Err;
+  const auto expected = PluginFindings(inIde.Out);
+  EXPECT_EQ(expected.size(), 24u);
+  EXPECT_EQ(PluginFindings(runner.Out), expected);
+}
+
 // lvx, the plug-in and the runner beside a stand-in engine.
 class LvxStandInTest : public LvxPluginTest {
  protected:
