@@ -4,11 +4,11 @@
 
 #include <pugixml.hpp>
 
+#include "engine/core/PathUtils.h"
 #include "engine/core/StringUtils.h"
 #include "engine/core/Utf16.h"
 #include "engine/core/platform/HostPath.h"
 #include "engine/core/platform/TextFile.h"
-#include "engine/source/ProjectOptionFiles.h"
 
 namespace lvx {
 
@@ -26,9 +26,10 @@ std::string Text(const pugi::xml_node& Node) {
   return std::string(korvane::Trim(Node.child_value()));
 }
 
-// The value of the property that is set only when it has none yet:
-// <Config Condition="'$(Config)'==''">Debug</Config>.
-std::string DefaultOf(const pugi::xml_node& Project, std::string_view Property) {
+// The first value a property group gives the property: the project's main
+// source, and the defaults that hold unless a build asks for another
+// (<Config Condition="'$(Config)'==''">Debug</Config>).
+std::string FirstProperty(const pugi::xml_node& Project, std::string_view Property) {
   for (pugi::xml_node group : Project.children()) {
     if (!Named(group, "PropertyGroup")) continue;
     for (pugi::xml_node p : group.children())
@@ -77,17 +78,26 @@ TProjectFileInfo ReadProjectFileInfo(const std::string& Path) {
   info.DefaultConfiguration = "Debug";
   info.DefaultPlatform = "Win32";
 
-  const bool isDproj = korvane::IsDprojFile(Path);
-  const fs::path options = isDproj ? fs::path(Path) : fs::path(Path).replace_extension(".dproj");
   const std::string ext = korvane::AsciiLowerCase(fs::path(Path).extension().string());
+  const bool isDproj = ext == ".dproj";
   if (!isDproj && ext != ".dpr" && ext != ".dpk") return info;
-  if (isDproj) {
-    // The main source the project names, else the one of its own name.
-    std::string main;
+  const fs::path options = isDproj ? fs::path(Path) : fs::path(Path).replace_extension(".dproj");
+
+  pugi::xml_document document;
+  if (IsFile(options)) {
     try {
-      korvane::GetProjectMainSource(Path, main);
+      const std::string bytes = korvane::ReadFileBytes(options.string());
+      if (!document.load_buffer(bytes.data(), bytes.size())) document.reset();
     } catch (const std::exception&) {
     }
+  }
+  const pugi::xml_node project = document.document_element();
+  if (isDproj) {
+    // The main source the project names (relative to its folder, perhaps
+    // Windows-style: "src\Main.dpr"), else the one of its own name.
+    std::string main = FirstProperty(project, "MainSource");
+    if (!main.empty() && korvane::IsRelativePath(main))
+      main = korvane::CombinePath(fs::path(Path).parent_path().string(), main);
     if (main.empty())
       for (const char* e : {".dpr", ".dpk"})
         if (IsFile(fs::path(Path).replace_extension(e))) {
@@ -95,29 +105,18 @@ TProjectFileInfo ReadProjectFileInfo(const std::string& Path) {
           break;
         }
     if (!main.empty()) {
-      // A Windows-style path ("src\Main.dpr") as the file system has it.
       const std::string found = korvane::FindHostFile(main);
       info.MainSource = found.empty() ? korvane::ToHostPath(main) : found;
     }
   }
-  if (!IsFile(options)) return info;
-
-  pugi::xml_document document;
-  std::string bytes;
-  try {
-    bytes = korvane::ReadFileBytes(options.string());
-  } catch (const std::exception&) {
-    return info;
-  }
-  if (!document.load_buffer(bytes.data(), bytes.size())) return info;
-  const pugi::xml_node project = document.document_element();
+  if (!project) return info;
   std::vector<std::string> configurations = ConfigurationsOf(project);
   if (!configurations.empty()) info.Configurations = std::move(configurations);
-  if (std::string config = DefaultOf(project, "Config"); !config.empty())
+  if (std::string config = FirstProperty(project, "Config"); !config.empty())
     info.DefaultConfiguration = config;
   else if (!info.Configurations.empty())
     info.DefaultConfiguration = info.Configurations.front();
-  if (std::string platform = DefaultOf(project, "Platform"); !platform.empty())
+  if (std::string platform = FirstProperty(project, "Platform"); !platform.empty())
     info.DefaultPlatform = platform;
   return info;
 }
