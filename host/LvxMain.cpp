@@ -63,7 +63,8 @@ void PrintUsage(std::ostream& S) {
        "                        about box), options (the options dialog)\n"
        "      --script FILE     the steps a user takes in the dialogs the command\n"
        "                        opens (one a line: set, check, click, answer, file,\n"
-       "                        expect, list, ...); without it a dialog is listed\n"
+       "                        expect, list, ...); it answers every question and\n"
+       "                        closes every dialog; without it a dialog is listed\n"
        "                        and cancelled\n"
        "      --engine-direct   call the engine library directly, without the\n"
        "                        plug-in, with every check selected (for debugging;\n"
@@ -177,7 +178,8 @@ std::optional<int> TakeProjectDefaults(THostArgs& Args, const std::optional<std:
     Args.Configuration = info.DefaultConfiguration;
   }
   if (!CompilerGiven)
-    if (std::optional<korvane::TCompilerVersion> c = lvx::Delphi12PlatformCode(info.DefaultPlatform))
+    if (std::optional<korvane::TCompilerVersion> c =
+            lvx::Delphi12PlatformCode(info.DefaultPlatform))
       Args.Compiler = *c;
   return std::nullopt;
 }
@@ -266,7 +268,8 @@ std::optional<int> ParseCommandLine(int Argc, char** Argv, THostArgs& Args) {
     Args.Compiler = *c;
   }
   if (only) Args.OnlyReportedPath = FullPath(*only);
-  if (std::optional<int> status = TakeProjectDefaults(Args, configuration, compilerText.has_value()))
+  if (std::optional<int> status =
+          TakeProjectDefaults(Args, configuration, compilerText.has_value()))
     return status;
   if (Args.Raw || dumpModel) Args.EngineDirect = true;
   if (command) {

@@ -14,7 +14,8 @@
 //   click NAME            button (or a clickable text)
 //   key F1|Enter|Esc      a key pressed on the form
 //   close                 the window's close box
-//   answer yes|no|cancel|ok   the next message box
+//   answer yes|no|cancel|ok   the next message box (one that asks a
+//                         question needs its answer queued before it)
 //   font SIZE STYLES COLOUR NAME   the next font dialog (STYLES: bold,
 //                         italic, underline, strikeout joined by "," or
 //                         "-" for none); "font cancel" cancels it

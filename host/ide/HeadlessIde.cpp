@@ -300,7 +300,8 @@ void THeadlessIde::ProcessMessages() {
 }
 
 void THeadlessIde::ShowException(const std::exception& E) {
-  MessageBoxes.push_back({E.what(), "Error", korvane::MB_OK | korvane::MB_ICONERROR, korvane::IDOK});
+  MessageBoxes.push_back(
+      {E.what(), "Error", korvane::MB_OK | korvane::MB_ICONERROR, korvane::IDOK});
 }
 
 bool THeadlessIde::AnyTimerEnabled() const {

@@ -173,7 +173,8 @@ TEST_F(ControlWarningsTest, ModuleRunChecksOnlyTheReportedFilesForms) {
     TRunArgs Args;
     Args.OnlyReportedPath = Only;
     EXPECT_TRUE(ExpectFindingLines(Main, {"COWA6"},
-                                   {Cowa(6, "ButtonSecond", "SecondForm", 10, "ButtonSecond")}, Args))
+                                   {Cowa(6, "ButtonSecond", "SecondForm", 10, "ButtonSecond")},
+                                   Args))
         << Only;
   }
 }

@@ -383,7 +383,8 @@ TEST_F(LvxPluginTest, AFindingInADeepFolderKeepsItsCheckFileAndLineThroughTheRun
   // The sample in a folder of 223 characters: its result lines pass the
   // ring slot's 256.
   std::string deep = FDir.Path() + "/";
-  while (deep.size() < 223) deep += std::string(std::min<std::size_t>(60, 223 - deep.size()), 'f') + "/";
+  while (deep.size() < 223)
+    deep += std::string(std::min<std::size_t>(60, 223 - deep.size()), 'f') + "/";
   deep.pop_back();
   fs::create_directories(deep);
   for (const auto& e : fs::directory_iterator(fs::path(kSample).parent_path()))
@@ -550,7 +551,8 @@ TEST_F(LvxPluginTest, AQuickAnalysisOfAProjectParsesItsMainSource) {
         "    <MainSource>src\\Main.dpr</MainSource>\n"
         "  </PropertyGroup>\n"
         "</Project>\n");
-  Write("Hello.dproj", "<Project xmlns=\"http://schemas.microsoft.com/developer/msbuild/2003\"/>\n");
+  Write("Hello.dproj",
+        "<Project xmlns=\"http://schemas.microsoft.com/developer/msbuild/2003\"/>\n");
   const struct {
     const char* Project;
     std::string Parsed;

@@ -257,7 +257,8 @@ TEST_F(WizardVersionTest, AnAnswerThatComesAfterAnAnalysisCommandIsAnnouncedWhen
   ASSERT_TRUE(Execute(Wizard->FAnalyzeProjectAction));
   EXPECT_TRUE(Informations().empty());
   server.Answer();
-  ASSERT_TRUE(Ide.RunMessageLoop([&] { return !Informations().empty(); }, std::chrono::seconds(30)));
+  ASSERT_TRUE(
+      Ide.RunMessageLoop([&] { return !Informations().empty(); }, std::chrono::seconds(30)));
   EXPECT_EQ(Informations(), std::vector<std::string>{kAnnouncement});
   EXPECT_EQ(Wizard->OptionsHandler().Options().LastInformedVersion, "9.15.0.0");
   // Announced once; nothing keeps running for it.
