@@ -718,7 +718,9 @@ TEST_F(LvxPluginTest, TheProgressLineFitsTheTerminal) {
     }
     EXPECT_GT(lines, 0) << r.Out;
     EXPECT_LT(longest, static_cast<std::size_t>(columns)) << columns;
-    if (columns == 200) EXPECT_GT(longest, 100u);
+    if (columns == 200) {
+      EXPECT_GT(longest, 100u);
+    }
   }
 }
 

@@ -155,7 +155,9 @@ TEST(RunnerBlocksTest, AnOverlongFindingLineGivesUpItsElementAndTitleBeforeItsCh
     ASSERT_GT(line.size(), LvxSlotChars);
     const std::u16string fitted = FitResultLine(line);
     EXPECT_LE(fitted.size(), LvxSlotChars);
-    if (c.PathWhole) EXPECT_GE(fitted.size(), LvxSlotChars - 1);
+    if (c.PathWhole) {
+      EXPECT_GE(fitted.size(), LvxSlotChars - 1);
+    }
     EXPECT_FALSE(HasLoneSurrogate(fitted));
     std::optional<TFindingLine> f = ParseFindingLine(Utf16ToUtf8(fitted));
     ASSERT_TRUE(f);
