@@ -174,11 +174,12 @@ TEST(RunnerBlocksTest, AnOverlongFindingLineGivesUpItsElementAndTitleBeforeItsCh
       EXPECT_TRUE(c.Element.starts_with(element));
       EXPECT_TRUE(c.Title.starts_with(title)) << f->Title;
       EXPECT_EQ(title == c.Title, c.TitleWhole) << f->Title;
-      // Both shortened: the shorter keeps at least half the room.
-      if (!c.ElementWhole && !c.TitleWhole)
+      // Both shortened: they share the room evenly.
+      if (!c.ElementWhole && !c.TitleWhole) {
         EXPECT_LE(element.size() > title.size() ? element.size() - title.size()
                                                 : title.size() - element.size(),
                   2u);
+      }
     } else {
       // The end of the path, from a folder's start when one fits.
       EXPECT_TRUE(file.starts_with(u".../") || file.starts_with(u"...f")) << f->File;
