@@ -693,6 +693,8 @@ TEST_F(LvxPluginTest, TheVersionNoticeReachesAnLvxRunWhenItComesSoon) {
 }
 
 TEST_F(LvxPluginTest, TheProgressLineFitsTheTerminal) {
+  if (std::system("command -v script >/dev/null 2>&1") != 0)
+    GTEST_SKIP() << "no script(1) here to give lvx a terminal";
   // A project deep enough that its start line is long.
   const std::string deep = FDir / (std::string(60, 'd') + "/" + std::string(60, 'e'));
   fs::create_directories(deep);
