@@ -136,6 +136,10 @@ const TCase kCases[] = {
     // descendant cannot see and a field of a record nested in the
     // descendant hide nothing.
     {"redeclared_members", "Redeclared.dpr", {"WARN55"}},
+
+    // Second round on real projects.
+    // A managed inline variable in a loop.
+    {"inline_string", "InlineString.dpr", {"OPTI11"}},
 };
 
 class RealCodeFindingsTest : public ::testing::Test {
@@ -150,6 +154,27 @@ TEST_F(RealCodeFindingsTest, EachFixtureGivesTheFindingsMarkedOnItsLines) {
     EXPECT_TRUE(ExpectMarkedFindings(RealCodeFixture(C.Folder, C.Main), C.Checks, Args))
         << C.Folder;
   }
+}
+
+// The names findings show: a generic interface declared forward and then
+// in full has its own type parameters once; an inline variable has the
+// type it is declared with.
+TEST_F(RealCodeFindingsTest, FindingsNameTheElementAsDeclared) {
+  struct TLinesCase {
+    const char* Folder;
+    const char* Main;
+    const char* Check;
+    std::vector<std::string> Lines;
+  };
+  const std::string InLoop = "Managed local variable is inlined in loop";
+  const TLinesCase Cases[] = {
+      {"inline_string", "InlineString.dpr", "OPTI11",
+       {"@3;S : UnicodeString;InlineString.dpr;OPTI11;" + InLoop + ";8;2689",
+        "@3;A : AnsiString;InlineString.dpr;OPTI11;" + InLoop + ";9;2689"}},
+  };
+  for (const TLinesCase& C : Cases)
+    EXPECT_TRUE(ExpectFindingLines(RealCodeFixture(C.Folder, C.Main), {C.Check}, C.Lines))
+        << C.Folder;
 }
 
 TEST(MarkedFindings, ExpectCommentsNameTheirChecks) {
