@@ -138,6 +138,8 @@ const TCase kCases[] = {
     {"redeclared_members", "Redeclared.dpr", {"WARN55"}},
 
     // Second round on real projects.
+    // mod binds like * and div.
+    {"mod_parens", "ModParens.dpr", {"REDU19"}},
     // A managed inline variable in a loop.
     {"inline_string", "InlineString.dpr", {"OPTI11"}},
 };
