@@ -140,6 +140,8 @@ const TCase kCases[] = {
     // Second round on real projects.
     // mod binds like * and div.
     {"mod_parens", "ModParens.dpr", {"REDU19"}},
+    // A call in a middle position of the arguments.
+    {"default_call_arg", "DefaultCallArg.dpr", {"REDU21"}},
     // A managed inline variable in a loop.
     {"inline_string", "InlineString.dpr", {"OPTI11"}},
 };
