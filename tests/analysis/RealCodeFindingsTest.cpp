@@ -138,6 +138,8 @@ const TCase kCases[] = {
     {"redeclared_members", "Redeclared.dpr", {"WARN55"}},
 
     // Second round on real projects.
+    // An assertion is no enclosing if.
+    {"assert_condition", "AssertCondition.dpr", {"REDU22"}},
     // mod binds like * and div.
     {"mod_parens", "ModParens.dpr", {"REDU19"}},
     // A call in a middle position of the arguments.
