@@ -237,7 +237,7 @@ class TCodeParser : public TBaseCodeParser, public ICodeParser {
   void ParseRecordType(TPascalType* Typ);
   void ParseInterfaceType(TPascalType* Typ, bool IsDispInterface);
   void ParseAncestorList(bool AllowInterfaces, TPascalType* Typ);
-  void ParseFieldList(bool IsClass, TPascalType* Typ, bool IsClassData);
+  void ParseFieldList(bool IsClass, TPascalType* Typ, bool IsClassData, bool IsThreadVar);
   void ParseVariantPart(TPascalType* Typ);
   bool ParseVariantBranch(TPascalType* Typ);
   bool ParseVariantFields(TPascalType* Typ, std::int16_t BranchIndex);

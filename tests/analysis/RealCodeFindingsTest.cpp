@@ -138,6 +138,8 @@ const TCase kCases[] = {
     {"redeclared_members", "Redeclared.dpr", {"WARN55"}},
 
     // Second round on real projects.
+    // A class threadvar is a thread-local variable.
+    {"class_threadvar", "ClassThreadvar.dpr", {"WARN25"}},
     // An assertion is no enclosing if.
     {"assert_condition", "AssertCondition.dpr", {"REDU22"}},
     // mod binds like * and div.
