@@ -140,6 +140,8 @@ const TCase kCases[] = {
     // Second round on real projects.
     // A class threadvar is a thread-local variable.
     {"class_threadvar", "ClassThreadvar.dpr", {"WARN25"}},
+    // An alias of an abstract class is abstract.
+    {"alias_abstract", "AliasAbstract.dpr", {"WARN39"}},
     // An assertion is no enclosing if.
     {"assert_condition", "AssertCondition.dpr", {"REDU22"}},
     // mod binds like * and div.
