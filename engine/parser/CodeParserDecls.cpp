@@ -524,8 +524,13 @@ void TCodeParser::ParseConstValue(TPascalConstant* Constant, TAbsTypedElement* E
         }
         --Depth;
         break;
-      case TToken::toLeftPar:
       case TToken::toLeftBrack:
+        // A value in brackets is a set, whatever its elements are.
+        if (IsFirst && Constant != nullptr && Constant->PasTypeKind() == KT::ktUnknown)
+          Constant->SetPasTypeKind(KT::ktSet);
+        ++Depth;
+        break;
+      case TToken::toLeftPar:
         ++Depth;
         break;
       case TToken::toComma:

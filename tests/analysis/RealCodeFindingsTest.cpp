@@ -142,6 +142,8 @@ const TCase kCases[] = {
     {"class_threadvar", "ClassThreadvar.dpr", {"WARN25"}},
     // An alias of an abstract class is abstract.
     {"alias_abstract", "AliasAbstract.dpr", {"WARN39"}},
+    // A set constant is a set, whatever the kind of its first element.
+    {"set_constant", "SetConstant.dpr", {"WARN52"}},
     // An assertion is no enclosing if.
     {"assert_condition", "AssertCondition.dpr", {"REDU22"}},
     // mod binds like * and div.
