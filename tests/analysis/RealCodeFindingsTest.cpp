@@ -144,6 +144,8 @@ const TCase kCases[] = {
     {"alias_abstract", "AliasAbstract.dpr", {"WARN39"}},
     // A set constant is a set, whatever the kind of its first element.
     {"set_constant", "SetConstant.dpr", {"WARN52"}},
+    // A property of another object read in a getter, as any argument.
+    {"other_property", "OtherProperty.dpr", {"STWA1"}},
     // An assertion is no enclosing if.
     {"assert_condition", "AssertCondition.dpr", {"REDU22"}},
     // mod binds like * and div.
