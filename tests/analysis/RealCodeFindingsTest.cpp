@@ -146,6 +146,8 @@ const TCase kCases[] = {
     {"set_constant", "SetConstant.dpr", {"WARN52"}},
     // A property of another object read in a getter, as any argument.
     {"other_property", "OtherProperty.dpr", {"STWA1"}},
+    // A record parameter whose field is written is set.
+    {"record_field_write", "RecordFieldWrite.dpr", {"OPTI2"}},
     // An assertion is no enclosing if.
     {"assert_condition", "AssertCondition.dpr", {"REDU22"}},
     // mod binds like * and div.
