@@ -83,6 +83,10 @@ struct TCodeParser::TDesignatorState {
   bool FoundIsSelf = false;
   // The type of the typecast read last (TFoo(X)); nil when none.
   TAbsBaseElement* Typecast = nullptr;
+  // The type of what an index of Found reads through a default property
+  // (List[I]): what a member after the index is reached through. Nil when
+  // Found was not indexed so.
+  TPascalType* IndexedType = nullptr;
 };
 
 namespace {
@@ -413,6 +417,7 @@ void TCodeParser::ParseDesignatorIndex(TDesignatorState& D) {
     TPascalType* Target = Prop->BaseType() != nullptr ? Prop->BaseType() : Prop->PasType();
     if (Target != nullptr) C.PushSteer(Target, TPurpose::puNone);
     if (InWithHeader) UpdateWithStack(Prop, Target, false);
+    return Target;
   };
   if (TAbsPascalVariable* V = AsVariable(E)) {
     if (V->IsArray()) {
@@ -424,7 +429,7 @@ void TCodeParser::ParseDesignatorIndex(TDesignatorState& D) {
       if (C.CurrSteerType() == Arr) C.ChangeCurrSteerType(Element);
       if (InWithHeader) UpdateWithStack(V, Element, false);
     } else if (TAbsTypedElement* Prop = DefaultProperty(V->PasType())) {
-      SteerToProperty(Prop);
+      D.IndexedType = SteerToProperty(Prop);
     }
   } else if (TAbsTypedElement* Prop = DefaultProperty(E)) {
     SteerToProperty(Prop);
@@ -466,6 +471,8 @@ TAbsBaseElement* TCodeParser::ResolveDesignatorSymbol(bool AsAssignTarget,
   const TLoc Loc = D.SymbolLoc.Line >= 0 ? D.SymbolLoc : Location();
   TAbsBaseElement* const Before = D.Found;
   const bool BeforeIsSelf = D.FoundIsSelf;
+  const TPascalType* const IndexedBefore = D.IndexedType;
+  D.IndexedType = nullptr;
 
   // 1. The lookup.
   TAbsElement* Found = nullptr;
@@ -507,7 +514,13 @@ TAbsBaseElement* TCodeParser::ResolveDesignatorSymbol(bool AsAssignTarget,
         RecordAmbiguousUnitRef(E, Loc);
       if (E->IsSubprog() && IsNewInstance(E) && C.LastAssigned() != nullptr)
         FNewInstanceTargets.push_back(C.LastAssigned());
-      if (E->IsExactlyConstructor() && D.DotMet && Before != nullptr)
+      // After List[I] the constructor is called on what the default
+      // property reads: an object is created again, a class reference
+      // makes a new one.
+      if (E->IsExactlyConstructor() && D.DotMet && IndexedBefore != nullptr) {
+        if (IndexedBefore->IsClassType() && FStructures.BadObjCreate)
+          FStructures.BadObjCreate->AddLocation(Loc);
+      } else if (E->IsExactlyConstructor() && D.DotMet && Before != nullptr)
         RecordObjectCreation(Before, BeforeIsSelf && Before != D.Typecast, Before == D.Typecast,
                              Loc);
     }

@@ -138,6 +138,10 @@ const TCase kCases[] = {
     {"redeclared_members", "Redeclared.dpr", {"WARN55"}},
 
     // Second round on real projects.
+    // A constructor called on a class reference (a variable, a default or
+    // named array property, an array element, a function result) creates
+    // an object; called on an object it runs again.
+    {"class_ref_create", "ClassRefCreate.dpr", {"WARN24"}},
     // A class threadvar is a thread-local variable.
     {"class_threadvar", "ClassThreadvar.dpr", {"WARN25"}},
     // An alias of an abstract class is abstract.
