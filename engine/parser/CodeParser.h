@@ -544,6 +544,10 @@ class TCodeParser : public TBaseCodeParser, public ICodeParser {
   TLoc FPendingRaise = UndefinedLoc;
   // The try structures enclosing the current statement.
   IFixedPointerStack FPendingTry;
+  // The structure around the innermost begin ... end being parsed (the if
+  // whose then part it is), and whether one is open.
+  TStructure* FBlockStructure = nullptr;
+  bool FInBlock = false;
   // Forward-declared types waiting for their full declaration.
   IAutoList FPostponedTypes;
   bool FReported = false;

@@ -144,6 +144,8 @@ const TCase kCases[] = {
     {"class_ref_create", "ClassRefCreate.dpr", {"WARN24"}},
     // A class threadvar is a thread-local variable.
     {"class_threadvar", "ClassThreadvar.dpr", {"WARN25"}},
+    // An else block's end before the outer else, with or without ";".
+    {"end_else", "EndElse.dpr", {"WARN18"}},
     // An alias of an abstract class is abstract.
     {"alias_abstract", "AliasAbstract.dpr", {"WARN39"}},
     // A set constant is a set, whatever the kind of its first element.
