@@ -972,6 +972,8 @@ void TCodeParser::ParseTypeDeclaration(TPascalType* Owner) {
   if (C.CurrToken() == TToken::toLeftChevron) {
     // The symbol entered under "Name<>" makes way for "Name<count>".
     if (Global) FSymbolFinder->RemoveSymbol(Typ);
+    // The full declaration's parameters replace those of the forward one.
+    if (Forward != nullptr && Typ == Forward) Typ->ClearGenericParams();
     ParseGenericParams(Typ);
     if (Global && Typ->NumGenericParams() > 0)
       Typ->SetName(std::string(Name) + "<" + std::to_string(Typ->NumGenericParams()) + ">");

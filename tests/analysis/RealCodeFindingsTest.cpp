@@ -152,6 +152,9 @@ const TCase kCases[] = {
     {"set_constant", "SetConstant.dpr", {"WARN52"}},
     // A property of another object read in a getter, as any argument.
     {"other_property", "OtherProperty.dpr", {"STWA1"}},
+    // A generic interface declared forward and then in full; its members
+    // are found.
+    {"generic_forward", "GenericForward.dpr", {"STWA9", "REDU1"}},
     // A record parameter whose field is written is set.
     {"record_field_write", "RecordFieldWrite.dpr", {"OPTI2"}},
     // An assertion is no enclosing if.
@@ -190,6 +193,8 @@ TEST_F(RealCodeFindingsTest, FindingsNameTheElementAsDeclared) {
   };
   const std::string InLoop = "Managed local variable is inlined in loop";
   const TLinesCase Cases[] = {
+      {"generic_forward", "GenericForward.dpr", "STWA9",
+       {"@1;ISet<T> = Interface;GenericForward.dpr;STWA9;Generic interface has GUID;6;2684"}},
       {"inline_string", "InlineString.dpr", "OPTI11",
        {"@3;S : UnicodeString;InlineString.dpr;OPTI11;" + InLoop + ";8;2689",
         "@3;A : AnsiString;InlineString.dpr;OPTI11;" + InLoop + ";9;2689"}},
