@@ -83,6 +83,8 @@ struct TCodeParser::TDesignatorState {
   bool FoundIsSelf = false;
   // The type of the typecast read last (TFoo(X)); nil when none.
   TAbsBaseElement* Typecast = nullptr;
+  // The token handled last was the ")" of that typecast.
+  bool CastEnded = false;
   // The type of what an index of Found reads through a default property
   // (List[I]): what a member after the index is reached through. Nil when
   // Found was not indexed so.
@@ -208,6 +210,8 @@ TAbsBaseElement* TCodeParser::ParseDesignator(const TPascalIdKindSet& Kinds,
     const TToken T = C.CurrToken();
     const bool AfterDot = D.PrevWasDot;
     D.PrevWasDot = false;
+    const bool AfterCast = D.CastEnded;
+    D.CastEnded = false;
     switch (T) {
       case TToken::toEndOfFile:
         EndHere();
@@ -298,6 +302,16 @@ TAbsBaseElement* TCodeParser::ParseDesignator(const TPascalIdKindSet& Kinds,
           EndHere();
           return D.Found;
         }
+        // After TKeyEvent(P^) the parentheses call the procedural value
+        // the typecast gives, with the parameters of its type.
+        if (const TAbsTypedElement* Cast = AsTyped(D.Found);
+            AfterCast && Cast != nullptr && D.Found == D.Typecast) {
+          if (TAbsSubprog* Signature = AsSubprog(Cast->ProcTypeSub())) {
+            EndHere();
+            ParseCall(Signature);
+            break;
+          }
+        }
         ResolvePendingSymbol(false, 0);
         TPascalType* Typ = D.Found != nullptr && D.Found->IsExactlyType()
                                ? static_cast<TPascalType*>(D.Found)
@@ -328,6 +342,7 @@ TAbsBaseElement* TCodeParser::ParseDesignator(const TPascalIdKindSet& Kinds,
         if (!MethodRecord) C.StartTypecast(Typ);
         ParseExpression(TExpressionMode::emArgument, D.Callee, Typ, D.ParamIndex);
         if (!MethodRecord) C.StopTypecast();
+        D.CastEnded = true;
         break;
       }
 

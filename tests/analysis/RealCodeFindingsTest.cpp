@@ -138,6 +138,9 @@ const TCase kCases[] = {
     {"redeclared_members", "Redeclared.dpr", {"WARN55"}},
 
     // Second round on real projects.
+    // A call through a typecast procedural value passes its arguments as
+    // the procedural type's parameters.
+    {"proc_cast_call", "ProcCastCall.dpr", {"WARN9"}},
     // A constructor called on a class reference (a variable, a default or
     // named array property, an array element, a function result) creates
     // an object; called on an object it runs again.
