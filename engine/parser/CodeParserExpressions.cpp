@@ -940,6 +940,7 @@ void TCodeParser::ParseExpression(TExpressionMode Mode, TAbsSubprog* Callee,
         case TCodeKind::sProcedure:
           if (ParsingCompiler() < CV::D2009Win)
             RaiseSyntaxError(K == TCodeKind::sFunction ? 116 : 117);
+          if (Collecting()) AddOverloadLiteralParam(Callee, TToken::toSymbol, ParamIndex, false);
           ParseAnonymousMethod(K == TCodeKind::sFunction);
           break;
         case TCodeKind::sNil:

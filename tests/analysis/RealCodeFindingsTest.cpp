@@ -145,6 +145,9 @@ const TCase kCases[] = {
     // named array property, an array element, a function result) creates
     // an object; called on an object it runs again.
     {"class_ref_create", "ClassRefCreate.dpr", {"WARN24"}},
+    // An anonymous method as an argument of an overloaded method picks the
+    // overload that takes one.
+    {"overload_anon_arg", "OverloadAnonArg.dpr", {"WARN6", "REDU1"}},
     // A class threadvar is a thread-local variable.
     {"class_threadvar", "ClassThreadvar.dpr", {"WARN25"}},
     // An else block's end before the outer else, with or without ";".
@@ -162,6 +165,8 @@ const TCase kCases[] = {
     {"record_field_write", "RecordFieldWrite.dpr", {"OPTI2"}},
     // An assertion is no enclosing if.
     {"assert_condition", "AssertCondition.dpr", {"REDU22"}},
+    // A method's name as an argument picks the method-pointer overload.
+    {"method_pointer_overload", "MethodPointerOverload.dpr", {"REDU1"}},
     // mod binds like * and div.
     {"mod_parens", "ModParens.dpr", {"REDU19"}},
     // A call in a middle position of the arguments.

@@ -288,6 +288,9 @@ TEST(StatementBuffer, CallArgumentCounts) {
       {"Foo then", "Foo", 0},
       {"Foo", "Foo", 0},
       {"Foo(a, b", "Foo", 2},
+      // An anonymous method's body may hold anything: the count is not known.
+      {"Foo(a, procedure begin Bar(b, c) end);", "Foo", -1},
+      {"Foo(function(X: Integer): Boolean begin Result := X > 0; end, a);", "Foo", -1},
   };
   for (const auto& c : cases) {
     TReader r(c.Source);
