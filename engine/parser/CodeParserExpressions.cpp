@@ -465,7 +465,10 @@ void TCodeParser::ParseDesignatorGenerics(TDesignatorState& D, std::int32_t NumG
   TAbsBaseElement* const Template = Elem;
   ParseGenericArgs(Elem);
   D.GenericsSeen = true;
-  if (Elem != nullptr) D.Found = Elem;
+  // A call of an overloaded generic routine (Pick<Integer>(A, B)) names the
+  // template found first: its arguments choose among the templates.
+  const TAbsSubprog* Routine = AsSubprog(Template);
+  if (Elem != nullptr && (Routine == nullptr || !Routine->IsOverloaded())) D.Found = Elem;
   // The instance, not its template, steers a member that follows.
   if (Elem != nullptr && Elem != Template && C.NextToken() == TToken::toDot) {
     if (TPascalType* S = AsType(Elem) != nullptr ? AsType(Elem) : Elem->SteeringType())

@@ -300,7 +300,8 @@ std::int32_t TStatementBuf::GetNumCallParams() const {
     const TToken t = set.Tokens[k];
     switch (t) {
       case TToken::toSymbol:
-        if (set.Keywords[k] != TCodeKind::sNone && count == 0) return 0;
+        // (string as a type argument, Foo<string>(X), ends nothing.)
+        if (set.Keywords[k] != TCodeKind::sNone && count == 0 && chevron == 0) return 0;
         // An argument that is an anonymous method: its body may hold
         // anything (and lies beyond the statement), so the count is not
         // known.

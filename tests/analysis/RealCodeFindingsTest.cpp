@@ -167,6 +167,8 @@ const TCase kCases[] = {
     {"assert_condition", "AssertCondition.dpr", {"REDU22"}},
     // A method's name as an argument picks the method-pointer overload.
     {"method_pointer_overload", "MethodPointerOverload.dpr", {"REDU1"}},
+    // Overloaded generic methods called with explicit type arguments.
+    {"generic_overload", "GenericOverload.dpr", {"REDU1"}},
     // mod binds like * and div.
     {"mod_parens", "ModParens.dpr", {"REDU19"}},
     // A call in a middle position of the arguments.

@@ -283,6 +283,7 @@ TEST(StatementBuffer, CallArgumentCounts) {
       {"Foo(not a, b);", "Foo", 2},
       {"Foo(a)(b);", "Foo", 1},
       {"Foo(TList<Integer, string>(x), y);", "Foo", 2},
+      {"Foo<string>(a, b);", "Foo", 2},
       {"Foo + 1;", "Foo", 0},
       {"Foo, Bar;", "Foo", 0},
       {"Foo then", "Foo", 0},
