@@ -544,6 +544,8 @@ class TCodeParser : public TBaseCodeParser, public ICodeParser {
   TLoc FPendingRaise = UndefinedLoc;
   // The try structures enclosing the current statement.
   IFixedPointerStack FPendingTry;
+  // The parameter list of an anonymous method is being read.
+  bool FInAnonymousParams = false;
   // The structure around the innermost begin ... end being parsed (the if
   // whose then part it is), and whether one is open.
   TStructure* FBlockStructure = nullptr;

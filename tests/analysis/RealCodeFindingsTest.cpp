@@ -169,6 +169,8 @@ const TCase kCases[] = {
     {"method_pointer_overload", "MethodPointerOverload.dpr", {"REDU1"}},
     // Overloaded generic methods called with explicit type arguments.
     {"generic_overload", "GenericOverload.dpr", {"REDU1"}},
+    // A field read through the parameter of an anonymous method.
+    {"anon_param_field", "AnonParamField.dpr", {"REDU17"}},
     // mod binds like * and div.
     {"mod_parens", "ModParens.dpr", {"REDU19"}},
     // A call in a middle position of the arguments.
