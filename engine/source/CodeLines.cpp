@@ -10,7 +10,7 @@
 #include <mutex>
 #include <ostream>
 #include <sstream>
-#include <unordered_set>
+#include <unordered_map>
 
 #include "engine/core/PathUtils.h"
 #include "engine/core/StringUtils.h"
@@ -383,11 +383,11 @@ void ReadSourceFile(std::string_view Path, TStringList& List,
   }
 }
 
-// The files of the run's distinct-line tally (paths in lower case) and the
-// sum of their line counts.
+// The files of the run's distinct-line tally (keyed by their paths in lower
+// case, each with its path as read) and the sum of their line counts.
 struct TDistinctLineTally {
   std::mutex Lock;
-  std::unordered_set<std::string> Paths;
+  std::unordered_map<std::string, std::string> Paths;
   std::int64_t Lines = 0;
 };
 
@@ -400,7 +400,7 @@ void TallySourceFile(std::string_view Path, std::int32_t LineCount) {
   std::string key = AsciiLowerCase(Path);
   TDistinctLineTally& tally = DistinctLineTally();
   const std::lock_guard<std::mutex> lock(tally.Lock);
-  if (tally.Paths.insert(std::move(key)).second) tally.Lines += LineCount;
+  if (tally.Paths.try_emplace(std::move(key), Path).second) tally.Lines += LineCount;
 }
 
 struct TLoadRun {
@@ -640,6 +640,18 @@ std::int64_t DistinctSourceLines() {
   TDistinctLineTally& tally = DistinctLineTally();
   const std::lock_guard<std::mutex> lock(tally.Lock);
   return tally.Lines;
+}
+
+std::vector<std::string> DistinctSourcePaths() {
+  TDistinctLineTally& tally = DistinctLineTally();
+  std::vector<std::string> paths;
+  {
+    const std::lock_guard<std::mutex> lock(tally.Lock);
+    paths.reserve(tally.Paths.size());
+    for (const auto& entry : tally.Paths) paths.push_back(entry.second);
+  }
+  std::sort(paths.begin(), paths.end());
+  return paths;
 }
 
 void LoadFormFile(ISourceModuleLink& Module, std::string_view Path) {

@@ -277,6 +277,8 @@ void LoadFormBytes(ISourceModuleLink& Module, std::string_view Path, std::string
 // file's lines once per inclusion.
 void ResetDistinctSourceLines();
 std::int64_t DistinctSourceLines();
+// The paths of the files tallied, each as first read, sorted.
+std::vector<std::string> DistinctSourcePaths();
 
 // Include files nested deeper than this stop the loading with an error.
 inline constexpr int MaxIncludeDepth = 64;
