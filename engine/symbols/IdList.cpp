@@ -1,5 +1,7 @@
 #include "engine/symbols/IdList.h"
 
+#include "engine/symbols/ShadowIndex.h"
+
 #include "engine/symbols/Element.h"
 
 namespace korvane {
@@ -41,9 +43,11 @@ constexpr std::array<TListField, IdentifierListCount> kListFields = {
 
 void TIdentifierLists::Initialize() {
   for (TListField F : kListFields) this->*F = std::make_unique<TIdList>();
+  ShadowIndex = std::make_shared<TShadowIndex>();
 }
 
 void TIdentifierLists::Finalize() {
+  ShadowIndex.reset();
   for (auto it = kListFields.rbegin(); it != kListFields.rend(); ++it) (this->*(*it)).reset();
 }
 
