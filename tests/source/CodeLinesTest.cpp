@@ -26,7 +26,7 @@ struct TLine {
 std::vector<TLine> LinesOf(const TCodeLines& L) {
   std::vector<TLine> r;
   for (std::int32_t i = 0; i < L.Count(); ++i)
-    r.push_back({L.GetSourceLine(i), L.GetFileIndex(i), L.GetLineIndex(i)});
+    r.push_back({std::string(L.GetSourceLine(i)), L.GetFileIndex(i), L.GetLineIndex(i)});
   return r;
 }
 
