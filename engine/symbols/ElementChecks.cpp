@@ -18,7 +18,7 @@
 #include "engine/symbols/IdList.h"
 #include "engine/symbols/PascalType.h"
 #include "engine/symbols/ReportHelpers.h"
-#include "engine/symbols/ShadowIndex.h"
+#include "engine/symbols/ScopeIndex.h"
 #include "engine/symbols/Subprograms.h"
 #include "engine/symbols/SymbolRun.h"
 #include "engine/symbols/Variables.h"
@@ -239,8 +239,8 @@ bool TAbsBaseElement::REDU2_REDU3_LocalLowerScope(bool IsREDU3) const {
 bool TAbsBaseElement::CONV19_Shadows() const {
   if (!IsLocal()) return false;
   const TIdentifierLists* Ids = RunAllIds();
-  if (!Ids || !Ids->ShadowIndex) return false;
-  return Ids->ShadowIndex->Shadows(*Ids, this);
+  if (!Ids || !Ids->ScopeIndex) return false;
+  return Ids->ScopeIndex->Shadows(*Ids, this);
 }
 
 bool TAbsBaseElement::CONV20_ShadowsMember() const {
@@ -248,8 +248,8 @@ bool TAbsBaseElement::CONV20_ShadowsMember() const {
   const TAbsBaseElement* Sub = SubProgOwner();
   if (!Sub || !Sub->IsMethod()) return false;
   const TIdentifierLists* Ids = RunAllIds();
-  if (!Ids || !Ids->ShadowIndex) return false;
-  return Ids->ShadowIndex->ShadowsMember(*Ids, this);
+  if (!Ids || !Ids->ScopeIndex) return false;
+  return Ids->ScopeIndex->ShadowsMember(*Ids, this);
 }
 
 bool TAbsBaseElement::CONV21_MemberNameCollision() const {

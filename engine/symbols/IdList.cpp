@@ -1,6 +1,6 @@
 #include "engine/symbols/IdList.h"
 
-#include "engine/symbols/ShadowIndex.h"
+#include "engine/symbols/ScopeIndex.h"
 
 #include "engine/symbols/Element.h"
 
@@ -43,11 +43,11 @@ constexpr std::array<TListField, IdentifierListCount> kListFields = {
 
 void TIdentifierLists::Initialize() {
   for (TListField F : kListFields) this->*F = std::make_unique<TIdList>();
-  ShadowIndex = std::make_shared<TShadowIndex>();
+  ScopeIndex = std::make_shared<TScopeIndex>();
 }
 
 void TIdentifierLists::Finalize() {
-  ShadowIndex.reset();
+  ScopeIndex.reset();
   for (auto it = kListFields.rbegin(); it != kListFields.rend(); ++it) (this->*(*it)).reset();
 }
 

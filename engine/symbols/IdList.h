@@ -15,7 +15,7 @@
 namespace korvane {
 
 class TAbsElement;
-class TShadowIndex;
+class TScopeIndex;
 
 class TIdList {
  public:
@@ -87,8 +87,8 @@ struct TIdentifierLists {
   std::unique_ptr<TIdList> VarsList;               // TPascalVariable
   std::unique_ptr<TIdList> ThirdPartyIds;
   // The entries that locals can hide, by name, module and scope
-  // (ShadowIndex.h); made with the lists, filled at its first question.
-  std::shared_ptr<TShadowIndex> ShadowIndex;
+  // (ScopeIndex.h); made with the lists, filled at its first question.
+  std::shared_ptr<TScopeIndex> ScopeIndex;
 
   // Creates the twenty lists in field order, and an empty shadow index.
   void Initialize();

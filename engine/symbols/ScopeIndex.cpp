@@ -1,4 +1,4 @@
-#include "engine/symbols/ShadowIndex.h"
+#include "engine/symbols/ScopeIndex.h"
 
 #include <algorithm>
 #include <tuple>
@@ -19,7 +19,9 @@ auto KeyOf(const TEntryT& E) {
 
 }  // namespace
 
-void TShadowIndex::Add(TFamily Family, const TAbsBaseElement* E) {
+void TScopeIndex::Add(TFamily Family, const TAbsBaseElement* E, bool IsVariable) {
+  if (E && IsVariable && E->SubProgOwner())
+    FRecent.push_back(TEntry{TFamily::fVariablesByOwner, 0, 0, E->SubProgOwner(), E});
   if (!E || E->NameKey() == 0) return;  // a nameless entry hides nothing
   const void* Scope = nullptr;
   if (Family == TFamily::fMembers)
@@ -29,7 +31,7 @@ void TShadowIndex::Add(TFamily Family, const TAbsBaseElement* E) {
   FRecent.push_back(TEntry{Family, E->NameKey(), E->ModuleIndex(), Scope, E});
 }
 
-void TShadowIndex::CatchUp(const TIdentifierLists& Ids) {
+void TScopeIndex::CatchUp(const TIdentifierLists& Ids) {
   const std::pair<const TIdList*, TFamily> lists[] = {
       {Ids.VarsList.get(), TFamily::fNonTypes},       {Ids.ParamsList.get(), TFamily::fNonTypes},
       {Ids.FuncsList.get(), TFamily::fNonTypes},      {Ids.ConstsList.get(), TFamily::fNonTypes},
@@ -56,7 +58,8 @@ void TShadowIndex::CatchUp(const TIdentifierLists& Ids) {
     if (!state.List) continue;
     const std::int32_t count = state.List->NumItems();
     for (; state.Indexed < count; ++state.Indexed) {
-      Add(state.Family, AsBase(state.List->GetItem(state.Indexed)));
+      Add(state.Family, AsBase(state.List->GetItem(state.Indexed)),
+          state.List == Ids.VarsList.get());
       added = true;
     }
   }
@@ -65,13 +68,14 @@ void TShadowIndex::CatchUp(const TIdentifierLists& Ids) {
   if (added && FRecent.size() > std::max<std::size_t>(64, FSorted.size() / 4)) {
     FSorted.insert(FSorted.end(), FRecent.begin(), FRecent.end());
     FRecent.clear();
+    // Stable: the entries of one group stay in list order.
     std::stable_sort(FSorted.begin(), FSorted.end(),
                      [](const TEntry& A, const TEntry& B) { return KeyOf(A) < KeyOf(B); });
   }
 }
 
 template <typename TTest>
-bool TShadowIndex::AnyInGroup(TFamily Family, std::int32_t NameKey, TModIndex Module,
+bool TScopeIndex::AnyInGroup(TFamily Family, std::int32_t NameKey, TModIndex Module,
                               const void* Scope, TTest&& Test) const {
   const TEntry key{Family, NameKey, Module, Scope, nullptr};
   const auto less = [](const TEntry& A, const TEntry& B) { return KeyOf(A) < KeyOf(B); };
@@ -83,7 +87,7 @@ bool TShadowIndex::AnyInGroup(TFamily Family, std::int32_t NameKey, TModIndex Mo
   return false;
 }
 
-bool TShadowIndex::Shadows(const TIdentifierLists& Ids, const TAbsBaseElement* Local) {
+bool TScopeIndex::Shadows(const TIdentifierLists& Ids, const TAbsBaseElement* Local) {
   if (!Local || Local->NameKey() == 0) return false;
   const std::lock_guard<std::mutex> lock(FLock);
   CatchUp(Ids);
@@ -103,7 +107,7 @@ bool TShadowIndex::Shadows(const TIdentifierLists& Ids, const TAbsBaseElement* L
   return Local->IsSubprog() && inFamily(TFamily::fProcs);
 }
 
-bool TShadowIndex::ShadowsMember(const TIdentifierLists& Ids, const TAbsBaseElement* Local) {
+bool TScopeIndex::ShadowsMember(const TIdentifierLists& Ids, const TAbsBaseElement* Local) {
   if (!Local || Local->NameKey() == 0) return false;
   const TAbsBaseElement* Sub = Local->SubProgOwner();
   if (!Sub || !Sub->Owner()) return false;
@@ -113,6 +117,14 @@ bool TShadowIndex::ShadowsMember(const TIdentifierLists& Ids, const TAbsBaseElem
                     [Local](const TAbsBaseElement* Entry) {
                       return Entry->IsShadowedMemberByLocal(Local);
                     });
+}
+
+bool TScopeIndex::AnyVariableOf(const TIdentifierLists& Ids, const TAbsBaseElement* Sub,
+                                const std::function<bool(const TAbsBaseElement*)>& Test) {
+  if (!Sub) return false;
+  const std::lock_guard<std::mutex> lock(FLock);
+  CatchUp(Ids);
+  return AnyInGroup(TFamily::fVariablesByOwner, 0, 0, Sub, Test);
 }
 
 }  // namespace korvane
