@@ -5,9 +5,11 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "BenchProcess.h"
 #include "engine/analysis/LineWriter.h"
@@ -30,6 +32,7 @@ struct TProjectRun {
   double Seconds = 0;              // the analysis's wall time
   double CpuSeconds = 0;           // the child process's user and system time
   std::int64_t PeakKiB = 0;        // the child process's peak resident memory
+  std::vector<std::string> Paths;  // the source files read (DistinctSourcePaths)
 };
 
 namespace detail {
@@ -70,8 +73,13 @@ inline TProjectRun AnalyzeInFreshProcess(const std::filesystem::path& Project,
       analyzer.AnalyzeProject(lvx::AllChecksOptions(), callback, TCompilerVersion::D12Win32,
                               configuration, Project.string(), "", false);
     }
-    return std::to_string(received.ParsedLines) + ' ' + std::to_string(DistinctSourceLines()) +
-           ' ' + (received.Completed ? '1' : '0') + '\n' + received.FailureMessage;
+    const std::vector<std::string> paths = DistinctSourcePaths();
+    std::string report = std::to_string(received.ParsedLines) + ' ' +
+                         std::to_string(DistinctSourceLines()) + ' ' +
+                         (received.Completed ? '1' : '0') + ' ' + std::to_string(paths.size()) +
+                         '\n';
+    for (const std::string& p : paths) report += p + '\n';
+    return report + received.FailureMessage;
   });
   TProjectRun run;
   run.Seconds = child.Seconds;
@@ -83,12 +91,16 @@ inline TProjectRun AnalyzeInFreshProcess(const std::filesystem::path& Project,
   }
   std::istringstream in(child.Report);
   int completed = 0;
-  if (!(in >> run.ParsedLines >> run.DistinctLines >> completed)) {
+  std::size_t pathCount = 0;
+  if (!(in >> run.ParsedLines >> run.DistinctLines >> completed >> pathCount)) {
     run.ProcessFailure = "unreadable report: " + child.Report;
     return run;
   }
-  const std::size_t eol = child.Report.find('\n');
-  if (eol != std::string::npos) run.FailureMessage = child.Report.substr(eol + 1);
+  std::string line;
+  std::getline(in, line);  // the rest of the first line
+  for (std::size_t i = 0; i < pathCount && std::getline(in, line); ++i)
+    run.Paths.push_back(line);
+  run.FailureMessage.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
   run.Completed = completed != 0;
   run.Ran = true;
   return run;

@@ -18,6 +18,15 @@
 // the build was configured with (../shared/corpus beside the repository).
 // Without it the benchmarks are skipped with a message. Select projects
 // with --benchmark_filter (the benchmark names hold the relative paths).
+//
+// Beside each run, with the parse-only peer (PeerParser.h: --peer=PATH or
+// KORVANE_PEER), the Pascal units the analysis read that the peer parses
+// are parsed by it as well: us/line is the analysis's microseconds per
+// distinct line, peer_us/line the peer's per line it parsed, x_peer the one
+// over the other. Pin the program to one processor (taskset -c N) for the
+// figures of one core: the peer and the analysis then run on the same one,
+// and the default number of workers follows the processors the process may
+// use.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -28,6 +37,7 @@
 #include <vector>
 
 #include "BenchAnalysis.h"
+#include "PeerParser.h"
 #include "engine/parser/ParallelLoop.h"
 
 #ifndef KORVANE_CORPUS_DIR
@@ -73,6 +83,20 @@ void SetRunLabel(benchmark::State& State, const korvane::bench::TProjectRun& Run
     State.SetLabel(Run.Completed ? "completed" : "failed: " + Run.FailureMessage);
 }
 
+// The peer on the units Run read, its figures as counters beside the run's.
+void SetPeerCounters(benchmark::State& State, const korvane::bench::TProjectRun& Run,
+                     double Seconds) {
+  State.counters["us/line"] = korvane::bench::MicrosPerLine(Seconds, Run.DistinctLines);
+  if (korvane::bench::PeerParserPath().empty() || !Run.Ran) return;
+  const korvane::bench::TPeerRun peer =
+      korvane::bench::RunPeer(korvane::bench::PeerInputFor(Run.Paths));
+  if (!peer.Ran) return;
+  const double peerUs = korvane::bench::MicrosPerLine(peer.Seconds, peer.Lines);
+  State.counters["peer_lines"] = static_cast<double>(peer.Lines);
+  State.counters["peer_us/line"] = peerUs;
+  State.counters["x_peer"] = peerUs > 0 ? State.counters["us/line"] / peerUs : 0;
+}
+
 void BM_AnalyzeProject(benchmark::State& State, fs::path Project) {
   const auto workers = static_cast<std::int32_t>(State.range(0));
   korvane::bench::TProjectRun last;
@@ -90,6 +114,7 @@ void BM_AnalyzeProject(benchmark::State& State, fs::path Project) {
   State.counters["lines/s"] =
       seconds > 0 ? static_cast<double>(last.DistinctLines) * iterations / seconds : 0;
   State.counters["peak_MiB"] = static_cast<double>(peakKiB) / 1024.0;
+  SetPeerCounters(State, last, seconds / iterations);
   SetRunLabel(State, last);
 }
 
@@ -156,6 +181,7 @@ void RegisterCorpusBenchmarks() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  korvane::bench::TakePeerArgument(argc, argv);
   RegisterCorpusBenchmarks();
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;

@@ -1,22 +1,31 @@
-// How the whole analysis grows with the size of a project, over four
-// generated shapes of project at 1x, 4x, 16x and 64x:
+// How the whole analysis grows with the size of a project, over generated
+// shapes of project at 1x, 4x, 16x and 64x:
 //   units       8·k units of 10 routines each, and a program using them all;
 //   routines    one unit of 250·k routines, and a program using it;
 //   chain       8·k units of 2 routines each, each using every unit before
 //               it (ten names a line), and a program using them all;
 //   statements  one routine of 160·k statement blocks (if, for with Break,
 //               while with Continue, case, try-except, repeat) over two
-//               dozen Integer locals, in a unit a program uses.
+//               dozen Integer locals, in a unit a program uses;
+//   locals      one unit of 250·k routines that all declare the same local
+//               names (I, J, S, Item, Count, a nested routine with its own
+//               I and S), as every real unit has them, and a program using
+//               it.
 // Each size is written into a temporary folder (removed afterwards) and
 // analysed in a fresh process (BenchProcess.h) the way the engine library
 // analyses a project for a host, with every check selected and the
-// machine's default number of workers. Reported per shape and size: the
-// distinct source lines, the analysis's seconds, lines per second, the
+// machine's default number of workers (run the program under taskset -c N
+// for the figures of one core: the workers follow the processors the
+// process may use). Reported per shape and size: the distinct source lines,
+// the analysis's seconds, lines per second, microseconds per line, the
 // process's peak resident memory, KiB per line, and the growth exponents
 // from the size before: log(time ratio) / log(lines ratio), the same for
 // the peak (1 is linear, 2 quadratic; the peak holds the engine's fixed
-// share, so its exponent starts low). A table at the end gives the medians
-// over the repetitions (--benchmark_repetitions=3).
+// share, so its exponent starts low). With the parse-only peer
+// (PeerParser.h: --peer=PATH or KORVANE_PEER) the same units are parsed by
+// it too, and its microseconds per line and the ratio of the two are shown
+// beside them. A table at the end gives the medians over the repetitions
+// (--benchmark_repetitions=3).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -33,6 +42,7 @@
 #include <vector>
 
 #include "BenchAnalysis.h"
+#include "PeerParser.h"
 
 namespace {
 
@@ -166,6 +176,60 @@ fs::path GenStatements(const fs::path& Dir, int K) {
   return Dir / "Statements.dpr";
 }
 
+// --- Shapes of many equal names -----------------------------------------------
+
+// Routine I of the "locals" shape: the local names every routine of a real
+// unit repeats, a nested routine with its own I and S, and Result.
+std::string SameLocalsRoutine(int I) {
+  const std::string n = std::to_string(I);
+  return "function L" + n +
+         "(const S: string; Count: Integer): Integer;\n"
+         "var\n"
+         "  I, J: Integer;\n"
+         "  Item: string;\n"
+         "\n"
+         "  function Part(const S: string): Integer;\n"
+         "  var\n"
+         "    I: Integer;\n"
+         "  begin\n"
+         "    Result := 0;\n"
+         "    for I := 1 to Length(S) do\n"
+         "      if S[I] = ' ' then\n"
+         "        Inc(Result);\n"
+         "  end;\n"
+         "\n"
+         "begin\n"
+         "  Result := 0;\n"
+         "  Item := S;\n"
+         "  for I := 1 to Count do\n"
+         "  begin\n"
+         "    J := Part(Item) + I;\n"
+         "    if J > " +
+         std::to_string(I % 5 + 1) +
+         " then\n"
+         "      Result := Result + J\n"
+         "    else\n"
+         "      Item := Item + S;\n"
+         "  end;\n"
+         "end;\n";
+}
+
+fs::path GenSameLocals(const fs::path& Dir, int K) {
+  const int routines = 250 * K;
+  std::ofstream out(Dir / "ULocals.pas", std::ios::binary | std::ios::trunc);
+  out << "unit ULocals;\n\ninterface\n\n";
+  for (int i = 0; i < routines; ++i)
+    out << "function L" << i << "(const S: string; Count: Integer): Integer;\n";
+  out << "\nimplementation\n\n";
+  for (int i = 0; i < routines; ++i) out << SameLocalsRoutine(i) << "\n";
+  out << "end.\n";
+  if (!out) throw std::runtime_error("cannot write unit ULocals");
+  WriteProgram(Dir / "Locals.dpr", "Locals", {"ULocals"}, 1, "  WriteLn(L0('a b', 2));\n");
+  return Dir / "Locals.dpr";
+}
+
+// --- The shapes -----------------------------------------------------------------
+
 struct TShape {
   const char* Name;
   fs::path (*Generate)(const fs::path& Dir, int K);
@@ -176,6 +240,7 @@ constexpr TShape kShapes[] = {
     {"routines", GenRoutines},
     {"chain", GenChain},
     {"statements", GenStatements},
+    {"locals", GenSameLocals},
 };
 
 // A temporary folder that goes with everything in it.
@@ -205,6 +270,8 @@ struct TFigures {
   double Seconds = 0;
   std::int64_t PeakKiB = 0;
   bool Completed = false;
+  double PeerSeconds = 0;     // the peer's parsing time of the same units
+  std::int64_t PeerLines = 0;  // the lines it parsed (0: no peer figures)
 };
 
 // Every run of every shape and size, in the order run.
@@ -222,7 +289,7 @@ double Median(std::vector<double> V) {
 
 // The medians of the runs of one size.
 TFigures MedianOf(const std::vector<TFigures>& Runs) {
-  std::vector<double> seconds, peaks;
+  std::vector<double> seconds, peaks, peerSeconds;
   TFigures m;
   m.Completed = !Runs.empty();
   for (const TFigures& f : Runs) {
@@ -230,7 +297,12 @@ TFigures MedianOf(const std::vector<TFigures>& Runs) {
     peaks.push_back(static_cast<double>(f.PeakKiB));
     m.Lines = f.Lines;
     m.Completed = m.Completed && f.Completed;
+    if (f.PeerLines > 0) {
+      peerSeconds.push_back(f.PeerSeconds);
+      m.PeerLines = f.PeerLines;
+    }
   }
+  m.PeerSeconds = Median(peerSeconds);
   m.Seconds = Median(seconds);
   m.PeakKiB = static_cast<std::int64_t>(Median(peaks));
   return m;
@@ -264,7 +336,19 @@ void BM_Shape(benchmark::State& State, const TShape* Shape, int K) {
     }
     const korvane::bench::TProjectRun run = korvane::bench::AnalyzeInFreshProcess(program, 0);
     State.SetIterationTime(run.Seconds);
-    figures = {run.DistinctLines, run.Seconds, run.PeakKiB, run.Ran && run.Completed};
+    figures = TFigures{};
+    figures.Lines = run.DistinctLines;
+    figures.Seconds = run.Seconds;
+    figures.PeakKiB = run.PeakKiB;
+    figures.Completed = run.Ran && run.Completed;
+    if (run.Ran && !korvane::bench::PeerParserPath().empty()) {
+      const korvane::bench::TPeerRun peer =
+          korvane::bench::RunPeer(korvane::bench::PeerInputFor(run.Paths));
+      if (peer.Ran) {
+        figures.PeerSeconds = peer.Seconds;
+        figures.PeerLines = peer.Lines;
+      }
+    }
     if (!run.Ran)
       failure = "failed to run: " + run.ProcessFailure;
     else if (!run.Completed)
@@ -277,6 +361,12 @@ void BM_Shape(benchmark::State& State, const TShape* Shape, int K) {
   State.counters["lines/s"] = figures.Seconds > 0 ? lines / figures.Seconds : 0;
   State.counters["peak_MiB"] = static_cast<double>(figures.PeakKiB) / 1024.0;
   State.counters["KiB/line"] = lines > 0 ? static_cast<double>(figures.PeakKiB) / lines : 0;
+  State.counters["us/line"] = korvane::bench::MicrosPerLine(figures.Seconds, figures.Lines);
+  if (figures.PeerLines > 0) {
+    const double peer = korvane::bench::MicrosPerLine(figures.PeerSeconds, figures.PeerLines);
+    State.counters["peer_us/line"] = peer;
+    State.counters["x_peer"] = peer > 0 ? State.counters["us/line"] / peer : 0;
+  }
   if (const std::vector<TFigures>* prev = PreviousRuns(Shape->Name, K)) {
     const TFigures p = MedianOf(*prev);
     State.counters["time_exp"] = Exponent(p.Seconds, figures.Seconds, p.Lines, figures.Lines);
@@ -289,8 +379,9 @@ void BM_Shape(benchmark::State& State, const TShape* Shape, int K) {
 
 void PrintTable() {
   if (Results().empty()) return;
-  std::printf("\n%-11s %5s %9s %9s %10s %9s %9s %8s %8s\n", "shape", "size", "lines", "seconds",
-              "lines/s", "peak MiB", "KiB/line", "time exp", "mem exp");
+  std::printf("\n%-11s %5s %9s %9s %10s %8s %9s %9s %8s %8s %8s %7s\n", "shape", "size", "lines",
+              "seconds", "lines/s", "us/line", "peak MiB", "KiB/line", "time exp", "mem exp",
+              "peer us", "x peer");
   for (const TShape& shape : kShapes) {
     const auto found = Results().find(shape.Name);
     if (found == Results().end()) continue;
@@ -312,19 +403,28 @@ void PrintTable() {
                                static_cast<double>(f.PeakKiB), prev->Lines, f.Lines));
       }
       const double lines = static_cast<double>(f.Lines);
-      std::printf("%-11s %4dx %9lld %9.3f %10.0f %9.1f %9.2f %8s %8s%s\n", shape.Name, k,
-                  static_cast<long long>(f.Lines), f.Seconds,
-                  f.Seconds > 0 ? lines / f.Seconds : 0.0,
+      const double us = korvane::bench::MicrosPerLine(f.Seconds, f.Lines);
+      char peerUs[16] = "-", ratio[16] = "-";
+      if (f.PeerLines > 0) {
+        const double p = korvane::bench::MicrosPerLine(f.PeerSeconds, f.PeerLines);
+        std::snprintf(peerUs, sizeof peerUs, "%.2f", p);
+        if (p > 0) std::snprintf(ratio, sizeof ratio, "%.2f", us / p);
+      }
+      std::printf("%-11s %4dx %9lld %9.3f %10.0f %8.2f %9.1f %9.2f %8s %8s %8s %7s%s\n",
+                  shape.Name, k, static_cast<long long>(f.Lines), f.Seconds,
+                  f.Seconds > 0 ? lines / f.Seconds : 0.0, us,
                   static_cast<double>(f.PeakKiB) / 1024.0,
                   lines > 0 ? static_cast<double>(f.PeakKiB) / lines : 0.0, timeExp, memExp,
-                  f.Completed ? "" : "  (failed)");
+                  peerUs, ratio, f.Completed ? "" : "  (failed)");
       prevFigures = f;
       prev = &prevFigures;
     }
   }
   const std::size_t runs = Results().begin()->second.begin()->second.size();
-  std::printf("(medians of %zu run%s each; exponents from the size before)\n", runs,
-              runs == 1 ? "" : "s");
+  std::printf("(medians of %zu run%s each; exponents from the size before; peer: the parse-only\n"
+              " peer on the same units, microseconds per line it parsed, and our time per line\n"
+              " over its)\n",
+              runs, runs == 1 ? "" : "s");
 }
 
 void RegisterShapeBenchmarks() {
@@ -341,6 +441,7 @@ void RegisterShapeBenchmarks() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  korvane::bench::TakePeerArgument(argc, argv);
   RegisterShapeBenchmarks();
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;

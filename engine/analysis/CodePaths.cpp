@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cstring>
 #include <limits>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
 
 #include "engine/analysis/CodeHandler.h"
 #include "engine/parser/CodeStructures.h"
@@ -13,6 +16,13 @@
 namespace korvane {
 
 namespace {
+
+// A hash of a path's line statuses (one byte each).
+std::size_t LinesHash(const TValidLinesArray& Lines) {
+  static_assert(sizeof(TLineStatus) == 1);
+  return std::hash<std::string_view>()(
+      std::string_view(reinterpret_cast<const char*>(Lines.data()), Lines.size()));
+}
 
 bool LineIndex(const TValidLinesArray& Arr, const TAbsSubprog* Sub, TExpandedLine Line,
                std::size_t& Index) {
@@ -471,21 +481,31 @@ void TCodePathsHandler::BuildPaths() {
     }
   }
 
-  // Paths made equal by the jumps are dropped (the later copy stays).
+  // Paths made equal by the jumps are dropped (the later copy stays): from
+  // the last path back, a path whose lines a later one has is dropped.
   if (Event) {
     std::vector<bool> Drop(FPaths.size(), false);
-    for (std::size_t I = 0; I + 1 < FPaths.size(); ++I)
-      for (std::size_t J = I + 1; J < FPaths.size(); ++J)
-        if (FPaths[I]->ValidLines == FPaths[J]->ValidLines) {
+    std::unordered_map<std::size_t, std::vector<std::size_t>> Later;  // by hash of the lines
+    for (std::size_t I = FPaths.size(); I-- > 0;) {
+      const TValidLinesArray& Lines = FPaths[I]->ValidLines;
+      std::vector<std::size_t>& Same = Later[LinesHash(Lines)];
+      for (const std::size_t J : Same)
+        if (FPaths[J]->ValidLines == Lines) {
           Drop[I] = true;
           break;
         }
+      if (!Drop[I]) Same.push_back(I);
+    }
     TCodePathList Kept;
+    std::unordered_set<const TCodePath*> KeptSet;
     for (std::size_t I = 0; I < FPaths.size(); ++I)
-      if (!Drop[I]) Kept.push_back(FPaths[I]);
+      if (!Drop[I]) {
+        Kept.push_back(FPaths[I]);
+        KeptSet.insert(FPaths[I]);
+      }
     FPaths.swap(Kept);
     std::erase_if(FBuilding, [&](const std::unique_ptr<TCodePath>& P) {
-      return std::find(FPaths.begin(), FPaths.end(), P.get()) == FPaths.end();
+      return !KeptSet.contains(P.get());
     });
   }
   AddToSubCache();

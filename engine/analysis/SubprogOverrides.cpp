@@ -18,6 +18,7 @@
 #include "engine/symbols/MemberList.h"
 #include "engine/symbols/PascalType.h"
 #include "engine/symbols/RefList.h"
+#include "engine/symbols/ScopeIndex.h"
 #include "engine/symbols/Subprograms.h"
 #include "engine/symbols/SymbolRun.h"
 
@@ -201,19 +202,19 @@ bool WARN39_AbstractNotOverridden(TAbsSubprog* Sub, TStringList& Entries) {
 bool OPTI6_UsesOuterLocals(TAbsSubprog* Sub) {
   if (Sub == nullptr || Sub->SubProgOwner() == nullptr) return false;
   const TIdentifierLists* Ids = RunAllIds();
-  if (Ids == nullptr || Ids->VarsList == nullptr) return false;
-  const TIdList& Vars = *Ids->VarsList;
+  if (Ids == nullptr || Ids->VarsList == nullptr || Ids->ScopeIndex == nullptr) return false;
+  const auto UsedInSub = [Sub](const TAbsBaseElement* V) {
+    const TRefList* Refs = V->RefList();
+    for (std::int32_t r = 0; Refs != nullptr && r < Refs->Count(); ++r)
+      if (GetSubWithCodeAtLoc(Refs->GetLocation(r).Loc) == Sub) return true;
+    return false;
+  };
   TChainGuard Guard;
   for (const TAbsBaseElement* Outer = Sub->SubProgOwner(); Outer != nullptr;
        Outer = Outer->SubProgOwner()) {
     if (Guard.Revisits(Outer)) break;
-    for (std::int32_t i = 0; i < Vars.NumItems(); ++i) {
-      const TAbsBaseElement* V = AsBase(Vars.GetItem(i));
-      if (V == nullptr || V->SubProgOwner() != Outer) continue;
-      const TRefList* Refs = V->RefList();
-      for (std::int32_t r = 0; Refs != nullptr && r < Refs->Count(); ++r)
-        if (GetSubWithCodeAtLoc(Refs->GetLocation(r).Loc) == Sub) return true;
-    }
+    // The variables of the outer subprogram, from the run's index.
+    if (Ids->ScopeIndex->AnyVariableOf(*Ids, Outer, UsedInSub)) return true;
   }
   return false;
 }

@@ -31,11 +31,19 @@ void TLocList::AddLocation(TLoc Loc) {
     FList.resize(FList.size() + static_cast<std::size_t>(Grow), kZeroLoc);
   }
   FList[static_cast<std::size_t>(FCount++)] = Loc;
+  FUsed = std::max(FUsed, FCount);
 }
 
 void TLocList::Clear() {
   FCount = 0;
-  FList.assign(static_cast<std::size_t>(FInitialSize), kZeroLoc);
+  // Only the slots written since the last clear can differ from zero: a
+  // list cleared again and again (once per element and check) costs
+  // nothing while it stays empty.
+  if (FList.size() == static_cast<std::size_t>(FInitialSize))
+    std::fill_n(FList.begin(), FUsed, kZeroLoc);
+  else
+    FList.assign(static_cast<std::size_t>(FInitialSize), kZeroLoc);
+  FUsed = 0;
 }
 
 void TLocList::Delete(int Index) {

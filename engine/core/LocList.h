@@ -71,6 +71,9 @@ class TLocList : public std::enable_shared_from_this<TLocList> {
 
  private:
   int FCount = 0;
+  // The highest count since the list was made or cleared: the slots beyond
+  // it still hold zero.
+  int FUsed = 0;
   int FDelta;
   int FInitialSize;
   TLocArray FList;

@@ -112,7 +112,7 @@ void TCodeParser::RegisterFactory() {
 
 // --- What the source module calls -------------------------------------------------
 
-void TCodeParser::ParseForUses(std::stringstream& ASource, bool Intf, bool IsDPR, bool IsDPK) {
+void TCodeParser::ParseForUses(std::istream& ASource, bool Intf, bool IsDPR, bool IsDPK) {
   // The module has its index by now (it is listed after its parser is
   // made), so that an error in a uses clause names the module's own file.
   if (FSrcMod != nullptr && FSrcMod->ModuleIndex() >= 0) {
@@ -123,12 +123,12 @@ void TCodeParser::ParseForUses(std::stringstream& ASource, bool Intf, bool IsDPR
   TBaseCodeParser::ParseForUses(&ASource, Intf, IsDPR, IsDPK);
 }
 
-void TCodeParser::ParseInterface(std::stringstream& ASource, TModIndex AModIndex, bool IsDPR,
+void TCodeParser::ParseInterface(std::istream& ASource, TModIndex AModIndex, bool IsDPR,
                                  bool IsDPK) {
   ParseInterface(static_cast<std::istream*>(&ASource), AModIndex, IsDPR, IsDPK);
 }
 
-void TCodeParser::ParseImplementation(std::stringstream& ASource) {
+void TCodeParser::ParseImplementation(std::istream& ASource) {
   TBaseCodeParser::ParseImplementation(&ASource);
 }
 

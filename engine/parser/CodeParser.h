@@ -116,11 +116,11 @@ class TCodeParser : public TBaseCodeParser, public ICodeParser {
 
   // ICodeParser.
   void TakeModuleName(std::string_view FullName) override { SetModuleName(FullName); }
-  void ParseForUses(std::stringstream& ASource, bool Intf, bool IsDPR, bool IsDPK) override;
-  void ParseInterface(std::stringstream& ASource, TModIndex AModIndex, bool IsDPR,
+  void ParseForUses(std::istream& ASource, bool Intf, bool IsDPR, bool IsDPK) override;
+  void ParseInterface(std::istream& ASource, TModIndex AModIndex, bool IsDPR,
                       bool IsDPK) override;
-  void ParseImplementation(std::stringstream& ASource) override;
-  void ParseFormFile(std::stringstream& ASource, TModIndex AModIndex) override;
+  void ParseImplementation(std::istream& ASource) override;
+  void ParseFormFile(std::istream& ASource, TModIndex AModIndex) override;
   void ReleaseEarly() override { TAbstractParser::ReleaseEarly(); }
   void SetReported(bool Value) override;
   TExpandedLine ImplementationLine() const override { return FImplementationLine; }

@@ -656,7 +656,7 @@ void TDfmParser::RaiseSyntaxError(std::int32_t ErrorNo) {
 
 // --- The code parser's form-file step ----------------------------------------------------
 
-void TCodeParser::ParseFormFile(std::stringstream& ASource, TModIndex AModIndex) {
+void TCodeParser::ParseFormFile(std::istream& ASource, TModIndex AModIndex) {
   // The form file's names are looked up with the unit's symbols, from a
   // lookup state at rest (no steering type, no subprogram, no section).
   FContext->Initiate();

@@ -1,7 +1,10 @@
 #include "engine/parser/ParallelLoop.h"
 
+#include <sched.h>
+
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <exception>
 #include <mutex>
 #include <thread>
@@ -12,11 +15,29 @@ namespace {
 std::atomic<std::int32_t> GDefaultWorkers{0};
 }  // namespace
 
+std::int32_t UsableProcessors() {
+  // The affinity mask of the calling thread, which it has from the process
+  // (taskset, a container's processor set); a set too small for the
+  // machine's numbering is asked again in a larger one.
+  for (std::size_t Cpus = CPU_SETSIZE; Cpus <= 64 * 1024; Cpus *= 4) {
+    cpu_set_t* Set = CPU_ALLOC(Cpus);
+    if (!Set) break;
+    const std::size_t Size = CPU_ALLOC_SIZE(Cpus);
+    CPU_ZERO_S(Size, Set);
+    const bool Got = sched_getaffinity(0, Size, Set) == 0;
+    const int Count = Got ? CPU_COUNT_S(Size, Set) : 0;
+    CPU_FREE(Set);
+    if (Got) return Count > 0 ? Count : 1;
+    if (errno != EINVAL) break;
+  }
+  const unsigned N = std::thread::hardware_concurrency();
+  return N > 0 ? static_cast<std::int32_t>(N) : 1;
+}
+
 std::int32_t DefaultParallelWorkers() {
   if (const std::int32_t Set = GDefaultWorkers.load(std::memory_order_relaxed); Set > 0)
     return Set;
-  const unsigned N = std::thread::hardware_concurrency();
-  return static_cast<std::int32_t>(std::clamp(N, 1u, 8u));
+  return std::clamp(UsableProcessors(), 1, 8);
 }
 
 void SetDefaultParallelWorkers(std::int32_t Workers) {

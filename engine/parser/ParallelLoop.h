@@ -43,8 +43,13 @@ class TParallelLoopState {
 
 using TParallelLoopBody = std::function<void(std::int32_t Index, TParallelLoopState& State)>;
 
-// The number of workers used when none is asked for: the processors of the
-// machine, at most 8, at least 1.
+// The processors the calling thread may run on (its affinity mask, which it
+// has from the process unless it changed its own); the machine's count
+// when the mask cannot be read. At least 1.
+std::int32_t UsableProcessors();
+
+// The number of workers used when none is asked for: the processors the
+// process may use (UsableProcessors), at most 8, at least 1.
 std::int32_t DefaultParallelWorkers();
 
 // From now on DefaultParallelWorkers answers Workers (at least 1); 0 goes

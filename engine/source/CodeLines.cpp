@@ -10,7 +10,7 @@
 #include <mutex>
 #include <ostream>
 #include <sstream>
-#include <unordered_set>
+#include <unordered_map>
 
 #include "engine/core/PathUtils.h"
 #include "engine/core/StringUtils.h"
@@ -84,6 +84,7 @@ void TCodeLines::CheckLine(std::int32_t Index) const {
 
 void TCodeLines::AddLine(std::string_view S, std::int32_t FileIndex, std::int32_t LineIndex,
                          std::int32_t Indent) {
+  assert(!FSealed && "a line added to sealed lines");
   if (FCount >= FSize) {
     FSize += FDelta;
     FFileIndex.resize(static_cast<std::size_t>(FSize));
@@ -121,6 +122,43 @@ void TCodeLines::ConcludeAdding() {
     FNumRawChars[static_cast<std::size_t>(i)] =
         static_cast<std::int32_t>(LineUtf16Length(FStrings.Get(i)));
   TLineScan(*this).Run();
+  Seal();
+}
+
+void TCodeLines::Seal() {
+  if (FSealed) return;
+  const bool ansi = FEncoding == TextEncoding::Ansi;
+  std::size_t size = 0;
+  for (std::int32_t i = 0; i < FCount; ++i) size += FStrings.Get(i).size() + 2;
+  FText.clear();
+  FText.reserve(size);
+  FLineStart.assign(static_cast<std::size_t>(FCount) + 1, 0);
+  FIndent.assign(static_cast<std::size_t>(FCount), 0);
+  FUtf8Lines.clear();
+  for (std::int32_t i = 0; i < FCount; ++i) {
+    const std::string& s = FStrings.Get(i);
+    FLineStart[static_cast<std::size_t>(i)] = static_cast<std::uint32_t>(FText.size());
+    FIndent[static_cast<std::size_t>(i)] = IndentOf(FStrings.GetObject(i));
+    if (ansi && !IsAsciiBytes(s)) {
+      FText += Utf8ToAnsi(s);
+      FUtf8Lines.emplace_back(i, s);
+    } else {
+      FText += s;
+    }
+    FText += "\r\n";
+  }
+  FLineStart[static_cast<std::size_t>(FCount)] = static_cast<std::uint32_t>(FText.size());
+  FStrings.Clear();
+  FStrings.SetCapacity(0);
+  FSealed = true;
+}
+
+TLinesSource::TLinesSource(const TCodeLines& Lines) : FView(Lines.Text()), FStream(&FView) {
+  if (Lines.Sealed()) return;
+  FCopy = std::make_unique<std::stringstream>();
+  Lines.SaveToStream(*FCopy);
+  FCopy->seekg(0);
+  FStream = FCopy.get();
 }
 
 void TCodeLines::ConvertAnsiToUtf8() {
@@ -143,6 +181,10 @@ void TCodeLines::LoadFromText(std::string_view Text, TextEncoding Encoding) {
 }
 
 void TCodeLines::SaveToStream(std::ostream& St) const {
+  if (FSealed) {
+    St.write(FText.data(), static_cast<std::streamsize>(FText.size()));
+    return;
+  }
   // The text is put together first and written at once: a write per line
   // cost more than the copy.
   const bool ansi = FEncoding == TextEncoding::Ansi;
@@ -161,15 +203,24 @@ void TCodeLines::SaveToStream(std::ostream& St) const {
   St.write(text.data(), static_cast<std::streamsize>(text.size()));
 }
 
-const std::string& TCodeLines::GetSourceLine(std::int32_t Index) const {
+std::string_view TCodeLines::GetSourceLine(std::int32_t Index) const {
   CheckLine(Index);
-  return FStrings.Get(Index);
+  if (!FSealed) return FStrings.Get(Index);
+  if (!FUtf8Lines.empty()) {
+    const auto it = std::lower_bound(
+        FUtf8Lines.begin(), FUtf8Lines.end(), Index,
+        [](const std::pair<std::int32_t, std::string>& E, std::int32_t I) { return E.first < I; });
+    if (it != FUtf8Lines.end() && it->first == Index) return it->second;
+  }
+  const std::size_t start = FLineStart[static_cast<std::size_t>(Index)];
+  const std::size_t stop = FLineStart[static_cast<std::size_t>(Index) + 1] - 2;  // before CR LF
+  return std::string_view(FText).substr(start, stop - start);
 }
 
-const std::string& TCodeLines::GetSourceLine(std::int32_t Index, std::int32_t& Indent) const {
+std::string_view TCodeLines::GetSourceLine(std::int32_t Index, std::int32_t& Indent) const {
   CheckLine(Index);
-  Indent = IndentOf(FStrings.GetObject(Index));
-  return FStrings.Get(Index);
+  Indent = FSealed ? FIndent[static_cast<std::size_t>(Index)] : IndentOf(FStrings.GetObject(Index));
+  return GetSourceLine(Index);
 }
 
 std::int32_t TCodeLines::GetFileIndex(std::int32_t Index) const {
@@ -383,11 +434,11 @@ void ReadSourceFile(std::string_view Path, TStringList& List,
   }
 }
 
-// The files of the run's distinct-line tally (paths in lower case) and the
-// sum of their line counts.
+// The files of the run's distinct-line tally (keyed by their paths in lower
+// case, each with its path as read) and the sum of their line counts.
 struct TDistinctLineTally {
   std::mutex Lock;
-  std::unordered_set<std::string> Paths;
+  std::unordered_map<std::string, std::string> Paths;
   std::int64_t Lines = 0;
 };
 
@@ -400,7 +451,7 @@ void TallySourceFile(std::string_view Path, std::int32_t LineCount) {
   std::string key = AsciiLowerCase(Path);
   TDistinctLineTally& tally = DistinctLineTally();
   const std::lock_guard<std::mutex> lock(tally.Lock);
-  if (tally.Paths.insert(std::move(key)).second) tally.Lines += LineCount;
+  if (tally.Paths.try_emplace(std::move(key), Path).second) tally.Lines += LineCount;
 }
 
 struct TLoadRun {
@@ -640,6 +691,18 @@ std::int64_t DistinctSourceLines() {
   TDistinctLineTally& tally = DistinctLineTally();
   const std::lock_guard<std::mutex> lock(tally.Lock);
   return tally.Lines;
+}
+
+std::vector<std::string> DistinctSourcePaths() {
+  TDistinctLineTally& tally = DistinctLineTally();
+  std::vector<std::string> paths;
+  {
+    const std::lock_guard<std::mutex> lock(tally.Lock);
+    paths.reserve(tally.Paths.size());
+    for (const auto& entry : tally.Paths) paths.push_back(entry.second);
+  }
+  std::sort(paths.begin(), paths.end());
+  return paths;
 }
 
 void LoadFormFile(ISourceModuleLink& Module, std::string_view Path) {

@@ -14,8 +14,12 @@
 // applies the compiler directives so that inactive conditional code is
 // blanked out, records the SCOPEDENUMS state and the suppression markers of
 // each line and cuts the module after its final "end.". Afterwards the texts
-// are the processed text that the tokenizer reads through SaveToStream, and
-// nothing changes any more.
+// are the processed text that the tokenizer reads, and nothing changes any
+// more: ConcludeAdding seals them into one buffer, the text as the tokenizer
+// reads it (every line followed by CR LF), with a table of line offsets, and
+// every parse step reads that buffer where it lies (Text); the lines' own
+// texts are then views of it. Only the lines of an ANSI module that hold
+// characters beyond ASCII keep a UTF-8 text of their own beside it.
 //
 // Texts are UTF-8 inside. Encoding tells how the module's files were
 // written: ANSI when every file was 8-bit text, UTF-8 as soon as one file
@@ -26,14 +30,18 @@
 // LoadFormFile) and the cutting out of include directives.
 #include <cstdint>
 #include <iosfwd>
+#include <memory>
 #include <optional>
+#include <sstream>
 #include <string>
+#include <utility>
 #include <string_view>
 #include <vector>
 
 #include "engine/source/StringLocArray.h"
 #include "engine/core/AutoStringList.h"
 #include "engine/core/SrcLoc.h"
+#include "engine/core/ViewStream.h"
 #include "engine/core/platform/TextFile.h"
 #include "engine/source/ReportCodes.h"
 
@@ -165,6 +173,12 @@ class TCodeLines {
   // set), without a byte-order mark: UTF-8 bytes, or ANSI bytes for a
   // module whose files were all 8-bit text.
   void SaveToStream(std::ostream& St) const;
+  // Holds the lines from now on as the text SaveToStream writes, in one
+  // buffer; no line can be added afterwards. ConcludeAdding ends with it.
+  void Seal();
+  bool Sealed() const { return FSealed; }
+  // The sealed text (empty before Seal).
+  std::string_view Text() const { return FText; }
 
   std::int32_t Count() const { return FCount; }
   std::int32_t GetCount() const { return FCount; }
@@ -179,9 +193,10 @@ class TCodeLines {
     return FSuppressedLineInfoArray;
   }
 
-  // The text of an expanded line (and its indent).
-  const std::string& GetSourceLine(std::int32_t Index) const;
-  const std::string& GetSourceLine(std::int32_t Index, std::int32_t& Indent) const;
+  // The text of an expanded line (and its indent); valid as long as the
+  // lines live and, before Seal, until the line changes.
+  std::string_view GetSourceLine(std::int32_t Index) const;
+  std::string_view GetSourceLine(std::int32_t Index, std::int32_t& Indent) const;
   std::int32_t GetFileIndex(std::int32_t Index) const;
   std::int32_t GetLineIndex(std::int32_t Index) const;
   // The first expanded line with both indexes; -1 when none.
@@ -232,9 +247,33 @@ class TCodeLines {
   std::int32_t FSize = 0;
   ISourceModuleLink* FSrcModule = nullptr;
   std::vector<TCodeLineStatus> FStatus;
-  // The line texts; the object slot of each line holds its indent.
+  // The line texts until Seal; the object slot of each line holds its
+  // indent.
   TStringList FStrings;
   std::vector<TSuppressedLineInfo> FSuppressedLineInfoArray;
+  // After Seal: the text, where each line starts in it (Count + 1 entries,
+  // the last one its end), the indents, and the UTF-8 texts of the lines
+  // whose bytes in the text are ANSI bytes beyond ASCII, by line.
+  bool FSealed = false;
+  std::string FText;
+  std::vector<std::uint32_t> FLineStart;
+  std::vector<std::int32_t> FIndent;
+  std::vector<std::pair<std::int32_t, std::string>> FUtf8Lines;
+};
+
+// The lines as a parse step reads them: a view of the sealed text, or, for
+// lines not sealed, their text written into a stream of its own.
+class TLinesSource {
+ public:
+  explicit TLinesSource(const TCodeLines& Lines);
+  TLinesSource(const TLinesSource&) = delete;
+  TLinesSource& operator=(const TLinesSource&) = delete;
+  std::istream& Stream() { return *FStream; }
+
+ private:
+  TViewStream FView;
+  std::unique_ptr<std::stringstream> FCopy;
+  std::istream* FStream;
 };
 
 // The UTF-16 length of a line's text; the byte count of an ASCII line, which
@@ -277,6 +316,8 @@ void LoadFormBytes(ISourceModuleLink& Module, std::string_view Path, std::string
 // file's lines once per inclusion.
 void ResetDistinctSourceLines();
 std::int64_t DistinctSourceLines();
+// The paths of the files tallied, each as first read, sorted.
+std::vector<std::string> DistinctSourcePaths();
 
 // Include files nested deeper than this stop the loading with an error.
 inline constexpr int MaxIncludeDepth = 64;

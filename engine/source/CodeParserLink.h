@@ -82,16 +82,16 @@ class ICodeParser {
   // Reads the module header and one uses clause: the interface (or
   // program, library, package) uses when Intf, the implementation uses
   // otherwise.
-  virtual void ParseForUses(std::stringstream& ASource, bool Intf, bool IsDPR, bool IsDPK) = 0;
+  virtual void ParseForUses(std::istream& ASource, bool Intf, bool IsDPR, bool IsDPK) = 0;
   // Parses the header and the interface part (a program, library or
   // package whole).
-  virtual void ParseInterface(std::stringstream& ASource, TModIndex ModIndex, bool IsDPR,
+  virtual void ParseInterface(std::istream& ASource, TModIndex ModIndex, bool IsDPR,
                               bool IsDPK) = 0;
   // Parses the implementation part.
-  virtual void ParseImplementation(std::stringstream& ASource) = 0;
+  virtual void ParseImplementation(std::istream& ASource) = 0;
   // Parses the module's form file (its text form) with this parser's
   // symbols and the module's uses lists.
-  virtual void ParseFormFile(std::stringstream& ASource, TModIndex ModIndex) = 0;
+  virtual void ParseFormFile(std::istream& ASource, TModIndex ModIndex) = 0;
   // Gives back the memory of the statement buffer once the module is
   // parsed.
   virtual void ReleaseEarly() = 0;

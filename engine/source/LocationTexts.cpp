@@ -66,7 +66,7 @@ std::string LocToFilePath(TLoc Loc) {
 std::string LocToSourceLine(TLoc Loc) {
   ISourceModuleEntry* m = ModuleIndexToEntry(Loc.Module);
   if (!m || !HasLine(m->GetCodeLines(), Loc.Line)) return {};
-  return m->GetCodeLines().GetSourceLine(Loc.Line);
+  return std::string(m->GetCodeLines().GetSourceLine(Loc.Line));
 }
 
 std::string LocToTrimmedSourceLine(TLoc Loc, bool SkipElseBegin) {

@@ -569,11 +569,6 @@ void TSourceModule::RaiseCircularReference(const TSourceModule* Other) const {
 
 // --- Parse steps ---------------------------------------------------------------------
 
-void TSourceModule::SaveLines(const TCodeLines& Lines, std::stringstream& Stream) const {
-  Lines.SaveToStream(Stream);
-  Stream.seekg(0);
-}
-
 template <typename TStep>
 void TSourceModule::RunParser(std::string_view NameForErrors, TStep&& Step) {
   try {
@@ -590,10 +585,9 @@ void TSourceModule::ParseInterfaceUses() {
     FUsesImplDone = true;
   }
   if (FUsesIntfDone || FCodeLines.Count() == 0 || !FCodeParser) return;
-  std::stringstream Source;
-  SaveLines(FCodeLines, Source);
+  TLinesSource Source(FCodeLines);
   RunParser(FNamespace.empty() ? FName : FNamespace,
-            [&] { FCodeParser->ParseForUses(Source, true, FDelphiDPR, FDelphiDPK); });
+            [&] { FCodeParser->ParseForUses(Source.Stream(), true, FDelphiDPR, FDelphiDPK); });
   FUsesIntfDone = true;
   FIsLibrary = FCodeParser->IsLibrary();
   FIsPackage = FCodeParser->IsPackage();
@@ -606,9 +600,10 @@ void TSourceModule::ParseImplementationUses() {
   if (!(IsRootOnlyMainFileAndRef() || FIntfDone) || FUsesImplDone || FCodeLines.Count() == 0 ||
       !FCodeParser)
     return;
-  std::stringstream Source;
-  SaveLines(FCodeLines, Source);
-  RunParser(FName, [&] { FCodeParser->ParseForUses(Source, false, FDelphiDPR, FDelphiDPK); });
+  TLinesSource Source(FCodeLines);
+  RunParser(FName, [&] {
+    FCodeParser->ParseForUses(Source.Stream(), false, FDelphiDPR, FDelphiDPK);
+  });
   FUsesImplDone = true;
   if (FLevel == 0) ActiveModules().AllowedList()->AddStrings(FUsesImpl);
   FreeParserWhenDone();
@@ -645,10 +640,10 @@ void TSourceModule::ParseInterfacePart() {
 
   // A nested call may have parsed it meanwhile.
   if (FIntfDone || !FCodeParser) return;
-  std::stringstream Source;
-  SaveLines(FCodeLines, Source);
-  RunParser(FName,
-            [&] { FCodeParser->ParseInterface(Source, FModuleIndex, FDelphiDPR, FDelphiDPK); });
+  TLinesSource Source(FCodeLines);
+  RunParser(FName, [&] {
+    FCodeParser->ParseInterface(Source.Stream(), FModuleIndex, FDelphiDPR, FDelphiDPK);
+  });
   RunOrderParsed()->AddObject(FName, IndexObject(FModuleIndex));
   FIntfDone = true;
   FreeParserWhenDone();
@@ -681,9 +676,8 @@ void TSourceModule::ParseImplementationPart() {
 
     RunUpdateCaption("Parsing unit implementation: ", ExtractFileName(FName));
     RunUpdateCounter(0, 0);
-    std::stringstream Source;
-    SaveLines(FCodeLines, Source);
-    RunParser(FName, [&] { FCodeParser->ParseImplementation(Source); });
+    TLinesSource Source(FCodeLines);
+    RunParser(FName, [&] { FCodeParser->ParseImplementation(Source.Stream()); });
     FImplementationLine = FCodeParser->ImplementationLine();
     ReleaseEarly();
     FImplDone = true;
@@ -693,9 +687,8 @@ void TSourceModule::ParseImplementationPart() {
 
 void TSourceModule::ParseFormFile() {
   if (!ShouldExamine() || !FCodeParser) return;
-  std::stringstream Source;
-  SaveLines(FFormLines, Source);
-  RunParser(FName, [&] { FCodeParser->ParseFormFile(Source, FModuleIndex); });
+  TLinesSource Source(FFormLines);
+  RunParser(FName, [&] { FCodeParser->ParseFormFile(Source.Stream(), FModuleIndex); });
   FFormLoaded = true;
 }
 

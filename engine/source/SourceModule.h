@@ -166,7 +166,7 @@ class TSourceModule final : public ISourceModuleEntry {
   std::int32_t GetLOC(TExpandedLine Start, TExpandedLine Stop) const {
     return FCodeLines.GetLOC(Start, Stop);
   }
-  const std::string& GetSourceLine(TExpandedLine Line) const {
+  std::string_view GetSourceLine(TExpandedLine Line) const {
     return FCodeLines.GetSourceLine(Line);
   }
   // The 1-based line in the file that holds the expanded line.
@@ -258,8 +258,6 @@ class TSourceModule final : public ISourceModuleEntry {
   [[noreturn]] void RaiseCircularReference(const TSourceModule* Other) const;
   std::string PathForMessages() const;
 
-  // The module's lines (or form lines) in a fresh rewound memory stream.
-  void SaveLines(const TCodeLines& Lines, std::stringstream& Stream) const;
   // A parser step with the module's name added to a parser error.
   template <typename TStep>
   void RunParser(std::string_view NameForErrors, TStep&& Step);

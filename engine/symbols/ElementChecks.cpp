@@ -18,6 +18,7 @@
 #include "engine/symbols/IdList.h"
 #include "engine/symbols/PascalType.h"
 #include "engine/symbols/ReportHelpers.h"
+#include "engine/symbols/ScopeIndex.h"
 #include "engine/symbols/Subprograms.h"
 #include "engine/symbols/SymbolRun.h"
 #include "engine/symbols/Variables.h"
@@ -118,37 +119,6 @@ class TUseSubprogs {
   const TAbsSubprog* FRemembered = nullptr;
   bool FSeveral = false;
 };
-
-// The scan of one identifier list for CONV19 / CONV20: the entries of the
-// element's module, in order, until one answers the test. Entries of other
-// modules are passed over rather than ending the scan, since nothing keeps
-// a module's entries together in a list (a unit's implementation is parsed
-// after the units it uses in its implementation, whose elements come in
-// between).
-template <typename TTest>
-bool ScanModuleEntries(const TIdList* List, const TAbsBaseElement* Element, TTest Test) {
-  if (!List || Element->NameKey() == 0) return false;
-  const TModIndex Mod = Element->ModuleIndex();
-  // Every test asks for Element's name: only the entries of that name.
-  for (const std::int32_t i : List->PositionsOfKey(Element->NameKey())) {
-    const TAbsBaseElement* Entry = AsBase(List->GetItem(i));
-    if (!Entry || Entry->ModuleIndex() != Mod) continue;
-    if (Test(Entry)) return true;
-  }
-  return false;
-}
-
-bool ScanShadowed(const TIdList* List, const TAbsBaseElement* Element) {
-  return ScanModuleEntries(List, Element, [Element](const TAbsBaseElement* Entry) {
-    return Entry->IsShadowedByLocal(Element);
-  });
-}
-
-bool ScanShadowedMember(const TIdList* List, const TAbsBaseElement* Element) {
-  return ScanModuleEntries(List, Element, [Element](const TAbsBaseElement* Entry) {
-    return Entry->IsShadowedMemberByLocal(Element);
-  });
-}
 
 // CONV30 / CONV31: every reference of E passes the test of its location
 // and the subprogram whose code holds it (nil outside every body).
@@ -269,15 +239,8 @@ bool TAbsBaseElement::REDU2_REDU3_LocalLowerScope(bool IsREDU3) const {
 bool TAbsBaseElement::CONV19_Shadows() const {
   if (!IsLocal()) return false;
   const TIdentifierLists* Ids = RunAllIds();
-  if (!Ids) return false;
-  if (!IsExactlyType()) {
-    for (const TIdList* List : {Ids->VarsList.get(), Ids->ParamsList.get(), Ids->FuncsList.get(),
-                                Ids->ConstsList.get()})
-      if (ScanShadowed(List, this)) return true;
-  } else if (ScanShadowed(Ids->TypesList.get(), this)) {
-    return true;
-  }
-  return IsSubprog() && ScanShadowed(Ids->ProcsList.get(), this);
+  if (!Ids || !Ids->ScopeIndex) return false;
+  return Ids->ScopeIndex->Shadows(*Ids, this);
 }
 
 bool TAbsBaseElement::CONV20_ShadowsMember() const {
@@ -285,13 +248,8 @@ bool TAbsBaseElement::CONV20_ShadowsMember() const {
   const TAbsBaseElement* Sub = SubProgOwner();
   if (!Sub || !Sub->IsMethod()) return false;
   const TIdentifierLists* Ids = RunAllIds();
-  if (!Ids) return false;
-  for (const TIdList* List :
-       {Ids->FieldsList.get(), Ids->StrucProcsList.get(), Ids->StrucFuncsList.get(),
-        Ids->ConstructorsList.get(), Ids->DestructorsList.get(), Ids->PropsList.get(),
-        Ids->OperatorsList.get()})
-    if (ScanShadowedMember(List, this)) return true;
-  return false;
+  if (!Ids || !Ids->ScopeIndex) return false;
+  return Ids->ScopeIndex->ShadowsMember(*Ids, this);
 }
 
 bool TAbsBaseElement::CONV21_MemberNameCollision() const {

@@ -193,8 +193,9 @@ bool TypeOrAncestorNamedIn(const TAbsElement* Type, std::span<const std::int32_t
 bool IsVisualControlType(const TAbsElement* Type) {
   TStringTable* Table = RunStringTable();
   if (!Type || !Table) return false;
+  // A name the table does not hold (-1) is no element's name.
   std::array<std::int32_t, kVisualControlNames.size()> Keys{};
-  for (std::size_t i = 0; i < Keys.size(); ++i) Keys[i] = Table->AddString(kVisualControlNames[i]);
+  for (std::size_t i = 0; i < Keys.size(); ++i) Keys[i] = Table->GetKey(kVisualControlNames[i]);
   return TypeOrAncestorNamedIn(Type, Keys);
 }
 

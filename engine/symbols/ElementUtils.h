@@ -4,9 +4,9 @@
 // which subprogram holds a source location, how owner chains (nesting and
 // class ancestry) relate, which methods implement, override or overload
 // which, and whether a function's result is last set to nil. They keep no
-// state and change nothing, except that IsVisualControlType and
-// CollectOverloadSiblings may add texts to the run's case-insensitive
-// string table (so they must not run while another thread adds to it).
+// state and change nothing, except that CollectOverloadSiblings may add
+// texts to the run's case-insensitive string table (so it must not run
+// while another thread adds to it).
 //
 // The owner chain of an element E is E's Owner, that element's Owner, and
 // so on until nil: for a class type its ancestors, for a member the

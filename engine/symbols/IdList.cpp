@@ -1,5 +1,7 @@
 #include "engine/symbols/IdList.h"
 
+#include "engine/symbols/ScopeIndex.h"
+
 #include "engine/symbols/Element.h"
 
 namespace korvane {
@@ -41,9 +43,11 @@ constexpr std::array<TListField, IdentifierListCount> kListFields = {
 
 void TIdentifierLists::Initialize() {
   for (TListField F : kListFields) this->*F = std::make_unique<TIdList>();
+  ScopeIndex = std::make_shared<TScopeIndex>();
 }
 
 void TIdentifierLists::Finalize() {
+  ScopeIndex.reset();
   for (auto it = kListFields.rbegin(); it != kListFields.rend(); ++it) (this->*(*it)).reset();
 }
 

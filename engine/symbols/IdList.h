@@ -15,6 +15,7 @@
 namespace korvane {
 
 class TAbsElement;
+class TScopeIndex;
 
 class TIdList {
  public:
@@ -85,11 +86,14 @@ struct TIdentifierLists {
   std::unique_ptr<TIdList> TypesList;              // TPascalType
   std::unique_ptr<TIdList> VarsList;               // TPascalVariable
   std::unique_ptr<TIdList> ThirdPartyIds;
+  // The entries that locals can hide, by name, module and scope
+  // (ScopeIndex.h); made with the lists, filled at its first question.
+  std::shared_ptr<TScopeIndex> ScopeIndex;
 
-  // Creates the twenty lists in field order.
+  // Creates the twenty lists in field order, and an empty shadow index.
   void Initialize();
-  // Frees the lists from the last field to the first, leaving each nil; a
-  // second call finds nothing to free.
+  // Frees the shadow index, then the lists from the last field to the
+  // first, leaving each nil; a second call finds nothing to free.
   void Finalize();
 
   // The twenty lists in field order (nil entries before Initialize and

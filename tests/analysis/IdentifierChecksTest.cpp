@@ -34,6 +34,15 @@ TEST_F(IdentifierChecksTest, EachFixtureGivesTheFindingsMarkedOnItsLines) {
       // class.
       {"shadows", "Shadows.dpr", {"CONV19", "CONV20"}},
       {"shadows_quiet", "Shadows.dpr", {"CONV19", "CONV20"}},
+      // Many routines of a unit with the same local names hide nothing of
+      // one another; a nested routine's parameters and locals hide those
+      // of the routines around it at any depth, a local type and a local
+      // named like a routine hide the unit's globals declared before, not
+      // those declared after nor the program's; a method's locals hide its
+      // class's fields and methods, a nested routine's local there does
+      // not.
+      {"shadows_many", "ShadowsMany.dpr", {"CONV19", "CONV20"}},
+      {"shadows_many_quiet", "ShadowsMany.dpr", {"CONV19", "CONV20"}},
       // A record field and a method named like their own type.
       {"collision", "Collision.dpr", {"CONV21"}},
       {"collision_quiet", "Collision.dpr", {"CONV21"}},

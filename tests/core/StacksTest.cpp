@@ -203,6 +203,18 @@ TEST(Stacks, Cases) {
             L->Clear();
             return Show(*L) + " " + (L->AnyItems() ? "any" : "none"); },
        "[] free (0,0) (0,0) none"},
+      {"Clear of a list that never grew zeroes every slot written, deleted ones too",
+       [] { auto L = Locs({{1, 1}, {1, 2}, {1, 3}}, 4, 4);
+            L->Delete(0);
+            L->DeleteLast();
+            L->DeleteLast();
+            L->Clear();
+            std::string r = Show(*L);
+            L->AddLocation({2, 2});
+            L->Clear();
+            L->Clear();
+            return r + "; " + Show(*L); },
+       "[] free (0,0) (0,0) (0,0) (0,0); [] free (0,0) (0,0) (0,0) (0,0)"},
       {"IndexOf and ExistsLocation match module and line; SetLocation replaces",
        [] { auto L = Locs({{1, 5}, {2, 5}, {1, 5}});
             std::string r = std::to_string(L->IndexOf({1, 5})) + " " +

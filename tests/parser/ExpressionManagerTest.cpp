@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sched.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -432,6 +433,31 @@ TEST(ParallelLoop, RunsEveryIndexOnceAndStops) {
   });
   EXPECT_EQ(Last, 9);
   ParallelFor(5, 4, 4, [](std::int32_t, TParallelLoopState&) { FAIL(); });
+}
+
+TEST(ParallelLoop, TheDefaultFollowsTheProcessorsTheProcessMayUse) {
+  cpu_set_t Whole;
+  ASSERT_EQ(sched_getaffinity(0, sizeof Whole, &Whole), 0);
+  std::vector<int> Cpus;
+  for (int C = 0; C < CPU_SETSIZE; ++C)
+    if (CPU_ISSET(C, &Whole)) Cpus.push_back(C);
+  ASSERT_FALSE(Cpus.empty());
+  EXPECT_EQ(UsableProcessors(), static_cast<std::int32_t>(Cpus.size()));
+  SetDefaultParallelWorkers(0);
+  // Narrowed to one processor, then to two (where there are two), as
+  // taskset narrows a process; the default follows, up to its limit of 8.
+  for (std::size_t N : {std::size_t{1}, std::size_t{2}}) {
+    if (N > Cpus.size()) break;
+    cpu_set_t Narrow;
+    CPU_ZERO(&Narrow);
+    for (std::size_t I = 0; I < N; ++I) CPU_SET(Cpus[I], &Narrow);
+    ASSERT_EQ(sched_setaffinity(0, sizeof Narrow, &Narrow), 0);
+    EXPECT_EQ(UsableProcessors(), static_cast<std::int32_t>(N));
+    EXPECT_EQ(DefaultParallelWorkers(), static_cast<std::int32_t>(N));
+    EXPECT_EQ(TExprManager().Workers(), static_cast<std::int32_t>(N));
+  }
+  ASSERT_EQ(sched_setaffinity(0, sizeof Whole, &Whole), 0);
+  EXPECT_EQ(DefaultParallelWorkers(), std::min<std::int32_t>(8, static_cast<std::int32_t>(Cpus.size())));
 }
 
 TEST(ParallelLoop, ASetWorkerCountReachesManagersMadeLater) {

@@ -203,7 +203,7 @@ std::string WithResourceHeader(const std::string& Form) {
 std::vector<std::string> FormLinesOf(const TTestModule& M) {
   std::vector<std::string> r;
   for (std::int32_t i = 0; i < M.FormLines.Count(); ++i)
-    r.push_back(M.FormLines.GetSourceLine(i));
+    r.emplace_back(M.FormLines.GetSourceLine(i));
   return r;
 }
 

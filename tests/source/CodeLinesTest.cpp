@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <iterator>
 #include <sstream>
 
 #include "engine/core/platform/AnsiCodePage.h"
@@ -26,7 +27,7 @@ struct TLine {
 std::vector<TLine> LinesOf(const TCodeLines& L) {
   std::vector<TLine> r;
   for (std::int32_t i = 0; i < L.Count(); ++i)
-    r.push_back({L.GetSourceLine(i), L.GetFileIndex(i), L.GetLineIndex(i)});
+    r.push_back({std::string(L.GetSourceLine(i)), L.GetFileIndex(i), L.GetLineIndex(i)});
   return r;
 }
 
@@ -85,6 +86,14 @@ TEST(LoadSourceLines, IncludeFilesTakeThePlaceOfTheirDirectives) {
   EXPECT_EQ(indent, 2);
   m.CodeLines.GetSourceLine(7, indent);
   EXPECT_EQ(indent, 0);
+  // Sealed, the lines keep their texts and indents.
+  const std::vector<TLine> before = LinesOf(m.CodeLines);
+  m.CodeLines.Seal();
+  ASSERT_EQ(LinesOf(m.CodeLines).size(), before.size());
+  for (std::size_t i = 0; i < before.size(); ++i)
+    EXPECT_EQ(LinesOf(m.CodeLines)[i].Text, before[i].Text) << "line " << i;
+  EXPECT_EQ(m.CodeLines.GetSourceLine(1, indent), before[1].Text);
+  EXPECT_EQ(indent, 2);
   EXPECT_EQ(m.CodeLines.IndexOf(0, 1), 1);
   EXPECT_EQ(m.CodeLines.IndexOf(1, 1), 3);
   EXPECT_EQ(m.CodeLines.IndexOf(0, 9), -1);
@@ -261,6 +270,14 @@ TEST(LoadSourceLines, FilesAreReadInTheirEncoding) {
     std::ostringstream out;
     m.CodeLines.SaveToStream(out);
     EXPECT_EQ(out.str(), EncodeTextBytes(text + "\r\nend.\r\n", c.LinesEncoding, false));
+    // Sealed by the line scan into the one buffer the tokenizer reads: the
+    // lines still read as UTF-8, and a parse step reads the same bytes.
+    m.Scan();
+    ASSERT_TRUE(m.CodeLines.Sealed());
+    EXPECT_EQ(m.Texts(), (std::vector<std::string>{text, "end."}));
+    EXPECT_EQ(m.CodeLines.Text(), out.str());
+    TLinesSource source(m.CodeLines);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(source.Stream()), {}), out.str());
   }
 }
 

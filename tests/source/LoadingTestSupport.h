@@ -72,7 +72,7 @@ class TTestModule : public ISourceModuleLink {
 
   std::vector<std::string> Texts() const {
     std::vector<std::string> r;
-    for (std::int32_t i = 0; i < CodeLines.Count(); ++i) r.push_back(CodeLines.GetSourceLine(i));
+    for (std::int32_t i = 0; i < CodeLines.Count(); ++i) r.emplace_back(CodeLines.GetSourceLine(i));
     return r;
   }
   std::vector<int> Statuses() const {

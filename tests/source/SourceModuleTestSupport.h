@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -48,7 +49,7 @@ class TUsesReadingParser : public ICodeParser {
     if (FRecord) FRecord->Freed = true;
   }
 
-  void ParseForUses(std::stringstream& ASource, bool Intf, bool IsDPR, bool IsDPK) override {
+  void ParseForUses(std::istream& ASource, bool Intf, bool IsDPR, bool IsDPK) override {
     Note(Intf ? "intf-uses:" : "impl-uses:");
     if (!Intf && (IsDPR || IsDPK)) throw EOwnHandledError("Syntax error type #10");
     Start(ASource);
@@ -93,14 +94,14 @@ class TUsesReadingParser : public ICodeParser {
     }
   }
 
-  void ParseInterface(std::stringstream& ASource, TModIndex ModIndex, bool, bool) override {
+  void ParseInterface(std::istream& ASource, TModIndex ModIndex, bool, bool) override {
     Note("intf:");
     FParsedIndex = ModIndex;
     if (FailInterfaceWith) throw EParserError(*FailInterfaceWith);
     Start(ASource);
   }
 
-  void ParseImplementation(std::stringstream& ASource) override {
+  void ParseImplementation(std::istream& ASource) override {
     Note("impl:");
     Start(ASource);
     if (!FBuf->GotoImplementation())
@@ -112,9 +113,9 @@ class TUsesReadingParser : public ICodeParser {
     FImplementationLine = line;
   }
 
-  void ParseFormFile(std::stringstream& ASource, TModIndex) override {
+  void ParseFormFile(std::istream& ASource, TModIndex) override {
     Note("form:");
-    FFormText = ASource.str();
+    FFormText.assign(std::istreambuf_iterator<char>(ASource), std::istreambuf_iterator<char>());
     if (FRecord) FRecord->FormText = FFormText;
   }
 
@@ -142,7 +143,7 @@ class TUsesReadingParser : public ICodeParser {
     if (FLog) FLog->push_back(std::string(What) + FArgs.ModuleName);
   }
 
-  void Start(std::stringstream& ASource) {
+  void Start(std::istream& ASource) {
     FBuf.reset();
     FTokenizer = CreateTokenizer();
     FTokenizer->SetModuleName(FArgs.ModuleName);
