@@ -42,6 +42,17 @@ using M = TMinorCodeType;
 using DT = TOverloadParamDataType;
 
 
+// The reference of the object a method is called on (Obj.Method) names
+// the method, unless it names a member already.
+void NameCalledMethod(TAbsSubprog* Sub, TAbsBaseElement* CalledOn) {
+  if (!Sub->IsMethod() || CalledOn == nullptr || CalledOn->NumRefs() == 0) return;
+  TRef R = CalledOn->LastRef();
+  if (R.IsAlsoMemberAccess() && R.Tag2 == nullptr) {
+    R.Tag2 = Sub;
+    CalledOn->SetLastRef(R);
+  }
+}
+
 TPascalParameter* ParamAt(const TAbsSubprog* Sub, std::int32_t Index) {
   if (Sub == nullptr || Index < 0) return nullptr;
   const std::vector<TPascalParameter*>* L = Sub->ParamList();
@@ -278,8 +289,14 @@ TAbsSubprog* TCodeParser::ParseCall(TAbsSubprog* Sub) {
   Leave();
 
   TAbsSubprog* Called = Sub;
-  if (CollectingCall(Sub) != nullptr)
-    if (TAbsSubprog* Chosen = ResolveOverloadedCall(Sub, CalledOn)) Called = Chosen;
+  if (CollectingCall(Sub) != nullptr) {
+    if (TAbsSubprog* Chosen = ResolveOverloadedCall(Sub, CalledOn))
+      Called = Chosen;
+    else if (Sub != nullptr)
+      // Which overload is not known, but a method of the object's is
+      // called.
+      NameCalledMethod(Sub, CalledOn);
+  }
 
   PopMinorKinds();
   C.PopCallParamIndexStack();
@@ -472,13 +489,7 @@ void TCodeParser::ApplyResolvedOverload(TAbsSubprog* Sub, TOverloadCall* Call,
 
   // The object the method was called on: its member access names the
   // method.
-  if (Sub->IsMethod() && CalledOn != nullptr && CalledOn->NumRefs() > 0) {
-    TRef R = CalledOn->LastRef();
-    if (R.IsAlsoMemberAccess() && R.Tag2 == nullptr) {
-      R.Tag2 = Sub;
-      CalledOn->SetLastRef(R);
-    }
-  }
+  NameCalledMethod(Sub, CalledOn);
 }
 
 void TCodeParser::AdjustArgumentReference(TAbsSubprog* Sub, TPascalParameter* Param,

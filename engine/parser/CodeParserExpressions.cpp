@@ -357,10 +357,17 @@ TAbsBaseElement* TCodeParser::ParseDesignator(const TPascalIdKindSet& Kinds,
           if (D.Found != nullptr) D.Found->SetHasDotMember(true);
           if (D.Found == nullptr && C.CurrModuleIndex() < 0) D.Pending = false;
           if (TPascalFunction* F = AsFunction(D.Found)) {
-            // A call without arguments whose result the "." reaches.
+            // A call without arguments whose result the "." reaches; of an
+            // overloaded function, the overload without arguments.
+            TAbsBaseElement* CalledOn = FLastMember == F ? FLastMemberOf : nullptr;
+            if (CollectingCall(F) != nullptr)
+              if (TPascalFunction* Chosen = AsFunction(ResolveOverloadedCall(F, CalledOn))) {
+                F = Chosen;
+                D.Found = Chosen;
+              }
             F->SetCalledAsFunc(true);
             EnterInCallGraph(F);
-            if (TPascalType* Result = CallResultType(F, FLastMember == F ? FLastMemberOf : nullptr))
+            if (TPascalType* Result = CallResultType(F, CalledOn))
               C.PushSteer(Result, TPurpose::puFuncCalled);
           }
         }

@@ -136,6 +136,12 @@ const TCase kCases[] = {
     // descendant cannot see and a field of a record nested in the
     // descendant hide nothing.
     {"redeclared_members", "Redeclared.dpr", {"WARN55"}},
+    // Variables and their values.
+    // A record with a managed field is read by its own methods, also by an
+    // overload called without arguments before a "." or with an argument
+    // that goes through a conversion, and by a conversion of it passed to
+    // a call whose result a "." reaches.
+    {"managed_record_calls", "ManagedRecordCalls.dpr", {"WARN3", "WARN7"}},
 };
 
 class RealCodeFindingsTest : public ::testing::Test {
