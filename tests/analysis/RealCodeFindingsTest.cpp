@@ -142,6 +142,9 @@ const TCase kCases[] = {
     // that goes through a conversion, and by a conversion of it passed to
     // a call whose result a "." reaches.
     {"managed_record_calls", "ManagedRecordCalls.dpr", {"WARN3", "WARN7"}},
+    // A protected member reached through a descendant the calling unit
+    // declares is found: what it is passed is known.
+    {"protected_access", "Cracker.dpr", {"WARN10", "WARN12"}},
 };
 
 class RealCodeFindingsTest : public ::testing::Test {
