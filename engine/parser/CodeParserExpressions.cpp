@@ -127,6 +127,16 @@ TPascalType* PointedArray(const TAbsPascalVariable* V) {
                                                                                         : nullptr;
 }
 
+// The signature a routine variable, field, property or parameter calls
+// (the routine of its procedural type); nil for anything else.
+TAbsSubprog* ProceduralSignature(TAbsBaseElement* E) {
+  if (E == nullptr || !E->IsTyped() || E->IsSubprog()) return nullptr;
+  auto* Typed = static_cast<TAbsTypedElement*>(E);
+  TAbsBaseElement* PT = Typed->ProcTypeSub();
+  if (PT == nullptr && Typed->PasType() != nullptr) PT = Typed->PasType()->ProcTypeSub();
+  return AsSubprog(PT);
+}
+
 bool IsStringToken(TToken T) {
   return T == TToken::toAnsiString || T == TToken::toUnicodeString;
 }
@@ -982,10 +992,10 @@ void TCodeParser::ParseExpression(TExpressionMode Mode, TAbsSubprog* Callee,
 
       case TToken::toLeftPar:
         if (AfterIdent) {
-          // A call of something that is no known routine (a routine
-          // variable, an unresolved name).
+          // A call through a routine variable, with the signature of its
+          // type; of an unresolved name, of no known routine.
           Leave();
-          ParseCall(nullptr);
+          ParseCall(ProceduralSignature(LastResult));
         } else {
           ++ParenDepth;
         }

@@ -145,6 +145,9 @@ const TCase kCases[] = {
     // A protected member reached through a descendant the calling unit
     // declares is found: what it is passed is known.
     {"protected_access", "Cracker.dpr", {"WARN10", "WARN12"}},
+    // A routine field, property, parameter or variable called inside an
+    // expression passes its arguments to the parameters of its type.
+    {"procedural_call", "ProcCalls.dpr", {"WARN4", "WARN8", "WARN12"}},
 };
 
 class RealCodeFindingsTest : public ::testing::Test {
