@@ -194,6 +194,7 @@ TAbsSubprog* TCodeParser::ParseCall(TAbsSubprog* Sub) {
   FUnresolvedIo = TIoRoutine::ioNone;
   C.StopTypecast();
   C.PushCallStack(Sub);
+  FRefRegistrator->BeginCallArguments();
   C.PushCallParamIndexStack(-1);
   // The object a method is called on (Obj.Method).
   TAbsBaseElement* const CalledOn = Sub != nullptr && FLastMember == Sub ? FLastMemberOf : nullptr;
@@ -273,6 +274,7 @@ TAbsSubprog* TCodeParser::ParseCall(TAbsSubprog* Sub) {
         // A width in a formatted write argument (Write(F(X):8)): the call
         // ends at once. A collected call is dropped unresolved.
         if (Sub != nullptr && Sub->IsOverloaded()) FOverloadCalls->PopCall(Sub);
+        FRefRegistrator->EndCallArguments();
         C.PopCallStack();
         C.PopCallParamIndexStack();
         PopMinorKinds();
@@ -311,6 +313,7 @@ TAbsSubprog* TCodeParser::ParseCall(TAbsSubprog* Sub) {
                                F != nullptr ? F->ResultType() : nullptr, -1);
   }
 
+  FRefRegistrator->EndCallArguments();
   C.PopCallStack();
   if (!EndedAtOperator) {
     if (TPascalFunction* F = AsFunction(Called))

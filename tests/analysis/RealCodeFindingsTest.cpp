@@ -148,6 +148,9 @@ const TCase kCases[] = {
     // A routine field, property, parameter or variable called inside an
     // expression passes its arguments to the parameters of its type.
     {"procedural_call", "ProcCalls.dpr", {"WARN4", "WARN8", "WARN12"}},
+    // A call among the arguments of another runs before it: what it sets
+    // is set when the other reads it, on one line or several.
+    {"call_argument_order", "ArgumentOrder.dpr", {"WARN3", "WARN7"}},
 };
 
 class RealCodeFindingsTest : public ::testing::Test {
