@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "engine/core/Utf16.h"
 #include "engine/parser/ApiBufferRoutines.h"
@@ -373,8 +374,9 @@ void TCodeParser::ParseCallArguments(TAbsSubprog* Sub) {
     }
   }
   Steer.Push(Scope);
+  const bool ExitValue = std::exchange(FExitValue, false);
   for (std::int32_t I = 0;; ++I) {
-    ParseExpression(TExpressionMode::emArgument, Sub, nullptr, I);
+    ParseExpression(TExpressionMode::emArgument, Sub, nullptr, ExitValue ? -1 : I);
     if (C.CurrToken() != TToken::toComma) break;
   }
   while (Steer.Count() > Depth) Steer.Pop();

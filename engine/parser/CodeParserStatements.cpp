@@ -414,21 +414,23 @@ void TCodeParser::ParseStatementDesignator(TStatementState& S) {
   }
   if (IsExit && (LastElem == nullptr || LastElem->PreDefined())) {
     if (ParsingCompiler() >= CV::D2009Win && C.CurrToken() == TToken::toLeftPar) {
-      // Exit(Value) sets the result.
-      if (C.NextToken() != TToken::toRightPar) {
-        if (TPascalFunction* F = AsFunction(C.CurrSubProg())) {
-          // Writing the result variable records the location itself when
-          // the variable belongs to the function; once in any case.
-          const int Before = F->ResultSetLocations()->GetCount();
-          if (F->ResultVar() != nullptr)
-            FRefRegistrator->AddReference(Location(), F->ResultVar(), kSetKinds,
-                                          F->ResultVar()->Name());
-          if (F->ResultSetLocations()->GetCount() == Before)
-            F->ResultSetLocations()->AddLocation(Location());
-        }
-      }
+      // Exit(Value) reads the value and sets the result with it.
+      TPascalFunction* F =
+          C.NextToken() != TToken::toRightPar ? AsFunction(C.CurrSubProg()) : nullptr;
+      const TLoc Loc = Location();
       Leave();
+      FExitValue = F != nullptr;
       ParseCall(nullptr);
+      FExitValue = false;
+      if (F != nullptr) {
+        // Writing the result variable records the location itself when
+        // the variable belongs to the function; once in any case.
+        const int Before = F->ResultSetLocations()->GetCount();
+        if (F->ResultVar() != nullptr)
+          FRefRegistrator->AddReference(Loc, F->ResultVar(), kSetKinds, F->ResultVar()->Name());
+        if (F->ResultSetLocations()->GetCount() == Before)
+          F->ResultSetLocations()->AddLocation(Loc);
+      }
     }
     if (FReported && !C.InMinorCodeType(M::mtInExcept)) FPendingExit = Location();
   } else if (TAbsSubprog* Sub = AsSubprog(LastElem)) {

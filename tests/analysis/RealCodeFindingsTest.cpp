@@ -151,6 +151,8 @@ const TCase kCases[] = {
     // A call among the arguments of another runs before it: what it sets
     // is set when the other reads it, on one line or several.
     {"call_argument_order", "ArgumentOrder.dpr", {"WARN3", "WARN7"}},
+    // Exit(X) reads X and sets the function's result.
+    {"exit_value", "ExitValue.dpr", {"WARN3", "WARN4", "WARN7", "WARN8", "WARN12", "WARN18"}},
 };
 
 class RealCodeFindingsTest : public ::testing::Test {
