@@ -153,6 +153,9 @@ const TCase kCases[] = {
     {"call_argument_order", "ArgumentOrder.dpr", {"WARN3", "WARN7"}},
     // Exit(X) reads X and sets the function's result.
     {"exit_value", "ExitValue.dpr", {"WARN3", "WARN4", "WARN7", "WARN8", "WARN12", "WARN18"}},
+    // Copy without a count (and of a dynamic array without an index)
+    // reads what it is given.
+    {"copy_without_count", "CopyTail.dpr", {"WARN12"}},
 };
 
 class RealCodeFindingsTest : public ::testing::Test {
