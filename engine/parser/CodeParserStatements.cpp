@@ -23,6 +23,7 @@
 #include <string>
 #include <string_view>
 
+#include "engine/source/ReservedWords.h"
 #include "engine/parser/CodeStructures.h"
 #include "engine/core/Exceptions.h"
 #include "engine/core/StringTable.h"
@@ -931,6 +932,17 @@ void TCodeParser::ParseRepeatStatement() {
   }
   Repeat->MainBlock()->SetStopLoc(Location());
   if (IsWord(C, K::sUntil)) {
+    // until False, alone before the end of the statement.
+    TToken Cond = TToken::toNone;
+    TToken After = TToken::toNone;
+    const bool IsFalse = SameTextAscii(FStatementBuf->PeekNext(Cond), "False");
+    const std::string& AfterText = FStatementBuf->PeekNextNoFill(After, 1);
+    const TCodeKind AfterWord = After == TToken::toSymbol ? GetReservedWordKind(AfterText) : K::sNone;
+    Repeat->UntilFalse =
+        IsFalse && Cond == TToken::toSymbol &&
+        (After == TToken::toSemicolon || After == TToken::toEndOfFile || After == TToken::toNone ||
+         AfterWord == K::sEnd || AfterWord == K::sElse || AfterWord == K::sUntil ||
+         AfterWord == K::sExcept || AfterWord == K::sFinally);
     ParseExpression(TExpressionMode::emPlain, nullptr, nullptr, -1);
     ConsumeOrLeave(C.CurrToken() != TToken::toSymbol);
   } else {

@@ -156,6 +156,9 @@ const TCase kCases[] = {
     // Copy without a count (and of a dynamic array without an index)
     // reads what it is given.
     {"copy_without_count", "CopyTail.dpr", {"WARN12"}},
+    // A repeat ... until False loop is left only by a jump: no path goes on
+    // from its until.
+    {"until_false", "UntilFalse.dpr", {"WARN18"}},
 };
 
 class RealCodeFindingsTest : public ::testing::Test {
