@@ -159,6 +159,9 @@ const TCase kCases[] = {
     // A repeat ... until False loop is left only by a jump: no path goes on
     // from its until.
     {"until_false", "UntilFalse.dpr", {"WARN18"}},
+    // A member of a generic class used by another unit through an instance
+    // of the class is used outside its unit.
+    {"generic_instance_members", "UseQueues.dpr", {"WARN2"}},
 };
 
 class RealCodeFindingsTest : public ::testing::Test {
