@@ -162,6 +162,9 @@ const TCase kCases[] = {
     // A member of a generic class used by another unit through an instance
     // of the class is used outside its unit.
     {"generic_instance_members", "UseQueues.dpr", {"WARN2"}},
+    // The body of a class constructor belongs to the class constructor,
+    // not to an instance constructor of the name without parameters.
+    {"class_constructor_body", "ClassCtorBody.dpr", {"WARN15"}},
 };
 
 class RealCodeFindingsTest : public ::testing::Test {
