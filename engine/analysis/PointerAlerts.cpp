@@ -51,6 +51,29 @@ bool IsPointerLikeKind(KT K) {
   return K == KT::ktClass || K == KT::ktObject || IsPointerKind(K);
 }
 
+// Set lies in a part of an if statement that runs only when the condition
+// found V nil: the main part of "if V = nil then", the else part of
+// "if V <> nil then".
+bool SetUnderNilTest(const TAbsBaseElement* V, TLoc Set) {
+  const TRefList* Refs = V != nullptr ? V->RefList() : nullptr;
+  if (Refs == nullptr) return false;
+  for (std::int32_t i = 0; i < Refs->Count(); ++i) {
+    const TRef R = Refs->GetLocation(i);
+    if (!R.InIfCondition() || R.Expression1 == 0) continue;
+    const bool Nil = R.IsCheckForNil(V);
+    if (!Nil && !R.IsCheckForNotNil(V)) continue;
+    const TBaseExpression* X = RawExpression(R.Expression1);
+    const TStructure* S = X != nullptr ? X->Structure() : nullptr;
+    if (S == nullptr || !S->IsIfStructure()) continue;
+    const auto* If = static_cast<const TCondStructure*>(S);
+    if (Nil ? If->LocInMainBlock(Set)
+            : If->ElseBlock() != nullptr &&
+                  LocWithin(Set, If->ElseBlock()->StartLoc(), If->ElseBlock()->StopLoc()))
+      return true;
+  }
+  return false;
+}
+
 // R leaves the variable freed or nil.
 bool InvalidatesValue(const TRef& R, TCodeHandler* CH) {
   if (R.IsFreed() || R.IsSetToNil()) return true;
@@ -58,8 +81,12 @@ bool InvalidatesValue(const TRef& R, TCodeHandler* CH) {
   const TPascalFunction* F = AsFunction(R.Tag4);
   if (F == nullptr || CH == nullptr) return false;
   const TCodeStructures& Structures = CH->Structures();
-  return FunctionResultSetToNilLast(
-      F, [&Structures](TLoc A, TLoc B) { return LocsInSameCondStructure(Structures, A, B); });
+  // A later set supersedes the function's nil when it lies in the same
+  // branch, or runs whenever the result is still nil there.
+  const TPascalVariable* Result = F->ResultVar();
+  return FunctionResultSetToNilLast(F, [&Structures, Result](TLoc A, TLoc B) {
+    return LocsInSameCondStructure(Structures, A, B) || SetUnderNilTest(Result, B);
+  });
 }
 
 // Some reference strictly between the two indexes tests the variable

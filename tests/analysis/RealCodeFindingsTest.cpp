@@ -165,6 +165,9 @@ const TCase kCases[] = {
     // The body of a class constructor belongs to the class constructor,
     // not to an instance constructor of the name without parameters.
     {"class_constructor_body", "ClassCtorBody.dpr", {"WARN15"}},
+    // A function's nil result set anew where a test finds it still nil
+    // hands back an object on every path.
+    {"nil_then_created", "NilThenCreated.dpr", {"STWA5"}},
 };
 
 class RealCodeFindingsTest : public ::testing::Test {
