@@ -168,6 +168,9 @@ const TCase kCases[] = {
     // A function's nil result set anew where a test finds it still nil
     // hands back an object on every path.
     {"nil_then_created", "NilThenCreated.dpr", {"STWA5"}},
+    // An index used only where a test before it in the same "and" holds
+    // takes no value that the test rules out.
+    {"and_guarded_index", "AndGuardedIndex.dpr", {"STWA4"}},
 };
 
 class RealCodeFindingsTest : public ::testing::Test {
