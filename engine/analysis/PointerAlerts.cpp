@@ -460,10 +460,71 @@ bool AssignKindsCompatible(KT S, KT T, TCompilerVersion Compiler) {
   }
 }
 
+// The factor at position P of Tokens is the count of a shift (X shl P,
+// X shr (P - 1)): the first operator left of it, past the groups it is in,
+// is shl or shr.
+bool IsShiftCount(const TExprTokenArray& Tokens, std::size_t P) {
+  using ET = TExprToken;
+  std::int32_t Depth = 0;
+  for (std::size_t i = P; i-- > 0;) {
+    const ET T = Tokens[i];
+    switch (T) {
+      case ET::etRightParen:
+      case ET::etRightBracket:
+      case ET::etRightSubParen:
+      case ET::etKnownFuncRParen:
+      case ET::etUnkRightParen:
+        ++Depth;
+        continue;
+      case ET::etLeftParen:
+        // Out of a group, which is the factor then.
+        if (Depth == 0) continue;
+        --Depth;
+        continue;
+      case ET::etLeftBracket:
+      case ET::etLeftSubParen:
+      case ET::etKnownFuncLParen:
+      case ET::etUnkLeftParen:
+        // An index or an argument list holds the position: no operand of
+        // an operator outside it.
+        if (Depth == 0) return false;
+        --Depth;
+        continue;
+      case ET::etVar:
+      case ET::etSymbol:
+      case ET::etDot:
+      case ET::etCaret:
+      case ET::etConstSymbol:
+        continue;
+      default:
+        if (Depth > 0) continue;
+        return T == ET::etShl || T == ET::etShr;
+    }
+  }
+  return false;
+}
+
+// Every place of Var in the expression of R is the count of a shift: the
+// value assigned is the shifted one, not Var.
+bool OnlyShiftCount(const TAbsPascalVariable* Var, const TRef& R) {
+  const TExpression* X = RawTreeExpression(R.Expression1);
+  if (X == nullptr) return false;
+  const std::vector<TAbsElement*>& Objs = X->RawObjects();
+  const TExprTokenArray& Tokens = X->RawTokens();
+  bool Any = false;
+  for (std::size_t P = 0; P < Objs.size() && P < Tokens.size(); ++P) {
+    if (Objs[P] != Var) continue;
+    if (!IsShiftCount(Tokens, P)) return false;
+    Any = true;
+  }
+  return Any;
+}
+
 bool CheckAssignSourceRef(const TAbsPascalVariable* Var, const TRef& R, TLocList& Locs) {
   // Through "." the value assigned is a member's (Item.Value), which is
   // judged with the member's own references.
   if (R.IsAlsoMemberAccess()) return false;
+  if (OnlyShiftCount(Var, R)) return false;
   const TAbsElement* Target = R.Tag4;
   const TRefList* TargetRefs = Target != nullptr && Target->IsAbsBaseElement()
                                    ? static_cast<const TAbsBaseElement*>(Target)->RefList()

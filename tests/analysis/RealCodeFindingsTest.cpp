@@ -171,6 +171,8 @@ const TCase kCases[] = {
     // An index used only where a test before it in the same "and" holds
     // takes no value that the test rules out.
     {"and_guarded_index", "AndGuardedIndex.dpr", {"STWA4"}},
+    // The count of a shift is not the value assigned.
+    {"shift_count", "ShiftCount.dpr", {"WARN52"}},
 };
 
 class RealCodeFindingsTest : public ::testing::Test {
