@@ -46,8 +46,16 @@ bool AnyHelperInChain(const TPascalType* T) {
 // is visible there.
 bool ProtectedThroughOwnType(const TAbsBaseElement* Member, const TPascalType* Through,
                              const TAbsBaseElement* CallingSub) {
-  return Member->ClassScope() == EF::efProtected_Member && CallingSub != nullptr &&
-         Through->ModuleIndex() == CallingSub->ModuleIndex();
+  if (Member->ClassScope() != EF::efProtected_Member || CallingSub == nullptr ||
+      Through->ModuleIndex() != CallingSub->ModuleIndex())
+    return false;
+  // A member of Through or of one of its ancestors (not of a helper).
+  TChainGuard Guard;
+  for (const TAbsTypedElement* A = Through; A != nullptr; A = A->Owner()) {
+    if (A == Member->Owner()) return true;
+    if (Guard.Revisits(A)) break;
+  }
+  return false;
 }
 
 bool VisibilityApplies(KT K) {
