@@ -140,8 +140,9 @@ const TCase kCases[] = {
     // A record with a managed field is read by its own methods, also by an
     // overload called without arguments before a "." or with an argument
     // that goes through a conversion, and by a conversion of it passed to
-    // a call whose result a "." reaches.
-    {"managed_record_calls", "ManagedRecordCalls.dpr", {"WARN3", "WARN7"}},
+    // a call whose result a "." reaches; a member's value handed to a
+    // routine not known is no use of the record there.
+    {"managed_record_calls", "ManagedRecordCalls.dpr", {"WARN3", "WARN4", "WARN7", "WARN8"}},
     // A protected member reached through a descendant the calling unit
     // declares is found: what it is passed is known.
     {"protected_access", "Cracker.dpr", {"WARN10", "WARN12"}},
