@@ -15,10 +15,12 @@
 #include "engine/source/LocationTexts.h"
 #include "engine/symbols/Element.h"
 #include "engine/symbols/ElementUtils.h"
+#include "engine/symbols/IdList.h"
 #include "engine/symbols/JumpLabel.h"
 #include "engine/symbols/MemberList.h"
 #include "engine/symbols/PascalType.h"
 #include "engine/symbols/Subprograms.h"
+#include "engine/symbols/SymbolRun.h"
 #include "engine/symbols/TypeKinds.h"
 #include "engine/symbols/Variables.h"
 
@@ -119,6 +121,29 @@ bool UsedThroughInterfaceOutsideUnit(const TAbsBaseElement* Element) {
   return false;
 }
 
+// A member of a generic type that code of another unit uses through an
+// instance of the type (Q: TQueue<Integer>; Q.Trim): each instance has a
+// member of its own standing for it.
+bool UsedThroughInstanceOutsideUnit(const TAbsBaseElement* Element) {
+  const TAbsTypedElement* Owner = Element->Owner();
+  if (Owner == nullptr || !Owner->HasGenericParams()) return false;
+  const TIdentifierLists* Ids = RunAllIds();
+  const TIdList* Types = Ids != nullptr ? Ids->TypesList.get() : nullptr;
+  if (Types == nullptr) return false;
+  for (std::int32_t i = 0; i < Types->GetNumItems(); ++i) {
+    const TAbsElement* E = Types->GetItem(i);
+    if (E == nullptr || !E->IsExactlyType()) continue;
+    const auto* Instance = static_cast<const TPascalType*>(E);
+    if (Instance->BaseGenericType() != Owner) continue;
+    for (const TMembers* L : {&Instance->Members(), &Instance->ClassMembers()})
+      for (const TAbsBaseElement* M : *L)
+        if (M != nullptr && M->BaseGenericType() == Element &&
+            UsedOutsideModule(M, Element->ModuleIndex()))
+          return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 const TAlertPredicates& AlertPredicates() { return GPredicates; }
@@ -134,13 +159,13 @@ bool WARN2_IsExposedMember(const TAbsBaseElement* Element) {
     const auto* Prop = static_cast<const TPascalProperty*>(Element);
     return Prop->IsPublicOrPublishedMember() && Prop->Used() && Prop->IsInterfaced() &&
            !Prop->UsedFromOtherUnit() && !Prop->UsedOutsideUnit() && !Prop->FormRef() &&
-           !UsedThroughInterfaceOutsideUnit(Prop);
+           !UsedThroughInterfaceOutsideUnit(Prop) && !UsedThroughInstanceOutsideUnit(Prop);
   }
   return Element->IsPublicOrPublishedMember() && Element->Used() && Element->IsInterfaced() &&
          !Element->IsExactlyConstructor() &&
          !Element->IsExactlyDestructor() && !Element->UsedOutsideUnit() && !Element->FormRef() &&
          !Element->IsVirtual() && !Element->IsOverriding() &&
-         !UsedThroughInterfaceOutsideUnit(Element);
+         !UsedThroughInterfaceOutsideUnit(Element) && !UsedThroughInstanceOutsideUnit(Element);
 }
 
 bool WARN55_RedeclaresAncestorMember(const TAbsBaseElement* Element) {

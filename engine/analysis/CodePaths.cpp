@@ -481,6 +481,32 @@ void TCodePathsHandler::BuildPaths() {
     }
   }
 
+  // A path that reaches the until of a repeat ... until False loop stays in
+  // the loop: like one that halts, it runs nothing after it and returns
+  // nothing.
+  if (FCodeStructures != nullptr && FCodeStructures->RepeatStructures != nullptr) {
+    std::int32_t Start = -1, Stop = -1;
+    const IQuorList& Repeats = FCodeStructures->RepeatStructures;
+    if (FCodeStructures->GetStartStopIndex(Sub->ModuleIndex(), TStructureType::stRepeat, Start,
+                                           Stop)) {
+      Stop = std::min(Stop, Repeats->Count() - 1);
+      for (std::int32_t I = Start; I <= Stop; ++I) {
+        auto* R = static_cast<TRepeatStructure*>(Repeats->GetListValue(I));
+        bool After = false;
+        if (R == nullptr || !StructureStartsInCode(Begins, Ends, R, After) || !R->UntilFalse)
+          continue;
+        const TLoc Until = R->MainBlock()->StopLoc();
+        for (TCodePath* P : FPaths) {
+          if (!P->IsValidLoc(Until, Sub)) continue;
+          P->HasHalt = true;
+          P->HasExit = false;
+          InvalidateRest(*P, Until.Line, true);
+          Event = true;
+        }
+      }
+    }
+  }
+
   // Paths made equal by the jumps are dropped (the later copy stays): from
   // the last path back, a path whose lines a later one has is dropped.
   if (Event) {

@@ -51,6 +51,29 @@ bool IsPointerLikeKind(KT K) {
   return K == KT::ktClass || K == KT::ktObject || IsPointerKind(K);
 }
 
+// Set lies in a part of an if statement that runs only when the condition
+// found V nil: the main part of "if V = nil then", the else part of
+// "if V <> nil then".
+bool SetUnderNilTest(const TAbsBaseElement* V, TLoc Set) {
+  const TRefList* Refs = V != nullptr ? V->RefList() : nullptr;
+  if (Refs == nullptr) return false;
+  for (std::int32_t i = 0; i < Refs->Count(); ++i) {
+    const TRef R = Refs->GetLocation(i);
+    if (!R.InIfCondition() || R.Expression1 == 0) continue;
+    const bool Nil = R.IsCheckForNil(V);
+    if (!Nil && !R.IsCheckForNotNil(V)) continue;
+    const TBaseExpression* X = RawExpression(R.Expression1);
+    const TStructure* S = X != nullptr ? X->Structure() : nullptr;
+    if (S == nullptr || !S->IsIfStructure()) continue;
+    const auto* If = static_cast<const TCondStructure*>(S);
+    if (Nil ? If->LocInMainBlock(Set)
+            : If->ElseBlock() != nullptr &&
+                  LocWithin(Set, If->ElseBlock()->StartLoc(), If->ElseBlock()->StopLoc()))
+      return true;
+  }
+  return false;
+}
+
 // R leaves the variable freed or nil.
 bool InvalidatesValue(const TRef& R, TCodeHandler* CH) {
   if (R.IsFreed() || R.IsSetToNil()) return true;
@@ -58,8 +81,12 @@ bool InvalidatesValue(const TRef& R, TCodeHandler* CH) {
   const TPascalFunction* F = AsFunction(R.Tag4);
   if (F == nullptr || CH == nullptr) return false;
   const TCodeStructures& Structures = CH->Structures();
-  return FunctionResultSetToNilLast(
-      F, [&Structures](TLoc A, TLoc B) { return LocsInSameCondStructure(Structures, A, B); });
+  // A later set supersedes the function's nil when it lies in the same
+  // branch, or runs whenever the result is still nil there.
+  const TPascalVariable* Result = F->ResultVar();
+  return FunctionResultSetToNilLast(F, [&Structures, Result](TLoc A, TLoc B) {
+    return LocsInSameCondStructure(Structures, A, B) || SetUnderNilTest(Result, B);
+  });
 }
 
 // Some reference strictly between the two indexes tests the variable
@@ -433,10 +460,71 @@ bool AssignKindsCompatible(KT S, KT T, TCompilerVersion Compiler) {
   }
 }
 
+// The factor at position P of Tokens is the count of a shift (X shl P,
+// X shr (P - 1)): the first operator left of it, past the groups it is in,
+// is shl or shr.
+bool IsShiftCount(const TExprTokenArray& Tokens, std::size_t P) {
+  using ET = TExprToken;
+  std::int32_t Depth = 0;
+  for (std::size_t i = P; i-- > 0;) {
+    const ET T = Tokens[i];
+    switch (T) {
+      case ET::etRightParen:
+      case ET::etRightBracket:
+      case ET::etRightSubParen:
+      case ET::etKnownFuncRParen:
+      case ET::etUnkRightParen:
+        ++Depth;
+        continue;
+      case ET::etLeftParen:
+        // Out of a group, which is the factor then.
+        if (Depth == 0) continue;
+        --Depth;
+        continue;
+      case ET::etLeftBracket:
+      case ET::etLeftSubParen:
+      case ET::etKnownFuncLParen:
+      case ET::etUnkLeftParen:
+        // An index or an argument list holds the position: no operand of
+        // an operator outside it.
+        if (Depth == 0) return false;
+        --Depth;
+        continue;
+      case ET::etVar:
+      case ET::etSymbol:
+      case ET::etDot:
+      case ET::etCaret:
+      case ET::etConstSymbol:
+        continue;
+      default:
+        if (Depth > 0) continue;
+        return T == ET::etShl || T == ET::etShr;
+    }
+  }
+  return false;
+}
+
+// Every place of Var in the expression of R is the count of a shift: the
+// value assigned is the shifted one, not Var.
+bool OnlyShiftCount(const TAbsPascalVariable* Var, const TRef& R) {
+  const TExpression* X = RawTreeExpression(R.Expression1);
+  if (X == nullptr) return false;
+  const std::vector<TAbsElement*>& Objs = X->RawObjects();
+  const TExprTokenArray& Tokens = X->RawTokens();
+  bool Any = false;
+  for (std::size_t P = 0; P < Objs.size() && P < Tokens.size(); ++P) {
+    if (Objs[P] != Var) continue;
+    if (!IsShiftCount(Tokens, P)) return false;
+    Any = true;
+  }
+  return Any;
+}
+
 bool CheckAssignSourceRef(const TAbsPascalVariable* Var, const TRef& R, TLocList& Locs) {
   // Through "." the value assigned is a member's (Item.Value), which is
   // judged with the member's own references.
   if (R.IsAlsoMemberAccess()) return false;
+  if (OnlyShiftCount(Var, R)) return false;
   const TAbsElement* Target = R.Tag4;
   const TRefList* TargetRefs = Target != nullptr && Target->IsAbsBaseElement()
                                    ? static_cast<const TAbsBaseElement*>(Target)->RefList()

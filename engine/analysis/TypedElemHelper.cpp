@@ -83,8 +83,11 @@ void CollectElementBracketRanges(const TExpression& Expr, TIndexCheckContext& C)
 // put into its arrays (the values of children, of the whole) is not
 // carried over. It keeps the root's number and place, so that the code
 // paths find the assignments before it.
+// With Var, every position of Var holds the integer Value.
 std::unique_ptr<TExpression> IndexExpressionOf(const TExpression& Root, std::int32_t First,
-                                               std::int32_t Last) {
+                                               std::int32_t Last,
+                                               const TAbsElement* Var = nullptr,
+                                               const TExprValue* Value = nullptr) {
   std::unique_ptr<TExpression> X = TExpression::CreateClone(Root, false);
   const auto B = static_cast<std::size_t>(First);
   const auto L = static_cast<std::size_t>(Last) + 1;
@@ -97,6 +100,12 @@ std::unique_ptr<TExpression> IndexExpressionOf(const TExpression& Root, std::int
   Cut(X->RawTokens());
   X->ProcessedStringsKey() = X->RawStringsKey();
   X->ProcessedTokens() = X->RawTokens();
+  if (Var != nullptr && Value != nullptr)
+    for (std::size_t P = 0; P < X->RawObjects().size(); ++P)
+      if (X->RawObjects()[P] == Var) {
+        X->ProcessedStringsKey()[P] = Value->VStringKey;
+        X->ProcessedTokens()[P] = ET::etConstInteger;
+      }
   X->AssignFlags({});
   X->SetIsReported(Root.IsReported());
   X->SetFlags();
@@ -149,6 +158,130 @@ void CheckValues(const TExprValueArray& Values, std::size_t Dimension, TLoc Loca
   for (const TExprValue& V : Values) IndexValueOutOfBounds(Dimension, V, Location, C);
 }
 
+bool IsCloser(ET T) {
+  return T == ET::etRightParen || T == ET::etRightBracket || T == ET::etRightSubParen ||
+         T == ET::etKnownFuncRParen || T == ET::etUnkRightParen;
+}
+
+bool IsOpener(ET T) {
+  return T == ET::etLeftParen || T == ET::etLeftBracket || T == ET::etLeftSubParen ||
+         T == ET::etKnownFuncLParen || T == ET::etUnkLeftParen;
+}
+
+// What stands in an operand: names, values and the operators that bind
+// at least as tightly as "and".
+bool IsOperandPart(ET T) {
+  switch (T) {
+    case ET::etSymbol:
+    case ET::et_Assigned:
+    case ET::et_High:
+    case ET::et_Length:
+    case ET::et_Low:
+    case ET::et_Ord:
+    case ET::et_SizeOf:
+    case ET::etAddressOf:
+    case ET::etCaret:
+    case ET::etConstBoolean:
+    case ET::etConstFloat:
+    case ET::etConstHexInteger:
+    case ET::etConstInteger:
+    case ET::etConstString:
+    case ET::etConstSymbol:
+    case ET::etDiv:
+    case ET::etDot:
+    case ET::etEmptySet:
+    case ET::etIntegerDiv:
+    case ET::etMathFunc:
+    case ET::etModulus:
+    case ET::etMultiply:
+    case ET::etNil:
+    case ET::etNot:
+    case ET::etShl:
+    case ET::etShr:
+    case ET::etSubCall:
+    case ET::etType:
+    case ET::etVar:
+      return true;
+    default:
+      return false;
+  }
+}
+
+// The operands that come before the one holding position P in the chains
+// of "and" around it (A and (B or C and X[I])): with short-circuit
+// evaluation, the default, the operand at P is evaluated only where they
+// all hold. Each is a range of token positions.
+TFirstLastArray GuardsBefore(const TExprTokenArray& Tokens, std::int32_t P) {
+  TFirstLastArray Guards;
+  std::int32_t Depth = 0;
+  // The chain of the level being scanned still reaches P.
+  bool Chained = true;
+  // The end of the operand being read, left of an "and"; -1 for none.
+  std::int32_t GuardLast = -1;
+  auto Close = [&](std::int32_t First) {
+    if (GuardLast >= First && First >= 0) Guards.push_back({First, GuardLast});
+    GuardLast = -1;
+  };
+  for (std::int32_t i = P - 1; i >= 0; --i) {
+    const ET T = Tokens[static_cast<std::size_t>(i)];
+    if (IsCloser(T)) {
+      ++Depth;
+      continue;
+    }
+    if (IsOpener(T)) {
+      if (Depth > 0) {
+        --Depth;
+        continue;
+      }
+      // Out of a group: the level around it.
+      Close(i + 1);
+      Chained = true;
+      continue;
+    }
+    if (Depth > 0) continue;
+    if (T == ET::etAnd) {
+      Close(i + 1);
+      if (Chained) GuardLast = i - 1;
+      continue;
+    }
+    if (IsOperandPart(T)) continue;
+    // An operator of lower precedence (or, +, a comparison, the comma
+    // between arguments) ends the chain at this level.
+    Close(i + 1);
+    Chained = false;
+    if (T != ET::etOr && T != ET::etXor && T != ET::etPlus && T != ET::etMinus &&
+        T != ET::etComma && T != ET::etEqual && T != ET::etNotEqual && T != ET::etLess &&
+        T != ET::etLessOrEqual && T != ET::etGreater && T != ET::etGreaterOrEqual &&
+        T != ET::etIn && T != ET::etIs && T != ET::etAs)
+      return Guards;
+  }
+  Close(0);
+  return Guards;
+}
+
+// The values an index that is one variable cannot take where it is used:
+// those for which an operand before it in an "and" chain is false
+// ((I >= 0) and (A[I] = X) never indexes A with -1).
+void DropGuardedValues(TExprValueArray& Values, const TExpression& Root, std::int32_t From,
+                       std::int32_t To) {
+  const std::vector<TAbsElement*>& Objs = Root.RawObjects();
+  if (From != To || From < 1 || static_cast<std::size_t>(From) >= Objs.size()) return;
+  const TAbsElement* Var = Objs[static_cast<std::size_t>(From)];
+  if (Var == nullptr || !Var->IsAnyVariableKind()) return;
+  // The guards of the indexed element: the bracket opens right after it.
+  const TFirstLastArray Guards = GuardsBefore(Root.RawTokens(), From - 1);
+  if (Guards.empty()) return;
+  std::erase_if(Values, [&](const TExprValue& V) {
+    for (const TFirstLast& G : Guards) {
+      std::unique_ptr<TExpression> X = IndexExpressionOf(Root, G.First, G.Last, Var, &V);
+      if (X->ProduceResult() && X->FinalValue().VType == VT::vtBoolean &&
+          !X->FinalValue().VBoolean)
+        return true;
+    }
+    return false;
+  });
+}
+
 // The indexes of E inside the root expression X (an assignment, a
 // condition, an argument ... in which E is indexed): each bracket range
 // gives the next dimension, and within one range each argument between
@@ -168,7 +301,9 @@ void CheckIndexesInside(const TExpression& X, TLoc Location, TIndexCheckContext&
     std::int32_t From = Range.First + 1;
     Commas.push_back(Range.Last);
     for (std::int32_t To : Commas) {
-      CheckValues(IndexValues(X, From, To - 1, C), Dimension, Location, C);
+      TExprValueArray Values = IndexValues(X, From, To - 1, C);
+      DropGuardedValues(Values, X, From, To - 1);
+      CheckValues(Values, Dimension, Location, C);
       ++Dimension;
       From = To + 1;
     }

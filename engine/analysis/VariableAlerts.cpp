@@ -114,7 +114,9 @@ bool WARN3_WARN4_ReadNeverSet(TAbsBaseElement* Element, TCodeHandler* CH,
     if (Refs == nullptr) continue;
     for (std::int32_t i = 0; i < Refs->Count(); ++i) {
       const TRef R = Refs->GetLocation(i);
-      if (R.IsUnkParam())
+      // What a member of the record hands to a routine not known is the
+      // member's value, not the record.
+      if (R.IsUnkParam() && !(R.IsAlsoMemberAccess() && ManagedRecordMemberUse(Element, R)))
         UnknownUse = true;
       else if (R.IsUnsafeRead() && !ManagedRecordMemberUse(Element, R))
         Read = true;
@@ -196,7 +198,8 @@ bool UnknownUseBeforeSetOnPath(const TRefList& Refs, const TAbsBaseElement* Obj)
   for (std::int32_t i = 0; i < Refs.Count(); ++i) {
     const TRef R = Refs.GetLocation(i);
     if (Obj != nullptr && IsPartialSet(Obj, R)) continue;
-    if (R.IsSet() || R.Initialized() || R.IsOutParam() || R.Has(KF::kfInAnonymousCode))
+    if (R.IsSet() || R.Initialized() || R.IsOutParam() || R.Has(KF::kfInAnonymousCode) ||
+        (R.IsAlsoMemberAccess() && ManagedRecordMemberUse(Obj, R)))
       return false;
     if (R.IsUnkParam() && !R.IsSafeRead() && !R.InAssignLeftSide()) return true;
   }

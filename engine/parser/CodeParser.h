@@ -520,6 +520,9 @@ class TCodeParser : public TBaseCodeParser, public ICodeParser {
   // (no intrinsics for the compiler); the call that follows is that
   // routine's.
   TIoRoutine FUnresolvedIo = TIoRoutine::ioNone;
+  // The call that follows is Exit's with the function's result: its
+  // argument is read, not passed to a routine.
+  bool FExitValue = false;
 
   // --- Data -------------------------------------------------------------------
   // Code-path counters, one per nesting level of the body being parsed.

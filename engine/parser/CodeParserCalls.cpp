@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "engine/core/Utf16.h"
 #include "engine/parser/ApiBufferRoutines.h"
@@ -41,6 +42,17 @@ using KT = TPascalKindOfType;
 using M = TMinorCodeType;
 using DT = TOverloadParamDataType;
 
+
+// The reference of the object a method is called on (Obj.Method) names
+// the method, unless it names a member already.
+void NameCalledMethod(TAbsSubprog* Sub, TAbsBaseElement* CalledOn) {
+  if (!Sub->IsMethod() || CalledOn == nullptr || CalledOn->NumRefs() == 0) return;
+  TRef R = CalledOn->LastRef();
+  if (R.IsAlsoMemberAccess() && R.Tag2 == nullptr) {
+    R.Tag2 = Sub;
+    CalledOn->SetLastRef(R);
+  }
+}
 
 TPascalParameter* ParamAt(const TAbsSubprog* Sub, std::int32_t Index) {
   if (Sub == nullptr || Index < 0) return nullptr;
@@ -183,6 +195,7 @@ TAbsSubprog* TCodeParser::ParseCall(TAbsSubprog* Sub) {
   FUnresolvedIo = TIoRoutine::ioNone;
   C.StopTypecast();
   C.PushCallStack(Sub);
+  FRefRegistrator->BeginCallArguments();
   C.PushCallParamIndexStack(-1);
   // The object a method is called on (Obj.Method).
   TAbsBaseElement* const CalledOn = Sub != nullptr && FLastMember == Sub ? FLastMemberOf : nullptr;
@@ -262,6 +275,7 @@ TAbsSubprog* TCodeParser::ParseCall(TAbsSubprog* Sub) {
         // A width in a formatted write argument (Write(F(X):8)): the call
         // ends at once. A collected call is dropped unresolved.
         if (Sub != nullptr && Sub->IsOverloaded()) FOverloadCalls->PopCall(Sub);
+        FRefRegistrator->EndCallArguments();
         C.PopCallStack();
         C.PopCallParamIndexStack();
         PopMinorKinds();
@@ -278,8 +292,14 @@ TAbsSubprog* TCodeParser::ParseCall(TAbsSubprog* Sub) {
   Leave();
 
   TAbsSubprog* Called = Sub;
-  if (CollectingCall(Sub) != nullptr)
-    if (TAbsSubprog* Chosen = ResolveOverloadedCall(Sub, CalledOn)) Called = Chosen;
+  if (CollectingCall(Sub) != nullptr) {
+    if (TAbsSubprog* Chosen = ResolveOverloadedCall(Sub, CalledOn))
+      Called = Chosen;
+    else if (Sub != nullptr)
+      // Which overload is not known, but a method of the object's is
+      // called.
+      NameCalledMethod(Sub, CalledOn);
+  }
 
   PopMinorKinds();
   C.PopCallParamIndexStack();
@@ -294,6 +314,7 @@ TAbsSubprog* TCodeParser::ParseCall(TAbsSubprog* Sub) {
                                F != nullptr ? F->ResultType() : nullptr, -1);
   }
 
+  FRefRegistrator->EndCallArguments();
   C.PopCallStack();
   if (!EndedAtOperator) {
     if (TPascalFunction* F = AsFunction(Called))
@@ -353,8 +374,9 @@ void TCodeParser::ParseCallArguments(TAbsSubprog* Sub) {
     }
   }
   Steer.Push(Scope);
+  const bool ExitValue = std::exchange(FExitValue, false);
   for (std::int32_t I = 0;; ++I) {
-    ParseExpression(TExpressionMode::emArgument, Sub, nullptr, I);
+    ParseExpression(TExpressionMode::emArgument, Sub, nullptr, ExitValue ? -1 : I);
     if (C.CurrToken() != TToken::toComma) break;
   }
   while (Steer.Count() > Depth) Steer.Pop();
@@ -475,13 +497,7 @@ void TCodeParser::ApplyResolvedOverload(TAbsSubprog* Sub, TOverloadCall* Call,
 
   // The object the method was called on: its member access names the
   // method.
-  if (Sub->IsMethod() && CalledOn != nullptr && CalledOn->NumRefs() > 0) {
-    TRef R = CalledOn->LastRef();
-    if (R.IsAlsoMemberAccess() && R.Tag2 == nullptr) {
-      R.Tag2 = Sub;
-      CalledOn->SetLastRef(R);
-    }
-  }
+  NameCalledMethod(Sub, CalledOn);
 }
 
 void TCodeParser::AdjustArgumentReference(TAbsSubprog* Sub, TPascalParameter* Param,

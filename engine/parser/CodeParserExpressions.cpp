@@ -133,6 +133,16 @@ TPascalType* PointedArray(const TAbsPascalVariable* V) {
                                                                                         : nullptr;
 }
 
+// The signature a routine variable, field, property or parameter calls
+// (the routine of its procedural type); nil for anything else.
+TAbsSubprog* ProceduralSignature(TAbsBaseElement* E) {
+  if (E == nullptr || !E->IsTyped() || E->IsSubprog()) return nullptr;
+  auto* Typed = static_cast<TAbsTypedElement*>(E);
+  TAbsBaseElement* PT = Typed->ProcTypeSub();
+  if (PT == nullptr && Typed->PasType() != nullptr) PT = Typed->PasType()->ProcTypeSub();
+  return AsSubprog(PT);
+}
+
 bool IsStringToken(TToken T) {
   return T == TToken::toAnsiString || T == TToken::toUnicodeString;
 }
@@ -376,10 +386,17 @@ TAbsBaseElement* TCodeParser::ParseDesignator(const TPascalIdKindSet& Kinds,
           if (D.Found != nullptr) D.Found->SetHasDotMember(true);
           if (D.Found == nullptr && C.CurrModuleIndex() < 0) D.Pending = false;
           if (TPascalFunction* F = AsFunction(D.Found)) {
-            // A call without arguments whose result the "." reaches.
+            // A call without arguments whose result the "." reaches; of an
+            // overloaded function, the overload without arguments.
+            TAbsBaseElement* CalledOn = FLastMember == F ? FLastMemberOf : nullptr;
+            if (CollectingCall(F) != nullptr)
+              if (TPascalFunction* Chosen = AsFunction(ResolveOverloadedCall(F, CalledOn))) {
+                F = Chosen;
+                D.Found = Chosen;
+              }
             F->SetCalledAsFunc(true);
             EnterInCallGraph(F);
-            if (TPascalType* Result = CallResultType(F, FLastMember == F ? FLastMemberOf : nullptr))
+            if (TPascalType* Result = CallResultType(F, CalledOn))
               C.PushSteer(Result, TPurpose::puFuncCalled);
           }
         }
@@ -1007,10 +1024,10 @@ void TCodeParser::ParseExpression(TExpressionMode Mode, TAbsSubprog* Callee,
 
       case TToken::toLeftPar:
         if (AfterIdent) {
-          // A call of something that is no known routine (a routine
-          // variable, an unresolved name).
+          // A call through a routine variable, with the signature of its
+          // type; of an unresolved name, of no known routine.
           Leave();
-          ParseCall(nullptr);
+          ParseCall(ProceduralSignature(LastResult));
         } else {
           ++ParenDepth;
         }

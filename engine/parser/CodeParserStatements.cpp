@@ -23,6 +23,7 @@
 #include <string>
 #include <string_view>
 
+#include "engine/source/ReservedWords.h"
 #include "engine/parser/CodeStructures.h"
 #include "engine/core/Exceptions.h"
 #include "engine/core/StringTable.h"
@@ -428,21 +429,23 @@ void TCodeParser::ParseStatementDesignator(TStatementState& S) {
   }
   if (IsExit && (LastElem == nullptr || LastElem->PreDefined())) {
     if (ParsingCompiler() >= CV::D2009Win && C.CurrToken() == TToken::toLeftPar) {
-      // Exit(Value) sets the result.
-      if (C.NextToken() != TToken::toRightPar) {
-        if (TPascalFunction* F = AsFunction(C.CurrSubProg())) {
-          // Writing the result variable records the location itself when
-          // the variable belongs to the function; once in any case.
-          const int Before = F->ResultSetLocations()->GetCount();
-          if (F->ResultVar() != nullptr)
-            FRefRegistrator->AddReference(Location(), F->ResultVar(), kSetKinds,
-                                          F->ResultVar()->Name());
-          if (F->ResultSetLocations()->GetCount() == Before)
-            F->ResultSetLocations()->AddLocation(Location());
-        }
-      }
+      // Exit(Value) reads the value and sets the result with it.
+      TPascalFunction* F =
+          C.NextToken() != TToken::toRightPar ? AsFunction(C.CurrSubProg()) : nullptr;
+      const TLoc Loc = Location();
       Leave();
+      FExitValue = F != nullptr;
       ParseCall(nullptr);
+      FExitValue = false;
+      if (F != nullptr) {
+        // Writing the result variable records the location itself when
+        // the variable belongs to the function; once in any case.
+        const int Before = F->ResultSetLocations()->GetCount();
+        if (F->ResultVar() != nullptr)
+          FRefRegistrator->AddReference(Loc, F->ResultVar(), kSetKinds, F->ResultVar()->Name());
+        if (F->ResultSetLocations()->GetCount() == Before)
+          F->ResultSetLocations()->AddLocation(Loc);
+      }
     }
     if (FReported && !C.InMinorCodeType(M::mtInExcept)) FPendingExit = Location();
   } else if (TAbsSubprog* Sub = AsSubprog(LastElem)) {
@@ -946,6 +949,17 @@ void TCodeParser::ParseRepeatStatement() {
   }
   Repeat->MainBlock()->SetStopLoc(Location());
   if (IsWord(C, K::sUntil)) {
+    // until False, alone before the end of the statement.
+    TToken Cond = TToken::toNone;
+    TToken After = TToken::toNone;
+    const bool IsFalse = SameTextAscii(FStatementBuf->PeekNext(Cond), "False");
+    const std::string& AfterText = FStatementBuf->PeekNextNoFill(After, 1);
+    const TCodeKind AfterWord = After == TToken::toSymbol ? GetReservedWordKind(AfterText) : K::sNone;
+    Repeat->UntilFalse =
+        IsFalse && Cond == TToken::toSymbol &&
+        (After == TToken::toSemicolon || After == TToken::toEndOfFile || After == TToken::toNone ||
+         AfterWord == K::sEnd || AfterWord == K::sElse || AfterWord == K::sUntil ||
+         AfterWord == K::sExcept || AfterWord == K::sFinally);
     ParseExpression(TExpressionMode::emPlain, nullptr, nullptr, -1);
     ConsumeOrLeave(C.CurrToken() != TToken::toSymbol);
   } else {

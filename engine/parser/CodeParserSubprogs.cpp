@@ -1008,7 +1008,10 @@ void TCodeParser::CollectUnimplementedOverloads(TAbsSubprog* Sub,
   if (Sub == nullptr) return;
   for (const std::int32_t I : FOverloaded->PositionsOfKey(Sub->NameKey())) {
     TAbsSubprog* S = FOverloaded->Get(I);
-    if (!S->Implemented() && S->NameKey() == Sub->NameKey() && S->SameOwner(Sub))
+    // The body of a class method is one of a class method, and the other
+    // way round (class constructor Create beside constructor Create).
+    if (!S->Implemented() && S->NameKey() == Sub->NameKey() && S->SameOwner(Sub) &&
+        S->IsClassMethod() == Sub->IsClassMethod())
       List.push_back(S);
   }
 }
@@ -1019,7 +1022,8 @@ TAbsSubprog* TCodeParser::FindOverloadImplementation(TAbsSubprog* Template) {
   for (const std::int32_t I : FOverloaded->PositionsOfKey(Template->NameKey())) {
     TAbsSubprog* S = FOverloaded->Get(I);
     if (S->Implemented() || S->NameKey() != Template->NameKey() ||
-        !S->SameOwner(Template) || S->NumParameters() != NumWritten ||
+        !S->SameOwner(Template) || S->IsClassMethod() != Template->IsClassMethod() ||
+        S->NumParameters() != NumWritten ||
         S->NumGenericParams() != Template->NumGenericParams())
       continue;
     bool Same = true;

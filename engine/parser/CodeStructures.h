@@ -350,6 +350,10 @@ class TRepeatStructure : public TLoopStructure {
   TRepeatStructure(const TLoc& Loc, TStructure* AParentStructure)
       : TLoopStructure(Loc, AParentStructure) {}
   TStructureClass StructureClass() const override { return TStructureClass::scRepeatStructure; }
+
+  // The condition after until is the constant False: only a jump (Break,
+  // Exit, a raise) leaves the loop.
+  bool UntilFalse = false;
 };
 
 class TWhileStructure : public TLoopStructure {

@@ -681,7 +681,14 @@ bool TParserContext::RecordingFacts(TRecordingFacts& F) const {
   F.FollowedByLeftBracket =
       Curr == T::toLeftBrack || (Curr == T::toSymbol && Next == T::toLeftBrack);
   F.OnLeftBracket = Curr == T::toLeftBrack;
-  F.FollowedByDot = Curr == T::toDot || Next == T::toDot;
+  // After the ")" of a call's arguments the "." reaches a member of the
+  // call's result, not of the last argument (F(X).Y); after that of a
+  // typecast it reaches the typecast argument's (TFoo(X).Y), and so it may
+  // after a name not known (a typecast to a type not known).
+  const bool InKnownCall = !FCallStack.empty() && FCallStack.back() != nullptr;
+  F.FollowedByDot = Curr == T::toDot ||
+                    (Next == T::toDot && (Curr != T::toRightPar || CurrTypecast() != nullptr ||
+                                          !InKnownCall));
   F.OnDot = Curr == T::toDot;
   F.AfterDot = FPrevToken == T::toDot;
   F.FollowedByCaret = Curr == T::toCaret || (Curr != T::toAssignment && Next == T::toCaret);

@@ -10,6 +10,7 @@
 #include "engine/symbols/ElementUtils.h"
 #include "engine/symbols/PascalType.h"
 #include "engine/symbols/Predefined.h"
+#include "engine/symbols/RefList.h"
 #include "engine/symbols/Subprograms.h"
 #include "engine/symbols/Variables.h"
 
@@ -106,9 +107,57 @@ void TRefRegistrator::AddReference(TLoc Loc, TAbsElement* Obj, const TKindSet& K
                                    std::string_view Name) {
   TAbsBaseElement* B = AsBase(Obj);
   if (!B) return;
+  const std::int32_t Before = B->NumRefs();
   B->AddRef(Loc, Kind, FContext);
+  NoteArgumentRef(B, Before);
   AddBadCase(Loc, B, Name);
   AddWithObjectRead(Loc, B, Kind);
+}
+
+void TRefRegistrator::NoteArgumentRef(TAbsBaseElement* Elem, std::int32_t NumRefsBefore) {
+  if (FOpenCalls.empty() || Elem->NumRefs() != NumRefsBefore + 1) return;
+  if (!IsAnyParamKind(Elem->LastRef().Kind)) return;
+  FArgumentRefs.push_back({Elem, NumRefsBefore, FOpenCalls.back().Call});
+}
+
+void TRefRegistrator::BeginCallArguments() {
+  // An outermost call starts afresh (a call left by a syntax error leaves
+  // nothing behind).
+  if (FContext != nullptr && FContext->CallStack().size() <= 1) {
+    FOpenCalls.clear();
+    FArgumentRefs.clear();
+  }
+  FOpenCalls.push_back({FNextCall++, FArgumentRefs.size()});
+}
+
+void TRefRegistrator::EndCallArguments() {
+  if (FOpenCalls.empty()) return;
+  const TOpenCall Open = FOpenCalls.back();
+  FOpenCalls.pop_back();
+  for (std::size_t i = Open.First; i < FArgumentRefs.size(); ++i) {
+    const TArgumentRef A = FArgumentRefs[i];
+    if (A.Call != Open.Call) continue;
+    // Entries after A of another call were made inside a call among the
+    // arguments.
+    bool UsedInside = false;
+    for (std::size_t j = i + 1; j < FArgumentRefs.size() && !UsedInside; ++j)
+      UsedInside = FArgumentRefs[j].Elem == A.Elem && FArgumentRefs[j].Call != Open.Call;
+    TRefList* Refs = A.Elem->RefList();
+    if (!UsedInside || Refs == nullptr || A.Index < 0 || A.Index >= Refs->Count() - 1) continue;
+    // The argument's reference goes last, at the line of the last use, so
+    // that the list stays in line order.
+    TRef Moved = Refs->GetLocation(A.Index);
+    const std::int32_t Last = Refs->Count() - 1;
+    for (std::int32_t k = A.Index; k < Last; ++k) Refs->SetLocation(k, Refs->GetLocation(k + 1));
+    const TLoc LastLoc = Refs->GetLocation(Last).Loc;
+    if (LastLoc.Module == Moved.Loc.Module && LastLoc.Line > Moved.Loc.Line) Moved.Loc = LastLoc;
+    Refs->SetLocation(Last, Moved);
+    for (TArgumentRef& B : FArgumentRefs)
+      if (B.Elem == A.Elem && B.Index > A.Index) --B.Index;
+    FArgumentRefs[i].Index = Last;
+  }
+  // The enclosing call sees this call's entries as made inside it.
+  if (FOpenCalls.empty()) FArgumentRefs.clear();
 }
 
 void TRefRegistrator::AddPlainRead(TLoc Loc, TAbsElement* Obj, bool IsAsmCode, bool IsSafeRead) {

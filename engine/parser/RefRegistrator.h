@@ -19,8 +19,10 @@
 //
 // The code parser creates one registrator per module; the form parser uses
 // the unit's.
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
+#include <vector>
 
 #include "engine/parser/CodeStructures.h"
 #include "engine/core/AutoStringList.h"
@@ -103,6 +105,12 @@ class TRefRegistrator {
   // The unit numbered UnitModuleIndex is really used from where the parse
   // stands.
   void SetUsedUnit(TModIndex UnitModuleIndex);
+  // The call just pushed on the parser's call stack begins, and ends:
+  // an element passed to it that a call among its arguments uses too has
+  // its argument reference moved after those uses, since the inner call
+  // runs first (Show(Buf, Fill(Buf)) fills Buf before Show reads it).
+  void BeginCallArguments();
+  void EndCallArguments();
 
  private:
   // The typecast marking and the member-access marking of the references
@@ -121,7 +129,25 @@ class TRefRegistrator {
   static void SetStatus(TDynPointerArray* Status, std::int32_t Index, std::intptr_t Value);
   static std::intptr_t GetStatus(const TDynPointerArray* Status, std::int32_t Index);
 
+  // An argument reference (Elem's reference number Index) made while the
+  // call numbered Call was the innermost open one.
+  struct TArgumentRef {
+    TAbsBaseElement* Elem;
+    std::int32_t Index;
+    std::uint32_t Call;
+  };
+  // An open call: its number and its first entry in FArgumentRefs.
+  struct TOpenCall {
+    std::uint32_t Call;
+    std::size_t First;
+  };
+  // Notes the reference Elem got, when it is an argument of an open call.
+  void NoteArgumentRef(TAbsBaseElement* Elem, std::int32_t NumRefsBefore);
+
   TParserContext* FContext;
+  std::vector<TArgumentRef> FArgumentRefs;
+  std::vector<TOpenCall> FOpenCalls;
+  std::uint32_t FNextCall = 0;
   TModIndex FModIndex;
   TSourceCodeRefs* FModuleSourceRefs;
   TOverloadCallsStack* FOverloadCalls;

@@ -211,10 +211,14 @@ constexpr TEntry kEntries[] = {
     Fn(kCmdLine, "CmdLine", {}, "PChar"),
     Fn(kAll, "Concat", {}, "string"),
     Pr(kAll, "Continue", {}, kNone, &PredefinedContinue),
-    Fn(kAll, "Copy", {Val("S", "string"), Val("Index", "Integer"), Val("Count", "Integer")},
-       "string", kOverload),
-    Fn(kAll, "Copy", {Val("S", "array"), Val("Index", "Integer"), Val("Count", "Integer")},
-       "array", kOverload),
+    // Without a count Copy copies to the end; a dynamic array is copied
+    // whole without an index either.
+    Fn(kAll, "Copy",
+       {Val("S", "string"), Val("Index", "Integer"), Opt(Val("Count", "Integer"))}, "string",
+       kOverload),
+    Fn(kAll, "Copy",
+       {Val("S", "array"), Opt(Val("Index", "Integer")), Opt(Val("Count", "Integer"))}, "array",
+       kOverload),
     Fn(kNet, "Cos", {Cst("X", "Double")}, "Double"),
     Pr(kAll, "Dec", {VarU("X"), Opt(Val("N", "Longint"))}, kNone, &PredefinedDec),
     Fn(kD12, "Default", {Val("X")}, {}),

@@ -41,6 +41,23 @@ bool AnyHelperInChain(const TPascalType* T) {
 }
 
 // Visibility is checked for the members of these kinds of types.
+// A protected member reached through a type that the calling unit
+// declares (a descendant of the member's class: TBaseAccess(Ctl).Member)
+// is visible there.
+bool ProtectedThroughOwnType(const TAbsBaseElement* Member, const TPascalType* Through,
+                             const TAbsBaseElement* CallingSub) {
+  if (Member->ClassScope() != EF::efProtected_Member || CallingSub == nullptr ||
+      Through->ModuleIndex() != CallingSub->ModuleIndex())
+    return false;
+  // A member of Through or of one of its ancestors (not of a helper).
+  TChainGuard Guard;
+  for (const TAbsTypedElement* A = Through; A != nullptr; A = A->Owner()) {
+    if (A == Member->Owner()) return true;
+    if (Guard.Revisits(A)) break;
+  }
+  return false;
+}
+
 bool VisibilityApplies(KT K) {
   switch (K) {
     case KT::ktClass:
@@ -276,10 +293,14 @@ TAbsBaseElement* TPascalType::GetTypeMember(std::int32_t NameKey,
   if (!SteerTypeIsTypecasted)
     FMembers.GetMember(NameKey, Obj, TPascalIdKind::ikUnknown, ForceNumCallParams, true);
   const bool CheckVisibility = CallingSub && VisibilityApplies(PasTypeKind());
-  if (Obj && CheckVisibility && !Obj->IsAccessibleMember(CallingSub)) Obj = nullptr;
+  const auto Hidden = [&](const TAbsBaseElement* M) {
+    return CheckVisibility && !M->IsAccessibleMember(CallingSub) &&
+           !ProtectedThroughOwnType(M, this, CallingSub);
+  };
+  if (Obj && Hidden(Obj)) Obj = nullptr;
   if (!Obj) {
     FClassMembers.GetMember(NameKey, Obj, TPascalIdKind::ikUnknown, ForceNumCallParams, true);
-    if (Obj && CheckVisibility && !Obj->IsAccessibleMember(CallingSub)) Obj = nullptr;
+    if (Obj && Hidden(Obj)) Obj = nullptr;
   }
   if (!Obj && AllowHelpers && IsHelper())
     return FHelps->GetTypeMember(NameKey, CallingSub, UsesList, false, ForceNumCallParams, false);

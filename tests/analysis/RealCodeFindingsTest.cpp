@@ -177,6 +177,44 @@ const TCase kCases[] = {
     {"default_call_arg", "DefaultCallArg.dpr", {"REDU21"}},
     // A managed inline variable in a loop.
     {"inline_string", "InlineString.dpr", {"OPTI11"}},
+    // Variables and their values.
+    // A record with a managed field is read by its own methods, also by an
+    // overload called without arguments before a "." or with an argument
+    // that goes through a conversion, and by a conversion of it passed to
+    // a call whose result a "." reaches; a member's value handed to a
+    // routine not known is no use of the record there.
+    {"managed_record_calls", "ManagedRecordCalls.dpr", {"WARN3", "WARN4", "WARN7", "WARN8"}},
+    // A protected member reached through a descendant the calling unit
+    // declares is found: what it is passed is known.
+    {"protected_access", "Cracker.dpr", {"WARN10", "WARN12"}},
+    // A routine field, property, parameter or variable called inside an
+    // expression passes its arguments to the parameters of its type.
+    {"procedural_call", "ProcCalls.dpr", {"WARN4", "WARN8", "WARN12"}},
+    // A call among the arguments of another runs before it: what it sets
+    // is set when the other reads it, on one line or several.
+    {"call_argument_order", "ArgumentOrder.dpr", {"WARN3", "WARN7"}},
+    // Exit(X) reads X and sets the function's result.
+    {"exit_value", "ExitValue.dpr", {"WARN3", "WARN4", "WARN7", "WARN8", "WARN12", "WARN18"}},
+    // Copy without a count (and of a dynamic array without an index)
+    // reads what it is given.
+    {"copy_without_count", "CopyTail.dpr", {"WARN12"}},
+    // A repeat ... until False loop is left only by a jump: no path goes on
+    // from its until.
+    {"until_false", "UntilFalse.dpr", {"WARN18"}},
+    // A member of a generic class used by another unit through an instance
+    // of the class is used outside its unit.
+    {"generic_instance_members", "UseQueues.dpr", {"WARN2"}},
+    // The body of a class constructor belongs to the class constructor,
+    // not to an instance constructor of the name without parameters.
+    {"class_constructor_body", "ClassCtorBody.dpr", {"WARN15"}},
+    // A function's nil result set anew where a test finds it still nil
+    // hands back an object on every path.
+    {"nil_then_created", "NilThenCreated.dpr", {"STWA5"}},
+    // An index used only where a test before it in the same "and" holds
+    // takes no value that the test rules out.
+    {"and_guarded_index", "AndGuardedIndex.dpr", {"STWA4"}},
+    // The count of a shift is not the value assigned.
+    {"shift_count", "ShiftCount.dpr", {"WARN52"}},
 };
 
 class RealCodeFindingsTest : public ::testing::Test {

@@ -140,7 +140,7 @@ TEST_F(Intrinsics, RoutinesResolveByNameKeyWithParametersAndResult) {
       {"SETLENGTH", EC::ecPascalProcedure, {"49 ktArrayDyn", "46 Integer"}, ""},
       {"Inc", EC::ecPascalProcedure, {"50 -", "46 LongInt ="}, ""},
       {"exit", EC::ecPascalProcedure, {}, ""},
-      {"Copy", EC::ecPascalFunction, {"46 ktArrayDyn", "46 Integer", "46 Integer"}, "ktArrayDyn"},
+      {"Copy", EC::ecPascalFunction, {"46 ktArrayDyn", "46 Integer =", "46 Integer ="}, "ktArrayDyn"},
       {"High", EC::ecPascalFunction, {"46 -"}, "-"},
       {"SizeOf", EC::ecPascalFunction, {"46 -"}, "Integer"},
       {"Assigned", EC::ecPascalFunction, {"48 -"}, "Boolean"},
