@@ -136,6 +136,10 @@ const TCase kCases[] = {
     // descendant cannot see and a field of a record nested in the
     // descendant hide nothing.
     {"redeclared_members", "Redeclared.dpr", {"WARN55"}},
+    // issue 61, declarations
+    // A field reached through a variable, a property or a pointer is no
+    // local identifier of the routine.
+    {"field_instance_scope", "FieldInstanceScope.dpr", {"REDU2", "REDU3", "REDU4"}},
 };
 
 class RealCodeFindingsTest : public ::testing::Test {
