@@ -137,6 +137,9 @@ const TCase kCases[] = {
     // descendant hide nothing.
     {"redeclared_members", "Redeclared.dpr", {"WARN55"}},
     // issue 61, declarations
+    // A bare inherited calls the ancestor's method of the same name: a
+    // handler reached only that way is wired through its override.
+    {"inherited_handler", "InheritedHandler.dpr", {"WARN62"}},
     // A field reached through a variable, a property or a pointer is no
     // local identifier of the routine.
     {"field_instance_scope", "FieldInstanceScope.dpr", {"REDU2", "REDU3", "REDU4"}},
