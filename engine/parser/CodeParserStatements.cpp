@@ -521,7 +521,7 @@ void TCodeParser::ParseInheritedWord() {
     for (TPascalParameter* P : *Params)
       if (P != nullptr) P->SetMustKeep(true);
   // ... to the ancestor's method of the same name, which it calls.
-  if (TAbsSubprog* Target = InheritedNamesake(Sub)) {
+  if (TAbsSubprog* Target = InheritedNamesake(Sub); Target && !Target->PreDefined()) {
     TKindSet Read;
     Read.Include(TKindType::kfRead);
     FRefRegistrator->AddReference(Location(), Target, Read, "");
