@@ -143,6 +143,9 @@ const TCase kCases[] = {
     // A field reached through a variable, a property or a pointer is no
     // local identifier of the routine.
     {"field_instance_scope", "FieldInstanceScope.dpr", {"REDU2", "REDU3", "REDU4"}},
+    // The condition of a while or repeat loop reads its variable after
+    // every turn of the body.
+    {"loop_condition_read", "LoopConditionRead.dpr", {"REDU6"}},
 };
 
 class RealCodeFindingsTest : public ::testing::Test {
