@@ -146,6 +146,9 @@ const TCase kCases[] = {
     // The condition of a while or repeat loop reads its variable after
     // every turn of the body.
     {"loop_condition_read", "LoopConditionRead.dpr", {"REDU6"}},
+    // A method assigned to a method pointer (a table's entry too), taken
+    // with @ or passed on as a value is not called there.
+    {"method_values", "MethodValues.dpr", {"REDU14"}},
 };
 
 class RealCodeFindingsTest : public ::testing::Test {
