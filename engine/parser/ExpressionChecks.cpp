@@ -1,6 +1,9 @@
 #include "engine/parser/ExpressionChecks.h"
 
 #include <algorithm>
+#include <iterator>
+#include <string>
+#include <string_view>
 #include <unordered_map>
 #include <unordered_set>
 #include <utility>
@@ -613,6 +616,29 @@ TExprValueArray GetPossibleResults(TExpression& Expr, TCodeHandler* CodeHandler,
 
 // --- Repeated sub-expressions ----------------------------------------------------------------------------------
 
+namespace {
+
+// E is an intrinsic routine of the compiler that only computes its value
+// from its arguments: calling it twice gives the same value and changes
+// nothing.
+bool IsPureIntrinsic(const TAbsElement* E) {
+  static constexpr std::string_view kPure[] = {
+      "Abs",        "Addr",         "ArcTan", "Assigned",      "Chr",      "Concat",
+      "Copy",       "Cos",          "Default", "Exp",          "Frac",     "GetTypeKind",
+      "HasWeakRef", "Hi",           "High",   "Int",           "IsConstValue",
+      "IsManagedType", "Length",    "Ln",     "Lo",            "Low",      "Odd",
+      "Ord",        "Pi",           "Pos",    "Pred",          "Ptr",      "Round",
+      "Sin",        "SizeOf",       "Slice",  "Sqr",           "Sqrt",     "StringOfChar",
+      "Succ",       "Swap",         "Trunc",  "TypeHandle",    "TypeInfo", "TypeOf",
+      "Upcase"};
+  if (!E->PreDefined()) return false;
+  const std::string Name = E->Name();
+  return std::any_of(std::begin(kPure), std::end(kPure),
+                     [&](std::string_view P) { return SameTextAscii(Name, P); });
+}
+
+}  // namespace
+
 bool IsPossibleCse(const TExpression& Expr) {
   const TExprType T = Expr.Typ();
   if (T != TExprType::exNone && T != TExprType::exAssignment && T != TExprType::exIfCondition)
@@ -656,6 +682,11 @@ bool IsPossibleCse(const TExpression& Expr) {
     if (CallIsSafeRefIntrinsic(First)) return false;
     if (First->IsA(EC::ecPascalType)) return false;
   }
+  // A call may change what the second place sees, or give another value
+  // there (a new object, the next item): only typecasts and the compiler's
+  // pure intrinsics repeat safely.
+  for (const TAbsElement* O : Expr.RawObjects())
+    if (O != nullptr && O->IsSubprog() && !IsPureIntrinsic(O)) return false;
   return true;
 }
 

@@ -149,6 +149,9 @@ const TCase kCases[] = {
     // A method assigned to a method pointer (a table's entry too), taken
     // with @ or passed on as a value is not called there.
     {"method_values", "MethodValues.dpr", {"REDU14"}},
+    // A repeated call of a routine that may change things is no common
+    // subexpression; a property, a typecast and a pure intrinsic are.
+    {"call_subexpression", "CallSubexpression.dpr", {"REDU20"}},
 };
 
 class RealCodeFindingsTest : public ::testing::Test {

@@ -242,6 +242,8 @@ TEST_F(CommonSubExpressions, OnlyWhenSelected) {
 
 TEST_F(CommonSubExpressions, NeverCandidates) {
   TPascalVariable* Ptr = Var("p", KT::ktPointer);
+  TPascalFunction* Copy = Func("Copy");
+  Copy->SetPreDefined(true);
   struct Case {
     std::vector<Txt> Texts;
     TExprType Typ;
@@ -260,10 +262,15 @@ TEST_F(CommonSubExpressions, NeverCandidates) {
       {{{"SizeOf", SizeOf}, {"("}, {"a"}, {")"}}, TExprType::exAssignment, false},
       {{{"Integer", Type("Integer", KT::ktInt32)}, {"("}, {"a"}, {")"}},
        TExprType::exAssignment, false},
-      // The arguments of a call are no one value; a call with them is.
+      // The arguments of a call are no one value; a call with them is, of
+      // a pure intrinsic. A routine may change things or give another
+      // value each time.
       {Words("a , b"), TExprType::exAssignment, false},
       {Words("2009 , 10 , 18"), TExprType::exAssignment, false},
-      {{{"F", Func("F")}, {"("}, {"a"}, {","}, {"b"}, {")"}}, TExprType::exAssignment, true},
+      {{{"Copy", Copy}, {"("}, {"s"}, {","}, {"a"}, {","}, {"b"}, {")"}},
+       TExprType::exAssignment, true},
+      {{{"F", Func("F")}, {"("}, {"a"}, {","}, {"b"}, {")"}}, TExprType::exAssignment, false},
+      {{{"x"}, {"+"}, {"F", Func("F")}, {"("}, {"a"}, {")"}}, TExprType::exAssignment, false},
       {Words("x in [ a , b ]"), TExprType::exAssignment, true},
   };
   for (const Case& C : Cases) {
