@@ -378,6 +378,47 @@ void CheckREDU21(const TBaseExpression& Expr, const TCommentsBag& Comments) {
 
 // --- Already-tested condition ---------------------------------------------------------------------------
 
+namespace {
+
+// O's value may change in any routine that runs: a field or property, a
+// global variable, what a var or out parameter stands for, and a member
+// of an object or of such a variable.
+bool CallsMayChange(const TAbsElement* O, int Depth = 0) {
+  if (O == nullptr || Depth > 16) return false;
+  if (O->IsExactlyField() || O->IsExactlyProperty()) return true;
+  if (O->IsExactlyVariable()) return !O->IsLocal();
+  if (O->IsExactlyParameter()) {
+    const TElementFlags P = static_cast<const TPascalParameter*>(O)->ParamType();
+    return P == TElementFlags::efVar_Param || P == TElementFlags::efUntypedVar_Param ||
+           P == TElementFlags::efOut_Param || P == TElementFlags::efUntypedOut_Param;
+  }
+  if (O->IsExactlyFieldInstance() || O->IsExactlyPropertyInstance()) {
+    const TAbsTypedElement* Owner = static_cast<const TAbsBaseElement*>(O)->Owner();
+    return Owner != nullptr && (Owner->IsClass() || Owner->IsInterface() ||
+                                CallsMayChange(Owner, Depth + 1));
+  }
+  return false;
+}
+
+// A routine or method of the program is called on the lines from From to
+// To (inclusive) of the subprogram that holds To.
+bool RoutineCalledBetween(TLoc From, TLoc To) {
+  const TAbsSubprog* Sub = GetSubWithCodeAtLoc(To);
+  if (Sub == nullptr) return false;
+  for (std::int32_t I = 0; I < Sub->NumCalls(); ++I) {
+    const TAbsSubprog* Called = Sub->CallsItem(I);
+    const TRefList* Refs = Called != nullptr && !Called->PreDefined() ? Called->RefList() : nullptr;
+    if (Refs == nullptr) continue;
+    for (std::int32_t R = 0; R < Refs->Count(); ++R) {
+      const TRef Ref = Refs->GetLocation(R);
+      if (Ref.IsRead() && LocWithin(Ref.Loc, From, To)) return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
 void CheckREDU22(const TExpression& Expr, const TCommentsBag& Comments, TExprManager& Manager) {
   TStructure* Own = Expr.Structure();
   if (!StructureIsIf(Own) || !StructureIsLeaf(Own) || StructureIsTop(Own)) return;
@@ -391,11 +432,15 @@ void CheckREDU22(const TExpression& Expr, const TCommentsBag& Comments, TExprMan
     if (SuppressedFor(E->Loc(), TBrvReport::prReduction, 22)) continue;
     if (E->RawStringsToString() != Text) continue;
     // The first enclosing test of the same text decides.
+    bool MayChange = false;
     for (TAbsElement* O : Expr.RawObjects()) {
       if (IsAnyFunction(O)) return;
       const TAbsBaseElement* B = AsBase(O);
       if (B && B->IsSetBetween(E->Loc(), Expr.Loc())) return;
+      MayChange = MayChange || CallsMayChange(O);
     }
+    // A call between the two tests may have changed what they read.
+    if (MayChange && RoutineCalledBetween(E->Loc(), Expr.Loc())) return;
     AddExprComment(Expr, Comments, TExprCommentType::ctInconsistentConditions,
                    "Already checked in " + LocToDisplayString(E->Loc()));
     return;

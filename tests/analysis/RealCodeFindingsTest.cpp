@@ -152,6 +152,9 @@ const TCase kCases[] = {
     // A repeated call of a routine that may change things is no common
     // subexpression; a property, a typecast and a pure intrinsic are.
     {"call_subexpression", "CallSubexpression.dpr", {"REDU20"}},
+    // A call between two tests of a field may change the field; a System
+    // routine given only its value does not.
+    {"test_after_call", "TestAfterCall.dpr", {"REDU22"}},
 };
 
 class RealCodeFindingsTest : public ::testing::Test {
