@@ -155,6 +155,10 @@ const TCase kCases[] = {
     // A call between two tests of a field may change the field; a System
     // routine given only its value does not.
     {"test_after_call", "TestAfterCall.dpr", {"REDU22"}},
+    // Names of members of System's types redeclare nothing of System; a
+    // System routine's, type's or variable's name does, and so does a
+    // destructor Destroy that hides the virtual one.
+    {"system_member_names", "SystemMemberNames.dpr", {"WARN49"}},
 };
 
 class RealCodeFindingsTest : public ::testing::Test {
