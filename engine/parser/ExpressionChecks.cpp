@@ -553,6 +553,8 @@ void Substitute(const TAbsElement* E, TRefList& R, std::uint32_t ExprID, TCollec
   bool Any = false;
   for (std::int32_t I = X; I >= Y; --I) {
     const TRef Ref = R.GetLocation(I);
+    // Handed to a routine on the way, the variable may hold anything.
+    if (I < X && MayChangeThroughArgument(Ref)) return;
     if (Ref.Expression1 != 0 && Ref.IsSet() && !Ref.InExcept()) {
       Found = Ref;
       Any = true;
@@ -581,9 +583,11 @@ void AddUnique(TExprValueArray& Result, const TExprValue& V) {
 
 class TPossibleResultsSearch {
  public:
+  // Sub: the outermost subprogram around the expression; Own: the one
+  // whose code holds it.
   TPossibleResultsSearch(TCodeHandler* CH, TCodePathsHandler* CPH, const TFirstLastArray& Limits,
-                         TAbsSubprog* Sub, TExprValueArray& Result)
-      : FCH(CH), FCPH(CPH), FLimits(Limits), FSub(Sub), FResult(Result) {}
+                         TAbsSubprog* Sub, const TAbsSubprog* Own, TExprValueArray& Result)
+      : FCH(CH), FCPH(CPH), FLimits(Limits), FSub(Sub), FOwn(Own), FResult(Result) {}
 
   void Collect(const TExpression& X) {
     for (const auto& Child : X.Children()) {
@@ -604,6 +608,13 @@ class TPossibleResultsSearch {
     for (TAbsElement* O : X.RawObjects()) {
       if (!IsLocal(O) || std::find(Taken.begin(), Taken.end(), O) != Taken.end()) continue;
       if (!(IsIntegerVariable(O) || IsEnumVariable(O) || IsObject(O)) || IsArray(O)) continue;
+      // A variable of an enclosing routine read in a nested one holds
+      // whatever the calls of the nested routine meet; a property what
+      // its accessors make of it.
+      if (ReadThroughAccessors(O)) continue;
+      if (const TAbsBaseElement* Declaring = AsBase(O)->SubProgOwner();
+          Declaring != nullptr && Declaring != FOwn)
+        continue;
       Taken.push_back(O);
       TListOfRefListsRef Lists;
       const std::uint16_t Flags = CallAnalyzeUsageInSub(FCH, FCPH, AsBase(O), Lists, 0, FSub);
@@ -642,6 +653,7 @@ class TPossibleResultsSearch {
   TCodePathsHandler* FCPH;
   const TFirstLastArray& FLimits;
   TAbsSubprog* FSub;
+  const TAbsSubprog* FOwn;
   TExprValueArray& FResult;
 };
 
@@ -653,9 +665,10 @@ TExprValueArray GetPossibleResults(TExpression& Expr, TCodeHandler* CodeHandler,
   TExprValueArray Result;
   TAbsSubprog* Sub = GetSubWithCodeAtLoc(Expr.Loc());
   if (Sub == nullptr) return Result;
+  const TAbsSubprog* Own = Sub;
   if (TAbsBaseElement* Top = Sub->GetTopSubProgOwner(); Top && Top->IsA(EC::ecAbsSubprog))
     Sub = static_cast<TAbsSubprog*>(Top);
-  TPossibleResultsSearch(CodeHandler, CodePathsHandler, Limits, Sub, Result).Collect(Expr);
+  TPossibleResultsSearch(CodeHandler, CodePathsHandler, Limits, Sub, Own, Result).Collect(Expr);
   return Result;
 }
 

@@ -159,6 +159,10 @@ const TCase kCases[] = {
     // System routine's, type's or variable's name does, and so does a
     // destructor Destroy that hides the virtual one.
     {"system_member_names", "SystemMemberNames.dpr", {"WARN49"}},
+    // A property read through its accessors, a variable handed as a var,
+    // unknown or address argument since it was set, and a variable of an
+    // enclosing routine read in a nested one have no constant value.
+    {"not_constant", "NotConstant.dpr", {"WARN60"}},
 };
 
 class RealCodeFindingsTest : public ::testing::Test {
