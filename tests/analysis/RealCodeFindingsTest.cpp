@@ -179,6 +179,18 @@ TEST_F(RealCodeFindingsTest, EachFixtureGivesTheFindingsMarkedOnItsLines) {
   }
 }
 
+// A form object's finding stands on no line a mark could name, so its
+// lines are compared whole. Items in two sub-menus of the main menu share
+// Ctrl+O, and two items of one popup menu, one in its sub-menu, share
+// Ctrl+C; the items of the popup menus of two controls share Ctrl+C and
+// Del and never compete.
+TEST_F(RealCodeFindingsTest, ShortcutsConflictOnlyWithinOneMenu) {
+  EXPECT_TRUE(ExpectFindingLines(
+      RealCodeFixture("popup_shortcuts", "PopupShortcuts.dpr"), {"COWA5"},
+      {"@1;MenuOpen;PopupForm.pas;COWA5;Conflicting shortcuts MenuOptions;0;2651",
+       "@1;TreeCopy;PopupForm.pas;COWA5;Conflicting shortcuts TreeClone;0;2651"}));
+}
+
 TEST(MarkedFindings, ExpectCommentsNameTheirChecks) {
   struct TMarkCase {
     const char* Line;
