@@ -541,9 +541,23 @@ void PutValue(TExpression& Clone, const TAbsElement* E, const TBaseExpression& S
   }
 }
 
+// E's positions in the clone hold E itself again: a value not known.
+void PutUnknown(TExpression& Clone, const TAbsElement* E) {
+  const std::vector<TAbsElement*>& Objs = Clone.RawObjects();
+  std::vector<std::int32_t>& Keys = Clone.ProcessedStringsKey();
+  TExprTokenArray& Tokens = Clone.ProcessedTokens();
+  const std::size_t N = std::min({Objs.size(), Keys.size(), Tokens.size(),
+                                  Clone.RawStringsKey().size(), Clone.RawTokens().size()});
+  for (std::size_t P = 0; P < N; ++P) {
+    if (Objs[P] != E) continue;
+    Keys[P] = Clone.RawStringsKey()[P];
+    Tokens[P] = Clone.RawTokens()[P];
+  }
+}
+
 // E's last assignment before the expression on the code path R goes into
 // the clones; for a for loop's own start assignment, B gets the loop's end
-// value.
+// value. Handed to a routine on the way, E may hold anything there.
 void Substitute(const TAbsElement* E, TRefList& R, std::uint32_t ExprID, TCollectStep& Step) {
   Step.Handled.insert(&R);
   const std::int32_t X = R.FindIndexForExpr(ExprID);
@@ -553,8 +567,11 @@ void Substitute(const TAbsElement* E, TRefList& R, std::uint32_t ExprID, TCollec
   bool Any = false;
   for (std::int32_t I = X; I >= Y; --I) {
     const TRef Ref = R.GetLocation(I);
-    // Handed to a routine on the way, the variable may hold anything.
-    if (I < X && MayChangeThroughArgument(Ref)) return;
+    if (I < X && MayChangeThroughArgument(Ref)) {
+      PutUnknown(*Step.A, E);
+      PutUnknown(*Step.B, E);
+      return;
+    }
     if (Ref.Expression1 != 0 && Ref.IsSet() && !Ref.InExcept()) {
       Found = Ref;
       Any = true;
