@@ -714,7 +714,20 @@ bool IsPureIntrinsic(const TAbsElement* E) {
 
 }  // namespace
 
-bool IsPossibleCse(const TExpression& Expr) {
+namespace {
+
+// A call may change what the second place sees, or give another value
+// there (a new object, the next item): only typecasts and the compiler's
+// pure intrinsics repeat safely.
+bool CallsRoutine(const TExpression& Expr) {
+  for (const TAbsElement* O : Expr.RawObjects())
+    if (O != nullptr && O->IsSubprog() && !IsPureIntrinsic(O)) return true;
+  return false;
+}
+
+// The shape and the elements of Expr allow it as a candidate, calls left
+// aside.
+bool ShapeAllowsCse(const TExpression& Expr) {
   const TExprType T = Expr.Typ();
   if (T != TExprType::exNone && T != TExprType::exAssignment && T != TExprType::exIfCondition)
     return false;
@@ -757,19 +770,23 @@ bool IsPossibleCse(const TExpression& Expr) {
     if (CallIsSafeRefIntrinsic(First)) return false;
     if (First->IsA(EC::ecPascalType)) return false;
   }
-  // A call may change what the second place sees, or give another value
-  // there (a new object, the next item): only typecasts and the compiler's
-  // pure intrinsics repeat safely.
-  for (const TAbsElement* O : Expr.RawObjects())
-    if (O != nullptr && O->IsSubprog() && !IsPureIntrinsic(O)) return false;
   return true;
 }
 
-void AddCseCandidate(const TExpression& Expr, TStringList& SL) {
+}  // namespace
+
+bool IsPossibleCse(const TExpression& Expr) { return ShapeAllowsCse(Expr) && !CallsRoutine(Expr); }
+
+void AddCseCandidate(const TExpression& Expr, TStringList& SL,
+                     std::unordered_set<std::string>* CallTexts) {
   for (const auto& Child : Expr.Children())
-    if (Child && Child->IsExpression()) AddCseCandidate(*Child->AsExpression(), SL);
-  if ((Expr.Parent() != nullptr || Expr.Typ() == TExprType::exAssignment) && IsPossibleCse(Expr))
+    if (Child && Child->IsExpression()) AddCseCandidate(*Child->AsExpression(), SL, CallTexts);
+  if ((Expr.Parent() == nullptr && Expr.Typ() != TExprType::exAssignment) || !ShapeAllowsCse(Expr))
+    return;
+  if (!CallsRoutine(Expr))
     SL.AddObject(Expr.RawStringsToString(), const_cast<TExpression*>(&Expr));
+  else if (CallTexts != nullptr)
+    CallTexts->insert(std::string(Trim(Expr.RawStringsToString())));
 }
 
 namespace {
@@ -782,7 +799,10 @@ bool IsNumberText(std::string_view T) {
 
 void AnalyseCseGroup(const std::vector<TExpression*>& Group, const TCommentsBag& Bag) {
   TStringList SL;
-  for (const TExpression* E : Group) AddCseCandidate(*E, SL);
+  // A text that calls a routine where the run found it calls it where the
+  // run did not, too.
+  std::unordered_set<std::string> CallTexts;
+  for (const TExpression* E : Group) AddCseCandidate(*E, SL, &CallTexts);
   const std::int32_t N = SL.GetCount();
   if (N < 2) return;
 
@@ -805,7 +825,8 @@ void AnalyseCseGroup(const std::vector<TExpression*>& Group, const TCommentsBag&
   for (std::int32_t I = 0; I < N; ++I) {
     const std::string& T = Texts[static_cast<std::size_t>(I)];
     const auto* Ci = static_cast<const TExpression*>(SL.GetObject(I));
-    if (T.empty() || IsNumberText(T) || Ci->IsEmptySetExpression()) continue;
+    if (T.empty() || IsNumberText(T) || Ci->IsEmptySetExpression() || CallTexts.count(T) != 0)
+      continue;
     const std::int32_t J = Next[static_cast<std::size_t>(I)];
     if (J < 0) continue;
     const auto* Cj = static_cast<const TExpression*>(SL.GetObject(J));

@@ -232,6 +232,18 @@ TEST_F(CommonSubExpressions, NotAcrossSubprogramsNorAfterAnAssignment) {
   EXPECT_TRUE(Remarks().empty());
 }
 
+TEST_F(CommonSubExpressions, ATextThatCallsARoutineWhereResolvedIsNoCandidateWhereNot) {
+  const TModIndex V = M2();
+  TPascalFunction* Next = Func("Next");
+  // The middle one found its routine; the other two, the same text, did
+  // not.
+  Rec({{"a"}, {"."}, {"Next"}, {"+"}, {"b"}}, TExprType::exAssignment, TLoc{V, 5});
+  Rec({{"a"}, {"."}, {"Next", Next}, {"+"}, {"b"}}, TExprType::exAssignment, TLoc{V, 6});
+  Rec({{"a"}, {"."}, {"Next"}, {"+"}, {"b"}}, TExprType::exAssignment, TLoc{V, 7});
+  Pass();
+  EXPECT_TRUE(Remarks().empty());
+}
+
 TEST_F(CommonSubExpressions, OnlyWhenSelected) {
   const TModIndex V = M2();
   for (TExpandedLine L : {5, 6}) Rec("a * b", TExprType::exAssignment, TLoc{V, L});
