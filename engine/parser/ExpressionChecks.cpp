@@ -720,8 +720,29 @@ namespace {
 // there (a new object, the next item): only typecasts and the compiler's
 // pure intrinsics repeat safely.
 bool CallsRoutine(const TExpression& Expr) {
-  for (const TAbsElement* O : Expr.RawObjects())
-    if (O != nullptr && O->IsSubprog() && !IsPureIntrinsic(O)) return true;
+  const std::vector<TAbsElement*>& O = Expr.RawObjects();
+  const TExprTokenArray& T = Expr.RawTokens();
+  for (std::size_t P = 0; P < O.size(); ++P) {
+    if (O[P] != nullptr) {
+      if (O[P]->IsSubprog() && !IsPureIntrinsic(O[P])) return true;
+      continue;
+    }
+    // A name the run could not resolve, right before "(" (after the type
+    // arguments of a generic), may call a routine of a unit it did not read.
+    if (P >= T.size() || T[P] != ET::etSymbol) continue;
+    std::size_t Q = P + 1;
+    if (Q < T.size() && T[Q] == ET::etLess) {
+      std::int32_t Depth = 0;
+      for (; Q < T.size(); ++Q) {
+        if (T[Q] == ET::etLess) ++Depth;
+        if (T[Q] == ET::etGreater && --Depth == 0) break;
+      }
+      ++Q;
+    }
+    if (Q < T.size() && (T[Q] == ET::etLeftParen || T[Q] == ET::etLeftSubParen ||
+                         T[Q] == ET::etUnkLeftParen))
+      return true;
+  }
   return false;
 }
 
