@@ -727,8 +727,9 @@ bool CallsRoutine(const TExpression& Expr) {
       if (O[P]->IsSubprog() && !IsPureIntrinsic(O[P])) return true;
       continue;
     }
-    // A name the run could not resolve, right before "(" (after the type
-    // arguments of a generic), may call a routine of a unit it did not read.
+    // A name the run could not resolve may call a routine of a unit it did
+    // not read: right before "(", or a member given type arguments (a
+    // generic method, X.Resolve<IFoo>).
     if (P >= T.size() || T[P] != ET::etSymbol) continue;
     std::size_t Q = P + 1;
     if (Q < T.size() && T[Q] == ET::etLess) {
@@ -737,6 +738,7 @@ bool CallsRoutine(const TExpression& Expr) {
         if (T[Q] == ET::etLess) ++Depth;
         if (T[Q] == ET::etGreater && --Depth == 0) break;
       }
+      if (Q < T.size() && P > 0 && T[P - 1] == ET::etDot) return true;
       ++Q;
     }
     if (Q < T.size() && (T[Q] == ET::etLeftParen || T[Q] == ET::etLeftSubParen ||
