@@ -722,9 +722,17 @@ namespace {
 bool CallsRoutine(const TExpression& Expr) {
   const std::vector<TAbsElement*>& O = Expr.RawObjects();
   const TExprTokenArray& T = Expr.RawTokens();
+  const auto OpensArguments = [&](std::size_t Q) {
+    return Q < T.size() && (T[Q] == ET::etLeftParen || T[Q] == ET::etLeftSubParen ||
+                            T[Q] == ET::etUnkLeftParen);
+  };
   for (std::size_t P = 0; P < O.size(); ++P) {
     if (O[P] != nullptr) {
       if (O[P]->IsSubprog() && !IsPureIntrinsic(O[P])) return true;
+      // A procedural variable given arguments calls what it holds.
+      if (!O[P]->IsSubprog() && O[P]->TypeKind() == KT::ktProceduralType &&
+          OpensArguments(P + 1))
+        return true;
       continue;
     }
     // A name the run could not resolve may call a routine of a unit it did
@@ -741,9 +749,7 @@ bool CallsRoutine(const TExpression& Expr) {
       if (Q < T.size() && P > 0 && T[P - 1] == ET::etDot) return true;
       ++Q;
     }
-    if (Q < T.size() && (T[Q] == ET::etLeftParen || T[Q] == ET::etLeftSubParen ||
-                         T[Q] == ET::etUnkLeftParen))
-      return true;
+    if (OpensArguments(Q)) return true;
   }
   return false;
 }

@@ -150,8 +150,8 @@ const TCase kCases[] = {
     // with @ or passed on as a value is not called there.
     {"method_values", "MethodValues.dpr", {"REDU14"}},
     // A repeated call of a routine that may change things is no common
-    // subexpression, nor is one of a unit not found; a property, a
-    // typecast and a pure intrinsic are.
+    // subexpression, nor is one of a unit not found or of a procedural
+    // variable; a property, a typecast and a pure intrinsic are.
     {"call_subexpression", "CallSubexpression.dpr", {"REDU20"}},
     // A call between two tests of a field may change the field; a System
     // routine given only its value does not.
