@@ -736,20 +736,24 @@ bool CallsRoutine(const TExpression& Expr) {
       continue;
     }
     // A name the run could not resolve may call a routine of a unit it did
-    // not read: right before "(", or a member given type arguments (a
-    // generic method, X.Resolve<IFoo>).
+    // not read: right before "(", or given type arguments (a generic
+    // routine or method, X.Resolve<IFoo>; a generic type there is used for
+    // its constructor or another member).
     if (P >= T.size() || T[P] != ET::etSymbol) continue;
-    std::size_t Q = P + 1;
-    if (Q < T.size() && T[Q] == ET::etLess) {
+    if (OpensArguments(P + 1)) return true;
+    if (P + 1 < T.size() && T[P + 1] == ET::etLess) {
       std::int32_t Depth = 0;
-      for (; Q < T.size(); ++Q) {
-        if (T[Q] == ET::etLess) ++Depth;
-        if (T[Q] == ET::etGreater && --Depth == 0) break;
+      for (std::size_t Q = P + 1; Q < T.size(); ++Q) {
+        const ET K = T[Q];
+        if (K == ET::etLess) {
+          ++Depth;
+        } else if (K == ET::etGreater) {
+          if (--Depth == 0) return true;
+        } else if (K != ET::etSymbol && K != ET::etType && K != ET::etDot && K != ET::etComma) {
+          break;  // a comparison, not type arguments
+        }
       }
-      if (Q < T.size() && P > 0 && T[P - 1] == ET::etDot) return true;
-      ++Q;
     }
-    if (OpensArguments(Q)) return true;
   }
   return false;
 }

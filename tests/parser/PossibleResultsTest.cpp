@@ -283,6 +283,11 @@ TEST_F(CommonSubExpressions, NeverCandidates) {
        TExprType::exAssignment, true},
       {{{"F", Func("F")}, {"("}, {"a"}, {","}, {"b"}, {")"}}, TExprType::exAssignment, false},
       {{{"x"}, {"+"}, {"F", Func("F")}, {"("}, {"a"}, {")"}}, TExprType::exAssignment, false},
+      // Names the run did not resolve: given arguments or type arguments
+      // they may be calls; compared, they are not.
+      {Words("x + G ( a )"), TExprType::exAssignment, false},
+      {Words("x + L . Resolve < T >"), TExprType::exAssignment, false},
+      {Words("( a < b ) and ( c > d )"), TExprType::exAssignment, true},
       {Words("x in [ a , b ]"), TExprType::exAssignment, true},
   };
   for (const Case& C : Cases) {
