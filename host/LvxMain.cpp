@@ -24,6 +24,8 @@
 #include "host/CompilerNames.h"
 #include "host/HostLines.h"
 #include "host/PluginHost.h"
+#include "host/ProjectFile.h"
+#include "shared/IdePlatforms.h"
 #include "shared/EngineInterface.h"
 
 namespace {
@@ -32,8 +34,21 @@ constexpr int kExitUsage = 3;
 constexpr int kExitFailed = 2;
 
 volatile std::sig_atomic_t GInterrupted = 0;
+// The signal that ends lvx now: a second Ctrl-C, SIGTERM or SIGHUP.
+volatile std::sig_atomic_t GEndSignal = 0;
 
 void OnInterrupt(int) { GInterrupted = 1; }
+
+// Through the plug-in a first Ctrl-C is the Stop command; a second one,
+// SIGTERM and SIGHUP end the run at once (lvx leaves, and the plug-in's
+// unload ends the runner and removes the run's shared memory).
+void OnPluginSignal(int Signal) {
+  if (Signal == SIGINT && !GInterrupted) {
+    GInterrupted = 1;
+    return;
+  }
+  if (!GEndSignal) GEndSignal = Signal;
+}
 
 void PrintUsage(std::ostream& S) {
   S << "Usage: lvx [options] PROJECT [COMPILER [CONFIGURATION]]\n"
@@ -48,18 +63,21 @@ void PrintUsage(std::ostream& S) {
        "                        about box), options (the options dialog)\n"
        "      --script FILE     the steps a user takes in the dialogs the command\n"
        "                        opens (one a line: set, check, click, answer, file,\n"
-       "                        expect, list, ...); without it a dialog is listed\n"
+       "                        expect, list, ...); it answers every question and\n"
+       "                        closes every dialog; without it a dialog is listed\n"
        "                        and cancelled\n"
        "      --engine-direct   call the engine library directly, without the\n"
        "                        plug-in, with every check selected (for debugging;\n"
        "                        any compiler; --raw and --dump-model imply it)\n"
        "  -c, --compiler NAME   compiler and platform: a name such as D12Win32, a display\n"
        "                        name such as \"Delphi 12 (Win32)\", or its code 0 to 117\n"
-       "                        (default D12Win32)\n"
-       "  -b, --config NAME     build configuration (default: the project's own)\n"
+       "                        (default: Delphi 12 for the project's own platform)\n"
+       "  -b, --config NAME     build configuration, one the project has (default: the\n"
+       "                        project's own)\n"
        "      --only FILE       report only the findings in FILE (the file the\n"
        "                        IDE's editor shows; implies --command module)\n"
-       "      --quick           quick analysis: parse the main file only (implies\n"
+       "      --quick           quick analysis: parse one file only, the file of\n"
+       "                        --only or the project's main source (implies\n"
        "                        --command quick)\n"
        "      --raw             print the result lines exactly as the engine sends them\n"
        "      --dump-model FILE write the parsed symbol model (every identifier list\n"
@@ -68,15 +86,20 @@ void PrintUsage(std::ostream& S) {
        "      --list-compilers  print the compiler names and exit\n"
        "  -h, --help            print this help and exit\n"
        "\n"
-       "Ctrl-C stops the analysis.\n"
+       "Ctrl-C stops the analysis; a second one ends lvx at once.\n"
        "\n"
        "Exit status: 0 the analysis completed, 1 it reported findings (with\n"
-       "--fail-on-findings), 2 the analysis failed, was stopped or refused, or the\n"
-       "plug-in or the engine could not be loaded, 3 the command line was wrong.\n";
+       "--fail-on-findings), 2 the analysis failed, was stopped or refused, the\n"
+       "options could not be saved, or the plug-in or the engine could not be\n"
+       "loaded, 3 the command line or the dialog script was wrong, 128 + the\n"
+       "signal's number when a second Ctrl-C, SIGTERM or SIGHUP ended lvx.\n";
 }
 
 struct THostArgs {
   std::string Project;
+  // The project's main source (the file a quick analysis of the project
+  // parses).
+  std::string MainSource;
   korvane::TCompilerVersion Compiler = korvane::TCompilerVersion::D12Win32;
   std::string Configuration;
   std::string OnlyReportedPath;
@@ -133,6 +156,32 @@ std::optional<std::string> TakeValue(int& I, int Argc, char** Argv) {
     return std::nullopt;
   }
   return std::string(Argv[++I]);
+}
+
+// The configuration and the platform the project opens with, as the IDE
+// opens it: a configuration given must be one of the project's; without
+// one the project's default is taken, and without a compiler Delphi 12 for
+// the project's default platform. An exit status when the configuration
+// is not the project's.
+std::optional<int> TakeProjectDefaults(THostArgs& Args, const std::optional<std::string>& Given,
+                                       bool CompilerGiven) {
+  const lvx::TProjectFileInfo info = lvx::ReadProjectFileInfo(Args.Project);
+  Args.MainSource = info.MainSource;
+  if (Given) {
+    Args.Configuration = info.FindConfiguration(*Given);
+    if (Args.Configuration.empty()) {
+      std::cerr << "lvx: the project has no build configuration \"" << *Given
+                << "\"; it has " << info.ConfigurationList() << "\n";
+      return kExitUsage;
+    }
+  } else {
+    Args.Configuration = info.DefaultConfiguration;
+  }
+  if (!CompilerGiven)
+    if (std::optional<korvane::TCompilerVersion> c =
+            lvx::Delphi12PlatformCode(info.DefaultPlatform))
+      Args.Compiler = *c;
+  return std::nullopt;
 }
 
 // Reads the command line into Args; an exit status when the program ends
@@ -218,13 +267,20 @@ std::optional<int> ParseCommandLine(int Argc, char** Argv, THostArgs& Args) {
     }
     Args.Compiler = *c;
   }
-  if (configuration) Args.Configuration = *configuration;
   if (only) Args.OnlyReportedPath = FullPath(*only);
+  if (std::optional<int> status =
+          TakeProjectDefaults(Args, configuration, compilerText.has_value()))
+    return status;
   if (Args.Raw || dumpModel) Args.EngineDirect = true;
   if (command) {
     Args.Command = lvx::FindPluginCommand(*command);
     if (!Args.Command) {
       std::cerr << "lvx: unknown command \"" << *command << "\"\n";
+      return kExitUsage;
+    }
+    if (*Args.Command == lvx::TPluginCommand::AnalyzeModule && Args.OnlyReportedPath.empty()) {
+      std::cerr << "lvx: --command module analyses the unit that --only names (the file the "
+                   "IDE's editor shows): give --only FILE\n";
       return kExitUsage;
     }
     if (Args.EngineDirect) {
@@ -276,12 +332,13 @@ int RunPlugin(const THostArgs& Args) {
                  : (Args.OnlyReportedPath.empty() ? lvx::TPluginCommand::AnalyzeProject
                                                   : lvx::TPluginCommand::AnalyzeModule));
   // The editor shows the file of --only, else for a quick analysis the
-  // project's own file.
+  // project's main source.
   run.EditorFile = Args.OnlyReportedPath;
   if (run.EditorFile.empty() && run.Command == lvx::TPluginCommand::QuickAnalysis)
-    run.EditorFile = Args.Project;
+    run.EditorFile = Args.MainSource;
   run.ProgressInPlace = ::isatty(STDERR_FILENO) == 1;
   run.StopRequested = &GInterrupted;
+  run.EndSignal = &GEndSignal;
   run.DialogScript = Args.DialogScript;
   return lvx::RunThroughPlugin(run, std::cout, std::cerr);
 }
@@ -291,12 +348,10 @@ int main(int argc, char** argv) {
   if (std::optional<int> status = ParseCommandLine(argc, argv, args)) return *status;
 
   if (!args.EngineDirect) {
-    // Ctrl-C is the plug-in's Stop command; a second one ends the program.
     struct sigaction action {};
-    action.sa_handler = OnInterrupt;
-    action.sa_flags = SA_RESETHAND;
+    action.sa_handler = OnPluginSignal;
     sigemptyset(&action.sa_mask);
-    sigaction(SIGINT, &action, nullptr);
+    for (int signal : {SIGINT, SIGTERM, SIGHUP}) sigaction(signal, &action, nullptr);
     return RunPlugin(args);
   }
 

@@ -1,6 +1,11 @@
 #include "host/PluginHost.h"
 
+#include <sys/ioctl.h>
+#include <unistd.h>
+
 #include <charconv>
+#include <csignal>
+#include <cstdlib>
 #include <ostream>
 
 #include "engine/core/Utf16.h"
@@ -43,6 +48,27 @@ const char* MenuItemOf(TPluginCommand Command) {
   return "";
 }
 
+// The width of the terminal that the error output goes to; 0 when unknown.
+int TerminalColumns() {
+  struct winsize size {};
+  if (::ioctl(STDERR_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 0) return size.ws_col;
+  if (const char* columns = std::getenv("COLUMNS")) return std::atoi(columns);
+  return 0;
+}
+
+const char* SignalName(int Signal) {
+  switch (Signal) {
+    case SIGINT:
+      return "SIGINT";
+    case SIGTERM:
+      return "SIGTERM";
+    case SIGHUP:
+      return "SIGHUP";
+    default:
+      return "a signal";
+  }
+}
+
 // Shows plain lines of the message view as progress while a run lasts.
 class TProgress {
  public:
@@ -51,8 +77,8 @@ class TProgress {
 
   void Show(const std::string& Text) {
     if (FInPlace) {
-      // One line, cut to a terminal's usual width.
-      std::string line = Text.substr(0, 100);
+      // One line, cut to the terminal's width as it is now.
+      const std::string line = FitProgressLine(Text, TerminalColumns());
       FErr << "\r\033[K" << line << std::flush;
       FShown = true;
     } else {
@@ -92,6 +118,17 @@ void PrintMessage(std::ostream& Out, lintrove::IOTACustomMessage& M) {
 
 }  // namespace
 
+std::string FitProgressLine(std::string_view Text, int Columns) {
+  const std::size_t room = static_cast<std::size_t>(Columns < 2 ? 79 : Columns - 1);
+  std::size_t chars = 0;
+  for (std::size_t i = 0; i < Text.size(); ++i) {
+    // A character begins at every byte that is no UTF-8 continuation byte.
+    if ((static_cast<unsigned char>(Text[i]) & 0xC0) == 0x80) continue;
+    if (chars++ == room) return std::string(Text.substr(0, i));
+  }
+  return std::string(Text);
+}
+
 std::optional<TPluginCommand> FindPluginCommand(std::string_view Name) {
   for (const auto& c : kCommands)
     if (korvane::SameTextAscii(c.Name, Name)) return c.Command;
@@ -125,7 +162,13 @@ int RunThroughPlugin(const TPluginRunArgs& Args, std::ostream& Out, std::ostream
     return 2;
   }
 
+  const auto endSignal = [&] { return Args.EndSignal ? static_cast<int>(*Args.EndSignal) : 0; };
+  const auto stopAsked = [&] { return Args.StopRequested && *Args.StopRequested; };
+  const bool analysis = Args.Command == TPluginCommand::AnalyzeProject ||
+                        Args.Command == TPluginCommand::AnalyzeModule ||
+                        Args.Command == TPluginCommand::QuickAnalysis;
   int status = 2;
+  bool runOpen = false;
   {
     TProgress progress(Err, Args.ProgressInPlace);
     bool completed = false;
@@ -146,7 +189,7 @@ int RunThroughPlugin(const TPluginRunArgs& Args, std::ostream& Out, std::ostream
       TActionRef stop = stopItem ? stopItem->Action : nullptr;
       bool stopSent = false;
       ide.OnProcessMessages = [&] {
-        if (stop && !stopSent && Args.StopRequested && *Args.StopRequested) {
+        if (stop && !stopSent && (stopAsked() || endSignal())) {
           stopSent = true;
           stop->Update();
           stop->Execute();
@@ -158,7 +201,18 @@ int RunThroughPlugin(const TPluginRunArgs& Args, std::ostream& Out, std::ostream
       } else {
         // The IDE refreshes its commands before the user can choose one.
         action->Update();
-        if (!action->Execute()) {
+        bool executed = false;
+        bool raised = false;
+        try {
+          executed = action->Execute();
+        } catch (const std::exception& e) {
+          // The IDE's own handling of what a command raised: its message.
+          ide.ShowException(e);
+          raised = true;
+        }
+        if (raised) {
+          status = 2;
+        } else if (!executed) {
           Err << "The command \"" << action->Caption << "\" is not available\n";
         } else {
           // A run in the runner goes on after the command returned.
@@ -167,13 +221,20 @@ int RunThroughPlugin(const TPluginRunArgs& Args, std::ostream& Out, std::ostream
             stop->Update();
             return stop->Enabled;
           };
-          ide.RunMessageLoop([&] { return !busy(); }, std::chrono::hours(24));
+          ide.RunMessageLoop([&] { return !busy() || endSignal() != 0; }, std::chrono::hours(24));
+          runOpen = busy();
+          // The plug-in may still be waiting for something it shows when
+          // it comes (the version check's answer): a little while more.
+          if (!endSignal())
+            ide.RunMessageLoop(
+                [&] { return !ide.AnyTimerEnabled() || stopAsked() || endSignal() != 0; },
+                Args.PluginGrace);
           // An analysis that did not complete (refused, failed or stopped)
           // ends with 2.
-          if (Args.Command == TPluginCommand::AnalyzeProject ||
-              Args.Command == TPluginCommand::AnalyzeModule ||
-              Args.Command == TPluginCommand::QuickAnalysis)
-            status = completed && !stopSent ? (Args.FailOnFindings && found > 0 ? 1 : 0) : 2;
+          if (analysis)
+            status = completed && !stopSent && ide.TimerErrors == 0
+                         ? (Args.FailOnFindings && found > 0 ? 1 : 0)
+                         : 2;
           else
             status = 0;
         }
@@ -182,17 +243,36 @@ int RunThroughPlugin(const TPluginRunArgs& Args, std::ostream& Out, std::ostream
     }
     progress.Finish();
     for (const auto& line : ide.DialogListing) Out << line << '\n';
-    for (const auto& d : ide.Dialogs)
-      Err << "Dialog \"" << d.Caption << "\": " << (d.Result == mrOk ? "OK" : "Cancel") << '\n';
+    const bool scripted = !Args.DialogScript.empty();
+    bool okRefused = false;
+    for (const auto& d : ide.Dialogs) {
+      Err << "Dialog \"" << d.Caption << "\": " << (d.Result == mrOk ? "OK" : "Cancel");
+      if (d.OkRefused && d.Result != mrOk) {
+        Err << " (its OK did not take)";
+        okRefused = true;
+      }
+      Err << '\n';
+      // A script ends with every dialog it opened closed, unless OK failed.
+      if (scripted && d.LeftOpen && !d.OkRefused && ide.ScriptErrors.empty())
+        ide.ScriptErrors.push_back(
+            (d.LastStep ? StepPlace(*d.LastStep) + ": " : std::string()) +
+            "the script ends with the dialog \"" + d.Caption + "\" still open");
+    }
     for (const auto& box : ide.MessageBoxes) Err << box.Caption << ": " << box.Text << '\n';
     for (const auto& address : ide.ShellRequests) Err << "Open: " << address << '\n';
     if (!ide.DialogScript.empty() && ide.ScriptErrors.empty())
       ide.ScriptErrors.push_back(std::to_string(ide.DialogScript.size()) +
                                  " step(s) left over: no dialog took them");
     for (const auto& error : ide.ScriptErrors) Err << "Script: " << error << '\n';
-    if (!ide.ScriptErrors.empty()) status = 2;
+    if (okRefused && status < 2) status = 2;
+    if (!ide.ScriptErrors.empty()) status = 3;
     if (THeadlessMessageGroup* group = ide.FindGroup("Lintrove"))
       for (const auto& m : group->Messages) PrintMessage(Out, *m);
+    if (const int signal = endSignal()) {
+      Err << "lvx: ended by " << SignalName(signal)
+          << (runOpen ? " before the analysis was complete; it was stopped" : "") << '\n';
+      status = 128 + signal;
+    }
     Out.flush();
     ide.OnMessageAdded = nullptr;
   }

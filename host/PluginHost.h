@@ -3,6 +3,7 @@
 // the headless IDE, opens the project (and the editor's file) in the IDE's
 // model, runs one of the plug-in's commands as a user would, and prints the
 // plug-in's message view as the IDE shows it.
+#include <chrono>
 #include <csignal>
 #include <iosfwd>
 #include <optional>
@@ -38,8 +39,16 @@ struct TPluginRunArgs {
   // Progress is rewritten in place on one line (a terminal) or written as
   // lines.
   bool ProgressInPlace = false;
-  // Set (by a signal) when the user asks to stop the run.
+  // Set (by a signal) when the user asks to stop the run: the Stop
+  // command.
   const volatile std::sig_atomic_t* StopRequested = nullptr;
+  // Set (by a signal) to the number of a signal that ends lvx at once: the
+  // run gets Stop, lvx leaves without waiting for it, and the unload of
+  // the plug-in ends its runner and removes its shared memory.
+  const volatile std::sig_atomic_t* EndSignal = nullptr;
+  // How long the IDE goes on after the command while the plug-in still
+  // waits for something (a timer of its runs: the version check's answer).
+  std::chrono::milliseconds PluginGrace{2000};
   // The steps the user takes in the dialogs the command opens; without any
   // a dialog is listed on the output and cancelled.
   std::vector<TDialogStep> DialogScript;
@@ -47,10 +56,19 @@ struct TPluginRunArgs {
 
 // Runs the command; answers the exit status: 0 the analysis completed (or
 // another command ran), 1 it found issues (with FailOnFindings), 2 it
-// failed, was stopped or refused, a step of the dialog script could not be
-// taken, or the plug-in could not be loaded. The dialogs listed go to Out
-// before the message view; how each dialog closed, the message boxes and
-// what the shell was asked to open go to Err.
+// failed, was stopped or refused, raised an error, a dialog's OK did not
+// take (the options could not be saved), or the plug-in could not be
+// loaded; 3 the dialog script was wrong (a step that cannot be taken, an
+// expect that does not hold, a question it does not answer, steps left
+// over or a dialog left open at its end); 128 + the number of the signal
+// that ended lvx. The dialogs listed go to Out before the message view;
+// how each dialog closed, the message boxes, what the shell was asked to
+// open and the script's errors go to Err.
 int RunThroughPlugin(const TPluginRunArgs& Args, std::ostream& Out, std::ostream& Err);
+
+// Text cut to what a terminal line of Columns columns shows without
+// wrapping (one column is left for the cursor), whole characters only;
+// Columns below 2 count as 80.
+std::string FitProgressLine(std::string_view Text, int Columns);
 
 }  // namespace lvx

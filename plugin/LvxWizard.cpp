@@ -72,15 +72,22 @@ TLvxWizard::TLvxWizard() {
   SetHelpFile(PluginFolder() + "Lvx.chm");
   // Nothing asks the network unless a version page is set.
   const std::string versionPage = GetVersionPageURL();
-  if (FOptionsHandler->Options().InformNewVersions && !versionPage.empty())
+  if (FOptionsHandler->Options().InformNewVersions && !versionPage.empty()) {
     FVersionCheck = std::make_unique<TVersionCheck>(
         [versionPage](std::stop_token Stop) { return CheckForNewVersion(versionPage, Stop); });
+    FVersionTimer =
+        std::make_unique<TTimer>(QueryService<IApplicationServices>(BorlandIDEServices));
+    FVersionTimer->SetEnabled(false);
+    FVersionTimer->SetInterval(100);
+    FVersionTimer->OnTimer = [this](void*) { VersionTimerTick(); };
+  }
   FRunner = std::make_unique<TLvxAnalyzer>();
   FRunner->FCallbackOnReady = [this](TLvxAnalyzer* Sender) { AnalysisReady(Sender); };
 }
 
 TLvxWizard::~TLvxWizard() {
   // A check still waiting for the server gives up; its answer is dropped.
+  FVersionTimer.reset();
   FVersionCheck.reset();
   FRunner.reset();
   FOptionsHandler.reset();
@@ -208,16 +215,27 @@ void TLvxWizard::TakeNewVersion() {
   FNewVersion = *found;
 }
 
+void TLvxWizard::AnnounceTakenVersion() {
+  if (FNewVersion.empty()) return;
+  AnnounceNewVersion(FNewVersion);
+  // Remembered once shown, so it is not announced again.
+  TLvxOptions options = FOptionsHandler->Options();
+  options.LastInformedVersion = FNewVersion;
+  FOptionsHandler->SetOptions(options);
+  FNewVersion.clear();
+}
+
+void TLvxWizard::VersionTimerTick() {
+  TakeNewVersion();
+  if (FVersionCheck) return;  // still asking
+  FVersionTimer->SetEnabled(false);
+  AnnounceTakenVersion();
+}
+
 void TLvxWizard::StartAnalysis(bool ModuleOnly, bool Quick) {
   TakeNewVersion();
-  if (!FNewVersion.empty()) {
-    AnnounceNewVersion(FNewVersion);
-    // Remembered once shown, so it is not announced again.
-    TLvxOptions options = FOptionsHandler->Options();
-    options.LastInformedVersion = FNewVersion;
-    FOptionsHandler->SetOptions(options);
-    FNewVersion.clear();
-  }
+  AnnounceTakenVersion();
+  if (FVersionCheck) FVersionTimer->SetEnabled(true);
   if (!FOptionsHandler->AnyRunnableItems()) {
     ShowWarning("There are no active report items. Please check your options.");
     return;

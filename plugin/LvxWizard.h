@@ -53,7 +53,10 @@ class TLvxWizard : public IOTAWizard {
   TLvxOptionsHandler& OptionsHandler() { return *FOptionsHandler; }
   TLvxAnalyzer& Runner() { return *FRunner; }
   // The version check started with the wizard; nullptr when none was (the
-  // option is off or no version page is set) or its answer was taken.
+  // option is off or no version page is set) or its answer was taken. A
+  // newer version is announced at the first analysis command after the
+  // answer came; when that command found the check still asking, as soon
+  // as the answer comes (during its run or after it).
   TVersionCheck* VersionCheck() { return FVersionCheck.get(); }
   // The newer version found and not yet announced.
   const std::string& NewVersion() const { return FNewVersion; }
@@ -76,6 +79,11 @@ class TLvxWizard : public IOTAWizard {
   // On the main thread: takes the version check's answer once it has one;
   // a version announced before (LastInformedVersion) is dropped.
   void TakeNewVersion();
+  // Announces the newer version taken, once, and remembers it.
+  void AnnounceTakenVersion();
+  // The tick of FVersionTimer: an analysis command found the check still
+  // asking, so its answer is announced when it comes.
+  void VersionTimerTick();
 
   std::unique_ptr<TLvxOptionsHandler> FOptionsHandler;
   std::unique_ptr<TLvxAnalyzer> FRunner;
@@ -84,6 +92,9 @@ class TLvxWizard : public IOTAWizard {
   int FLastNumIssues = -1;
   std::string FNewVersion;
   std::unique_ptr<TVersionCheck> FVersionCheck;
+  // Runs from an analysis command that found the check still asking until
+  // its answer has come.
+  std::unique_ptr<TTimer> FVersionTimer;
 };
 
 // The copyright line the about box shows.

@@ -4,7 +4,8 @@
 // (major.minor.release.build, 9.14.0.1), alone or between the page's body
 // tags. The plug-in asks it once per start of the IDE, on a thread of its
 // own, and the wizard announces a newer version at the next analysis
-// command, once per version.
+// command (or, when that command found the check still asking, as soon as
+// the answer comes), once per version.
 //
 // The page's address is the setting LINTROVE_VERSION_PAGE (an environment
 // variable, empty by default): without it nothing asks the network.

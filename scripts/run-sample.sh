@@ -8,7 +8,9 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/setup.sh"
 dir="$root/build/normal"
 cmake -S "$root" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$dir" -j "$(nproc 2>/dev/null || echo 4)"
+# Only what the run needs: lvx, and with it the engine library, the plug-in
+# and the runner (no tests).
+cmake --build "$dir" -j "$(nproc 2>/dev/null || echo 4)" --target lvx
 echo "Note: units of the Delphi library (Forms, SysUtils, ...) are skipped" \
      "unless a Delphi installation is set up (see README.md)." >&2
 exec "$dir/lvx" "$root/samples/Inventory/Inventory.dpr" "$@"

@@ -22,13 +22,18 @@ std::u16string_view CutUnits(std::u16string_view Text, std::size_t N) {
   return Text.substr(0, N);
 }
 
-// Where the title of a finding line begins and ends, in code units.
-struct TTitleSpan {
-  std::size_t Begin;
-  std::size_t End;
+// A finding line in its parts, in code units: "@" kind ";" Element ";"
+// File ";" check ";" Title ";" line ";" help.
+struct TFindingParts {
+  std::u16string_view Head;      // "@" kind ";"
+  std::u16string_view Element;
+  std::u16string_view File;
+  std::u16string_view Check;     // ";" check ";"
+  std::u16string_view Title;
+  std::u16string_view Tail;      // ";" line ";" help
 };
 
-std::optional<TTitleSpan> FindTitle(std::u16string_view Line) {
+std::optional<TFindingParts> SplitFinding(std::u16string_view Line) {
   const std::string text = korvane::Utf16ToUtf8(Line);
   std::optional<TFindingLine> finding = ParseFindingLine(text);
   if (!finding) return std::nullopt;
@@ -40,8 +45,75 @@ std::optional<TTitleSpan> FindTitle(std::u16string_view Line) {
   // The conversion replaces a lone surrogate by one unit, so unit counts
   // carry over.
   const std::size_t units = korvane::Utf16Length(finding->Title);
-  if (units > end) return std::nullopt;
-  return TTitleSpan{end - units, end};
+  if (units + 1 > end) return std::nullopt;
+  const std::size_t titleBegin = end - units;
+  // The check field ends at the ";" in front of the title; the file runs
+  // from the element's ";" to the one in front of the check.
+  const std::size_t checkEnd = titleBegin - 1;
+  const std::size_t checkBegin = Line.rfind(u';', checkEnd - 1);
+  const std::size_t headEnd = Line.find(u';') + 1;
+  const std::size_t elementEnd = Line.find(u';', headEnd);
+  if (checkBegin == std::u16string_view::npos || elementEnd == std::u16string_view::npos ||
+      checkBegin < elementEnd + 1)
+    return std::nullopt;
+  return TFindingParts{Line.substr(0, headEnd),
+                       Line.substr(headEnd, elementEnd - headEnd),
+                       Line.substr(elementEnd + 1, checkBegin - elementEnd - 1),
+                       Line.substr(checkBegin, titleBegin - checkBegin),
+                       Line.substr(titleBegin, end - titleBegin),
+                       Line.substr(end)};
+}
+
+// What the title of a finding says when its path had to be shortened.
+constexpr std::u16string_view kPathTooLong = u"(path too long for the runner) ";
+constexpr std::u16string_view kPathCut = u"...";
+// The least of the title kept beside a shortened path.
+constexpr std::size_t kTitleRoom = 60;
+
+// The parts joined, the element and the title shortened to fit a slot:
+// the longer of the two gives way first. Nothing when the other parts
+// alone leave no room.
+std::optional<std::u16string> JoinFitted(const TFindingParts& P, std::u16string_view Title) {
+  const std::size_t fixed = P.Head.size() + 1 + P.File.size() + P.Check.size() + P.Tail.size();
+  if (fixed > LvxSlotChars) return std::nullopt;
+  const std::size_t room = LvxSlotChars - fixed;
+  std::size_t element = P.Element.size();
+  std::size_t title = Title.size();
+  if (element + title > room) {
+    const std::size_t half = room / 2;
+    element = std::min(element, std::max(room - std::min(room, title), half));
+    title = std::min(title, room - element);
+  }
+  std::u16string fitted(P.Head);
+  fitted += CutUnits(P.Element, element);
+  fitted += u';';
+  fitted += P.File;
+  fitted += P.Check;
+  fitted += CutUnits(Title, title);
+  fitted += P.Tail;
+  return fitted;
+}
+
+// A finding whose path alone leaves no room: the path keeps its end (the
+// file's name and the folders before it that fit) behind "...", and the
+// title says so.
+std::u16string FitLongPath(TFindingParts P) {
+  const std::size_t others = P.Head.size() + 1 + P.Check.size() + P.Tail.size() +
+                             kPathTooLong.size() + kPathCut.size();
+  const std::size_t room = LvxSlotChars - std::min(LvxSlotChars, others + kTitleRoom);
+  std::u16string_view kept = P.File.substr(P.File.size() - std::min(P.File.size(), room));
+  // From a folder's start where one lies in what is kept; never the second
+  // half of a pair first.
+  if (const std::size_t slash = kept.find(u'/'); slash != std::u16string_view::npos)
+    kept.remove_prefix(slash);
+  else if (!kept.empty() && IsLowSurrogate(kept.front()))
+    kept.remove_prefix(1);
+  const std::u16string file = std::u16string(kPathCut) + std::u16string(kept);
+  const std::u16string title = std::u16string(kPathTooLong) + std::u16string(P.Title);
+  P.File = file;
+  P.Element = {};
+  if (std::optional<std::u16string> fitted = JoinFitted(P, title)) return *fitted;
+  return std::u16string(P.Head) + u';' + std::u16string(P.Check) + std::u16string(P.Tail);
 }
 
 }  // namespace
@@ -60,15 +132,9 @@ void StoreSlotText(TLvxSlotString& Slot, std::u16string_view Text) {
 std::u16string FitResultLine(std::u16string_view Line) {
   if (Line.size() <= LvxSlotChars) return std::u16string(Line);
   if (!Line.empty() && Line.front() == u'@') {
-    if (std::optional<TTitleSpan> title = FindTitle(Line)) {
-      const std::size_t others = Line.size() - (title->End - title->Begin);
-      if (others <= LvxSlotChars) {
-        std::u16string fitted(Line.substr(0, title->Begin));
-        fitted += CutUnits(Line.substr(title->Begin, title->End - title->Begin),
-                           LvxSlotChars - others);
-        fitted += Line.substr(title->End);
-        return fitted;
-      }
+    if (std::optional<TFindingParts> parts = SplitFinding(Line)) {
+      if (std::optional<std::u16string> fitted = JoinFitted(*parts, parts->Title)) return *fitted;
+      return FitLongPath(*parts);
     }
   }
   return std::u16string(CutUnits(Line, LvxSlotChars));

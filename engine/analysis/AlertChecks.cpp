@@ -343,8 +343,8 @@ void ReportAlertChecks(TReportPass& Pass, TAbsElement* E) {
     }
   }
 
-  // 14.
-  if (E->IsExactlyVariable() && P.WARN25_BadThreadVar)
+  // 14. Class data declared by class threadvar is thread-local too.
+  if ((E->IsExactlyVariable() || E->IsExactlyField()) && P.WARN25_BadThreadVar)
     ElementCheck(Pass, E, Check(R::prWarnings, 25), None,
                  [&] { return P.WARN25_BadThreadVar(As<TAbsPascalVariable>(E)); });
 

@@ -163,9 +163,11 @@ class TControlWarnings {
         Report(Obj, C, NamedTitle(C, Other));
   }
 
+  // At the line that speaks for the object, where a double click in the
+  // message view leads; line 0 of its unit when there is none.
   void Report(const TDfmObject* Obj, const TCheckInfo& C, std::string_view Title) {
     FPass.Analyzer().ReportElementIssue(Obj, C.Id, Title, lvx::ResultLineKind(C.Family),
-                                        C.HelpNumber);
+                                        C.HelpNumber, MarkerLoc(Obj));
   }
 
   // In a module run: the file that holds the first line of the object's

@@ -171,6 +171,8 @@ bool UnmodifiedValueParam(const TPascalParameter* Param, std::initializer_list<K
   if (!Param->Used() || IsSetAnywhere(Param) || Param->IsPassedAsOutParam() ||
       HasVarArgument(Param))
     return false;
+  // A field written (P.X := 0) sets the record: it cannot be const.
+  if (Param->TypeKind() == KT::ktRecord && Param->AnyFieldInstanceSet()) return false;
   const TAbsSubprog* Sub = Param->OwnerSub();
   return Sub == nullptr || !SignatureBoundOutside(Sub);
 }

@@ -212,7 +212,8 @@ bool TDelphiProjectAnalyzer::ElementSuppressedForSection(const TAbsElement* Elem
 
 void TDelphiProjectAnalyzer::ReportElementIssue(const TAbsElement* Element,
                                                 std::string_view CheckId, std::string_view Title,
-                                                std::uint8_t Kind, std::int32_t HelpNumber) {
+                                                std::uint8_t Kind, std::int32_t HelpNumber,
+                                                TLoc Place) {
   if (Element == nullptr || IsNameless(Element)) return;
   bool reported = false;
   std::string file;
@@ -239,7 +240,12 @@ void TDelphiProjectAnalyzer::ReportElementIssue(const TAbsElement* Element,
   } else {
     const TModIndex module = Element->ModuleIndex();
     reported = ModuleIndexIsReported(module);
-    if (reported) file = ModuleIndexToMainPath(module);
+    if (reported && LocDefined(Place)) {
+      file = LocToFilePath(Place);
+      line = LocToRealLine(Place);
+    } else if (reported) {
+      file = ModuleIndexToMainPath(module);
+    }
   }
   if (!reported) return;
   SendFindingLine(ElementFindingLine(Kind, GetElementDisplayText(Element), file, CheckId, Title,

@@ -99,8 +99,12 @@ class TDelphiProjectAnalyzer : public IDelphiProjectAnalyzer {
   // An element without a name of its own (the signature of a procedural
   // type, an anonymous record) is never reported: there is no identifier
   // to show or to change.
+  // Place, when defined, is the line that stands for an element of another
+  // kind (a form object's field in its form class): the finding is shown
+  // there instead of at line 0.
   void ReportElementIssue(const TAbsElement* Element, std::string_view CheckId,
-                          std::string_view Title, std::uint8_t Kind, std::int32_t HelpNumber);
+                          std::string_view Title, std::uint8_t Kind, std::int32_t HelpNumber,
+                          TLoc Place = UndefinedLoc);
   // A finding at a location, sent when the location is reported (and, in a
   // run with an only-reported path, lies in that file).
   void ReportLocationIssue(TLoc Loc, std::string_view CheckId, std::string_view Title,

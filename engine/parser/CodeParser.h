@@ -237,7 +237,7 @@ class TCodeParser : public TBaseCodeParser, public ICodeParser {
   void ParseRecordType(TPascalType* Typ);
   void ParseInterfaceType(TPascalType* Typ, bool IsDispInterface);
   void ParseAncestorList(bool AllowInterfaces, TPascalType* Typ);
-  void ParseFieldList(bool IsClass, TPascalType* Typ, bool IsClassData);
+  void ParseFieldList(bool IsClass, TPascalType* Typ, bool IsClassData, bool IsThreadVar);
   void ParseVariantPart(TPascalType* Typ);
   bool ParseVariantBranch(TPascalType* Typ);
   bool ParseVariantFields(TPascalType* Typ, std::int16_t BranchIndex);
@@ -547,6 +547,12 @@ class TCodeParser : public TBaseCodeParser, public ICodeParser {
   TLoc FPendingRaise = UndefinedLoc;
   // The try structures enclosing the current statement.
   IFixedPointerStack FPendingTry;
+  // The parameter list of an anonymous method is being read.
+  bool FInAnonymousParams = false;
+  // The structure around the innermost begin ... end being parsed (the if
+  // whose then part it is), and whether one is open.
+  TStructure* FBlockStructure = nullptr;
+  bool FInBlock = false;
   // Forward-declared types waiting for their full declaration.
   IAutoList FPostponedTypes;
   bool FReported = false;

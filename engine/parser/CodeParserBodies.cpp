@@ -240,6 +240,8 @@ void TCodeParser::ParseClassOrObjectBody(TPascalType* Typ, bool IsObject) {
   // Something besides the ancestors was declared (a ";" then is no end).
   bool AnyMember = false;
   bool ClassVar = false;
+  // Which word began the class data: threadvar or var.
+  bool ClassThreadVar = false;
   bool IsHelper = false;
   TPendingAttributes Attributes(Typ);
   TSectionOrder Sections(Typ);
@@ -271,9 +273,11 @@ void TCodeParser::ParseClassOrObjectBody(TPascalType* Typ, bool IsObject) {
           if (Next == K::sVar) {
             RequireCompilerIn(CompilersFrom(CV::D8NET));
             ClassVar = true;
+            ClassThreadVar = false;
           } else if (Next == K::sThreadVar) {
             RequireCompiler(CV::D2010Win);
             ClassVar = true;
+            ClassThreadVar = true;
           } else if (Next == K::sProperty) {
             RequireCompilerIn(CompilersFrom(CV::D8NET));
             ClassVar = false;
@@ -400,7 +404,7 @@ void TCodeParser::ParseClassOrObjectBody(TPascalType* Typ, bool IsObject) {
         }
       } else {
         if (IsHelper && !ClassVar) RaiseSyntaxError(99);
-        ParseFieldList(true, Typ, ClassVar);
+        ParseFieldList(true, Typ, ClassVar, ClassVar && ClassThreadVar);
       }
     } else {
       switch (Tok) {
@@ -482,7 +486,8 @@ void TCodeParser::ParseAncestorList(bool AllowInterfaces, TPascalType* Typ) {
 
 // --- Fields -------------------------------------------------------------------------
 
-void TCodeParser::ParseFieldList(bool IsClass, TPascalType* Typ, bool IsClassData) {
+void TCodeParser::ParseFieldList(bool IsClass, TPascalType* Typ, bool IsClassData,
+                                 bool IsThreadVar) {
   TParserContext& C = *FContext;
   C.PendingIds().Clear();
   TPascalField* Last = nullptr;
@@ -499,6 +504,7 @@ void TCodeParser::ParseFieldList(bool IsClass, TPascalType* Typ, bool IsClassDat
       }
       if (Word != K::sNone) RaiseSyntaxError(130);
       Last = FObjectHandler->AddField(Location(), C.CurrTokenString(), FStructScope, IsClassData);
+      if (IsThreadVar) Last->SetIsThreadVar(true);
       if (Typ != nullptr) {
         Last->SetOwner(Typ);
         Typ->SetHasField(true);
@@ -770,6 +776,8 @@ void TCodeParser::ParseRecordType(TPascalType* Typ) {
   const bool MethodsAllowed = Typ != nullptr && C.CurrScope() != EF::efLocal_Scope &&
                               InSet(RecordMethodCompilers());
   bool ClassVar = false;
+  // Which word began the class data: threadvar or var.
+  bool ClassThreadVar = false;
   bool IsHelper = false;
   TPendingAttributes Attributes(Typ);
   TSectionOrder Sections(Typ);
@@ -791,9 +799,11 @@ void TCodeParser::ParseRecordType(TPascalType* Typ) {
           const TCodeKind Next = ReservedWord(C);
           if (Next == K::sVar) {
             ClassVar = true;
+            ClassThreadVar = false;
           } else if (Next == K::sThreadVar) {
             RequireCompiler(CV::D2010Win);
             ClassVar = true;
+            ClassThreadVar = true;
           } else if (IsWord(C, "operator")) {
             RequireCompilerIn(CompilersFrom(CV::D2005NET));
             ClassVar = false;
@@ -915,7 +925,7 @@ void TCodeParser::ParseRecordType(TPascalType* Typ) {
         }
       } else {
         if (IsHelper && !ClassVar) RaiseSyntaxError(208);
-        ParseFieldList(false, Typ, ClassVar);
+        ParseFieldList(false, Typ, ClassVar, ClassVar && ClassThreadVar);
       }
     } else {
       switch (Tok) {

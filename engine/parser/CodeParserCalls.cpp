@@ -375,7 +375,10 @@ void TCodeParser::AddOverloadLiteralParam(TAbsSubprog* Callee, TToken TokenKind,
     case TToken::toFloat: Kind = DT::tpFloat; break;
     case TToken::toLeftBrack: Kind = DT::tpSet; break;
     case TToken::toSymbol:
-      if (C.CurrKeyword() == TCodeKind::sNil) Kind = DT::tpNil;
+      if (C.CurrKeyword() == TCodeKind::sNil)
+        Kind = DT::tpNil;
+      else if (C.CurrKeyword() == TCodeKind::sProcedure || C.CurrKeyword() == TCodeKind::sFunction)
+        Kind = DT::tpAnonymousMethod;
       break;
     default: break;
   }

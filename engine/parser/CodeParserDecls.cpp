@@ -524,8 +524,13 @@ void TCodeParser::ParseConstValue(TPascalConstant* Constant, TAbsTypedElement* E
         }
         --Depth;
         break;
-      case TToken::toLeftPar:
       case TToken::toLeftBrack:
+        // A value in brackets is a set, whatever its elements are.
+        if (IsFirst && Constant != nullptr && Constant->PasTypeKind() == KT::ktUnknown)
+          Constant->SetPasTypeKind(KT::ktSet);
+        ++Depth;
+        break;
+      case TToken::toLeftPar:
         ++Depth;
         break;
       case TToken::toComma:
@@ -967,6 +972,8 @@ void TCodeParser::ParseTypeDeclaration(TPascalType* Owner) {
   if (C.CurrToken() == TToken::toLeftChevron) {
     // The symbol entered under "Name<>" makes way for "Name<count>".
     if (Global) FSymbolFinder->RemoveSymbol(Typ);
+    // The full declaration's parameters replace those of the forward one.
+    if (Forward != nullptr && Typ == Forward) Typ->ClearGenericParams();
     ParseGenericParams(Typ);
     if (Global && Typ->NumGenericParams() > 0)
       Typ->SetName(std::string(Name) + "<" + std::to_string(Typ->NumGenericParams()) + ">");

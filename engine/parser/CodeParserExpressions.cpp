@@ -83,6 +83,12 @@ struct TCodeParser::TDesignatorState {
   bool FoundIsSelf = false;
   // The type of the typecast read last (TFoo(X)); nil when none.
   TAbsBaseElement* Typecast = nullptr;
+  // The token handled last was the ")" of that typecast.
+  bool CastEnded = false;
+  // The type of what an index of Found reads through a default property
+  // (List[I]): what a member after the index is reached through. Nil when
+  // Found was not indexed so.
+  TPascalType* IndexedType = nullptr;
 };
 
 namespace {
@@ -204,6 +210,8 @@ TAbsBaseElement* TCodeParser::ParseDesignator(const TPascalIdKindSet& Kinds,
     const TToken T = C.CurrToken();
     const bool AfterDot = D.PrevWasDot;
     D.PrevWasDot = false;
+    const bool AfterCast = D.CastEnded;
+    D.CastEnded = false;
     switch (T) {
       case TToken::toEndOfFile:
         EndHere();
@@ -294,6 +302,16 @@ TAbsBaseElement* TCodeParser::ParseDesignator(const TPascalIdKindSet& Kinds,
           EndHere();
           return D.Found;
         }
+        // After TKeyEvent(P^) the parentheses call the procedural value
+        // the typecast gives, with the parameters of its type.
+        if (const TAbsTypedElement* Cast = AsTyped(D.Found);
+            AfterCast && Cast != nullptr && D.Found == D.Typecast) {
+          if (TAbsSubprog* Signature = AsSubprog(Cast->ProcTypeSub())) {
+            EndHere();
+            ParseCall(Signature);
+            break;
+          }
+        }
         ResolvePendingSymbol(false, 0);
         TPascalType* Typ = D.Found != nullptr && D.Found->IsExactlyType()
                                ? static_cast<TPascalType*>(D.Found)
@@ -324,6 +342,7 @@ TAbsBaseElement* TCodeParser::ParseDesignator(const TPascalIdKindSet& Kinds,
         if (!MethodRecord) C.StartTypecast(Typ);
         ParseExpression(TExpressionMode::emArgument, D.Callee, Typ, D.ParamIndex);
         if (!MethodRecord) C.StopTypecast();
+        D.CastEnded = true;
         break;
       }
 
@@ -413,6 +432,7 @@ void TCodeParser::ParseDesignatorIndex(TDesignatorState& D) {
     TPascalType* Target = Prop->BaseType() != nullptr ? Prop->BaseType() : Prop->PasType();
     if (Target != nullptr) C.PushSteer(Target, TPurpose::puNone);
     if (InWithHeader) UpdateWithStack(Prop, Target, false);
+    return Target;
   };
   if (TAbsPascalVariable* V = AsVariable(E)) {
     if (V->IsArray()) {
@@ -424,7 +444,7 @@ void TCodeParser::ParseDesignatorIndex(TDesignatorState& D) {
       if (C.CurrSteerType() == Arr) C.ChangeCurrSteerType(Element);
       if (InWithHeader) UpdateWithStack(V, Element, false);
     } else if (TAbsTypedElement* Prop = DefaultProperty(V->PasType())) {
-      SteerToProperty(Prop);
+      D.IndexedType = SteerToProperty(Prop);
     }
   } else if (TAbsTypedElement* Prop = DefaultProperty(E)) {
     SteerToProperty(Prop);
@@ -445,7 +465,10 @@ void TCodeParser::ParseDesignatorGenerics(TDesignatorState& D, std::int32_t NumG
   TAbsBaseElement* const Template = Elem;
   ParseGenericArgs(Elem);
   D.GenericsSeen = true;
-  if (Elem != nullptr) D.Found = Elem;
+  // A call of an overloaded generic routine (Pick<Integer>(A, B)) names the
+  // template found first: its arguments choose among the templates.
+  const TAbsSubprog* Routine = AsSubprog(Template);
+  if (Elem != nullptr && (Routine == nullptr || !Routine->IsOverloaded())) D.Found = Elem;
   // The instance, not its template, steers a member that follows.
   if (Elem != nullptr && Elem != Template && C.NextToken() == TToken::toDot) {
     if (TPascalType* S = AsType(Elem) != nullptr ? AsType(Elem) : Elem->SteeringType())
@@ -466,6 +489,8 @@ TAbsBaseElement* TCodeParser::ResolveDesignatorSymbol(bool AsAssignTarget,
   const TLoc Loc = D.SymbolLoc.Line >= 0 ? D.SymbolLoc : Location();
   TAbsBaseElement* const Before = D.Found;
   const bool BeforeIsSelf = D.FoundIsSelf;
+  const TPascalType* const IndexedBefore = D.IndexedType;
+  D.IndexedType = nullptr;
 
   // 1. The lookup.
   TAbsElement* Found = nullptr;
@@ -507,7 +532,13 @@ TAbsBaseElement* TCodeParser::ResolveDesignatorSymbol(bool AsAssignTarget,
         RecordAmbiguousUnitRef(E, Loc);
       if (E->IsSubprog() && IsNewInstance(E) && C.LastAssigned() != nullptr)
         FNewInstanceTargets.push_back(C.LastAssigned());
-      if (E->IsExactlyConstructor() && D.DotMet && Before != nullptr)
+      // After List[I] the constructor is called on what the default
+      // property reads: an object is created again, a class reference
+      // makes a new one.
+      if (E->IsExactlyConstructor() && D.DotMet && IndexedBefore != nullptr) {
+        if (IndexedBefore->IsClassType() && FStructures.BadObjCreate)
+          FStructures.BadObjCreate->AddLocation(Loc);
+      } else if (E->IsExactlyConstructor() && D.DotMet && Before != nullptr)
         RecordObjectCreation(Before, BeforeIsSelf && Before != D.Typecast, Before == D.Typecast,
                              Loc);
     }
@@ -912,6 +943,7 @@ void TCodeParser::ParseExpression(TExpressionMode Mode, TAbsSubprog* Callee,
         case TCodeKind::sProcedure:
           if (ParsingCompiler() < CV::D2009Win)
             RaiseSyntaxError(K == TCodeKind::sFunction ? 116 : 117);
+          if (Collecting()) AddOverloadLiteralParam(Callee, TToken::toSymbol, ParamIndex, false);
           ParseAnonymousMethod(K == TCodeKind::sFunction);
           break;
         case TCodeKind::sNil:

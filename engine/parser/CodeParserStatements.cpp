@@ -385,6 +385,20 @@ void TCodeParser::ParseCompoundStatement(TStatementState& S) {
     ReadNext();
     S.EndLoc = Location();
   } else {
+    struct TBlockScope {
+      TCodeParser& P;
+      TStructure* const Outer;
+      const bool OuterInBlock;
+      TBlockScope(TCodeParser& AP, TStructure* Around)
+          : P(AP), Outer(AP.FBlockStructure), OuterInBlock(AP.FInBlock) {
+        P.FBlockStructure = Around;
+        P.FInBlock = true;
+      }
+      ~TBlockScope() {
+        P.FBlockStructure = Outer;
+        P.FInBlock = OuterInBlock;
+      }
+    } Scope{*this, FContext->CurrStructure()};
     TLoc Inner;
     while (ParseStatement(Inner)) {
     }
@@ -575,8 +589,11 @@ bool TCodeParser::EndsBlock(TStatementState& S) {
   FStatementBuf->PeekNextKeywordToken(Next, NextWord);
   if (Next == TToken::toAssignment) return false;
   if (Next == TToken::toSymbol && NextWord == K::sElse) {
-    TStructure* Structure = C.CurrStructure();
-    if (Structure != nullptr && Structure->IsIfStructure() && C.IsFirstToken())
+    // The if whose then part the block is: not an if inside the block that
+    // the end closes too, nor one whose else part the block is.
+    TStructure* Structure = FInBlock ? FBlockStructure : C.CurrStructure();
+    if (Structure != nullptr && Structure->IsIfStructure() && !Structure->HasElseBlock() &&
+        C.IsFirstToken())
       Structure->MainBlock()->SetStopLoc(LocPrevLine(Location()));
   }
   return true;

@@ -870,6 +870,11 @@ void TCodeParser::ParseParameterGroup(TAbsSubprog* Sub, bool Unresolved, TElemen
         } else if (Unresolved) {
           P = NewPascalParameter(C.CurrTokenString(), Loc, C.CurrScope(), Mode);
           FUnresolvedOverloadParams->Add(P);
+        } else if (FInAnonymousParams) {
+          // A parameter of an anonymous method: a name of its body, no
+          // parameter of the routine around it.
+          P = NewPascalParameter(C.CurrTokenString(), Loc, C.CurrScope(), Mode);
+          C.RegisterSymbol(P);
         }
         if (P != nullptr) {
           C.PendingIds().Add(P);
@@ -1040,6 +1045,10 @@ void TCodeParser::ParseAnonymousMethod(bool IsFunction) {
   C.PushMinorCodeType(TMinorCodeType::mtInAnonymous);
   C.StartSkipRecording();
   SetPendingIdsKind(TPascalKindOfType::ktProceduralType);
+  // The method's parameters and locals are names of its body only.
+  TCurrentSubProg* const Around =
+      C.CurrScope() == EF::efLocal_Scope ? C.TopSubProgEntry() : nullptr;
+  const std::int32_t LocalsBefore = Around != nullptr ? Around->NumLocalsAdded() : 0;
 
   Consume();
   for (;;) {
@@ -1102,9 +1111,13 @@ void TCodeParser::ParseAnonymousMethod(bool IsFunction) {
         if (!IsFunction) RaiseSyntaxError(258);
         ParseResultType(nullptr);
         break;
-      case T::toLeftPar:
+      case T::toLeftPar: {
+        const bool Outer = FInAnonymousParams;
+        FInAnonymousParams = Around != nullptr;
         ParseParameterList(nullptr, false);
+        FInAnonymousParams = Outer;
         break;
+      }
       case T::toLeftBrack:
         ParseAttribute();
         break;
@@ -1123,6 +1136,8 @@ void TCodeParser::ParseAnonymousMethod(bool IsFunction) {
     }
     if (Ends) break;
   }
+  if (Around != nullptr && Around == C.TopSubProgEntry())
+    Around->EndLocalsAfter(LocalsBefore, FSymbolFinder);
   C.StopSkipRecording();
   C.PopMinorCodeType(TMinorCodeType::mtInAnonymous);
   FPendingExit = OuterPendingExit;

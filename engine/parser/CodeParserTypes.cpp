@@ -474,6 +474,8 @@ TPascalType* TCodeParser::ParseStringType(bool InResult) {
         // An inline variable with its initial value.
         if (ParsingCompiler() < CV::D103Win32) RaiseSyntaxError(231);
         if (FPendingInlineVar != nullptr) FSymbolIsAssigned = true;
+        // The declared type, before the initial value could infer another.
+        GiveType();
         ParseExpression(TExpressionMode::emPlain, nullptr, nullptr, -1);
         Leave();
         break;

@@ -269,8 +269,8 @@ TExprToken ClassifyExprText(std::string_view Text) {
   // 4. Word operators, nil, True and False (ignoring case).
   static constexpr std::pair<std::string_view, ET> kWords[] = {
       {"and", ET::etAnd}, {"div", ET::etIntegerDiv}, {"in", ET::etIn},    {"is", ET::etIs},
-      {"nil", ET::etNil}, {"not", ET::etNot},        {"or", ET::etOr},    {"shl", ET::etShl},
-      {"shr", ET::etShr}, {"xor", ET::etXor},        {"true", ET::etConstBoolean},
+      {"mod", ET::etModulus}, {"nil", ET::etNil},    {"not", ET::etNot},  {"or", ET::etOr},
+      {"shl", ET::etShl}, {"shr", ET::etShr},        {"xor", ET::etXor},  {"true", ET::etConstBoolean},
       {"false", ET::etConstBoolean}};
   if (Text.size() <= 5)
     for (const auto& [Word, Token] : kWords)

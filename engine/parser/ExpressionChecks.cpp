@@ -428,7 +428,9 @@ void CheckREDU22(const TExpression& Expr, const TCommentsBag& Comments, TExprMan
     if (Guard.Revisits(S)) return;
     if (!StructureIsIf(S)) continue;
     const TBaseExpression* E = Manager.GetExpressionForStructure(S);
-    if (!E || !E->IsExpression()) continue;
+    // Only the if's own condition: an argument in its branch (an Assert)
+    // tests nothing for the structure.
+    if (!E || !E->IsExpression() || E->Typ() != TExprType::exIfCondition) continue;
     if (SuppressedFor(E->Loc(), TBrvReport::prReduction, 22)) continue;
     if (E->RawStringsToString() != Text) continue;
     // The first enclosing test of the same text decides.

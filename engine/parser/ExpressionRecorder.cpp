@@ -1,6 +1,7 @@
 #include "engine/parser/ExpressionRecorder.h"
 
 #include <mutex>
+#include <vector>
 
 #include "engine/core/AutoStringList.h"
 #include "engine/core/QuorList.h"
@@ -37,6 +38,10 @@ void TExprRecorder::StartRecording(TExprType Typ) {
   FLoc = FContext->Location();
   FResolvedObj = nullptr;
   FResolvedObjRefIndex = 0;
+  // An argument after a comma belongs to the call whose "(" began the
+  // first one.
+  if (FContext->CurrToken() != TToken::toComma)
+    FParamIndexDepth = FContext->CallParamIndexStack().size();
   if (!IsContinuation(FExprType, Typ)) {
     FMainObj = nullptr;
     FLastExpression = nullptr;
@@ -88,9 +93,15 @@ void TExprRecorder::StopRecording() {
         }
       }
       break;
-    case TExprType::exParam:
-      MakeAndAttach(FContext->PeekCallParamIndexStack(), FMainObj);
+    case TExprType::exParam: {
+      // An argument that ends with a call ends while that call's own index
+      // is still on top.
+      const std::vector<std::int32_t>& Indexes = FContext->CallParamIndexStack();
+      MakeAndAttach(FParamIndexDepth < Indexes.size() ? Indexes[FParamIndexDepth]
+                                                      : FContext->PeekCallParamIndexStack(),
+                    FMainObj);
       break;
+    }
     case TExprType::exToCondition:
       if (MakeAndAttach(0, FResolvedObj)) AttachToLastRef(FMainObj);
       break;

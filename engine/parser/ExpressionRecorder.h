@@ -13,6 +13,7 @@
 //
 // One recorder per parser context, created and driven by it; parsing thread
 // only.
+#include <cstddef>
 #include <cstdint>
 
 #include "engine/core/SrcLoc.h"
@@ -87,6 +88,11 @@ class TExprRecorder {
   TBaseExpression* FLastExpression = nullptr;
   std::uint32_t FLastExpressionIndex = 0;
   bool FSkipRecording = false;
+  // Where the argument index of the call whose arguments are recorded
+  // lies on the context's stack: the call pushes it once its "(" has
+  // started the recording, and a call inside the argument pushes its own
+  // above it until the token after that call is read.
+  std::size_t FParamIndexDepth = 0;
 };
 
 }  // namespace korvane

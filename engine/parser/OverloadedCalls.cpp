@@ -266,6 +266,14 @@ bool KindTakesNil(KT K) {
   }
 }
 
+// The signature of a parameter of a procedural type; nil for any other.
+const TAbsSubprog* ProcSignature(const TPascalParameter* P) {
+  const TAbsBaseElement* S = P->ProcTypeSub();
+  if (S == nullptr && P->PasType() != nullptr) S = P->PasType()->ProcTypeSub();
+  return S != nullptr && S->IsA(TElementClass::ecAbsSubprog) ? static_cast<const TAbsSubprog*>(S)
+                                                             : nullptr;
+}
+
 void DropByVarParams(TCandidates& C, const TOverloadCall& Call) {
   for (std::size_t I = 0; I < C.List.size(); ++I) {
     const TAbsSubprog* S = C.List[I];
@@ -310,6 +318,12 @@ void DropByLiteralKinds(TCandidates& C, const TOverloadCall& Call) {
         case DT::tpNil:
           if (P->PasType() != nullptr && !KindTakesNil(K)) C.Drop(I);
           break;
+        case DT::tpAnonymousMethod: {
+          // Only a procedural type that is no method pointer takes one.
+          const TAbsSubprog* Sig = ProcSignature(P);
+          if (Sig != nullptr ? Sig->IsMethodPointerSub() : K != KT::ktUnknown) C.Drop(I);
+          break;
+        }
         default:
           break;
       }
@@ -365,6 +379,20 @@ TAbsSubprog* PickByTypeKinds(TCandidates& C, const TOverloadCall& Call,
         } else if (IsIntegerKind(K) && IsIntegerKind(PK) &&
                    GetTypeKindByteSize(K, Compiler) == GetTypeKindByteSize(PK, Compiler)) {
           P->SetFlag2(true);
+        }
+      }
+      if (const TAbsBaseElement* E = A->Objs().front();
+          A->ResultingType() == nullptr && !KindSet && E != nullptr &&
+          E->IsA(TElementClass::ecAbsSubprog)) {
+        // A routine named as an argument is a procedural value: a method
+        // fits a method pointer, any other routine a procedural type that
+        // is none; a procedure gives no value of another kind.
+        if (const TAbsSubprog* Sig = ProcSignature(P)) {
+          if (E->IsMethod() == Sig->IsMethodPointerSub()) Matched = true;
+        } else if (ParamKind(P) != KT::ktUnknown && !E->IsAnyFunction()) {
+          C.Drop(I);
+          Exact = false;
+          break;
         }
       }
       if (!Matched) Exact = false;

@@ -37,6 +37,7 @@ enum class TOverloadParamDataType : std::uint8_t {
   tpAnsiString,
   tpUnicodeString,
   tpNil,  // the literal nil
+  tpAnonymousMethod,  // procedure ... end or function ... end
 };
 
 class TOverloadCallParam {

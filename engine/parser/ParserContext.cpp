@@ -199,7 +199,11 @@ void TParserContext::ApplyTokenRules() {
           StartRecording(TExprType::exParam);
         }
       }
-      SetLastFound(nullptr);
+      // A member still to be resolved (B in A.B,) is reached through what
+      // was found before it; it clears that once resolved.
+      if (FNumSymbolsToResolve == 0 || FPrevToken != TToken::toSymbol ||
+          FPrev2Token != TToken::toDot)
+        SetLastFound(nullptr);
       break;
     default:
       break;

@@ -196,7 +196,10 @@ void TParserContext::AfterIdentifierResolved(TAbsBaseElement* Obj) {
 
   FCurrSymbol.clear();
 
-  if (Obj != nullptr && Obj != FLastFound) {
+  if (FCurrToken == TToken::toComma) {
+    // Resolved at the comma after it: nothing is carried to what follows.
+    SetLastFound(nullptr);
+  } else if (Obj != nullptr && Obj != FLastFound) {
     if (FCurrToken == TToken::toSemicolon) {
       // The statement ends: nothing is carried on.
     } else if (FCurrToken == TToken::toRightPar) {

@@ -28,6 +28,12 @@ void TParserContext::PopLocals() {
     FSymbolFinder->PopLocalSymbols(Top->NumLocalsAdded());
 }
 
+void TCurrentSubProg::EndLocalsAfter(std::int32_t Count, TSymbolFinder* SymbolFinder) {
+  if (SymbolFinder == nullptr || Count < 0 || FNumLocalsAdded <= Count) return;
+  SymbolFinder->PopLocalSymbols(FNumLocalsAdded - Count);
+  FNumLocalsAdded = Count;
+}
+
 void TCurrentSubProg::SetTypeForResult(TPascalType* Typ, TSymbolFinder* SymbolFinder) {
   if (SymbolFinder == nullptr) return;
   const TStringTable* Table = RunStringTable();

@@ -282,6 +282,10 @@ class TCurrentSubProg {
 
   // Appends Obj to PendingLocals and raises NumLocalsAdded by one.
   void AddPendingLocalSymbol(TAbsBaseElement* Obj);
+  // The locals registered after the first Count leave the scope (those of
+  // an anonymous method at its end): the symbol finder pops them and they
+  // no longer count.
+  void EndLocalsAfter(std::int32_t Count, TSymbolFinder* SymbolFinder);
   // Looks up "result" through the symbol finder (no with stack, no forced
   // module); when found, that element's type becomes Typ (the result
   // variable of a function whose result type is known only later).

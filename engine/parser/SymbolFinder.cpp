@@ -274,7 +274,8 @@ TAbsElement* TSymbolFinder::FindInClassContext(std::int32_t NameKey,
   // An overloaded method: the declaration that takes as many arguments as
   // the statement passes, else any overload sibling that does.
   const std::int32_t N = FLookup->NumCallParams();
-  if (ArgCountFitsSubprog(Sub, N)) return Sub;
+  // (With an anonymous method among the arguments the count is not known.)
+  if (N < 0 || ArgCountFitsSubprog(Sub, N)) return Sub;
   std::vector<TAbsSubprog*> Siblings;
   GetOverloadSiblings(Sub, N, Sub->NumGenericArgs(), Siblings);
   return Siblings.empty() ? Found : Siblings.front();

@@ -300,7 +300,14 @@ std::int32_t TStatementBuf::GetNumCallParams() const {
     const TToken t = set.Tokens[k];
     switch (t) {
       case TToken::toSymbol:
-        if (set.Keywords[k] != TCodeKind::sNone && count == 0) return 0;
+        // (string as a type argument, Foo<string>(X), ends nothing.)
+        if (set.Keywords[k] != TCodeKind::sNone && count == 0 && chevron == 0) return 0;
+        // An argument that is an anonymous method: its body may hold
+        // anything (and lies beyond the statement), so the count is not
+        // known.
+        if (par == 1 && (set.Keywords[k] == TCodeKind::sProcedure ||
+                         set.Keywords[k] == TCodeKind::sFunction))
+          return -1;
         break;
       case TToken::toLeftPar:
         if (par == 0 && brack == 0 &&

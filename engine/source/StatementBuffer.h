@@ -122,7 +122,8 @@ class TStatementBuf {
   bool LastSymbolIsAssigned() const;
 
   // The number of arguments of the call at the current token (0 when the
-  // tokens there are no plain call).
+  // tokens there are no plain call, -1 when an argument is an anonymous
+  // method).
   std::int32_t GetNumCallParams() const;
   // The number of parameters of the generic list whose "<" is the next or
   // the current token; 0 when neither is "<".

@@ -208,11 +208,13 @@ void TPascalType::SetOwner(TAbsTypedElement* Value) { StoreOwner(Value); }
 void TPascalType::SetPasTypeKind(TPascalKindOfType Value) {
   TAbsTypedElement::SetPasTypeKind(Value);
   // An alias of a class or interface (TAlias = TMid) has the ancestors of
-  // the type it names; any other gets the root type, until an ancestor
-  // list names another.
+  // the type it names, and is abstract when that class is; any other gets
+  // the root type, until an ancestor list names another.
   TAbsTypedElement* AliasedAncestor = nullptr;
-  if (TPascalType* P = PasType(); P != nullptr && P != this && P->PasTypeKind() == Value)
+  if (TPascalType* P = PasType(); P != nullptr && P != this && P->PasTypeKind() == Value) {
     AliasedAncestor = P->Owner() != this ? P->Owner() : nullptr;
+    if (P->AbstractClass()) SetAbstractClass(true);
+  }
   if (Value == KT::ktClass) {
     if (this != PredefinedTObject)
       SetOwner(AliasedAncestor != nullptr ? AliasedAncestor : PredefinedTObject);

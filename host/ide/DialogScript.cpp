@@ -193,6 +193,7 @@ std::vector<TDialogStep> ParseDialogScript(std::string_view Text) {
     std::size_t eol = Text.find('\n', from);
     if (eol == std::string_view::npos) eol = Text.size();
     std::string_view rest = TrimBlanks(Text.substr(from, eol - from));
+    const std::string_view source = rest;
     from = eol + 1;
     ++lineNumber;
     auto fail = [&](const std::string& Why) {
@@ -280,9 +281,22 @@ std::vector<TDialogStep> ParseDialogScript(std::string_view Text) {
       fail("unknown step \"" + verb + "\"");
     }
     s.Line = lineNumber;
+    s.Source = source;
     steps.push_back(std::move(s));
   }
   return steps;
+}
+
+std::string StepPlace(const TDialogStep& Step) {
+  static constexpr const char* kVerbs[] = {
+      "set",  "check", "dblclick", "click", "key",    "close",  "answer",
+      "font", "color", "file",     "folder", "expect", "enabled", "list"};
+  std::string text = Step.Source;
+  if (text.empty()) {
+    text = kVerbs[static_cast<std::size_t>(Step.Kind)];
+    if (!Step.Control.empty()) text += " " + Step.Control;
+  }
+  return Step.Line > 0 ? "line " + std::to_string(Step.Line) + " (" + text + ")" : text;
 }
 
 namespace step {

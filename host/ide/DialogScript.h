@@ -14,7 +14,8 @@
 //   click NAME            button (or a clickable text)
 //   key F1|Enter|Esc      a key pressed on the form
 //   close                 the window's close box
-//   answer yes|no|cancel|ok   the next message box
+//   answer yes|no|cancel|ok   the next message box (one that asks a
+//                         question needs its answer queued before it)
 //   font SIZE STYLES COLOUR NAME   the next font dialog (STYLES: bold,
 //                         italic, underline, strikeout joined by "," or
 //                         "-" for none); "font cancel" cancels it
@@ -71,7 +72,12 @@ struct TDialogStep {
   TFont Font;           // FontAnswer
   TColor Color = 0;     // ColorAnswer
   int Line = 0;         // the line of a script file; 0 for a step made in code
+  std::string Source;   // the step as the script file gives it; empty when made in code
 };
+
+// Where a step stands, for messages: "line 3 (click CmdOK)" for a step of
+// a script file, "click CmdOK" for one made in code.
+std::string StepPlace(const TDialogStep& Step);
 
 class EDialogScriptError : public std::runtime_error {
  public:

@@ -3,6 +3,7 @@
 // queues.
 #include <cstdio>
 #include <filesystem>
+#include <utility>
 
 #include "engine/core/Utf16.h"
 #include "host/ide/HeadlessIde.h"
@@ -61,34 +62,51 @@ TModalResult THeadlessIde::ShowModal(TForm& Form) {
     }
   } depth(*this);
 
+  TRecordedDialog record;
+  record.Name = Form.Name;
   Form.ModalResult = mrNone;
   Form.DoShow();
   while (Form.ModalResult == mrNone) {
     if (DialogScript.empty() || FScriptAborted) {
       // The user is gone: the dialog is listed and closed with its close box.
       for (std::string& line : ListForm(Form)) DialogListing.push_back(std::move(line));
+      record.LeftOpen = true;
       Form.ModalResult = mrCancel;
       Form.CloseQuery();
       break;
     }
     const TDialogStep step = DialogScript.front();
     DialogScript.pop_front();
+    record.LastStep = step;
+    const std::size_t errors = ScriptErrors.size();
     try {
+      // A dialog that the step opens takes steps of its own meanwhile.
+      struct TTaking {
+        const TDialogStep*& Current;
+        const TDialogStep* Outer;
+        ~TTaking() { Current = Outer; }
+      } taking{FCurrentStep, std::exchange(FCurrentStep, &step)};
       RunDialogStep(Form, step);
     } catch (const EDialogScriptError& e) {
       ScriptErrors.push_back(e.what());
-      FScriptAborted = true;
-      DialogScript.clear();
-      continue;
     } catch (const std::exception& e) {
       // The class library's display of an error that a handler raised; the
       // form stays open.
-      MessageBoxes.push_back({e.what(), "Error", korvane::MB_OK | korvane::MB_ICONERROR,
-                              korvane::IDOK});
+      ShowException(e);
     }
-    if (Form.ModalResult != mrNone && !Form.CloseQuery()) Form.ModalResult = mrNone;
+    if (ScriptErrors.size() > errors) {
+      FScriptAborted = true;
+      DialogScript.clear();
+      continue;
+    }
+    if (Form.ModalResult != mrNone && !Form.CloseQuery()) {
+      if (Form.ModalResult == mrOk) record.OkRefused = true;
+      Form.ModalResult = mrNone;
+    }
   }
-  Dialogs.push_back({Form.Name, Form.Caption, Form.ModalResult});
+  record.Caption = Form.Caption;  // as the dialog showed it
+  record.Result = Form.ModalResult;
+  Dialogs.push_back(std::move(record));
   return Form.ModalResult;
 }
 

@@ -287,8 +287,27 @@ void THeadlessIde::ProcessMessages() {
       last = now;
     }
   }
-  for (TTimer* timer : due)
-    if (FTimers.count(timer)) timer->Tick();
+  for (TTimer* timer : due) {
+    if (!FTimers.count(timer)) continue;
+    try {
+      timer->Tick();
+    } catch (const std::exception& e) {
+      // The IDE's message loop shows what a handler raised and goes on.
+      ++TimerErrors;
+      ShowException(e);
+    }
+  }
+}
+
+void THeadlessIde::ShowException(const std::exception& E) {
+  MessageBoxes.push_back(
+      {E.what(), "Error", korvane::MB_OK | korvane::MB_ICONERROR, korvane::IDOK});
+}
+
+bool THeadlessIde::AnyTimerEnabled() const {
+  for (const auto& [timer, last] : FTimers)
+    if (timer->Enabled()) return true;
+  return false;
 }
 
 void THeadlessIde::AddTimer(TTimer* Timer) { FTimers[Timer] = std::chrono::steady_clock::now(); }
@@ -301,9 +320,17 @@ void THeadlessIde::HtmlHelp(HWND, std::string_view HelpFile, THelpCommand Comman
 
 int THeadlessIde::ShowMessageBox(const korvane::TMessageBoxRequest& Request) {
   int answer = korvane::DefaultMessageBoxAnswer(Request.Type);
+  const std::uint32_t buttons = Request.Type & korvane::MB_BUTTONS_MASK;
   if (!MessageBoxAnswers.empty()) {
     answer = MessageBoxAnswers.front();
     MessageBoxAnswers.pop_front();
+  } else if (FCurrentStep != nullptr && buttons != korvane::MB_OK) {
+    // A question the script does not answer: no one said yes to it.
+    const bool cancel = buttons == korvane::MB_OKCANCEL || buttons == korvane::MB_YESNOCANCEL;
+    answer = cancel ? korvane::IDCANCEL : korvane::IDNO;
+    ScriptErrors.push_back(StepPlace(*FCurrentStep) + ": the message box \"" + Request.Text +
+                           "\" asks a question that no answer step answers; it was answered " +
+                           (cancel ? "Cancel" : "No"));
   }
   MessageBoxes.push_back({Request.Text, Request.Caption, Request.Type, answer});
   return answer;

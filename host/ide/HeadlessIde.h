@@ -102,6 +102,13 @@ struct TRecordedDialog {
   std::string Name;
   std::string Caption;
   TModalResult Result = mrNone;
+  // The form refused to close on an OK of the script (its close query said
+  // no, as when the options could not be saved).
+  bool OkRefused = false;
+  // The script's steps ran out (or stopped at an error) while the form was
+  // open: it was cancelled. Taken before that: the last step in it.
+  bool LeftOpen = false;
+  std::optional<TDialogStep> LastStep;
 };
 
 struct TRecordedHelpRequest {
@@ -139,7 +146,10 @@ class THeadlessIde : public IBorlandIDEServices,
   void Withhold(const TGuid& IID) { FWithheld.push_back(IID); }
   // The next Count menu insertions raise.
   int FailMenuInsertions = 0;
-  // Answers given to the next message boxes, in order.
+  // Answers given to the next message boxes, in order. A box that asks a
+  // question (more than an OK button) while a step of the dialog script is
+  // taken needs one: without it the box is answered with Cancel (else No),
+  // the script stops and ScriptErrors names the step.
   std::deque<int> MessageBoxAnswers;
   bool ScreenExists = true;
   // Called on each ProcessMessages before the timers, and on each custom
@@ -163,6 +173,8 @@ class THeadlessIde : public IBorlandIDEServices,
   std::vector<TRecordedDialog> Dialogs;       // every modal form, when it closed
   std::vector<std::string> DialogListing;     // the lines of the dialogs listed
   std::vector<std::string> ScriptErrors;      // steps that could not be taken
+  // Errors that reached the IDE's error display from a timer's handler.
+  int TimerErrors = 0;
   std::vector<std::string> PickerRequests;    // "font NAME SIZE", "color 0x..", "open DIR", ...
   std::vector<std::string> ShellRequests;     // addresses the shell was asked to open
   std::vector<TRecordedMessageBox> MessageBoxes;
@@ -175,6 +187,8 @@ class THeadlessIde : public IBorlandIDEServices,
   const std::vector<std::unique_ptr<TToolBar>>& Toolbars() const { return FToolbars; }
   TToolBar* FindToolbar(std::string_view Name);
   int TimerCount() const { return static_cast<int>(FTimers.size()); }
+  // Some timer of the plug-in's is running.
+  bool AnyTimerEnabled() const;
   TCursor ScreenCursor = TCursor::crDefault;
   // The main menu as indented lines "Name: Caption" (two blanks a level).
   std::vector<std::string> MenuLines() const;
@@ -182,6 +196,10 @@ class THeadlessIde : public IBorlandIDEServices,
   // Runs the message loop (ProcessMessages and short sleeps) until Done
   // answers true or the time is up; answers Done's last answer.
   bool RunMessageLoop(const std::function<bool()>& Done, std::chrono::milliseconds Limit);
+
+  // The IDE's display of an error that a command or a handler raised: an
+  // "Error" box with its message.
+  void ShowException(const std::exception& E);
 
   // --- IBorlandIDEServices
   void* Supports(const TGuid& IID) override;
@@ -236,6 +254,8 @@ class THeadlessIde : public IBorlandIDEServices,
   void RunDialogStep(TForm& Form, const TDialogStep& Step);
   int FModalDepth = 0;
   bool FScriptAborted = false;
+  // The step being taken, while one is.
+  const TDialogStep* FCurrentStep = nullptr;
 
   std::unique_ptr<THeadlessProject> FProject;
   std::unique_ptr<THeadlessModule> FModule;

@@ -136,6 +136,47 @@ const TCase kCases[] = {
     // descendant cannot see and a field of a record nested in the
     // descendant hide nothing.
     {"redeclared_members", "Redeclared.dpr", {"WARN55"}},
+
+    // Second round on real projects.
+    // A call through a typecast procedural value passes its arguments as
+    // the procedural type's parameters.
+    {"proc_cast_call", "ProcCastCall.dpr", {"WARN9"}},
+    // A constructor called on a class reference (a variable, a default or
+    // named array property, an array element, a function result) creates
+    // an object; called on an object it runs again.
+    {"class_ref_create", "ClassRefCreate.dpr", {"WARN24"}},
+    // An anonymous method as an argument of an overloaded method picks the
+    // overload that takes one.
+    {"overload_anon_arg", "OverloadAnonArg.dpr", {"WARN6", "REDU1"}},
+    // A class threadvar is a thread-local variable.
+    {"class_threadvar", "ClassThreadvar.dpr", {"WARN25"}},
+    // An else block's end before the outer else, with or without ";".
+    {"end_else", "EndElse.dpr", {"WARN18"}},
+    // An alias of an abstract class is abstract.
+    {"alias_abstract", "AliasAbstract.dpr", {"WARN39"}},
+    // A set constant is a set, whatever the kind of its first element.
+    {"set_constant", "SetConstant.dpr", {"WARN52"}},
+    // A property of another object read in a getter, as any argument.
+    {"other_property", "OtherProperty.dpr", {"STWA1"}},
+    // A generic interface declared forward and then in full; its members
+    // are found.
+    {"generic_forward", "GenericForward.dpr", {"STWA9", "REDU1"}},
+    // A record parameter whose field is written is set.
+    {"record_field_write", "RecordFieldWrite.dpr", {"OPTI2"}},
+    // An assertion is no enclosing if.
+    {"assert_condition", "AssertCondition.dpr", {"REDU22"}},
+    // A method's name as an argument picks the method-pointer overload.
+    {"method_pointer_overload", "MethodPointerOverload.dpr", {"REDU1"}},
+    // Overloaded generic methods called with explicit type arguments.
+    {"generic_overload", "GenericOverload.dpr", {"REDU1"}},
+    // A field read through the parameter of an anonymous method.
+    {"anon_param_field", "AnonParamField.dpr", {"REDU17"}},
+    // mod binds like * and div.
+    {"mod_parens", "ModParens.dpr", {"REDU19"}},
+    // A call in a middle position of the arguments.
+    {"default_call_arg", "DefaultCallArg.dpr", {"REDU21"}},
+    // A managed inline variable in a loop.
+    {"inline_string", "InlineString.dpr", {"OPTI11"}},
     // issue 61, declarations
     // A bare inherited calls the ancestor's method of the same name: a
     // handler reached only that way is wired through its override.
@@ -164,6 +205,9 @@ const TCase kCases[] = {
     // unknown or address argument since it was set, and a variable of an
     // enclosing routine read in a nested one have no constant value.
     {"not_constant", "NotConstant.dpr", {"WARN60"}},
+    // Shortcuts conflict within one menu: the main menu with its sub-menus,
+    // or one popup menu; the popup menus of two controls never compete.
+    {"popup_shortcuts", "PopupShortcuts.dpr", {"COWA5"}},
 };
 
 class RealCodeFindingsTest : public ::testing::Test {
@@ -180,16 +224,27 @@ TEST_F(RealCodeFindingsTest, EachFixtureGivesTheFindingsMarkedOnItsLines) {
   }
 }
 
-// A form object's finding stands on no line a mark could name, so its
-// lines are compared whole. Items in two sub-menus of the main menu share
-// Ctrl+O, and two items of one popup menu, one in its sub-menu, share
-// Ctrl+C; the items of the popup menus of two controls share Ctrl+C and
-// Del and never compete.
-TEST_F(RealCodeFindingsTest, ShortcutsConflictOnlyWithinOneMenu) {
-  EXPECT_TRUE(ExpectFindingLines(
-      RealCodeFixture("popup_shortcuts", "PopupShortcuts.dpr"), {"COWA5"},
-      {"@1;MenuOpen;PopupForm.pas;COWA5;Conflicting shortcuts MenuOptions;0;2651",
-       "@1;TreeCopy;PopupForm.pas;COWA5;Conflicting shortcuts TreeClone;0;2651"}));
+// The names findings show: a generic interface declared forward and then
+// in full has its own type parameters once; an inline variable has the
+// type it is declared with.
+TEST_F(RealCodeFindingsTest, FindingsNameTheElementAsDeclared) {
+  struct TLinesCase {
+    const char* Folder;
+    const char* Main;
+    const char* Check;
+    std::vector<std::string> Lines;
+  };
+  const std::string InLoop = "Managed local variable is inlined in loop";
+  const TLinesCase Cases[] = {
+      {"generic_forward", "GenericForward.dpr", "STWA9",
+       {"@1;ISet<T> = Interface;GenericForward.dpr;STWA9;Generic interface has GUID;6;2684"}},
+      {"inline_string", "InlineString.dpr", "OPTI11",
+       {"@3;S : UnicodeString;InlineString.dpr;OPTI11;" + InLoop + ";8;2689",
+        "@3;A : AnsiString;InlineString.dpr;OPTI11;" + InLoop + ";9;2689"}},
+  };
+  for (const TLinesCase& C : Cases)
+    EXPECT_TRUE(ExpectFindingLines(RealCodeFixture(C.Folder, C.Main), {C.Check}, C.Lines))
+        << C.Folder;
 }
 
 TEST(MarkedFindings, ExpectCommentsNameTheirChecks) {

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "core/NamespaceTestSupport.h"
 #include "core/PlatformTestSupport.h"
 #include "engine/core/platform/DynamicLibrary.h"
 #include "engine/core/platform/MessageBox.h"
@@ -100,6 +101,30 @@ TEST(ReplacingFiles, TheNewContentArrivesWholeAndTheFileKeepsItsMode) {
   int entries = 0;
   for ([[maybe_unused]] const auto& e : fs::directory_iterator(dir.Path())) ++entries;
   EXPECT_EQ(entries, 2);
+}
+
+TEST(ReplacingFiles, AFileThatCannotBeWrittenIsNotReplaced) {
+  TempDir dir;
+  const std::string path = dir / "Lvx12.ini";
+  testing::WriteBytes(path, "old");
+  ASSERT_EQ(::chmod(path.c_str(), 0444), 0);
+  std::optional<int> status = testing::RunAsPlainUser([&] {
+    try {
+      ReplaceFileBytes(path, "new");
+    } catch (const EFCreateError& e) {
+      return std::string(e.what()).find("Permission denied") != std::string::npos ? 0 : 1;
+    }
+    return 2;
+  });
+  if (!status) GTEST_SKIP() << "this machine gives a test no user namespace of its own";
+  EXPECT_EQ(*status, 0) << "1: another error, 2: replaced";
+  EXPECT_EQ(Content(path), "old");
+  struct stat st {};
+  ASSERT_EQ(::stat(path.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0444u);
+  int entries = 0;
+  for ([[maybe_unused]] const auto& e : fs::directory_iterator(dir.Path())) ++entries;
+  EXPECT_EQ(entries, 1);
 }
 
 TEST(ReplacingFiles, AFailedReplaceLeavesWhatWasThere) {

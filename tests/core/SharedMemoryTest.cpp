@@ -7,15 +7,20 @@
 
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <set>
 
 #include <gtest/gtest.h>
 
+#include "core/NamespaceTestSupport.h"
 #include "engine/core/platform/SystemError.h"
 
 namespace korvane {
 namespace {
+
+using testing::RunWithPrivateShm;
+using testing::TPrivateShm;
 
 // A name of the test's own, unlinked when the test ends, whatever it left.
 struct TTestName {
@@ -82,6 +87,44 @@ TEST(SharedMemoryTest, AnOpenedBlockMustExistAndHaveItsSize) {
   TTestName empty;
   EXPECT_EQ(ErrorOf([&] { TSharedMemory::CreateNew(empty.Name, 0); }), EINVAL);
   EXPECT_FALSE(UnlinkSharedMemory(empty.Name));
+}
+
+// A block that the system cannot give whole (no room for its pages, no
+// folder to create it in) is refused when it is created, with the system's
+// error and nothing left behind; one that fits gets all of its pages then.
+TEST(SharedMemoryTest, ABlockIsHadWholeWhenCreatedOrNotAtAll) {
+  const struct {
+    const char* Case;
+    TPrivateShm Shm;
+    std::size_t Size;
+    int Error;
+  } cases[] = {
+      {"a full folder", {1 << 20, false}, 5140012, ENOSPC},
+      {"a folder with a little room", {4 << 20, false}, 5140012, ENOSPC},
+      {"a read-only folder", {0, true}, 64, EROFS},
+      {"room enough", {6 << 20, false}, 5140012, 0},
+  };
+  for (const auto& c : cases) {
+    std::optional<int> status = RunWithPrivateShm(c.Shm, [&] {
+      const std::string name = UniqueSharedMemoryName("KorvaneShmTest");
+      int error = 0;
+      try {
+        TSharedMemory block = TSharedMemory::CreateNew(name, c.Size);
+        // Every page is there: writing the last byte faults nothing.
+        static_cast<unsigned char*>(block.Data())[c.Size - 1] = 1;
+      } catch (const EOSError& e) {
+        error = e.ErrorCode();
+        if (std::string(e.what()).find("Cannot create the shared-memory block " + name) ==
+            std::string::npos)
+          return 120;
+      }
+      if (error != c.Error) return 121;
+      if (error == 0) UnlinkSharedMemory(name);
+      return std::filesystem::is_empty("/dev/shm") ? 0 : 122;
+    });
+    if (!status) GTEST_SKIP() << "this machine gives a test no mount namespace of its own";
+    EXPECT_EQ(*status, 0) << c.Case << " (120: the message, 121: the error, 122: left behind)";
+  }
 }
 
 TEST(SharedMemoryTest, ABlockOfAnotherUserIsNotOpened) {

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "host/CompilerNames.h"
+#include "host/PluginHost.h"
 #include "shared/ReportGlobals.h"
 
 namespace lvx {
@@ -131,6 +132,24 @@ TEST(CompilerNamesTest, NamesDisplayNamesAndCodes) {
   EXPECT_FALSE(FindCompilerVersion("99999999999"));
   EXPECT_FALSE(FindCompilerVersion("D13Win32"));
   EXPECT_FALSE(FindCompilerVersion(""));
+}
+
+TEST(ProgressLineTest, ALineIsCutToTheTerminalsWidthInWholeCharacters) {
+  const std::string umlauts = "\xC3\xA4\xC3\xB6\xC3\xBC";  // three characters, six bytes
+  const struct {
+    std::string Text;
+    int Columns;
+    std::string Shown;
+  } cases[] = {
+      {"Parsing", 80, "Parsing"},
+      {"Parsing", 8, "Parsing"},
+      {"Parsing", 7, "Parsin"},
+      {std::string(100, 'x'), 0, std::string(79, 'x')},  // width unknown
+      {"a" + umlauts, 3, "a\xC3\xA4"},
+      {umlauts + umlauts, 5, umlauts + "\xC3\xA4"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(FitProgressLine(c.Text, c.Columns), c.Shown) << c.Text << " in " << c.Columns;
 }
 
 }  // namespace

@@ -2,12 +2,16 @@
 // view it prints and its exit status.
 #include <sys/wait.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
+#include <optional>
 #include <regex>
 #include <set>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <tuple>
 
 #include <gmock/gmock.h>
@@ -102,7 +106,7 @@ TEST_F(LvxPluginTest, TheSampleThroughThePluginGivesTheFindingsOfTheEngineDirect
       << r.Out;
   EXPECT_TRUE(r.Out.ends_with("Analysis completed\nFound 24 issues\n")) << r.Out;
   // The progress went to the error output as it came.
-  EXPECT_NE(r.Err.find("Parsing started for " + kSample + " (Win32)\nConfiguration: \n"),
+  EXPECT_NE(r.Err.find("Parsing started for " + kSample + " (Win32)\nConfiguration: Debug\n"),
             std::string::npos)
       << r.Err;
   EXPECT_NE(r.Err.find("Parsing form file:  MainForm.dfm\n"), std::string::npos) << r.Err;
@@ -273,10 +277,17 @@ TEST_F(LvxPluginTest, AScriptThatCannotBeFollowedFailsTheRun) {
   } cases[] = {
       {"click CmdOK\nfly away\n", 3, "line 2: unknown step \"fly\""},
       {"check LbAlerts WARN4\n", 3, "line 1: check needs a control, an item and 1 or 0"},
-      {"set TreeView Alerts\nclick CmdNothing\nclick CmdOK\n", 2,
+      {"set TreeView Alerts\nclick CmdNothing\nclick CmdOK\n", 3,
        "Script: line 2: LvxOptionsDialog has no control CmdNothing"},
-      {"expect chkShowToolbar 0\n", 2, "Script: line 1: chkShowToolbar shows \"1\", not \"0\""},
-      {"click CmdCancel\nclick CmdOK\n", 2, "Script: 1 step(s) left over: no dialog took them"},
+      {"expect chkShowToolbar 0\n", 3, "Script: line 1: chkShowToolbar shows \"1\", not \"0\""},
+      {"click CmdCancel\nclick CmdOK\n", 3, "Script: 1 step(s) left over: no dialog took them"},
+      // A question needs its answer: none is taken for a yes.
+      {"click CmdSetDefaults\nclick CmdOK\n", 3,
+       "Script: line 1 (click CmdSetDefaults): the message box \"Do you want to reset to default "
+       "settings?\" asks a question that no answer step answers; it was answered Cancel"},
+      {"set TreeView Alerts\nset chkAlertsEnabled 0\n", 3,
+       "Script: line 2 (set chkAlertsEnabled 0): the script ends with the dialog \"Lintrove "
+       "Options (Lvx12.ini)\" still open"},
   };
   for (const auto& c : cases) {
     const std::string script = Write("script.txt", c.Script);
@@ -368,6 +379,28 @@ TEST_F(LvxPluginTest, TheRunnerGivesTheMessagesOfARunInTheIde) {
   EXPECT_NE(big.Out.find("Analysis completed\nFound "), std::string::npos);
 }
 
+TEST_F(LvxPluginTest, AFindingInADeepFolderKeepsItsCheckFileAndLineThroughTheRunner) {
+  // The sample in a folder of 223 characters: its result lines pass the
+  // ring slot's 256.
+  std::string deep = FDir.Path() + "/";
+  while (deep.size() < 223)
+    deep += std::string(std::min<std::size_t>(60, 223 - deep.size()), 'f') + "/";
+  deep.pop_back();
+  fs::create_directories(deep);
+  for (const auto& e : fs::directory_iterator(fs::path(kSample).parent_path()))
+    fs::copy_file(e.path(), deep + "/" + e.path().filename().string());
+  const std::string sample = Quote(deep + "/Inventory.dpr");
+  TResult inIde = Lvx(sample);
+  ASSERT_EQ(inIde.Status, 0) << inIde.Err;
+  const std::string ini = OptionsFile();
+  Options(std::regex_replace(ini, std::regex("RunningMode=0"), "RunningMode=4"));
+  TResult runner = Lvx(sample);
+  ASSERT_EQ(runner.Status, 0) << runner.Err;
+  const auto expected = PluginFindings(inIde.Out);
+  EXPECT_EQ(expected.size(), 24u);
+  EXPECT_EQ(PluginFindings(runner.Out), expected);
+}
+
 // lvx, the plug-in and the runner beside a stand-in engine.
 class LvxStandInTest : public LvxPluginTest {
  protected:
@@ -424,6 +457,273 @@ TEST_F(LvxStandInTest, AProjectPathTooLongForTheRunnerIsRefused) {
   TResult r = Lvx(Quote(deep + "/Hello.dpr"), FAlone / "lvx", "LVX_STANDIN_MODE=echo");
   EXPECT_EQ(r.Status, 2);
   EXPECT_NE(r.Out.find("256"), std::string::npos) << r.Out;
+}
+
+}  // namespace
+}  // namespace korvane::testing
+
+namespace korvane::testing {
+namespace {
+
+// lvx in a mount namespace of its own whose /dev/shm is a fresh tmpfs
+// (mounted with Options, "ro" or "size=..."), so that nothing else's
+// shared memory is seen: what it printed, its status and what it left in
+// /dev/shm. During: shell lines that run while lvx runs ($pid is lvx;
+// "started" waits until the run's data block exists). Nothing when the
+// machine does not allow such a namespace.
+struct TOwnShmRun {
+  TResult Run;
+  std::string Left;
+};
+
+std::optional<TOwnShmRun> RunWithOwnShm(const std::string& Dir, const std::string& Program,
+                                        const std::string& Args, const std::string& Env,
+                                        const std::string& Options, const std::string& During) {
+  static const bool allowed =
+      std::system("unshare -rm sh -c 'mount -t tmpfs tmpfs /dev/shm' >/dev/null 2>&1") == 0;
+  if (!allowed) return std::nullopt;
+  const std::string script = Dir + "/own-shm.sh";
+  WriteBytes(script,
+             "mount -t tmpfs " + (Options.empty() ? "" : "-o " + Options) +
+                 " tmpfs /dev/shm || exit 125\n"
+                 "cd " + Quote(Dir) + "\n"
+                 "started() { i=0; until ls /dev/shm | grep -q ValdrinLvxData; do\n"
+                 "  i=$((i+1)); [ $i -gt 3000 ] && return 1; sleep 0.01; done; }\n" +
+                 Env + " " + Quote(Program) + " " + Args + " >out.txt 2>err.txt &\n"
+                 "pid=$!\n" + During + "\n"
+                 "wait $pid\n"
+                 "echo $? >status.txt\n"
+                 "ls -A /dev/shm >left.txt\n");
+  std::filesystem::remove(Dir + "/status.txt");
+  if (std::system(("unshare -rm sh " + Quote(script)).c_str()) != 0) return std::nullopt;
+  TOwnShmRun r;
+  r.Run.Status = std::stoi(ReadBytes(Dir + "/status.txt"));
+  r.Run.Out = ReadBytes(Dir + "/out.txt");
+  r.Run.Err = ReadBytes(Dir + "/err.txt");
+  r.Left = ReadBytes(Dir + "/left.txt");
+  return r;
+}
+
+TEST_F(LvxStandInTest, NothingOfARunInTheRunnerStaysInSharedMemoryHoweverItEnds) {
+  const struct {
+    const char* Case;
+    const char* Mode;
+    const char* Options;
+    const char* During;
+    int Status;
+    const char* Says;
+  } cases[] = {
+      {"completed", "echo", "", "", 0, "Found 0 issues"},
+      {"failed", "fail", "", "", 2, "Cannot find"},
+      {"the runner crashed", "crash", "", "", 2, "was ended by signal 11"},
+      {"a read-only /dev/shm", "echo", "ro", "", 2,
+       "Error: Cannot create the shared-memory block /ValdrinLvxData."},
+      {"a full /dev/shm", "echo", "size=1m", "", 2, "No space left on device"},
+      {"Ctrl-C", "slow", "", "started && kill -INT $pid", 2, "Cancelled by user"},
+      {"Ctrl-C twice", "slow", "", "started && kill -INT $pid && sleep 0.1 && kill -INT $pid",
+       130, "lvx: ended by SIGINT"},
+      {"SIGTERM", "slow", "", "started && kill -TERM $pid", 143,
+       "lvx: ended by SIGTERM before the analysis was complete; it was stopped"},
+      {"SIGHUP", "slow", "", "started && kill -HUP $pid", 129, "lvx: ended by SIGHUP"},
+  };
+  for (const auto& c : cases) {
+    std::optional<TOwnShmRun> r =
+        RunWithOwnShm(FDir.Path(), FAlone / "lvx", "Hello.dpr",
+                      "XDG_CONFIG_HOME=" + Quote(FConfig.Path()) +
+                          " LINTROVE_VERSION_PAGE= LVX_STANDIN_MODE=" + c.Mode,
+                      c.Options, c.During);
+    if (!r) GTEST_SKIP() << "this machine gives a test no mount namespace of its own";
+    EXPECT_EQ(r->Run.Status, c.Status) << c.Case << "\n" << r->Run.Err;
+    EXPECT_NE((r->Run.Out + r->Run.Err).find(c.Says), std::string::npos)
+        << c.Case << "\n" << r->Run.Out << r->Run.Err;
+    EXPECT_EQ(r->Left, "") << c.Case;
+  }
+}
+
+TEST_F(LvxPluginTest, AQuickAnalysisOfAProjectParsesItsMainSource) {
+  Write("Pack.dpk", "package Pack;\nend.\n");
+  Write("Tools.pas", "unit Tools;\ninterface\nimplementation\nend.\n");
+  fs::create_directory(FDir / "src");
+  Write("src/Main.dpr", "program Main;\nbegin WriteLn;\nend.\n");
+  Write("Main.dproj",
+        "<Project xmlns=\"http://schemas.microsoft.com/developer/msbuild/2003\">\n"
+        "  <PropertyGroup>\n"
+        "    <MainSource>src\\Main.dpr</MainSource>\n"
+        "  </PropertyGroup>\n"
+        "</Project>\n");
+  Write("Hello.dproj",
+        "<Project xmlns=\"http://schemas.microsoft.com/developer/msbuild/2003\"/>\n");
+  const struct {
+    const char* Project;
+    std::string Parsed;
+  } cases[] = {
+      {"Hello.dpr", FDir / "Hello.dpr"},
+      {"Pack.dpk", FDir / "Pack.dpk"},
+      {"Tools.pas", FDir / "Tools.pas"},
+      {"Main.dproj", FDir / "src/Main.dpr"},
+      // No main source named: the one of the project's own name.
+      {"Hello.dproj", FDir / "Hello.dpr"},
+  };
+  for (const auto& c : cases) {
+    for (const char* command : {"--quick", "--command quick"}) {
+      TResult r = Lvx(std::string(command) + " " + c.Project);
+      EXPECT_EQ(r.Status, 0) << c.Project << " " << command << "\n" << r.Err;
+      EXPECT_NE(r.Out.find("Reported issues for " + c.Parsed + ":\n"), std::string::npos)
+          << c.Project << " " << command << "\n" << r.Out;
+    }
+  }
+  // A module run needs the unit: --only names it.
+  TResult r = Lvx("--command module Hello.dpr");
+  EXPECT_EQ(r.Status, 3);
+  EXPECT_NE(r.Err.find("--command module analyses the unit that --only names"),
+            std::string::npos)
+      << r.Err;
+}
+
+TEST_F(LvxPluginTest, TheConfigurationAndThePlatformAreTheProjectsAndNamed) {
+  Write("Win.dpr", "program Win;\nbegin WriteLn;\nend.\n");
+  Write("Win.dproj",
+        "<Project xmlns=\"http://schemas.microsoft.com/developer/msbuild/2003\">\n"
+        "  <PropertyGroup>\n"
+        "    <MainSource>Win.dpr</MainSource>\n"
+        "    <Config Condition=\"'$(Config)'==''\">Release</Config>\n"
+        "    <Platform Condition=\"'$(Platform)'==''\">Win64</Platform>\n"
+        "  </PropertyGroup>\n"
+        "  <ItemGroup>\n"
+        "    <BuildConfiguration Include=\"Base\"><Key>Base</Key></BuildConfiguration>\n"
+        "    <BuildConfiguration Include=\"Release\"><Key>Cfg_1</Key></BuildConfiguration>\n"
+        "    <BuildConfiguration Include=\"Debug\"><Key>Cfg_2</Key></BuildConfiguration>\n"
+        "  </ItemGroup>\n"
+        "</Project>\n");
+  const struct {
+    const char* Args;
+    const char* Platform;
+    const char* Configuration;
+  } cases[] = {
+      {"Win.dproj", "Win64", "Release"},
+      {"Win.dpr", "Win64", "Release"},  // the project file beside it
+      {"-b debug Win.dproj", "Win64", "Debug"},
+      {"-c D12Win32 Win.dproj", "Win32", "Release"},
+      {"Hello.dpr", "Win32", "Debug"},  // a project without one: what a new one gets
+  };
+  for (const auto& c : cases) {
+    TResult r = Lvx(c.Args);
+    EXPECT_EQ(r.Status, 0) << c.Args << "\n" << r.Err;
+    EXPECT_NE(r.Err.find(std::string(" (") + c.Platform + ")\nConfiguration: " + c.Configuration +
+                         "\n"),
+              std::string::npos)
+        << c.Args << "\n" << r.Err;
+  }
+  TResult r = Lvx("-b Nonexistent Win.dproj");
+  EXPECT_EQ(r.Status, 3);
+  EXPECT_NE(r.Err.find("the project has no build configuration \"Nonexistent\"; it has Release, "
+                       "Debug"),
+            std::string::npos)
+      << r.Err;
+  EXPECT_EQ(Lvx("--engine-direct -b Nonexistent Win.dproj").Status, 3);
+}
+
+TEST_F(LvxPluginTest, AnOkThatDoesNotTakeEndsWithStatusTwo) {
+  const std::string script = Write("ok.txt", "set chkShowToolbar 0\nclick CmdOK\n");
+  const std::string before = OptionsFile();
+  const std::string folder = FConfig / "Valdrin/Lintrove";
+  const std::string file = folder + "/Lvx12.ini";
+  static const bool plainUser = std::system("unshare -U true >/dev/null 2>&1") == 0;
+  const struct {
+    const char* Case;
+    std::function<void()> Break;
+    bool AsPlainUser;
+  } cases[] = {
+      {"the configuration folder is a file",
+       [&] { WriteBytes(FDir / "config-file", "not a folder"); }, false},
+      {"a read-only folder", [&] { ::chmod(folder.c_str(), 0555); }, true},
+      {"a read-only options file", [&] { ::chmod(file.c_str(), 0444); }, true},
+  };
+  std::string skipped;
+  for (const auto& c : cases) {
+    if (c.AsPlainUser && !plainUser) {
+      skipped += std::string(skipped.empty() ? "" : ", ") + c.Case;
+      continue;
+    }
+    c.Break();
+    const std::string args = "--command options --script " + Quote(script) + " Hello.dpr";
+    TResult r = c.AsPlainUser
+                    ? RunIn(FDir.Path(), "unshare", "-U " + Quote(LVX_HOST_PROGRAM) + " " + args,
+                            "XDG_CONFIG_HOME=" + Quote(FConfig.Path()) + " LINTROVE_VERSION_PAGE=")
+                    : RunIn(FDir.Path(), LVX_HOST_PROGRAM, args,
+                            "XDG_CONFIG_HOME=" + Quote(FDir / "config-file") +
+                                " LINTROVE_VERSION_PAGE=");
+    ::chmod(folder.c_str(), 0755);
+    EXPECT_EQ(r.Status, 2) << c.Case << "\n" << r.Err;
+    EXPECT_NE(r.Err.find("Cannot save the options"), std::string::npos) << c.Case << r.Err;
+    EXPECT_NE(r.Err.find("\": Cancel (its OK did not take)\n"), std::string::npos)
+        << c.Case << r.Err;
+    EXPECT_EQ(OptionsFile(), before) << c.Case;
+  }
+  if (!skipped.empty())
+    GTEST_SKIP() << skipped << ": these need a user namespace, which this machine does not give";
+  struct stat st {};
+  ASSERT_EQ(::stat(file.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0444u);
+}
+
+TEST_F(LvxPluginTest, TheVersionNoticeReachesAnLvxRunWhenItComesSoon) {
+  lintrove::testing::TLocalHttpServer server({200, "9.15.0.0", false, true});
+  // The page answers a little after lvx asked: after its command, mostly.
+  std::thread answer([&] {
+    while (server.Connections() < 1) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    server.Answer();
+  });
+  TResult r = Lvx("Hello.dpr", LVX_HOST_PROGRAM, "LINTROVE_VERSION_PAGE=" + Quote(server.Url()));
+  server.Answer();
+  answer.join();
+  EXPECT_EQ(r.Status, 0) << r.Err;
+  EXPECT_NE(r.Err.find("Information: There is a newer version 9.15.0.0 available at our web "
+                       "site.\r\nYour current version is 9.14.0.1\n"),
+            std::string::npos)
+      << r.Err;
+  EXPECT_NE(OptionsFile().find("LastInformedVersion=9.15.0.0\r\n"), std::string::npos);
+
+  // A page that never answers holds lvx for a short while only.
+  lintrove::testing::TLocalHttpServer silent({200, "", true});
+  r = Lvx("Hello.dpr", LVX_HOST_PROGRAM, "LINTROVE_VERSION_PAGE=" + Quote(silent.Url()));
+  EXPECT_EQ(r.Status, 0) << r.Err;
+  EXPECT_EQ(r.Err.find("newer version"), std::string::npos) << r.Err;
+}
+
+TEST_F(LvxPluginTest, TheProgressLineFitsTheTerminal) {
+  if (std::system("command -v script >/dev/null 2>&1") != 0)
+    GTEST_SKIP() << "no script(1) here to give lvx a terminal";
+  // A project deep enough that its start line is long.
+  const std::string deep = FDir / (std::string(60, 'd') + "/" + std::string(60, 'e'));
+  fs::create_directories(deep);
+  WriteBytes(deep + "/Hello.dpr", "program Hello;\nbegin WriteLn;\nend.\n");
+  for (int columns : {40, 200}) {
+    const std::string command = "stty cols " + std::to_string(columns) + "; XDG_CONFIG_HOME=" +
+                                Quote(FConfig.Path()) + " LINTROVE_VERSION_PAGE= " +
+                                Quote(LVX_HOST_PROGRAM) + " " + Quote(deep + "/Hello.dpr");
+    TResult r = RunIn(FDir.Path(), "script", "-qec " + Quote(command) + " /dev/null");
+    ASSERT_EQ(r.Status, 0) << r.Out << r.Err;
+    // Each progress line: from the line's clearing to the next return.
+    std::size_t longest = 0;
+    int lines = 0;
+    for (std::size_t at = r.Out.find("\r\033[K"); at != std::string::npos;
+         at = r.Out.find("\r\033[K", at + 1)) {
+      const std::size_t begin = at + 4;
+      const std::size_t end = r.Out.find('\r', begin);
+      const std::string line = r.Out.substr(begin, end - begin);
+      // The message view follows the last one, on lines of its own.
+      if (line.empty() || r.Out.compare(end, 4, "\r\033[K") != 0) continue;
+      ++lines;
+      longest = std::max(longest, line.size());
+    }
+    EXPECT_GT(lines, 0) << r.Out;
+    EXPECT_LT(longest, static_cast<std::size_t>(columns)) << columns;
+    if (columns == 200) {
+      EXPECT_GT(longest, 100u);
+    }
+  }
 }
 
 }  // namespace

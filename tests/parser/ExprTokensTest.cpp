@@ -46,7 +46,7 @@ TEST_F(ExprTokens, ClassifyExprTextFollowsItsRuleOrder) {
       {"@", ET::etAddressOf},
       {"/", ET::etDiv},
       {"DIV", ET::etIntegerDiv},
-      {"Mod", ET::etKeyword},  // not a word operator here: a reserved word
+      {"Mod", ET::etModulus},  // a word operator like div
       {"nil", ET::etNil},
       {";", ET::etSemicolon},
       {"begin", ET::etKeyword},

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -21,9 +22,11 @@ class TLocalHttpServer {
     int Status = 200;
     std::string Body;
     bool Silent = false;
+    // The answer waits until the test calls Answer().
+    bool Held = false;
   };
 
-  explicit TLocalHttpServer(TAnswer Answer) : FAnswer(std::move(Answer)) {
+  explicit TLocalHttpServer(TAnswer Answer) : FAnswer(std::move(Answer)), FHeld(FAnswer.Held) {
     FListen = ::socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in address{};
     address.sin_family = AF_INET;
@@ -50,6 +53,8 @@ class TLocalHttpServer {
   // Connections accepted so far, and how many the client closed while the
   // server kept silent.
   int Connections() const { return FConnections; }
+  // Lets a held answer go.
+  void Answer() { FHeld = false; }
   int ClosedByClient() const { return FClosedByClient; }
 
  private:
@@ -82,6 +87,7 @@ class TLocalHttpServer {
           }
         }
       } else {
+        while (FHeld && !FStop) std::this_thread::sleep_for(std::chrono::milliseconds(2));
         const std::string reply = "HTTP/1.1 " + std::to_string(FAnswer.Status) +
                                   " Answer\r\nContent-Type: text/html\r\nContent-Length: " +
                                   std::to_string(FAnswer.Body.size()) +
@@ -102,6 +108,7 @@ class TLocalHttpServer {
   int FListen = -1;
   int FPort = 0;
   std::atomic<bool> FStop{false};
+  std::atomic<bool> FHeld;
   std::atomic<int> FConnections{0};
   std::atomic<int> FClosedByClient{0};
   std::thread FThread;

@@ -246,6 +246,27 @@ TEST_F(WizardVersionTest, ANewerVersionIsAnnouncedOnceAtTheNextAnalysisCommand) 
   EXPECT_EQ(server.Connections(), 2);
 }
 
+TEST_F(WizardVersionTest, AnAnswerThatComesAfterAnAnalysisCommandIsAnnouncedWhenItComes) {
+  TLocalHttpServer server({200, "9.15.0.0", false, true});
+  UsePage(server);
+  WriteRefusingOptions();
+  OpenShop();
+  StartWizard();
+  while (server.Connections() < 1) std::this_thread::yield();
+  // The command finds the check still asking: nothing to announce yet.
+  ASSERT_TRUE(Execute(Wizard->FAnalyzeProjectAction));
+  EXPECT_TRUE(Informations().empty());
+  server.Answer();
+  ASSERT_TRUE(
+      Ide.RunMessageLoop([&] { return !Informations().empty(); }, std::chrono::seconds(30)));
+  EXPECT_EQ(Informations(), std::vector<std::string>{kAnnouncement});
+  EXPECT_EQ(Wizard->OptionsHandler().Options().LastInformedVersion, "9.15.0.0");
+  // Announced once; nothing keeps running for it.
+  EXPECT_FALSE(Ide.AnyTimerEnabled());
+  ASSERT_TRUE(Execute(Wizard->FAnalyzeProjectAction));
+  EXPECT_EQ(Informations().size(), 1u);
+}
+
 TEST_F(WizardVersionTest, AVersionFoundButNeverShownIsNotRemembered) {
   TLocalHttpServer server({200, "9.15.0.0"});
   UsePage(server);

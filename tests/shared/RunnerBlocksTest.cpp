@@ -4,6 +4,7 @@
 #include "shared/RunnerBlocks.h"
 
 #include <cstring>
+#include <optional>
 #include <memory>
 #include <string>
 
@@ -121,6 +122,82 @@ TEST(RunnerBlocksTest, AnOverlongFindingLineKeepsItsFieldsAndLosesTitleCharacter
   }
 }
 
+// A finding in a deep folder keeps what finds it again: its kind, file,
+// check, line and help. What gives way is its element and its title, the
+// longer of the two first; a path that alone leaves no room keeps its end
+// (the file's name) and the title says so.
+TEST(RunnerBlocksTest, AnOverlongFindingLineGivesUpItsElementAndTitleBeforeItsCheckLineAndPath) {
+  const std::u16string deep = u"/" + std::u16string(222, u'd') + u"/Stock.pas";  // 233 units
+  struct TCase {
+    const char* Name;
+    std::u16string Element, File, Title;
+    bool ElementWhole, TitleWhole, PathWhole;
+  };
+  const TCase cases[] = {
+      {"deep folder, short element", u"TStock.FCount", u"/" + std::u16string(200, u'd') + u"/S.pas",
+       u"Variable is set but never used", true, false, true},
+      {"deep folder, long element", u"TStockItems.UpdateQuantityFromSupplierOrder",
+       u"/" + std::u16string(180, u'd') + u"/S.pas", u"Local variable is set but never used",
+       false, false, true},
+      {"long element, short title", Repeat(u"TLongName.", 300), u"/src/S.pas", u"Duplicate lines",
+       false, true, true},
+      {"element of pairs", Repeat(u"\U0001F600", 300), u"/src/S.pas", Repeat(u"\U0001F600", 300),
+       false, false, true},
+      {"path alone too long", u"TStock.FCount", u"/" + std::u16string(150, u'a') + deep,
+       u"Variable is set but never used", false, false, false},
+      {"one long file name", u"E", u"/" + std::u16string(300, u'f') + u".pas", u"Title", false,
+       false, false},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const std::u16string line =
+        u"@1;" + c.Element + u";" + c.File + u";WARN5;" + c.Title + u";1234;2160";
+    ASSERT_GT(line.size(), LvxSlotChars);
+    const std::u16string fitted = FitResultLine(line);
+    EXPECT_LE(fitted.size(), LvxSlotChars);
+    if (c.PathWhole) {
+      EXPECT_GE(fitted.size(), LvxSlotChars - 1);
+    }
+    EXPECT_FALSE(HasLoneSurrogate(fitted));
+    std::optional<TFindingLine> f = ParseFindingLine(Utf16ToUtf8(fitted));
+    ASSERT_TRUE(f);
+    EXPECT_EQ(f->Kind, 1);
+    EXPECT_EQ(f->CheckId, "WARN5");
+    EXPECT_EQ(f->Line, "1234");
+    EXPECT_EQ(f->Help, "2160");
+    const std::u16string element = Utf8ToUtf16(f->Element);
+    const std::u16string title = Utf8ToUtf16(f->Title);
+    const std::u16string file = Utf8ToUtf16(f->File);
+    EXPECT_EQ(element == c.Element, c.ElementWhole) << f->Element;
+    if (c.PathWhole) {
+      EXPECT_EQ(file, c.File);
+      EXPECT_TRUE(c.Element.starts_with(element));
+      EXPECT_TRUE(c.Title.starts_with(title)) << f->Title;
+      EXPECT_EQ(title == c.Title, c.TitleWhole) << f->Title;
+      // Both shortened: they share the room evenly.
+      if (!c.ElementWhole && !c.TitleWhole) {
+        EXPECT_LE(element.size() > title.size() ? element.size() - title.size()
+                                                : title.size() - element.size(),
+                  2u);
+      }
+    } else {
+      // The end of the path, from a folder's start when one fits.
+      EXPECT_TRUE(file.starts_with(u".../") || file.starts_with(u"...f")) << f->File;
+      EXPECT_TRUE(c.File.ends_with(file.substr(3))) << f->File;
+      EXPECT_EQ(f->Element, "");
+      EXPECT_TRUE(title.starts_with(u"(path too long for the runner) ")) << f->Title;
+    }
+  }
+  // The sample's findings in a 223-character folder lose none of these.
+  const std::u16string sample = u"@1;TStockList.Add;/" + std::u16string(222, u's') +
+                                u"/Stock.pas;WARN47;Duplicate lines;64;1970";
+  std::optional<TFindingLine> f = ParseFindingLine(Utf16ToUtf8(FitResultLine(sample)));
+  ASSERT_TRUE(f);
+  EXPECT_EQ(f->CheckId, "WARN47");
+  EXPECT_EQ(f->Line, "64");
+  EXPECT_TRUE(f->File.ends_with("/Stock.pas"));
+}
+
 TEST(RunnerBlocksTest, OtherOverlongLinesAreCutAtTheirEnd) {
   struct {
     const char* Name;
@@ -130,8 +207,6 @@ TEST(RunnerBlocksTest, OtherOverlongLinesAreCutAtTheirEnd) {
       {"plain line", std::u16string(300, u'p'), 256},
       {"pair across the cut", std::u16string(255, u'p') + Repeat(u"\U0001F600", 20), 255},
       {"pair before the cut", std::u16string(254, u'p') + Repeat(u"\U0001F600", 20), 256},
-      {"finding line without room for a title",
-       u"@1;E;/" + std::u16string(300, u'd') + u".pas;WARN1;title;5;6", 256},
       {"@ line that is no finding", u"@" + std::u16string(300, u'q'), 256},
   };
   for (const auto& c : cases) {

@@ -283,11 +283,15 @@ TEST(StatementBuffer, CallArgumentCounts) {
       {"Foo(not a, b);", "Foo", 2},
       {"Foo(a)(b);", "Foo", 1},
       {"Foo(TList<Integer, string>(x), y);", "Foo", 2},
+      {"Foo<string>(a, b);", "Foo", 2},
       {"Foo + 1;", "Foo", 0},
       {"Foo, Bar;", "Foo", 0},
       {"Foo then", "Foo", 0},
       {"Foo", "Foo", 0},
       {"Foo(a, b", "Foo", 2},
+      // An anonymous method's body may hold anything: the count is not known.
+      {"Foo(a, procedure begin Bar(b, c) end);", "Foo", -1},
+      {"Foo(function(X: Integer): Boolean begin Result := X > 0; end, a);", "Foo", -1},
   };
   for (const auto& c : cases) {
     TReader r(c.Source);

@@ -53,20 +53,22 @@ TSharedMemory TSharedMemory::CreateNew(std::string_view Name, std::size_t Size) 
   TDescriptor fd;
   fd.Fd = ::shm_open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, S_IRUSR | S_IWUSR);
   if (fd.Fd < 0) RaiseOSError(errno, "Cannot create the shared-memory block " + name);
+  auto fail = [&](int Error) {
+    ::shm_unlink(name.c_str());
+    RaiseOSError(Error, "Cannot create the shared-memory block " + name);
+  };
   // The process's umask may have taken bits away; the owner needs both.
   // A new object's length is zero; growing it fills it with zeros.
   if (::fchmod(fd.Fd, S_IRUSR | S_IWUSR) != 0 ||
-      ::ftruncate(fd.Fd, static_cast<off_t>(Size)) != 0) {
-    const int error = errno;
-    ::shm_unlink(name.c_str());
-    RaiseOSError(error, "Cannot size the shared-memory block " + name);
-  }
+      ::ftruncate(fd.Fd, static_cast<off_t>(Size)) != 0)
+    fail(errno);
+  // Growing gives a length, not memory: every page is taken now, so that a
+  // folder without room for them refuses the block here rather than a
+  // process dying by SIGBUS when it first writes a page.
+  if (const int error = ::posix_fallocate(fd.Fd, 0, static_cast<off_t>(Size)); error != 0)
+    fail(error);
   void* data = MapWhole(fd.Fd, Size);
-  if (data == nullptr) {
-    const int error = errno;
-    ::shm_unlink(name.c_str());
-    RaiseOSError(error, "Cannot map the shared-memory block " + name);
-  }
+  if (data == nullptr) fail(errno);
   TSharedMemory block;
   block.FName = name;
   block.FData = data;

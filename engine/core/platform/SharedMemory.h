@@ -27,8 +27,10 @@ class TSharedMemory {
   TSharedMemory& operator=(const TSharedMemory&) = delete;
 
   // Creates the object Name of Size bytes, filled with zeros, mode 0600,
-  // failing when the name exists (O_CREAT | O_EXCL), and maps it. Raises
-  // EOSError with the system's message; nothing is left behind then.
+  // failing when the name exists (O_CREAT | O_EXCL), takes all of its pages
+  // and maps it. Raises EOSError "Cannot create the shared-memory block " +
+  // Name with the system's message (also when there is no room for its
+  // pages); nothing is left behind then.
   static TSharedMemory CreateNew(std::string_view Name, std::size_t Size);
   // Opens and maps the existing object Name. Raises EOSError when there is
   // none (ENOENT), when another user owns it (EPERM) or when its size is not

@@ -199,6 +199,9 @@ void ReplaceFileBytes(std::string_view path, std::string_view bytes) {
   }
   struct stat old {};
   const bool existed = ::stat(host.c_str(), &old) == 0;
+  // A file this user may not write is not replaced, although its folder
+  // would let the rename through.
+  if (existed && ::faccessat(AT_FDCWD, host.c_str(), W_OK, AT_EACCESS) != 0) fail(errno);
   std::string temp = host + ".XXXXXX";
   int fd = ::mkstemp(temp.data());
   if (fd < 0) fail(errno);

@@ -56,7 +56,8 @@ void WriteFileBytes(std::string_view path, std::string_view bytes);
 // Writes the bytes into a temporary file beside the named one and then
 // renames it over that file, so that a failed write (a full disk, a crash)
 // leaves the old file whole. A symbolic link is followed (the file it names
-// is replaced); an existing file keeps its permission bits. Raises
+// is replaced); an existing file keeps its permission bits, and one that
+// this user may not write is an error as it is for WriteFileBytes. Raises
 // EFCreateError.
 void ReplaceFileBytes(std::string_view path, std::string_view bytes);
 
