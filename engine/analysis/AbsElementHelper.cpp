@@ -121,15 +121,27 @@ bool CONV18_NameWithNumerals(TAbsBaseElement* Element) {
   return OwnName(Element).find_first_of("0123456789") != std::string::npos;
 }
 
+bool IsTypeMember(const TAbsElement* E) {
+  if (E == nullptr || !E->IsMember()) return false;
+  const TAbsTypedElement* Owner = static_cast<const TAbsBaseElement*>(E)->Owner();
+  return Owner != nullptr && Owner->IsExactlyType();
+}
+
 bool WARN49_RedeclaresSystemIdentifier(TAbsElement* Element,
                                        TQuorDictionaryString& PredefinedIds) {
   if (Element == nullptr || IsFieldInstance(Element)) return false;
   const std::string Name = Element->Name();
-  if (Name.empty() || !PredefinedIds.ExistsKey(Name)) return false;
+  void* Predefined = nullptr;
+  if (Name.empty() || !PredefinedIds.GetData(Name, Predefined)) return false;
   if (AllowedKeywordName(Element, Name) || IsExactlyCreateConstructor(Element)) return false;
-  // A class destructor is never called by name, so it hides no Destroy.
-  return !(Element->IsExactlyDestructor() && Element->IsClassMethod() &&
-           HasNameKey(Element, TPredefinedIdentifier::pi_destroy));
+  const bool IsDestroy = Element->IsExactlyDestructor() &&
+                         HasNameKey(Element, TPredefinedIdentifier::pi_destroy);
+  // A class destructor is never called by name, so it hides no Destroy;
+  // another destructor Destroy hides TObject's virtual one.
+  if (IsDestroy) return !Element->IsClassMethod();
+  // A member of one of System's types is no identifier of System: only its
+  // type reaches it.
+  return !IsTypeMember(static_cast<const TAbsElement*>(Predefined));
 }
 
 bool WARN50_KeywordName(TAbsElement* Element) {

@@ -26,8 +26,14 @@ bool CONV15_HardToReadName(TAbsBaseElement* Element);
 // CONV18: the element's own name (without generic parameters) holds a
 // digit.
 bool CONV18_NameWithNumerals(TAbsBaseElement* Element);
-// WARN49: the name of a predefined declaration; a constructor Create and a
-// class destructor Destroy are not reported.
+// E is a method, field or property of a type (a method of TObject, of
+// IInterface, of IComparable): it is reached only through its type.
+bool IsTypeMember(const TAbsElement* E);
+// WARN49: the name of a predefined declaration that is not only a member
+// of a type (PredefinedIds holds a declaration of each name, one that is
+// no member when there is one); a constructor Create and a class
+// destructor Destroy are not reported, a destructor Destroy that hides
+// the virtual one is.
 bool WARN49_RedeclaresSystemIdentifier(TAbsElement* Element,
                                        TQuorDictionaryString& PredefinedIds);
 // WARN50: a reserved word or a directive of the run's compiler; the

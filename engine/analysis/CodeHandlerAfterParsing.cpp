@@ -13,6 +13,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/analysis/AbsElementHelper.h"
 #include "engine/analysis/CodeHandler.h"
 #include "engine/analysis/IdentifierFilter.h"
 #include "engine/analysis/PredefinedIdentifiers.h"
@@ -267,8 +268,17 @@ void PruneIdentifierList(TIdList& List, bool IsModuleBlocks, bool ShowLocalIds,
     // The predefined declarations that the project's elements may shadow.
     if (E != nullptr && !IsModuleBlocks && E->PreDefined() && !E->IsExactlyParameter() &&
         !E->IsExactlyField() && E->NameKey() != TKey) {
+      // Under each name a declaration that is no member of a type, when
+      // there is one.
       const std::string Name = E->Name();
-      if (!Name.empty() && !PredefinedIds.ExistsKey(Name)) PredefinedIds.AddUnique(Name, E);
+      void* Known = nullptr;
+      if (!Name.empty() && !PredefinedIds.GetData(Name, Known)) {
+        PredefinedIds.AddUnique(Name, E);
+      } else if (!Name.empty() && IsTypeMember(static_cast<const TAbsElement*>(Known)) &&
+                 !IsTypeMember(E)) {
+        PredefinedIds.DeleteKey(Name);
+        PredefinedIds.AddUnique(Name, E);
+      }
     }
     List.Items->SetListValue(i, nullptr);
     Any = true;

@@ -72,7 +72,10 @@ void ReductionChecks(TReportPass& Pass, TAbsElement* Element) {
     // one passed to an unresolved parameter may be used by it.
     ElementCheck(Pass, Element, C(1), TRunRule::rrInterfacedUnknownArgument,
                  [&] { return Base->REDU1_NotUsed(); });
-    if (Pass.RuleHolds(TRunRule::rrUnknownArgument, Element)) {
+    // A field reached through a variable or a pointer (V.F, P^.F) is part
+    // of that variable, no local identifier of its own.
+    if (!Element->IsExactlyFieldInstance() &&
+        Pass.RuleHolds(TRunRule::rrUnknownArgument, Element)) {
       ElementCheck(Pass, Element, C(2), TRunRule::rrNone,
                    [&] { return Base->REDU2_REDU3_LocalLowerScope(false); });
       ElementCheck(Pass, Element, C(3), TRunRule::rrNone,
@@ -82,7 +85,8 @@ void ReductionChecks(TReportPass& Pass, TAbsElement* Element) {
 
   if (Element->IsAnyVariableKind()) {
     auto* Var = As<TAbsPascalVariable>(Element);
-    if (!Element->IsExactlyParameter() && !Element->IsExactlyProperty())
+    if (!Element->IsExactlyParameter() && !Element->IsExactlyProperty() &&
+        !Element->IsExactlyFieldInstance())
       SlotCheck(Pass, Var, C(4), TRunRule::rrUnknownArgument, P.REDU4_SetAndReadOnce,
                 Structures(Pass));
     if (!Element->IsExactlyParameter())

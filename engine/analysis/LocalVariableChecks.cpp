@@ -295,6 +295,32 @@ bool ExceptionMayKeep(const std::vector<TTryStructure*>& Tries, const TRef& A, c
   return false;
 }
 
+// A lies in the body of a while loop that B lies outside of, and the loop's
+// condition reads the variable: the condition runs after every turn of the
+// body, so it reads A's value before B replaces it. (A repeat loop's
+// condition follows its body and stands between the two anyway.)
+bool ReadByLoopCondition(const TAbsPascalVariable* Var, const TRef& A, const TRef& B,
+                         const TCodeStructures& S) {
+  const TRefList* Refs = Var->RefList();
+  if (Refs == nullptr) return false;
+  TChainGuard Guard;
+  for (const TStructure* L = FindInnermostLoopAt(A.Loc, S); L != nullptr;
+       L = L->ParentStructure()) {
+    if (Guard.Revisits(L)) break;
+    if (!L->IsWhileStructure() || !L->LocInMainBlock(A.Loc) || L->LocInStructure(B.Loc))
+      continue;
+    for (std::int32_t i = 0; i < Refs->Count(); ++i) {
+      const TRef R = Refs->GetLocation(i);
+      // The loop's own condition: up to the line where its body starts (a
+      // loop written on one line has both there).
+      if (R.IsRead() && R.Has(KF::kfInWhileCondition) && L->LocInStructure(R.Loc) &&
+          R.Loc.Line <= L->MainBlock()->StartLoc().Line)
+        return true;
+    }
+  }
+  return false;
+}
+
 }  // namespace
 
 bool REDU6_REDU7_SetTwice(TAbsPascalVariable* Var, TCodeHandler* CH, TCodePathsHandler* Paths,
@@ -324,6 +350,7 @@ bool REDU6_REDU7_SetTwice(TAbsPascalVariable* Var, TCodeHandler* CH, TCodePathsH
       if (IsREDU7 ? UnknownArgumentOfWhole(A) && UnknownArgumentOfWhole(B)
                   : OverwrittenWrite(Var, A, B) && !InAnonymousCode(A, B) &&
                         !ExceptionMayKeep(Tries, A, B) &&
+                        !(CH != nullptr && ReadByLoopCondition(Var, A, B, CH->Structures())) &&
                         ValueNeverRead(Var, *Lists, A))
         return true;
     }

@@ -131,10 +131,6 @@ bool CompletePathLists(TPascalParameter* Param, TAbsSubprog* Sub, TCodeHandler* 
   return Lists != nullptr && Lists->Count() > 0;
 }
 
-bool IsProceduralKind(const TAbsElement* E) {
-  return E != nullptr && E->TypeKind() == KT::ktProceduralType;
-}
-
 // Sub is taken as a procedural value somewhere (assigned, handed on as an
 // argument, named in a table of routines, its address taken), not only
 // called: the procedural type fixes its parameter list. A
@@ -143,19 +139,10 @@ bool IsProceduralKind(const TAbsElement* E) {
 bool UsedAsProceduralValue(const TAbsSubprog* Sub) {
   const TRefList* Refs = Sub->RefList();
   if (Refs == nullptr) return false;
-  const bool IsFunction = Sub->IsAnyFunction();
   for (std::int32_t i = 0; i < Refs->Count(); ++i) {
     const TRef R = Refs->GetLocation(i);
-    // (A call right after a statement that took @A[I] may carry that
-    // statement's marks: kfAfterAtBeforeBrackets tells it apart.)
     if (R.Has(KF::kfAfterAtBeforeBrackets)) continue;
-    if (R.IsSafeRead() || R.IsAfterAt()) return true;
-    if (R.IsAssignSource() && (!IsFunction || IsProceduralKind(R.Tag4))) return true;
-    // A procedure handed on as an argument can only be a value; a function
-    // only when the parameter is procedural.
-    if ((R.IsValParam() || R.Has(KF::kfConstParam) || R.IsVarParam() || R.IsUnkParam()) &&
-        (!IsFunction || IsProceduralKind(R.Tag3)))
-      return true;
+    if (R.IsSafeRead() || NamesSubprogAsValue(Sub, R)) return true;
   }
   return false;
 }

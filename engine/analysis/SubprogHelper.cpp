@@ -7,6 +7,7 @@
 #include "engine/analysis/PredefinedIdentifiers.h"
 #include "engine/core/AutoList.h"
 #include "engine/symbols/Element.h"
+#include "engine/symbols/ElementCasts.h"
 #include "engine/symbols/ElementUtils.h"
 #include "engine/symbols/PascalType.h"
 #include "engine/symbols/Predefined.h"
@@ -173,7 +174,26 @@ bool ReachedByDispatch(const TAbsSubprog* Sub) {
          static_cast<const TPascalType*>(Owner)->MemberExistsInInterface(Sub->NameKey());
 }
 
+// E holds procedural values: of a procedural type, or an array of them.
+bool HoldsProceduralValues(const TAbsElement* E) {
+  if (E == nullptr) return false;
+  if (E->TypeKind() == KT::ktProceduralType) return true;
+  const TAbsTypedElement* T = AsTyped(E);
+  return T != nullptr && E->IsArray() && T->BaseTypeKind() == KT::ktProceduralType;
+}
+
 }  // namespace
+
+bool NamesSubprogAsValue(const TAbsSubprog* Sub, const TRef& R) {
+  // (A call right after a statement that took @A[I] may carry that
+  // statement's marks: kfAfterAtBeforeBrackets tells it apart.)
+  if (Sub == nullptr || R.Has(K::kfAfterAtBeforeBrackets)) return false;
+  if (R.IsAfterAt()) return true;
+  const bool IsFunction = Sub->IsAnyFunction();
+  if (R.IsAssignSource()) return !IsFunction || HoldsProceduralValues(R.Tag4);
+  return (R.IsValParam() || R.Has(K::kfConstParam) || R.IsVarParam() || R.IsUnkParam()) &&
+         (!IsFunction || HoldsProceduralValues(R.Tag3));
+}
 
 bool MaybeEventHandler(const TAbsSubprog* Sub) {
   if (Sub == nullptr) return false;
@@ -237,6 +257,8 @@ bool REDU13_CalledOnce(TAbsSubprog* Sub) {
 
 bool REDU14_MethodCalledOnce(TAbsSubprog* Sub) {
   if (Sub == nullptr || Sub->NumReads() != 1 || MaybeEventHandler(Sub)) return false;
+  // Its one read is no call: the method is taken as a value there.
+  if (NamesSubprogAsValue(Sub, Sub->FirstRead())) return false;
   // Its one named call is not all: calls through an ancestor, an interface
   // or a message reach it too.
   if (ReachedByDispatch(Sub)) return false;

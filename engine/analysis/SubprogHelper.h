@@ -9,6 +9,7 @@ namespace korvane {
 
 class TAbsSubprog;
 class TPascalStrucProcedure;
+struct TRef;
 
 // Sub is a method that looks like an event handler: a method of a form
 // class that the form file names or whose first parameter is named Sender;
@@ -16,6 +17,13 @@ class TPascalStrucProcedure;
 // Sender; a method of any other type that is assigned somewhere (as a
 // method pointer). A routine that is no method never is.
 bool MaybeEventHandler(const TAbsSubprog* Sub);
+
+// R, a reference of Sub, names Sub as a procedural value, not as a call:
+// its address is taken, or Sub is assigned or handed on as an argument
+// where a procedural value goes (a procedure can go nowhere else; a
+// function only to a procedural target or parameter, or to an entry of an
+// array of procedural values).
+bool NamesSubprogAsValue(const TAbsSubprog* Sub, const TRef& R);
 
 // WARN19: the subprogram calls itself, from its own body (a call on
 // another object of its class does not count). Overloaded routines and
@@ -46,7 +54,8 @@ bool REDU13_CalledOnce(TAbsSubprog* Sub);
 // REDU14: a method called exactly once, from another method of its own
 // type; not one that calls also reach through an ancestor, an interface
 // or a message (virtual, dynamic, abstract, override, message, an
-// interface method's implementation).
+// interface method's implementation), nor one whose only read takes it as
+// a procedural value.
 bool REDU14_MethodCalledOnce(TAbsSubprog* Sub);
 
 // WARN62: a method that looks like an event handler but that nothing uses:

@@ -333,6 +333,9 @@ class TCodeParser : public TBaseCodeParser, public ICodeParser {
   void ParseStatementAnonymousMethod(TStatementState& S, bool IsFunction);
   // inherited: a bare inherited call passes every parameter on.
   void ParseInheritedWord();
+  // The ancestor's method that a bare inherited in Sub calls; nil when
+  // there is none.
+  TAbsSubprog* InheritedNamesake(const TAbsSubprog* Sub);
   // inline and its machine code (before Delphi 2 only).
   void ParseInlineStatement();
   // raise: listed for the findings about raise statements.

@@ -521,12 +521,48 @@ void TCodeParser::ParseStatementAnonymousMethod(TStatementState& S, bool IsFunct
 
 void TCodeParser::ParseInheritedWord() {
   TParserContext& C = *FContext;
-  if (C.NextToken() != TToken::toSemicolon) return;
-  // A bare inherited call passes every parameter on.
-  if (TAbsSubprog* Sub = C.CurrSubProg())
-    if (const auto* Params = Sub->ParamList())
-      for (TPascalParameter* P : *Params)
-        if (P != nullptr) P->SetMustKeep(true);
+  if (C.NextToken() != TToken::toSemicolon) {
+    // inherited right before the end of its block is bare too.
+    TToken Next;
+    TCodeKind NextWord;
+    FStatementBuf->PeekNextKeywordToken(Next, NextWord);
+    if (Next != TToken::toSymbol ||
+        (NextWord != K::sEnd && NextWord != K::sElse && NextWord != K::sUntil &&
+         NextWord != K::sExcept && NextWord != K::sFinally))
+      return;
+  }
+  TAbsSubprog* Sub = C.CurrSubProg();
+  if (Sub == nullptr) return;
+  // A bare inherited call passes every parameter on ...
+  if (const auto* Params = Sub->ParamList())
+    for (TPascalParameter* P : *Params)
+      if (P != nullptr) P->SetMustKeep(true);
+  // ... to the ancestor's method of the same name, which it calls.
+  if (TAbsSubprog* Target = InheritedNamesake(Sub); Target && !Target->PreDefined()) {
+    TKindSet Read;
+    Read.Include(TKindType::kfRead);
+    FRefRegistrator->AddReference(Location(), Target, Read, "");
+    Sub->AddCall(Target);
+    Target->AddCalledBy(Sub);
+  }
+}
+
+TAbsSubprog* TCodeParser::InheritedNamesake(const TAbsSubprog* Sub) {
+  const TPascalType* Owner = AsType(Sub->Owner());
+  if (Owner == nullptr || (Owner->PasTypeKind() != TPascalKindOfType::ktClass &&
+                           Owner->PasTypeKind() != TPascalKindOfType::ktObject))
+    return nullptr;
+  TPascalType* Ancestor = AsType(Owner->Owner());
+  if (Ancestor == nullptr) return nullptr;
+  TAbsSubprog* Found = AsSubprog(Ancestor->GetTypeMember(
+      Sub->NameKey(), Sub, FSymbolFinder->UsesList(), false, -1, false));
+  if (Found == nullptr || !Found->IsOverloaded()) return Found;
+  // Of overloaded methods, the one taking the parameters passed on.
+  const std::int32_t N = Sub->NumParameters();
+  if (ArgCountFitsSubprog(Found, N)) return Found;
+  std::vector<TAbsSubprog*> Siblings;
+  GetOverloadSiblings(Found, N, Found->NumGenericArgs(), Siblings);
+  return Siblings.empty() ? Found : Siblings.front();
 }
 
 void TCodeParser::ParseInlineStatement() {

@@ -898,6 +898,23 @@ void TExpression::ResolveConstants() {
   }
 }
 
+bool ReadThroughAccessors(const TAbsElement* E) {
+  const TPascalProperty* P = nullptr;
+  if (E != nullptr && E->IsExactly(EC::ecPascalProperty))
+    P = static_cast<const TPascalProperty*>(E);
+  else if (E != nullptr && E->IsExactly(EC::ecPascalPropertyInstance))
+    P = static_cast<const TPascalPropertyInstance*>(E)->Prop();
+  else
+    return false;
+  if (P == nullptr || P->ReadObj() == nullptr || !P->ReadObj()->IsExactly(EC::ecPascalField))
+    return true;
+  return P->WriteObj() != nullptr && !P->WriteObj()->IsExactly(EC::ecPascalField);
+}
+
+bool MayChangeThroughArgument(const TRef& R) {
+  return R.IsVarParam() || R.IsOutParam() || R.IsUnkParam() || R.IsAfterAt();
+}
+
 void TExpression::ResolveFixedValues() {
   if (!GHooks.RawExpression) return;
   const TLoc L = Loc();
@@ -905,6 +922,7 @@ void TExpression::ResolveFixedValues() {
     if (!E || !E->IsA(EC::ecAbsBaseElement)) continue;
     const bool IntegerLike = IsIntegerVariable(E) || IsIntegerTypedConst(E);
     if (!IntegerLike && !IsPointerVar(E) && !IsEnumVariable(E)) continue;
+    if (ReadThroughAccessors(E)) continue;
     const auto* B = static_cast<const TAbsBaseElement*>(E);
     const TRefList* Refs = B->RefList();
     if (!Refs) continue;
@@ -916,6 +934,11 @@ void TExpression::ResolveFixedValues() {
     }
     const std::int32_t Prev = B->GetPrevSet(Here);
     if (Prev < 0) continue;
+    // A routine the variable was handed to since may have changed it.
+    bool Handed = false;
+    for (std::int32_t I = Prev; I < Here && !Handed; ++I)
+      Handed = MayChangeThroughArgument(Refs->GetLocation(I));
+    if (Handed) continue;
     const TRef R = Refs->GetLocation(Prev);
     if (!LocsInSameSub(R.Loc, L) || R.InConditionalCode() || R.InExcept()) continue;
     if (IntegerLike && (R.IsForInit1() || R.IsForInit2())) continue;

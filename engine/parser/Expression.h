@@ -57,6 +57,7 @@ struct TCommentsBag;
 class TCodeHandler;
 class TCodePathsHandler;
 class TExprManager;
+struct TRef;
 
 // What evaluation asks of the layers that own the expressions and the
 // source. Process-wide, installed once by the layer that provides each
@@ -539,5 +540,15 @@ bool TryEvalComparison(TExprToken Token, std::string_view Text, bool& Value);
 // or and xor, which group from the left. False when the text has any other
 // shape.
 bool EvalBooleanWordString(std::string_view Text, bool& Value);
+
+// --- What keeps a value ------------------------------------------------------------------
+
+// E is a property, or an instance of one, that methods read or store (or
+// whose accessors are not known): what was written to it is not what a
+// read gives.
+bool ReadThroughAccessors(const TAbsElement* E);
+// R hands its variable to a routine that may change it: a var, out or
+// unknown argument, or its address.
+bool MayChangeThroughArgument(const TRef& R);
 
 }  // namespace korvane

@@ -1,6 +1,9 @@
 #include "engine/parser/ExpressionChecks.h"
 
 #include <algorithm>
+#include <iterator>
+#include <string>
+#include <string_view>
 #include <unordered_map>
 #include <unordered_set>
 #include <utility>
@@ -375,6 +378,47 @@ void CheckREDU21(const TBaseExpression& Expr, const TCommentsBag& Comments) {
 
 // --- Already-tested condition ---------------------------------------------------------------------------
 
+namespace {
+
+// O's value may change in any routine that runs: a field or property, a
+// global variable, what a var or out parameter stands for, and a member
+// of an object or of such a variable.
+bool CallsMayChange(const TAbsElement* O, int Depth = 0) {
+  if (O == nullptr || Depth > 16) return false;
+  if (O->IsExactlyField() || O->IsExactlyProperty()) return true;
+  if (O->IsExactlyVariable()) return !O->IsLocal();
+  if (O->IsExactlyParameter()) {
+    const TElementFlags P = static_cast<const TPascalParameter*>(O)->ParamType();
+    return P == TElementFlags::efVar_Param || P == TElementFlags::efUntypedVar_Param ||
+           P == TElementFlags::efOut_Param || P == TElementFlags::efUntypedOut_Param;
+  }
+  if (O->IsExactlyFieldInstance() || O->IsExactlyPropertyInstance()) {
+    const TAbsTypedElement* Owner = static_cast<const TAbsBaseElement*>(O)->Owner();
+    return Owner != nullptr && (Owner->IsClass() || Owner->IsInterface() ||
+                                CallsMayChange(Owner, Depth + 1));
+  }
+  return false;
+}
+
+// A routine or method of the program is called on the lines from From to
+// To (inclusive) of the subprogram that holds To.
+bool RoutineCalledBetween(TLoc From, TLoc To) {
+  const TAbsSubprog* Sub = GetSubWithCodeAtLoc(To);
+  if (Sub == nullptr) return false;
+  for (std::int32_t I = 0; I < Sub->NumCalls(); ++I) {
+    const TAbsSubprog* Called = Sub->CallsItem(I);
+    const TRefList* Refs = Called != nullptr && !Called->PreDefined() ? Called->RefList() : nullptr;
+    if (Refs == nullptr) continue;
+    for (std::int32_t R = 0; R < Refs->Count(); ++R) {
+      const TRef Ref = Refs->GetLocation(R);
+      if (Ref.IsRead() && LocWithin(Ref.Loc, From, To)) return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
 void CheckREDU22(const TExpression& Expr, const TCommentsBag& Comments, TExprManager& Manager) {
   TStructure* Own = Expr.Structure();
   if (!StructureIsIf(Own) || !StructureIsLeaf(Own) || StructureIsTop(Own)) return;
@@ -390,11 +434,15 @@ void CheckREDU22(const TExpression& Expr, const TCommentsBag& Comments, TExprMan
     if (SuppressedFor(E->Loc(), TBrvReport::prReduction, 22)) continue;
     if (E->RawStringsToString() != Text) continue;
     // The first enclosing test of the same text decides.
+    bool MayChange = false;
     for (TAbsElement* O : Expr.RawObjects()) {
       if (IsAnyFunction(O)) return;
       const TAbsBaseElement* B = AsBase(O);
       if (B && B->IsSetBetween(E->Loc(), Expr.Loc())) return;
+      MayChange = MayChange || CallsMayChange(O);
     }
+    // A call between the two tests may have changed what they read.
+    if (MayChange && RoutineCalledBetween(E->Loc(), Expr.Loc())) return;
     AddExprComment(Expr, Comments, TExprCommentType::ctInconsistentConditions,
                    "Already checked in " + LocToDisplayString(E->Loc()));
     return;
@@ -495,9 +543,23 @@ void PutValue(TExpression& Clone, const TAbsElement* E, const TBaseExpression& S
   }
 }
 
+// E's positions in the clone hold E itself again: a value not known.
+void PutUnknown(TExpression& Clone, const TAbsElement* E) {
+  const std::vector<TAbsElement*>& Objs = Clone.RawObjects();
+  std::vector<std::int32_t>& Keys = Clone.ProcessedStringsKey();
+  TExprTokenArray& Tokens = Clone.ProcessedTokens();
+  const std::size_t N = std::min({Objs.size(), Keys.size(), Tokens.size(),
+                                  Clone.RawStringsKey().size(), Clone.RawTokens().size()});
+  for (std::size_t P = 0; P < N; ++P) {
+    if (Objs[P] != E) continue;
+    Keys[P] = Clone.RawStringsKey()[P];
+    Tokens[P] = Clone.RawTokens()[P];
+  }
+}
+
 // E's last assignment before the expression on the code path R goes into
 // the clones; for a for loop's own start assignment, B gets the loop's end
-// value.
+// value. Handed to a routine on the way, E may hold anything there.
 void Substitute(const TAbsElement* E, TRefList& R, std::uint32_t ExprID, TCollectStep& Step) {
   Step.Handled.insert(&R);
   const std::int32_t X = R.FindIndexForExpr(ExprID);
@@ -507,6 +569,11 @@ void Substitute(const TAbsElement* E, TRefList& R, std::uint32_t ExprID, TCollec
   bool Any = false;
   for (std::int32_t I = X; I >= Y; --I) {
     const TRef Ref = R.GetLocation(I);
+    if (I < X && MayChangeThroughArgument(Ref)) {
+      PutUnknown(*Step.A, E);
+      PutUnknown(*Step.B, E);
+      return;
+    }
     if (Ref.Expression1 != 0 && Ref.IsSet() && !Ref.InExcept()) {
       Found = Ref;
       Any = true;
@@ -535,9 +602,11 @@ void AddUnique(TExprValueArray& Result, const TExprValue& V) {
 
 class TPossibleResultsSearch {
  public:
+  // Sub: the outermost subprogram around the expression; Own: the one
+  // whose code holds it.
   TPossibleResultsSearch(TCodeHandler* CH, TCodePathsHandler* CPH, const TFirstLastArray& Limits,
-                         TAbsSubprog* Sub, TExprValueArray& Result)
-      : FCH(CH), FCPH(CPH), FLimits(Limits), FSub(Sub), FResult(Result) {}
+                         TAbsSubprog* Sub, const TAbsSubprog* Own, TExprValueArray& Result)
+      : FCH(CH), FCPH(CPH), FLimits(Limits), FSub(Sub), FOwn(Own), FResult(Result) {}
 
   void Collect(const TExpression& X) {
     for (const auto& Child : X.Children()) {
@@ -558,6 +627,13 @@ class TPossibleResultsSearch {
     for (TAbsElement* O : X.RawObjects()) {
       if (!IsLocal(O) || std::find(Taken.begin(), Taken.end(), O) != Taken.end()) continue;
       if (!(IsIntegerVariable(O) || IsEnumVariable(O) || IsObject(O)) || IsArray(O)) continue;
+      // A variable of an enclosing routine read in a nested one holds
+      // whatever the calls of the nested routine meet; a property what
+      // its accessors make of it.
+      if (ReadThroughAccessors(O)) continue;
+      if (const TAbsBaseElement* Declaring = AsBase(O)->SubProgOwner();
+          Declaring != nullptr && Declaring != FOwn)
+        continue;
       Taken.push_back(O);
       TListOfRefListsRef Lists;
       const std::uint16_t Flags = CallAnalyzeUsageInSub(FCH, FCPH, AsBase(O), Lists, 0, FSub);
@@ -596,6 +672,7 @@ class TPossibleResultsSearch {
   TCodePathsHandler* FCPH;
   const TFirstLastArray& FLimits;
   TAbsSubprog* FSub;
+  const TAbsSubprog* FOwn;
   TExprValueArray& FResult;
 };
 
@@ -607,15 +684,85 @@ TExprValueArray GetPossibleResults(TExpression& Expr, TCodeHandler* CodeHandler,
   TExprValueArray Result;
   TAbsSubprog* Sub = GetSubWithCodeAtLoc(Expr.Loc());
   if (Sub == nullptr) return Result;
+  const TAbsSubprog* Own = Sub;
   if (TAbsBaseElement* Top = Sub->GetTopSubProgOwner(); Top && Top->IsA(EC::ecAbsSubprog))
     Sub = static_cast<TAbsSubprog*>(Top);
-  TPossibleResultsSearch(CodeHandler, CodePathsHandler, Limits, Sub, Result).Collect(Expr);
+  TPossibleResultsSearch(CodeHandler, CodePathsHandler, Limits, Sub, Own, Result).Collect(Expr);
   return Result;
 }
 
 // --- Repeated sub-expressions ----------------------------------------------------------------------------------
 
-bool IsPossibleCse(const TExpression& Expr) {
+namespace {
+
+// E is an intrinsic routine of the compiler that only computes its value
+// from its arguments: calling it twice gives the same value and changes
+// nothing.
+bool IsPureIntrinsic(const TAbsElement* E) {
+  static constexpr std::string_view kPure[] = {
+      "Abs",        "Addr",         "ArcTan", "Assigned",      "Chr",      "Concat",
+      "Copy",       "Cos",          "Default", "Exp",          "Frac",     "GetTypeKind",
+      "HasWeakRef", "Hi",           "High",   "Int",           "IsConstValue",
+      "IsManagedType", "Length",    "Ln",     "Lo",            "Low",      "Odd",
+      "Ord",        "Pi",           "Pos",    "Pred",          "Ptr",      "Round",
+      "Sin",        "SizeOf",       "Slice",  "Sqr",           "Sqrt",     "StringOfChar",
+      "Succ",       "Swap",         "Trunc",  "TypeHandle",    "TypeInfo", "TypeOf",
+      "Upcase"};
+  if (!E->PreDefined()) return false;
+  const std::string Name = E->Name();
+  return std::any_of(std::begin(kPure), std::end(kPure),
+                     [&](std::string_view P) { return SameTextAscii(Name, P); });
+}
+
+}  // namespace
+
+namespace {
+
+// A call may change what the second place sees, or give another value
+// there (a new object, the next item): only typecasts and the compiler's
+// pure intrinsics repeat safely.
+bool CallsRoutine(const TExpression& Expr) {
+  const std::vector<TAbsElement*>& O = Expr.RawObjects();
+  const TExprTokenArray& T = Expr.RawTokens();
+  const auto OpensArguments = [&](std::size_t Q) {
+    return Q < T.size() && (T[Q] == ET::etLeftParen || T[Q] == ET::etLeftSubParen ||
+                            T[Q] == ET::etUnkLeftParen);
+  };
+  for (std::size_t P = 0; P < O.size(); ++P) {
+    if (O[P] != nullptr) {
+      if (O[P]->IsSubprog() && !IsPureIntrinsic(O[P])) return true;
+      // A procedural variable given arguments calls what it holds.
+      if (!O[P]->IsSubprog() && O[P]->TypeKind() == KT::ktProceduralType &&
+          OpensArguments(P + 1))
+        return true;
+      continue;
+    }
+    // A name the run could not resolve may call a routine of a unit it did
+    // not read: right before "(", or given type arguments (a generic
+    // routine or method, X.Resolve<IFoo>; a generic type there is used for
+    // its constructor or another member).
+    if (P >= T.size() || T[P] != ET::etSymbol) continue;
+    if (OpensArguments(P + 1)) return true;
+    if (P + 1 < T.size() && T[P + 1] == ET::etLess) {
+      std::int32_t Depth = 0;
+      for (std::size_t Q = P + 1; Q < T.size(); ++Q) {
+        const ET K = T[Q];
+        if (K == ET::etLess) {
+          ++Depth;
+        } else if (K == ET::etGreater) {
+          if (--Depth == 0) return true;
+        } else if (K != ET::etSymbol && K != ET::etType && K != ET::etDot && K != ET::etComma) {
+          break;  // a comparison, not type arguments
+        }
+      }
+    }
+  }
+  return false;
+}
+
+// The shape and the elements of Expr allow it as a candidate, calls left
+// aside.
+bool ShapeAllowsCse(const TExpression& Expr) {
   const TExprType T = Expr.Typ();
   if (T != TExprType::exNone && T != TExprType::exAssignment && T != TExprType::exIfCondition)
     return false;
@@ -661,11 +808,20 @@ bool IsPossibleCse(const TExpression& Expr) {
   return true;
 }
 
-void AddCseCandidate(const TExpression& Expr, TStringList& SL) {
+}  // namespace
+
+bool IsPossibleCse(const TExpression& Expr) { return ShapeAllowsCse(Expr) && !CallsRoutine(Expr); }
+
+void AddCseCandidate(const TExpression& Expr, TStringList& SL,
+                     std::unordered_set<std::string>* CallTexts) {
   for (const auto& Child : Expr.Children())
-    if (Child && Child->IsExpression()) AddCseCandidate(*Child->AsExpression(), SL);
-  if ((Expr.Parent() != nullptr || Expr.Typ() == TExprType::exAssignment) && IsPossibleCse(Expr))
+    if (Child && Child->IsExpression()) AddCseCandidate(*Child->AsExpression(), SL, CallTexts);
+  if ((Expr.Parent() == nullptr && Expr.Typ() != TExprType::exAssignment) || !ShapeAllowsCse(Expr))
+    return;
+  if (!CallsRoutine(Expr))
     SL.AddObject(Expr.RawStringsToString(), const_cast<TExpression*>(&Expr));
+  else if (CallTexts != nullptr)
+    CallTexts->insert(std::string(Trim(Expr.RawStringsToString())));
 }
 
 namespace {
@@ -678,7 +834,10 @@ bool IsNumberText(std::string_view T) {
 
 void AnalyseCseGroup(const std::vector<TExpression*>& Group, const TCommentsBag& Bag) {
   TStringList SL;
-  for (const TExpression* E : Group) AddCseCandidate(*E, SL);
+  // A text that calls a routine where the run found it calls it where the
+  // run did not, too.
+  std::unordered_set<std::string> CallTexts;
+  for (const TExpression* E : Group) AddCseCandidate(*E, SL, &CallTexts);
   const std::int32_t N = SL.GetCount();
   if (N < 2) return;
 
@@ -701,7 +860,8 @@ void AnalyseCseGroup(const std::vector<TExpression*>& Group, const TCommentsBag&
   for (std::int32_t I = 0; I < N; ++I) {
     const std::string& T = Texts[static_cast<std::size_t>(I)];
     const auto* Ci = static_cast<const TExpression*>(SL.GetObject(I));
-    if (T.empty() || IsNumberText(T) || Ci->IsEmptySetExpression()) continue;
+    if (T.empty() || IsNumberText(T) || Ci->IsEmptySetExpression() || CallTexts.count(T) != 0)
+      continue;
     const std::int32_t J = Next[static_cast<std::size_t>(I)];
     if (J < 0) continue;
     const auto* Cj = static_cast<const TExpression*>(SL.GetObject(J));

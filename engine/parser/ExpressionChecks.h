@@ -20,6 +20,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
 #include "engine/parser/ExprTokens.h"
@@ -108,7 +109,10 @@ bool IsPossibleCse(const TExpression& Expr);
 // Appends the candidates of an expression tree to SL (the candidate's text
 // with the expression as the line's object): first those of its children,
 // then the expression itself when it is a child or an assignment's value.
-void AddCseCandidate(const TExpression& Expr, TStringList& SL);
+// The trimmed texts of the parts that would be candidates but call a
+// routine go to CallTexts, when given.
+void AddCseCandidate(const TExpression& Expr, TStringList& SL,
+                     std::unordered_set<std::string>* CallTexts = nullptr);
 // The search over the manager's raw expressions, grouped by the subprogram
 // holding them: a candidate text met again later in the same group, with
 // none of its elements assigned in between, gives a remark at the later

@@ -51,6 +51,15 @@ std::int32_t PositionAfter(const TDfmObject* Self, const TIdList& L) {
 
 bool IsMenuItem(const TDfmObject* O) { return O->DfmType() && O->DfmType()->IsMenuItemClass(); }
 
+// The menu a menu item belongs to (the main menu, a popup menu): its first
+// parent that is no menu item; nil when the item has no such parent.
+const TDfmObject* MenuOf(const TDfmObject* Item) {
+  TChainGuard Guard;
+  const TDfmObject* P = Item->Parent();
+  while (P != nullptr && IsMenuItem(P) && !Guard.Revisits(P)) P = P->Parent();
+  return P != nullptr && !IsMenuItem(P) ? P : nullptr;
+}
+
 // The code assigns to a member of Field ("Button1.OnClick := ..."): a read
 // of it with a member access on the left side of an assignment.
 bool MemberAssignedInCode(const TAbsElement* Field) {
@@ -227,9 +236,14 @@ bool TDfmObject::COWA5_ConflictingShortcut(const TIdList& DfmObjects, const IAut
                                            const IAutoList& Found2) const {
   if (!FDfmType || FShortCut == 0 || !FDfmType->IsMenuItemClass()) return false;
   bool Any = false;
+  const TDfmObject* Menu = MenuOf(this);
   for (std::int32_t i = PositionAfter(this, DfmObjects); i < DfmObjects.NumItems(); ++i) {
     const TDfmObject* X = AsDfmObject(DfmObjects.GetItem(i));
     if (!X || X == this || X->ShortCut() != FShortCut || X->OwnerForm() != FOwnerForm) continue;
+    // The items of two menus (two popup menus, a popup and the main menu)
+    // are never offered together.
+    if (const TDfmObject* XMenu = MenuOf(X); Menu != nullptr && XMenu != nullptr && XMenu != Menu)
+      continue;
     if (Found) Found->Add(const_cast<TAbsElement*>(static_cast<const TAbsElement*>(this)));
     if (Found2) Found2->Add(const_cast<TAbsElement*>(static_cast<const TAbsElement*>(X)));
     Any = true;

@@ -215,7 +215,8 @@ class TDfmObject : public TAbsElement {
   // A label or static text with an accelerator whose focus control is set
   // neither by itself nor by its namesake in an ancestor form.
   bool COWA4_FocusControlMissing(const IAutoList& Forms, const IAutoList& LabelsAndTexts) const;
-  // Menu items later in DfmObjects with the same shortcut on the same form.
+  // Menu items later in DfmObjects with the same shortcut on the same form,
+  // in the same menu (the main menu with its sub-menus, or one popup menu).
   // Each pair: this object to Found, the other to Found2.
   bool COWA5_ConflictingShortcut(const TIdList& DfmObjects, const IAutoList& Found,
                                  const IAutoList& Found2) const;

@@ -215,6 +215,37 @@ const TCase kCases[] = {
     {"and_guarded_index", "AndGuardedIndex.dpr", {"STWA4"}},
     // The count of a shift is not the value assigned.
     {"shift_count", "ShiftCount.dpr", {"WARN52"}},
+    // Declarations and structures.
+    // A bare inherited calls the ancestor's method of the same name: a
+    // handler reached only that way is wired through its override.
+    {"inherited_handler", "InheritedHandler.dpr", {"WARN62"}},
+    // A field reached through a variable, a property or a pointer is no
+    // local identifier of the routine.
+    {"field_instance_scope", "FieldInstanceScope.dpr", {"REDU2", "REDU3", "REDU4"}},
+    // The condition of a while or repeat loop reads its variable after
+    // every turn of the body.
+    {"loop_condition_read", "LoopConditionRead.dpr", {"REDU6"}},
+    // A method assigned to a method pointer (a table's entry too), taken
+    // with @ or passed on as a value is not called there.
+    {"method_values", "MethodValues.dpr", {"REDU14"}},
+    // A repeated call of a routine that may change things is no common
+    // subexpression, nor is one of a unit not found or of a procedural
+    // variable; a property, a typecast and a pure intrinsic are.
+    {"call_subexpression", "CallSubexpression.dpr", {"REDU20"}},
+    // A call between two tests of a field may change the field; a System
+    // routine given only its value does not.
+    {"test_after_call", "TestAfterCall.dpr", {"REDU22"}},
+    // Names of members of System's types redeclare nothing of System; a
+    // System routine's, type's or variable's name does, and so does a
+    // destructor Destroy that hides the virtual one.
+    {"system_member_names", "SystemMemberNames.dpr", {"WARN49"}},
+    // A property read through its accessors, a variable handed as a var,
+    // unknown or address argument since it was set, and a variable of an
+    // enclosing routine read in a nested one have no constant value.
+    {"not_constant", "NotConstant.dpr", {"WARN60"}},
+    // Shortcuts conflict within one menu: the main menu with its sub-menus,
+    // or one popup menu; the popup menus of two controls never compete.
+    {"popup_shortcuts", "PopupShortcuts.dpr", {"COWA5"}},
 };
 
 class RealCodeFindingsTest : public ::testing::Test {

@@ -232,6 +232,18 @@ TEST_F(CommonSubExpressions, NotAcrossSubprogramsNorAfterAnAssignment) {
   EXPECT_TRUE(Remarks().empty());
 }
 
+TEST_F(CommonSubExpressions, ATextThatCallsARoutineWhereResolvedIsNoCandidateWhereNot) {
+  const TModIndex V = M2();
+  TPascalFunction* Next = Func("Next");
+  // The middle one found its routine; the other two, the same text, did
+  // not.
+  Rec({{"a"}, {"."}, {"Next"}, {"+"}, {"b"}}, TExprType::exAssignment, TLoc{V, 5});
+  Rec({{"a"}, {"."}, {"Next", Next}, {"+"}, {"b"}}, TExprType::exAssignment, TLoc{V, 6});
+  Rec({{"a"}, {"."}, {"Next"}, {"+"}, {"b"}}, TExprType::exAssignment, TLoc{V, 7});
+  Pass();
+  EXPECT_TRUE(Remarks().empty());
+}
+
 TEST_F(CommonSubExpressions, OnlyWhenSelected) {
   const TModIndex V = M2();
   for (TExpandedLine L : {5, 6}) Rec("a * b", TExprType::exAssignment, TLoc{V, L});
@@ -242,6 +254,8 @@ TEST_F(CommonSubExpressions, OnlyWhenSelected) {
 
 TEST_F(CommonSubExpressions, NeverCandidates) {
   TPascalVariable* Ptr = Var("p", KT::ktPointer);
+  TPascalFunction* Copy = Func("Copy");
+  Copy->SetPreDefined(true);
   struct Case {
     std::vector<Txt> Texts;
     TExprType Typ;
@@ -260,10 +274,20 @@ TEST_F(CommonSubExpressions, NeverCandidates) {
       {{{"SizeOf", SizeOf}, {"("}, {"a"}, {")"}}, TExprType::exAssignment, false},
       {{{"Integer", Type("Integer", KT::ktInt32)}, {"("}, {"a"}, {")"}},
        TExprType::exAssignment, false},
-      // The arguments of a call are no one value; a call with them is.
+      // The arguments of a call are no one value; a call with them is, of
+      // a pure intrinsic. A routine may change things or give another
+      // value each time.
       {Words("a , b"), TExprType::exAssignment, false},
       {Words("2009 , 10 , 18"), TExprType::exAssignment, false},
-      {{{"F", Func("F")}, {"("}, {"a"}, {","}, {"b"}, {")"}}, TExprType::exAssignment, true},
+      {{{"Copy", Copy}, {"("}, {"s"}, {","}, {"a"}, {","}, {"b"}, {")"}},
+       TExprType::exAssignment, true},
+      {{{"F", Func("F")}, {"("}, {"a"}, {","}, {"b"}, {")"}}, TExprType::exAssignment, false},
+      {{{"x"}, {"+"}, {"F", Func("F")}, {"("}, {"a"}, {")"}}, TExprType::exAssignment, false},
+      // Names the run did not resolve: given arguments or type arguments
+      // they may be calls; compared, they are not.
+      {Words("x + G ( a )"), TExprType::exAssignment, false},
+      {Words("x + L . Resolve < T >"), TExprType::exAssignment, false},
+      {Words("( a < b ) and ( c > d )"), TExprType::exAssignment, true},
       {Words("x in [ a , b ]"), TExprType::exAssignment, true},
   };
   for (const Case& C : Cases) {
