@@ -1,6 +1,6 @@
 #include "engine/analysis/AnalysisGlobals.h"
 
-#include "engine/analysis/CloneCode.h"
+#include "engine/parser/CloneCode.h"
 #include "engine/parser/ExpressionManager.h"
 
 #include "engine/source/NamespaceHandler.h"

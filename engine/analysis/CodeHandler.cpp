@@ -3,7 +3,6 @@
 #include <mutex>
 #include <utility>
 
-#include "engine/analysis/CloneCode.h"
 #include "engine/analysis/LineWriter.h"
 #include "engine/analysis/PredefinedIdentifiers.h"
 #include "engine/analysis/EngineChecks.h"
@@ -14,6 +13,7 @@
 #include "engine/core/Timer.h"
 #include "engine/core/platform/HostPath.h"
 #include "engine/parser/ApiBufferRoutines.h"
+#include "engine/parser/CloneCode.h"
 #include "engine/parser/CodeParser.h"
 #include "engine/parser/ExprTokens.h"
 #include "engine/parser/Expression.h"

@@ -1,7 +1,7 @@
 #include "engine/parser/ParserRun.h"
 
 #include "engine/analysis/AnalysisGlobals.h"
-#include "engine/analysis/CloneCode.h"
+#include "engine/parser/CloneCode.h"
 
 namespace korvane {
 

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "engine/analysis/AnalysisGlobals.h"
-#include "engine/analysis/CloneCode.h"
 #include "engine/core/GuidObject.h"
+#include "engine/parser/CloneCode.h"
 #include "engine/parser/ExpressionManager.h"
 #include "engine/source/NamespaceHandler.h"
 #include "engine/source/SourceModuleList.h"

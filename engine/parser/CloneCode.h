@@ -16,8 +16,8 @@
 //
 // One manager per run, owned by the analysis globals; the parser reaches it
 // through its door (engine/parser/ParserRun.h). What the door calls is
-// defined here, inline: the parser layer links without this layer, and the
-// calls run for every token of the statement code of reported modules.
+// defined here, inline: the calls run for every token of the statement code
+// of reported modules.
 // Tokens arrive from the parsing thread only; nothing here takes a lock.
 #include <array>
 #include <cstddef>
