@@ -183,6 +183,12 @@ class TAbstractParser {
   void AssertNoStall() const {
     assert(FStallCount == 0 && "a parse routine did not move on");
   }
+  // The same for the parser modes: every kind pushed on the minor stacks
+  // was popped when its construct ended, none was left to be cleared.
+  void AssertNoModeLeft() const {
+    assert(FContext->ModesLeft() == 0 && FContext->ModesOnStacks() == 0 &&
+           "a parser mode was pushed and never popped");
+  }
 
   std::unique_ptr<TParserContext> FContext;
   // Set by the derived parser (the code parser creates its own; the form

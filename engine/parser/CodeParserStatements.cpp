@@ -371,6 +371,8 @@ void TCodeParser::NextStatementToken(TStatementState& S) {
 
 bool TCodeParser::EndStatement(TStatementState& S, bool More) {
   if (S.RaiseListed) CloseLastRaise();
+  // A raise ended by the end of its block, not by a ";".
+  if (S.Raised) FContext->PopAllMinorCodeType(M::mtRaise);
   return More;
 }
 

@@ -68,6 +68,7 @@ void TParserContext::Initiate() {
   FCurrToken = TToken::toNone;
   FLastFound = nullptr;
   FMajorCodeType = TMajorCodeType::ctUnknown;
+  FModesLeft += ModesOnStacks();
   FMinorCodeTypeStack.Clear();
   FMinorDeclTypeStack.Clear();
   FNumPendingWith = 0;
@@ -81,6 +82,11 @@ void TParserContext::Initiate() {
   FTypeOfStatement = TStatement::tsUnknown;
   FNumSymbolsToResolve = 0;
   FExprRecorder->Reset();
+}
+
+void TParserContext::ClearMinorCodeTypeStack() {
+  FModesLeft += FMinorCodeTypeStack.Count();
+  FMinorCodeTypeStack.Clear();
 }
 
 // --- Tokens -------------------------------------------------------------------

@@ -264,7 +264,8 @@ class TParserContext : public TSubprogContext, public TLabelContext {
   void PopMinorCodeType(TMinorCodeType Typ) { FMinorCodeTypeStack.PopMinorCodeType(Typ); }
   void PopAllMinorCodeType(TMinorCodeType Typ) { FMinorCodeTypeStack.PopAllMinorCodeType(Typ); }
   void RemoveMinorCodeType(TMinorCodeType Typ) { FMinorCodeTypeStack.RemoveMinorCodeType(Typ); }
-  void ClearMinorCodeTypeStack() { FMinorCodeTypeStack.Clear(); }
+  // Empties the stack, counting the kinds still on it (ModesLeft).
+  void ClearMinorCodeTypeStack();
   bool InMinorCodeType(TMinorCodeType Typ) const { return FMinorCodeTypeStack.Exists(Typ); }
   bool InAnonymousCode() const { return InMinorCodeType(TMinorCodeType::mtInAnonymous); }
   // The last identifier of a condition is resolved once the word after the
@@ -296,6 +297,22 @@ class TParserContext : public TSubprogContext, public TLabelContext {
   bool InPropertyRead() const { return InMinorDeclType(TMinorDeclType::dtPropRead); }
   bool InPropertyWrite() const { return InMinorDeclType(TMinorDeclType::dtPropWrite); }
   const TMinorDeclTypeStack& MinorDeclTypeStack() const { return FMinorDeclTypeStack; }
+
+  // The kinds still on the two minor stacks when they were emptied (by
+  // Initiate and ClearMinorCodeTypeStack), over this context's life. Each
+  // construct pops what it pushed, so on source without errors a kind left
+  // there is a fault of the parser (see the table in ParserStacks.h).
+  std::int32_t ModesLeft() const { return FModesLeft; }
+  // Empties the two minor stacks without counting: for a search through
+  // tokens whose constructs are not parsed (the uses clause search).
+  void DropSkimmedModes() {
+    FMinorCodeTypeStack.Clear();
+    FMinorDeclTypeStack.Clear();
+  }
+  // The kinds on the two minor stacks now.
+  std::int32_t ModesOnStacks() const {
+    return FMinorCodeTypeStack.Count() + FMinorDeclTypeStack.Count();
+  }
 
   // --- Steering types ----------------------------------------------------------
 
@@ -451,6 +468,7 @@ class TParserContext : public TSubprogContext, public TLabelContext {
   TMajorCodeType FMajorCodeType = TMajorCodeType::ctUnknown;
   TMinorCodeTypeStack FMinorCodeTypeStack;
   TMinorDeclTypeStack FMinorDeclTypeStack;
+  std::int32_t FModesLeft = 0;
   TModIndex FMyModIndex = 0;
   std::int32_t FNextTypeNumber = 0;
   std::int32_t FNumPendingWith = 0;
