@@ -272,7 +272,10 @@ bool ValueNeverRead(const TAbsPascalVariable* Var, const TListOfRefLists& Lists,
     if (Refs == nullptr) continue;
     for (std::int32_t i = 0; i < Refs->Count(); ++i) {
       const TRef R = Refs->GetLocation(i);
-      if (R.IndexInList != A.IndexInList || !(R.Loc == A.Loc)) continue;
+      // A's place, and a write as A: the read the analysis puts before a
+      // var argument shares the place of its write.
+      if (R.IndexInList != A.IndexInList || !(R.Loc == A.Loc) || R.IsSet() != A.IsSet())
+        continue;
       if (i + 1 >= Refs->Count() || !OverwrittenWrite(Var, R, Refs->GetLocation(i + 1)))
         return false;
     }

@@ -883,7 +883,10 @@ void TCodeParser::ParseForStatement() {
   StartStructureBlock(For->MainBlock());
   TLoc EndLoc;
   const bool More = ParseBranchStatements(EndLoc);
-  if (For->StopLoc() == UndefinedLoc) For->SetStopLoc(Location());
+  if (For->StopLoc() == UndefinedLoc) {
+    For->SetStopLoc(Location());
+    For->StopPlace = PlaceOf(CurrTokenLinePos);
+  }
   PassBlockEnd(More);
   CloseStructure(For);
   ClearPendingExitRaise();

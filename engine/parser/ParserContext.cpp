@@ -707,6 +707,12 @@ bool TParserContext::RecordingFacts(TRecordingFacts& F) const {
   F.InWhileCondition = InWhileCondition();
   F.InRepeatCondition = InRepeatCondition();
   F.InAssignmentLeft = InAssignmentLeft();
+  F.IdPlace = FLastIdPlace;
+  if (F.InAssignmentLeft && FStatBuf != nullptr && FStatBuf->NumLoaded() > 0) {
+    const std::int32_t Last = FStatBuf->NumLoaded() - 1;
+    F.StatementEndLine = FStatBuf->SourceLineAt(Last);
+    F.StatementEndPlace = PlaceOf(FStatBuf->LinePosAt(Last));
+  }
   F.InAssignmentRight = InAssignmentRight();
   F.InBrackets = In(M::mtInBrackets);
   F.InExcept = In(M::mtInExcept);

@@ -125,6 +125,9 @@ class TParserContext : public TSubprogContext, public TLabelContext {
   // Location of the last plain identifier.
   TLoc LastIdLoc() const override { return FLastIdLoc; }
   void SetLastIdLoc(TLoc Value) { FLastIdLoc = Value; }
+  // Its place within its line (TRefPlace).
+  TRefPlace LastIdPlace() const { return FLastIdPlace; }
+  void SetLastIdPlace(TRefPlace Value) { FLastIdPlace = Value; }
   // Location of the last identifier Exit, Halt, Break or Continue.
   TLoc CurrSpecialLoc() const { return FCurrSpecialLoc; }
   // An identifier of the statement is still to be resolved.
@@ -465,6 +468,7 @@ class TParserContext : public TSubprogContext, public TLabelContext {
   TAbsBaseElement* FLastFound = nullptr;
   bool FLastFoundWasSelf = false;
   TLoc FLastIdLoc = UndefinedLoc;
+  TRefPlace FLastIdPlace = 0;
   TMajorCodeType FMajorCodeType = TMajorCodeType::ctUnknown;
   TMinorCodeTypeStack FMinorCodeTypeStack;
   TMinorDeclTypeStack FMinorDeclTypeStack;
