@@ -69,9 +69,7 @@ bool SourceChangedBefore(const TRef& Set, const TRef& Use) {
   if (Refs == nullptr || Set.Loc.Module != Use.Loc.Module) return false;
   for (std::int32_t i = 0; i < Refs->Count(); ++i) {
     const TRef R = Refs->GetLocation(i);
-    if (R.IsSet() && R.Loc.Module == Set.Loc.Module && R.Loc.Line > Set.Loc.Line &&
-        R.Loc.Line < Use.Loc.Line)
-      return true;
+    if (R.IsSet() && RefAfter(R, Set) && RefAfter(Use, R)) return true;
   }
   return false;
 }

@@ -38,6 +38,14 @@ TEST_F(LayoutFindingsTest, CodeOnOneLineGivesTheFindingsOfCodeOnSeveral) {
       // and never read. Quiet: read afterwards.
       {"write_through_pointer", "WriteThroughPointer.dpr", ReadAndSet},
       {"write_through_pointer_quiet", "WriteThroughPointer.dpr", ReadAndSet},
+      // The last write of a loop body that no statement reads. Quiet: an
+      // earlier statement of the body reads it on the next round.
+      {"loop_reads_last_write", "LoopReadsLastWrite.dpr", {"WARN46"}},
+      {"loop_reads_last_write_quiet", "LoopReadsLastWrite.dpr", {"WARN46"}},
+      // A copy read once that could be its source. Quiet: the source is
+      // changed between the copy and its read.
+      {"source_changed_between", "SourceChangedBetween.dpr", {"REDU4"}},
+      {"source_changed_between_quiet", "SourceChangedBetween.dpr", {"REDU4"}},
       // A self-assignment after whatever set the variable before it, on
       // lines of their own and on one line. Quiet: the value changed.
       {"self_assignment", "SelfAssignment.dpr", {"WARN61"}},
