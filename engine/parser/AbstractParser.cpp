@@ -78,6 +78,7 @@ void TAbstractParser::TakeToken(TToken Token, TCodeKind Keyword, const std::stri
   FContext->SetCurrTokenString(T);
 
   FContext->SetCurrLine(CurrTokenSourceLine);
+  FContext->SetCurrTokenEndCol(CurrTokenLinePos);
   FContext->SetCurrToken(Token);
   FContext->SetCurrKeyword(Keyword);
 

@@ -35,6 +35,7 @@ void TExprRecorder::StartRecording(TExprType Typ) {
   if (M == nullptr || M->SelectedReports().Empty()) return;
   FIsRecording = true;
   FLoc = FContext->Location();
+  M->StartTexts(TExprTextEnd{FContext->CurrLine(), FContext->CurrTokenEndCol()});
   FResolvedObj = nullptr;
   FResolvedObjRefIndex = 0;
   if (!IsContinuation(FExprType, Typ)) {
@@ -127,7 +128,7 @@ void TExprRecorder::StartSkipRecording() {
 void TExprRecorder::Reset() {
   // Texts of a recording that never ended belong to nobody now.
   if (FIsRecording) {
-    if (TExprManager* M = Manager()) M->GetAddedStringList().Clear();
+    if (TExprManager* M = Manager()) M->ClearAdded();
   }
   FIsRecording = false;
   FSkipRecording = false;

@@ -103,9 +103,9 @@ void TParserContext::SetCurrToken(TToken Value) {
         Quoted += '\'';
         Quoted += FCurrTokenString;
         Quoted += '\'';
-        Manager->AddString(Quoted);
+        Manager->AddString(Quoted, TExprTextEnd{FCurrLine, FCurrTokenEndCol});
       } else {
-        Manager->AddString(FCurrTokenString);
+        Manager->AddString(FCurrTokenString, TExprTextEnd{FCurrLine, FCurrTokenEndCol});
       }
     }
   }

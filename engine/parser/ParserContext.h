@@ -98,6 +98,10 @@ class TParserContext : public TSubprogContext, public TLabelContext {
 
   TExpandedLine CurrLine() const { return FCurrLine; }
   void SetCurrLine(TExpandedLine Value) { FCurrLine = Value; }
+  // The byte column just after the current token on its line; -1 when not
+  // known. The recorder keeps it with each text.
+  std::int32_t CurrTokenEndCol() const { return FCurrTokenEndCol; }
+  void SetCurrTokenEndCol(std::int32_t Value) { FCurrTokenEndCol = Value; }
   TToken CurrToken() const { return FCurrToken; }
   // The token rules: shifts the previous tokens, feeds the recorder, keeps
   // the bracket and parenthesis counts and the minor stacks, and starts or
@@ -452,6 +456,7 @@ class TParserContext : public TSubprogContext, public TLabelContext {
   TLoc FCurrSpecialLoc = UndefinedLoc;
   TCodeKind FCurrKeyword = TCodeKind::sNone;
   TExpandedLine FCurrLine = 0;
+  std::int32_t FCurrTokenEndCol = -1;
   TModIndex FCurrFoundModuleIndex = 0;
   TPascalParameter* FCurrParam = nullptr;
   TPascalProperty* FCurrProperty = nullptr;
