@@ -138,7 +138,8 @@ void StoreSlotText(TLvxSlotString& Slot, std::u16string_view Text);
 // file ";" check ";" title ";" line ";" help) keeps every field but the
 // title, which is shortened as far as needed; any other line, or one whose
 // fields leave no room for a title, is cut at its end. No cut separates the
-// two halves of a surrogate pair.
+// two halves of a surrogate pair. Before that, every control character of
+// a finding line, and a NUL in any line, becomes a blank.
 std::u16string FitResultLine(std::u16string_view Line);
 
 // Fills the parameter record of one run: every reserved byte zero, texts
