@@ -133,13 +133,15 @@ std::u16string_view SlotText(const TLvxSlotString& Slot);
 // units behind the NUL are left as they are.
 void StoreSlotText(TLvxSlotString& Slot, std::u16string_view Text);
 
+// Before a line is fitted, every control character of a finding line, and
+// a NUL in any line, becomes a blank: what a slot holds never breaks the
+// protocol.
 // A result line made to fit a slot. A line of at most LvxSlotChars code
 // units stays as it is. A longer finding line ("@" kind ";" element ";"
 // file ";" check ";" title ";" line ";" help) keeps every field but the
 // title, which is shortened as far as needed; any other line, or one whose
 // fields leave no room for a title, is cut at its end. No cut separates the
-// two halves of a surrogate pair. Before that, every control character of
-// a finding line, and a NUL in any line, becomes a blank.
+// two halves of a surrogate pair.
 std::u16string FitResultLine(std::u16string_view Line);
 
 // Fills the parameter record of one run: every reserved byte zero, texts

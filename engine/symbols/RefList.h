@@ -30,8 +30,6 @@ static_assert(sizeof(TRefListFlags) == 1);
 // The placeholder number that ReplaceMagic turns into a real one.
 inline constexpr std::uint16_t MagicRefIndex = 0xFFFF;
 
-// What a final add needs to know of the parse in progress. The parser
-// context provides it; nil means "no context".
 // Where the recording of a reference stands within its line.
 struct TRefPlacing {
   // The place of the context's last identifier (on the line of LastIdLoc).
@@ -44,6 +42,8 @@ struct TRefPlacing {
   TRefPlace EndPlace = 0;
 };
 
+// What a final add needs to know of the parse in progress. The parser
+// context provides it; nil means "no context".
 class TRefListContext {
  public:
   // Location of the last plain identifier met.
