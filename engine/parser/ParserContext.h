@@ -316,6 +316,8 @@ class TParserContext : public TSubprogContext, public TLabelContext {
     FMinorCodeTypeStack.Clear();
     FMinorDeclTypeStack.Clear();
   }
+  // Every bracket and parenthesis read so far was closed.
+  bool BracketsBalanced() const { return FNumPendingBrackets == 0 && FNumPendingParens == 0; }
   // The kinds on the two minor stacks now.
   std::int32_t ModesOnStacks() const {
     return FMinorCodeTypeStack.Count() + FMinorDeclTypeStack.Count();
