@@ -572,6 +572,9 @@ void TCodeParser::ParseIfStatement() {
   PushCodePathLevel();
   C.IncDP();
   ParseExpression(TExpressionMode::emPlain, nullptr, nullptr, -1);
+  // A condition that no then ended (broken source, the end of the file)
+  // ends here all the same.
+  if (!IsWord(C, K::sThen)) C.EndCondition(M::mtIfCondition);
 
   auto* If = new TIfStructure(Location(), C.CurrStructure());
   OpenStructure(If);
@@ -902,6 +905,7 @@ void TCodeParser::ParseWhileStatement() {
   PushCodePathLevel();
   C.IncDP();
   ParseExpression(TExpressionMode::emPlain, nullptr, nullptr, -1);
+  if (!IsWord(C, K::sDo)) C.EndCondition(M::mtWhileCondition);
 
   TToken Next;
   FStatementBuf->PeekNext(Next);
@@ -935,6 +939,11 @@ void TCodeParser::ParseRepeatStatement() {
   Repeat->MainBlock()->SetStopLoc(Location());
   if (IsWord(C, K::sUntil)) {
     ParseExpression(TExpressionMode::emPlain, nullptr, nullptr, -1);
+    // The ";" after the condition ends it; an end, an else or the end of
+    // the file may stand there instead. (The until of an enclosing repeat
+    // has pushed its own kind already: the ";" after it ends both.)
+    if (C.CurrToken() != TToken::toSemicolon && !IsWord(C, K::sUntil))
+      C.EndCondition(M::mtRepeatCondition);
     ConsumeOrLeave(C.CurrToken() != TToken::toSymbol);
   } else {
     // The block closed without until: its closing token is the enclosing

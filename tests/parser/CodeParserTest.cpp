@@ -278,6 +278,11 @@ TEST_F(ParserRun, EveryParserModePushedIsPoppedWhenItsConstructEnds) {
       {"raise ended by end and else",
        "program P;\nbegin\n  if ParamCount > 0 then raise TObject.Create else begin raise end\nend.",
        nullptr},
+      {"conditions ended by no word of their own",
+       "program P;\nvar I: Integer;\nbegin\n  repeat repeat Inc(I) until I > 3 until I > 5;\n"
+       "  begin repeat Inc(I) until I > 9 end;\n  if I > 0 then repeat Dec(I) until I < 0 else I := 1;\n"
+       "end.",
+       nullptr},
       {"threadvar before the program's block",
        "program P;\nthreadvar T: Integer;\nbegin\n  T := 1;\nend.", nullptr},
       {"initialization and finalization",
