@@ -57,21 +57,21 @@ void TResultLineHandler::HandleLine(std::string_view Line) {
   }
   if (Line.starts_with("@")) {
     std::optional<TFindingLine> finding = ParseFindingLine(Line);
-    const bool error = !finding || finding->Kind == ResultKindError;
-    if (error) {
+    if (finding && finding->Kind == ResultKindError) {
       // An error line of kind 0 ends the run.
       FFailed = true;
       FEnded = true;
-    } else {
-      ++FFindingLines;
+      if (!FRaw) FErr << FormatFinding(*finding) << '\n';
+      return;
     }
+    // A finding, or a line the host cannot read: that is shown as it
+    // stands and counted, and leaves the run's status to its end line.
+    ++FFindingLines;
     if (FRaw) return;
-    if (!finding)
-      FErr << Line << '\n';
-    else if (error)
-      FErr << FormatFinding(*finding) << '\n';
-    else
+    if (finding)
       FOut << FormatFinding(*finding) << '\n';
+    else
+      FOut << Line << '\n';
     return;
   }
   if (FRaw) return;

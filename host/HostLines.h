@@ -40,7 +40,9 @@ class TResultLineHandler {
   // The count of the end line, else the finding lines seen.
   std::int64_t NumFindings() const { return FEndCount.value_or(FFindingLines); }
   // 0 completed; 1 completed with findings when FailOnFindings; 2 failed
-  // (an error line, a bare end line, "Busy", or no end line at all).
+  // (an error line, a bare end line, "Busy", or no end line at all). A
+  // finding line the host cannot read is shown as it stands and counted
+  // with the findings; it decides nothing.
   int ExitStatus(bool FailOnFindings) const;
 
  private:

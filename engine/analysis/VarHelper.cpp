@@ -134,7 +134,7 @@ bool IsSizeArgumentRoutine(const TAbsBaseElement* S) {
 }
 
 bool IsPlainVariablePath(const TExpression& X) {
-  for (ET T : X.ProcessedTokens())
+  for (ET T : X.RawTokens())
     if (T != ET::etVar && T != ET::etDot) return false;
   return true;
 }

@@ -68,6 +68,7 @@ void TParserContext::Initiate() {
   FCurrToken = TToken::toNone;
   FLastFound = nullptr;
   FMajorCodeType = TMajorCodeType::ctUnknown;
+  FModesLeft += ModesOnStacks();
   FMinorCodeTypeStack.Clear();
   FMinorDeclTypeStack.Clear();
   FNumPendingWith = 0;
@@ -81,6 +82,11 @@ void TParserContext::Initiate() {
   FTypeOfStatement = TStatement::tsUnknown;
   FNumSymbolsToResolve = 0;
   FExprRecorder->Reset();
+}
+
+void TParserContext::ClearMinorCodeTypeStack() {
+  FModesLeft += FMinorCodeTypeStack.Count();
+  FMinorCodeTypeStack.Clear();
 }
 
 // --- Tokens -------------------------------------------------------------------
@@ -97,9 +103,9 @@ void TParserContext::SetCurrToken(TToken Value) {
         Quoted += '\'';
         Quoted += FCurrTokenString;
         Quoted += '\'';
-        Manager->AddString(Quoted);
+        Manager->AddString(Quoted, TExprTextEnd{FCurrLine, FCurrTokenEndCol});
       } else {
-        Manager->AddString(FCurrTokenString);
+        Manager->AddString(FCurrTokenString, TExprTextEnd{FCurrLine, FCurrTokenEndCol});
       }
     }
   }
@@ -712,6 +718,12 @@ bool TParserContext::RecordingFacts(TRecordingFacts& F) const {
   F.InWhileCondition = InWhileCondition();
   F.InRepeatCondition = InRepeatCondition();
   F.InAssignmentLeft = InAssignmentLeft();
+  F.IdPlace = FLastIdPlace;
+  if (F.InAssignmentLeft && FStatBuf != nullptr && FStatBuf->NumLoaded() > 0) {
+    const std::int32_t Last = FStatBuf->NumLoaded() - 1;
+    F.StatementEndLine = FStatBuf->SourceLineAt(Last);
+    F.StatementEndPlace = PlaceOf(FStatBuf->LinePosAt(Last));
+  }
   F.InAssignmentRight = InAssignmentRight();
   F.InBrackets = In(M::mtInBrackets);
   F.InExcept = In(M::mtInExcept);

@@ -66,6 +66,22 @@ TEST(HostLinesTest, FindingsGoToStdoutEverythingElseToStderr) {
   EXPECT_EQ(r.Handler.ExitStatus(true), 1);
 }
 
+TEST(HostLinesTest, ALineThatCannotBeReadIsShownAsItStandsAndCounted) {
+  TRun r;
+  r.Lines({"@1;;/p/P.dpr;WARN47;Duplicate lines;3;1970", "@4;;/p/P.dpr;REDU20;Common \"C =",
+           "#2"});
+  EXPECT_EQ(r.Out.str(),
+            "/p/P.dpr(3): WARN47 Duplicate lines\n@4;;/p/P.dpr;REDU20;Common \"C =\n");
+  EXPECT_EQ(r.Err.str(), "Analysis completed\nFound 2 issues\n");
+  EXPECT_TRUE(r.Handler.Completed());
+  EXPECT_FALSE(r.Handler.Failed());
+  // Without the end line's count, the lines seen.
+  TRun cut;
+  cut.Lines({"@4;;/p/P.dpr;REDU20;Common \"C ="});
+  EXPECT_EQ(cut.Handler.NumFindings(), 1);
+  EXPECT_FALSE(cut.Handler.Completed());
+}
+
 TEST(HostLinesTest, RawModePrintsLinesAsTheyCome) {
   TRun r(true);
   const std::vector<std::string> lines = {"Parsing main module:  P.dpr", "===x",
@@ -90,6 +106,10 @@ TEST(HostLinesTest, ExitStatusOfEachWayARunEnds) {
       {{"Busy"}, 2, 2},
       {{"Parsing main module:  P.dpr"}, 2, 2},  // no end line
       {{}, 2, 2},
+      // A line the host cannot read does not decide the run: its end does.
+      {{"@4;;/p.pas;REDU20;Common \"C =", "#1"}, 0, 1},
+      {{"@4;;/p.pas;REDU20;Common \"C =", "#"}, 2, 2},
+      {{"@4;;/p.pas;REDU20;Common \"C ="}, 2, 2},
   };
   for (const TCase& c : cases) {
     TRun r;
