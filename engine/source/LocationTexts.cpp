@@ -83,12 +83,12 @@ std::string LocToSourceText(TModIndex Module, TExpandedLine FromLine, std::int32
   const bool Ansi = Lines.GetEncoding() == TextEncoding::Ansi;
   std::string Text;
   for (TExpandedLine L = FromLine; L <= ToLine; ++L) {
-    const std::string& Line = Lines.GetSourceLine(L);
+    const std::string_view Line = Lines.GetSourceLine(L);
     // The parser's columns count the bytes it read: a non-ASCII line of an
     // ANSI module in its code page.
     const bool Converted =
         Ansi && std::any_of(Line.begin(), Line.end(), [](char C) { return (C & 0x80) != 0; });
-    const std::string Bytes = Converted ? Utf8ToAnsi(Line) : Line;
+    const std::string Bytes = Converted ? Utf8ToAnsi(Line) : std::string(Line);
     const std::size_t From = L == FromLine ? std::min<std::size_t>(FromCol, Bytes.size()) : 0;
     const std::size_t To =
         L == ToLine ? std::min<std::size_t>(ToCol, Bytes.size()) : Bytes.size();
