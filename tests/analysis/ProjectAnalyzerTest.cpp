@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "analysis/AnalysisRunSupport.h"
@@ -167,6 +169,43 @@ TEST_F(ProjectAnalyzerRunTest, MissingDprojMainSourceIsReportedByItsPath) {
   EXPECT_TRUE(L.Lines[0].starts_with("Cannot find ")) << L.Lines[0];
   EXPECT_TRUE(L.Lines[0].ends_with("App.dpr")) << L.Lines[0];
   EXPECT_EQ(L.Lines[1], "#");
+}
+
+// A .dproj that names no main source on a line of its own ends the run
+// with a message naming the project file and what it lacks.
+TEST_F(ProjectAnalyzerRunTest, ADprojWithoutItsMainSourceLineIsReportedByNameAndWhy) {
+  struct TCase {
+    const char* Name;
+    const char* Text;
+  };
+  const TCase Cases[] = {
+      {"not XML", "This is no project file.\n"},
+      {"XML on one line",
+       "<Project><PropertyGroup><MainSource>App.dpr</MainSource></PropertyGroup></Project>\n"},
+      {"an empty main source", "<Project>\n  <MainSource></MainSource>\n</Project>\n"},
+      {"an empty file", ""},
+  };
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    const std::string dproj = P.Write("App.dproj", C.Text);
+    TRunLines Lines;
+    AnalyzeInProcess(dproj, Lines);
+    EXPECT_EQ(Lines.Lines, (std::vector<std::string>{
+                               "Cannot find the main source of " + dproj +
+                                   ": no line of it begins with <MainSource> and names a file",
+                               "#"}));
+  }
+  // One that cannot be read says so, by name.
+  const std::string folder = P / "Folder.dproj";
+  std::filesystem::create_directories(folder);
+  const std::string missing = P / "Missing.dproj";
+  for (const auto& [Path, Why] : {std::pair{folder, "Not a regular file"},
+                                  std::pair{missing, "No such file or directory"}}) {
+    TRunLines Lines;
+    AnalyzeInProcess(Path, Lines);
+    EXPECT_EQ(Lines.Lines, (std::vector<std::string>{
+                               "Cannot open file \"" + Path + "\". " + Why, "#"}));
+  }
 }
 
 TEST_F(ProjectAnalyzerRunTest, SyntaxErrorEndsTheRunCleanly) {
