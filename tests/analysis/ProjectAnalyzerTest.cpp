@@ -80,6 +80,32 @@ TEST_F(ProjectAnalyzerRunTest, ProgramRunSendsCaptionsHeaderAndEndLine) {
   for (auto it = header + 1; it + 1 < L.Lines.end(); ++it) EXPECT_TRUE(it->starts_with("@")) << *it;
 }
 
+// A project path relative to the working folder is read as the whole
+// project at that place: the same captions, findings and end line as its
+// absolute path gives.
+TEST_F(ProjectAnalyzerRunTest, ARelativeProjectPathIsTakenFromTheWorkingFolder) {
+  const std::string absolute = HelloProgram();
+  AnalyzeInProcess(absolute, L);
+  const std::filesystem::path before = std::filesystem::current_path();
+  std::filesystem::current_path(P / "");
+  TRunLines Relative;
+  AnalyzeInProcess("Hello.dpr", Relative);
+  std::filesystem::current_path(std::filesystem::path(P / "") / "..");
+  TRunLines Dotted;
+  const std::string folder = std::filesystem::path(absolute).parent_path().filename().string();
+  AnalyzeInProcess("./" + folder + "/../" + folder + "/Hello.dpr", Dotted);
+  std::filesystem::current_path(before);
+  auto kept = [](std::vector<std::string> Lines) {
+    std::erase_if(Lines, [](const std::string& S) {
+      return !(S.starts_with("Parsing ") || S.starts_with("@") || S.starts_with("#"));
+    });
+    return Lines;
+  };
+  EXPECT_TRUE(L.Has("Parsing unit interface:  Greeting"));
+  EXPECT_EQ(kept(Relative.Lines), kept(L.Lines));
+  EXPECT_EQ(kept(Dotted.Lines), kept(L.Lines));
+}
+
 TEST_F(ProjectAnalyzerRunTest, ParsedLineCountCoversTheProject) {
   AnalyzeInProcess(HelloProgram(), L);
   const std::vector<std::string> headers = L.WithPrefix("===Parsed ");
