@@ -283,8 +283,10 @@ TAbsBaseElement* TCodeParser::ParseDesignator(const TPascalIdKindSet& Kinds,
             // An upper bound follows: it is a designator of its own.
             ReadNext();
             ReadNext();
-            if (C.CurrToken() == TToken::toSymbol)
+            if (C.CurrToken() == TToken::toSymbol) {
+              const TNestingGuard Nesting(*this);
               return ParseDesignator(Kinds, ExpectedType, Owner, ParamIndex, Callee);
+            }
             EndHere();
             return D.Found;
           }
@@ -861,6 +863,7 @@ void TCodeParser::ParseExpression(TExpressionMode Mode, TAbsSubprog* Callee,
                                   TAbsBaseElement* Owner, std::int32_t ParamIndex) {
   using EM = TExpressionMode;
   TParserContext& C = *FContext;
+  const TNestingGuard Nesting(*this);
   // The argument index of the enclosing call is given back at the end, so
   // that an index or a typecast inside an argument does not lose it.
   const std::int32_t OuterParamIndex = C.PeekCallParamIndexStack();

@@ -147,8 +147,9 @@ void TCodeParser::OpenStructure(TStructure* S) {
 
 void TCodeParser::CloseStructure(TStructure* S) {
   TParserContext& C = *FContext;
+  // From the top: a structure closes above the labels of an open case.
   const std::vector<TStructure*>& Stack = C.StructureStack();
-  if (std::find(Stack.begin(), Stack.end(), S) == Stack.end()) return;
+  if (std::find(Stack.rbegin(), Stack.rend(), S) == Stack.rend()) return;
   while (C.CurrStructure() != S) C.SetCurrStructure(nullptr);
   C.SetCurrStructure(nullptr);
 }

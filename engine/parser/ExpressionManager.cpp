@@ -242,7 +242,7 @@ void TExprManager::BuildModuleIndex() {
   const std::int32_t N = FRawExpressions.Count();
   TModIndex Highest = -1;
   for (std::int32_t X = 1; X < N; ++X)
-    Highest = std::max(Highest, FRawExpressions.Items(X)->Loc().Module);
+    Highest = std::max(Highest, TModIndex{FRawExpressions.Items(X)->Loc().Module});
   const std::size_t Size = Highest >= 0 ? static_cast<std::size_t>(Highest) + 1 : 0;
   std::vector<std::int32_t> IntfFirst(Size, -1), IntfLast(Size, -1);
   FStartIndexByAllModules.assign(Size, -1);

@@ -559,27 +559,34 @@ TStructure* TParserContext::CurrStructure() const {
   return FStructureStack.empty() ? nullptr : FStructureStack.back();
 }
 
+namespace {
+
+bool IsLoop(const TStructure* S) {
+  return S->IsForStructure() || S->IsRepeatStructure() || S->IsWhileStructure();
+}
+
+bool IsConditional(const TStructure* S) { return S->IsIfStructure() || S->IsCaseStructure(); }
+
+}  // namespace
+
 void TParserContext::SetCurrStructure(TStructure* Value) {
   if (Value == nullptr) {
-    if (!FStructureStack.empty()) FStructureStack.pop_back();
+    if (FStructureStack.empty()) return;
+    if (IsLoop(FStructureStack.back())) --FLoopsOnStack;
+    if (IsConditional(FStructureStack.back())) --FConditionalsOnStack;
+    FStructureStack.pop_back();
     return;
   }
   if (!FStructureStack.empty() && !Value->IsCaseLabel() && Value->ParentBlock() != nullptr)
     Value->ParentBlock()->ChildStructures().push_back(Value);
+  if (IsLoop(Value)) ++FLoopsOnStack;
+  if (IsConditional(Value)) ++FConditionalsOnStack;
   FStructureStack.push_back(Value);
 }
 
-bool TParserContext::InConditionalCode() const {
-  for (const TStructure* S : FStructureStack)
-    if (S->IsIfStructure() || S->IsCaseStructure()) return true;
-  return false;
-}
+bool TParserContext::InConditionalCode() const { return FConditionalsOnStack > 0; }
 
-bool TParserContext::InLoop() const {
-  for (const TStructure* S : FStructureStack)
-    if (S->IsForStructure() || S->IsRepeatStructure() || S->IsWhileStructure()) return true;
-  return false;
-}
+bool TParserContext::InLoop() const { return FLoopsOnStack > 0; }
 
 bool TParserContext::InIfElse() const {
   const TStructure* S = CurrStructure();

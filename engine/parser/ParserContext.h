@@ -502,6 +502,11 @@ class TParserContext : public TSubprogContext, public TLabelContext {
   TStatementBuf* FStatBuf;
   TSteerTypeStack FSteerStack;
   std::vector<TStructure*> FStructureStack;
+  // How many structures on the stack are loops, and ifs or cases: a case
+  // keeps each of its labels on the stack until it closes, so the stack
+  // grows with the labels and is not walked for these questions.
+  std::int32_t FLoopsOnStack = 0;
+  std::int32_t FConditionalsOnStack = 0;
   std::vector<std::unique_ptr<TCurrentSubProg>> FSubProgsStack;
   TSymbolFinder* FSymbolFinder = nullptr;
   IFixedPointerStack FTypecastStack;

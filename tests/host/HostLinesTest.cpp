@@ -30,8 +30,17 @@ TEST(HostLinesTest, FindingLinesAreShownReadably) {
        "/src/a;b.pas(5): OPTI2 Use const; it is faster [X]"},
       // Kind 0: errors.
       {"@0;;;;Cancelled by user;0;0", "error: Cancelled by user"},
+      // A syntax error's line field is one past the line of the token at
+      // fault; it is shown at that token's line, as the plug-in shows it.
       {"@0;;/src/U.pas;;Syntax error type #3 (begin);17;0 for Delphi 12 (Win32)",
-       "/src/U.pas(17): error: Syntax error type #3 (begin)"},
+       "/src/U.pas(16): error: Syntax error type #3 (begin)"},
+      {"@0;;/src/U.pas;;Cannot read here;17;0", "/src/U.pas(17): error: Cannot read here"},
+      // Line breaks and other control characters in a name are shown
+      // escaped: one finding, one output line.
+      {"@4;P;/src/Bro\nken.pas;REDU1;Not used;7;1", "/src/Bro\\nken.pas(7): REDU1 Not used [P]"},
+      {"@1;;/src/a\r\nb\x01.pas;WARN47;Dup;2;1", "/src/a\\r\\nb\\x01.pas(2): WARN47 Dup"},
+      {"@0;;/src/Bro\nken.pas;;Syntax error type #216 (procedure);8;0 for Delphi 12 (Win32)",
+       "/src/Bro\\nken.pas(7): error: Syntax error type #216 (procedure)"},
   };
   for (const TCase& c : cases) {
     std::optional<TFindingLine> f = ParseFindingLine(c.Line);
