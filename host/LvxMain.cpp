@@ -167,6 +167,9 @@ std::optional<int> TakeProjectDefaults(THostArgs& Args, const std::optional<std:
                                        bool CompilerGiven) {
   const lvx::TProjectFileInfo info = lvx::ReadProjectFileInfo(Args.Project);
   Args.MainSource = info.MainSource;
+  // A .dproj that names no main source is analysed as the project of its
+  // own name.
+  if (info.MainSourceByName) Args.Project = info.MainSource;
   if (Given) {
     Args.Configuration = info.FindConfiguration(*Given);
     if (Args.Configuration.empty()) {
@@ -377,7 +380,7 @@ int main(int argc, char** argv) {
   lvx::TLvxAnalyzerOptions options;
   lvx::FillHostOptions(options);
 
-  std::cerr << "Parsing started for " << args.Project << " ("
+  std::cerr << "Parsing started for " << lvx::EscapeControls(args.Project) << " ("
             << korvane::CompilerDisplayName(args.Compiler) << ")\n";
   std::cerr << "Configuration: " << args.Configuration << "\n";
 

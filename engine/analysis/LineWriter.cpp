@@ -40,7 +40,8 @@ char16_t* NewResultLine(std::string_view Line) {
   const std::size_t n = Utf16Length(Line);
   char16_t* p = new char16_t[n + 1];
   std::size_t i = 0;
-  ForEachUtf16Unit(Line, [&](char16_t unit) { p[i++] = unit; });
+  // A NUL inside would end the line early.
+  ForEachUtf16Unit(Line, [&](char16_t unit) { p[i++] = unit == u'\0' ? u' ' : unit; });
   p[n] = u'\0';
   GLineHandedOut.store(true, std::memory_order_relaxed);
   return p;
@@ -74,12 +75,15 @@ std::string ElementFindingLine(std::uint8_t Kind, std::string_view ElementText,
                                std::string_view File, std::string_view CheckId,
                                std::string_view Title, std::int32_t Line,
                                std::int32_t HelpNumber, std::string_view SubprogramDisplay) {
+  // No text of a finding may break its line: a quoted NUL would end it,
+  // a line break would split it. The path stays the file's own name (it
+  // holds no NUL); the host shows it escaped.
   std::string s = "@";
   AppendNumber(s, Kind);
-  s.append(";").append(ElementText);
+  s.append(";").append(ReplaceControlChars(ElementText));
   s.append(";").append(File);
-  s.append(";").append(CheckId);
-  s.append(";").append(lvx::ReplaceSubprogramWord(Title, SubprogramDisplay));
+  s.append(";").append(ReplaceControlChars(CheckId));
+  s.append(";").append(ReplaceControlChars(lvx::ReplaceSubprogramWord(Title, SubprogramDisplay)));
   s.append(";");
   AppendNumber(s, Line);
   s.append(";");
