@@ -44,7 +44,6 @@ struct TCheckRow {
   std::int8_t ExprReport;
 
   constexpr bool Reported() const { return Site != TCheckSite::csNotReported; }
-  constexpr bool AtLocation() const { return Site == TCheckSite::csLocation; }
 };
 
 // Every row, in the order above.
