@@ -330,6 +330,7 @@ void TCodeParser::ParseBeginBlock() {
   } else if (FReported) {
     FStructures.EmptyBlocks->AddLocation(Location());
   }
+  C.PopMinorCodeType(TMinorCodeType::mtInitialization);
   PopSubProg(true);
 }
 
@@ -340,6 +341,7 @@ void TCodeParser::ParseInitializationBlock() {
   C.PushMinorCodeType(TMinorCodeType::mtInitialization);
   StartModuleBlock(TElementFlags::efInit_Block);
   ParseStatementsUntilEnd();
+  C.PopMinorCodeType(TMinorCodeType::mtInitialization);
 }
 
 void TCodeParser::ParseFinalizationBlock() {
@@ -350,6 +352,7 @@ void TCodeParser::ParseFinalizationBlock() {
   C.PushMinorCodeType(TMinorCodeType::mtFinalization);
   StartModuleBlock(TElementFlags::efFinal_Block);
   ParseStatementsUntilEnd();
+  C.PopMinorCodeType(TMinorCodeType::mtFinalization);
 }
 
 // --- Module headers -------------------------------------------------------------------
