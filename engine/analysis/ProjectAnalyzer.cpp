@@ -263,10 +263,12 @@ void TDelphiProjectAnalyzer::ReportDuplicateLines() {
   if (AnalysisGlobals == nullptr) return;
   // The statement buffer records each entry as an engine location (module
   // and expanded line) already, so it is reported as it stands.
+  const TCheckInfo& check = *FindCheck(TBrvReport::prWarnings, 47);
   for (const TDuplicateLine& entry : AnalysisGlobals->DuplicateLines) {
     const TLoc loc = entry.Loc;
-    if (LocIsSuppressedForReport(loc, TBrvReport::prWarnings, 47)) continue;
-    ReportLocationIssue(loc, "WARN47", "Duplicate lines", 1, 1970);
+    if (LocIsSuppressedForReport(loc, check.Family, check.Number)) continue;
+    ReportLocationIssue(loc, check.Id, check.Title, lvx::ResultLineKind(check.Family),
+                        check.HelpNumber);
   }
 }
 
