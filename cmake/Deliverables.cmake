@@ -21,7 +21,7 @@ file(GLOB lvx_host_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/host/*.cpp)
 list(FILTER lvx_host_sources EXCLUDE REGEX "/LvxMain\\.cpp$")
 add_library(lvx_host STATIC ${lvx_host_sources})
 target_include_directories(lvx_host PUBLIC ${CMAKE_SOURCE_DIR})
-target_link_libraries(lvx_host PUBLIC lvx_shared korvane_source korvane_core pugixml::pugixml)
+target_link_libraries(lvx_host PUBLIC lvx_shared korvane_core pugixml::pugixml)
 
 add_executable(lvx ${CMAKE_SOURCE_DIR}/host/LvxMain.cpp)
 target_link_libraries(lvx PRIVATE lvx_host ${CMAKE_DL_LIBS})
