@@ -34,7 +34,7 @@
 
 namespace lintrove {
 
-enum TRunnerExit : int {
+enum class TRunnerExit : int {
   // The end line or the cancellation line is in the ring.
   reCompleted = 0,
   // The run failed; an error line says why.
@@ -82,7 +82,8 @@ class TLvxRunner {
   bool ParentGone() const;
   void ReadParams();
   [[noreturn]] void CancelRun();
-  // Relays the waiting lines and then an error line; ends with reFailed.
+  // Relays the waiting lines and then an error line; ends with
+  // TRunnerExit::reFailed.
   [[noreturn]] void FailRun(std::string_view Message);
   [[noreturn]] void EndProcess(TRunnerExit Code);
 
