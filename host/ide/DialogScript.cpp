@@ -3,6 +3,7 @@
 #include <charconv>
 
 #include "engine/core/Utf16.h"
+#include "engine/core/platform/MessageBox.h"
 
 namespace lvx {
 

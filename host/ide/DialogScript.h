@@ -38,7 +38,7 @@
 #include <string_view>
 #include <vector>
 
-#include "plugin/IdeInterfaces.h"
+#include "plugin/ClassLibrary.h"
 
 namespace lvx {
 
