@@ -15,8 +15,8 @@ set_target_properties(korvane_engine PROPERTIES
 target_link_options(korvane_engine PRIVATE
   "LINKER:--version-script=${CMAKE_SOURCE_DIR}/cmake/KorvaneExports.map")
 
-# Command-line host lvx: everything but its main program is a small library
-# that its tests link too.
+# Command-line host lvx (namespace lvx::host): everything but its main
+# program is a small library that its tests link too.
 file(GLOB lvx_host_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/host/*.cpp)
 list(FILTER lvx_host_sources EXCLUDE REGEX "/LvxMain\\.cpp$")
 add_library(lvx_host STATIC ${lvx_host_sources})
@@ -71,8 +71,8 @@ set_target_properties(lintrove_lvx PROPERTIES
 target_link_options(lintrove_lvx PRIVATE
   "LINKER:--version-script=${CMAKE_SOURCE_DIR}/cmake/LvxPluginExports.map")
 
-# The runner LvxRunner64: the plug-in's host for one analysis in a process
-# of its own. It loads the engine library from its own folder, so it goes
+# The runner LvxRunner64 (namespace lintrove): the plug-in's host for one
+# analysis in a process of its own. It loads the engine library from its own folder, so it goes
 # into the build's top folder beside it.
 file(GLOB lvx_runner_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/runner/*.cpp)
 add_executable(LvxRunner64 ${lvx_runner_sources})

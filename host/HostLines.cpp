@@ -6,7 +6,7 @@
 
 #include "shared/ReportGlobals.h"
 
-namespace lvx {
+namespace lvx::host {
 
 std::string FormatFinding(const TFindingLine& Finding) {
   std::string s;
@@ -89,4 +89,4 @@ int TResultLineHandler::ExitStatus(bool FailOnFindings) const {
   return 0;
 }
 
-}  // namespace lvx
+}  // namespace lvx::host

@@ -14,7 +14,7 @@
 #include "shared/AnalyzerOptions.h"
 #include "shared/FindingLine.h"
 
-namespace lvx {
+namespace lvx::host {
 
 // "File(12): CHECK Title [Element]"; without "(line)" for line 0, without
 // the file part for an empty file, without " [Element]" for an empty
@@ -54,4 +54,4 @@ class TResultLineHandler {
   std::optional<std::int64_t> FEndCount;
 };
 
-}  // namespace lvx
+}  // namespace lvx::host

@@ -5,7 +5,9 @@
 #include "engine/core/Utf16.h"
 #include "engine/core/platform/MessageBox.h"
 
-namespace lvx {
+namespace lvx::host {
+
+using namespace lintrove;
 
 namespace {
 
@@ -464,4 +466,4 @@ std::vector<std::string> ListForm(const TForm& Form) {
   return lines;
 }
 
-}  // namespace lvx
+}  // namespace lvx::host
