@@ -10,7 +10,11 @@
 //   locals      one unit of 250·k routines that all declare the same local
 //               names (I, J, S, Item, Count, a nested routine with its own
 //               I and S), as every real unit has them, and a program using
-//               it.
+//               it;
+// and over long shapes of one kind of line, at 1x and 4x only:
+//   selfinc     one routine of 7500·k lines "X := X + 1;";
+//   globalinc   7500·k routines that each run "G := G + 1;" on one global;
+//   caselabels  one case statement of 25000·k labels, each an assignment.
 // Each size is written into a temporary folder (removed afterwards) and
 // analysed in a fresh process (BenchProcess.h) the way the engine library
 // analyses a project for a host, with every check selected and the
@@ -228,11 +232,46 @@ fs::path GenSameLocals(const fs::path& Dir, int K) {
   return Dir / "Locals.dpr";
 }
 
+// --- Long shapes of one kind of line ------------------------------------------
+
+// A unit ULong of the given text, in a program that uses it.
+fs::path WriteLongUnit(const fs::path& Dir, const std::string& Text) {
+  WriteFile(Dir / "ULong.pas", Text);
+  WriteProgram(Dir / "Long.dpr", "Long", {"ULong"}, 1);
+  return Dir / "Long.dpr";
+}
+
+fs::path GenSelfInc(const fs::path& Dir, int K) {
+  std::string s = "unit ULong;\n\ninterface\n\nprocedure Long;\n\nimplementation\n\n"
+                  "procedure Long;\nvar\n  X: Integer;\nbegin\n  X := 0;\n";
+  for (int i = 0; i < 7500 * K; ++i) s += "  X := X + 1;\n";
+  return WriteLongUnit(Dir, s + "  WriteLn(X);\nend;\n\nend.\n");
+}
+
+fs::path GenGlobalInc(const fs::path& Dir, int K) {
+  std::string s = "unit ULong;\n\ninterface\n\nvar\n  G: Integer;\n\nimplementation\n\n";
+  for (int i = 0; i < 7500 * K; ++i)
+    s += "procedure P" + std::to_string(i) + ";\nbegin\n  G := G + 1;\nend;\n\n";
+  return WriteLongUnit(Dir, s + "end.\n");
+}
+
+fs::path GenCaseLabels(const fs::path& Dir, int K) {
+  std::string s = "unit ULong;\n\ninterface\n\nprocedure Long(X: Integer);\n\nimplementation\n\n"
+                  "procedure Long(X: Integer);\nvar\n  Y: Integer;\nbegin\n  Y := 0;\n  case X of\n";
+  for (int i = 0; i < 25000 * K; ++i) {
+    const std::string n = std::to_string(i);
+    s += "    " + n + ": Y := " + n + ";\n";
+  }
+  return WriteLongUnit(Dir, s + "  end;\n  WriteLn(Y);\nend;\n\nend.\n");
+}
+
 // --- The shapes -----------------------------------------------------------------
 
 struct TShape {
   const char* Name;
   fs::path (*Generate)(const fs::path& Dir, int K);
+  // The largest size run.
+  int MaxSize = 64;
 };
 
 constexpr TShape kShapes[] = {
@@ -241,6 +280,9 @@ constexpr TShape kShapes[] = {
     {"chain", GenChain},
     {"statements", GenStatements},
     {"locals", GenSameLocals},
+    {"selfinc", GenSelfInc, 4},
+    {"globalinc", GenGlobalInc, 4},
+    {"caselabels", GenCaseLabels, 4},
 };
 
 // A temporary folder that goes with everything in it.
@@ -430,6 +472,7 @@ void PrintTable() {
 void RegisterShapeBenchmarks() {
   for (const TShape& shape : kShapes)
     for (const int k : kSizes) {
+      if (k > shape.MaxSize) continue;
       const std::string name = std::string("BM_Shape/") + shape.Name + "/" + std::to_string(k) + "x";
       benchmark::RegisterBenchmark(name.c_str(), BM_Shape, &shape, k)
           ->Iterations(1)

@@ -8,6 +8,12 @@
 //   3  an include file that a fixed unit includes.
 // Anything that escapes the run as an exception (a crash report is written)
 // is a fault, and so is any sanitizer finding.
+//
+// The files go into a folder of the process's own, which goes with the
+// process when it ends normally (a process stopped by a fault leaves it,
+// with the crash report). A run of a tiny project costs mostly the blank
+// elements its pools pre-create for a large one, so the pools pre-create a
+// few only.
 #include <unistd.h>
 
 #include <cstdint>
@@ -16,8 +22,10 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <system_error>
 
 #include "engine/analysis/KorvaneLibrary.h"
+#include "engine/symbols/ObjectPools.h"
 #include "host/HostLines.h"
 #include "shared/EngineInterface.h"
 
@@ -25,15 +33,25 @@ namespace {
 
 namespace fs = std::filesystem;
 
+constexpr std::int32_t kPoolBatch = 4;
+
 const fs::path& WorkFolder() {
   static const fs::path folder = [] {
-    fs::path p = fs::temp_directory_path() / ("korvane-fuzz-" + std::to_string(::getpid()));
-    fs::create_directories(p);
+    std::string templ = (fs::temp_directory_path() / "korvane-fuzz-XXXXXX").string();
+    if (::mkdtemp(templ.data()) == nullptr) {
+      std::perror("korvane_fuzz: mkdtemp");
+      std::abort();
+    }
     // Crash reports go below the configuration folder: keep them in ours.
-    ::setenv("XDG_CONFIG_HOME", p.c_str(), 1);
-    return p;
+    ::setenv("XDG_CONFIG_HOME", templ.c_str(), 1);
+    return fs::path(templ);
   }();
   return folder;
+}
+
+void RemoveWorkFolder() {
+  std::error_code ec;
+  fs::remove_all(WorkFolder(), ec);
 }
 
 void WriteFile(const fs::path& Path, const std::uint8_t* Data, std::size_t Size) {
@@ -48,6 +66,15 @@ void WriteText(const fs::path& Path, const std::string& Text) {
 void LVX_STDCALL Receive(void*, char16_t* Line) { korvane::RunFreeString(Line); }
 
 }  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  WorkFolder();
+  // Registered after the folder's name, so that it runs while the name is
+  // still there.
+  std::atexit(RemoveWorkFolder);
+  korvane::SetRunPoolBatchLimit(kPoolBatch);
+  return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size) {
   if (Size == 0) return 0;

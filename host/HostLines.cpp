@@ -2,27 +2,49 @@
 
 #include <charconv>
 #include <ostream>
+#include <string>
 #include <vector>
 
 #include "shared/ReportGlobals.h"
 
 namespace lvx::host {
 
+std::string EscapeControls(std::string_view Text) {
+  std::string s;
+  s.reserve(Text.size());
+  for (const char c : Text) {
+    const auto u = static_cast<unsigned char>(c);
+    if (u >= 0x20 || c == '\t') {
+      s += c;
+    } else if (c == '\n') {
+      s += "\\n";
+    } else if (c == '\r') {
+      s += "\\r";
+    } else {
+      static constexpr char kHex[] = "0123456789abcdef";
+      s += "\\x";
+      s += kHex[u >> 4];
+      s += kHex[u & 15];
+    }
+  }
+  return s;
+}
+
 std::string FormatFinding(const TFindingLine& Finding) {
   std::string s;
   if (!Finding.File.empty()) {
-    s += Finding.File;
-    if (!Finding.Line.empty() && Finding.Line != "0") s += "(" + Finding.Line + ")";
+    s += EscapeControls(Finding.File);
+    if (const int line = ShownLine(Finding); line > 0) s += "(" + std::to_string(line) + ")";
     s += ": ";
   }
   if (Finding.Kind == ResultKindError) {
     s += "error: ";
   } else if (!Finding.CheckId.empty()) {
-    s += Finding.CheckId;
+    s += EscapeControls(Finding.CheckId);
     s += ' ';
   }
-  s += Finding.Title;
-  if (!Finding.Element.empty()) s += " [" + Finding.Element + "]";
+  s += EscapeControls(Finding.Title);
+  if (!Finding.Element.empty()) s += " [" + EscapeControls(Finding.Element) + "]";
   return s;
 }
 
@@ -57,30 +79,30 @@ void TResultLineHandler::HandleLine(std::string_view Line) {
   }
   if (Line.starts_with("@")) {
     std::optional<TFindingLine> finding = ParseFindingLine(Line);
-    const bool error = !finding || finding->Kind == ResultKindError;
-    if (error) {
+    if (finding && finding->Kind == ResultKindError) {
       // An error line of kind 0 ends the run.
       FFailed = true;
       FEnded = true;
-    } else {
-      ++FFindingLines;
+      if (!FRaw) FErr << FormatFinding(*finding) << '\n';
+      return;
     }
+    // A finding, or a line the host cannot read: that is shown as it
+    // stands and counted, and leaves the run's status to its end line.
+    ++FFindingLines;
     if (FRaw) return;
-    if (!finding)
-      FErr << Line << '\n';
-    else if (error)
-      FErr << FormatFinding(*finding) << '\n';
-    else
+    if (finding)
       FOut << FormatFinding(*finding) << '\n';
+    else
+      FOut << EscapeControls(Line) << '\n';
     return;
   }
   if (FRaw) return;
   if (Line.starts_with("===")) {
-    FErr << Line.substr(3) << '\n';
+    FErr << EscapeControls(Line.substr(3)) << '\n';
     return;
   }
   // Progress captions and failure messages.
-  FErr << Line << '\n';
+  FErr << EscapeControls(Line) << '\n';
 }
 
 int TResultLineHandler::ExitStatus(bool FailOnFindings) const {

@@ -3,8 +3,8 @@
 // the standard output, one readable line each
 // ("File.pas(12): WARN47 Duplicate lines [element]"), everything else
 // (progress captions, the parsing header, failure messages, the summary)
-// on the error output. In raw mode every line goes to the standard output
-// exactly as the engine sent it.
+// on the error output, each as one line (EscapeControls). In raw mode every
+// line goes to the standard output exactly as the engine sent it.
 #include <cstdint>
 #include <iosfwd>
 #include <optional>
@@ -16,9 +16,15 @@
 
 namespace lvx::host {
 
-// "File(12): CHECK Title [Element]"; without "(line)" for line 0, without
-// the file part for an empty file, without " [Element]" for an empty
-// element. Kind 0: "File(12): error: Title".
+// The text with each control character but the tab (a line break in a file
+// name, say) written as an escape ("\n", "\r", "\x01"), so that it takes one
+// output line.
+std::string EscapeControls(std::string_view Text);
+
+// "File(12): CHECK Title [Element]", the line as ShownLine gives it;
+// without "(line)" for line 0, without the file part for an empty file,
+// without " [Element]" for an empty element. Kind 0: "File(12): error:
+// Title". Every field with its controls escaped.
 std::string FormatFinding(const TFindingLine& Finding);
 
 // Fills the options record as the host runs the engine: every family and
@@ -40,7 +46,9 @@ class TResultLineHandler {
   // The count of the end line, else the finding lines seen.
   std::int64_t NumFindings() const { return FEndCount.value_or(FFindingLines); }
   // 0 completed; 1 completed with findings when FailOnFindings; 2 failed
-  // (an error line, a bare end line, "Busy", or no end line at all).
+  // (an error line, a bare end line, "Busy", or no end line at all). A
+  // finding line the host cannot read is shown as it stands and counted
+  // with the findings; it decides nothing.
   int ExitStatus(bool FailOnFindings) const;
 
  private:

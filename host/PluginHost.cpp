@@ -10,6 +10,7 @@
 
 #include "engine/core/Utf16.h"
 #include "engine/core/platform/DynamicLibrary.h"
+#include "host/HostLines.h"
 #include "host/ide/HeadlessIde.h"
 #include "shared/IdePlatforms.h"
 
@@ -78,11 +79,11 @@ class TProgress {
   void Show(const std::string& Text) {
     if (FInPlace) {
       // One line, cut to the terminal's width as it is now.
-      const std::string line = FitProgressLine(Text, TerminalColumns());
+      const std::string line = FitProgressLine(EscapeControls(Text), TerminalColumns());
       FErr << "\r\033[K" << line << std::flush;
       FShown = true;
     } else {
-      FErr << Text << '\n';
+      FErr << EscapeControls(Text) << '\n';
     }
   }
   void Finish() {
@@ -106,14 +107,16 @@ std::optional<long long> FoundCount(std::string_view Text) {
   return n;
 }
 
+// One line per message: a line break in a file name (or elsewhere in the
+// text) is shown escaped.
 void PrintMessage(std::ostream& Out, lintrove::IOTACustomMessage& M) {
   const std::string file = M.GetFileName();
   if (!file.empty()) {
-    Out << file;
+    Out << EscapeControls(file);
     if (M.GetLineNumber() > 0) Out << ':' << M.GetLineNumber();
     Out << ": ";
   }
-  Out << M.GetLineText() << '\n';
+  Out << EscapeControls(M.GetLineText()) << '\n';
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <filesystem>
 #include <stdexcept>
+#include <thread>
 
 #include "engine/core/Utf16.h"
 #include "engine/core/platform/SystemError.h"
@@ -70,8 +71,24 @@ bool TExternalRun::Start(const std::string& RunnerPath, const lvx::TLvxRunnerPar
 
 TExternalRun::TTaken TExternalRun::TakeLines(const TLineHandler& Handle) {
   const std::uint64_t generation = FGeneration;
-  // The lines stored by now; a runner writing on is read at the next step.
-  const std::uint32_t write = lvx::LoadCount(FData->WriteCount);
+  // The lines stored by now, counted again once they are taken.
+  std::uint32_t write = lvx::LoadCount(FData->WriteCount);
+  // The runner has found the ring full during this step: it has more lines.
+  bool metFullRing = false;
+  // Caught up with the count taken: answers whether more lines came.
+  auto moreStored = [&]() {
+    const auto deadline = std::chrono::steady_clock::now() + RefillWait;
+    for (;;) {
+      if (!IsOpen() || FGeneration != generation) return true;  // noticed above
+      const std::uint32_t now = lvx::LoadCount(FData->WriteCount);
+      if (now != write) {
+        write = now;
+        return true;
+      }
+      if (!metFullRing || std::chrono::steady_clock::now() >= deadline) return false;
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+  };
   for (;;) {
     if (!IsOpen() || FGeneration != generation) return TTaken::tkRunEnded;
     const std::uint32_t read = lvx::LoadCount(FData->ReadCount);
@@ -80,10 +97,14 @@ TExternalRun::TTaken TExternalRun::TakeLines(const TLineHandler& Handle) {
     if (static_cast<std::uint32_t>(lvx::LoadCount(FData->WriteCount) - read) >
         lvx::RingSlotCount)
       return TTaken::tkBroken;
-    // Done, also when a step entered from the handler has read past the
-    // count taken above.
+    // Caught up, also when a step entered from the handler has read past
+    // the count taken above.
     const std::uint32_t ahead = write - read;
-    if (ahead == 0 || ahead > lvx::RingSlotCount) return TTaken::tkAll;
+    if (ahead == 0 || ahead > lvx::RingSlotCount) {
+      if (moreStored()) continue;
+      return TTaken::tkAll;
+    }
+    if (ahead >= lvx::RingRoom) metFullRing = true;
     const std::string line =
         korvane::Utf16ToUtf8(lvx::SlotText(FData->Ring[lvx::GetSlotIndex(read)]));
     lvx::StoreCount(FData->ReadCount, read + 1);

@@ -101,11 +101,18 @@ class TExternalRun {
   const std::string& ParamsBlockName() const { return FParamsBlock.Name(); }
   int RunnerProcessId() const { return FProcess.Id(); }
 
+  // How long a step that met a full ring waits, once it has caught up, for
+  // the runner to store more lines: the runner looks for room every few
+  // milliseconds.
+  static constexpr std::chrono::milliseconds RefillWait{100};
+
  private:
   enum class TTaken;
-  // Takes the lines below the write count as it stands now: all of them,
-  // or fewer when the run was ended or replaced meanwhile or the counts are
-  // broken.
+  // Takes every waiting line: those below the write count, and those the
+  // runner stores meanwhile (a runner that found the ring full stores its
+  // waiting lines as the ring empties, so a step that met a full ring
+  // waits a moment for them once it has caught up). Fewer when the run was
+  // ended or replaced meanwhile or the counts are broken.
   TTaken TakeLines(const TLineHandler& Handle);
   // Ends the run with the runner's end; answers it.
   TExternalRunEnd EndWith(const korvane::TProcessEnd& Process, bool KilledAfterCancel,

@@ -30,7 +30,6 @@ lvx::TCancelProc EngineCancel = nullptr;
 lvx::TFreeStringProc EngineFreeString = nullptr;
 
 constexpr std::string_view kGroupName = "Lintrove";
-constexpr std::string_view kSyntaxErrorTitle = "Syntax error type #";
 
 struct TTextLimit {
   const char* Field;  // as the options dialog names it
@@ -483,10 +482,7 @@ std::string FindingMessageText(const TLvxOptions& Options, std::string_view Line
   std::string prefix2 =
       f.Kind != 0 && Options.ShowBRVReportPrefix ? f.CheckId + ": " : std::string();
   std::string element = f.Element.empty() ? std::string() : f.Element + " in ";
-  int line = static_cast<int>(ToInteger(f.Line).value_or(0));
-  // A syntax error names the line after the offending token's.
-  if (f.Kind == 0 && f.Title.starts_with(kSyntaxErrorTitle) && line > 0) --line;
-  if (line < 0) line = 0;
+  const int line = lvx::ShownLine(f);
   HelpContext = static_cast<int>(ToInteger(f.Help).value_or(-1));
   LineNumber = line;
   // A line of 0 or less is shown without one.

@@ -90,8 +90,9 @@ void TLvxRunner::Run() {
   const std::u16string project(lvx::SlotText(FParams.ProjectPath));
   const std::u16string only(lvx::SlotText(FParams.OnlyReportedPath));
   const lvx::TParserCallback callback{&TLvxRunner::ReceiveLine, this};
-  // It ends with the process.
+  // They end with the process.
   std::thread(&TLvxRunner::FlushWhileLinesWait, this).detach();
+  std::thread(&TLvxRunner::WatchParent, this).detach();
   FAnalyze(&FParams.Options, &callback, FParams.Compiler, configuration.c_str(), project.c_str(),
            only.c_str(), FParams.QuickAnalysis);
 
@@ -169,6 +170,14 @@ void TLvxRunner::WaitForRoom() {
 }
 
 bool TLvxRunner::ParentGone() const { return static_cast<int>(::getppid()) != FParent; }
+
+void TLvxRunner::WatchParent() {
+  for (;;) {
+    std::this_thread::sleep_for(ParentPollInterval);
+    // Not under the lock: the engine's thread may hold it while it waits.
+    if (ParentGone()) EndProcess(reParentGone);
+  }
+}
 
 void TLvxRunner::CancelRun() {
   // Never more than RingRoom lines are unread, so the slot is free even

@@ -10,16 +10,18 @@
 // line (a line beginning with "#") the runner waits until every waiting
 // line and then the end line are in the ring, and ends its process.
 //
-// While it waits for room it watches the cancel byte and its parent (the
-// flushing thread watches the parent while lines wait): a set
-// cancel byte gives the cancellation line, the engine's Cancel and the end
-// of the process; a parent that has gone (nobody will read the ring any
-// more) ends the process too, after unlinking the blocks the parent can no
-// longer unlink.
+// While it waits for room it watches the cancel byte: a set cancel byte
+// gives the cancellation line, the engine's Cancel and the end of the
+// process. A thread of its own watches the parent through the whole run,
+// whatever the engine is doing: a parent that has gone, however it ended
+// (nobody will read the ring any more), ends the process within
+// ParentPollInterval, after unlinking the blocks the parent can no longer
+// unlink.
 //
 // The process always ends inside Run, with one of TRunnerExit: every
 // failure after the data block was mapped reaches the plug-in as an error
 // line of kind 0 first.
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -41,7 +43,7 @@ enum class TRunnerExit : int {
   reFailed = 1,
   // No data block to write to: the runner was not started by the plug-in.
   reNoDataBlock = 2,
-  // The plug-in has gone while lines were waiting for room.
+  // The plug-in has gone before the run ended.
   reParentGone = 3,
 };
 
@@ -65,6 +67,9 @@ class TLvxRunner {
   // The engine library's path beside the runner.
   static std::string EnginePath();
 
+  // How often the runner looks whether its parent is still there.
+  static constexpr std::chrono::milliseconds ParentPollInterval{200};
+
  private:
   static void LVX_STDCALL ReceiveLine(void* Data, char16_t* Line);
   void Receive(std::u16string_view Line);
@@ -80,6 +85,8 @@ class TLvxRunner {
   void FlushWhileLinesWait();
   void WaitForRoom();
   bool ParentGone() const;
+  // The watching thread: ends the process once the parent has gone.
+  [[noreturn]] void WatchParent();
   void ReadParams();
   [[noreturn]] void CancelRun();
   // Relays the waiting lines and then an error line; ends with

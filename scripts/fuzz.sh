@@ -1,19 +1,26 @@
 #!/usr/bin/env bash
 # Builds the fuzz targets with clang (libFuzzer, ASan, UBSan) in build/fuzz
-# and runs each for a fixed time. Not part of CI.
+# and runs each for a fixed time.
 #   scripts/fuzz.sh [-p] [SECONDS] [TARGET...]
+#   scripts/fuzz.sh -s
 # SECONDS: per target and, for the whole-run target, per input kind
 # (default 300). TARGET: any of korvane linescan tokenizer unitparser
 # formparser (default all). -p runs the targets side by side, one core each.
 # Seeds come from tests/fixtures and, when it is there, the corpus
-# (KORVANE_CORPUS_DIR, default ../shared/corpus; read only, copied into
-# build/fuzz only). New inputs land in build/fuzz/corpus/<target>, faults in
-# build/fuzz/crash-<target>-*, the last statistics lines of each run in
-# build/fuzz/<target>.log.
+# (KORVANE_CORPUS_DIR, default ../shared/corpus; read only, copied into the
+# working folder only). The working folder is KORVANE_FUZZ_DIR (default
+# build/fuzz): new inputs land in its corpus/<target>, faults in
+# crash-<target>-*, the last statistics lines of each run in <target>.log.
+#
+# -s, the smoke run that CI makes (scripts/test.sh): every target, side by
+# side, reads each of its seeds from tests/fixtures once and stops; a
+# target that cannot start or that meets a fault on a seed fails it.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 parallel=0
+smoke=0
 if [ "${1:-}" = "-p" ]; then parallel=1; shift; fi
+if [ "${1:-}" = "-s" ]; then smoke=1; parallel=1; shift; fi
 seconds=${1:-300}
 [ $# -gt 0 ] && shift
 targets=${*:-korvane linescan tokenizer unitparser formparser}
@@ -22,6 +29,9 @@ corpus_dir=${KORVANE_CORPUS_DIR:-$root/../shared/corpus}
 "$root/scripts/setup.sh"
 command -v clang++ >/dev/null || { echo "clang++ is needed for fuzzing" >&2; exit 1; }
 build=$root/build/fuzz
+work=${KORVANE_FUZZ_DIR:-$build}
+mkdir -p "$work"
+work=$(cd "$work" && pwd)
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
   -DKORVANE_FUZZ=ON -DKORVANE_TESTS=OFF >/dev/null
@@ -43,32 +53,40 @@ unit_files=(-type f '(' -iname '*.pas' -o -iname '*.dpr' -o -iname '*.dpk' -o -i
             -size -16k)
 form_files=(-type f -iname '*.dfm' -size -64k)
 sources=("$root/tests/fixtures")
-[ -d "$corpus_dir" ] && sources+=("$corpus_dir")
+[ $smoke = 0 ] && [ -d "$corpus_dir" ] && sources+=("$corpus_dir")
 
 # The common options; the in-memory targets keep their run state between
 # inputs on purpose, so libFuzzer's leak check is off for them (memory that
 # grows without bound still ends the run at the RSS limit).
 common=(-timeout=10 -rss_limit_mb=4096 -dict="$root/fuzz/Delphi.dict" -print_final_stats=1)
-# The in-memory targets free every block at once when they are given
-# back and keep no allocation stacks: the quarantine and the stack traces
-# of the sanitizer's allocator cost more than a whole input. A fault they
-# find is read again with the default options for the full report:
-#   build/fuzz/fuzz/<target>_fuzz build/fuzz/crash-<target>-...
+# The targets free every block at once when they are given back and keep
+# no allocation stacks: the quarantine and the stack traces of the
+# sanitizer's allocator cost more than a whole input. A fault they find is
+# read again with the default options for the full report:
+#   build/fuzz/fuzz/<target>_fuzz <working folder>/crash-<target>-...
 memory_options=quarantine_size_mb=0:malloc_context_size=0
 
 run() {
   local name=$1 seeds=$2
   shift 2
-  local corpus=$build/corpus/$name
-  mkdir -p "$corpus"
-  local asan_options=${ASAN_OPTIONS:-}
-  [ "${name%%-*}" = korvane ] || asan_options=$memory_options${asan_options:+:$asan_options}
-  echo "== $name: $(find "$seeds" -type f | wc -l) seeds, $seconds s"
-  (cd "$build" && ASAN_OPTIONS=$asan_options \
-     "./fuzz/${name%%-*}_fuzz" -max_total_time="$seconds" "${common[@]}" "$@" \
-     -artifact_prefix="$build/crash-$name-" "$corpus" "$seeds") > "$build/$name.log" 2>&1 ||
-    { echo "== $name: fault found (see build/fuzz/crash-$name-* and build/fuzz/$name.log)"; return 1; }
-  grep -E '^#[0-9]+[[:space:]]+DONE|^stat::' "$build/$name.log" || true
+  local asan_options=$memory_options${ASAN_OPTIONS:+:$ASAN_OPTIONS}
+  local folders=("$seeds") what="$seconds s"
+  if [ $smoke = 1 ]; then
+    what="each seed once"
+    set -- "$@" -runs=0
+  else
+    local corpus=$work/corpus/$name
+    mkdir -p "$corpus"
+    folders=("$corpus" "$seeds")
+    set -- "$@" -max_total_time="$seconds"
+  fi
+  echo "== $name: $(find "$seeds" -type f | wc -l) seeds, $what"
+  (cd "$work" && ASAN_OPTIONS=$asan_options UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1} \
+     "$build/fuzz/${name%%-*}_fuzz" "${common[@]}" "$@" \
+     -artifact_prefix="$work/crash-$name-" "${folders[@]}") > "$work/$name.log" 2>&1 ||
+    { echo "== $name: fault found (see $work/crash-$name-* and $work/$name.log)"
+      tail -n 40 "$work/$name.log"; return 1; }
+  grep -E '^#[0-9]+[[:space:]]+DONE|^stat::' "$work/$name.log" || true
 }
 
 # The whole-run target: one seed folder per input kind; the first byte of a
@@ -82,11 +100,12 @@ run_korvane() {
       2) pattern='*.dfm' ;;
       3) pattern='*.inc' ;;
     esac
-    local seeds=$build/seeds/korvane-$kind
+    local seeds=$work/seeds/korvane-$kind
     rm -rf "$seeds"; mkdir -p "$seeds"
     add_seeds "$seeds" "\\x0$kind" "$root/tests/fixtures" -type f -name "$pattern" -size -64k
     [ -n "$(ls -A "$seeds")" ] || printf "\\x0$kind" > "$seeds/empty"
-    run "korvane-$kind" "$seeds" -max_len=65536 || failed=1
+    # A whole run makes much that the entropic schedule weighs, for nothing.
+    run "korvane-$kind" "$seeds" -max_len=65536 -entropic=0 || failed=1
   done
   return $failed
 }
@@ -96,7 +115,7 @@ run_korvane() {
 # fixtures also come with Delphi 7 and the flags that widen the reading
 # (see the head of each target).
 prepare() {
-  local name=$1 seeds=$build/seeds/$1
+  local name=$1 seeds=$work/seeds/$1
   rm -rf "$seeds"; mkdir -p "$seeds"
   case $name in
     formparser)
@@ -136,9 +155,9 @@ for t in $targets; do
   esac
   prepare "$t"
   if [ $parallel = 1 ]; then
-    run "$t" "$build/seeds/$t" "${extra[@]}" & pids+=($!)
+    run "$t" "$work/seeds/$t" "${extra[@]}" & pids+=($!)
   else
-    run "$t" "$build/seeds/$t" "${extra[@]}" || status=1
+    run "$t" "$work/seeds/$t" "${extra[@]}" || status=1
   fi
 done
 for p in "${pids[@]}"; do wait "$p" || status=1; done

@@ -41,6 +41,15 @@ bool IsCheckId(std::string_view S) {
 
 }  // namespace
 
+int ShownLine(const TFindingLine& Finding) {
+  int line = 0;
+  const std::string& text = Finding.Line;
+  auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), line);
+  if (ec != std::errc() || ptr != text.data() + text.size()) return 0;
+  if (Finding.Kind == 0 && Finding.Title.starts_with("Syntax error type #") && line > 0) --line;
+  return line < 0 ? 0 : line;
+}
+
 std::optional<TFindingLine> ParseFindingLine(std::string_view Line) {
   if (!Line.starts_with('@')) return std::nullopt;
   std::vector<std::string_view> f = SplitFields(Line.substr(1));

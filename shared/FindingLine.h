@@ -24,4 +24,10 @@ struct TFindingLine {
 // Nothing when the text is not a finding line of at least seven fields.
 std::optional<TFindingLine> ParseFindingLine(std::string_view Line);
 
+// The line a reader shows for the finding: its line field, but for a
+// syntax error (kind 0, a title beginning with "Syntax error type #"),
+// whose field is one past the line of the token at fault, that token's
+// line. 0 (no line) for a field that is no number or below 1.
+int ShownLine(const TFindingLine& Finding);
+
 }  // namespace lvx

@@ -116,6 +116,17 @@ std::u16string FitLongPath(TFindingParts P) {
   return std::u16string(P.Head) + u';' + std::u16string(P.Check) + std::u16string(P.Tail);
 }
 
+// The line with no unit that could break the ring's protocol: in a finding
+// line every control character becomes a blank, in any line a NUL does
+// (it would end the slot's text).
+std::u16string WithoutControlUnits(std::u16string_view Line) {
+  std::u16string Clean(Line);
+  const bool Finding = !Clean.empty() && Clean.front() == u'@';
+  for (char16_t& C : Clean)
+    if (C == u'\0' || (Finding && (C < u' ' || C == u'\x7F'))) C = u' ';
+  return Clean;
+}
+
 }  // namespace
 
 std::u16string_view SlotText(const TLvxSlotString& Slot) {
@@ -129,7 +140,9 @@ void StoreSlotText(TLvxSlotString& Slot, std::u16string_view Text) {
   Slot[n] = u'\0';
 }
 
-std::u16string FitResultLine(std::u16string_view Line) {
+std::u16string FitResultLine(std::u16string_view Text) {
+  const std::u16string Clean = WithoutControlUnits(Text);
+  const std::u16string_view Line = Clean;
   if (Line.size() <= LvxSlotChars) return std::u16string(Line);
   if (!Line.empty() && Line.front() == u'@') {
     if (std::optional<TFindingParts> parts = SplitFinding(Line)) {

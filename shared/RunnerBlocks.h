@@ -133,6 +133,9 @@ std::u16string_view SlotText(const TLvxSlotString& Slot);
 // units behind the NUL are left as they are.
 void StoreSlotText(TLvxSlotString& Slot, std::u16string_view Text);
 
+// Before a line is fitted, every control character of a finding line, and
+// a NUL in any line, becomes a blank: what a slot holds never breaks the
+// protocol.
 // A result line made to fit a slot. A line of at most LvxSlotChars code
 // units stays as it is. A longer finding line ("@" kind ";" element ";"
 // file ";" check ";" title ";" line ";" help) keeps its kind, file, check,

@@ -277,6 +277,11 @@ void TCodeHandler::BeforeWork(std::string_view ProjectPath, std::string& BuildCo
   if (IsDprojFile(FMainPath)) {
     std::string mainSource;
     GetProjectMainSource(projectFile, mainSource);
+    // The main source is read from a line of its own only: a file of one
+    // line, or not XML at all, names none.
+    if (mainSource.empty())
+      throw EOwnHandledError("Cannot find the main source of " + projectFile +
+                             ": no line of it begins with <MainSource> and names a file");
     FMainPath = mainSource;
   }
   const std::string mainDir = FolderOf(FMainPath);

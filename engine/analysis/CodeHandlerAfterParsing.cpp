@@ -370,38 +370,39 @@ void PropagateInstanceReferences(const TIdentifierLists& Ids) {
   }
 }
 
-bool IsAssignmentExpression(std::uint32_t Index) {
-  if (Index == 0 || AnalysisGlobals == nullptr || !AnalysisGlobals->ExprManager) return false;
-  const TBaseExpression* X =
-      AnalysisGlobals->ExprManager->GetRawExpressions().Items(static_cast<std::int32_t>(Index));
-  return X != nullptr && X->Typ() == TExprType::exAssignment;
-}
-
-// Within one line the read of an assignment comes before its write
-// (X := X + 1 reads X first); then every reference is numbered by its
-// position.
+// Within one line the references keep the order of their tokens: each run
+// of references at one location is put in the order of their places (a
+// stable sort, so that references of one place keep the order in which
+// they were recorded). The write of an assignment's target has the place
+// of its statement's end, so the right side's reads come before it
+// (X := X + 1 reads X first) while a later statement's reads come after it
+// (X := 1; Writeln(X)).
 void OrderSameLineAssignments(TAbsBaseElement* E) {
   if (E == nullptr || E->ExceptionVar()) return;
   if (E->Owner() != nullptr && E->Owner()->ExceptionVar()) return;
   TRefList* Refs = E->RefList();
   if (Refs == nullptr) return;
-  std::int32_t i = 0;
-  while (i < Refs->Count() - 1) {
-    const TRef A = Refs->GetLocation(i);
-    const TRef B = Refs->GetLocation(i + 1);
-    if (A.IsSetClean() && !A.IsForInit1() && A.IsAssignTarget() && B.Loc == A.Loc && !B.IsSet() &&
-        (IsAssignmentExpression(A.Expression1) || IsAssignmentExpression(B.Expression1))) {
-      Refs->SetLocation(i, B);
-      Refs->SetLocation(i + 1, A);
-      i += 2;
-    } else {
-      ++i;
+  const std::int32_t N = Refs->Count();
+  std::int32_t First = 0;
+  while (First < N) {
+    const TLoc Loc = Refs->List()[static_cast<std::size_t>(First)].Loc;
+    std::int32_t End = First + 1;
+    bool Sorted = true;
+    while (End < N && Refs->List()[static_cast<std::size_t>(End)].Loc == Loc) {
+      if (Refs->List()[static_cast<std::size_t>(End)].IndexInList <
+          Refs->List()[static_cast<std::size_t>(End - 1)].IndexInList)
+        Sorted = false;
+      ++End;
     }
-  }
-  for (std::int32_t k = 0; k < Refs->Count(); ++k) {
-    TRef R = Refs->GetLocation(k);
-    R.IndexInList = static_cast<std::uint16_t>(k);
-    Refs->SetLocation(k, R);
+    if (!Sorted) {
+      std::vector<TRef> Run(Refs->List().begin() + First, Refs->List().begin() + End);
+      std::stable_sort(Run.begin(), Run.end(), [](const TRef& A, const TRef& B) {
+        return A.IndexInList < B.IndexInList;
+      });
+      for (std::int32_t k = First; k < End; ++k)
+        Refs->SetLocation(k, Run[static_cast<std::size_t>(k - First)]);
+    }
+    First = End;
   }
 }
 

@@ -64,7 +64,8 @@ void TCodePath::SetLineStatus(TValidLinesArray& Arr, const TAbsSubprog* Sub, TEx
 
 void TCodePath::SetInValid(TValidLinesArray& Arr, const TAbsSubprog* Sub,
                            TExpandedLine StartLine, TExpandedLine StopLine) {
-  for (TExpandedLine L = std::max(StartLine, Sub->CodeBeginsLoc().Line); L <= StopLine; ++L) {
+  for (TExpandedLine L = std::max(StartLine, TExpandedLine{Sub->CodeBeginsLoc().Line});
+       L <= StopLine; ++L) {
     std::size_t I = 0;
     if (!LineIndex(Arr, Sub, L, I)) break;
     Arr[I] = TLineStatus::vsInvalid;
@@ -73,7 +74,8 @@ void TCodePath::SetInValid(TValidLinesArray& Arr, const TAbsSubprog* Sub,
 
 void TCodePath::SetValidInFinally(TValidLinesArray& Arr, const TAbsSubprog* Sub,
                                   TExpandedLine StartLine, TExpandedLine StopLine) {
-  for (TExpandedLine L = std::max(StartLine, Sub->CodeBeginsLoc().Line); L <= StopLine; ++L) {
+  for (TExpandedLine L = std::max(StartLine, TExpandedLine{Sub->CodeBeginsLoc().Line});
+       L <= StopLine; ++L) {
     std::size_t I = 0;
     if (!LineIndex(Arr, Sub, L, I)) break;
     if (Arr[I] == TLineStatus::vsValid) Arr[I] = TLineStatus::vsValidInFinally;

@@ -67,6 +67,18 @@ bool ForEachInModule(const TCodeStructures& S, TModIndex Module, TStructureType 
   return false;
 }
 
+// The index of the first reference after the loop that ends at Stop (on a
+// later line, or on Stop's line after the loop's last token); -1 when none.
+std::int32_t FirstIndexAfterLoop(const TRefList& L, TLoc Stop, TRefPlace StopPlace) {
+  for (std::int32_t I = 0; I < L.Count(); ++I) {
+    const TRef& R = L.List()[static_cast<std::size_t>(I)];
+    if (R.Loc.Module == Stop.Module &&
+        (R.Loc.Line > Stop.Line || (R.Loc.Line == Stop.Line && R.IndexInList > StopPlace)))
+      return I;
+  }
+  return -1;
+}
+
 bool RefListHasLocWithin(const TRefList* RefList, const TLoc& From, const TLoc& To) {
   if (RefList == nullptr) return false;
   for (std::int32_t I = 0; I < RefList->Count(); ++I)
@@ -107,7 +119,7 @@ bool TForStructure::WARN40_WARN41_LoopVariableRead(TCodeHandler* CH,
   for (std::int32_t P = 0; P < Lists->Count(); ++P) {
     const TRefList* L = Lists->Items(P);
     if (L == nullptr) continue;
-    const std::int32_t From = L->FindIndexAfterLoc(StopLoc());
+    const std::int32_t From = FirstIndexAfterLoop(*L, StopLoc(), StopPlace);
     if (From == -1) continue;
     for (std::int32_t I = From; I < L->Count(); ++I) {
       const TRef& R = L->List()[static_cast<std::size_t>(I)];

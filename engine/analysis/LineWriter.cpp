@@ -40,7 +40,8 @@ char16_t* NewResultLine(std::string_view Line) {
   const std::size_t n = Utf16Length(Line);
   char16_t* p = new char16_t[n + 1];
   std::size_t i = 0;
-  ForEachUtf16Unit(Line, [&](char16_t unit) { p[i++] = unit; });
+  // A NUL inside would end the line early.
+  ForEachUtf16Unit(Line, [&](char16_t unit) { p[i++] = unit == u'\0' ? u' ' : unit; });
   p[n] = u'\0';
   GLineHandedOut.store(true, std::memory_order_relaxed);
   return p;
@@ -84,7 +85,9 @@ std::string ElementFindingLine(std::uint8_t Kind, std::string_view ElementText,
   AppendNumber(s, Line);
   s.append(";");
   AppendNumber(s, HelpNumber);
-  return s;
+  // No text of a finding may break its line: a quoted NUL would end it,
+  // a line break would split it.
+  return ReplaceControlChars(s);
 }
 
 std::string LocationFindingLine(std::uint8_t Kind, std::string_view File,

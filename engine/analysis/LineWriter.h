@@ -36,7 +36,7 @@ inline constexpr std::string_view BusyLine = "Busy";
 inline constexpr std::string_view CancelledByUserMessage = "Cancelled by user";
 
 // A result line in an engine-allocated buffer of its length plus one UTF-16
-// code unit, the NUL included.
+// code unit, the NUL included. A NUL inside the line becomes a blank.
 char16_t* NewResultLine(std::string_view Line);
 // Releases a line of NewResultLine; nil is ignored.
 void DisposeResultLine(char16_t* P);
@@ -55,7 +55,8 @@ void DeliverResultLineUnserialised(const TParserCallback& Callback, std::string_
 std::string ProgressCaptionLine(std::string_view Header, std::string_view ModuleName);
 std::string ParsingHeaderLine(std::string_view SpeedInfo);
 // The title gets "subprogram" replaced by SubprogramDisplay; an element
-// finding keeps the title's ";" characters.
+// finding keeps the title's ";" characters. A control character in any
+// text field (a NUL, a line break) becomes a blank.
 std::string ElementFindingLine(std::uint8_t Kind, std::string_view ElementText,
                                std::string_view File, std::string_view CheckId,
                                std::string_view Title, std::int32_t Line,

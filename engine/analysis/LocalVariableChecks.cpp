@@ -69,9 +69,7 @@ bool SourceChangedBefore(const TRef& Set, const TRef& Use) {
   if (Refs == nullptr || Set.Loc.Module != Use.Loc.Module) return false;
   for (std::int32_t i = 0; i < Refs->Count(); ++i) {
     const TRef R = Refs->GetLocation(i);
-    if (R.IsSet() && R.Loc.Module == Set.Loc.Module && R.Loc.Line > Set.Loc.Line &&
-        R.Loc.Line < Use.Loc.Line)
-      return true;
+    if (R.IsSet() && RefAfter(R, Set) && RefAfter(Use, R)) return true;
   }
   return false;
 }
@@ -272,7 +270,10 @@ bool ValueNeverRead(const TAbsPascalVariable* Var, const TListOfRefLists& Lists,
     if (Refs == nullptr) continue;
     for (std::int32_t i = 0; i < Refs->Count(); ++i) {
       const TRef R = Refs->GetLocation(i);
-      if (R.IndexInList != A.IndexInList || !(R.Loc == A.Loc)) continue;
+      // A's place, and a write as A: the read the analysis puts before a
+      // var argument shares the place of its write.
+      if (R.IndexInList != A.IndexInList || !(R.Loc == A.Loc) || R.IsSet() != A.IsSet())
+        continue;
       if (i + 1 >= Refs->Count() || !OverwrittenWrite(Var, R, Refs->GetLocation(i + 1)))
         return false;
     }

@@ -1,13 +1,17 @@
 #include "engine/analysis/ProjectAnalyzer.h"
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
+#include <string>
+#include <system_error>
 #include <utility>
 
 #include "engine/analysis/AnalysisGlobals.h"
 #include "engine/analysis/CodeHandler.h"
 #include "engine/analysis/ReportPass.h"
 #include "engine/core/Exceptions.h"
+#include "engine/core/PathUtils.h"
 #include "engine/core/RegistryUtils.h"
 #include "engine/core/Utf16.h"
 #include "engine/core/platform/HostPath.h"
@@ -70,6 +74,15 @@ static_assert(std::size(kExprReportSelections) == ExprReportCount);
 
 bool LocDefined(TLoc Loc) { return !(Loc.Module == -1 && Loc.Line == -1); }
 
+// A project path relative to the working folder, made whole: the project's
+// folder, where its units and option files are looked for, must be known.
+std::string WholeProjectPath(std::string_view Path) {
+  if (!IsRelativePath(Path)) return std::string(Path);
+  std::error_code ec;
+  const std::filesystem::path whole = std::filesystem::absolute(ToHostPath(Path), ec);
+  return ec ? std::string(Path) : whole.lexically_normal().string();
+}
+
 // Case-insensitive equality of two paths (ASCII letters folded).
 bool SamePathText(std::string_view A, std::string_view B) { return SameTextAscii(A, B); }
 
@@ -113,8 +126,9 @@ void TDelphiProjectAnalyzer::AnalyzeProject(const TLvxAnalyzerOptions& Options,
 }
 
 void TDelphiProjectAnalyzer::Run(TCompilerVersion Compiler, std::string& Configuration,
-                                 std::string_view Path, std::string_view OnlyReportedPath,
+                                 std::string_view GivenPath, std::string_view OnlyReportedPath,
                                  bool QuickAnalysis) {
+  const std::string Path = WholeProjectPath(GivenPath);
   FOnlyReportedPath = std::string(OnlyReportedPath);
   FFullParse = !(QuickAnalysis || !FOnlyReportedPath.empty());
 

@@ -30,12 +30,6 @@ constexpr std::uint32_t MaxIterations = 1000;
 constexpr std::size_t MaxNesting = 10;
 constexpr std::size_t MaxCombinedLists = 1000;
 
-// References the analysis makes at the place of a same-class method call.
-constexpr std::uint16_t ReadFirstCallIndex = 555;
-constexpr std::uint16_t SetFirstCallIndex = 556;
-constexpr std::uint16_t ReadCallIndex = 995;
-constexpr std::uint16_t SetCallIndex = 996;
-
 bool Defined(const TLoc& L) { return L.Line != -1; }
 
 bool InSubCode(const TLoc& Loc, const TAbsSubprog* Sub) {
@@ -102,9 +96,8 @@ void MarkFieldWrites(const TLists& Lists, const TAbsBaseElement* Obj) {
 }
 
 // The read that the analysis puts before a var argument's reference R: the
-// value the routine gets.
+// value the routine gets. It keeps R's place, and so stands before R.
 TRef ReadBefore(TRef R) {
-  R.IndexInList = MagicRefIndex;
   R.Kind.Exclude(TKindType::kfSet);
   R.Kind.Exclude(TKindType::kfAssignTarget);
   R.Kind.Include(TKindType::kfRead);
@@ -275,6 +268,7 @@ void ExpandLocalCall(const TRefList& CalleeRefs, TRefList& Refs, TAbsSubprog* L)
     for (std::int32_t K = 0; K < CalleeRefs.Count(); ++K) {
       TRef R = RefAt(CalleeRefs, K);
       R.Loc = Call.Loc;
+      R.IndexInList = Call.IndexInList;
       R.Tag1 = Call.Tag1;
       R.Kind.Exclude(TKindType::kfCallsLocal);
       R.Kind.Include(TKindType::kfCalledLocal);
@@ -534,8 +528,10 @@ bool TUsageInSubAnalyzer::CollectRefsInSub(const TRefList* SrcRefs, TRefList& Ta
         Asked = true;
       }
       if (!Uses) break;
+      // At the call's place, so that it keeps its order among the
+      // element's references of its line.
       TRef Call{};
-      Call.IndexInList = MagicRefIndex;
+      Call.IndexInList = CallRef.IndexInList;
       Call.Loc = CallRef.Loc;
       Call.Kind.Include(TKindType::kfCallsLocal);
       Call.Tag1 = L;
@@ -568,23 +564,22 @@ bool TUsageInSubAnalyzer::CollectRefsInSub(const TRefList* SrcRefs, TRefList& Ta
       for (std::int32_t I = 0; I < Called->RefList()->Count(); ++I) {
         const TRef& CallRef = RefAt(*Called->RefList(), I);
         if (!InSubCode(CallRef.Loc, Sub)) continue;
-        if (SetAll) {
-          TRef W{};
-          W.Loc = CallRef.Loc;
-          W.Kind.Include(TKindType::kfSet);
-          W.IndexInList =
-              U.Contains(TRefListsUsage::ruSetFirstAll) ? SetFirstCallIndex : SetCallIndex;
-          Target.Add(W);
-          FReadChangedToSet = true;
-        }
-        if (ReadAny) {
-          TRef Rd{};
-          Rd.Loc = CallRef.Loc;
-          Rd.Kind.Include(TKindType::kfRead);
-          Rd.IndexInList =
-              U.Contains(TRefListsUsage::ruReadFirstAll) ? ReadFirstCallIndex : ReadCallIndex;
-          Target.Add(Rd);
-        }
+        // Both at the call's place, the write first only when the method
+        // writes first on all its paths and does not read first on all.
+        TRef W{};
+        W.Loc = CallRef.Loc;
+        W.IndexInList = CallRef.IndexInList;
+        W.Kind.Include(TKindType::kfSet);
+        TRef Rd{};
+        Rd.Loc = CallRef.Loc;
+        Rd.IndexInList = CallRef.IndexInList;
+        Rd.Kind.Include(TKindType::kfRead);
+        const bool WriteFirst = SetAll && U.Contains(TRefListsUsage::ruSetFirstAll) &&
+                                !(ReadAny && U.Contains(TRefListsUsage::ruReadFirstAll));
+        if (SetAll && WriteFirst) Target.Add(W);
+        if (ReadAny) Target.Add(Rd);
+        if (SetAll && !WriteFirst) Target.Add(W);
+        if (SetAll) FReadChangedToSet = true;
         Appended = Answer = true;
       }
     }
@@ -660,7 +655,7 @@ void TUsageInSubAnalyzer::PromoteReadsToSets(TLists& Lists, TAbsBaseElement* Obj
       if (V == nullptr || V->RefList() == nullptr) continue;
       for (std::int32_t K = 0; K < V->RefList()->Count(); ++K) {
         const TRef& X = RefAt(*V->RefList(), K);
-        if (X.Loc.Module != R.Loc.Module || X.Loc.Line <= R.Loc.Line) continue;
+        if (!RefAfter(X, R)) continue;
         if (X.IsDereferenced() || (X.IsSet() && X.IsElementFollows())) {
           R.Kind.Include(TKindType::kfSet);
           R.Kind.Exclude(TKindType::kfRead);

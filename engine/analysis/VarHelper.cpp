@@ -1,8 +1,12 @@
 #include "engine/analysis/VarHelper.h"
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <unordered_map>
+#include <vector>
 
 #include "engine/analysis/AnalysisGlobals.h"
 #include "engine/core/Utf16.h"
@@ -78,21 +82,53 @@ bool IsIncOrDec(const TAbsBaseElement* S) {
   return S != nullptr && (S == PredefinedInc || S == PredefinedDec);
 }
 
-// What the source of an assignment to E at R is, by width: the element on
-// the other side, or the type it is cast to there ("I := Integer(L)").
-const TAbsElement* AssignmentSource(const TAbsElement* E, const TRef& R) {
-  const TAbsElement* Source = R.Tag4;
-  if (Source == nullptr || !Source->IsAbsBaseElement()) return Source;
-  const TRefList* Refs = static_cast<const TAbsBaseElement*>(Source)->RefList();
-  if (Refs == nullptr) return Source;
-  for (std::int32_t i = 0; i < Refs->Count(); ++i) {
-    const TRef S = Refs->GetLocation(i);
-    if (S.Loc == R.Loc && S.IsAssignSource() && S.Tag4 == E && S.IsTypecasted() &&
-        S.Tag1 != nullptr)
-      return S.Tag1;
+// What the source of an assignment to an element is, by width: the element
+// on the other side, or the type it is cast to there ("I := Integer(L)").
+// The casts of each source element are gathered once, by location, so that
+// an element assigned from itself or from one element many times is not
+// searched again for each assignment.
+class TAssignmentSources {
+ public:
+  explicit TAssignmentSources(const TAbsElement* Target) : FTarget(Target) {}
+
+  const TAbsElement* Of(const TRef& R) {
+    const TAbsElement* Source = R.Tag4;
+    if (Source == nullptr || !Source->IsAbsBaseElement()) return Source;
+    const std::vector<TCast>& Casts = CastsOf(static_cast<const TAbsBaseElement*>(Source));
+    const std::int64_t Line = ModuleLine(R.Loc);
+    const auto It = std::lower_bound(Casts.begin(), Casts.end(), Line,
+                                     [](const TCast& C, std::int64_t L) { return C.Line < L; });
+    return It != Casts.end() && It->Line == Line ? It->CastType : Source;
   }
-  return Source;
-}
+
+ private:
+  // A read of a source element that is cast where it is assigned to the
+  // target; sorted by location, and at one location by reference order.
+  struct TCast {
+    std::int64_t Line;
+    std::int32_t Index;
+    const TAbsElement* CastType;
+  };
+
+  const std::vector<TCast>& CastsOf(const TAbsBaseElement* Source) {
+    const auto Known = FCasts.find(Source);
+    if (Known != FCasts.end()) return Known->second;
+    std::vector<TCast>& Casts = FCasts[Source];
+    if (const TRefList* Refs = Source->RefList())
+      for (std::int32_t i = 0; i < Refs->Count(); ++i) {
+        const TRef S = Refs->GetLocation(i);
+        if (S.IsAssignSource() && S.Tag4 == FTarget && S.IsTypecasted() && S.Tag1 != nullptr)
+          Casts.push_back({ModuleLine(S.Loc), i, S.Tag1});
+      }
+    std::sort(Casts.begin(), Casts.end(), [](const TCast& A, const TCast& B) {
+      return A.Line != B.Line ? A.Line < B.Line : A.Index < B.Index;
+    });
+    return Casts;
+  }
+
+  const TAbsElement* FTarget;
+  std::unordered_map<const TAbsBaseElement*, std::vector<TCast>> FCasts;
+};
 
 // The function whose result R's assignment takes whole: the raw expression
 // of R begins with a call of a function.
@@ -134,7 +170,7 @@ bool IsSizeArgumentRoutine(const TAbsBaseElement* S) {
 }
 
 bool IsPlainVariablePath(const TExpression& X) {
-  for (ET T : X.ProcessedTokens())
+  for (ET T : X.RawTokens())
     if (T != ET::etVar && T != ET::etDot) return false;
   return true;
 }
@@ -143,24 +179,40 @@ bool WARN61_AssignedToItself(TAbsPascalVariable* Var, TLocList& Locs) {
   if (Var == nullptr) return false;
   const TRefList* Refs = Var->RefList();
   if (Refs == nullptr) return false;
+  // A read that is the whole source of an assignment to the element itself.
+  const auto IsSelfSource = [Var](const TRef& R2) {
+    if (!R2.IsRead() || !R2.IsAssignSource() || R2.IsAlsoMemberAccess() || R2.IsImplicit() ||
+        R2.Has(KD::kfNotSelf) || R2.Tag4 != Var)
+      return false;
+    // The source must be known to be the element itself: without its
+    // recorded expression (code the recorder skips, such as an anonymous
+    // method's) "X := X + 30" cannot be told from "X := X".
+    const TBaseExpression* X = RawExpression(R2.Expression1);
+    return X != nullptr && X->IsExpression() && IsPlainVariablePath(*X->AsExpression());
+  };
+  // The lines of those reads (module and line), sorted, and which
+  // references they are: each set pairs with every such read on its line
+  // but itself, in one pass over the references and one search per set.
+  std::vector<std::int64_t> SourceLines;
+  std::vector<std::int32_t> SourceIndexes;  // ascending
+  for (std::int32_t j = 0; j < Refs->Count(); ++j) {
+    const TRef R2 = Refs->GetLocation(j);
+    if (!IsSelfSource(R2)) continue;
+    SourceIndexes.push_back(j);
+    SourceLines.push_back(ModuleLine(R2.Loc));
+  }
+  if (SourceLines.empty()) return false;
+  std::sort(SourceLines.begin(), SourceLines.end());
   bool Found = false;
   for (std::int32_t i = 0; i < Refs->Count(); ++i) {
     const TRef R1 = Refs->GetLocation(i);
     if (!R1.IsSet() || R1.Has(KD::kfNotSelf) || R1.Has(KD::kfForInit1)) continue;
     if (R1.Tag3 != nullptr && IsIncOrDec(ParameterRoutine(R1.Tag3))) continue;
-    for (std::int32_t j = 0; j < Refs->Count(); ++j) {
-      if (j == i) continue;
-      const TRef R2 = Refs->GetLocation(j);
-      if (!R2.IsRead() || !R2.IsAssignSource() || R2.IsAlsoMemberAccess() || R2.IsImplicit() ||
-          R2.Has(KD::kfNotSelf) || R2.Tag4 != Var)
-        continue;
-      if (R2.Loc.Module != R1.Loc.Module || R2.Loc.Line != R1.Loc.Line) continue;
-      // The source must be known to be the element itself: without its
-      // recorded expression (code the recorder skips, such as an anonymous
-      // method's) "X := X + 30" cannot be told from "X := X".
-      const TBaseExpression* X = RawExpression(R2.Expression1);
-      if (X == nullptr || !X->IsExpression() || !IsPlainVariablePath(*X->AsExpression()))
-        continue;
+    const auto Same =
+        std::equal_range(SourceLines.begin(), SourceLines.end(), ModuleLine(R1.Loc));
+    std::ptrdiff_t Pairs = Same.second - Same.first;
+    if (std::binary_search(SourceIndexes.begin(), SourceIndexes.end(), i)) --Pairs;
+    for (; Pairs > 0; --Pairs) {
       Locs.AddLocation(R1.Loc);
       Found = true;
     }
@@ -179,6 +231,7 @@ bool WARN63_MismatchParameterSize(TAbsPascalVariable* Var, TLocList& Locs,
     Directions.push_back(DirectionFrom(Source));
     Found = true;
   };
+  TAssignmentSources Sources(Var);
   for (std::int32_t i = 0; i < Refs->Count(); ++i) {
     const TRef R = Refs->GetLocation(i);
     if (IsArgument(R)) {
@@ -207,7 +260,7 @@ bool WARN63_MismatchParameterSize(TAbsPascalVariable* Var, TLocList& Locs,
       continue;
     }
     if (R.IsAssignTarget() && R.Tag4 != nullptr) {
-      const TAbsElement* Source = AssignmentSource(Var, R);
+      const TAbsElement* Source = Sources.Of(R);
       if (!IsUntypedConstant(Source) && IntegerSizesDiffer(Var, Source)) Add(R.Loc, Source);
     }
   }

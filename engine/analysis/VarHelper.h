@@ -23,8 +23,10 @@ bool IntegerSizesDiffer(const TAbsElement* A, const TAbsElement* B);
 // CopyMemory, FillMemory, GlobalAlloc, GlobalReAlloc, MoveMemory and
 // ZeroMemory of a unit named Windows (the last part of a dotted name).
 bool IsSizeArgumentRoutine(const TAbsBaseElement* S);
-// Every processed position of X is a variable or a dot: a variable or a
-// dotted path of them (true for no positions).
+// Every position of X as recorded is a variable or a dot: a variable or a
+// dotted path of them (true for no positions). The recorded positions, not
+// the processed ones, into which the evaluation puts the value last
+// assigned to a variable.
 bool IsPlainVariablePath(const TExpression& X);
 
 // WARN61: a reference sets the element where, on the same line, it is

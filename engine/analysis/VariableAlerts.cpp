@@ -263,13 +263,13 @@ bool LastSetUnusedOnPath(const TRefList& Refs, TRef& LastSet) {
       const TAbsSubprog* Sub = P->OwnerSub();
       if (IsIncIntrinsic(Sub) || IsDecIntrinsic(Sub)) return false;
     }
-    // A write at the end of a loop body that an earlier line of the same
-    // loop reads on the next round.
+    // A write at the end of a loop body that an earlier statement of the
+    // same loop reads on the next round.
     if (const TStructure* S = ExpressionStructure(LastSet.Expression1)) {
       for (std::int32_t i = SetIndex - 1; i >= 0; --i) {
         const TRef R = Refs.GetLocation(i);
         if (R.IsRead() && LocWithin(R.Loc, S->StartLoc(), S->StopLoc()) &&
-            R.Loc.Module == LastSet.Loc.Module && R.Loc.Line < LastSet.Loc.Line)
+            RefAfter(LastSet, R))
           return false;
       }
     }

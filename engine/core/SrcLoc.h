@@ -5,7 +5,9 @@
 // TLoc is packed to byte alignment so that it can sit at any offset of the
 // packed reference record without padding, and so that a reference to the
 // location inside such a record is always valid. Its fields are whole 32-bit
-// numbers; only their alignment is relaxed.
+// numbers; only their alignment is relaxed, so a field is read by value: a
+// reference bound to one (an argument of std::max or std::lower_bound, say)
+// may be misaligned. Copy it first (TExpandedLine{Loc.Line}).
 #include <cstddef>
 #include <cstdint>
 #include <type_traits>

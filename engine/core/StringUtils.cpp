@@ -407,6 +407,13 @@ std::string StripCharsOf(std::string_view S, std::string_view Chars) {
       S, [&](char32_t cp) { return std::find(set.begin(), set.end(), cp) != set.end(); });
 }
 
+std::string ReplaceControlChars(std::string_view S) {
+  std::string R(S);
+  for (char& C : R)
+    if (static_cast<unsigned char>(C) < 0x20 || C == 0x7F) C = ' ';
+  return R;
+}
+
 std::string OverwriteTextRange(std::string_view S, std::string_view Substitute, int Start,
                                int Stop) {
   std::string r(Utf16Prefix(S, static_cast<std::size_t>(std::max(Start - 1, 0))));

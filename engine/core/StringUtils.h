@@ -166,6 +166,9 @@ std::string RemoveParens(std::string_view S);
 std::string StripChars(std::string_view S, std::initializer_list<char32_t> Chars);
 // S without any character that occurs in Chars.
 std::string StripCharsOf(std::string_view S, std::string_view Chars);
+// S with every control character (a byte below the blank, and DEL) made a
+// blank.
+std::string ReplaceControlChars(std::string_view S);
 
 // The characters before Start, then Substitute padded with spaces to
 // Stop - Start + 1 characters (a longer one is kept whole), then the

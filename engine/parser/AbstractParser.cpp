@@ -84,11 +84,14 @@ void TAbstractParser::TakeToken(TToken Token, TCodeKind Keyword, const std::stri
   FContext->SetCurrTokenString(T);
 
   FContext->SetCurrLine(CurrTokenSourceLine);
+  FContext->SetCurrTokenEndCol(CurrTokenLinePos);
   FContext->SetCurrToken(Token);
   FContext->SetCurrKeyword(Keyword);
 
-  if (IsNext && Token == TToken::toSymbol && Keyword == TCodeKind::sNone)
+  if (IsNext && Token == TToken::toSymbol && Keyword == TCodeKind::sNone) {
     FContext->SetLastIdLoc(Location());
+    FContext->SetLastIdPlace(PlaceOf(CurrTokenLinePos));
+  }
 
   std::int32_t Key = -1;
   if (Token == TToken::toSymbol && !IsNonOperatorKeyword(Keyword)) {

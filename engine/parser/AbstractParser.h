@@ -187,6 +187,16 @@ class TAbstractParser {
   void AssertNoStall() const {
     assert(FStallCount == 0 && "a parse routine did not move on");
   }
+  // The same for the parser modes: every kind pushed on the minor stacks
+  // was popped when its construct ended, none was left to be cleared.
+  // Broken source that still parses may leave a bracket open, and with it
+  // the kind its "[" pushed: the check is made where every bracket and
+  // parenthesis read was closed.
+  void AssertNoModeLeft() const {
+    assert((!FContext->BracketsBalanced() ||
+            (FContext->ModesLeft() == 0 && FContext->ModesOnStacks() == 0)) &&
+           "a parser mode was pushed and never popped");
+  }
 
   std::unique_ptr<TParserContext> FContext;
   // Set by the derived parser (the code parser creates its own; the form

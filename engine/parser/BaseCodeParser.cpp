@@ -150,6 +150,10 @@ void TBaseCodeParser::ParseForUses(std::istream* ASource, bool Intf, bool IsDPR,
     }
     ReadNext();
   }
+  // The search passed words whose constructs it does not parse (a
+  // threadvar before the uses clause of a program); the kinds their token
+  // rules pushed belong to no construct.
+  C.DropSkimmedModes();
 }
 
 bool TBaseCodeParser::ParseUsesItem(bool IsContains) {
@@ -261,6 +265,7 @@ void TBaseCodeParser::ParseMainLoop(bool StopAtImplementation) {
       if (C.CurrKeyword() == TCodeKind::sClass) FIsClassMember = true;
       if (StopAtImplementation && C.CurrKeyword() == TCodeKind::sImplementation) {
         AssertNoStall();
+        AssertNoModeLeft();
         return;
       }
       if (C.CurrLine() != FOldCurrLine) Progress(C.CurrLine());
@@ -270,6 +275,7 @@ void TBaseCodeParser::ParseMainLoop(bool StopAtImplementation) {
   }
   Progress(C.CurrLine());
   AssertNoStall();
+  AssertNoModeLeft();
 }
 
 void TBaseCodeParser::PushSubProg(TAbsSubprog* Sub, bool PossiblyOverloaded) {

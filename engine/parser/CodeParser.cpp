@@ -332,6 +332,7 @@ void TCodeParser::ParseBeginBlock() {
   } else if (FReported) {
     FStructures.EmptyBlocks->AddLocation(Location());
   }
+  C.PopMinorCodeType(TMinorCodeType::mtInitialization);
   PopSubProg(true);
 }
 
@@ -342,6 +343,7 @@ void TCodeParser::ParseInitializationBlock() {
   C.PushMinorCodeType(TMinorCodeType::mtInitialization);
   StartModuleBlock(TElementFlags::efInit_Block);
   ParseStatementsUntilEnd();
+  C.PopMinorCodeType(TMinorCodeType::mtInitialization);
 }
 
 void TCodeParser::ParseFinalizationBlock() {
@@ -352,6 +354,7 @@ void TCodeParser::ParseFinalizationBlock() {
   C.PushMinorCodeType(TMinorCodeType::mtFinalization);
   StartModuleBlock(TElementFlags::efFinal_Block);
   ParseStatementsUntilEnd();
+  C.PopMinorCodeType(TMinorCodeType::mtFinalization);
 }
 
 // --- Module headers -------------------------------------------------------------------

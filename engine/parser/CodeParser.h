@@ -381,10 +381,12 @@ class TCodeParser : public TBaseCodeParser, public ICodeParser {
   // A block whose start waits for its first token: a begin that ends its
   // line moves the start to the next line.
   TStrucBlock* FBlockAwaitingBegin = nullptr;
-  // Statements, routines and type specifications are parsed by recursion,
-  // so a nesting deeper than any real code ends the analysis with a
-  // message instead of running out of stack. A guard counts one level of
-  // nesting while it lives.
+  // Statements, routines, type specifications, expressions (call
+  // arguments, indexes, typecasts), generic arguments and variant parts are
+  // parsed by recursion, and all count against one limit, so a nesting
+  // deeper than any real code ends the analysis with a message instead of
+  // running out of stack. A guard counts one level of nesting while it
+  // lives.
   class TNestingGuard {
    public:
     explicit TNestingGuard(TCodeParser& Parser);

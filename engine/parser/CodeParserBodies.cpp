@@ -554,6 +554,7 @@ void TCodeParser::ParseFieldList(bool IsClass, TPascalType* Typ, bool IsClassDat
 
 void TCodeParser::ParseVariantPart(TPascalType* Typ) {
   TParserContext& C = *FContext;
+  const TNestingGuard Nesting(*this);
   ReadNext();
   if (C.CurrToken() == TK::toEndOfFile) RaiseSyntaxError(SE::seVariantPartEndOfFile);
   if (C.CurrToken() == TK::toSymbol && ReservedWord(C) == K::sNone &&

@@ -152,6 +152,15 @@ bool IsStringToken(TToken T) {
 // on, which is reserved only inside an except part.
 bool IsDesignatorReservedWord(TCodeKind K) { return K != TCodeKind::sNone && K != TCodeKind::sOn; }
 
+// The operand of an "@" has ended: its kind leaves the stack, also when a
+// "[" after the operand's name made it mtAfterAtBeforeBrackets (which is
+// then on top again, the brackets being closed).
+void EndAddressOperand(TParserContext& C) {
+  C.PopMinorCodeType(TMinorCodeType::mtAfterAt);
+  if (C.MinorCodeTypeStack().Top() == TMinorCodeType::mtAfterAtBeforeBrackets)
+    C.PopMinorCodeType(TMinorCodeType::mtAfterAtBeforeBrackets);
+}
+
 // Makes a designator's state the current one and restores the enclosing
 // designator's when the designator ends, also when an exception leaves it.
 template <typename TState>
@@ -275,8 +284,10 @@ TAbsBaseElement* TCodeParser::ParseDesignator(const TPascalIdKindSet& Kinds,
             // An upper bound follows: it is a designator of its own.
             ReadNext();
             ReadNext();
-            if (C.CurrToken() == TToken::toSymbol)
+            if (C.CurrToken() == TToken::toSymbol) {
+              const TNestingGuard Nesting(*this);
               return ParseDesignator(Kinds, ExpectedType, Owner, ParamIndex, Callee);
+            }
             EndHere();
             return D.Found;
           }
@@ -854,6 +865,7 @@ void TCodeParser::ParseExpression(TExpressionMode Mode, TAbsSubprog* Callee,
                                   TAbsBaseElement* Owner, std::int32_t ParamIndex) {
   using EM = TExpressionMode;
   TParserContext& C = *FContext;
+  const TNestingGuard Nesting(*this);
   // The argument index of the enclosing call is given back at the end, so
   // that an index or a typecast inside an argument does not lose it.
   const std::int32_t OuterParamIndex = C.PeekCallParamIndexStack();
@@ -885,7 +897,10 @@ void TCodeParser::ParseExpression(TExpressionMode Mode, TAbsSubprog* Callee,
     TAbsBaseElement* E = ParseDesignator(TPascalIdKindSet{}, nullptr, Owner, ParamIndex, Callee);
     LastResult = E;
     LastString = TToken::toNone;
-    C.PopMinorCodeType(M::mtAfterAt);
+    if (AfterAt)
+      EndAddressOperand(C);
+    else
+      C.PopMinorCodeType(M::mtAfterAt);
     if (FReported && E != nullptr && C.LastAssigned() != nullptr &&
         C.LastAssigned()->IsExactlyField()) {
       if (E->NameKey() >= 0 && E->NameKey() == NameKeyOf("false")) CheckZeroInitFalse();
@@ -935,7 +950,7 @@ void TCodeParser::ParseExpression(TExpressionMode Mode, TAbsSubprog* Callee,
         case TCodeKind::sOf:
         case TCodeKind::sThen:
         case TCodeKind::sTo:
-          C.PopMinorCodeType(M::mtAfterAt);
+          EndAddressOperand(C);
           if (K == TCodeKind::sDo) FMultiWithID = 0;
           EndHere(true);
           Ends = true;
@@ -946,7 +961,7 @@ void TCodeParser::ParseExpression(TExpressionMode Mode, TAbsSubprog* Callee,
         case TCodeKind::sFinalization:
         case TCodeKind::sFinally:
         case TCodeKind::sUntil:
-          C.PopMinorCodeType(M::mtAfterAt);
+          EndAddressOperand(C);
           if (Mode != EM::emPlain) {
             const CV Compiler = ParsingCompiler();
             if (Compiler == CV::BP7 || Compiler == CV::D1)
@@ -1038,7 +1053,7 @@ void TCodeParser::ParseExpression(TExpressionMode Mode, TAbsSubprog* Callee,
         break;
 
       case TToken::toRightPar:
-        C.PopMinorCodeType(M::mtAfterAt);
+        EndAddressOperand(C);
         if (ParenDepth == 0 && BrackDepth == 0 &&
             (Mode == EM::emPlain || Mode == EM::emArgument)) {
           if (C.InMinorCodeType(M::mtInFreeAndNil)) C.PopMinorCodeType(M::mtInFreeAndNil);
@@ -1082,7 +1097,7 @@ void TCodeParser::ParseExpression(TExpressionMode Mode, TAbsSubprog* Callee,
 
       case TToken::toComma:
         AfterIdent = false;
-        C.PopMinorCodeType(M::mtAfterAt);
+        EndAddressOperand(C);
         if (Mode == EM::emPlain && C.InMinorCodeType(M::mtWithHeader)) {
           if (ParenDepth == 0 && BrackDepth == 0) ++FWithItem;
           if (FMultiWithID++ == 1) {

@@ -148,8 +148,9 @@ void TCodeParser::OpenStructure(TStructure* S) {
 
 void TCodeParser::CloseStructure(TStructure* S) {
   TParserContext& C = *FContext;
+  // From the top: a structure closes above the labels of an open case.
   const std::vector<TStructure*>& Stack = C.StructureStack();
-  if (std::find(Stack.begin(), Stack.end(), S) == Stack.end()) return;
+  if (std::find(Stack.rbegin(), Stack.rend(), S) == Stack.rend()) return;
   while (C.CurrStructure() != S) C.SetCurrStructure(nullptr);
   C.SetCurrStructure(nullptr);
 }
@@ -373,6 +374,8 @@ void TCodeParser::NextStatementToken(TStatementState& S) {
 
 bool TCodeParser::EndStatement(TStatementState& S, bool More) {
   if (S.RaiseListed) CloseLastRaise();
+  // A raise ended by the end of its block, not by a ";".
+  if (S.Raised) FContext->PopAllMinorCodeType(M::mtRaise);
   return More;
 }
 
@@ -630,6 +633,9 @@ void TCodeParser::ParseIfStatement() {
   PushCodePathLevel();
   C.IncDP();
   ParseExpression(TExpressionMode::emPlain, nullptr, nullptr, -1);
+  // A condition that no then ended (broken source, the end of the file)
+  // ends here all the same.
+  if (!IsWord(C, K::sThen)) C.EndCondition(M::mtIfCondition);
 
   auto* If = new TIfStructure(Location(), C.CurrStructure());
   OpenStructure(If);
@@ -943,7 +949,10 @@ void TCodeParser::ParseForStatement() {
   StartStructureBlock(For->MainBlock());
   TLoc EndLoc;
   const bool More = ParseBranchStatements(EndLoc);
-  if (For->StopLoc() == UndefinedLoc) For->SetStopLoc(Location());
+  if (For->StopLoc() == UndefinedLoc) {
+    For->SetStopLoc(Location());
+    For->StopPlace = PlaceOf(CurrTokenLinePos);
+  }
   PassBlockEnd(More);
   CloseStructure(For);
   ClearPendingExitRaise();
@@ -959,6 +968,7 @@ void TCodeParser::ParseWhileStatement() {
   PushCodePathLevel();
   C.IncDP();
   ParseExpression(TExpressionMode::emPlain, nullptr, nullptr, -1);
+  if (!IsWord(C, K::sDo)) C.EndCondition(M::mtWhileCondition);
 
   TToken Next;
   FStatementBuf->PeekNext(Next);
@@ -1004,6 +1014,11 @@ void TCodeParser::ParseRepeatStatement() {
          AfterWord == K::sEnd || AfterWord == K::sElse || AfterWord == K::sUntil ||
          AfterWord == K::sExcept || AfterWord == K::sFinally);
     ParseExpression(TExpressionMode::emPlain, nullptr, nullptr, -1);
+    // The ";" after the condition ends it; an end, an else or the end of
+    // the file may stand there instead. (The until of an enclosing repeat
+    // has pushed its own kind already: the ";" after it ends both.)
+    if (C.CurrToken() != TToken::toSemicolon && !IsWord(C, K::sUntil))
+      C.EndCondition(M::mtRepeatCondition);
     ConsumeOrLeave(C.CurrToken() != TToken::toSymbol);
   } else {
     // The block closed without until: its closing token is the enclosing

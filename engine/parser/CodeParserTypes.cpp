@@ -769,6 +769,7 @@ std::int32_t TCodeParser::ParseGenericParams(TAbsBaseElement* Elem) {
 
 void TCodeParser::ParseGenericArgs(TAbsBaseElement*& Elem) {
   TParserContext& C = *FContext;
+  const TNestingGuard Nesting(*this);
   RequireCompilerIn(GenericsCompilers());
   C.PushMinorCodeType(TMinorCodeType::mtInGenericsUse);
   std::vector<TPascalType*> Args;

@@ -531,7 +531,7 @@ void TStructureLocIndex::Build(const IQuorList& List, const TIntegerArray& Start
       // stop; one never closed, or closed in another module, holds none.
       if (S->StopLoc().Module == Module && S->StartLoc().Line <= S->StopLoc().Line) {
         Spans.push_back(TSpan{I, S->StartLoc().Line, S->StopLoc().Line});
-        StopMax = std::max(StopMax, S->StopLoc().Line);
+        StopMax = std::max(StopMax, TExpandedLine{S->StopLoc().Line});
       }
       FStopMax[static_cast<std::size_t>(I)] = StopMax;
     }
@@ -576,7 +576,7 @@ std::int32_t TStructureLocIndex::InnermostAt(const TLoc& Loc) const {
   const TModuleEntry& E = FModules[static_cast<std::size_t>(Loc.Module)];
   const auto Begin = FStretchLines.begin() + E.FirstStretch;
   const auto End = Begin + E.NumStretches;
-  const auto It = std::upper_bound(Begin, End, Loc.Line);
+  const auto It = std::upper_bound(Begin, End, TExpandedLine{Loc.Line});
   if (It == Begin) return -1;
   return FStretchHolders[static_cast<std::size_t>(It - 1 - FStretchLines.begin())];
 }
@@ -591,7 +591,8 @@ void TStructureLocIndex::HoldersRange(const TLoc& Loc, std::int32_t& First,
   const TModuleEntry& E = FModules[static_cast<std::size_t>(Loc.Module)];
   Last = H + 1;
   First = static_cast<std::int32_t>(std::lower_bound(FStopMax.begin() + E.First,
-                                                     FStopMax.begin() + Last, Loc.Line) -
+                                                     FStopMax.begin() + Last,
+                                                     TExpandedLine{Loc.Line}) -
                                     FStopMax.begin());
 }
 
@@ -605,8 +606,10 @@ bool TStructureLocIndex::StartingWithin(TModIndex Module, const TLoc& From, cons
   if (From.Module != Module || To.Module != Module || From.Line > To.Line) return true;
   const auto Begin = FStartLines.begin() + E.First;
   const auto End = FStartLines.begin() + E.Last;
-  First = static_cast<std::int32_t>(std::lower_bound(Begin, End, From.Line) - FStartLines.begin());
-  Last = static_cast<std::int32_t>(std::upper_bound(Begin, End, To.Line) - FStartLines.begin());
+  First = static_cast<std::int32_t>(std::lower_bound(Begin, End, TExpandedLine{From.Line}) -
+                                    FStartLines.begin());
+  Last = static_cast<std::int32_t>(std::upper_bound(Begin, End, TExpandedLine{To.Line}) -
+                                   FStartLines.begin());
   return true;
 }
 

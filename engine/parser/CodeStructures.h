@@ -29,6 +29,7 @@
 #include "engine/core/QuorList.h"
 #include "engine/core/SrcLoc.h"
 #include "engine/source/TokenLineStatus.h"
+#include "engine/symbols/SrcLoc.h"
 
 namespace korvane {
 
@@ -322,6 +323,9 @@ class TForStructure : public TLoopStructure {
   TAbsPascalVariable* LoopVariable = nullptr;
   // Set by the expression check of loop conditions.
   bool LoopVariableBadCondition = false;
+  // Where on the line of StopLoc the loop ends (TRefPlace); 0 when not
+  // known, and then the whole line counts as after the loop.
+  TRefPlace StopPlace = 0;
 
   // The location of the loop variable's first reference that assigns the
   // start value; undefined without loop variable or such reference.

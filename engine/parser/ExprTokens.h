@@ -18,8 +18,18 @@
 #include <vector>
 
 #include "engine/core/EnumSet.h"
+#include "engine/core/SrcLoc.h"
 
 namespace korvane {
+
+// Where a recorded text's token ends in the processed text of its module:
+// the expanded line and the byte column just after the token.
+struct TExprTextEnd {
+  TExpandedLine Line = -1;
+  std::int32_t Col = -1;
+  bool Defined() const { return Line >= 0 && Col >= 0; }
+};
+using TExprTextEnds = std::vector<TExprTextEnd>;
 
 class TAbsElement;
 class TStringTable;

@@ -314,7 +314,11 @@ TExpression::TExpression(TExpression* AParent, bool AnIsElement, bool AnIsParam,
   SetIsParam(AnIsParam);
   SetParent(AParent);
   FFinalValue.VStringKey = KeyUnknown();
-  if (!SL) return;
+  if (SL) TakeTexts(*SL);
+}
+
+void TExpression::TakeTexts(const TStringList& Texts) {
+  const TStringList* SL = &Texts;
   const auto N = static_cast<std::size_t>(SL->Count());
   FRawObjects.assign(N, nullptr);
   FRawStringsKey.assign(N, 0);
@@ -337,8 +341,13 @@ TExpression::~TExpression() {
 }
 
 std::unique_ptr<TExpression> TExpression::CreateRoot(const TStringList& SL, TLoc ALoc,
-                                                     bool AnIsReported, TExprType ATyp) {
-  return std::make_unique<TExpression>(nullptr, false, false, ALoc, AnIsReported, ATyp, 0, 0, &SL);
+                                                     bool AnIsReported, TExprType ATyp,
+                                                     const TExprTextEnds& Ends) {
+  auto E = std::make_unique<TExpression>(nullptr, false, false, ALoc, AnIsReported, ATyp, 0, 0,
+                                         nullptr);
+  if (Ends.size() == static_cast<std::size_t>(SL.Count()) + 1) E->FRawEnds = Ends;
+  E->TakeTexts(SL);
+  return E;
 }
 
 std::unique_ptr<TExpression> TExpression::CreateClone(const TExpression& RawCloned,
@@ -499,17 +508,25 @@ void TExpression::ProcessRawTokens() {
   }
   // Drop the emptied positions (an empty string literal is no emptied
   // position: it stays an operand).
+  // A dropped position's token was joined to the one before it, which then
+  // ends where the dropped one ended.
+  const bool Ends = FRawEnds.size() == FRawTokens.size() + 1;
   std::size_t W = 0;
   for (std::size_t R = 0; R < FRawTokens.size(); ++R) {
-    if (FRawStringsKey[R] == 0 && FRawTokens[R] != ET::etConstString) continue;
+    if (FRawStringsKey[R] == 0 && FRawTokens[R] != ET::etConstString) {
+      if (Ends && W > 0) FRawEnds[W] = FRawEnds[R + 1];
+      continue;
+    }
     FRawTokens[W] = FRawTokens[R];
     FRawStringsKey[W] = FRawStringsKey[R];
     FRawObjects[W] = FRawObjects[R];
+    if (Ends) FRawEnds[W + 1] = FRawEnds[R + 1];
     ++W;
   }
   FRawTokens.resize(W);
   FRawStringsKey.resize(W);
   FRawObjects.resize(W);
+  if (Ends) FRawEnds.resize(W + 1);
   FProcessedStringsKey = FRawStringsKey;
   FProcessedTokens = FRawTokens;
 }
@@ -657,6 +674,24 @@ std::string TExpression::SubRangeText(std::int32_t First, std::int32_t Last) con
     if (NeedsBlankBetween(FRawTokens[U], Next)) S += ' ';
   }
   return std::string(Trim(S));
+}
+
+std::string TExpression::SourceText() const {
+  // The root and this expression's first position in it.
+  const TBaseExpression* Top = this;
+  std::int32_t First = 0;
+  while (Top->Parent() != nullptr) {
+    First += Top->FirstParentIndex();
+    Top = Top->Parent();
+  }
+  if (!Top->IsExpression()) return {};
+  const TExprTextEnds& Ends = Top->AsExpression()->FRawEnds;
+  const std::int32_t Last = First + NumRawTokens() - 1;
+  if (First < 0 || Last < First || static_cast<std::size_t>(Last) + 1 >= Ends.size()) return {};
+  const TExprTextEnd From = Ends[static_cast<std::size_t>(First)];
+  const TExprTextEnd To = Ends[static_cast<std::size_t>(Last) + 1];
+  if (!From.Defined() || !To.Defined()) return {};
+  return LocToSourceText(Loc().Module, From.Line, From.Col, To.Line, To.Col);
 }
 
 std::string TExpression::RawStringsToString() const {

@@ -358,9 +358,13 @@ class TExpression : public TBaseExpression {
   // Frees the children, last first.
   ~TExpression() override;
 
-  // A recorded expression over the texts of SL.
+  // A recorded expression over the texts of SL. Ends, when it holds one
+  // entry more than SL, tells where the recording began (entry 0) and where
+  // each text's token ends, so that the expression's source text can be
+  // read (SourceText); otherwise the expression has none.
   static std::unique_ptr<TExpression> CreateRoot(const TStringList& SL, TLoc ALoc,
-                                                 bool AnIsReported, TExprType ATyp);
+                                                 bool AnIsReported, TExprType ATyp,
+                                                 const TExprTextEnds& Ends = {});
   // An independent copy of ID, the flag set, Loc, Typ, ObjBefore, Structure
   // and the five arrays; no children, no parent, no value. AsVariant has no
   // effect.
@@ -435,6 +439,12 @@ class TExpression : public TBaseExpression {
   // positions whose kinds need one (NeedsBlankBetween), trimmed; with
   // exactly one raw position that position's text, trimmed.
   std::string SubRangeText(std::int32_t First, std::int32_t Last) const;
+  // The expression as it reads in the source, from the end of the token
+  // before its first position to the end of its last (lines joined by a
+  // line break, comments left out as the parser reads the text); for a
+  // child, the part of its root that it covers. Empty when the root was
+  // recorded without the ends of its tokens.
+  std::string SourceText() const;
   std::string DebugDisplayAsString() const override;
   std::string ShortDebugDisplayAsString() const override;
 
@@ -504,6 +514,8 @@ class TExpression : public TBaseExpression {
   const char* DebugClassTag() const override { return "XXX"; }
 
  private:
+  // The raw arrays from the texts of SL (see the constructor).
+  void TakeTexts(const TStringList& SL);
   void ProcessRawTokens();
   bool BuildChildrenAt(int Depth);
   // The child for positions [First..Last]; nil when Last < First or no
@@ -525,6 +537,10 @@ class TExpression : public TBaseExpression {
   std::vector<TAbsElement*> FRawObjects;
   std::vector<std::int32_t> FRawStringsKey;
   TExprTokenArray FRawTokens;
+  // A root's TExprTextEnds: where its recording began, then where each raw
+  // position's token ends; empty for children, clones and roots recorded
+  // without them.
+  TExprTextEnds FRawEnds;
 };
 
 // --- Evaluation helpers ------------------------------------------------------------------

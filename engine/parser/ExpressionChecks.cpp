@@ -91,7 +91,7 @@ bool EndsOperand(ET T) {
 void AddExprComment(const TBaseExpression& Expr, const TCommentsBag& Bag, TExprCommentType Typ,
                     std::string_view Msg2) {
   Bag.AddTheComment(std::make_unique<TExprComment>(
-      Expr.Loc(), LocToTrimmedSourceLine(Expr.Loc(), true), std::string(Msg2), Typ));
+      Expr.Loc(), RemarkText(LocToTrimmedSourceLine(Expr.Loc(), true)), std::string(Msg2), Typ));
 }
 
 // --- Redundant parentheses --------------------------------------------------------------------------
@@ -869,7 +869,11 @@ void AnalyseCseGroup(const std::vector<TExpression*>& Group, const TCommentsBag&
     if (SuppressedFor(Cj->Loc(), TBrvReport::prReduction, 20)) continue;
     std::string Msg2;
     if (Ci->Loc().Module != -1) Msg2 = "See " + LocToDisplayString(Ci->Loc());
-    Bag.AddTheComment(std::make_unique<TExprComment>(Cj->Loc(), "\"" + T + "\"", std::move(Msg2),
+    // The repeated expression as it reads in the source.
+    std::string Text = RemarkText(Cj->SourceText());
+    if (Text.empty()) Text = RemarkText(T);
+    Bag.AddTheComment(std::make_unique<TExprComment>(Cj->Loc(), "\"" + Text + "\"",
+                                                     std::move(Msg2),
                                                      TExprCommentType::ctCommonSubExpr));
   }
 }

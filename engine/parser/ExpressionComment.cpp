@@ -8,6 +8,23 @@
 
 namespace korvane {
 
+std::string RemarkText(std::string_view Source) {
+  std::string Text;
+  Text.reserve(Source.size());
+  bool Blank = false;
+  for (const char C : Source) {
+    const auto U = static_cast<unsigned char>(C);
+    if (U <= 0x20 || U == 0x7F) {
+      Blank = true;
+      continue;
+    }
+    if (Blank && !Text.empty()) Text += ' ';
+    Blank = false;
+    Text += C;
+  }
+  return Text;
+}
+
 const TExprComment& TThreadCommentList::TLockedView::operator[](std::int32_t Index) const {
   assert(Index >= 0 && Index < Count());
   return *FList->FItems[static_cast<std::size_t>(Index)];

@@ -33,6 +33,11 @@ enum class TExprCommentType : std::uint8_t {
 
 inline constexpr int ExprCommentTypeCount = 8;
 
+// A source text as a remark quotes it: every run of blanks, line breaks and
+// other control characters becomes one blank, and the ends are trimmed, so
+// that a remark's text is one line that reads as the source does.
+std::string RemarkText(std::string_view Source);
+
 class TExprComment {
  public:
   TExprComment() = default;

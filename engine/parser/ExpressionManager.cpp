@@ -115,8 +115,14 @@ TExprManager::~TExprManager() {
   // The raw list frees its expressions from the last to the first.
 }
 
-void TExprManager::AddString(std::string_view S) {
-  if (!S.empty()) FAddedStrings->Add(S);
+void TExprManager::StartTexts(TExprTextEnd Start) {
+  if (FAddedStrings->GetCount() == 0) FAddedEnds.assign(1, Start);
+}
+
+void TExprManager::AddString(std::string_view S, TExprTextEnd End) {
+  if (S.empty()) return;
+  FAddedStrings->Add(S);
+  FAddedEnds.push_back(End);
 }
 
 void TExprManager::AddOneCharStrings(std::string_view S) {
@@ -132,6 +138,12 @@ void TExprManager::AddOneCharStrings(std::string_view S) {
 void TExprManager::DeleteLastAdded() {
   const std::int32_t N = FAddedStrings->GetCount();
   if (N > 0) FAddedStrings->Delete(N - 1);
+  if (FAddedEnds.size() > 1) FAddedEnds.pop_back();
+}
+
+void TExprManager::ClearAdded() {
+  FAddedStrings->Clear();
+  FAddedEnds.clear();
 }
 
 void TExprManager::SetObject(TAbsElement* Obj) {
@@ -149,15 +161,20 @@ TBaseExpression* TExprManager::MakeExpression(TLoc Loc, TExprType Typ, std::int3
                                               TAbsBaseElement* ObjBefore, bool IsReported) {
   TStringList& SL = FAddedStrings->GetSL();
   if (SL.GetCount() == 0) return nullptr;
+  // The ends stay in step with the texts only while each text has its own.
+  const bool Ends = FAddedEnds.size() == static_cast<std::size_t>(SL.GetCount()) + 1;
   for (std::int32_t I = SL.GetCount() - 1; I >= 0; --I)
-    if (SameTextAscii(SL.Get(I), "end")) SL.Delete(I);
+    if (SameTextAscii(SL.Get(I), "end")) {
+      SL.Delete(I);
+      if (Ends) FAddedEnds.erase(FAddedEnds.begin() + I + 1);
+    }
 
   std::unique_ptr<TBaseExpression> E;
   if (SL.GetCount() == 1 || SL.GetCount() == 2) {
     E = TExpression::TryCreateSimpleExpression(SL.Get(0), SL.GetCount() == 2 ? SL.Get(1) : "",
                                                Loc, IsReported, Typ);
   }
-  if (!E) E = TExpression::CreateRoot(SL, Loc, IsReported, Typ);
+  if (!E) E = TExpression::CreateRoot(SL, Loc, IsReported, Typ, FAddedEnds);
 
   E->SetObjBefore(ObjBefore);
   const auto Index16 = static_cast<std::int16_t>(ParamIndex);
@@ -177,7 +194,7 @@ TBaseExpression* TExprManager::MakeExpression(TLoc Loc, TExprType Typ, std::int3
   TBaseExpression* Result = E.get();
   E->SetID(static_cast<std::uint32_t>(FRawExpressions.Count()));
   FRawExpressions.Add(std::move(E));
-  FAddedStrings->Clear();
+  ClearAdded();
   return Result;
 }
 
@@ -225,7 +242,7 @@ void TExprManager::BuildModuleIndex() {
   const std::int32_t N = FRawExpressions.Count();
   TModIndex Highest = -1;
   for (std::int32_t X = 1; X < N; ++X)
-    Highest = std::max(Highest, FRawExpressions.Items(X)->Loc().Module);
+    Highest = std::max(Highest, TModIndex{FRawExpressions.Items(X)->Loc().Module});
   const std::size_t Size = Highest >= 0 ? static_cast<std::size_t>(Highest) + 1 : 0;
   std::vector<std::int32_t> IntfFirst(Size, -1), IntfLast(Size, -1);
   FStartIndexByAllModules.assign(Size, -1);

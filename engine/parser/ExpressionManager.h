@@ -159,13 +159,18 @@ class TExprManager {
 
   // Recording (parsing thread).
 
-  // Appends S to the texts of the expression being recorded; an empty S is
-  // ignored.
-  void AddString(std::string_view S);
+  // Where the recording of the next texts begins: the end of the token
+  // before the first of them (taken when no text is pending).
+  void StartTexts(TExprTextEnd Start);
+  // Appends S to the texts of the expression being recorded, End telling
+  // where its token ends; an empty S is ignored.
+  void AddString(std::string_view S, TExprTextEnd End = {});
   // AddString for each character of S.
   void AddOneCharStrings(std::string_view S);
   // Removes the last added text, if any.
   void DeleteLastAdded();
+  // Removes every added text.
+  void ClearAdded();
   // From the last added text back, the first text equal to Obj's name
   // (ignoring case) gets Obj as its element.
   void SetObject(TAbsElement* Obj);
@@ -257,6 +262,9 @@ class TExprManager {
                     TParallelLoopState& State);
 
   IAutoStringList FAddedStrings;
+  // Where the recording of the added texts began, then where each one's
+  // token ends (one entry more than the texts while they are in step).
+  TExprTextEnds FAddedEnds;
   TCommentsBag FCommentsBag;
   TRawExpressions FRawExpressions;
   TExprSelectedReports FSelectedReports{};

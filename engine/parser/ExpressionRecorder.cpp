@@ -36,6 +36,7 @@ void TExprRecorder::StartRecording(TExprType Typ) {
   if (M == nullptr || M->SelectedReports().Empty()) return;
   FIsRecording = true;
   FLoc = FContext->Location();
+  M->StartTexts(TExprTextEnd{FContext->CurrLine(), FContext->CurrTokenEndCol()});
   FResolvedObj = nullptr;
   FResolvedObjRefIndex = 0;
   // An argument after a comma belongs to the call whose "(" began the
@@ -138,7 +139,7 @@ void TExprRecorder::StartSkipRecording() {
 void TExprRecorder::Reset() {
   // Texts of a recording that never ended belong to nobody now.
   if (FIsRecording) {
-    if (TExprManager* M = Manager()) M->GetAddedStringList().Clear();
+    if (TExprManager* M = Manager()) M->ClearAdded();
   }
   FIsRecording = false;
   FSkipRecording = false;

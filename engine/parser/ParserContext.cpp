@@ -68,6 +68,7 @@ void TParserContext::Initiate() {
   FCurrToken = TToken::toNone;
   FLastFound = nullptr;
   FMajorCodeType = TMajorCodeType::ctUnknown;
+  FModesLeft += ModesOnStacks();
   FMinorCodeTypeStack.Clear();
   FMinorDeclTypeStack.Clear();
   FNumPendingWith = 0;
@@ -81,6 +82,11 @@ void TParserContext::Initiate() {
   FTypeOfStatement = TStatement::tsUnknown;
   FNumSymbolsToResolve = 0;
   FExprRecorder->Reset();
+}
+
+void TParserContext::ClearMinorCodeTypeStack() {
+  FModesLeft += FMinorCodeTypeStack.Count();
+  FMinorCodeTypeStack.Clear();
 }
 
 // --- Tokens -------------------------------------------------------------------
@@ -97,9 +103,9 @@ void TParserContext::SetCurrToken(TToken Value) {
         Quoted += '\'';
         Quoted += FCurrTokenString;
         Quoted += '\'';
-        Manager->AddString(Quoted);
+        Manager->AddString(Quoted, TExprTextEnd{FCurrLine, FCurrTokenEndCol});
       } else {
-        Manager->AddString(FCurrTokenString);
+        Manager->AddString(FCurrTokenString, TExprTextEnd{FCurrLine, FCurrTokenEndCol});
       }
     }
   }
@@ -553,27 +559,34 @@ TStructure* TParserContext::CurrStructure() const {
   return FStructureStack.empty() ? nullptr : FStructureStack.back();
 }
 
+namespace {
+
+bool IsLoop(const TStructure* S) {
+  return S->IsForStructure() || S->IsRepeatStructure() || S->IsWhileStructure();
+}
+
+bool IsConditional(const TStructure* S) { return S->IsIfStructure() || S->IsCaseStructure(); }
+
+}  // namespace
+
 void TParserContext::SetCurrStructure(TStructure* Value) {
   if (Value == nullptr) {
-    if (!FStructureStack.empty()) FStructureStack.pop_back();
+    if (FStructureStack.empty()) return;
+    if (IsLoop(FStructureStack.back())) --FLoopsOnStack;
+    if (IsConditional(FStructureStack.back())) --FConditionalsOnStack;
+    FStructureStack.pop_back();
     return;
   }
   if (!FStructureStack.empty() && !Value->IsCaseLabel() && Value->ParentBlock() != nullptr)
     Value->ParentBlock()->ChildStructures().push_back(Value);
+  if (IsLoop(Value)) ++FLoopsOnStack;
+  if (IsConditional(Value)) ++FConditionalsOnStack;
   FStructureStack.push_back(Value);
 }
 
-bool TParserContext::InConditionalCode() const {
-  for (const TStructure* S : FStructureStack)
-    if (S->IsIfStructure() || S->IsCaseStructure()) return true;
-  return false;
-}
+bool TParserContext::InConditionalCode() const { return FConditionalsOnStack > 0; }
 
-bool TParserContext::InLoop() const {
-  for (const TStructure* S : FStructureStack)
-    if (S->IsForStructure() || S->IsRepeatStructure() || S->IsWhileStructure()) return true;
-  return false;
-}
+bool TParserContext::InLoop() const { return FLoopsOnStack > 0; }
 
 bool TParserContext::InIfElse() const {
   const TStructure* S = CurrStructure();
@@ -712,6 +725,12 @@ bool TParserContext::RecordingFacts(TRecordingFacts& F) const {
   F.InWhileCondition = InWhileCondition();
   F.InRepeatCondition = InRepeatCondition();
   F.InAssignmentLeft = InAssignmentLeft();
+  F.IdPlace = FLastIdPlace;
+  if (F.InAssignmentLeft && FStatBuf != nullptr && FStatBuf->NumLoaded() > 0) {
+    const std::int32_t Last = FStatBuf->NumLoaded() - 1;
+    F.StatementEndLine = FStatBuf->SourceLineAt(Last);
+    F.StatementEndPlace = PlaceOf(FStatBuf->LinePosAt(Last));
+  }
   F.InAssignmentRight = InAssignmentRight();
   F.InBrackets = In(M::mtInBrackets);
   F.InExcept = In(M::mtInExcept);

@@ -98,6 +98,10 @@ class TParserContext : public TSubprogContext, public TLabelContext {
 
   TExpandedLine CurrLine() const { return FCurrLine; }
   void SetCurrLine(TExpandedLine Value) { FCurrLine = Value; }
+  // The byte column just after the current token on its line; -1 when not
+  // known. The recorder keeps it with each text.
+  std::int32_t CurrTokenEndCol() const { return FCurrTokenEndCol; }
+  void SetCurrTokenEndCol(std::int32_t Value) { FCurrTokenEndCol = Value; }
   TToken CurrToken() const { return FCurrToken; }
   // The token rules: shifts the previous tokens, feeds the recorder, keeps
   // the bracket and parenthesis counts and the minor stacks, and starts or
@@ -125,6 +129,9 @@ class TParserContext : public TSubprogContext, public TLabelContext {
   // Location of the last plain identifier.
   TLoc LastIdLoc() const override { return FLastIdLoc; }
   void SetLastIdLoc(TLoc Value) { FLastIdLoc = Value; }
+  // Its place within its line (TRefPlace).
+  TRefPlace LastIdPlace() const { return FLastIdPlace; }
+  void SetLastIdPlace(TRefPlace Value) { FLastIdPlace = Value; }
   // Location of the last identifier Exit, Halt, Break or Continue.
   TLoc CurrSpecialLoc() const { return FCurrSpecialLoc; }
   // An identifier of the statement is still to be resolved.
@@ -264,7 +271,8 @@ class TParserContext : public TSubprogContext, public TLabelContext {
   void PopMinorCodeType(TMinorCodeType Typ) { FMinorCodeTypeStack.PopMinorCodeType(Typ); }
   void PopAllMinorCodeType(TMinorCodeType Typ) { FMinorCodeTypeStack.PopAllMinorCodeType(Typ); }
   void RemoveMinorCodeType(TMinorCodeType Typ) { FMinorCodeTypeStack.RemoveMinorCodeType(Typ); }
-  void ClearMinorCodeTypeStack() { FMinorCodeTypeStack.Clear(); }
+  // Empties the stack, counting the kinds still on it (ModesLeft).
+  void ClearMinorCodeTypeStack();
   bool InMinorCodeType(TMinorCodeType Typ) const { return FMinorCodeTypeStack.Exists(Typ); }
   bool InAnonymousCode() const { return InMinorCodeType(TMinorCodeType::mtInAnonymous); }
   // The last identifier of a condition is resolved once the word after the
@@ -296,6 +304,24 @@ class TParserContext : public TSubprogContext, public TLabelContext {
   bool InPropertyRead() const { return InMinorDeclType(TMinorDeclType::dtPropRead); }
   bool InPropertyWrite() const { return InMinorDeclType(TMinorDeclType::dtPropWrite); }
   const TMinorDeclTypeStack& MinorDeclTypeStack() const { return FMinorDeclTypeStack; }
+
+  // The kinds still on the two minor stacks when they were emptied (by
+  // Initiate and ClearMinorCodeTypeStack), over this context's life. Each
+  // construct pops what it pushed, so on source without errors a kind left
+  // there is a fault of the parser (see the table in ParserStacks.h).
+  std::int32_t ModesLeft() const { return FModesLeft; }
+  // Empties the two minor stacks without counting: for a search through
+  // tokens whose constructs are not parsed (the uses clause search).
+  void DropSkimmedModes() {
+    FMinorCodeTypeStack.Clear();
+    FMinorDeclTypeStack.Clear();
+  }
+  // Every bracket and parenthesis read so far was closed.
+  bool BracketsBalanced() const { return FNumPendingBrackets == 0 && FNumPendingParens == 0; }
+  // The kinds on the two minor stacks now.
+  std::int32_t ModesOnStacks() const {
+    return FMinorCodeTypeStack.Count() + FMinorDeclTypeStack.Count();
+  }
 
   // --- Steering types ----------------------------------------------------------
 
@@ -432,6 +458,7 @@ class TParserContext : public TSubprogContext, public TLabelContext {
   TLoc FCurrSpecialLoc = UndefinedLoc;
   TCodeKind FCurrKeyword = TCodeKind::sNone;
   TExpandedLine FCurrLine = 0;
+  std::int32_t FCurrTokenEndCol = -1;
   TModIndex FCurrFoundModuleIndex = 0;
   TPascalParameter* FCurrParam = nullptr;
   TPascalProperty* FCurrProperty = nullptr;
@@ -448,9 +475,11 @@ class TParserContext : public TSubprogContext, public TLabelContext {
   TAbsBaseElement* FLastFound = nullptr;
   bool FLastFoundWasSelf = false;
   TLoc FLastIdLoc = UndefinedLoc;
+  TRefPlace FLastIdPlace = 0;
   TMajorCodeType FMajorCodeType = TMajorCodeType::ctUnknown;
   TMinorCodeTypeStack FMinorCodeTypeStack;
   TMinorDeclTypeStack FMinorDeclTypeStack;
+  std::int32_t FModesLeft = 0;
   TModIndex FMyModIndex = 0;
   std::int32_t FNextTypeNumber = 0;
   std::int32_t FNumPendingWith = 0;
@@ -473,6 +502,11 @@ class TParserContext : public TSubprogContext, public TLabelContext {
   TStatementBuf* FStatBuf;
   TSteerTypeStack FSteerStack;
   std::vector<TStructure*> FStructureStack;
+  // How many structures on the stack are loops, and ifs or cases: a case
+  // keeps each of its labels on the stack until it closes, so the stack
+  // grows with the labels and is not walked for these questions.
+  std::int32_t FLoopsOnStack = 0;
+  std::int32_t FConditionalsOnStack = 0;
   std::vector<std::unique_ptr<TCurrentSubProg>> FSubProgsStack;
   TSymbolFinder* FSymbolFinder = nullptr;
   IFixedPointerStack FTypecastStack;

@@ -77,8 +77,10 @@ void TParserContext::AfterIdentifierResolved(TAbsBaseElement* Obj) {
   // Allocations and the reference of a routine that ends a statement.
   if (FReported && Obj != nullptr) {
     if (IsSpecialRoutine(Obj)) {
+      TRefPlacing Placing;
+      Placing.AtLastId = FLastIdPlace;
       Obj->Refs()->FinalAddReference(Obj, static_cast<const TSubprogContext*>(this), Location(),
-                                     TKindSet{}, 0, nullptr, nullptr, nullptr, nullptr);
+                                     TKindSet{}, 0, nullptr, nullptr, nullptr, nullptr, &Placing);
     } else if (Obj->NameKey() > 0 && FCurrToken == TToken::toLeftPar) {
       const std::string Name = Obj->Name();
       if ((SameTextAscii(Name, "StrAlloc") || SameTextAscii(Name, "AnsiStrAlloc") ||

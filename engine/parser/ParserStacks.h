@@ -16,6 +16,81 @@
 // subprogram stack. None of these classes raises: the fixed stacks refuse a
 // push beyond their room (257 with entries, 256 minor kinds), which real
 // source never reaches, and keep every access inside their arrays.
+//
+// Every minor kind pushed is popped when its construct ends; the context
+// counts the kinds still on the stacks when it empties them
+// (TParserContext::ModesLeft), and a parse that ends without an error
+// asserts in debug builds that none was left. Who pushes and who pops:
+//
+//   kind                     pushed by                  popped by
+//   mtAfterAt                "@" in ParseExpression     the end of its operand
+//                                                       (EndAddressOperand), or
+//                                                       ")" "]" "," and the words
+//                                                       that end an expression
+//   mtAfterAtBeforeBrackets  "[" on a top mtAfterAt     the end of the operand
+//                            (PushMinorCodeType)        (EndAddressOperand)
+//   mtAs                     the word as                the element after it is
+//                                                       resolved; NewStatement
+//   mtDec, mtInc,            ParseCall, for Dec, Inc    ParseCall, after the
+//   mtInSafeRef              and the safe intrinsics    arguments
+//   mtInitialization,        ParseBeginBlock,           the same routines, after
+//   mtFinalization           ParseInitializationBlock,  the section's statements
+//                            ParseFinalizationBlock
+//   mtForInit1               the word for               to, downto, in or do
+//   mtForInit2               to, downto or in           do
+//   mtForInlineVar           ParseForStatement (and     ParseForStatement; do
+//                            ":=" while it is there)
+//   mtGenericsDefinition     ParseGenericParams         ParseGenericParams
+//   mtIfCondition            the word if                then (EndCondition)
+//   mtInAnonymous            ParseAnonymousMethod       ParseAnonymousMethod
+//   mtInBrackets             "["                        "]"
+//   mtInExcept, mtInFinally  ParseTryStatement (at the  ParseTryStatement
+//                            bottom)                    (RemoveMinorCodeType)
+//   mtInExpression           nobody                     NewStatement
+//   mtInFreeAndNil           ResolveDesignatorSymbol    ")" of the call;
+//                                                       NewStatement
+//   mtInGenericsUse          ParseGenericArgs           ParseGenericArgs;
+//                                                       NewStatement
+//   mtInInherited            the word inherited         the call's "(" or ";",
+//                                                       a reserved word,
+//                                                       ParseSubprogram
+//   mtInlineConst,           ParseInlineDeclaration,    ParseInlineDeclaration;
+//   mtInlineVar              ParseConstDeclaration,     NewStatement
+//                            ":=" while it is there
+//   mtInMethod               ParseSubprogramBody        ParseSubprogramBody
+//   mtInOn                   ParseOnHandler             ParseOnHandler
+//   mtInUnitRef              DetectUnitQualifier        the element after it is
+//                                                       resolved
+//   mtRaise                  the word raise (kept by    ";", or EndStatement for
+//                            NewStatement)              a raise the block ends
+//   mtRepeatCondition        the word until             ";" (EndCondition)
+//   mtWhileCondition         the word while             do (EndCondition)
+//   mtWithHeader,            ParseWithStatement         ParseWithStatement
+//   mtWithBlock
+//
+//   dtAncestorList           ParseAncestorList          ParseAncestorList
+//   dtClassMemberDeclaration the class and record       the member's element
+//                            bodies, per member         (ConsumeClassMember),
+//                                                       ParseProperty
+//   dtConstDeclaration,      ParseConstSection,         ParseConstSection; a
+//   dtResourceString         ParseConstDeclaration,     resource string's
+//                            resourcestring             constant (MakeConst),
+//                                                       ";"
+//   dtForLoopHeader          ParseForStatement          ParseForStatement
+//   dtParameterBlock         ParseParameterList         ParseParameterList
+//   dtPropDeclaration,       ParseProperty              ParseProperty
+//   dtPropRead, dtPropWrite,
+//   dtPropStored,
+//   dtPropImplements
+//   dtThreadVarDeclaration   the word threadvar         ParseVarSection and the
+//                                                       section dispatchers
+//   dtTypedConstDeclaration  ParseConstDeclaration      ParseConstDeclaration
+//   dtTypeDeclaration        ParseTypeSection           ParseTypeSection
+//   dtTypeSpecification      ParseTypeSpec,             the same routines
+//                            ParseResultType
+//
+// The search for the uses clause reads words whose constructs it does not
+// parse; it drops what their token rules pushed (DropSkimmedModes).
 #include <array>
 #include <cstdint>
 #include <vector>

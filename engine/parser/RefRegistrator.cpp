@@ -144,13 +144,18 @@ void TRefRegistrator::EndCallArguments() {
       UsedInside = FArgumentRefs[j].Elem == A.Elem && FArgumentRefs[j].Call != Open.Call;
     TRefList* Refs = A.Elem->RefList();
     if (!UsedInside || Refs == nullptr || A.Index < 0 || A.Index >= Refs->Count() - 1) continue;
-    // The argument's reference goes last, at the line of the last use, so
-    // that the list stays in line order.
+    // The argument's reference goes last, at the line and column of the
+    // last use, so that the list stays in the order of places.
     TRef Moved = Refs->GetLocation(A.Index);
     const std::int32_t Last = Refs->Count() - 1;
     for (std::int32_t k = A.Index; k < Last; ++k) Refs->SetLocation(k, Refs->GetLocation(k + 1));
-    const TLoc LastLoc = Refs->GetLocation(Last).Loc;
-    if (LastLoc.Module == Moved.Loc.Module && LastLoc.Line > Moved.Loc.Line) Moved.Loc = LastLoc;
+    const TRef LastUse = Refs->GetLocation(Last);
+    if (LastUse.Loc.Module == Moved.Loc.Module &&
+        (LastUse.Loc.Line > Moved.Loc.Line ||
+         (LastUse.Loc.Line == Moved.Loc.Line && LastUse.IndexInList > Moved.IndexInList))) {
+      Moved.Loc = LastUse.Loc;
+      Moved.IndexInList = LastUse.IndexInList;
+    }
     Refs->SetLocation(Last, Moved);
     for (TArgumentRef& B : FArgumentRefs)
       if (B.Elem == A.Elem && B.Index > A.Index) --B.Index;

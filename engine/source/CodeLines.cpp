@@ -705,20 +705,30 @@ std::vector<std::string> DistinctSourcePaths() {
   return paths;
 }
 
+namespace {
+
+// "Error loading <path>: <why>".
+[[noreturn]] void FailFormLoading(std::string_view Path, std::string_view Why) {
+  throw EOwnHandledError("Error loading " + std::string(Path) + ": " + std::string(Why));
+}
+
+constexpr std::string_view kNoFormFormat = "neither a text form nor a binary form";
+
+}  // namespace
+
 void LoadFormFile(ISourceModuleLink& Module, std::string_view Path) {
-  const std::string failure = "Error loading " + std::string(Path);
-  if (IsExistingNonRegularFile(Path)) throw EOwnHandledError(failure);
+  if (IsExistingNonRegularFile(Path)) FailFormLoading(Path, "not a regular file");
   std::stringstream stream;
   try {
     LoadStreamWithRetry(Path, stream);
-  } catch (const std::exception&) {
-    throw EOwnHandledError(failure);
+  } catch (const std::exception& e) {
+    FailFormLoading(Path, e.what());
   }
   LoadFormBytes(Module, Path, stream.str());
 }
 
 void LoadFormBytes(ISourceModuleLink& Module, std::string_view Path, std::string_view Bytes) {
-  const std::string failure = "Error loading " + std::string(Path);
+  if (Bytes.empty()) FailFormLoading(Path, "the file is empty");
   std::optional<TextEncoding> mark;
   const int bom = DetectEncodingByBOM(Bytes, mark);
   const TextEncoding encoding = mark.value_or(TextEncoding::Ansi);
@@ -730,7 +740,8 @@ void LoadFormBytes(ISourceModuleLink& Module, std::string_view Path, std::string
   if (bom > 0 && encoding != TextEncoding::Utf8) {
     // A UTF-16 text form: the test looks at its text, not at its bytes.
     std::string text = DecodeAs(content, encoding);
-    if (TestStreamFormat(text) != TStreamOriginalFormat::sofText) throw EOwnHandledError(failure);
+    if (TestStreamFormat(text) != TStreamOriginalFormat::sofText)
+      FailFormLoading(Path, kNoFormFormat);
     formLines.LoadFromText(text, encoding);
   } else {
     switch (TestStreamFormat(content)) {
@@ -738,8 +749,8 @@ void LoadFormBytes(ISourceModuleLink& Module, std::string_view Path, std::string
         std::string text;
         try {
           text = ObjectResourceToText(content);
-        } catch (const EBinaryFormError&) {
-          throw EOwnHandledError(failure);
+        } catch (const EBinaryFormError& e) {
+          FailFormLoading(Path, "broken binary form (" + std::string(e.what()) + ")");
         }
         Module.SetFormBinary(true);
         formLines.LoadFromText(text, TextEncoding::Utf8);
@@ -750,7 +761,7 @@ void LoadFormBytes(ISourceModuleLink& Module, std::string_view Path, std::string
                                bom > 0 ? encoding : TextEncoding::Ansi);
         break;
       default:
-        throw EOwnHandledError(failure);
+        FailFormLoading(Path, kNoFormFormat);
     }
   }
   formLines.FixLineInfo(0);

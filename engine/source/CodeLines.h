@@ -299,7 +299,7 @@ void LoadSourceText(ISourceModuleLink& Module, std::string_view Path, std::strin
 
 // Reads the form file into the module's form lines: text form as it is,
 // binary form converted to the text form. Raises EOwnHandledError
-// "Error loading <path>" when it cannot be read or converted.
+// "Error loading <path>: " and why, when it cannot be read or converted.
 void LoadFormFile(ISourceModuleLink& Module, std::string_view Path);
 // The same for the form file's content, Bytes, in memory (Path names it in
 // messages).

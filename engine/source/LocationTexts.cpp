@@ -1,6 +1,9 @@
 #include "engine/source/LocationTexts.h"
 
+#include <algorithm>
+
 #include "engine/core/PathUtils.h"
+#include "engine/core/platform/AnsiCodePage.h"
 #include "engine/core/StringUtils.h"
 #include "engine/core/Utf16.h"
 #include "engine/source/SourceModuleList.h"
@@ -67,6 +70,34 @@ std::string LocToSourceLine(TLoc Loc) {
   ISourceModuleEntry* m = ModuleIndexToEntry(Loc.Module);
   if (!m || !HasLine(m->GetCodeLines(), Loc.Line)) return {};
   return std::string(m->GetCodeLines().GetSourceLine(Loc.Line));
+}
+
+std::string LocToSourceText(TModIndex Module, TExpandedLine FromLine, std::int32_t FromCol,
+                            TExpandedLine ToLine, std::int32_t ToCol) {
+  ISourceModuleEntry* m = ModuleIndexToEntry(Module);
+  if (!m) return {};
+  const TCodeLines& Lines = m->GetCodeLines();
+  if (!HasLine(Lines, FromLine) || !HasLine(Lines, ToLine) || ToLine < FromLine || FromCol < 0 ||
+      ToCol < 0)
+    return {};
+  const bool Ansi = Lines.GetEncoding() == TextEncoding::Ansi;
+  std::string Text;
+  for (TExpandedLine L = FromLine; L <= ToLine; ++L) {
+    const std::string_view Line = Lines.GetSourceLine(L);
+    // The parser's columns count the bytes it read: a non-ASCII line of an
+    // ANSI module in its code page.
+    const bool Converted =
+        Ansi && std::any_of(Line.begin(), Line.end(), [](char C) { return (C & 0x80) != 0; });
+    const std::string Bytes = Converted ? Utf8ToAnsi(Line) : std::string(Line);
+    const std::size_t From = L == FromLine ? std::min<std::size_t>(FromCol, Bytes.size()) : 0;
+    const std::size_t To =
+        L == ToLine ? std::min<std::size_t>(ToCol, Bytes.size()) : Bytes.size();
+    const std::string_view Part =
+        To > From ? std::string_view(Bytes).substr(From, To - From) : std::string_view();
+    if (L > FromLine) Text += '\n';
+    Text += Converted ? AnsiToUtf8(Part) : std::string(Part);
+  }
+  return Text;
 }
 
 std::string LocToTrimmedSourceLine(TLoc Loc, bool SkipElseBegin) {

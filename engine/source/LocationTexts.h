@@ -52,6 +52,14 @@ std::string LocToFilePath(TLoc Loc);
 // The processed text of the line; empty when there is no such line.
 std::string LocToSourceLine(TLoc Loc);
 
+// The processed text of Module from byte column FromCol of line FromLine up
+// to byte column ToCol of line ToLine, the lines joined by a line break.
+// Columns count the bytes the parser reads (a module read as ANSI text is
+// handed to the parser in its code page). Empty when the range does not lie
+// in the module's lines.
+std::string LocToSourceText(TModIndex Module, TExpandedLine FromLine, std::int32_t FromCol,
+                            TExpandedLine ToLine, std::int32_t ToCol);
+
 // Empty for line -1; otherwise the trimmed text of the line. With
 // SkipElseBegin, a line that reads only "else" or "begin" (any letter case)
 // gives the trimmed text of the next expanded line instead.

@@ -117,9 +117,10 @@ TAbsSubprog* GetSubWithCodeAtLoc(TLoc Loc) {
     const auto Begins = R.Begins.first(N);
     const auto MaxEnds = R.MaxEnds.first(N);
     const auto After = static_cast<std::size_t>(
-        std::upper_bound(Begins.begin(), Begins.end(), Loc.Line) - Begins.begin());
+        std::upper_bound(Begins.begin(), Begins.end(), TExpandedLine{Loc.Line}) - Begins.begin());
     const auto Holding = static_cast<std::size_t>(
-        std::lower_bound(MaxEnds.begin(), MaxEnds.end(), Loc.Line) - MaxEnds.begin());
+        std::lower_bound(MaxEnds.begin(), MaxEnds.end(), TExpandedLine{Loc.Line}) -
+        MaxEnds.begin());
     return Holding < After ? static_cast<TAbsSubprog*>(R.Subs[Holding]) : nullptr;
   }
   for (std::size_t i = 0; i < N; ++i) {

@@ -107,7 +107,15 @@ void DropRunReferences() {
 
 }  // namespace
 
-void ResetObjectPools() { ResetObjectPools(INT32_MAX); }
+namespace {
+
+std::int32_t GRunPoolBatchLimit = INT32_MAX;
+
+}  // namespace
+
+void SetRunPoolBatchLimit(std::int32_t Limit) { GRunPoolBatchLimit = Limit; }
+
+void ResetObjectPools() { ResetObjectPools(GRunPoolBatchLimit); }
 
 void ResetObjectPools(std::int32_t MaxInitialSize) {
   DropRunReferences();

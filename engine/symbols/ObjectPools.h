@@ -81,8 +81,14 @@ inline constexpr std::array<TElementPoolSpec, ElementPoolCount> ElementPoolSpecs
 }};
 
 // Releases every pool and sets each up again in table order; drops the
-// process-wide references to elements of the earlier run.
+// process-wide references to elements of the earlier run. No pool
+// pre-creates more than the run batch limit.
 void ResetObjectPools();
+// The most blank elements a pool pre-creates at the start of a run
+// (ResetObjectPools without a limit); unlimited (each pool's own initial
+// size) unless a process that runs many whole analyses of tiny projects
+// one after another (the whole-run fuzz target) sets it lower. Process-wide.
+void SetRunPoolBatchLimit(std::int32_t Limit);
 // The same with no pool pre-creating more than MaxInitialSize blank
 // elements, for runs that create few (a single small unit read again and
 // again); the pools still grow by their steps.

@@ -161,19 +161,27 @@ void TRefList::Add(const TRef& R) {
 void TRefList::FinalAddReference(TAbsElement* Obj, const TRefListContext* Context, TLoc ALoc,
                                  const TKindSet& AKind, std::uint32_t Expression1,
                                  TAbsElement* Tag1, TAbsElement* Tag2, TAbsElement* Tag3,
-                                 TAbsElement* Tag4) {
+                                 TAbsElement* Tag4, const TRefPlacing* Placing) {
   TRef Rec;
   Rec.IndexInList = 0;
   // A use that the parser reports on a later line than the identifier it
   // belongs to is placed at the identifier, but only within one module: the
   // context's last identifier may still be one of an earlier module.
   Rec.Loc = ALoc;
+  bool AtLastId = false;
   if (Context != nullptr) {
     const TLoc Last = Context->LastIdLoc();
     if (Last.Module == ALoc.Module &&
         static_cast<std::int64_t>(ALoc.Line) - static_cast<std::int64_t>(Last.Line) > 0)
       Rec.Loc = Last;
+    AtLastId = Rec.Loc == Last;
   }
+  if (Placing != nullptr && Placing->AtStatementEnd)
+    Rec.IndexInList = Placing->EndLine == Rec.Loc.Line ? Placing->EndPlace : LineEndPlace;
+  else if (Placing != nullptr && AtLastId)
+    Rec.IndexInList = Placing->AtLastId;
+  else if (FCount > 0 && FList[static_cast<std::size_t>(FCount - 1)].Loc == Rec.Loc)
+    Rec.IndexInList = FList[static_cast<std::size_t>(FCount - 1)].IndexInList;
   Rec.Kind = AKind;
   if (Context != nullptr) {
     if (Context->InInitializationCode())
@@ -541,7 +549,11 @@ void TRefList::ReplaceMagic() {
 void TRefList::SortByLocIndex() {
   FList.resize(static_cast<std::size_t>(FCount));
   FList.shrink_to_fit();
-  SortRefArray(FList.data(), FCount, RefComparerByLocIndex());
+  // Stable: records of one place keep their order (the read the analysis
+  // puts before a var argument's write, the references of one call).
+  const TRefComparer& C = RefComparerByLocIndex();
+  std::stable_sort(FList.begin(), FList.end(),
+                   [&C](const TRef& A, const TRef& B) { return C.Compare(A, B) < 0; });
 }
 
 }  // namespace korvane

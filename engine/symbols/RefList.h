@@ -30,6 +30,18 @@ static_assert(sizeof(TRefListFlags) == 1);
 // The placeholder number that ReplaceMagic turns into a real one.
 inline constexpr std::uint16_t MagicRefIndex = 0xFFFF;
 
+// Where the recording of a reference stands within its line.
+struct TRefPlacing {
+  // The place of the context's last identifier (on the line of LastIdLoc).
+  TRefPlace AtLastId = 0;
+  // The reference is the write of an assignment's target: it stands where
+  // its statement ends, at EndPlace when that is on the reference's line
+  // (EndLine) and at the end of the line otherwise.
+  bool AtStatementEnd = false;
+  TExpandedLine EndLine = -1;
+  TRefPlace EndPlace = 0;
+};
+
 // What a final add needs to know of the parse in progress. The parser
 // context provides it; nil means "no context".
 class TRefListContext {
@@ -142,10 +154,13 @@ class TRefList {
   // at the context's last identifier when that lies earlier on a line of
   // the same module; with the initialization / finalization kind of the
   // context; Expression1 and the four tags as given. A function used in an
-  // if, repeat or while condition is marked as called as a function.
+  // if, repeat or while condition is marked as called as a function. Its
+  // place (TRefPlace) as Placing tells; without one, that of the record
+  // before it on the same line, or 0.
   void FinalAddReference(TAbsElement* Obj, const TRefListContext* Context, TLoc ALoc,
                          const TKindSet& AKind, std::uint32_t Expression1, TAbsElement* Tag1,
-                         TAbsElement* Tag2, TAbsElement* Tag3, TAbsElement* Tag4);
+                         TAbsElement* Tag2, TAbsElement* Tag3, TAbsElement* Tag4,
+                         const TRefPlacing* Placing = nullptr);
   // Index 0 .. Count.
   void Insert(const TRef& R, std::int32_t Index);
   void InsertFirst(const TRef& R) { Insert(R, 0); }
@@ -245,7 +260,7 @@ class TRefList {
   // order.
   void ReplaceMagic();
   // Cuts the allocation down to the count and sorts by location, then by
-  // IndexInList.
+  // IndexInList (the place); records that compare equal keep their order.
   void SortByLocIndex();
 
  private:

@@ -303,7 +303,18 @@ void RecordWithFacts(TAbsBaseElement& E, TLoc Loc, TKindSet Kind, TElementContex
   }
 
   K = NormalizeParamKind(K);
-  E.Refs()->FinalAddReference(&E, Context, Loc, K, 0, Tag1, Tag2, Tag3, Tag4);
+  TRefPlacing Placing;
+  if (F) {
+    Placing.AtLastId = F->IdPlace;
+    // The target of an assignment is written once the right side is read.
+    if (K.Contains(KD::kfSet) && F->InAssignmentLeft) {
+      Placing.AtStatementEnd = true;
+      Placing.EndLine = F->StatementEndLine;
+      Placing.EndPlace = F->StatementEndPlace;
+    }
+  }
+  E.Refs()->FinalAddReference(&E, Context, Loc, K, 0, Tag1, Tag2, Tag3, Tag4,
+                              F ? &Placing : nullptr);
 }
 
 }  // namespace

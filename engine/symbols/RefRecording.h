@@ -124,6 +124,15 @@ struct TRecordingFacts {
   // The declaration of a typed constant.
   bool InTypedConstDeclaration = false;
 
+  // --- Places within the line (TRefPlace)
+
+  // The place of the last identifier read.
+  TRefPlace IdPlace = 0;
+  // Where the statement being parsed ends: its last token's line and the
+  // place after it.
+  TExpandedLine StatementEndLine = -1;
+  TRefPlace StatementEndPlace = 0;
+
   // --- Elements of the parse
 
   // The subprogram being parsed (the top of the subprogram stack); nil

@@ -80,11 +80,28 @@ using TKindSet = TEnumSet<TKindType, KindTypeCount - 1>;
 static_assert(sizeof(TKindSet) == 7, "a kind set is stored in exactly 7 bytes");
 static_assert(alignof(TKindSet) == 1);
 
+// Where a reference stands within its line: the byte column just after the
+// token it belongs to (1 on; lines are at most 32,767 bytes long), so that
+// the references of one line keep the order of their tokens. The write of
+// an assignment's target stands where its statement ends, after what the
+// right side reads. 0: not known.
+using TRefPlace = std::uint16_t;
+// The place of a write whose statement ends on a later line: after every
+// token of its own line.
+inline constexpr TRefPlace LineEndPlace = 0x8000;
+// The place of a token that ends at byte column Column of its line.
+constexpr TRefPlace PlaceOf(std::int32_t Column) {
+  return Column <= 0 ? TRefPlace{0}
+                     : static_cast<TRefPlace>(Column < LineEndPlace ? Column : LineEndPlace - 1);
+}
+
 // One use of an identifier. Every field is byte-aligned, so the record has no
 // padding and two records are equal exactly when their bytes are.
 struct TRef {
-  // Ordinal within its list as numbered by the list's owner; 0 when not
-  // numbered; 0xFFFF is the placeholder that the list renumbers.
+  // The reference's place within its line (TRefPlace), given when it is
+  // recorded; the analysis gives its own records the place of the
+  // reference they stand for. 0xFFFF is the placeholder that the list
+  // numbers (ReplaceMagic).
   [[gnu::packed]] std::uint16_t IndexInList = 0;
   TLoc Loc = UndefinedLoc;
   TKindSet Kind{};
@@ -209,6 +226,14 @@ inline bool KindHasTypecasted(const TKindSet& Kind) {
 // The label that DebugDisplayAsString prints for K; empty for the kinds that
 // are never printed (kfNone, the fillers, kfInAnonymousCode).
 const char* KindDebugLabel(TKindType K);
+
+// R lies after Other: in the same module on a later line, or on the same
+// line at a later place.
+inline bool RefAfter(const TRef& R, const TRef& Other) {
+  return R.Loc.Module == Other.Loc.Module &&
+         (R.Loc.Line > Other.Loc.Line ||
+          (R.Loc.Line == Other.Loc.Line && R.IndexInList > Other.IndexInList));
+}
 
 // Free routines on locations. Modules compare for equality, lines
 // numerically; the undefined location gets no special treatment.

@@ -134,8 +134,10 @@ TEST_F(AfterParsingTest, ReadOfAnAssignmentComesBeforeItsWriteOnOneLine) {
   EXPECT_TRUE(Read.IsRead() && !Read.IsSet()) << Read.DebugDisplayAsString() << " / "
                                               << Write.DebugDisplayAsString();
   EXPECT_TRUE(Write.IsSet());
-  for (std::int32_t i = 0; i < Refs->Count(); ++i)
-    EXPECT_EQ(Refs->GetLocation(i).IndexInList, i);
+  // Each reference holds its place within its line: the read's token, then
+  // the end of the statement, where the write stands.
+  EXPECT_GT(Read.IndexInList, 0);
+  EXPECT_LT(Read.IndexInList, Write.IndexInList);
 }
 
 TEST_F(AfterParsingTest, GenericDeclarationsAreKeyedByTheirFullNameAndInstancesDropped) {

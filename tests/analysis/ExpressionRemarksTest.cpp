@@ -6,6 +6,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -43,6 +44,33 @@ TEST(ExpressionRemarks, EachKindIsSentWhereItsFixtureMarksIt) {
   EXPECT_TRUE(ExpectMarkedFindings(Fixture("quiet/Remarks.dpr"), kRemarkChecks));
 }
 
+TEST(ExpressionRemarks, TheTextsOfEachKindAreSentWhereTheirFixtureMarksThem) {
+  EXPECT_TRUE(ExpectMarkedFindings(Fixture("texts/Texts.dpr"), kRemarkChecks));
+  EXPECT_TRUE(ExpectMarkedFindings(Fixture("texts_quiet/Texts.dpr"), kRemarkChecks));
+}
+
+// A remark quotes the expression as it reads in the source: literals as
+// written (#0, #13#10, a multi-line literal), word operators with their
+// blanks, one blank for each run of blanks, tabs and line breaks. No line
+// of the run holds a control character.
+TEST(ExpressionRemarks, TitlesQuoteTheExpressionAsItReadsInTheSource) {
+  TRunLines L;
+  AnalyzeInProcess(Fixture("texts/Texts.dpr"), L);
+  const std::string Cse = "REDU20;Common subexpression, consider elimination ";
+  EXPECT_EQ(RemarkLines(L), (std::vector<std::string>{
+                                "REDU19;Redundant parentheses \"X := (Opts)\";2672;4",
+                                Cse + "\"Opts in [1, 2]\";2673;4",
+                                Cse + "\"C = #0\";2673;4",
+                                Cse + "\"(Opts in [1, 2]) or (C = #0)\";2673;4",
+                                Cse + "\"N > 0\";2673;4",
+                                Cse + "\"S = 'a'#13#10'b'\";2673;4",
+                                Cse + "\"S = ''' first second '''\";2673;4",
+                            }));
+  const auto IsControl = [](char C) { return static_cast<unsigned char>(C) < 0x20 || C == 0x7F; };
+  for (const std::string& Line : L.Lines)
+    EXPECT_EQ(std::count_if(Line.begin(), Line.end(), IsControl), 0) << Line;
+}
+
 TEST(ExpressionRemarks, TitlesQuoteTheRemarkOnceAndLoseTheirSemicolons) {
   TRunLines L;
   AnalyzeInProcess(Fixture("fires/Remarks.dpr"), L);
@@ -52,7 +80,7 @@ TEST(ExpressionRemarks, TitlesQuoteTheRemarkOnceAndLoseTheirSemicolons) {
   EXPECT_EQ(RemarkLines(L),
             (std::vector<std::string>{
                 "REDU19;Redundant parentheses \"X := (A)\";2672;4",
-                "REDU20;Common subexpression, consider elimination \"A*B\";2673;4",
+                "REDU20;Common subexpression, consider elimination \"A * B\";2673;4",
                 "REDU21;Default parameter values that can be omitted \"Put(1, 5)\";2674;4",
                 "REDU22;Inconsistent conditions \"if C > 0 then\";2675;4",
                 "WARN58;Mixed operator precedence levels \"X := A + B * C\";2669;1",

@@ -66,6 +66,33 @@ TEST(ResultLineFormTest, LinesAreNulTerminatedUtf16) {
   EXPECT_TRUE(AnyResultLineHandedOut());
 }
 
+// No finding breaks the line it travels in: a control character in any
+// text field becomes a blank, and a NUL in any line (which would end it
+// early) does too.
+TEST(ResultLineFormTest, ControlCharactersNeverBreakALine) {
+  using namespace std::string_literals;
+  struct TCase {
+    std::string Got;
+    std::string Expected;
+  };
+  const TCase cases[] = {
+      {LocationFindingLine(4, "/m.pas", "REDU20", "Common \"C = \0\""s, 3, 2673, ""),
+       "@4;;/m.pas;REDU20;Common \"C =  \";3;2673"},
+      {LocationFindingLine(4, "/m.pas", "REDU20", "Common \"S = a\r\nb\"", 3, 2673, ""),
+       "@4;;/m.pas;REDU20;Common \"S = a  b\";3;2673"},
+      {ElementFindingLine(1, "X\tY", "/a\x1F.pas", "WARN7", "Read\x7F before set", 5, 1570, ""),
+       "@1;X Y;/a .pas;WARN7;Read  before set;5;1570"},
+      // Text that is no control character stays as it is.
+      {ElementFindingLine(1, "Caf\xC3\xA9", "/m.pas", "WARN7", "\xE2\x82\xAC", 5, 1570, ""),
+       "@1;Caf\xC3\xA9;/m.pas;WARN7;\xE2\x82\xAC;5;1570"},
+  };
+  for (const TCase& c : cases) EXPECT_EQ(c.Got, c.Expected);
+
+  char16_t* p = NewResultLine("Error in \0 module"s);
+  EXPECT_EQ(std::u16string(p), u"Error in   module");
+  DisposeResultLine(p);
+}
+
 TEST(LineWriterTest, SendsEveryLineOnceAndSkipsEmptyLines) {
   TSink sink;
   TLineWriter w;

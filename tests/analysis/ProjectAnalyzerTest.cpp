@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "analysis/AnalysisRunSupport.h"
@@ -76,6 +78,32 @@ TEST_F(ProjectAnalyzerRunTest, ProgramRunSendsCaptionsHeaderAndEndLine) {
   for (auto it = L.Lines.begin(); it != header; ++it)
     EXPECT_FALSE(it->starts_with('@') || it->starts_with('#')) << *it;
   for (auto it = header + 1; it + 1 < L.Lines.end(); ++it) EXPECT_TRUE(it->starts_with("@")) << *it;
+}
+
+// A project path relative to the working folder is read as the whole
+// project at that place: the same captions, findings and end line as its
+// absolute path gives.
+TEST_F(ProjectAnalyzerRunTest, ARelativeProjectPathIsTakenFromTheWorkingFolder) {
+  const std::string absolute = HelloProgram();
+  AnalyzeInProcess(absolute, L);
+  const std::filesystem::path before = std::filesystem::current_path();
+  std::filesystem::current_path(P / "");
+  TRunLines Relative;
+  AnalyzeInProcess("Hello.dpr", Relative);
+  std::filesystem::current_path(std::filesystem::path(P / "") / "..");
+  TRunLines Dotted;
+  const std::string folder = std::filesystem::path(absolute).parent_path().filename().string();
+  AnalyzeInProcess("./" + folder + "/../" + folder + "/Hello.dpr", Dotted);
+  std::filesystem::current_path(before);
+  auto kept = [](std::vector<std::string> Lines) {
+    std::erase_if(Lines, [](const std::string& S) {
+      return !(S.starts_with("Parsing ") || S.starts_with("@") || S.starts_with("#"));
+    });
+    return Lines;
+  };
+  EXPECT_TRUE(L.Has("Parsing unit interface:  Greeting"));
+  EXPECT_EQ(kept(Relative.Lines), kept(L.Lines));
+  EXPECT_EQ(kept(Dotted.Lines), kept(L.Lines));
 }
 
 TEST_F(ProjectAnalyzerRunTest, ParsedLineCountCoversTheProject) {
@@ -167,6 +195,43 @@ TEST_F(ProjectAnalyzerRunTest, MissingDprojMainSourceIsReportedByItsPath) {
   EXPECT_TRUE(L.Lines[0].starts_with("Cannot find ")) << L.Lines[0];
   EXPECT_TRUE(L.Lines[0].ends_with("App.dpr")) << L.Lines[0];
   EXPECT_EQ(L.Lines[1], "#");
+}
+
+// A .dproj that names no main source on a line of its own ends the run
+// with a message naming the project file and what it lacks.
+TEST_F(ProjectAnalyzerRunTest, ADprojWithoutItsMainSourceLineIsReportedByNameAndWhy) {
+  struct TCase {
+    const char* Name;
+    const char* Text;
+  };
+  const TCase Cases[] = {
+      {"not XML", "This is no project file.\n"},
+      {"XML on one line",
+       "<Project><PropertyGroup><MainSource>App.dpr</MainSource></PropertyGroup></Project>\n"},
+      {"an empty main source", "<Project>\n  <MainSource></MainSource>\n</Project>\n"},
+      {"an empty file", ""},
+  };
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    const std::string dproj = P.Write("App.dproj", C.Text);
+    TRunLines Lines;
+    AnalyzeInProcess(dproj, Lines);
+    EXPECT_EQ(Lines.Lines, (std::vector<std::string>{
+                               "Cannot find the main source of " + dproj +
+                                   ": no line of it begins with <MainSource> and names a file",
+                               "#"}));
+  }
+  // One that cannot be read says so, by name.
+  const std::string folder = P / "Folder.dproj";
+  std::filesystem::create_directories(folder);
+  const std::string missing = P / "Missing.dproj";
+  for (const auto& [Path, Why] : {std::pair{folder, "Not a regular file"},
+                                  std::pair{missing, "No such file or directory"}}) {
+    TRunLines Lines;
+    AnalyzeInProcess(Path, Lines);
+    EXPECT_EQ(Lines.Lines, (std::vector<std::string>{
+                               "Cannot open file \"" + Path + "\". " + Why, "#"}));
+  }
 }
 
 TEST_F(ProjectAnalyzerRunTest, SyntaxErrorEndsTheRunCleanly) {

@@ -3,6 +3,9 @@
 // an internal error.
 #include <gtest/gtest.h>
 
+#include <pthread.h>
+
+#include <functional>
 #include <string>
 
 #include "analysis/AnalysisRunSupport.h"
@@ -16,6 +19,34 @@ std::string Repeat(std::string_view Text, int N) {
   R.reserve(Text.size() * static_cast<std::size_t>(N));
   for (int i = 0; i < N; ++i) R += Text;
   return R;
+}
+
+// Text repeated N times, with a line break after every 50 copies, so that
+// no line grows longer than a source line may be.
+std::string Lines(std::string_view Text, int N) {
+  std::string R;
+  for (int i = 0; i < N; ++i) {
+    R += Text;
+    if (i % 50 == 49) R += '\n';
+  }
+  return R;
+}
+
+// Runs Work on a thread of its own with a stack of StackBytes, as small as
+// the stack of a worker thread in an IDE may be.
+void RunOnStackOf(std::size_t StackBytes, const std::function<void()>& Work) {
+  pthread_attr_t Attr;
+  ASSERT_EQ(pthread_attr_init(&Attr), 0);
+  ASSERT_EQ(pthread_attr_setstacksize(&Attr, StackBytes), 0);
+  pthread_t Thread;
+  auto Entry = [](void* Arg) -> void* {
+    (*static_cast<const std::function<void()>*>(Arg))();
+    return nullptr;
+  };
+  const int Created = pthread_create(&Thread, &Attr, Entry, const_cast<std::function<void()>*>(&Work));
+  pthread_attr_destroy(&Attr);
+  ASSERT_EQ(Created, 0);
+  pthread_join(Thread, nullptr);
 }
 
 struct TCase {
@@ -69,6 +100,71 @@ TEST_F(RobustnessTest, BrokenAndExtremeUnitsEndTheRunCleanly) {
     WriteBytes(Path, C.Source);
     TRunLines L;
     ASSERT_NO_THROW(AnalyzeInProcess(Path, L));
+    ASSERT_FALSE(L.Lines.empty());
+    if (C.Failure.empty()) {
+      EXPECT_EQ(L.Last(), L.CompletedEndLine());
+    } else {
+      EXPECT_EQ(L.Last(), "#");
+      ASSERT_GE(L.Lines.size(), 2u);
+      EXPECT_TRUE(L.Lines[L.Lines.size() - 2].starts_with(C.Failure))
+          << L.Lines[L.Lines.size() - 2];
+    }
+  }
+}
+
+TEST_F(RobustnessTest, EveryConstructReadByRecursionCountsAgainstTheNestingLimit) {
+  const std::string Head =
+      "unit Broken;\ninterface\nimplementation\n"
+      "type TG<T> = class end;\n"
+      "function F(X: Integer): Integer; begin Result := X; end;\n"
+      "var A: array of Integer; C: array[0..1] of Integer;\n";
+  auto InBody = [&](const std::string& Statement) {
+    return Head + "procedure P;\nvar X: Integer;\nbegin\n" + Statement + "\nend;\nend.\n";
+  };
+  const std::string TooDeep = "Code nested more than 400 levels deep in Broken on line";
+  constexpr int Deep = 20000;
+  const TCase Cases[] = {
+      {"call arguments", InBody("X := " + Lines("F(", Deep) + "1" + Lines(")", Deep) + ";"),
+       TooDeep},
+      {"array indexes", InBody("X := " + Lines("A[", Deep) + "1" + Lines("]", Deep) + ";"),
+       TooDeep},
+      {"indexes in an index list",
+       InBody("X := A[" + Lines("A[1, ", Deep) + "1" + Lines("]", Deep) + "];"), TooDeep},
+      {"typecasts", InBody("X := " + Lines("Integer(", Deep) + "X" + Lines(")", Deep) + ";"),
+       TooDeep},
+      {"address of a call argument",
+       InBody("X := " + Lines("Addr(", Deep) + "X" + Lines(")", Deep) + ";"), TooDeep},
+      {"open array arguments", InBody("F(" + Lines("[F(", Deep) + "1" + Lines(")]", Deep) + ");"),
+       TooDeep},
+      {"generic arguments of a type",
+       Head + "var V: " + Lines("TG<", Deep) + "Integer" + Lines(">", Deep) + ";\nend.\n",
+       TooDeep},
+      {"generic constraints",
+       Head + "type TH<T: " + Lines("TG<", Deep) + "Integer" + Lines(">", Deep) +
+           "> = class end;\nend.\n",
+       TooDeep},
+      {"attribute arguments",
+       Head + "type [TA(" + Lines("F(", Deep) + "1" + Lines(")", Deep) + ")] TB = class end;\nend.\n",
+       TooDeep},
+      {"variant parts of a record",
+       Head + "type TV = record " + Lines("case Integer of 0: (", Deep) + "V: Integer" +
+           Lines(");", Deep) + " end;\nend.\n",
+       TooDeep},
+      {"subrange bounds", Head + "type R = " + Lines("C[0]..", Deep) + "C[1];\nend.\n", TooDeep},
+      // Parentheses and set constructors are counted, not nested calls.
+      {"parentheses", InBody("X := " + Lines("(", Deep) + "1" + Lines(")", Deep) + ";"), ""},
+      {"set constructors", InBody("if 1 in " + Lines("[", Deep) + "1" + Lines("]", Deep) + " then;"),
+       ""},
+      // Deep but within the limit.
+      {"calls nested 300 deep", InBody("X := " + Lines("F(", 300) + "1" + Lines(")", 300) + ";"),
+       ""},
+  };
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    const std::string Path = FDir / "Broken.pas";
+    WriteBytes(Path, C.Source);
+    TRunLines L;
+    RunOnStackOf(1 << 20, [&] { AnalyzeInProcess(Path, L); });
     ASSERT_FALSE(L.Lines.empty());
     if (C.Failure.empty()) {
       EXPECT_EQ(L.Last(), L.CompletedEndLine());

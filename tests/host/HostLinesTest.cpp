@@ -30,8 +30,17 @@ TEST(HostLinesTest, FindingLinesAreShownReadably) {
        "/src/a;b.pas(5): OPTI2 Use const; it is faster [X]"},
       // Kind 0: errors.
       {"@0;;;;Cancelled by user;0;0", "error: Cancelled by user"},
+      // A syntax error's line field is one past the line of the token at
+      // fault; it is shown at that token's line, as the plug-in shows it.
       {"@0;;/src/U.pas;;Syntax error type #3 (begin);17;0 for Delphi 12 (Win32)",
-       "/src/U.pas(17): error: Syntax error type #3 (begin)"},
+       "/src/U.pas(16): error: Syntax error type #3 (begin)"},
+      {"@0;;/src/U.pas;;Cannot read here;17;0", "/src/U.pas(17): error: Cannot read here"},
+      // Line breaks and other control characters in a name are shown
+      // escaped: one finding, one output line.
+      {"@4;P;/src/Bro\nken.pas;REDU1;Not used;7;1", "/src/Bro\\nken.pas(7): REDU1 Not used [P]"},
+      {"@1;;/src/a\r\nb\x01.pas;WARN47;Dup;2;1", "/src/a\\r\\nb\\x01.pas(2): WARN47 Dup"},
+      {"@0;;/src/Bro\nken.pas;;Syntax error type #216 (procedure);8;0 for Delphi 12 (Win32)",
+       "/src/Bro\\nken.pas(7): error: Syntax error type #216 (procedure)"},
   };
   for (const TCase& c : cases) {
     std::optional<TFindingLine> f = ParseFindingLine(c.Line);
@@ -66,6 +75,22 @@ TEST(HostLinesTest, FindingsGoToStdoutEverythingElseToStderr) {
   EXPECT_EQ(r.Handler.ExitStatus(true), 1);
 }
 
+TEST(HostLinesTest, ALineThatCannotBeReadIsShownAsItStandsAndCounted) {
+  TRun r;
+  r.Lines({"@1;;/p/P.dpr;WARN47;Duplicate lines;3;1970", "@4;;/p/P.dpr;REDU20;Common \"C =",
+           "#2"});
+  EXPECT_EQ(r.Out.str(),
+            "/p/P.dpr(3): WARN47 Duplicate lines\n@4;;/p/P.dpr;REDU20;Common \"C =\n");
+  EXPECT_EQ(r.Err.str(), "Analysis completed\nFound 2 issues\n");
+  EXPECT_TRUE(r.Handler.Completed());
+  EXPECT_FALSE(r.Handler.Failed());
+  // Without the end line's count, the lines seen.
+  TRun cut;
+  cut.Lines({"@4;;/p/P.dpr;REDU20;Common \"C ="});
+  EXPECT_EQ(cut.Handler.NumFindings(), 1);
+  EXPECT_FALSE(cut.Handler.Completed());
+}
+
 TEST(HostLinesTest, RawModePrintsLinesAsTheyCome) {
   TRun r(true);
   const std::vector<std::string> lines = {"Parsing main module:  P.dpr", "===x",
@@ -90,6 +115,10 @@ TEST(HostLinesTest, ExitStatusOfEachWayARunEnds) {
       {{"Busy"}, 2, 2},
       {{"Parsing main module:  P.dpr"}, 2, 2},  // no end line
       {{}, 2, 2},
+      // A line the host cannot read does not decide the run: its end does.
+      {{"@4;;/p.pas;REDU20;Common \"C =", "#1"}, 0, 1},
+      {{"@4;;/p.pas;REDU20;Common \"C =", "#"}, 2, 2},
+      {{"@4;;/p.pas;REDU20;Common \"C ="}, 2, 2},
   };
   for (const TCase& c : cases) {
     TRun r;

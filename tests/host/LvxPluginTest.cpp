@@ -121,6 +121,41 @@ TEST_F(LvxPluginTest, TheSampleThroughThePluginGivesTheFindingsOfTheEngineDirect
   EXPECT_EQ(Lvx("--fail-on-findings Hello.dpr").Status, 0);
 }
 
+// Through the plug-in and directly alike: a syntax error is shown at the
+// line of its token, and a file name holding a line break is shown with
+// the break escaped, one message one line.
+TEST_F(LvxPluginTest, BothPathsShowASyntaxErrorAtItsTokenAndAFileNameOnOneLine) {
+  const std::string broken = Write("Bro\nken.pas",
+                                   "unit Broken;\ninterface\ntype\n  T = record\n    A: Integer;\n"
+                                   "  end\n  procedure;\nimplementation\nend.\n");
+  const std::string shown = FDir / "Bro\\nken.pas";
+  TResult plugin = Lvx(Quote(broken));
+  EXPECT_EQ(plugin.Status, 2);
+  EXPECT_NE(plugin.Out.find(shown + ":7: [Lintrove] Bro\\nken.pas(7): Syntax error type #216 "
+                                    "(procedure)\n"),
+            std::string::npos)
+      << plugin.Out;
+  TResult direct = Lvx("--engine-direct " + Quote(broken));
+  EXPECT_EQ(direct.Status, 2);
+  EXPECT_NE(direct.Err.find(shown + "(7): error: Syntax error type #216 (procedure)\n"),
+            std::string::npos)
+      << direct.Err;
+  EXPECT_NE(direct.Err.find("Parsing started for " + shown + " (Delphi 12 (Win32))\n"),
+            std::string::npos)
+      << direct.Err;
+
+  const std::string unused = Write("Un\nused.pas",
+                                   "unit Unused;\ninterface\nimplementation\n"
+                                   "procedure P;\nbegin\nend;\nend.\n");
+  plugin = Lvx(Quote(unused));
+  EXPECT_EQ(plugin.Status, 0) << plugin.Err;
+  EXPECT_NE(plugin.Out.find(FDir / "Un\\nused.pas:4: [Lintrove] REDU1: P in Un\\nused.pas(4): "),
+            std::string::npos)
+      << plugin.Out;
+  direct = Lvx("--engine-direct " + Quote(unused));
+  EXPECT_NE(direct.Out.find(FDir / "Un\\nused.pas(4): REDU1 "), std::string::npos) << direct.Out;
+}
+
 TEST_F(LvxPluginTest, ModuleAndQuickCommandsTakeTheEditorsFile) {
   const std::string stock = std::string(KORVANE_SAMPLES_DIR) + "/Inventory/Stock.pas";
   TResult r = Lvx("--only " + Quote(stock) + " " + Quote(kSample));

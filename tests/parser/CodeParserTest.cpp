@@ -260,6 +260,54 @@ TEST_F(ParserRun, NoParseRoutineStallsOnSoundOrBrokenSource) {
   }
 }
 
+// Every parser mode pushed is popped when its construct ends: none is left
+// on the stacks at the end, and none was left to be cleared on the way
+// (between the sections of a unit, before its initialization part).
+TEST_F(ParserRun, EveryParserModePushedIsPoppedWhenItsConstructEnds) {
+  struct TCase {
+    const char* Name;
+    const char* Interface;
+    const char* Implementation;  // nullptr for a program
+  };
+  const TCase Cases[] = {
+      {"address of an array element",
+       "program P;\nvar A: array[1..3] of Integer; P: ^Integer;\nbegin\n  P := @A[1];\n"
+       "  P := @A[A[2]];\n  P := @(A[3]);\nend.",
+       nullptr},
+      {"address of an element of an element",
+       "program P;\nvar A: array[1..3] of Integer; Q: array[1..3] of Pointer;\nbegin\n"
+       "  Q[1] := @A[1]; Q[@A[2] = nil] := nil;\nend.",
+       nullptr},
+      {"raise ended by end and else",
+       "program P;\nbegin\n  if ParamCount > 0 then raise TObject.Create else begin raise end\nend.",
+       nullptr},
+      {"conditions ended by no word of their own",
+       "program P;\nvar I: Integer;\nbegin\n  repeat repeat Inc(I) until I > 3 until I > 5;\n"
+       "  begin repeat Inc(I) until I > 9 end;\n  if I > 0 then repeat Dec(I) until I < 0 else I := 1;\n"
+       "end.",
+       nullptr},
+      {"threadvar before the program's block",
+       "program P;\nthreadvar T: Integer;\nbegin\n  T := 1;\nend.", nullptr},
+      {"initialization and finalization",
+       "unit U;\ninterface\nvar A: array[1..3] of Integer; P: ^Integer;\nimplementation\n",
+       "unit U;\ninterface\nvar A: array[1..3] of Integer; P: ^Integer;\nimplementation\n"
+       "procedure Q; begin P := @A[1]; end;\ninitialization\n  P := @A[2];\n"
+       "finalization\n  P := nil;\nend."},
+  };
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    TLoneParser L("P");
+    const bool IsProgram = C.Implementation == nullptr;
+    EXPECT_EQ(L.ErrorOf([&] {
+      L.Parser.ParseInterface(&L.Source(C.Interface), 0, IsProgram, false);
+      if (!IsProgram) L.Parser.ParseImplementation(&L.Source(C.Implementation));
+    }),
+              "");
+    EXPECT_EQ(L.Parser.Context()->ModesLeft(), 0);
+    EXPECT_EQ(L.Parser.Context()->ModesOnStacks(), 0);
+  }
+}
+
 TEST_F(ParserRun, UsesFileNamesMayHoldNonAsciiCharacters) {
   TLoneParser L("P");
   L.Parser.ParseForUses(&L.Source("program P; uses A in 'Pr\xC3\xBC"

@@ -546,7 +546,8 @@ TEST_F(DfmParserTest, ATruncatedBinaryFormIsALoadingError) {
       LoadAndParse(M, Path);
       ADD_FAILURE() << "no error at length " << Length;
     } catch (const EOwnHandledError& E) {
-      EXPECT_EQ(std::string(E.what()), "Error loading " + Path) << Length;
+      // With why: empty, of no form's format, or a broken binary form.
+      EXPECT_THAT(std::string(E.what()), StartsWith("Error loading " + Path + ": ")) << Length;
     }
   }
   EXPECT_TRUE(Objects(M).empty());
@@ -615,7 +616,9 @@ TEST_F(DfmParserTest, TheSourceModuleStopsOnABrokenOrTruncatedFormFile) {
   Restart(CV::D12Win32);
   const std::string Bytes = TextFormToBinary(kFormText);
   WriteBytes(Temp / "Unit1.dfm", Bytes.substr(0, Bytes.size() / 2));
-  EXPECT_EQ(ErrorOf("Unit1.pas", kFormUnit, SF::sfUnit), "Error loading " + Temp / "Unit1.dfm");
+  EXPECT_EQ(ErrorOf("Unit1.pas", kFormUnit, SF::sfUnit),
+            "Error loading " + Temp / "Unit1.dfm" +
+                ": broken binary form (unexpected end of the form)");
 }
 
 TEST_F(DfmParserTest, TheSourceModulesFormIsBoundToTheClassTheUnitDeclares) {

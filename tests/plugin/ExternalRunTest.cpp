@@ -212,6 +212,37 @@ TEST_F(ExternalRunTest, LinesWrittenJustBeforeTheRunnersEndAreStillHandedOn) {
                           "analysis was complete");
 }
 
+// A runner with more lines than the ring holds waits for room and stores
+// the rest as the ring empties: one step takes every one of them, not just
+// a ring's worth.
+TEST_F(ExternalRunTest, OneStepTakesEveryWaitingLineBeyondARingsWorth) {
+  TExternalRun run;
+  ASSERT_TRUE(run.Start(Sleeper, Params));
+  lvx::TLvxRunnerData* ring = RunnerSide(run);
+  constexpr std::uint32_t Count = 3 * lvx::RingRoom + 5;
+  std::jthread runner([&](std::stop_token Stop) {
+    for (std::uint32_t i = 0; i <= Count && !Stop.stop_requested();) {
+      if (!lvx::HasRoom(lvx::LoadCount(ring->WriteCount), lvx::LoadCount(ring->ReadCount))) {
+        std::this_thread::yield();
+        continue;
+      }
+      Write(ring, i < Count ? korvane::Utf8ToUtf16("line " + std::to_string(i)) : u"#1");
+      ++i;
+    }
+  });
+  while (lvx::LoadCount(ring->WriteCount) < lvx::RingRoom) std::this_thread::yield();
+  std::vector<std::string> lines;
+  EXPECT_FALSE(run.Poll([&](std::string_view Line) {
+    lines.emplace_back(Line);
+    if (Line.starts_with("#")) run.Release();
+  }));
+  runner.request_stop();
+  ASSERT_EQ(lines.size(), Count + 1);
+  EXPECT_EQ(lines[lvx::RingRoom + 1], "line " + std::to_string(lvx::RingRoom + 1));
+  EXPECT_EQ(lines.back(), "#1");
+  EXPECT_FALSE(run.IsOpen());
+}
+
 TEST_F(ExternalRunTest, ARunnerThatBreaksTheRingsCountsIsStopped) {
   TExternalRun run;
   ASSERT_TRUE(run.Start(Sleeper, Params));

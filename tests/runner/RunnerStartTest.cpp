@@ -2,12 +2,14 @@
 // are not the plug-in's, without its engine; and a runner whose plug-in
 // has gone.
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstring>
 #include <fstream>
+#include <sstream>
 
 #include "engine/core/Utf16.h"
 #include "engine/core/platform/SharedMemory.h"
@@ -206,6 +208,85 @@ TEST_F(RunnerStartTest, ARunnerWhosePluginHasGoneUnlinksTheBlocksAndEnds) {
   EXPECT_FALSE(std::filesystem::exists("/dev/shm" + params.Name()));
   // The runner waited: it wrote no line beyond its room.
   EXPECT_EQ(lvx::LoadCount(block->WriteCount), lvx::RingRoom);
+}
+
+// The runner's engine has been loaded: the runner has taken note of its
+// parent by then.
+bool EngineMapped(int Pid, const std::string& EnginePath) {
+  std::ifstream maps("/proc/" + std::to_string(Pid) + "/maps");
+  std::stringstream text;
+  text << maps.rdbuf();
+  return text.str().find(EnginePath) != std::string::npos;
+}
+
+// However its plug-in ends, a runner whose engine works on (silent: no
+// line for a minute; slow: a line now and then, the ring never full)
+// notices that its parent has gone, unlinks the run's blocks and ends.
+TEST_F(RunnerStartTest, ARunnerEndsWithItsPluginHoweverThePluginEnds) {
+  struct TCase {
+    const char* Mode;
+    int Signal;
+  };
+  const TCase Cases[] = {{"silent", SIGKILL}, {"silent", SIGTERM}, {"silent", SIGHUP},
+                         {"silent", SIGINT},  {"slow", SIGKILL},   {"slow", SIGTERM}};
+  TRunnerFolder folder(TEngineCopy::Standin);
+  // The orphaned runner becomes this process's child, to be reaped here.
+  ASSERT_EQ(::prctl(PR_SET_CHILD_SUBREAPER, 1), 0);
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(std::string(C.Mode) + " engine, plug-in ended by " + ::strsignal(C.Signal));
+    ScopedEnv mode("LVX_STANDIN_MODE", C.Mode);
+    TSharedMemory data = TSharedMemory::CreateNew(
+        korvane::UniqueSharedMemoryName(lvx::DataBlockBaseName), lvx::DataBlockSize);
+    TSharedMemory params = TSharedMemory::CreateNew(
+        korvane::UniqueSharedMemoryName(lvx::ParamsBlockBaseName), lvx::ParamsBlockSize);
+    TUnlinkAtEnd unlink{{data.Name(), params.Name()}};
+    const lvx::TLvxRunnerParams record = MakeParams("/p/Quiet.dpr");
+    std::memcpy(params.Data(), &record, sizeof record);
+
+    // A stand-in plug-in: it starts the runner, says which process it is
+    // and waits; nobody reads the ring.
+    const std::string pidFile = folder.File("runner.pid");
+    std::filesystem::remove(pidFile);
+    const std::string script = folder.File("plugin");
+    korvane::testing::WriteBytes(script,
+                                 "#!/bin/sh\n\"$LVX_TEST_RUNNER\" &\necho $! > \"$LVX_TEST_PID\"\n"
+                                 "exec sleep 120\n");
+    ::chmod(script.c_str(), 0700);
+    TProcess plugin;
+    ASSERT_EQ(plugin.Start(script, {{lvx::DataBlockVariable, data.Name()},
+                                    {lvx::ParamsBlockVariable, params.Name()},
+                                    {"LVX_TEST_RUNNER", folder.Runner()},
+                                    {"LVX_TEST_PID", pidFile}}),
+              0);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    int pid = 0;
+    while (pid == 0 && std::chrono::steady_clock::now() < deadline) {
+      std::ifstream(pidFile) >> pid;
+      if (pid == 0 || !EngineMapped(pid, folder.EnginePath())) {
+        pid = 0;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      }
+    }
+    ASSERT_GT(pid, 0);
+    ASSERT_EQ(::kill(plugin.Id(), C.Signal), 0);
+    ASSERT_TRUE(WaitForEnd(plugin));
+
+    // Well before the engine's minute is over.
+    int status = -1;
+    while (::waitpid(pid, &status, WNOHANG) == 0 && std::chrono::steady_clock::now() < deadline)
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    if (std::chrono::steady_clock::now() >= deadline) {
+      ADD_FAILURE() << "the runner went on without its plug-in";
+      ::kill(pid, SIGKILL);
+      ::waitpid(pid, &status, 0);
+      continue;
+    }
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 3);
+    EXPECT_FALSE(std::filesystem::exists("/dev/shm" + data.Name()));
+    EXPECT_FALSE(std::filesystem::exists("/dev/shm" + params.Name()));
+  }
+  ::prctl(PR_SET_CHILD_SUBREAPER, 0);
 }
 
 }  // namespace

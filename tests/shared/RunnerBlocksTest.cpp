@@ -83,6 +83,36 @@ TEST(RunnerBlocksTest, ShortLinesStayAsTheyAre) {
     EXPECT_EQ(FitResultLine(line), line);
 }
 
+// What the ring holds never breaks the protocol: in a finding line every
+// control character becomes a blank; in any line a NUL (which would end
+// the slot's text) does.
+TEST(RunnerBlocksTest, ControlCharactersOfALineBecomeBlanks) {
+  using namespace std::string_literals;
+  struct TCase {
+    const char* Name;
+    std::u16string Line;
+    std::u16string Fitted;
+  };
+  const TCase cases[] = {
+      {"NUL in a title", u"@4;;/m.pas;REDU20;C = \0;3;2673"s, u"@4;;/m.pas;REDU20;C =  ;3;2673"},
+      {"line break in a title", u"@4;;/m.pas;REDU20;a\r\nb;3;2673", u"@4;;/m.pas;REDU20;a  b;3;2673"},
+      {"tab and DEL in element and file", u"@1;X\tY;/a\x7F.pas;WARN7;t;5;6",
+       u"@1;X Y;/a .pas;WARN7;t;5;6"},
+      {"failure message keeps its line break", u"Error loading A\nSee the log",
+       u"Error loading A\nSee the log"},
+      {"NUL in a failure message", u"Error\0 loading"s, u"Error  loading"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    EXPECT_EQ(FitResultLine(c.Line), c.Fitted);
+  }
+  // An overlong finding line is cleaned before it is shortened.
+  const std::u16string Long = u"@1;;/m.pas;WARN1;" + std::u16string(300, u'\n') + u";5;6";
+  const std::u16string Fitted = FitResultLine(Long);
+  EXPECT_EQ(Fitted.find(u'\n'), std::u16string::npos);
+  EXPECT_TRUE(Fitted.ends_with(u";5;6"));
+}
+
 TEST(RunnerBlocksTest, AnOverlongFindingLineKeepsItsFieldsAndLosesTitleCharacters) {
   struct TCase {
     const char* Name;

@@ -265,7 +265,9 @@ TEST(LoadFormFile, TextFormsInEveryEncoding) {
   }
 }
 
-TEST(LoadFormFile, BadFormFilesGiveErrorLoading) {
+// "Error loading" and the file, and after it why the file could not be
+// read as a form.
+TEST(LoadFormFile, BadFormFilesGiveErrorLoadingAndWhy) {
   TTestRun run;
   TempDir dir;
   const std::string form = SampleBinaryForm();
@@ -281,6 +283,7 @@ TEST(LoadFormFile, BadFormFilesGiveErrorLoading) {
   struct TCase {
     const char* Name;
     std::string Bytes;
+    const char* Why;
   };
   TFormWriter unknownValue;
   unknownValue.Raw("TPF0");
@@ -288,23 +291,38 @@ TEST(LoadFormFile, BadFormFilesGiveErrorLoading) {
   unknownValue.Str("Form1");
   unknownValue.Str("Left");
   unknownValue.Byte(99);
+  TFormWriter deep;
+  deep.Raw("TPF0");
+  for (int i = 0; i < 600; ++i) {
+    deep.Str("TPanel");
+    deep.Str("P" + std::to_string(i));
+    deep.Byte(0);  // no properties
+  }
   const std::vector<TCase> cases = {
-      {"truncated binary form", form.substr(0, form.size() / 2)},
-      {"truncated resource header", "\xFF\x0A"},
-      {"resource header of another type", std::string("\xFF\x05\0X\0", 5) + form},
-      {"zero signature", std::string(8, '\0')},
-      {"unknown value kind", unknownValue.Bytes},
-      {"unknown format", "<?xml version=\"1.0\"?>"},
-      {"empty file", ""},
+      {"truncated binary form", form.substr(0, form.size() / 2),
+       "broken binary form (unexpected end of the form)"},
+      {"truncated resource header", "\xFF\x0A", "broken binary form (invalid resource header)"},
+      {"resource header of another type", std::string("\xFF\x05\0X\0", 5) + form,
+       "broken binary form (invalid resource header)"},
+      {"zero signature", std::string(8, '\0'), "broken binary form (not a binary form)"},
+      {"unknown value kind", unknownValue.Bytes, "broken binary form (unknown value kind 99)"},
+      {"binary form nested too deeply", deep.Bytes, "broken binary form (form nested too deeply)"},
+      {"unknown format", "<?xml version=\"1.0\"?>", "neither a text form nor a binary form"},
+      {"empty file", "", "the file is empty"},
+      {"UTF-16 text of no form", std::string("\xFF\xFE<\0?\0", 6),
+       "neither a text form nor a binary form"},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Name);
     WriteBytes(dir / "Bad.dfm", c.Bytes);
-    EXPECT_EQ(errorOf(dir / "Bad.dfm"), "Error loading " + (dir / "Bad.dfm"));
+    EXPECT_EQ(errorOf(dir / "Bad.dfm"), "Error loading " + (dir / "Bad.dfm") + ": " + c.Why);
   }
-  EXPECT_EQ(errorOf(dir / "Missing.dfm"), "Error loading " + (dir / "Missing.dfm"));
+  EXPECT_EQ(errorOf(dir / "Missing.dfm"),
+            "Error loading " + (dir / "Missing.dfm") + ": Cannot open file \"" +
+                (dir / "Missing.dfm") + "\". No such file or directory");
   std::filesystem::create_directories(dir / "Folder.dfm");
-  EXPECT_EQ(errorOf(dir / "Folder.dfm"), "Error loading " + (dir / "Folder.dfm"));
+  EXPECT_EQ(errorOf(dir / "Folder.dfm"),
+            "Error loading " + (dir / "Folder.dfm") + ": not a regular file");
 }
 
 TEST(BinaryForm, EveryTruncationIsAnErrorNeverACrash) {
