@@ -378,7 +378,7 @@ int main(int argc, char** argv) {
   lvx::TLvxAnalyzerOptions options;
   lvx::host::FillHostOptions(options);
 
-  std::cerr << "Parsing started for " << lvx::EscapeControls(args.Project) << " ("
+  std::cerr << "Parsing started for " << lvx::host::EscapeControls(args.Project) << " ("
             << korvane::CompilerDisplayName(args.Compiler) << ")\n";
   std::cerr << "Configuration: " << args.Configuration << "\n";
 

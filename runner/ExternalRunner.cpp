@@ -175,7 +175,7 @@ void TLvxRunner::WatchParent() {
   for (;;) {
     std::this_thread::sleep_for(ParentPollInterval);
     // Not under the lock: the engine's thread may hold it while it waits.
-    if (ParentGone()) EndProcess(reParentGone);
+    if (ParentGone()) EndProcess(TRunnerExit::reParentGone);
   }
 }
 
