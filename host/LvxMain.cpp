@@ -167,6 +167,9 @@ std::optional<int> TakeProjectDefaults(THostArgs& Args, const std::optional<std:
                                        bool CompilerGiven) {
   const lvx::host::TProjectFileInfo info = lvx::host::ReadProjectFileInfo(Args.Project);
   Args.MainSource = info.MainSource;
+  // A .dproj that names no main source is analysed as the project of its
+  // own name.
+  if (info.MainSourceByName) Args.Project = info.MainSource;
   if (Given) {
     Args.Configuration = info.FindConfiguration(*Given);
     if (Args.Configuration.empty()) {

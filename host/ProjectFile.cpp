@@ -102,6 +102,7 @@ TProjectFileInfo ReadProjectFileInfo(const std::string& Path) {
       for (const char* e : {".dpr", ".dpk"})
         if (IsFile(fs::path(Path).replace_extension(e))) {
           main = fs::path(Path).replace_extension(e).string();
+          info.MainSourceByName = true;
           break;
         }
     if (!main.empty()) {

@@ -15,6 +15,10 @@ struct TProjectFileInfo {
   // The project's main source: the ".dpr" or ".dpk" a ".dproj" names (else
   // the one of its own name beside it); any other project file itself.
   std::string MainSource;
+  // True when a ".dproj" names no main source and MainSource is the one
+  // of its own name: the engine is given that file, whose options it
+  // reads from the ".dproj" beside it.
+  bool MainSourceByName = false;
   // The build configurations, in the order the project gives them (its
   // "Base" aside), the default one, and the default platform's name.
   std::vector<std::string> Configurations;

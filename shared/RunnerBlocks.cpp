@@ -116,14 +116,13 @@ std::u16string FitLongPath(TFindingParts P) {
   return std::u16string(P.Head) + u';' + std::u16string(P.Check) + std::u16string(P.Tail);
 }
 
-// The line with no unit that could break the ring's protocol: in a finding
-// line every control character becomes a blank, in any line a NUL does
-// (it would end the slot's text).
-std::u16string WithoutControlUnits(std::u16string_view Line) {
-  std::u16string Clean(Line);
-  const bool Finding = !Clean.empty() && Clean.front() == u'@';
+// The text with no unit that could break the ring's protocol: a NUL (it
+// would end the slot's text) becomes a blank, and so does every other
+// control character of a finding's text.
+std::u16string WithoutControlUnits(std::u16string_view Text, bool FindingText) {
+  std::u16string Clean(Text);
   for (char16_t& C : Clean)
-    if (C == u'\0' || (Finding && (C < u' ' || C == u'\x7F'))) C = u' ';
+    if (C == u'\0' || (FindingText && (C < u' ' || C == u'\x7F'))) C = u' ';
   return Clean;
 }
 
@@ -141,16 +140,27 @@ void StoreSlotText(TLvxSlotString& Slot, std::u16string_view Text) {
 }
 
 std::u16string FitResultLine(std::u16string_view Text) {
-  const std::u16string Clean = WithoutControlUnits(Text);
-  const std::u16string_view Line = Clean;
-  if (Line.size() <= LvxSlotChars) return std::u16string(Line);
-  if (!Line.empty() && Line.front() == u'@') {
-    if (std::optional<TFindingParts> parts = SplitFinding(Line)) {
+  const bool Plain = std::none_of(Text.begin(), Text.end(),
+                                  [](char16_t C) { return C < u' ' || C == u'\x7F'; });
+  if (Plain && Text.size() <= LvxSlotChars) return std::u16string(Text);
+  if (!Text.empty() && Text.front() == u'@') {
+    if (std::optional<TFindingParts> parts = SplitFinding(Text)) {
+      // The texts of a finding lose their control characters; its path
+      // stays the file's own name.
+      const std::u16string file = WithoutControlUnits(parts->File, false);
+      const std::u16string element = WithoutControlUnits(parts->Element, true);
+      const std::u16string check = WithoutControlUnits(parts->Check, true);
+      const std::u16string title = WithoutControlUnits(parts->Title, true);
+      parts->File = file;
+      parts->Element = element;
+      parts->Check = check;
+      parts->Title = title;
       if (std::optional<std::u16string> fitted = JoinFitted(*parts, parts->Title)) return *fitted;
       return FitLongPath(*parts);
     }
   }
-  return std::u16string(CutUnits(Line, LvxSlotChars));
+  const std::u16string Clean = WithoutControlUnits(Text, !Text.empty() && Text.front() == u'@');
+  return std::u16string(CutUnits(Clean, LvxSlotChars));
 }
 
 std::string FillRunnerParams(TLvxRunnerParams& Params, std::uint8_t Compiler,

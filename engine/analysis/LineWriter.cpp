@@ -75,19 +75,20 @@ std::string ElementFindingLine(std::uint8_t Kind, std::string_view ElementText,
                                std::string_view File, std::string_view CheckId,
                                std::string_view Title, std::int32_t Line,
                                std::int32_t HelpNumber, std::string_view SubprogramDisplay) {
+  // No text of a finding may break its line: a quoted NUL would end it,
+  // a line break would split it. The path stays the file's own name (it
+  // holds no NUL); the host shows it escaped.
   std::string s = "@";
   AppendNumber(s, Kind);
-  s.append(";").append(ElementText);
+  s.append(";").append(ReplaceControlChars(ElementText));
   s.append(";").append(File);
-  s.append(";").append(CheckId);
-  s.append(";").append(lvx::ReplaceSubprogramWord(Title, SubprogramDisplay));
+  s.append(";").append(ReplaceControlChars(CheckId));
+  s.append(";").append(ReplaceControlChars(lvx::ReplaceSubprogramWord(Title, SubprogramDisplay)));
   s.append(";");
   AppendNumber(s, Line);
   s.append(";");
   AppendNumber(s, HelpNumber);
-  // No text of a finding may break its line: a quoted NUL would end it,
-  // a line break would split it.
-  return ReplaceControlChars(s);
+  return s;
 }
 
 std::string LocationFindingLine(std::uint8_t Kind, std::string_view File,

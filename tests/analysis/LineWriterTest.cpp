@@ -80,8 +80,9 @@ TEST(ResultLineFormTest, ControlCharactersNeverBreakALine) {
        "@4;;/m.pas;REDU20;Common \"C =  \";3;2673"},
       {LocationFindingLine(4, "/m.pas", "REDU20", "Common \"S = a\r\nb\"", 3, 2673, ""),
        "@4;;/m.pas;REDU20;Common \"S = a  b\";3;2673"},
+      // The path stays the file's own name: the host shows it escaped.
       {ElementFindingLine(1, "X\tY", "/a\x1F.pas", "WARN7", "Read\x7F before set", 5, 1570, ""),
-       "@1;X Y;/a .pas;WARN7;Read  before set;5;1570"},
+       "@1;X Y;/a\x1F.pas;WARN7;Read  before set;5;1570"},
       // Text that is no control character stays as it is.
       {ElementFindingLine(1, "Caf\xC3\xA9", "/m.pas", "WARN7", "\xE2\x82\xAC", 5, 1570, ""),
        "@1;Caf\xC3\xA9;/m.pas;WARN7;\xE2\x82\xAC;5;1570"},

@@ -83,9 +83,9 @@ TEST(RunnerBlocksTest, ShortLinesStayAsTheyAre) {
     EXPECT_EQ(FitResultLine(line), line);
 }
 
-// What the ring holds never breaks the protocol: in a finding line every
-// control character becomes a blank; in any line a NUL (which would end
-// the slot's text) does.
+// What the ring holds never breaks the protocol: in the texts of a finding
+// every control character becomes a blank; in any line a NUL (which would
+// end the slot's text) does. A finding's path stays the file's own name.
 TEST(RunnerBlocksTest, ControlCharactersOfALineBecomeBlanks) {
   using namespace std::string_literals;
   struct TCase {
@@ -96,8 +96,8 @@ TEST(RunnerBlocksTest, ControlCharactersOfALineBecomeBlanks) {
   const TCase cases[] = {
       {"NUL in a title", u"@4;;/m.pas;REDU20;C = \0;3;2673"s, u"@4;;/m.pas;REDU20;C =  ;3;2673"},
       {"line break in a title", u"@4;;/m.pas;REDU20;a\r\nb;3;2673", u"@4;;/m.pas;REDU20;a  b;3;2673"},
-      {"tab and DEL in element and file", u"@1;X\tY;/a\x7F.pas;WARN7;t;5;6",
-       u"@1;X Y;/a .pas;WARN7;t;5;6"},
+      {"tab in the element, DEL in the file", u"@1;X\tY;/a\x7F.pas;WARN7;t;5;6",
+       u"@1;X Y;/a\x7F.pas;WARN7;t;5;6"},
       {"failure message keeps its line break", u"Error loading A\nSee the log",
        u"Error loading A\nSee the log"},
       {"NUL in a failure message", u"Error\0 loading"s, u"Error  loading"},
