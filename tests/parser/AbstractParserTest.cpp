@@ -153,7 +153,8 @@ TEST_F(FrameworkTest, LocationAtEndOfFileIsTheLineBefore) {
 TEST_F(FrameworkTest, SemicolonShowsAsAWordInTheErrorLine) {
   Start(";");
   EXPECT_THAT(ErrorOf([&] { P->RaiseSyntaxError(SE::seAbstractNotVirtual); }),
-              HasSubstr("Syntax error type #42 (semicolon);"));
+              HasSubstr(SyntaxErrorText(SE::seAbstractNotVirtual) + "semicolon);"));
+  // The whole line as a user sees it, the error's number written out.
   EXPECT_EQ(SyntaxErrorLine(SE::seTokenExpected, TLoc{-1, -1}, "x"),
             "@0;;;;Syntax error type #7 (x);1;0 for " + CompilerDisplayName(G->Compiler));
 }

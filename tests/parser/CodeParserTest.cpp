@@ -419,7 +419,8 @@ TEST_F(ParserRun, SyntaxErrorLineNamesFileTokenLineAndCompiler) {
   Restart(CV::D7);
   const std::string Msg = ErrorOf(
       "SelfUse.pas", "unit SelfUse;\ninterface\nuses SelfUse;\nimplementation\nend.\n", SF::sfUnit);
-  // Line 3 of the file, shown one more.
+  // Line 3 of the file, shown one more; the whole line as a user sees it, the
+  // error's number written out.
   EXPECT_EQ(Msg, "@0;;" + (Temp / "SelfUse.pas") + ";;Syntax error type #16 (semicolon);4;0 for " +
                      CompilerDisplayName(CV::D7));
 }
@@ -427,7 +428,7 @@ TEST_F(ParserRun, SyntaxErrorLineNamesFileTokenLineAndCompiler) {
 TEST_F(ParserRun, SyntaxErrorAtEndOfFileReportsTheLineBefore) {
   Restart(CV::D7);
   const std::string Msg = ErrorOf("P.dpr", "program P\n", SF::sfProject);
-  EXPECT_THAT(Msg, HasSubstr("Syntax error type #177 ();"));
+  EXPECT_THAT(Msg, HasSubstr(SyntaxErrorText(SE::seProgramHeaderEndOfFile) + ");"));
   // The end of the file lies on line 2 (after the last line break); the
   // error names line 1, shown one more.
   EXPECT_THAT(Msg, HasSubstr("();2;0 for"));

@@ -389,7 +389,7 @@ TEST_F(DfmParserTest, ABrokenInheritedFormIsStillLinkedToItsAncestor) {
                                     "inherited DerivedForm: TDerivedForm\n"
                                     "  Left = *\n"
                                     "end\n");
-  EXPECT_THAT(Msg, StartsWith("DFM Syntax error #265 (*) at Derived.dfm row 2"));
+  EXPECT_THAT(Msg, StartsWith(FormSyntaxErrorText(SE::seFormValueOperator) + "*) at Derived.dfm row 2"));
   ASSERT_NE(Object(Derived, "DerivedForm"), nullptr);
   EXPECT_EQ(Object(Derived, "DerivedForm")->AncestorForm(), Object(BaseUnit, "BaseForm"));
 }
@@ -437,7 +437,7 @@ TEST_F(DfmParserTest, TheErrorMessageShowsTheFormFileUpToTheRow) {
   for (int I = 0; I < 12; ++I)
     Form += "  Tag" + std::to_string(I) + " = " + std::to_string(I) + "\n";
   Form += "  object Button1 = TButton\n  end\nend\n";
-  std::string Expected = "DFM Syntax error #262 (=) at Unit1.dfm row 14...\r\n";
+  std::string Expected = FormSyntaxErrorText(SE::seFormObjectLineToken) + "=) at Unit1.dfm row 14...\r\n";
   for (int Row = 4; Row <= 13; ++Row) {
     std::string Number = std::to_string(Row);
     Expected += Number + std::string(6 - Number.size(), ' ') + "  Tag" + std::to_string(Row - 2) +
@@ -611,7 +611,7 @@ TEST_F(DfmParserTest, TheSourceModuleParsesTheUnitsTextOrBinaryFormFile) {
 TEST_F(DfmParserTest, TheSourceModuleStopsOnABrokenOrTruncatedFormFile) {
   WriteBytes(Temp / "Unit1.dfm", "object Form1: TForm1\n  object Button1; TButton\n  end\nend\n");
   EXPECT_THAT(ErrorOf("Unit1.pas", kFormUnit, SF::sfUnit),
-              StartsWith("DFM Syntax error #262 (;) at Unit1.dfm row 2...\r\n"));
+              StartsWith(FormSyntaxErrorText(SE::seFormObjectLineToken) + ";) at Unit1.dfm row 2...\r\n"));
 
   Restart(CV::D12Win32);
   const std::string Bytes = TextFormToBinary(kFormText);
