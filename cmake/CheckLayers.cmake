@@ -8,7 +8,8 @@
 # of its own layer and of the layers below it. The programs beside the
 # engine (host, plugin, runner) reach the engine only through its library,
 # so they may include engine/core, shared and their own folder; the host,
-# which plays the IDE, also the plug-in's IDE interfaces (plugin/IdeInterfaces.h).
+# which plays the IDE, also the IDE's services and the class library that the
+# plug-in declares them in (plugin/IdeInterfaces.h, plugin/ClassLibrary.h).
 #
 # There is no exception: a layer's door to the state of the current run
 # reads the layer's own part of that state, so it keeps to the layers like
@@ -66,7 +67,7 @@ foreach(top engine shared ${programs})
         if(target STREQUAL "engine/core" OR target STREQUAL "shared")
           continue()
         endif()
-        if(own STREQUAL "host" AND inc STREQUAL "plugin/IdeInterfaces.h")
+        if(own STREQUAL "host" AND inc MATCHES "^plugin/(IdeInterfaces|ClassLibrary)\\.h$")
           continue()
         endif()
       elseif(target_rank GREATER_EQUAL 0 AND target_rank LESS own_rank)

@@ -32,12 +32,17 @@
 #include "engine/symbols/ObjectPools.h"
 #include "engine/symbols/Subprograms.h"
 #include "engine/symbols/SymbolRun.h"
+#include "parser/SyntaxErrorTestSupport.h"
 
 namespace parsertest {
 
 using namespace korvane;
 using CV = TCompilerVersion;
 using SF = TDelphiSourceFileType;
+using SE = TSyntaxError;
+using korvane::testing::kNoSyntaxError;
+using korvane::testing::SyntaxErrorIn;
+using korvane::testing::SyntaxErrorText;
 
 inline std::string ParserFixture(const std::string& Rel) {
   return std::string(KORVANE_FIXTURES_DIR) + "/parser/" + Rel;
@@ -198,13 +203,6 @@ class ParserRunOf : public ::testing::Test {
       return std::string("exception: ") + E.what();
     }
     return "";
-  }
-
-  // The number of the syntax error a message reports; 0 when it reports none.
-  static int SyntaxErrorNumber(const std::string& Message) {
-    static constexpr std::string_view kLead = "Syntax error type #";
-    const auto At = Message.find(kLead);
-    return At == std::string::npos ? 0 : std::atoi(Message.c_str() + At + kLead.size());
   }
 
   std::unique_ptr<TState> G;
