@@ -31,33 +31,13 @@ TStructure* StructureAt(const IQuorList& List, std::int32_t I) {
   return static_cast<TStructure*>(List->GetListValue(I));
 }
 
-const IQuorList& ListOfKind(const TCodeStructures& S, TStructureType Kind) {
-  static const IQuorList None;
-  switch (Kind) {
-    case TStructureType::stCase:
-      return S.CaseStructures;
-    case TStructureType::stFor:
-      return S.ForStructures;
-    case TStructureType::stIf:
-      return S.IfStructures;
-    case TStructureType::stRepeat:
-      return S.RepeatStructures;
-    case TStructureType::stTry:
-      return S.TryStructures;
-    case TStructureType::stWhile:
-      return S.WhileStructures;
-    default:
-      return None;
-  }
-}
-
 // Calls F on every structure in the index range of Module for Kind, in
 // list order, until F answers true; answers whether it did.
 template <typename F>
 bool ForEachInModule(const TCodeStructures& S, TModIndex Module, TStructureType Kind, F&& Fn) {
   std::int32_t Start = -1, Stop = -1;
   if (!S.GetStartStopIndex(Module, Kind, Start, Stop)) return false;
-  const IQuorList& L = ListOfKind(S, Kind);
+  const IQuorList& L = S.ListOf(Kind);
   if (L == nullptr) return false;
   Stop = std::min(Stop, L->Count() - 1);
   for (std::int32_t I = Start; I <= Stop; ++I) {
@@ -326,23 +306,10 @@ bool TCaseStructure::RefInAnyLabel(const TRefList* RefList) const {
 
 // --- Lookups ------------------------------------------------------------------
 
-TStructure* FindInnermostStructureAt(const TLoc& Loc, TStructureType Kind,
-                                     const TCodeStructures& Structures) {
-  const TStructureLocIndex* X = Structures.LocIndexOf(Kind);
-  const IQuorList& L = ListOfKind(Structures, Kind);
-  if (X == nullptr || L == nullptr) return nullptr;
-  const std::int32_t I = X->InnermostAt(Loc);
-  return I >= 0 && I < L->Count() ? StructureAt(L, I) : nullptr;
-}
-
 TStructure* LaterStartingStructure(TStructure* S1, TStructure* S2) {
   if (S1 == nullptr) return S2;
   if (S2 == nullptr) return S1;
   return S2->StartLoc().Line > S1->StartLoc().Line ? S2 : S1;
-}
-
-TStructure* FindInnermostIfAt(const TLoc& Loc, const TCodeStructures& Structures) {
-  return FindInnermostStructureAt(Loc, TStructureType::stIf, Structures);
 }
 
 TStructure* FindInnermostLoopAt(const TLoc& Loc, const TCodeStructures& Structures) {
@@ -424,7 +391,7 @@ bool FindInnermostCondStructureAt(const TCodeStructures& Structures, const TLoc&
     };
     // Only the index range that can hold Loc is walked, in list order.
     const TStructureLocIndex* X = Structures.LocIndexOf(K);
-    const IQuorList& L = ListOfKind(Structures, K);
+    const IQuorList& L = Structures.ListOf(K);
     if (X != nullptr && L != nullptr && X->NumEntries() == L->Count()) {
       std::int32_t First = 0, Last = 0;
       X->HoldersRange(Loc, First, Last);

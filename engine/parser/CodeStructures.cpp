@@ -905,4 +905,37 @@ bool IsExitOrRaiseReportable(TLoc Loc, const TCodeStructures& Structures) {
   return IsExitOrRaiseReportable(Loc, TCodeStructuresTryRanges(Structures));
 }
 
+const IQuorList& TCodeStructures::ListOf(TStructureType Kind) const {
+  static const IQuorList None;
+  switch (Kind) {
+    case TStructureType::stCase:
+      return CaseStructures;
+    case TStructureType::stFor:
+      return ForStructures;
+    case TStructureType::stIf:
+      return IfStructures;
+    case TStructureType::stRepeat:
+      return RepeatStructures;
+    case TStructureType::stTry:
+      return TryStructures;
+    case TStructureType::stWhile:
+      return WhileStructures;
+    default:
+      return None;
+  }
+}
+
+TStructure* FindInnermostStructureAt(const TLoc& Loc, TStructureType Kind,
+                                     const TCodeStructures& Structures) {
+  const TStructureLocIndex* X = Structures.LocIndexOf(Kind);
+  const IQuorList& L = Structures.ListOf(Kind);
+  if (X == nullptr || L == nullptr) return nullptr;
+  const std::int32_t I = X->InnermostAt(Loc);
+  return I >= 0 && I < L->Count() ? static_cast<TStructure*>(L->GetListValue(I)) : nullptr;
+}
+
+TStructure* FindInnermostIfAt(const TLoc& Loc, const TCodeStructures& Structures) {
+  return FindInnermostStructureAt(Loc, TStructureType::stIf, Structures);
+}
+
 }  // namespace korvane

@@ -630,6 +630,8 @@ struct TCodeStructures {
   // the references of the predefined Exit routine, and the lists' location
   // lookups.
   void LoadStructIndex();
+  // The list of structures of Kind; an empty list for a kind not listed.
+  const IQuorList& ListOf(TStructureType Kind) const;
   // The location lookups of the list of Kind; nil when they do not exist.
   const TStructureLocIndex* LocIndexOf(TStructureType Kind) const {
     return LocIndexes != nullptr ? LocIndexes->Of(Kind) : nullptr;
