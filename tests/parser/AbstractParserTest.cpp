@@ -6,10 +6,10 @@
 #include <sstream>
 #include <string>
 
-#include "engine/analysis/AnalysisGlobals.h"
 #include "engine/core/Exceptions.h"
 #include "engine/parser/AbstractParser.h"
 #include "engine/parser/ParserContext.h"
+#include "engine/parser/ParserRunState.h"
 #include "engine/source/ReservedWords.h"
 
 namespace {
@@ -20,14 +20,14 @@ using ::testing::HasSubstr;
 class FrameworkTest : public ::testing::Test {
  protected:
   FrameworkTest() {
-    G = std::make_unique<TAnalysisGlobals>();
+    G = std::make_unique<TParserRunState>();
     G->Compiler = TCompilerVersion::D12Win32;
-    AnalysisGlobals = G.get();
+    SetParserRunState(G.get());
     SelectReservedWordMatcher(G->Compiler);
   }
   ~FrameworkTest() override {
     P.reset();
-    AnalysisGlobals = nullptr;
+    SetParserRunState(nullptr);
   }
 
   // A parser over Text, on its first token.
@@ -50,7 +50,7 @@ class FrameworkTest : public ::testing::Test {
     return "";
   }
 
-  std::unique_ptr<TAnalysisGlobals> G;
+  std::unique_ptr<TParserRunState> G;
   std::unique_ptr<TAbstractParser> P;
   std::stringstream S;
 };
