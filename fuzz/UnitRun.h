@@ -102,11 +102,11 @@ class TUnitRun {
   }
 
  private:
-  // The interned texts after which the code handler is made anew: beyond
-  // the string tables' first size, every parser's symbol table (indexed by
-  // name key) would grow with them, so the handler goes a little before,
-  // leaving room for the new names of the input that passes the mark.
-  static constexpr std::int32_t kMaxInternedTexts = TStringTable::kInitialSize - 8192;
+  // The interned texts after which the code handler is made anew: every
+  // parser's symbol table (indexed by name key) grows with them, so the
+  // handler goes well before 65536, leaving room for the new names of the
+  // input that passes the mark.
+  static constexpr std::int32_t kMaxInternedTexts = 65536 - 8192;
   // The first batch of blank elements of every pool.
   static constexpr std::int32_t kPoolBatch = 4;
 

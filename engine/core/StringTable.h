@@ -26,9 +26,12 @@ using TStringKeyArray = std::vector<std::int32_t>;
 
 class TStringTable {
  public:
-  static constexpr std::int32_t kInitialSize = 65536;
+  // Sized for a small run (the predefined names of a compiler fill about
+  // half of it) and grown on demand: the text array by blocks that never
+  // move a text, the dictionary by its prime ladder once half full.
+  static constexpr std::int32_t kInitialSize = 4096;
   static constexpr std::int32_t kDelta = 4096;
-  static constexpr std::uint32_t kInitialBuckets = 65536;
+  static constexpr std::uint32_t kInitialBuckets = 6151;
 
   explicit TStringTable(bool CaseSensitive);
   TStringTable(const TStringTable&) = delete;

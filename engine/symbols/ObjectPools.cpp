@@ -109,7 +109,17 @@ void DropRunReferences() {
 
 namespace {
 
-std::int32_t GRunPoolBatchLimit = INT32_MAX;
+// A pool that starts with the first batch reaches its initial size by
+// whole steps.
+static_assert([] {
+  for (const TElementPoolSpec& S : ElementPoolSpecs)
+    if (S.InitialSize > kDefaultRunPoolBatchLimit &&
+        (S.InitialSize - kDefaultRunPoolBatchLimit) % S.Delta != 0)
+      return false;
+  return true;
+}());
+
+std::int32_t GRunPoolBatchLimit = kDefaultRunPoolBatchLimit;
 
 }  // namespace
 

@@ -80,14 +80,22 @@ inline constexpr std::array<TElementPoolSpec, ElementPoolCount> ElementPoolSpecs
     {TElementClass::ecModuleBlock, 256, 16},
 }};
 
+// The most blank elements a pool pre-creates at the start of a run unless
+// the process sets another limit. A run that needs more grows the pool by
+// its step, so a small run holds no blanks made for a large one; every
+// initial size above is a multiple of its step, so once a run has used
+// more than a pool's initial size the pool holds as many elements as if
+// it had started with all of them.
+inline constexpr std::int32_t kDefaultRunPoolBatchLimit = 256;
+
 // Releases every pool and sets each up again in table order; drops the
 // process-wide references to elements of the earlier run. No pool
 // pre-creates more than the run batch limit.
 void ResetObjectPools();
 // The most blank elements a pool pre-creates at the start of a run
-// (ResetObjectPools without a limit); unlimited (each pool's own initial
-// size) unless a process that runs many whole analyses of tiny projects
-// one after another (the whole-run fuzz target) sets it lower. Process-wide.
+// (ResetObjectPools without a limit); kDefaultRunPoolBatchLimit unless a
+// process that runs many whole analyses of tiny projects one after another
+// (the whole-run fuzz target) sets it lower. Process-wide.
 void SetRunPoolBatchLimit(std::int32_t Limit);
 // The same with no pool pre-creating more than MaxInitialSize blank
 // elements, for runs that create few (a single small unit read again and

@@ -18,8 +18,8 @@ TEST(StringTable, NewTableHoldsOnlyTheEmptyText) {
     EXPECT_EQ(t.GetKey(""), 0) << cs;
     EXPECT_EQ(t.AddString(""), 0) << cs;
     EXPECT_EQ(t.Count(), 1) << cs;
-    EXPECT_EQ(t.Size(), 65536) << cs;
-    EXPECT_EQ(t.NumBuckets(), 65536u) << cs;
+    EXPECT_EQ(t.Size(), 4096) << cs;
+    EXPECT_EQ(t.NumBuckets(), 6151u) << cs;
   }
 }
 
@@ -85,11 +85,16 @@ TEST(StringTable, GrowsPastItsInitialSize) {
   std::vector<std::int32_t> keys;
   keys.reserve(70000);
   for (int i = 0; i < 70000; ++i) {
-    // The dictionary holds one entry per text; it rehashes on the 32768th.
+    // The dictionary holds one entry per text; it rehashes as soon as it
+    // is half full, on the 3076th and at last on the 49159th. The text
+    // array grows by a block of 4096 when full.
     switch (t.Count()) {
-      case 32767: EXPECT_EQ(t.NumBuckets(), 65536u); break;
-      case 32768: EXPECT_EQ(t.NumBuckets(), 98317u); break;
-      case 65536: EXPECT_EQ(t.Size(), 65536); break;
+      case 3075: EXPECT_EQ(t.NumBuckets(), 6151u); break;
+      case 3076: EXPECT_EQ(t.NumBuckets(), 12289u); break;
+      case 4096: EXPECT_EQ(t.Size(), 4096); break;
+      case 4097: EXPECT_EQ(t.Size(), 8192); break;
+      case 49158: EXPECT_EQ(t.NumBuckets(), 98317u); break;
+      case 49159: EXPECT_EQ(t.NumBuckets(), 196613u); break;
       case 65537: EXPECT_EQ(t.Size(), 69632); break;
       default: break;
     }

@@ -1,5 +1,6 @@
 // The per-class element pools of a run, their factories, and what is left
 // (nothing) of one run when the next begins.
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -27,6 +28,10 @@ class PoolsTest : public PoolRun {
     const TObjectPool* P = ElementPool(C);
     return P->Objects->GetListValue(P->NumUsed - 1);
   }
+  // The blank elements a pool holds at the start of a run.
+  static std::int32_t FirstBatch(const TElementPoolSpec& S) {
+    return std::min(S.InitialSize, kDefaultRunPoolBatchLimit);
+  }
   static std::vector<std::weak_ptr<TDynPointerArray>> PoolArrays() {
     std::vector<std::weak_ptr<TDynPointerArray>> W;
     for (const TElementPoolSpec& S : ElementPoolSpecs) W.push_back(ElementPool(S.Class)->Objects);
@@ -46,8 +51,8 @@ TEST_F(PoolsTest, EveryPoolHoldsBlankElementsOfExactlyItsClass) {
     const TObjectPool* P = ElementPool(S.Class);
     ASSERT_NE(P, nullptr);
     ASSERT_TRUE(P->IsSetUp());
-    EXPECT_EQ(P->Objects->GetCount(), S.InitialSize);
-    EXPECT_EQ(P->Objects->GetSize(), S.InitialSize);
+    EXPECT_EQ(P->Objects->GetCount(), FirstBatch(S));
+    EXPECT_EQ(P->Objects->GetSize(), FirstBatch(S));
     // The set-up of the run took TObject and IInterface from the type pool.
     EXPECT_EQ(P->NumUsed, S.Class == EC::ecPascalType ? 2 : 0);
     const auto* E = static_cast<const TAbsElement*>(P->Objects->GetListValue(P->NumUsed));
@@ -62,7 +67,14 @@ TEST_F(PoolsTest, EveryPoolHoldsBlankElementsOfExactlyItsClass) {
 
 TEST_F(PoolsTest, VariablePoolGrowsByItsDeltaOnceEveryElementIsHandedOut) {
   const TObjectPool* P = ElementPool(EC::ecPascalVariable);
-  for (int i = 0; i < 8192; ++i) NewPascalVariable("V", TLoc{5, i}, EF::efLocal_Scope);
+  EXPECT_EQ(P->Objects->GetCount(), 256);
+  for (int i = 0; i < 256; ++i) NewPascalVariable("V", TLoc{5, i}, EF::efLocal_Scope);
+  EXPECT_EQ(P->Objects->GetCount(), 256);
+  NewPascalVariable("V", TLoc{5, 256}, EF::efLocal_Scope);
+  EXPECT_EQ(P->Objects->GetCount(), 320);
+  // Past its initial size, a pool holds what it held when it was made
+  // with all of them at once.
+  for (int i = 257; i < 8192; ++i) NewPascalVariable("V", TLoc{5, i}, EF::efLocal_Scope);
   EXPECT_EQ(P->NumUsed, 8192);
   EXPECT_EQ(P->Objects->GetCount(), 8192);
   TPascalVariable* Next = NewPascalVariable("W", TLoc{5, 9000}, EF::efLocal_Scope);
@@ -204,7 +216,7 @@ TEST_F(PoolsTest, ResetTwiceFreesTheFirstSetAndLeavesOneFreshSet) {
   for (const TElementPoolSpec& S : ElementPoolSpecs) {
     SCOPED_TRACE(ElementClassName(S.Class));
     EXPECT_EQ(ElementPool(S.Class)->NumUsed, 0);
-    EXPECT_EQ(ElementPool(S.Class)->Objects->GetCount(), S.InitialSize);
+    EXPECT_EQ(ElementPool(S.Class)->Objects->GetCount(), FirstBatch(S));
   }
 }
 
