@@ -21,8 +21,10 @@ namespace {
 using D = TDirective;
 using K = TKindType;
 
+// The element texts name modules of the run's module list.
 class ElementDebug : public ElementTest {
  protected:
+  ElementDebug() : ElementTest(std::make_unique<TSourceRunState>()) {}
   void TearDown() override {
     SetTagDebugNameFunc(nullptr);
     ElementTest::TearDown();
@@ -257,7 +259,7 @@ TEST_F(ElementDebug, DebugForElem) {
 }
 
 TEST_F(ElementDebug, DebugForElemWithoutModuleList) {
-  Globals->SrcModules.reset();
+  SourceRun->SrcModules.reset();
   TAbsPascalVariable* V = S.Typed(EC::ecPascalVariable, "V", {5, 3}, EF::efModuleGlobal_Scope);
   EXPECT_EQ(DebugForElem(V),
             "V (TPascalVariable  Owner=nil PT=nil BT=nil Scope=Global ClassScope= MI=5)");
