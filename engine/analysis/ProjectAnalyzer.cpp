@@ -192,6 +192,28 @@ void TDelphiProjectAnalyzer::RunReportPass() {
   TReportPass(*this).Run();
 }
 
+namespace {
+// The WARN52 lists of the report pass's worker on this thread, if any.
+thread_local TDelphiProjectAnalyzer::TWarn52Scratch* GWarn52Scratch = nullptr;
+}  // namespace
+
+TDelphiProjectAnalyzer::TWarn52Scratch::TWarn52Scratch(const TDelphiProjectAnalyzer& Analyzer)
+    : FOuter(GWarn52Scratch) {
+  if (Analyzer.FWarn52Locations) FLocations = std::make_shared<TLocList>(100, 100);
+  if (Analyzer.FWarn52Objects) FObjects = TQuorList::Create(100);
+  GWarn52Scratch = this;
+}
+
+TDelphiProjectAnalyzer::TWarn52Scratch::~TWarn52Scratch() { GWarn52Scratch = FOuter; }
+
+const ILocList& TDelphiProjectAnalyzer::GetWarn52Locations() const {
+  return GWarn52Scratch != nullptr ? GWarn52Scratch->FLocations : FWarn52Locations;
+}
+
+const IQuorList& TDelphiProjectAnalyzer::GetWarn52Objects() const {
+  return GWarn52Scratch != nullptr ? GWarn52Scratch->FObjects : FWarn52Objects;
+}
+
 bool TDelphiProjectAnalyzer::ElementSuppressedForSection(const TAbsElement* Element,
                                                          TBrvReport Report,
                                                          std::int64_t Section) const {
@@ -203,7 +225,15 @@ void TDelphiProjectAnalyzer::ReportElementIssue(const TAbsElement* Element,
                                                 std::string_view CheckId, std::string_view Title,
                                                 std::uint8_t Kind, std::int32_t HelpNumber,
                                                 TLoc Place) {
-  if (Element == nullptr || IsNameless(Element)) return;
+  std::string Text = ElementIssueLine(Element, CheckId, Title, Kind, HelpNumber, Place);
+  if (!Text.empty()) SendFindingLine(std::move(Text));
+}
+
+std::string TDelphiProjectAnalyzer::ElementIssueLine(const TAbsElement* Element,
+                                                     std::string_view CheckId,
+                                                     std::string_view Title, std::uint8_t Kind,
+                                                     std::int32_t HelpNumber, TLoc Place) const {
+  if (Element == nullptr || IsNameless(Element)) return {};
   bool reported = false;
   std::string file;
   std::int32_t line = 0;
@@ -236,10 +266,9 @@ void TDelphiProjectAnalyzer::ReportElementIssue(const TAbsElement* Element,
       file = ModuleIndexToMainPath(module);
     }
   }
-  if (!reported) return;
-  SendFindingLine(ElementFindingLine(Kind, GetElementDisplayText(Element), file, CheckId, Title,
-                                     line, HelpNumber,
-                                     lvx::OptionText(FOptions.SubprogramDisplay)));
+  if (!reported) return {};
+  return ElementFindingLine(Kind, GetElementDisplayText(Element), file, CheckId, Title, line,
+                            HelpNumber, lvx::OptionText(FOptions.SubprogramDisplay));
 }
 
 void TDelphiProjectAnalyzer::SendFindingLine(std::string Text) {
@@ -251,12 +280,19 @@ void TDelphiProjectAnalyzer::SendFindingLine(std::string Text) {
 void TDelphiProjectAnalyzer::ReportLocationIssue(TLoc Loc, std::string_view CheckId,
                                                  std::string_view Title, std::uint8_t Kind,
                                                  std::int32_t HelpNumber) {
-  if (!LocIsReportable(Loc)) return;
+  std::string Text = LocationIssueLine(Loc, CheckId, Title, Kind, HelpNumber);
+  if (!Text.empty()) SendFindingLine(std::move(Text));
+}
+
+std::string TDelphiProjectAnalyzer::LocationIssueLine(TLoc Loc, std::string_view CheckId,
+                                                      std::string_view Title, std::uint8_t Kind,
+                                                      std::int32_t HelpNumber) const {
+  if (!LocIsReportable(Loc)) return {};
   const std::string file = LocToFilePath(Loc);
-  if (!FOnlyReportedPath.empty() && !SamePathText(file, FOnlyReportedPath)) return;
-  if (file.empty()) return;
-  SendFindingLine(LocationFindingLine(Kind, file, CheckId, Title, LocToRealLine(Loc), HelpNumber,
-                                      lvx::OptionText(FOptions.SubprogramDisplay)));
+  if (!FOnlyReportedPath.empty() && !SamePathText(file, FOnlyReportedPath)) return {};
+  if (file.empty()) return {};
+  return LocationFindingLine(Kind, file, CheckId, Title, LocToRealLine(Loc), HelpNumber,
+                             lvx::OptionText(FOptions.SubprogramDisplay));
 }
 
 void TDelphiProjectAnalyzer::ReportDuplicateLines() {

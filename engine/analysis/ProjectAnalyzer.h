@@ -109,6 +109,19 @@ class TDelphiProjectAnalyzer : public IDelphiProjectAnalyzer {
   // run with an only-reported path, lies in that file).
   void ReportLocationIssue(TLoc Loc, std::string_view CheckId, std::string_view Title,
                            std::uint8_t Kind, std::int32_t HelpNumber);
+  // The result lines ReportElementIssue and ReportLocationIssue send, made
+  // without sending them (empty when nothing is reported). They change
+  // nothing: the report pass's workers make their lines with them.
+  std::string ElementIssueLine(const TAbsElement* Element, std::string_view CheckId,
+                               std::string_view Title, std::uint8_t Kind,
+                               std::int32_t HelpNumber, TLoc Place = UndefinedLoc) const;
+  std::string LocationIssueLine(TLoc Loc, std::string_view CheckId, std::string_view Title,
+                                std::uint8_t Kind, std::int32_t HelpNumber) const;
+  // Sends a finding line unless the same line (check, file, line, element,
+  // title) went out before in this report pass: a declaration of an
+  // include file that several units include is one finding, not one per
+  // including unit. On the thread that runs the pass only.
+  void SendFindingLine(std::string Text);
   // Every entry of the run's duplicate-statement list as WARN47.
   void ReportDuplicateLines();
   // The expression checks selected in the options, handed to the code
@@ -119,16 +132,29 @@ class TDelphiProjectAnalyzer : public IDelphiProjectAnalyzer {
   void RunReportPass();
 
   // The places and objects the WARN52 check collects during the walks;
-  // nil unless WARN52 is selected.
-  const ILocList& GetWarn52Locations() const { return FWarn52Locations; }
-  const IQuorList& GetWarn52Objects() const { return FWarn52Objects; }
+  // nil unless WARN52 is selected. A worker of the report pass has lists
+  // of its own (TWarn52Scratch), so the answer depends on the thread.
+  const ILocList& GetWarn52Locations() const;
+  const IQuorList& GetWarn52Objects() const;
+
+  // The WARN52 working lists of one worker of the report pass: while one
+  // lives, the WARN52 lists its thread is given are its own (nil when
+  // WARN52 is not selected, as the analyzer's).
+  class TWarn52Scratch {
+   public:
+    explicit TWarn52Scratch(const TDelphiProjectAnalyzer& Analyzer);
+    ~TWarn52Scratch();
+    TWarn52Scratch(const TWarn52Scratch&) = delete;
+    TWarn52Scratch& operator=(const TWarn52Scratch&) = delete;
+
+   private:
+    friend class TDelphiProjectAnalyzer;
+    ILocList FLocations;
+    IQuorList FObjects;
+    TWarn52Scratch* FOuter;
+  };
 
  private:
-  // Sends a finding line unless the same line (check, file, line, element,
-  // title) went out before in this report pass: a declaration of an
-  // include file that several units include is one finding, not one per
-  // including unit.
-  void SendFindingLine(std::string Text);
   // Sends the messages of a failed analysis and the bare end line.
   void ReportFailure(const std::exception& E);
   // Writes the parsed model to the file KORVANE_DUMP_MODEL names, if any.

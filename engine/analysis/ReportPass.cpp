@@ -1,10 +1,15 @@
 #include "engine/analysis/ReportPass.h"
 
+#include <algorithm>
+#include <exception>
+
 #include "engine/analysis/AlertChecks.h"
 #include "engine/analysis/AnalysisGlobals.h"
 #include "engine/analysis/CodeHandler.h"
 #include "engine/analysis/ProjectAnalyzer.h"
 #include "engine/core/Utf16.h"
+#include "engine/parser/ExprAnalysisHooks.h"
+#include "engine/parser/ParallelLoop.h"
 #include "engine/source/LocationTexts.h"
 #include "engine/symbols/Element.h"
 #include "engine/symbols/IdList.h"
@@ -13,6 +18,11 @@
 namespace korvane {
 
 namespace {
+
+// The identifier lists are cut into about this many ranges per worker, of
+// at least so many elements.
+constexpr std::int32_t kRangesPerWorker = 16;
+constexpr std::int32_t kMinRangeElements = 32;
 
 // The check families whose walks live elsewhere, installed by them. An
 // entry left empty reports nothing.
@@ -29,6 +39,19 @@ bool HasUnknownArgumentRef(const TAbsElement* Element) {
   return false;
 }
 
+// The outermost subprogram an element belongs to: the one that holds it,
+// or the element itself; nil for an element that is not a base element.
+const TAbsElement* RoutineOf(const TAbsElement* E) {
+  if (E == nullptr || !E->IsAbsBaseElement()) return nullptr;
+  const auto* Base = static_cast<const TAbsBaseElement*>(E);
+  return Base->SubProgOwner() != nullptr ? Base->GetTopSubProgOwner() : Base;
+}
+
+bool SameRoutine(const TAbsElement* A, const TAbsElement* B) {
+  const TAbsElement* R = RoutineOf(A);
+  return R != nullptr && R == RoutineOf(B);
+}
+
 }  // namespace
 
 const TReportPassFamilies& ReportPassFamilies() { return GFamilies; }
@@ -36,19 +59,30 @@ const TReportPassFamilies& ReportPassFamilies() { return GFamilies; }
 void SetReportPassFamilies(const TReportPassFamilies& Families) { GFamilies = Families; }
 
 TReportPass::TReportPass(TDelphiProjectAnalyzer& Analyzer)
-    : FAnalyzer(Analyzer), FLocations(NewLocList(64, 64)) {}
+    : FAnalyzer(Analyzer), FLocations(NewLocList(64, 64)), FWorkers(DefaultParallelWorkers()) {}
+
+TReportPass::TReportPass(TDelphiProjectAnalyzer& Analyzer, std::vector<std::string>* Lines,
+                         TCodePathsHandler* Paths)
+    : FAnalyzer(Analyzer), FLocations(NewLocList(64, 64)), FLines(Lines), FPaths(Paths) {}
 
 const lvx::TLvxAnalyzerOptions& TReportPass::Options() const { return FAnalyzer.GetOptions(); }
 
 TCodeHandler* TReportPass::CodeHandler() const { return FAnalyzer.GetCodeHandler(); }
 
-TCodePathsHandler* TReportPass::PathsHandler() const { return FAnalyzer.GetCodePathsHandler(); }
+TCodePathsHandler* TReportPass::PathsHandler() const {
+  return FPaths != nullptr ? FPaths : FAnalyzer.GetCodePathsHandler();
+}
 
 bool TReportPass::FullRun() const { return FAnalyzer.GetFullParse(); }
 
 void TReportPass::Run() {
   if (AnalysisGlobals == nullptr || CodeHandler() == nullptr) return;
   TIdentifierLists& Ids = AnalysisGlobals->AllIds();
+  // The lists' indexes by name key are made before the workers ask them:
+  // one that is up to date is only read.
+  if (FWorkers > 1)
+    for (TIdList* List : Ids.AllLists())
+      if (List != nullptr) List->PositionsOfKey(0);
   for (TIdList* List :
        {Ids.VarsList.get(), Ids.FieldInstancesList.get(), Ids.ConstsList.get(),
         Ids.FuncsList.get(), Ids.ProcsList.get(), Ids.StrucFuncsList.get(),
@@ -65,22 +99,100 @@ void TReportPass::Run() {
 
 void TReportPass::ReportIdentifierList(TIdList* List) {
   if (List == nullptr) return;
-  const lvx::TLvxAnalyzerOptions& O = Options();
   const std::int32_t Count = List->GetNumItems();
-  for (std::int32_t i = 0; i < Count; ++i) {
+  if (FWorkers <= 1 || FLines != nullptr || Count < 2 * kMinRangeElements) {
+    ReportElements(List, 0, Count);
+    return;
+  }
+  // Ranges small enough to keep every worker busy to the end, large
+  // enough that their passes cost little. A range ends where an outermost
+  // subprogram's elements end: the checks of one routine's elements (its
+  // local routines, its locals) run on one worker in list order, as they
+  // did on one thread, since some of them note on the routine what was
+  // reported for it.
+  const std::int32_t Size =
+      std::max(kMinRangeElements, Count / (FWorkers * kRangesPerWorker));
+  std::vector<std::int32_t> Starts{0};
+  for (std::int32_t Cut = Size; Cut < Count;) {
+    while (Cut < Count && SameRoutine(List->GetItem(Cut - 1), List->GetItem(Cut))) ++Cut;
+    if (Cut >= Count) break;
+    Starts.push_back(Cut);
+    Cut += Size;
+  }
+  Starts.push_back(Count);
+  const auto Ranges = static_cast<std::int32_t>(Starts.size()) - 1;
+  struct TRange {
+    std::vector<std::string> Lines;
+    std::exception_ptr Failure;
+  };
+  std::vector<TRange> Done(static_cast<std::size_t>(Ranges));
+  FPathsPool.reserve(static_cast<std::size_t>(FWorkers));
+  ParallelFor(0, Ranges - 1, FWorkers, [&](std::int32_t R, TParallelLoopState& State) {
+    TRange& Range = Done[static_cast<std::size_t>(R)];
+    try {
+      const TDelphiProjectAnalyzer::TWarn52Scratch Scratch(FAnalyzer);
+      const TPathsLoan Paths(*this);
+      TReportPass Pass(FAnalyzer, &Range.Lines, Paths.Handler());
+      Pass.ReportElements(List, Starts[static_cast<std::size_t>(R)],
+                          Starts[static_cast<std::size_t>(R) + 1]);
+    } catch (...) {
+      Range.Failure = std::current_exception();
+      State.Stop();
+    }
+  });
+  // The ranges are handed out in order, so every range before a failed one
+  // has run to its end: their lines go out, then the failed range's, and
+  // then its failure, as one thread walking the list would have sent them.
+  for (TRange& Range : Done) {
+    for (std::string& Line : Range.Lines) FAnalyzer.SendFindingLine(std::move(Line));
+    if (Range.Failure) std::rethrow_exception(Range.Failure);
+  }
+}
+
+TReportPass::TPathsLoan::TPathsLoan(TReportPass& Owner) : FOwner(Owner) {
+  {
+    const std::lock_guard<std::mutex> Lock(FOwner.FPoolLock);
+    if (!FOwner.FPathsPool.empty()) {
+      FHandler = std::move(FOwner.FPathsPool.back());
+      FOwner.FPathsPool.pop_back();
+    }
+  }
+  if (!FHandler) FHandler = NewCodePathsHandler(FOwner.CodeHandler());
+}
+
+TReportPass::TPathsLoan::~TPathsLoan() {
+  const std::lock_guard<std::mutex> Lock(FOwner.FPoolLock);
+  FOwner.FPathsPool.push_back(std::move(FHandler));
+}
+
+void TReportPass::ReportElements(TIdList* List, std::int32_t First, std::int32_t Last) {
+  for (std::int32_t i = First; i < Last; ++i) {
     if (FAnalyzer.GetCancelled()) break;
     TAbsElement* Element = List->GetItem(i);
     if (Element == nullptr) continue;
     if (!FAnalyzer.GetOnlyReportedPath().empty() && !InReportedFile(Element)) continue;
-    if (OptionOn(O.AlertsEnabled)) ReportAlertChecks(*this, Element);
-    if (OptionOn(O.ReductionsEnabled) && GFamilies.ReductionChecks)
-      GFamilies.ReductionChecks(*this, Element);
-    if (OptionOn(O.OptimizationsEnabled) && GFamilies.OptimizationChecks)
-      GFamilies.OptimizationChecks(*this, Element);
-    if (OptionOn(O.ConventionsEnabled) && !Element->IsExactlyFieldInstance() &&
-        GFamilies.ConventionChecks)
-      GFamilies.ConventionChecks(*this, Element);
+    ReportElementChecks(Element);
   }
+}
+
+void TReportPass::ReportElementChecks(TAbsElement* Element) {
+  const lvx::TLvxAnalyzerOptions& O = Options();
+  if (OptionOn(O.AlertsEnabled)) ReportAlertChecks(*this, Element);
+  if (OptionOn(O.ReductionsEnabled) && GFamilies.ReductionChecks)
+    GFamilies.ReductionChecks(*this, Element);
+  if (OptionOn(O.OptimizationsEnabled) && GFamilies.OptimizationChecks)
+    GFamilies.OptimizationChecks(*this, Element);
+  if (OptionOn(O.ConventionsEnabled) && !Element->IsExactlyFieldInstance() &&
+      GFamilies.ConventionChecks)
+    GFamilies.ConventionChecks(*this, Element);
+}
+
+void TReportPass::Emit(std::string Line) {
+  if (Line.empty()) return;
+  if (FLines != nullptr)
+    FLines->push_back(std::move(Line));
+  else
+    FAnalyzer.SendFindingLine(std::move(Line));
 }
 
 void TReportPass::ReportCodeStructures() {
@@ -147,14 +259,14 @@ void TReportPass::ReportElement(const TAbsElement* Element, const TCheckInfo& Ch
   // an element found through it is asked here, so that a marker on the line
   // of what is reported always silences the finding.
   if (SuppressedOnElement(Element, Check)) return;
-  FAnalyzer.ReportElementIssue(Element, Check.Id, Title, lvx::ResultLineKind(Check.Family),
-                               Check.HelpNumber);
+  Emit(FAnalyzer.ElementIssueLine(Element, Check.Id, Title, lvx::ResultLineKind(Check.Family),
+                                  Check.HelpNumber));
 }
 
 void TReportPass::ReportLocation(TLoc Loc, const TCheckInfo& Check, std::string_view Title) {
   if (LocIsSuppressedForReport(Loc, Check.Family, Check.Number)) return;
-  FAnalyzer.ReportLocationIssue(Loc, Check.Id, Title, lvx::ResultLineKind(Check.Family),
-                                Check.HelpNumber);
+  Emit(FAnalyzer.LocationIssueLine(Loc, Check.Id, Title, lvx::ResultLineKind(Check.Family),
+                                   Check.HelpNumber));
 }
 
 void TReportPass::ReportLocations(const TLocList& Locs, const TCheckInfo& Check,

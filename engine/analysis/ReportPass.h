@@ -1,7 +1,6 @@
 #pragma once
 // The report pass: after parsing and the expression analysis it turns the
-// symbol model into findings, on the thread that called Analyze. Its walks
-// run in a fixed order:
+// symbol model into findings. Its walks run in a fixed order:
 //   1. the identifier lists VarsList, FieldInstancesList, ConstsList,
 //      FuncsList, ProcsList, StrucFuncsList, StrucProcsList, TypesList,
 //      ConstructorsList, DestructorsList, FieldsList, DfmObjectsList;
@@ -10,10 +9,19 @@
 //      PropsList;
 //   4. the code structures (with the duplicate lines among them);
 //   5. the remarks of the expression analysis.
-// Every finding is sent at once as one result line; nothing is sorted or
-// merged afterwards, so the lines of one list come before those of the
-// next, and within a list the findings of one element come together,
-// family after family (alerts, reductions, optimisations, conventions).
+// The lines of one list come before those of the next, and within a list
+// the findings of one element come together, family after family (alerts,
+// reductions, optimisations, conventions), elements in list order.
+//
+// The identifier lists are walked on the run's workers (the expression
+// pass's number, DefaultParallelWorkers): each list is cut into ranges of
+// elements, each range walked by a pass of its own that keeps its lines,
+// and the ranges' lines are sent in range order once the list is done. So
+// the lines and their order are the same for any number of workers. The
+// other walks run on the thread that called Analyze and send each line at
+// once. The checks of an element may therefore run on any worker: what
+// they change while the lists are walked must be their own (the working
+// location lists, the WARN52 lists) or not be shared.
 //
 // A check on an element is asked in a fixed order of tests: the element's
 // class, the family switch, the check's selection bit, the suppression
@@ -22,7 +30,11 @@
 // predicate is not called. Every location a check reports is first tested
 // against the suppression markers.
 #include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/analysis/CheckTable.h"
 #include "engine/core/LocList.h"
@@ -91,11 +103,16 @@ class TReportPass {
   void Run();
 
   // Runs every identifier check on every element of List, the count taken
-  // once at the start. Stops at the next element once the run is
-  // cancelled. In a module run an element of another module is skipped:
-  // its module's first line must lie in the reported file (compared
-  // without regard to case).
+  // once at the start, on Workers() workers. Stops at the next element once
+  // the run is cancelled. In a module run an element of another module is
+  // skipped: its module's first line must lie in the reported file
+  // (compared without regard to case).
   void ReportIdentifierList(TIdList* List);
+
+  // The number of workers the identifier lists are walked on; from the
+  // expression pass's number at the pass's start. At least 1.
+  std::int32_t Workers() const { return FWorkers; }
+  void SetWorkers(std::int32_t Workers) { FWorkers = Workers < 1 ? 1 : Workers; }
 
   // The duplicate statements (WARN47), a step of the code-structures walk.
   void ReportDuplicateLines();
@@ -136,12 +153,45 @@ class TReportPass {
   TLocList& Locations() { return *FLocations; }
 
  private:
+  // The pass of one range of a list on a worker: its lines are kept in
+  // Lines, in the order they are found, and sent later by the pass that
+  // made it; Paths is the handler its checks are given.
+  TReportPass(TDelphiProjectAnalyzer& Analyzer, std::vector<std::string>* Lines,
+              TCodePathsHandler* Paths);
+  // A code-paths handler lent to a range's pass from the pool of the pass
+  // that cut the ranges, and given back when the range is done: a worker
+  // keeps the paths it made for the ranges it walks next.
+  class TPathsLoan {
+   public:
+    explicit TPathsLoan(TReportPass& Owner);
+    ~TPathsLoan();
+    TPathsLoan(const TPathsLoan&) = delete;
+    TPathsLoan& operator=(const TPathsLoan&) = delete;
+    TCodePathsHandler* Handler() const { return FHandler.get(); }
+
+   private:
+    TReportPass& FOwner;
+    std::shared_ptr<TCodePathsHandler> FHandler;
+  };
+
   void ReportCodeStructures();
+  // The identifier checks of elements First .. Last - 1 of List.
+  void ReportElements(TIdList* List, std::int32_t First, std::int32_t Last);
+  void ReportElementChecks(TAbsElement* Element);
+  // Sends Line (nothing when empty), or keeps it in a range's pass.
+  void Emit(std::string Line);
   // The file that holds the first line of Element's module.
   bool InReportedFile(const TAbsElement* Element) const;
 
   TDelphiProjectAnalyzer& FAnalyzer;
   ILocList FLocations;
+  std::vector<std::string>* FLines = nullptr;
+  // A range's pass has a code-paths handler of its own (the handler keeps
+  // the paths of the subprogram it was last asked about).
+  TCodePathsHandler* FPaths = nullptr;
+  std::int32_t FWorkers = 1;
+  std::mutex FPoolLock;
+  std::vector<std::shared_ptr<TCodePathsHandler>> FPathsPool;
 };
 
 }  // namespace korvane

@@ -34,7 +34,9 @@ class TNameKeyIndex {
       Reset();
       FRenames = ElementRenameCount();
     }
-    if (!FWaiting.empty()) {
+    // An index that has nothing to catch up with is only read: questions
+    // from several threads may then come at once.
+    if (!FWaiting.empty() && AnyWaitingNamed(Count, ItemAt)) {
       std::size_t kept = 0;
       for (const std::int32_t position : FWaiting) {
         const auto* E = position < Count ? ItemAt(position) : nullptr;
@@ -78,6 +80,16 @@ class TNameKeyIndex {
 
  private:
   void InsertPosition(std::int32_t Key, std::int32_t Position);
+  // Some waiting entry among the first Count is an element with a name key
+  // now.
+  template <typename TItemAt>
+  bool AnyWaitingNamed(std::int32_t Count, TItemAt& ItemAt) const {
+    for (const std::int32_t position : FWaiting) {
+      const auto* E = position < Count ? ItemAt(position) : nullptr;
+      if (E != nullptr && E->NameKey() != 0) return true;
+    }
+    return false;
+  }
 
   static const std::vector<std::int32_t> kNone;
   std::unordered_map<std::int32_t, std::vector<std::int32_t>> FByKey;

@@ -1,6 +1,9 @@
 #include "engine/symbols/ScopeIndex.h"
 
 #include <algorithm>
+#include <array>
+#include <mutex>
+#include <shared_mutex>
 #include <tuple>
 
 #include "engine/symbols/Element.h"
@@ -31,8 +34,10 @@ void TScopeIndex::Add(TFamily Family, const TAbsBaseElement* E, bool IsVariable)
   FRecent.push_back(TEntry{Family, E->NameKey(), E->ModuleIndex(), Scope, E});
 }
 
-void TScopeIndex::CatchUp(const TIdentifierLists& Ids) {
-  const std::pair<const TIdList*, TFamily> lists[] = {
+// The lists the index files, with the family of each.
+std::array<std::pair<const TIdList*, TScopeIndex::TFamily>, 13> TScopeIndex::ListsOf(
+    const TIdentifierLists& Ids) {
+  return {{
       {Ids.VarsList.get(), TFamily::fNonTypes},       {Ids.ParamsList.get(), TFamily::fNonTypes},
       {Ids.FuncsList.get(), TFamily::fNonTypes},      {Ids.ConstsList.get(), TFamily::fNonTypes},
       {Ids.TypesList.get(), TFamily::fTypes},         {Ids.ProcsList.get(), TFamily::fProcs},
@@ -40,7 +45,33 @@ void TScopeIndex::CatchUp(const TIdentifierLists& Ids) {
       {Ids.StrucFuncsList.get(), TFamily::fMembers},  {Ids.ConstructorsList.get(), TFamily::fMembers},
       {Ids.DestructorsList.get(), TFamily::fMembers}, {Ids.PropsList.get(), TFamily::fMembers},
       {Ids.OperatorsList.get(), TFamily::fMembers},
-  };
+  }};
+}
+
+bool TScopeIndex::UpToDate(const TIdentifierLists& Ids) const {
+  if (!FMade || FRenames != ElementRenameCount()) return false;
+  const auto lists = ListsOf(Ids);
+  if (FLists.size() != lists.size()) return false;
+  for (std::size_t i = 0; i < FLists.size(); ++i)
+    if (FLists[i].List != lists[i].first ||
+        (lists[i].first && lists[i].first->NumItems() != FLists[i].Indexed))
+      return false;
+  return true;
+}
+
+template <typename TAnswer>
+bool TScopeIndex::Ask(const TIdentifierLists& Ids, TAnswer&& Answer) {
+  {
+    const std::shared_lock<std::shared_mutex> lock(FLock);
+    if (UpToDate(Ids)) return Answer();
+  }
+  const std::lock_guard<std::shared_mutex> lock(FLock);
+  CatchUp(Ids);
+  return Answer();
+}
+
+void TScopeIndex::CatchUp(const TIdentifierLists& Ids) {
+  const auto lists = ListsOf(Ids);
   bool anew = !FMade || FRenames != ElementRenameCount() || FLists.size() != std::size(lists);
   for (std::size_t i = 0; !anew && i < FLists.size(); ++i)
     anew = FLists[i].List != lists[i].first ||
@@ -89,8 +120,6 @@ bool TScopeIndex::AnyInGroup(TFamily Family, std::int32_t NameKey, TModIndex Mod
 
 bool TScopeIndex::Shadows(const TIdentifierLists& Ids, const TAbsBaseElement* Local) {
   if (!Local || Local->NameKey() == 0) return false;
-  const std::lock_guard<std::mutex> lock(FLock);
-  CatchUp(Ids);
   const std::int32_t name = Local->NameKey();
   const TModIndex module = Local->ModuleIndex();
   const void* top = Local->SubProgOwner() ? Local->GetTopSubProgOwner() : nullptr;
@@ -103,28 +132,28 @@ bool TScopeIndex::Shadows(const TIdentifierLists& Ids, const TAbsBaseElement* Lo
     return AnyInGroup(Family, name, module, nullptr, test) ||
            (top && AnyInGroup(Family, name, module, top, test));
   };
-  if (inFamily(Local->IsExactlyType() ? TFamily::fTypes : TFamily::fNonTypes)) return true;
-  return Local->IsSubprog() && inFamily(TFamily::fProcs);
+  return Ask(Ids, [&] {
+    if (inFamily(Local->IsExactlyType() ? TFamily::fTypes : TFamily::fNonTypes)) return true;
+    return Local->IsSubprog() && inFamily(TFamily::fProcs);
+  });
 }
 
 bool TScopeIndex::ShadowsMember(const TIdentifierLists& Ids, const TAbsBaseElement* Local) {
   if (!Local || Local->NameKey() == 0) return false;
   const TAbsBaseElement* Sub = Local->SubProgOwner();
   if (!Sub || !Sub->Owner()) return false;
-  const std::lock_guard<std::mutex> lock(FLock);
-  CatchUp(Ids);
-  return AnyInGroup(TFamily::fMembers, Local->NameKey(), Local->ModuleIndex(), Sub->Owner(),
-                    [Local](const TAbsBaseElement* Entry) {
-                      return Entry->IsShadowedMemberByLocal(Local);
-                    });
+  return Ask(Ids, [&] {
+    return AnyInGroup(TFamily::fMembers, Local->NameKey(), Local->ModuleIndex(), Sub->Owner(),
+                      [Local](const TAbsBaseElement* Entry) {
+                        return Entry->IsShadowedMemberByLocal(Local);
+                      });
+  });
 }
 
 bool TScopeIndex::AnyVariableOf(const TIdentifierLists& Ids, const TAbsBaseElement* Sub,
                                 const std::function<bool(const TAbsBaseElement*)>& Test) {
   if (!Sub) return false;
-  const std::lock_guard<std::mutex> lock(FLock);
-  CatchUp(Ids);
-  return AnyInGroup(TFamily::fVariablesByOwner, 0, 0, Sub, Test);
+  return Ask(Ids, [&] { return AnyInGroup(TFamily::fVariablesByOwner, 0, 0, Sub, Test); });
 }
 
 }  // namespace korvane

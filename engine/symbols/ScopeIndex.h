@@ -22,10 +22,13 @@
 // The run's identifier lists hold one. It is made from the lists at the
 // first question and catches up with the entries added since at later
 // ones; a shorter list, or a name key that changed (ElementRenameCount),
-// makes it anew. A lock keeps questions from several threads apart.
+// makes it anew. Questions from several threads run side by side while the
+// index is up to date; one that finds it behind catches it up alone.
+#include <array>
 #include <cstdint>
 #include <functional>
-#include <mutex>
+#include <shared_mutex>
+#include <utility>
 #include <vector>
 
 #include "engine/core/SrcLoc.h"
@@ -71,8 +74,14 @@ class TScopeIndex {
     std::int32_t Indexed = 0;
   };
 
+  static std::array<std::pair<const TIdList*, TFamily>, 13> ListsOf(const TIdentifierLists& Ids);
+  // The index holds the lists' present state: CatchUp would change nothing.
+  bool UpToDate(const TIdentifierLists& Ids) const;
   // Brings the index up to the lists' present state.
   void CatchUp(const TIdentifierLists& Ids);
+  // Answer(), with the index up to date.
+  template <typename TAnswer>
+  bool Ask(const TIdentifierLists& Ids, TAnswer&& Answer);
   // Files entry E of a list of Family (of the variable list: IsVariable).
   void Add(TFamily Family, const TAbsBaseElement* E, bool IsVariable);
   // Some entry of the group answers Test.
@@ -80,7 +89,7 @@ class TScopeIndex {
   bool AnyInGroup(TFamily Family, std::int32_t NameKey, TModIndex Module, const void* Scope,
                   TTest&& Test) const;
 
-  std::mutex FLock;
+  std::shared_mutex FLock;
   bool FMade = false;
   std::uint64_t FRenames = 0;
   std::vector<TListState> FLists;

@@ -1,0 +1,155 @@
+// The report pass on several workers: the identifier lists are walked in
+// ranges on the run's workers, and the lines they find are sent in list
+// order, so that a run sends the same lines in the same order whatever the
+// number of workers.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "analysis/AnalysisRunSupport.h"
+#include "core/PlatformTestSupport.h"
+#include "engine/parser/ParallelLoop.h"
+
+namespace korvane::testing {
+namespace {
+
+// A unit of many routines, each with parameters, locals that hide a
+// global of their name, unused and set-but-unread locals, and local
+// routines (reported once, on the routine that holds them, by the first
+// of them in list order, before that one's own findings: a name with
+// numerals), nested ones among them; and classes of many fields, methods
+// and properties. Every list is long enough to be cut into many ranges,
+// and a routine's local routines lie on both sides of where a cut of a
+// fixed size would fall.
+std::string ManyRoutinesUnit(int Routines) {
+  std::string S =
+      "unit ManyRoutines;\n"
+      "\n"
+      "interface\n"
+      "\n"
+      "type\n";
+  for (int C = 0; C < Routines / 10; ++C) {
+    const std::string N = std::to_string(C);
+    S += "  TItem" + N + " = class\n"
+         "  private\n"
+         "    FCount: Integer;\n"
+         "    FName: string;\n"
+         "    FUnused: Integer;\n"
+         "  protected\n"
+         "    procedure Changed;\n"
+         "  public\n"
+         "    function Count: Integer;\n"
+         "    property Name: string read FName write FName;\n"
+         "  end;\n";
+  }
+  S += "\n";
+  for (int R = 0; R < Routines; ++R)
+    S += "procedure Routine" + std::to_string(R) + "(A, B: Integer; var C: Integer);\n";
+  S +=
+      "\n"
+      "var\n"
+      "  I: Integer;\n"
+      "  Total: Integer;\n"
+      "\n"
+      "implementation\n"
+      "\n";
+  for (int C = 0; C < Routines / 10; ++C) {
+    const std::string T = "TItem" + std::to_string(C);
+    S += "procedure " + T + ".Changed;\nbegin\n  Inc(FCount);\nend;\n\n";
+    S += "function " + T + ".Count: Integer;\nbegin\n  Changed;\n  Result := FCount;\nend;\n\n";
+  }
+  for (int R = 0; R < Routines; ++R) {
+    S += "procedure Routine" + std::to_string(R) +
+         "(A, B: Integer; var C: Integer);\n"
+         "var\n"
+         "  I, J, Unused: Integer;\n"
+         "  Text: string;\n"
+         "\n"
+         "  function Step1: Integer;\n"
+         "  begin\n"
+         "    J := A;\n"
+         "    Result := J;\n"
+         "  end;\n"
+         "\n"
+         "  function Second: Integer;\n"
+         "  var\n"
+         "    K: Integer;\n"
+         "\n"
+         "    function Deepest: Integer;\n"
+         "    begin\n"
+         "      Result := K;\n"
+         "    end;\n"
+         "\n"
+         "  begin\n"
+         "    Result := Deepest + B;\n"
+         "  end;\n"
+         "\n"
+         "  procedure Step3(X: Integer);\n"
+         "  begin\n"
+         "  end;\n"
+         "\n"
+         "begin\n"
+         "  I := 0;\n"
+         "  C := Step1;\n"
+         "  Text := 'x';\n"
+         "  if Second > I then\n"
+         "    C := J;\n"
+         "  Step3(C);\n"
+         "  Total := Total + C;\n"
+         "end;\n"
+         "\n";
+  }
+  S += "end.\n";
+  return S;
+}
+
+// The finding lines and the end line of a run.
+std::vector<std::string> FindingsAndEnd(const TRunLines& L) {
+  std::vector<std::string> R;
+  for (const std::string& Line : L.Lines)
+    if (Line.starts_with('@') || Line.starts_with('#')) R.push_back(Line);
+  return R;
+}
+
+class ReportPassWorkersTest : public ::testing::Test {
+ protected:
+  void TearDown() override {
+    SetDefaultParallelWorkers(0);
+    EXPECT_EQ(AnalysisGlobals, nullptr);
+  }
+  TempDir FDir;
+};
+
+TEST_F(ReportPassWorkersTest, TheLinesAndTheirOrderAreTheSameForAnyNumberOfWorkers) {
+  constexpr int kRoutines = 160;
+  const std::string Unit = FDir / "ManyRoutines.pas";
+  std::ofstream(Unit, std::ios::binary) << ManyRoutinesUnit(kRoutines);
+
+  SetDefaultParallelWorkers(1);
+  TRunLines One;
+  AnalyzeInProcess(Unit, One);
+  const std::vector<std::string> Expected = FindingsAndEnd(One);
+  ASSERT_EQ(One.Last(), One.CompletedEndLine());
+  // Each routine that holds local routines is reported once, however many
+  // it holds and on whichever worker they are walked.
+  int Outer = 0;
+  for (const std::string& Line : Expected)
+    if (Line.find(";OPTI7;") != std::string::npos) ++Outer;
+  EXPECT_EQ(Outer, kRoutines + kRoutines);  // RoutineN and its Second
+
+  for (const int Workers : {2, 3, 8}) {
+    SCOPED_TRACE(Workers);
+    SetDefaultParallelWorkers(Workers);
+    // Several runs, so that the workers meet in other orders.
+    for (int Run = 0; Run < 3; ++Run) {
+      TRunLines Many;
+      AnalyzeInProcess(Unit, Many);
+      EXPECT_EQ(FindingsAndEnd(Many), Expected);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace korvane::testing
