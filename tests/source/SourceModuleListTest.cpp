@@ -100,8 +100,10 @@ TEST(ProjectTree, UnitsAreFoundAsTheCompilerFindsThem) {
   TStringList pairs;
   SemicolonListToStrings(DefaultGlobUnitAliases, pairs, false);
   for (std::int32_t i = 0; i < pairs.GetCount(); ++i) {
-    run.G.OldUnitAliases->Add(pairs.Names(i));
-    run.G.NewUnitAliases->Add(pairs.ValueFromIndex(i));
+    const std::string& pair = pairs.Get(i);
+    const std::size_t eq = pair.find('=');
+    run.G.OldUnitAliases->Add(eq == std::string::npos ? "" : pair.substr(0, eq));
+    run.G.NewUnitAliases->Add(eq == std::string::npos ? "" : pair.substr(eq + 1));
   }
   // What the parser records for "Foo in '..\lib\foo.pas'".
   UsesInNames->Add("Foo");
