@@ -29,7 +29,7 @@ struct TRun {
   void Begin() {
     Globals = std::make_unique<TAnalysisGlobals>();
     Globals->Compiler = TCompilerVersion::D12Win32;
-    AnalysisGlobals = Globals.get();
+    SetAnalysisGlobals(Globals.get());
     Ids = std::make_unique<TIdentifierLists>();
     Ids->Initialize();
     ResetObjectPools();
@@ -39,7 +39,7 @@ struct TRun {
     ReleaseObjectPools();
     Ids->Finalize();
     Ids.reset();
-    AnalysisGlobals = nullptr;
+    SetAnalysisGlobals(nullptr);
     Globals.reset();
   }
 };

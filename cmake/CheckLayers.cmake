@@ -8,11 +8,12 @@
 # of its own layer and of the layers below it. The programs beside the
 # engine (host, plugin, runner) reach the engine only through its library,
 # so they may include engine/core, shared and their own folder; the host,
-# which plays the IDE, also the plug-in's IDE interfaces (plugin/IdeInterfaces.h).
+# which plays the IDE, also the IDE's services and the class library that the
+# plug-in declares them in (plugin/IdeInterfaces.h, plugin/ClassLibrary.h).
 #
-# The doors are the one file of each lower layer through which it reads the
-# state of the current run; they alone may also include headers of the
-# analysis layer.
+# There is no exception: a layer's door to the state of the current run
+# reads the layer's own part of that state, so it keeps to the layers like
+# every other file.
 cmake_minimum_required(VERSION 3.22)
 if(NOT ROOT)
   message(FATAL_ERROR "CheckLayers: ROOT is not set")
@@ -21,7 +22,6 @@ get_filename_component(ROOT "${ROOT}" ABSOLUTE)
 
 set(layers engine/core shared engine/symbols engine/source engine/parser engine/predef
            engine/analysis)
-set(doors engine/symbols/SymbolRun.cpp engine/source/SourceRun.cpp engine/parser/ParserRun.cpp)
 set(programs host plugin runner)
 
 # The layer (or program folder) a path inside the tree belongs to; empty
@@ -67,12 +67,10 @@ foreach(top engine shared ${programs})
         if(target STREQUAL "engine/core" OR target STREQUAL "shared")
           continue()
         endif()
-        if(own STREQUAL "host" AND inc STREQUAL "plugin/IdeInterfaces.h")
+        if(own STREQUAL "host" AND inc MATCHES "^plugin/(IdeInterfaces|ClassLibrary)\\.h$")
           continue()
         endif()
       elseif(target_rank GREATER_EQUAL 0 AND target_rank LESS own_rank)
-        continue()
-      elseif(target STREQUAL "engine/analysis" AND f IN_LIST doors)
         continue()
       endif()
       string(APPEND violations "\n  ${f} (${own}) includes ${inc} (${target})")

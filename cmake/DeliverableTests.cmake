@@ -21,8 +21,10 @@ if(TARGET lvx_host)
   endif()
 endif()
 
-# The plug-in's logic, run against the headless IDE.
-korvane_tests(plugin lintrove_plugin)
+# The plug-in's logic, run against the headless IDE. The catalogue's test
+# holds the catalogue against the engine's check table, so it links the
+# analysis layer.
+korvane_tests(plugin lintrove_plugin korvane_analysis)
 if(TARGET plugin_tests)
   target_link_libraries(plugin_tests PRIVATE lvx_host_ide)
   target_compile_definitions(plugin_tests PRIVATE LINTROVE_VERSION="${PROJECT_VERSION}")

@@ -15,13 +15,13 @@ set_target_properties(korvane_engine PROPERTIES
 target_link_options(korvane_engine PRIVATE
   "LINKER:--version-script=${CMAKE_SOURCE_DIR}/cmake/KorvaneExports.map")
 
-# Command-line host lvx: everything but its main program is a small library
-# that its tests link too.
+# Command-line host lvx (namespace lvx::host): everything but its main
+# program is a small library that its tests link too.
 file(GLOB lvx_host_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/host/*.cpp)
 list(FILTER lvx_host_sources EXCLUDE REGEX "/LvxMain\\.cpp$")
 add_library(lvx_host STATIC ${lvx_host_sources})
 target_include_directories(lvx_host PUBLIC ${CMAKE_SOURCE_DIR})
-target_link_libraries(lvx_host PUBLIC lvx_shared korvane_source korvane_core pugixml::pugixml)
+target_link_libraries(lvx_host PUBLIC lvx_shared korvane_core pugixml::pugixml)
 
 add_executable(lvx ${CMAKE_SOURCE_DIR}/host/LvxMain.cpp)
 target_link_libraries(lvx PRIVATE lvx_host ${CMAKE_DL_LIBS})
@@ -29,23 +29,34 @@ set_target_properties(lvx PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR
 # Building the host builds the engine and the plug-in it loads.
 add_dependencies(lvx korvane_engine lintrove_lvx)
 
+# The class library's objects, controls and forms (plugin/ClassLibrary.h):
+# the plug-in builds its dialogs of them and the headless IDE runs them, so
+# both link it.
+add_library(lintrove_classes STATIC ${CMAKE_SOURCE_DIR}/plugin/ClassLibrary.cpp)
+target_include_directories(lintrove_classes PUBLIC ${CMAKE_SOURCE_DIR})
+target_link_libraries(lintrove_classes PUBLIC korvane_core)
+
 # The IDE plug-in's logic (namespace lintrove): a static library that the
 # plug-in library and the plug-in's tests link. It reaches the IDE only
-# through plugin/IdeInterfaces.h and the engine only through its library.
+# through the IDE's services (plugin/IdeInterfaces.h) and the class library,
+# and the engine only through its library.
 # The version check asks the version page over HTTP with libcurl.
 find_package(CURL REQUIRED)
 file(GLOB lintrove_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/plugin/*.cpp)
+list(FILTER lintrove_sources EXCLUDE REGEX "/ClassLibrary\\.cpp$")
 add_library(lintrove_plugin STATIC ${lintrove_sources})
 target_include_directories(lintrove_plugin PUBLIC ${CMAKE_SOURCE_DIR})
-target_link_libraries(lintrove_plugin PUBLIC lvx_shared korvane_core Threads::Threads CURL::libcurl)
+target_link_libraries(lintrove_plugin PUBLIC lintrove_classes lvx_shared korvane_core
+                      Threads::Threads CURL::libcurl)
 target_compile_definitions(lintrove_plugin PRIVATE LINTROVE_VERSION="${PROJECT_VERSION}")
 
 # The headless IDE that the host plays: the services of plugin/IdeInterfaces.h
-# over a model of projects, editors, menus and the message view.
+# over a model of projects, editors, menus and the message view, running the
+# plug-in's forms of the class library.
 file(GLOB lvx_ide_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/host/ide/*.cpp)
 add_library(lvx_host_ide STATIC ${lvx_ide_sources})
 target_include_directories(lvx_host_ide PUBLIC ${CMAKE_SOURCE_DIR})
-target_link_libraries(lvx_host_ide PUBLIC korvane_core)
+target_link_libraries(lvx_host_ide PUBLIC lintrove_classes korvane_core)
 target_link_libraries(lvx_host PUBLIC lvx_host_ide)
 
 # The plug-in library Lvx12.so: the one entry over the plug-in's logic.
@@ -60,8 +71,8 @@ set_target_properties(lintrove_lvx PROPERTIES
 target_link_options(lintrove_lvx PRIVATE
   "LINKER:--version-script=${CMAKE_SOURCE_DIR}/cmake/LvxPluginExports.map")
 
-# The runner LvxRunner64: the plug-in's host for one analysis in a process
-# of its own. It loads the engine library from its own folder, so it goes
+# The runner LvxRunner64 (namespace lintrove): the plug-in's host for one
+# analysis in a process of its own. It loads the engine library from its own folder, so it goes
 # into the build's top folder beside it.
 file(GLOB lvx_runner_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/runner/*.cpp)
 add_executable(LvxRunner64 ${lvx_runner_sources})

@@ -23,18 +23,18 @@ function(korvane_layer target folder)
   endif()
 endfunction()
 
-# korvane_tests(<layer> <library>)
-# One test program per layer from tests/<layer>/*.cpp, labelled by layer.
-function(korvane_tests layer lib)
+# korvane_tests(<layer> <library>...)
+# One test program per layer from tests/<layer>/*.cpp, labelled by layer,
+# linked with the libraries named: the layer's own, and a library above it
+# only while its tests still need one.
+function(korvane_tests layer)
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/${layer}/*.cpp)
   if(NOT sources)
     return()
   endif()
   set(exe ${layer}_tests)
   add_executable(${exe} ${sources})
-  # A test sets up a run (the analysis globals) whatever its layer.
-  target_link_libraries(${exe} PRIVATE ${lib} korvane_analysis GTest::gtest GTest::gmock
-                        GTest::gtest_main)
+  target_link_libraries(${exe} PRIVATE ${ARGN} GTest::gtest GTest::gmock GTest::gtest_main)
   target_include_directories(${exe} PRIVATE ${CMAKE_SOURCE_DIR}/tests)
   target_compile_definitions(${exe} PRIVATE
     KORVANE_FIXTURES_DIR="${CMAKE_SOURCE_DIR}/tests/fixtures"

@@ -55,7 +55,7 @@ inline TCompilerVersion FuzzCompiler(std::uint8_t Byte) {
 inline TAnalysisGlobals& ProcessRun() {
   static TAnalysisGlobals* G = [] {
     auto* P = new TAnalysisGlobals();
-    AnalysisGlobals = P;
+    SetAnalysisGlobals(P);
     return P;
   }();
   return *G;

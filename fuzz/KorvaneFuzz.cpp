@@ -112,7 +112,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
   }
 
   lvx::TLvxAnalyzerOptions options;
-  lvx::FillHostOptions(options);
+  lvx::host::FillHostOptions(options);
   const lvx::TParserCallback callback{&Receive, nullptr};
   const std::string path = target.string();
   korvane::RunAnalyzeAnsi(&options, &callback,

@@ -6,7 +6,7 @@
 #include "engine/core/StringUtils.h"
 #include "engine/core/Utf16.h"
 
-namespace lvx {
+namespace lvx::host {
 
 namespace {
 
@@ -74,4 +74,4 @@ std::optional<TCompilerVersion> FindCompilerVersion(std::string_view Text) {
   return std::nullopt;
 }
 
-}  // namespace lvx
+}  // namespace lvx::host

@@ -7,7 +7,7 @@
 
 #include "engine/core/DelphiUtils.h"
 
-namespace lvx {
+namespace lvx::host {
 
 // The enumeration name of a compiler value; empty outside the enumeration.
 std::string_view CompilerVersionName(korvane::TCompilerVersion Compiler);
@@ -17,4 +17,4 @@ std::string_view CompilerVersionName(korvane::TCompilerVersion Compiler);
 // decimal code from 0 to 117. Nothing for any other text.
 std::optional<korvane::TCompilerVersion> FindCompilerVersion(std::string_view Text);
 
-}  // namespace lvx
+}  // namespace lvx::host

@@ -7,7 +7,7 @@
 
 #include "shared/ReportGlobals.h"
 
-namespace lvx {
+namespace lvx::host {
 
 std::string EscapeControls(std::string_view Text) {
   std::string s;
@@ -111,4 +111,4 @@ int TResultLineHandler::ExitStatus(bool FailOnFindings) const {
   return 0;
 }
 
-}  // namespace lvx
+}  // namespace lvx::host

@@ -14,7 +14,7 @@
 #include "shared/AnalyzerOptions.h"
 #include "shared/FindingLine.h"
 
-namespace lvx {
+namespace lvx::host {
 
 // The text with each control character but the tab (a line break in a file
 // name, say) written as an escape ("\n", "\r", "\x01"), so that it takes one
@@ -62,4 +62,4 @@ class TResultLineHandler {
   std::optional<std::int64_t> FEndCount;
 };
 
-}  // namespace lvx
+}  // namespace lvx::host

@@ -107,8 +107,8 @@ struct THostArgs {
   bool Raw = false;
   bool FailOnFindings = false;
   bool EngineDirect = false;
-  std::optional<lvx::TPluginCommand> Command;
-  std::vector<lvx::TDialogStep> DialogScript;
+  std::optional<lvx::host::TPluginCommand> Command;
+  std::vector<lvx::host::TDialogStep> DialogScript;
 };
 
 // The folder of the running program.
@@ -133,7 +133,7 @@ struct TEngine {
 
 struct TRunContext {
   TEngine* Engine;
-  lvx::TResultLineHandler* Handler;
+  lvx::host::TResultLineHandler* Handler;
   bool CancelSent = false;
 };
 
@@ -165,7 +165,7 @@ std::optional<std::string> TakeValue(int& I, int Argc, char** Argv) {
 // is not the project's.
 std::optional<int> TakeProjectDefaults(THostArgs& Args, const std::optional<std::string>& Given,
                                        bool CompilerGiven) {
-  const lvx::TProjectFileInfo info = lvx::ReadProjectFileInfo(Args.Project);
+  const lvx::host::TProjectFileInfo info = lvx::host::ReadProjectFileInfo(Args.Project);
   Args.MainSource = info.MainSource;
   // A .dproj that names no main source is analysed as the project of its
   // own name.
@@ -206,7 +206,7 @@ std::optional<int> ParseCommandLine(int Argc, char** Argv, THostArgs& Args) {
     if (a == "--list-compilers") {
       for (int c = 0; c < korvane::CompilerVersionCount; ++c) {
         const auto v = static_cast<korvane::TCompilerVersion>(c);
-        std::cout << c << '\t' << lvx::CompilerVersionName(v) << '\t'
+        std::cout << c << '\t' << lvx::host::CompilerVersionName(v) << '\t'
                   << korvane::CompilerDisplayName(v) << '\n';
       }
       return 0;
@@ -262,7 +262,7 @@ std::optional<int> ParseCommandLine(int Argc, char** Argv, THostArgs& Args) {
   if (positional.size() > 2) configuration = positional[2];
   Args.Project = FullPath(positional[0]);
   if (compilerText) {
-    std::optional<korvane::TCompilerVersion> c = lvx::FindCompilerVersion(*compilerText);
+    std::optional<korvane::TCompilerVersion> c = lvx::host::FindCompilerVersion(*compilerText);
     if (!c) {
       std::cerr << "lvx: unknown compiler \"" << *compilerText
                 << "\" (lvx --list-compilers shows the names)\n";
@@ -276,12 +276,13 @@ std::optional<int> ParseCommandLine(int Argc, char** Argv, THostArgs& Args) {
     return status;
   if (Args.Raw || dumpModel) Args.EngineDirect = true;
   if (command) {
-    Args.Command = lvx::FindPluginCommand(*command);
+    Args.Command = lvx::host::FindPluginCommand(*command);
     if (!Args.Command) {
       std::cerr << "lvx: unknown command \"" << *command << "\"\n";
       return kExitUsage;
     }
-    if (*Args.Command == lvx::TPluginCommand::AnalyzeModule && Args.OnlyReportedPath.empty()) {
+    if (*Args.Command == lvx::host::TPluginCommand::AnalyzeModule &&
+        Args.OnlyReportedPath.empty()) {
       std::cerr << "lvx: --command module analyses the unit that --only names (the file the "
                    "IDE's editor shows): give --only FILE\n";
       return kExitUsage;
@@ -291,7 +292,7 @@ std::optional<int> ParseCommandLine(int Argc, char** Argv, THostArgs& Args) {
       return kExitUsage;
     }
   }
-  if (!Args.EngineDirect && !lvx::PluginPlatformName(Args.Compiler)) {
+  if (!Args.EngineDirect && !lvx::host::PluginPlatformName(Args.Compiler)) {
     std::cerr << "lvx: the plug-in runs the compilers of Delphi 12 only; add --engine-direct "
                  "for "
               << korvane::CompilerDisplayName(Args.Compiler) << "\n";
@@ -310,8 +311,8 @@ std::optional<int> ParseCommandLine(int Argc, char** Argv, THostArgs& Args) {
     std::ifstream in(*script, std::ios::binary);
     const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     try {
-      Args.DialogScript = lvx::ParseDialogScript(text);
-    } catch (const lvx::EDialogScriptError& e) {
+      Args.DialogScript = lvx::host::ParseDialogScript(text);
+    } catch (const lvx::host::EDialogScriptError& e) {
       std::cerr << "lvx: " << *script << ": " << e.what() << "\n";
       return kExitUsage;
     }
@@ -324,26 +325,26 @@ std::optional<int> ParseCommandLine(int Argc, char** Argv, THostArgs& Args) {
 }  // namespace
 
 int RunPlugin(const THostArgs& Args) {
-  lvx::TPluginRunArgs run;
-  run.PluginPath = OwnFolder() + "/" + lvx::PluginLibraryName;
+  lvx::host::TPluginRunArgs run;
+  run.PluginPath = OwnFolder() + "/" + lvx::host::PluginLibraryName;
   run.Project = Args.Project;
-  run.Platform = *lvx::PluginPlatformName(Args.Compiler);
+  run.Platform = *lvx::host::PluginPlatformName(Args.Compiler);
   run.Configuration = Args.Configuration;
   run.FailOnFindings = Args.FailOnFindings;
   run.Command = Args.Command.value_or(
-      Args.Quick ? lvx::TPluginCommand::QuickAnalysis
-                 : (Args.OnlyReportedPath.empty() ? lvx::TPluginCommand::AnalyzeProject
-                                                  : lvx::TPluginCommand::AnalyzeModule));
+      Args.Quick ? lvx::host::TPluginCommand::QuickAnalysis
+                 : (Args.OnlyReportedPath.empty() ? lvx::host::TPluginCommand::AnalyzeProject
+                                                  : lvx::host::TPluginCommand::AnalyzeModule));
   // The editor shows the file of --only, else for a quick analysis the
   // project's main source.
   run.EditorFile = Args.OnlyReportedPath;
-  if (run.EditorFile.empty() && run.Command == lvx::TPluginCommand::QuickAnalysis)
+  if (run.EditorFile.empty() && run.Command == lvx::host::TPluginCommand::QuickAnalysis)
     run.EditorFile = Args.MainSource;
   run.ProgressInPlace = ::isatty(STDERR_FILENO) == 1;
   run.StopRequested = &GInterrupted;
   run.EndSignal = &GEndSignal;
   run.DialogScript = Args.DialogScript;
-  return lvx::RunThroughPlugin(run, std::cout, std::cerr);
+  return lvx::host::RunThroughPlugin(run, std::cout, std::cerr);
 }
 
 int main(int argc, char** argv) {
@@ -378,9 +379,9 @@ int main(int argc, char** argv) {
   }
 
   lvx::TLvxAnalyzerOptions options;
-  lvx::FillHostOptions(options);
+  lvx::host::FillHostOptions(options);
 
-  std::cerr << "Parsing started for " << lvx::EscapeControls(args.Project) << " ("
+  std::cerr << "Parsing started for " << lvx::host::EscapeControls(args.Project) << " ("
             << korvane::CompilerDisplayName(args.Compiler) << ")\n";
   std::cerr << "Configuration: " << args.Configuration << "\n";
 
@@ -392,7 +393,7 @@ int main(int argc, char** argv) {
   sigemptyset(&action.sa_mask);
   sigaction(SIGINT, &action, nullptr);
 
-  lvx::TResultLineHandler handler(std::cout, std::cerr, args.Raw);
+  lvx::host::TResultLineHandler handler(std::cout, std::cerr, args.Raw);
   TRunContext run{&engine, &handler};
   const lvx::TParserCallback callback{HostLineCallback, &run};
   const std::u16string project = korvane::Utf8ToUtf16(args.Project);

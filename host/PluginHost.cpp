@@ -14,7 +14,7 @@
 #include "host/ide/HeadlessIde.h"
 #include "shared/IdePlatforms.h"
 
-namespace lvx {
+namespace lvx::host {
 
 namespace {
 
@@ -186,10 +186,10 @@ int RunThroughPlugin(const TPluginRunArgs& Args, std::ostream& Out, std::ostream
     if (!init(&ide, &RegisterWizard, &terminate) || !RegisteredWizard) {
       Err << "Error, the plug-in " << Args.PluginPath << " did not start\n";
     } else {
-      TMenuItem* item = FindMenuItem(ide.MainMenu(), MenuItemOf(Args.Command));
-      TMenuItem* stopItem = FindMenuItem(ide.MainMenu(), "LintroveStopMenu");
-      TActionRef action = item ? item->Action : nullptr;
-      TActionRef stop = stopItem ? stopItem->Action : nullptr;
+      lintrove::TMenuItem* item = FindMenuItem(ide.MainMenu(), MenuItemOf(Args.Command));
+      lintrove::TMenuItem* stopItem = FindMenuItem(ide.MainMenu(), "LintroveStopMenu");
+      lintrove::TActionRef action = item ? item->Action : nullptr;
+      lintrove::TActionRef stop = stopItem ? stopItem->Action : nullptr;
       bool stopSent = false;
       ide.OnProcessMessages = [&] {
         if (stop && !stopSent && (stopAsked() || endSignal())) {
@@ -249,8 +249,8 @@ int RunThroughPlugin(const TPluginRunArgs& Args, std::ostream& Out, std::ostream
     const bool scripted = !Args.DialogScript.empty();
     bool okRefused = false;
     for (const auto& d : ide.Dialogs) {
-      Err << "Dialog \"" << d.Caption << "\": " << (d.Result == mrOk ? "OK" : "Cancel");
-      if (d.OkRefused && d.Result != mrOk) {
+      Err << "Dialog \"" << d.Caption << "\": " << (d.Result == lintrove::mrOk ? "OK" : "Cancel");
+      if (d.OkRefused && d.Result != lintrove::mrOk) {
         Err << " (its OK did not take)";
         okRefused = true;
       }
@@ -287,4 +287,4 @@ int RunThroughPlugin(const TPluginRunArgs& Args, std::ostream& Out, std::ostream
   return status;
 }
 
-}  // namespace lvx
+}  // namespace lvx::host

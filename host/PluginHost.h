@@ -14,7 +14,7 @@
 #include "engine/core/DelphiUtils.h"
 #include "host/ide/DialogScript.h"
 
-namespace lvx {
+namespace lvx::host {
 
 inline constexpr const char* PluginLibraryName = "Lvx12.so";
 
@@ -71,4 +71,4 @@ int RunThroughPlugin(const TPluginRunArgs& Args, std::ostream& Out, std::ostream
 // Columns below 2 count as 80.
 std::string FitProgressLine(std::string_view Text, int Columns);
 
-}  // namespace lvx
+}  // namespace lvx::host

@@ -10,7 +10,7 @@
 #include "engine/core/platform/HostPath.h"
 #include "engine/core/platform/TextFile.h"
 
-namespace lvx {
+namespace lvx::host {
 
 namespace {
 
@@ -122,4 +122,4 @@ TProjectFileInfo ReadProjectFileInfo(const std::string& Path) {
   return info;
 }
 
-}  // namespace lvx
+}  // namespace lvx::host

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-namespace lvx {
+namespace lvx::host {
 
 struct TProjectFileInfo {
   // The project's main source: the ".dpr" or ".dpk" a ".dproj" names (else
@@ -36,4 +36,4 @@ struct TProjectFileInfo {
 // ".dproj" that cannot be read or is not well-formed counts as none.
 TProjectFileInfo ReadProjectFileInfo(const std::string& Path);
 
-}  // namespace lvx
+}  // namespace lvx::host

@@ -3,7 +3,7 @@
 // links to the maker's web site and support mail address.
 #include <string_view>
 
-#include "plugin/IdeInterfaces.h"
+#include "plugin/ClassLibrary.h"
 
 namespace lintrove {
 

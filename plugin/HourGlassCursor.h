@@ -3,7 +3,7 @@
 // each holder puts back the cursor it found.
 #include <memory>
 
-#include "plugin/IdeInterfaces.h"
+#include "plugin/ClassLibrary.h"
 
 namespace lintrove {
 

@@ -17,7 +17,7 @@
 #include <cstdint>
 #include <string>
 
-#include "plugin/IdeInterfaces.h"
+#include "plugin/ClassLibrary.h"
 #include "plugin/OptionsHandler.h"
 
 namespace lintrove {

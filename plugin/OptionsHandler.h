@@ -11,7 +11,7 @@
 #include <string>
 #include <string_view>
 
-#include "plugin/IdeInterfaces.h"
+#include "plugin/ClassLibrary.h"
 #include "shared/AnalyzerOptions.h"
 
 namespace lintrove {

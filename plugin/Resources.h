@@ -6,7 +6,7 @@
 // colour that a masked image leaves out.
 #include <string_view>
 
-#include "plugin/IdeInterfaces.h"
+#include "plugin/ClassLibrary.h"
 
 namespace lintrove {
 

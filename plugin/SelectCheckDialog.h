@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "plugin/IdeInterfaces.h"
+#include "plugin/ClassLibrary.h"
 
 namespace lintrove {
 

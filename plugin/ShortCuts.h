@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "plugin/IdeInterfaces.h"
+#include "plugin/ClassLibrary.h"
 
 namespace lintrove {
 

@@ -121,7 +121,7 @@ void TLvxRunner::Receive(std::u16string_view Line) {
   }
   if (!Line.empty() && Line.front() == u'#') {
     FlushAll();
-    EndProcess(reCompleted);
+    EndProcess(TRunnerExit::reCompleted);
   }
 }
 
@@ -155,7 +155,7 @@ void TLvxRunner::FlushWhileLinesWait() {
     FLinesWaiting.wait(lock, [this] { return !FBuffer.empty(); });
     FlushBuffer();
     if (FBuffer.empty()) continue;
-    if (ParentGone()) EndProcess(reParentGone);
+    if (ParentGone()) EndProcess(TRunnerExit::reParentGone);
     // Lets the engine's lines in while the reader makes room.
     FLinesWaiting.wait_for(lock, kRoomPollInterval);
   }
@@ -164,7 +164,7 @@ void TLvxRunner::FlushWhileLinesWait() {
 void TLvxRunner::WaitForRoom() {
   while (!HasRoom()) {
     if (lvx::LoadCancelByte(*FData) != 0) CancelRun();
-    if (ParentGone()) EndProcess(reParentGone);
+    if (ParentGone()) EndProcess(TRunnerExit::reParentGone);
     std::this_thread::sleep_for(kRoomPollInterval);
   }
 }
@@ -175,7 +175,7 @@ void TLvxRunner::WatchParent() {
   for (;;) {
     std::this_thread::sleep_for(ParentPollInterval);
     // Not under the lock: the engine's thread may hold it while it waits.
-    if (ParentGone()) EndProcess(reParentGone);
+    if (ParentGone()) EndProcess(TRunnerExit::reParentGone);
   }
 }
 
@@ -184,14 +184,14 @@ void TLvxRunner::CancelRun() {
   // when the room is used up.
   WriteLine(kCancelledLine);
   if (FCancel != nullptr) FCancel();
-  EndProcess(reCompleted);
+  EndProcess(TRunnerExit::reCompleted);
 }
 
 void TLvxRunner::FailRun(std::string_view Message) {
   FlushAll();
   WaitForRoom();
   WriteLine(lvx::FitResultLine(korvane::Utf8ToUtf16(lvx::ErrorResultLine(Message))));
-  EndProcess(reFailed);
+  EndProcess(TRunnerExit::reFailed);
 }
 
 void TLvxRunner::EndProcess(TRunnerExit Code) {
@@ -203,7 +203,7 @@ void TLvxRunner::EndProcess(TRunnerExit Code) {
   }
   // As TerminateProcess: the engine's threads and objects go with the
   // process, nothing of it runs any more.
-  std::_Exit(Code);
+  std::_Exit(static_cast<int>(Code));
 }
 
 }  // namespace lintrove

@@ -36,7 +36,7 @@
 
 namespace lintrove {
 
-enum TRunnerExit : int {
+enum class TRunnerExit : int {
   // The end line or the cancellation line is in the ring.
   reCompleted = 0,
   // The run failed; an error line says why.
@@ -89,7 +89,8 @@ class TLvxRunner {
   [[noreturn]] void WatchParent();
   void ReadParams();
   [[noreturn]] void CancelRun();
-  // Relays the waiting lines and then an error line; ends with reFailed.
+  // Relays the waiting lines and then an error line; ends with
+  // TRunnerExit::reFailed.
   [[noreturn]] void FailRun(std::string_view Message);
   [[noreturn]] void EndProcess(TRunnerExit Code);
 

@@ -20,13 +20,13 @@ int main() {
                             "does not run on its own (" +
                             lvx::DataBlockVariable + " is not set)",
                         "Message", korvane::MB_OK);
-    return lintrove::reNoDataBlock;
+    return static_cast<int>(lintrove::TRunnerExit::reNoDataBlock);
   }
   try {
     runner.OpenDataBlock();
   } catch (const std::exception& e) {
     korvane::MessageBox(nullptr, e.what(), "Message", korvane::MB_OK);
-    return lintrove::reNoDataBlock;
+    return static_cast<int>(lintrove::TRunnerExit::reNoDataBlock);
   }
   runner.OpenEngine();
   runner.Run();

@@ -3,7 +3,7 @@
 #include <mutex>
 #include <utility>
 
-#include "engine/analysis/CloneCode.h"
+#include "engine/parser/CloneCode.h"
 #include "engine/analysis/LineWriter.h"
 #include "engine/analysis/PredefinedIdentifiers.h"
 #include "engine/analysis/EngineChecks.h"
@@ -160,7 +160,7 @@ TCodeHandler::TCodeHandler(TStringList* AnOwnFolders, bool AnAlsoSubFolders,
                            TUpdateCounterProc AUpdateCounterProc, bool ACreateReports) {
   if (AnalysisGlobals != nullptr) throw EKorvaneError("An analysis run is active already");
   FGlobals = std::make_unique<TAnalysisGlobals>();
-  AnalysisGlobals = FGlobals.get();
+  SetAnalysisGlobals(FGlobals.get());
   try {
     // The check walks and predicates of the report pass, and the queries
     // the expression checks ask; before the analyzer makes its code-paths
@@ -188,7 +188,7 @@ TCodeHandler::TCodeHandler(TStringList* AnOwnFolders, bool AnAlsoSubFolders,
     InstallRunHooks();
   } catch (...) {
     // No half-made run stays active.
-    AnalysisGlobals = nullptr;
+    SetAnalysisGlobals(nullptr);
     throw;
   }
 }
@@ -202,7 +202,7 @@ TCodeHandler::~TCodeHandler() {
   FPredefinedIdentifiers.reset();
   // The modules go with the globals; the pooled elements after them, since
   // the modules' parsers may still look at elements while they are freed.
-  AnalysisGlobals = nullptr;
+  SetAnalysisGlobals(nullptr);
   FGlobals.reset();
   ReleaseObjectPools();
   ClearPredefinedReferences();

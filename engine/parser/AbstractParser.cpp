@@ -8,15 +8,21 @@
 
 namespace korvane {
 
+namespace {
+
+using SE = TSyntaxError;
+
+}  // namespace
+
 TCompilerVersion ParsingCompiler() {
   return RunCompiler();
 }
 
-std::string SyntaxErrorLine(std::int32_t ErrorNo, TLoc Loc, std::string_view TokenText) {
+std::string SyntaxErrorLine(TSyntaxError Error, TLoc Loc, std::string_view TokenText) {
   std::string Line = "@0;;";
   Line += LocToFilePath(Loc);
   Line += ";;Syntax error type #";
-  Line += std::to_string(ErrorNo);
+  Line += std::to_string(SyntaxErrorNo(Error));
   Line += " (";
   if (TokenText == ";")
     Line += "semicolon";
@@ -49,9 +55,9 @@ TAbstractParser::~TAbstractParser() {
   FTokenizer.reset();
 }
 
-void TAbstractParser::RaiseSyntaxError(std::int32_t ErrorNo) {
-  if (ErrorNo == 12) throw EOwnHandledError(LoadingErrorMessage(FModuleName));
-  throw EOwnHandledError(SyntaxErrorLine(ErrorNo, Location(), FContext->CurrTokenString()));
+void TAbstractParser::RaiseSyntaxError(TSyntaxError Error) {
+  if (Error == SE::seNotAModuleFile) throw EOwnHandledError(LoadingErrorMessage(FModuleName));
+  throw EOwnHandledError(SyntaxErrorLine(Error, Location(), FContext->CurrTokenString()));
 }
 
 TStatementBuf& TAbstractParser::Buf() {
@@ -129,17 +135,17 @@ TLoc TAbstractParser::Location() const {
 
 void TAbstractParser::ExpectKeyword(std::string_view S) {
   ReadNext();
-  if (!SameTextAscii(FContext->CurrTokenString(), S)) RaiseSyntaxError(3);
+  if (!SameTextAscii(FContext->CurrTokenString(), S)) RaiseSyntaxError(SE::seKeywordExpected);
 }
 
 void TAbstractParser::ExpectSemicolon() {
   ReadNext();
-  if (FContext->CurrToken() != TToken::toSemicolon) RaiseSyntaxError(6);
+  if (FContext->CurrToken() != TToken::toSemicolon) RaiseSyntaxError(SE::seSemicolonExpected);
 }
 
 void TAbstractParser::ExpectToken(TToken Token) {
   ReadNext();
-  if (FContext->CurrToken() != Token) RaiseSyntaxError(7);
+  if (FContext->CurrToken() != Token) RaiseSyntaxError(SE::seTokenExpected);
 }
 
 void TAbstractParser::PassSemicolon() {
@@ -149,8 +155,8 @@ void TAbstractParser::PassSemicolon() {
 
 void TAbstractParser::ExpectSimpleIdentifier() {
   ReadNext();
-  if (FContext->CurrToken() != TToken::toSymbol) RaiseSyntaxError(9);
-  if (IsNonOperatorKeyword(FContext->CurrKeyword())) RaiseSyntaxError(8);
+  if (FContext->CurrToken() != TToken::toSymbol) RaiseSyntaxError(SE::seNameExpected);
+  if (IsNonOperatorKeyword(FContext->CurrKeyword())) RaiseSyntaxError(SE::seNameIsReservedWord);
 }
 
 void TAbstractParser::ReadDottedName(std::string& Name) {
@@ -184,7 +190,7 @@ void TAbstractParser::ReadBracketText(std::string& Text) {
     }
     ReadNext();
   }
-  RaiseSyntaxError(1);
+  RaiseSyntaxError(SE::seBracketsNotClosed);
 }
 
 void TAbstractParser::ReadParenText(std::string& Text) {
@@ -200,15 +206,15 @@ void TAbstractParser::ReadParenText(std::string& Text) {
     }
     ReadNext();
   }
-  RaiseSyntaxError(2);
+  RaiseSyntaxError(SE::seParensNotClosed);
 }
 
 void TAbstractParser::RequireCompiler(TCompilerVersion Minimum) {
-  if (ParsingCompiler() < Minimum) RaiseSyntaxError(4);
+  if (ParsingCompiler() < Minimum) RaiseSyntaxError(SE::seCompilerTooOld);
 }
 
 void TAbstractParser::RequireCompilerIn(const TCompilerVersionSet& Allowed) {
-  if (!Allowed.Contains(ParsingCompiler())) RaiseSyntaxError(5);
+  if (!Allowed.Contains(ParsingCompiler())) RaiseSyntaxError(SE::seCompilerNotInSet);
 }
 
 void TAbstractParser::ReleaseEarly() {

@@ -9,8 +9,9 @@
 // message is the complete result line
 //   "@0;;" file ";;" "Syntax error type #" number " (" token ");" line
 //   ";0 for " compiler
-// (error 12, a unit file that does not begin with unit, program or
-// library, has a loading message instead).
+// (seNotAModuleFile, a unit file that does not begin with unit, program or
+// library, has a loading message instead). The numbers are named in
+// engine/parser/SyntaxErrors.h.
 //
 // The code parser (TBaseCodeParser, TCodeParser) and the form-file parser
 // derive from it.
@@ -31,6 +32,7 @@
 #include "engine/core/EnumSet.h"
 #include "engine/core/SrcLoc.h"
 #include "engine/parser/ParserContext.h"
+#include "engine/parser/SyntaxErrors.h"
 #include "engine/source/ReservedWords.h"
 #include "engine/source/StatementBuffer.h"
 #include "engine/source/Tokenizer.h"
@@ -48,9 +50,9 @@ TCompilerVersion ParsingCompiler();
 
 // The message of a syntax error at location Loc with the current token
 // text TokenText (";" shows as "semicolon").
-std::string SyntaxErrorLine(std::int32_t ErrorNo, TLoc Loc, std::string_view TokenText);
-// The message of error 12 (a unit file whose first word is none of unit,
-// program and library).
+std::string SyntaxErrorLine(TSyntaxError Error, TLoc Loc, std::string_view TokenText);
+// The message of seNotAModuleFile (a unit file whose first word is none of
+// unit, program and library).
 std::string LoadingErrorMessage(std::string_view ModuleName);
 
 class TAbstractParser {
@@ -65,9 +67,9 @@ class TAbstractParser {
   TAbstractParser(const TAbstractParser&) = delete;
   TAbstractParser& operator=(const TAbstractParser&) = delete;
 
-  // Raises the numbered syntax error at the current location (see the
-  // head of this file). Never returns.
-  [[noreturn]] virtual void RaiseSyntaxError(std::int32_t ErrorNo);
+  // Raises the syntax error at the current location (see the head of this
+  // file). Never returns.
+  [[noreturn]] virtual void RaiseSyntaxError(TSyntaxError Error);
 
   TParserContext* Context() const { return FContext.get(); }
   TSymbolFinder* SymbolFinder() const { return FSymbolFinder; }
@@ -141,29 +143,31 @@ class TAbstractParser {
   // token is the end of the file.
   TLoc Location() const;
 
-  // ReadNext; error 3 when the token text is not S (ignoring case).
+  // ReadNext; seKeywordExpected when the token text is not S (ignoring
+  // case).
   void ExpectKeyword(std::string_view S);
-  // ReadNext; error 6 unless the token is ";".
+  // ReadNext; seSemicolonExpected unless the token is ";".
   void ExpectSemicolon();
-  // ReadNext; error 7 unless the token is of kind Token.
+  // ReadNext; seTokenExpected unless the token is of kind Token.
   void ExpectToken(TToken Token);
   // ReadNext; the context reads on after a dispatch exactly when the token
   // is ";" (no error).
   void PassSemicolon();
-  // ReadNext; error 9 when the token is no identifier, 8 when it is a
-  // reserved word.
+  // ReadNext; seNameExpected when the token is no identifier,
+  // seNameIsReservedWord when it is a reserved word.
   void ExpectSimpleIdentifier();
   // Reads a possibly dotted name (Form1.Button1) or a signed value (-1);
   // the last part is the current token afterwards.
   void ReadDottedName(std::string& Name);
   // With "[" (or "(") current: the balanced group as text, the closing
-  // bracket included; error 1 (or 2) at the end of the file.
+  // bracket included; seBracketsNotClosed (or seParensNotClosed) at the
+  // end of the file.
   void ReadBracketText(std::string& Text);
   void ReadParenText(std::string& Text);
 
-  // Error 4 when the run's compiler is below Minimum.
+  // seCompilerTooOld when the run's compiler is below Minimum.
   void RequireCompiler(TCompilerVersion Minimum);
-  // Error 5 when the run's compiler is not in Allowed.
+  // seCompilerNotInSet when the run's compiler is not in Allowed.
   void RequireCompilerIn(const TCompilerVersionSet& Allowed);
 
   // Frees the statement buffer (its memory is given back early once a

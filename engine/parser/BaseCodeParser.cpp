@@ -15,6 +15,8 @@ namespace korvane {
 
 namespace {
 
+using SE = TSyntaxError;
+
 bool IsDotNetCompiler(TCompilerVersion C) {
   return C == TCompilerVersion::D8NET || C == TCompilerVersion::D2005NET ||
          C == TCompilerVersion::D2006NET || C == TCompilerVersion::D2007NET;
@@ -70,7 +72,7 @@ void TBaseCodeParser::GotoImplementation() {
 }
 
 void TBaseCodeParser::ParseForUses(std::istream* ASource, bool Intf, bool IsDPR, bool IsDPK) {
-  if (!Intf && (IsDPR || IsDPK)) RaiseSyntaxError(10);
+  if (!Intf && (IsDPR || IsDPK)) RaiseSyntaxError(SE::seUsesImplementationOfProgram);
   TParserContext& C = *FContext;
   C.Initiate();
   C.SetSkipExpressions(true);
@@ -81,12 +83,12 @@ void TBaseCodeParser::ParseForUses(std::istream* ASource, bool Intf, bool IsDPR,
   ReadNext();
 
   if (IsDPK) {
-    if (!SameTextAscii(C.CurrTokenString(), "package")) RaiseSyntaxError(11);
+    if (!SameTextAscii(C.CurrTokenString(), "package")) RaiseSyntaxError(SE::sePackageWordMissing);
     FIsPackage = true;
   } else if (!IsDPR) {
     const TCodeKind K = C.CurrKeyword();
     if (K != TCodeKind::sUnit && K != TCodeKind::sProgram && K != TCodeKind::sLibrary)
-      RaiseSyntaxError(12);
+      RaiseSyntaxError(SE::seNotAModuleFile);
   }
 
   const TCodeKind K = C.CurrKeyword();
@@ -124,7 +126,7 @@ void TBaseCodeParser::ParseForUses(std::istream* ASource, bool Intf, bool IsDPR,
     }
     const TCodeKind W = C.CurrKeyword();
     if (W == TCodeKind::sAsm) {
-      if (IsDotNetCompiler(ParsingCompiler())) RaiseSyntaxError(13);
+      if (IsDotNetCompiler(ParsingCompiler())) RaiseSyntaxError(SE::seAsmInHeaderForDotNet);
       break;
     }
     if (W == TCodeKind::sBegin) break;
@@ -159,7 +161,7 @@ bool TBaseCodeParser::ParseUsesItem(bool IsContains) {
   std::string Name;
   ReadDottedName(Name);
   if (TNamespaceHandler::IsQualifiedName(Name) && ParsingCompiler() < TCompilerVersion::D7)
-    RaiseSyntaxError(15);
+    RaiseSyntaxError(SE::seDottedUsesNameTooOld);
 
   const IAutoStringList OldAliases = RunOldUnitAliases();
   const IAutoStringList NewAliases = RunNewUnitAliases();
@@ -190,13 +192,13 @@ bool TBaseCodeParser::ParseUsesItem(bool IsContains) {
 
   ReadNext();
   const bool IsIn = C.CurrToken() == TToken::toSymbol && C.CurrKeyword() == TCodeKind::sIn;
-  if (!IsIn && SameTextAscii(Name, FModuleName)) RaiseSyntaxError(16);
+  if (!IsIn && SameTextAscii(Name, FModuleName)) RaiseSyntaxError(SE::seUsesItself);
 
   if (C.CurrToken() == TToken::toSymbol) {
     if (IsIn) {
       if (C.CurrSection() != TProjectSection::psMainModule &&
           C.CurrSection() != TProjectSection::psInterface)
-        RaiseSyntaxError(20);
+        RaiseSyntaxError(SE::seUsesInOutsideInterface);
       ReadNext();
       // A file name with non-ASCII characters is a Unicode literal for the
       // compilers that have them; it names the file all the same.
@@ -208,14 +210,14 @@ bool TBaseCodeParser::ParseUsesItem(bool IsContains) {
       ReadNext();
       if (C.CurrToken() == TToken::toComma) return true;
       if (C.CurrToken() == TToken::toSemicolon) return false;
-      RaiseSyntaxError(19);
+      RaiseSyntaxError(SE::seUsesFileNameToken);
     }
-    if (IsNonOperatorKeyword(C.CurrKeyword())) RaiseSyntaxError(21);
-    RaiseSyntaxError(22);
+    if (IsNonOperatorKeyword(C.CurrKeyword())) RaiseSyntaxError(SE::seUsesReservedWord);
+    RaiseSyntaxError(SE::seUsesIdentifier);
   }
   if (C.CurrToken() == TToken::toComma) return true;
   if (C.CurrToken() == TToken::toSemicolon) return false;
-  RaiseSyntaxError(23);
+  RaiseSyntaxError(SE::seUsesToken);
   return false;  // not reached: RaiseSyntaxError raises
 }
 

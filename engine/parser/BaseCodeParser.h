@@ -49,8 +49,8 @@ class TBaseCodeParser : public TAbstractParser {
 
   // Reads the module header and one uses clause (the interface uses when
   // Intf, the implementation uses otherwise). For the interface the implicit
-  // System comes first. Error 10 when the implementation uses of a project
-  // or package file are asked for.
+  // System comes first. seUsesImplementationOfProgram when the
+  // implementation uses of a project or package file are asked for.
   void ParseForUses(std::istream* ASource, bool Intf, bool IsDPR, bool IsDPK);
   // Parses the implementation part.
   void ParseImplementation(std::istream* ASource);

@@ -19,6 +19,8 @@ namespace korvane {
 
 namespace {
 
+using SE = TSyntaxError;
+
 // D8NET and every compiler from D2005NET on (class operators, record
 // methods).
 TCompilerVersionSet OperatorCompilers() {
@@ -167,7 +169,7 @@ void TCodeParser::ParseInterface(std::istream* ASource, TModIndex AModIndex, boo
     AddModuleElement(FModuleName, TElementFlags::efPackage_Module);
   } else if (!IsDPR && First != TCodeKind::sLibrary && First != TCodeKind::sPackage &&
              First != TCodeKind::sProgram && First != TCodeKind::sUnit) {
-    RaiseSyntaxError(14);
+    RaiseSyntaxError(SE::seModuleWordMissing);
   }
 
   ParseMainLoop(true);
@@ -212,7 +214,7 @@ void TCodeParser::ParseSectionKeyword() {
       ParseVarSection();
       break;
     case TCodeKind::sThreadVar:
-      if (!C.SubProgsStack().empty()) RaiseSyntaxError(257);
+      if (!C.SubProgsStack().empty()) RaiseSyntaxError(SE::seThreadVarInRoutine);
       ParseVarSection();
       C.PopMinorDeclType(TMinorDeclType::dtThreadVarDeclaration);
       break;
@@ -365,7 +367,7 @@ void TCodeParser::ParseLibraryHeader() {
   std::string Name;
   ReadDottedName(Name);
   if (TNamespaceHandler::IsQualifiedName(Name) && ParsingCompiler() < TCompilerVersion::D7)
-    RaiseSyntaxError(159);
+    RaiseSyntaxError(SE::seDottedLibraryNameTooOld);
   AddModuleElement(Name, TElementFlags::efLibrary_Module);
   ExpectSemicolon();
 }
@@ -375,7 +377,7 @@ void TCodeParser::ParseProgramHeader() {
   std::string Name;
   ReadDottedName(Name);
   if (TNamespaceHandler::IsQualifiedName(Name) && ParsingCompiler() < TCompilerVersion::D7)
-    RaiseSyntaxError(174);
+    RaiseSyntaxError(SE::seDottedProgramNameTooOld);
   AddModuleElement(Name, TElementFlags::efProgram_Module);
   ReadNext();
   if (C.CurrToken() == TToken::toLeftPar) {
@@ -383,15 +385,15 @@ void TCodeParser::ParseProgramHeader() {
     std::int32_t Depth = 1;
     while (Depth > 0) {
       ReadNext();
-      if (C.CurrToken() == TToken::toEndOfFile) RaiseSyntaxError(175);
+      if (C.CurrToken() == TToken::toEndOfFile) RaiseSyntaxError(SE::seProgramParamsEndOfFile);
       if (C.CurrToken() == TToken::toLeftPar) ++Depth;
       if (C.CurrToken() == TToken::toRightPar) --Depth;
     }
     ReadNext();
   }
   if (C.CurrToken() == TToken::toSemicolon) return;
-  if (C.CurrToken() == TToken::toEndOfFile) RaiseSyntaxError(177);
-  RaiseSyntaxError(176);
+  if (C.CurrToken() == TToken::toEndOfFile) RaiseSyntaxError(SE::seProgramHeaderEndOfFile);
+  RaiseSyntaxError(SE::seProgramHeaderToken);
 }
 
 void TCodeParser::ParseUnitHeader() {
@@ -399,11 +401,11 @@ void TCodeParser::ParseUnitHeader() {
   std::string Name;
   ReadDottedName(Name);
   if (TNamespaceHandler::IsQualifiedName(Name) && ParsingCompiler() < TCompilerVersion::D7)
-    RaiseSyntaxError(248);
+    RaiseSyntaxError(SE::seDottedUnitNameTooOld);
   TModule* Module = AddModuleElement(Name, TElementFlags::efUnit_Module);
   ReadNext();
   ParseHintDirectives(Module);
-  if (C.CurrToken() != TToken::toSemicolon) RaiseSyntaxError(249);
+  if (C.CurrToken() != TToken::toSemicolon) RaiseSyntaxError(SE::seUnitHeaderSemicolonMissing);
 }
 
 // --- Code-path counters -----------------------------------------------------------------

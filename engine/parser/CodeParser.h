@@ -153,7 +153,7 @@ class TCodeParser : public TBaseCodeParser, public ICodeParser {
   // the words that end a part of a statement (then, do, of, to, downto,
   // else, end ...) and the end of the file. In an argument and in brackets the words else, except,
   // finalization, finally and until are names (for BP7 and Delphi 1 any of
-  // them, and end, is error 115).
+  // them, and end, is seArgumentEndsAtWordTooOld).
   enum class TExpressionMode : std::uint8_t {
     // An expression of its own (a value, a condition, a with header, a case
     // selector): an unbalanced ")" or "]" ends it; the "," between the items

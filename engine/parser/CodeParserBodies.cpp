@@ -45,6 +45,7 @@ using EF = TElementFlags;
 using KT = TPascalKindOfType;
 using K = TCodeKind;
 using TK = TToken;
+using SE = TSyntaxError;
 
 // The state one body owns, given back to the enclosing body when this one
 // ends (also when a syntax error leaves it).
@@ -223,7 +224,7 @@ void TCodeParser::ParseObjectType(TPascalType* Typ) { ParseClassOrObjectBody(Typ
 void TCodeParser::ParseClassOrObjectBody(TPascalType* Typ, bool IsObject) {
   const TNestingGuard Nesting(*this);
   TParserContext& C = *FContext;
-  if (Typ == nullptr) RaiseSyntaxError(IsObject ? 162 : 103);
+  if (Typ == nullptr) RaiseSyntaxError(IsObject ? SE::seObjectBodyToken : SE::seClassBodyToken);
   TBodyScope Scope(C, FStructScope, FMethodResolutions, true);
   C.SetCurrClassRecordType(Typ);
   if (IsObject) {
@@ -261,7 +262,8 @@ void TCodeParser::ParseClassOrObjectBody(TPascalType* Typ, bool IsObject) {
     Consume();
     Attributes.Step();
     const TToken Tok = C.CurrToken();
-    if (Tok == TK::toEndOfFile) RaiseSyntaxError(IsObject ? 163 : 104);
+    if (Tok == TK::toEndOfFile)
+      RaiseSyntaxError(IsObject ? SE::seObjectBodyEndOfFile : SE::seClassBodyEndOfFile);
     if (Tok != TK::toLeftPar && Tok != TK::toSemicolon) AnyMember = true;
     const TCodeKind Word = ReservedWord(C);
 
@@ -298,7 +300,7 @@ void TCodeParser::ParseClassOrObjectBody(TPascalType* Typ, bool IsObject) {
             C.PushMinorDeclType(TMinorDeclType::dtClassMemberDeclaration);
             Leave();
           } else {
-            RaiseSyntaxError(100);
+            RaiseSyntaxError(SE::seClassWordNotAllowed);
           }
           break;
         }
@@ -339,7 +341,7 @@ void TCodeParser::ParseClassOrObjectBody(TPascalType* Typ, bool IsObject) {
           ParseProperty(Typ->PasTypeKind(), Typ);
           break;
         case K::sOf:
-          if (IsObject) RaiseSyntaxError(161);
+          if (IsObject) RaiseSyntaxError(SE::seObjectBodyReservedWord);
           // A class reference: "class of" and the class it refers to.
           Typ->SetPasTypeKind(KT::ktClassRef);
           Typ->SetOwner(ParseTypeReference(KT::ktClass, true));
@@ -349,24 +351,27 @@ void TCodeParser::ParseClassOrObjectBody(TPascalType* Typ, bool IsObject) {
           ReadNext();
           ParseHintDirectives(Typ);
           ApplyMethodResolutions(Typ);
-          if (IsObject && C.CurrToken() != TK::toSemicolon) RaiseSyntaxError(160);
+          if (IsObject && C.CurrToken() != TK::toSemicolon)
+            RaiseSyntaxError(SE::seObjectSemicolonMissing);
           Leave();
           return;
         default:
-          RaiseSyntaxError(IsObject ? 161 : 102);
+          RaiseSyntaxError(IsObject ? SE::seObjectBodyReservedWord : SE::seClassBodyReservedWord);
       }
     } else if (Tok == TK::toSymbol) {
       const std::string& Text = C.CurrTokenString();
       if (const EF Visibility = VisibilityOfWord(Text); Visibility != EF::efNone) {
-        if (IsObject && Visibility == EF::efPublished_Member) RaiseSyntaxError(51);
-        if (IsObject && Visibility == EF::efAutomated_Member) RaiseSyntaxError(52);
+        if (IsObject && Visibility == EF::efPublished_Member)
+          RaiseSyntaxError(SE::sePublishedInObject);
+        if (IsObject && Visibility == EF::efAutomated_Member)
+          RaiseSyntaxError(SE::seAutomatedInObject);
         FStructScope = Visibility;
         Sections.Opened(Visibility);
         ClassVar = false;
       } else if (SameTextAscii(Text, "strict") && ParsingCompiler() >= CV::D8NET) {
         ReadNext();
         FStructScope = StrictVisibilityOfToken(C);
-        if (FStructScope == EF::efNone) RaiseSyntaxError(50);
+        if (FStructScope == EF::efNone) RaiseSyntaxError(SE::seStrictWithoutVisibility);
         Sections.Opened(FStructScope);
         ClassVar = false;
       } else if (!IsObject && SameTextAscii(Text, "helper") &&
@@ -379,9 +384,10 @@ void TCodeParser::ParseClassOrObjectBody(TPascalType* Typ, bool IsObject) {
           ParseAncestorList(true, Typ);
           ReadNext();
         }
-        if (ReservedWord(C) != K::sFor) RaiseSyntaxError(97);
+        if (ReservedWord(C) != K::sFor) RaiseSyntaxError(SE::seClassHelperForMissing);
         ReadNext();
-        if (C.CurrToken() != TK::toSymbol || ReservedWord(C) != K::sNone) RaiseSyntaxError(98);
+        if (C.CurrToken() != TK::toSymbol || ReservedWord(C) != K::sNone)
+          RaiseSyntaxError(SE::seClassHelperTypeMissing);
         while (C.NextToken() == TK::toDot) {
           ReadNext();
           ReadNext();
@@ -403,7 +409,7 @@ void TCodeParser::ParseClassOrObjectBody(TPascalType* Typ, bool IsObject) {
           FRefRegistrator->AddPlainRead(NameLoc, Helped, false, false);
         }
       } else {
-        if (IsHelper && !ClassVar) RaiseSyntaxError(99);
+        if (IsHelper && !ClassVar) RaiseSyntaxError(SE::seClassHelperField);
         ParseFieldList(true, Typ, ClassVar, ClassVar && ClassThreadVar);
       }
     } else {
@@ -436,7 +442,7 @@ void TCodeParser::ParseClassOrObjectBody(TPascalType* Typ, bool IsObject) {
           Leave();
           return;
         default:
-          RaiseSyntaxError(IsObject ? 162 : 103);
+          RaiseSyntaxError(IsObject ? SE::seObjectBodyToken : SE::seClassBodyToken);
       }
     }
     ReadNextIfConsumed();
@@ -456,7 +462,8 @@ void TCodeParser::ParseAncestorList(bool AllowInterfaces, TPascalType* Typ) {
   // with its ancestors.
   if (First != nullptr) {
     if (TPascalType* Aliased = First->BottomType();
-        Aliased != nullptr && Aliased != First && IsStructuredOwnerKind(Aliased->PasTypeKind(), false))
+        Aliased != nullptr && Aliased != First &&
+        IsStructuredOwnerKind(Aliased->PasTypeKind(), false))
       First = Aliased;
   }
   if (Typ != nullptr && First != nullptr && First != Typ) {
@@ -466,7 +473,7 @@ void TCodeParser::ParseAncestorList(bool AllowInterfaces, TPascalType* Typ) {
   for (;;) {
     const TToken Tok = C.CurrToken();
     if (Tok == TK::toComma) {
-      if (!AllowInterfaces || ParsingCompiler() < CV::D3) RaiseSyntaxError(105);
+      if (!AllowInterfaces || ParsingCompiler() < CV::D3) RaiseSyntaxError(SE::seSecondAncestor);
       TPascalType* Intf = ParseTypeReference(KT::ktInterface, false);
       if (Typ != nullptr && Intf != nullptr && Intf != Typ) Typ->AddInterface(Intf);
       continue;
@@ -493,16 +500,16 @@ void TCodeParser::ParseFieldList(bool IsClass, TPascalType* Typ, bool IsClassDat
   TPascalField* Last = nullptr;
   for (;;) {
     const TToken Tok = C.CurrToken();
-    if (Tok == TK::toEndOfFile) RaiseSyntaxError(131);
+    if (Tok == TK::toEndOfFile) RaiseSyntaxError(SE::seFieldGroupEndOfFile);
     if (Tok == TK::toColon) break;
     if (Tok == TK::toSymbol) {
       const TCodeKind Word = ReservedWord(C);
       if (Word == K::sCase) {
-        if (IsClass) RaiseSyntaxError(129);
+        if (IsClass) RaiseSyntaxError(SE::seCaseInClassFields);
         ParseVariantPart(Typ);
         return;
       }
-      if (Word != K::sNone) RaiseSyntaxError(130);
+      if (Word != K::sNone) RaiseSyntaxError(SE::seFieldGroupToken);
       Last = FObjectHandler->AddField(Location(), C.CurrTokenString(), FStructScope, IsClassData);
       if (IsThreadVar) Last->SetIsThreadVar(true);
       if (Typ != nullptr) {
@@ -514,7 +521,7 @@ void TCodeParser::ParseFieldList(bool IsClass, TPascalType* Typ, bool IsClassDat
       Leave();
       return;
     } else if (Tok != TK::toComma) {
-      RaiseSyntaxError(130);
+      RaiseSyntaxError(SE::seFieldGroupToken);
     }
     ReadNext();
   }
@@ -549,7 +556,7 @@ void TCodeParser::ParseVariantPart(TPascalType* Typ) {
   TParserContext& C = *FContext;
   const TNestingGuard Nesting(*this);
   ReadNext();
-  if (C.CurrToken() == TK::toEndOfFile) RaiseSyntaxError(201);
+  if (C.CurrToken() == TK::toEndOfFile) RaiseSyntaxError(SE::seVariantPartEndOfFile);
   if (C.CurrToken() == TK::toSymbol && ReservedWord(C) == K::sNone &&
       C.NextToken() == TK::toColon) {
     // A tag field: "case Kind: TKind of".
@@ -571,15 +578,15 @@ void TCodeParser::ParseVariantPart(TPascalType* Typ) {
       ParseEnumType(nullptr);
       C.PendingIds().Clear();
     } else {
-      RaiseSyntaxError(200);
+      RaiseSyntaxError(SE::seVariantTagToken);
     }
-    if (ReservedWord(C) != K::sOf) RaiseSyntaxError(199);
+    if (ReservedWord(C) != K::sOf) RaiseSyntaxError(SE::seVariantTagOfMissing);
   } else {
     // The tag type alone: "case Integer of".
     if (C.CurrToken() == TK::toSymbol && ReservedWord(C) == K::sNone)
       ParseDesignator(TypeKindsOnly, nullptr, nullptr, -1, nullptr);
-    if (C.CurrToken() == TK::toEndOfFile) RaiseSyntaxError(201);
-    if (ReservedWord(C) != K::sOf) RaiseSyntaxError(198);
+    if (C.CurrToken() == TK::toEndOfFile) RaiseSyntaxError(SE::seVariantPartEndOfFile);
+    if (ReservedWord(C) != K::sOf) RaiseSyntaxError(SE::seVariantOfMissing);
   }
   while (ParseVariantBranch(Typ)) {
   }
@@ -593,7 +600,7 @@ bool TCodeParser::ParseVariantBranch(TPascalType* Typ) {
   for (;;) {
     Advance();
     const TToken Tok = C.CurrToken();
-    if (Tok == TK::toEndOfFile) RaiseSyntaxError(204);
+    if (Tok == TK::toEndOfFile) RaiseSyntaxError(SE::seVariantBranchEndOfFile);
     if (Tok == TK::toSymbol) {
       switch (ReservedWord(C)) {
         case K::sNone: {
@@ -619,7 +626,7 @@ bool TCodeParser::ParseVariantBranch(TPascalType* Typ) {
           Leave();
           return false;
         default:
-          RaiseSyntaxError(202);
+          RaiseSyntaxError(SE::seVariantBranchReservedWord);
       }
       continue;
     }
@@ -659,7 +666,7 @@ bool TCodeParser::ParseVariantBranch(TPascalType* Typ) {
         break;
       }
       default:
-        RaiseSyntaxError(203);
+        RaiseSyntaxError(SE::seVariantBranchToken);
     }
   }
 }
@@ -679,7 +686,7 @@ bool TCodeParser::ParseVariantFields(TPascalType* Typ, std::int16_t BranchIndex)
   for (;;) {
     Consume();
     const TToken Tok = C.CurrToken();
-    if (Tok == TK::toEndOfFile) RaiseSyntaxError(135);
+    if (Tok == TK::toEndOfFile) RaiseSyntaxError(SE::seVariantFieldsEndOfFile);
     if (Tok == TK::toRightPar) return true;
     if (Tok == TK::toSymbol) {
       const TCodeKind Word = ReservedWord(C);
@@ -691,7 +698,7 @@ bool TCodeParser::ParseVariantFields(TPascalType* Typ, std::int16_t BranchIndex)
         Leave();
         return false;
       }
-      if (Word != K::sNone) RaiseSyntaxError(134);
+      if (Word != K::sNone) RaiseSyntaxError(SE::seVariantFieldsToken);
       TPascalField* F =
           FObjectHandler->AddField(Location(), C.CurrTokenString(), FStructScope, false);
       if (Typ != nullptr) {
@@ -710,7 +717,7 @@ bool TCodeParser::ParseVariantFields(TPascalType* Typ, std::int16_t BranchIndex)
       if (C.CurrToken() == TK::toRightBrack) ReadNext();
       continue;
     }
-    RaiseSyntaxError(134);
+    RaiseSyntaxError(SE::seVariantFieldsToken);
   }
 }
 
@@ -719,7 +726,7 @@ bool TCodeParser::ScanVariantFieldRest() {
   for (;;) {
     ReadNext();
     const TToken Tok = C.CurrToken();
-    if (Tok == TK::toEndOfFile) RaiseSyntaxError(133);
+    if (Tok == TK::toEndOfFile) RaiseSyntaxError(SE::seVariantFieldTypeEndOfFile);
     if (Tok == TK::toSymbol) {
       if (ReservedWord(C) == K::sEnd) {
         Leave();
@@ -732,7 +739,7 @@ bool TCodeParser::ScanVariantFieldRest() {
       Consume();
       return false;
     }
-    if (Tok != TK::toColon) RaiseSyntaxError(132);
+    if (Tok != TK::toColon) RaiseSyntaxError(SE::seVariantFieldTypeToken);
     ParseTypeSpec(nullptr, false);
     C.PendingIds().Clear();
     if (C.CurrToken() == TK::toRightPar) {
@@ -795,7 +802,7 @@ void TCodeParser::ParseRecordType(TPascalType* Typ) {
           Leave();
           break;
         case K::sClass: {
-          if (!MethodsAllowed) RaiseSyntaxError(209);
+          if (!MethodsAllowed) RaiseSyntaxError(SE::seRecordClassMember);
           ReadNext();
           const TCodeKind Next = ReservedWord(C);
           if (Next == K::sVar) {
@@ -832,27 +839,27 @@ void TCodeParser::ParseRecordType(TPascalType* Typ) {
           }
           break;
         case K::sConstructor:
-          if (!MethodsAllowed) RaiseSyntaxError(212);
+          if (!MethodsAllowed) RaiseSyntaxError(SE::seRecordConstructor);
           ClassVar = false;
           ParseMemberHeading(TPascalIdKind::ikRecordConstructor, Typ);
           break;
         case K::sDestructor:
-          if (!MethodsAllowed) RaiseSyntaxError(213);
+          if (!MethodsAllowed) RaiseSyntaxError(SE::seRecordDestructor);
           ClassVar = false;
           ParseMemberHeading(TPascalIdKind::ikRecordDestructor, Typ);
           break;
         case K::sFunction:
-          if (!MethodsAllowed) RaiseSyntaxError(211);
+          if (!MethodsAllowed) RaiseSyntaxError(SE::seRecordFunction);
           ClassVar = false;
           ParseMemberHeading(TPascalIdKind::ikRecordFunc, Typ);
           break;
         case K::sProcedure:
-          if (!MethodsAllowed) RaiseSyntaxError(210);
+          if (!MethodsAllowed) RaiseSyntaxError(SE::seRecordProcedure);
           ClassVar = false;
           ParseMemberHeading(TPascalIdKind::ikRecordProc, Typ);
           break;
         case K::sProperty:
-          if (!MethodsAllowed) RaiseSyntaxError(214);
+          if (!MethodsAllowed) RaiseSyntaxError(SE::seRecordProperty);
           ClassVar = false;
           ParseProperty(Typ->PasTypeKind(), Typ);
           break;
@@ -863,11 +870,11 @@ void TCodeParser::ParseRecordType(TPascalType* Typ) {
             ReadNext();
             if (C.CurrToken() == TK::toLeftPar) {
               ReadNext();
-              if (C.CurrToken() != TK::toInteger) RaiseSyntaxError(215);
+              if (C.CurrToken() != TK::toInteger) RaiseSyntaxError(SE::seRecordAlignValue);
               ReadNext();
-              if (C.CurrToken() != TK::toRightPar) RaiseSyntaxError(215);
+              if (C.CurrToken() != TK::toRightPar) RaiseSyntaxError(SE::seRecordAlignValue);
             } else if (C.CurrToken() != TK::toInteger) {
-              RaiseSyntaxError(215);
+              RaiseSyntaxError(SE::seRecordAlignValue);
             }
             ReadNext();
           }
@@ -881,7 +888,7 @@ void TCodeParser::ParseRecordType(TPascalType* Typ) {
             const TToken After = C.CurrToken();
             if (After != TK::toEquals && After != TK::toRightPar && After != TK::toSemicolon &&
                 After != TK::toDot)
-              RaiseSyntaxError(216);
+              RaiseSyntaxError(SE::seRecordTokenAfterEnd);
             C.PendingIds().Clear();
           }
           if (Typ != nullptr) Typ->CheckManagedFields();
@@ -889,7 +896,7 @@ void TCodeParser::ParseRecordType(TPascalType* Typ) {
           return;
         }
         default:
-          RaiseSyntaxError(217);
+          RaiseSyntaxError(SE::seRecordBodyReservedWord);
       }
     } else if (Tok == TK::toSymbol) {
       const std::string& Text = C.CurrTokenString();
@@ -903,20 +910,20 @@ void TCodeParser::ParseRecordType(TPascalType* Typ) {
       } else if (Visibility && SameTextAscii(Text, "strict")) {
         ReadNext();
         FStructScope = StrictVisibilityOfToken(C);
-        if (FStructScope == EF::efNone) RaiseSyntaxError(53);
+        if (FStructScope == EF::efNone) RaiseSyntaxError(SE::seRecordStrictWithoutVisibility);
         Sections.Opened(FStructScope);
         ClassVar = false;
       } else if (SameTextAscii(Text, "helper") &&
                  NextIsForOrLeftPar(*FStatementBuf)) {
         // "record helper for T".
-        if (ParsingCompiler() < CV::D2005Win) RaiseSyntaxError(205);
+        if (ParsingCompiler() < CV::D2005Win) RaiseSyntaxError(SE::seRecordHelperTooOld);
         IsHelper = true;
         ReadNext();
         if (C.CurrToken() == TK::toLeftPar) {
           ParseAncestorList(true, Typ);
           ReadNext();
         }
-        if (ReservedWord(C) != K::sFor) RaiseSyntaxError(206);
+        if (ReservedWord(C) != K::sFor) RaiseSyntaxError(SE::seRecordHelperForMissing);
         const TLoc NameLoc{FModIndex, FStatementBuf->PeekNextSourceLine()};
         TPascalType* Helped = AsType(ParseTypeSpec(nullptr, false));
         if (Helped != nullptr && Typ != nullptr) {
@@ -925,7 +932,7 @@ void TCodeParser::ParseRecordType(TPascalType* Typ) {
           FRefRegistrator->AddPlainRead(NameLoc, Helped, false, false);
         }
       } else {
-        if (IsHelper && !ClassVar) RaiseSyntaxError(208);
+        if (IsHelper && !ClassVar) RaiseSyntaxError(SE::seRecordHelperField);
         ParseFieldList(false, Typ, ClassVar, ClassVar && ClassThreadVar);
       }
     } else {
@@ -933,7 +940,7 @@ void TCodeParser::ParseRecordType(TPascalType* Typ) {
         case TK::toLeftPar: {
           const bool Named = Typ != nullptr && !Typ->Name().starts_with('@');
           if (!Named || C.CurrScope() == EF::efLocal_Scope || !InSet(RecordMethodCompilers()))
-            RaiseSyntaxError(218);
+            RaiseSyntaxError(SE::seRecordAncestors);
           ParseAncestorList(true, Typ);
           break;
         }
@@ -946,7 +953,7 @@ void TCodeParser::ParseRecordType(TPascalType* Typ) {
         case TK::toSemicolon:
           break;
         default:
-          RaiseSyntaxError(219);
+          RaiseSyntaxError(SE::seRecordBodyToken);
       }
     }
     ReadNextIfConsumed();
@@ -960,8 +967,8 @@ void TCodeParser::ParseInterfaceType(TPascalType* Typ, bool IsDispInterface) {
       IsDispInterface ? TGuidSource::gsDispInterface : TGuidSource::gsInterface;
   TParserContext& C = *FContext;
   C.SetMajorCodeType(TMajorCodeType::ctDeclaration);
-  if (C.CurrScope() == EF::efLocal_Scope) RaiseSyntaxError(151);
-  if (Typ == nullptr) RaiseSyntaxError(155);
+  if (C.CurrScope() == EF::efLocal_Scope) RaiseSyntaxError(SE::seInterfaceInRoutine);
+  if (Typ == nullptr) RaiseSyntaxError(SE::seInterfaceBodyToken);
   // Interface members are public whatever visibility the body before
   // ended with.
   TBodyScope Scope(C, FStructScope, FMethodResolutions, false);
@@ -979,14 +986,14 @@ void TCodeParser::ParseInterfaceType(TPascalType* Typ, bool IsDispInterface) {
   for (;;) {
     Consume();
     const TToken Tok = C.CurrToken();
-    if (Tok == TK::toEndOfFile) RaiseSyntaxError(156);
+    if (Tok == TK::toEndOfFile) RaiseSyntaxError(SE::seInterfaceBodyEndOfFile);
     if (Tok != TK::toLeftPar && Tok != TK::toSemicolon) AnyMember = true;
     if (Tok == TK::toSymbol) {
       switch (ReservedWord(C)) {
         case K::sEnd:
           ReadNext();
           ParseHintDirectives(Typ);
-          if (C.CurrToken() != TK::toSemicolon) RaiseSyntaxError(152);
+          if (C.CurrToken() != TK::toSemicolon) RaiseSyntaxError(SE::seInterfaceSemicolonMissing);
           Leave();
           return;
         case K::sFunction:
@@ -999,12 +1006,12 @@ void TCodeParser::ParseInterfaceType(TPascalType* Typ, bool IsDispInterface) {
           ParseProperty(PropKind, Typ);
           break;
         default:
-          RaiseSyntaxError(153);
+          RaiseSyntaxError(SE::seInterfaceBodyWord);
       }
     } else {
       switch (Tok) {
         case TK::toLeftPar:
-          if (IsDispInterface) RaiseSyntaxError(154);
+          if (IsDispInterface) RaiseSyntaxError(SE::seDispInterfaceAncestors);
           ParseAncestorList(true, Typ);
           AncestorsSeen = true;
           break;
@@ -1050,7 +1057,7 @@ void TCodeParser::ParseInterfaceType(TPascalType* Typ, bool IsDispInterface) {
           Leave();
           return;
         default:
-          RaiseSyntaxError(155);
+          RaiseSyntaxError(SE::seInterfaceBodyToken);
       }
     }
     ReadNextIfConsumed();

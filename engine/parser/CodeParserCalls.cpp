@@ -41,6 +41,7 @@ using KD = TKindType;
 using KT = TPascalKindOfType;
 using M = TMinorCodeType;
 using DT = TOverloadParamDataType;
+using SE = TSyntaxError;
 
 
 // The reference of the object a method is called on (Obj.Method) names
@@ -233,7 +234,7 @@ TAbsSubprog* TCodeParser::ParseCall(TAbsSubprog* Sub) {
     if (T == TToken::toSymbol) {
       const TCodeKind K = C.CurrKeyword();
       if (K != TCodeKind::sNone && K != TCodeKind::sOn) {
-        if (!EndsCall(K)) RaiseSyntaxError(82);
+        if (!EndsCall(K)) RaiseSyntaxError(SE::seCallReservedWord);
         if (K == TCodeKind::sDo) FMultiWithID = 0;
         break;
       }
@@ -243,7 +244,7 @@ TAbsSubprog* TCodeParser::ParseCall(TAbsSubprog* Sub) {
       // The address clause of a raise statement (raise E.Create(S) at
       // ReturnAddress).
       if (C.InMinorCodeType(M::mtRaise) && SameTextAscii(C.CurrTokenString(), "at")) break;
-      RaiseSyntaxError(81);
+      RaiseSyntaxError(SE::seCallIdentifier);
     }
     bool Ends = true;
     switch (T) {
@@ -286,7 +287,7 @@ TAbsSubprog* TCodeParser::ParseCall(TAbsSubprog* Sub) {
         Ends = false;
         break;
     }
-    if (!Ends) RaiseSyntaxError(83);
+    if (!Ends) RaiseSyntaxError(SE::seCallToken);
     break;
   }
   Leave();

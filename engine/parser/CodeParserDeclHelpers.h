@@ -64,7 +64,8 @@ struct TDeclParsing {
   // Inside a class, object or record: a visibility word (automated,
   // private, protected, public, published, strict private, strict
   // protected) sets the member scope and answers true; the word is left
-  // current for the body. Error 50 for strict followed by another word.
+  // current for the body. seStrictWithoutVisibility for strict followed by
+  // another word.
   static bool TakeVisibility(TCodeParser& P);
 
   // The hint directive a word stands for (deprecated, experimental, final,

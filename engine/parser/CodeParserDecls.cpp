@@ -40,6 +40,7 @@ using D = TDeclParsing;
 using KT = TPascalKindOfType;
 using EF = TElementFlags;
 using CV = TCompilerVersion;
+using SE = TSyntaxError;
 
 
 // The kinds whose base type a type given later sets (arrays, chars,
@@ -79,7 +80,9 @@ bool TakesBaseKind(KT K) {
 
 // A type that no source declares and that is no predefined type (a
 // placeholder for a name not resolved yet).
-bool IsUndeclaredType(const TPascalType* T) { return T != nullptr && !T->Declared() && !T->PreDefined(); }
+bool IsUndeclaredType(const TPascalType* T) {
+  return T != nullptr && !T->Declared() && !T->PreDefined();
+}
 
 const TPascalIdKindSet& FunctionOrProcedureKinds() {
   static const TPascalIdKindSet K{TPascalIdKind::ikFunc, TPascalIdKind::ikProc};
@@ -193,7 +196,7 @@ bool TDeclParsing::TakeVisibility(TCodeParser& P) {
     Scope = members::StrictVisibilityOfWord(Next);
     if (Scope == EF::efNone) {
       P.ReadNext();
-      P.RaiseSyntaxError(50);
+      P.RaiseSyntaxError(SE::seStrictWithoutVisibility);
     }
   }
   P.FStructScope = Scope;
@@ -278,7 +281,8 @@ void TCodeParser::AssignTypeToPendingIds(TAbsTypedElement* Typ) {
     FPostponedTypes->Add(T);
   if (FPendingInlineVar != nullptr && FSymbolIsAssigned && FPendingInlineVar->NumRefs() == 0 &&
       C.PendingIds().IndexOf(FPendingInlineVar) >= 0) {
-    FRefRegistrator->AddSetRef(Location(), FPendingInlineVar, FPendingInlineVar->Name(), TKindSet{});
+    FRefRegistrator->AddSetRef(Location(), FPendingInlineVar, FPendingInlineVar->Name(),
+                               TKindSet{});
     FSymbolIsAssigned = false;
   }
 }
@@ -313,12 +317,12 @@ void TCodeParser::ParseConstSection(TPascalType* Owner) {
   FInResourceSection = Resource;
 
   ReadNext();
-  if (D::IsReserved(*this)) RaiseSyntaxError(108);
+  if (D::IsReserved(*this)) RaiseSyntaxError(SE::seConstSectionReservedWord);
   Leave();
   for (;;) {
     Advance();
     const TToken T = C.CurrToken();
-    if (T == TToken::toEndOfFile) RaiseSyntaxError(109);
+    if (T == TToken::toEndOfFile) RaiseSyntaxError(SE::seConstSectionEndOfFile);
     if (T == TToken::toSymbol) {
       if (D::IsReserved(*this)) break;
       if (Owner != nullptr && D::TakeVisibility(*this)) break;
@@ -377,7 +381,7 @@ void TCodeParser::ParseConstDeclaration(TPascalType* Owner, bool IsInline) {
     ParseConstValue(K, nullptr, true, false, false);
     K->SetDeclarationEndsLine(C.CurrLine());
   } else if (C.CurrToken() == TToken::toColon) {
-    if (IsResource) RaiseSyntaxError(106);
+    if (IsResource) RaiseSyntaxError(SE::seTypedResourceString);
     K->SetTypedConstant(true);
     ParseTypeSpec(K, false);
     ReadNextIfConsumed();
@@ -444,9 +448,10 @@ void TCodeParser::ParseConstValue(TPascalConstant* Constant, TAbsTypedElement* E
         const TCodeKind Dir = D::Directive(*this);
         if (Dir == TCodeKind::sDeprecated || Dir == TCodeKind::sExperimental ||
             Dir == TCodeKind::sPlatform) {
-          D::AddDirectiveToPending(*this, Dir == TCodeKind::sDeprecated     ? TDirective::pdDeprecated
-                                          : Dir == TCodeKind::sExperimental ? TDirective::pdExperimental
-                                                                            : TDirective::pdPlatform);
+          D::AddDirectiveToPending(*this, Dir == TCodeKind::sDeprecated ? TDirective::pdDeprecated
+                                          : Dir == TCodeKind::sExperimental
+                                              ? TDirective::pdExperimental
+                                              : TDirective::pdPlatform);
           if (Dir == TCodeKind::sDeprecated) D::PassDeprecatedMessage(*this);
           ReadNext();
           continue;
@@ -482,7 +487,8 @@ void TCodeParser::ParseConstValue(TPascalConstant* Constant, TAbsTypedElement* E
         }
         // A value of one literal is kept as its text.
         if (IsFirst && D::PeekTok(*this) == TToken::toSemicolon)
-          if (TStringTable* Table = RunStringTableCS()) Constant->SetValueKey(Table->AddString(Lit));
+          if (TStringTable* Table = RunStringTableCS())
+            Constant->SetValueKey(Table->AddString(Lit));
       }
       if (D::IsStringLiteral(T) && !Lit.empty()) {
         const TLoc Loc = Location();
@@ -505,7 +511,7 @@ void TCodeParser::ParseConstValue(TPascalConstant* Constant, TAbsTypedElement* E
       case TToken::toCaret:
         // A control character (^M) that the tokenizer did not join.
         ReadNext();
-        if (C.CurrToken() == TToken::toEndOfFile) RaiseSyntaxError(110);
+        if (C.CurrToken() == TToken::toEndOfFile) RaiseSyntaxError(SE::seConstCaretEndOfFile);
         if (C.CurrToken() == TToken::toLeftBrack || C.CurrToken() == TToken::toRightBrack ||
             C.CurrToken() == TToken::toBackslash)
           ReadNext();
@@ -547,7 +553,7 @@ void TCodeParser::ParseConstValue(TPascalConstant* Constant, TAbsTypedElement* E
         break;
       default:
         if (D::IsOperatorToken(T)) break;
-        RaiseSyntaxError(111);
+        RaiseSyntaxError(SE::seConstValueToken);
     }
     ReadNext();
   }
@@ -559,12 +565,12 @@ void TCodeParser::ParseVarSection() {
   TParserContext& C = *FContext;
   C.SetMajorCodeType(TMajorCodeType::ctDeclaration);
   ReadNext();
-  if (D::IsReserved(*this)) RaiseSyntaxError(254);
+  if (D::IsReserved(*this)) RaiseSyntaxError(SE::seVarSectionReservedWord);
   Leave();
   for (;;) {
     Advance();
     const TToken T = C.CurrToken();
-    if (T == TToken::toEndOfFile) RaiseSyntaxError(256);
+    if (T == TToken::toEndOfFile) RaiseSyntaxError(SE::seVarSectionEndOfFile);
     if (T == TToken::toSymbol) {
       // The word in ends a group (of a for-in loop variable), so it ends
       // the section like any reserved word, though it reads as an
@@ -579,7 +585,7 @@ void TCodeParser::ParseVarSection() {
       continue;
     }
     if (T == TToken::toSemicolon) continue;
-    RaiseSyntaxError(255);
+    RaiseSyntaxError(SE::seVarSectionToken);
   }
   Leave();
   // A threadvar that ends the section opens a section of thread variables
@@ -608,15 +614,15 @@ TPascalVariable* TCodeParser::ParseVariableGroup() {
     const TElementFlags Scope = C.CurrScope();
     if (!(Scope == EF::efInterfaced_Scope || Scope == EF::efModuleGlobal_Scope) ||
         ParsingCompiler() < CV::D2 || ThreadVar)
-      RaiseSyntaxError(251);
+      RaiseSyntaxError(SE::seInitialisedOutOfPlace);
     const TLoc Loc = Location();
     ParseConstValue(nullptr, Typ, true, false, false);
-    if (Last == nullptr) RaiseSyntaxError(250);
+    if (Last == nullptr) RaiseSyntaxError(SE::seInitialisedWithoutVariable);
     FRefRegistrator->AddSetRef(Loc, Last, Last->Name(), TKindSet{});
   };
   // The initial value of an inline variable (var X := ...; for var I := ...).
   auto InlineAssignment = [&] {
-    if (!InlineDecl) RaiseSyntaxError(258);
+    if (!InlineDecl) RaiseSyntaxError(SE::seResultOrValueOutOfPlace);
     if (Last != nullptr) FRefRegistrator->AddSetRef(Location(), Last, Last->Name(), TKindSet{});
     ParseExpression(TExpressionMode::emPlain, nullptr, nullptr, -1);
     FPendingInlineVar = nullptr;
@@ -628,7 +634,7 @@ TPascalVariable* TCodeParser::ParseVariableGroup() {
   for (;;) {
     Advance();
     const TToken T = C.CurrToken();
-    if (T == TToken::toEndOfFile) RaiseSyntaxError(253);
+    if (T == TToken::toEndOfFile) RaiseSyntaxError(SE::seVariableGroupEndOfFile);
     if (T == TToken::toSymbol && C.CurrKeyword() == TCodeKind::sIn) {
       // for var X in ...
       Leave();
@@ -652,14 +658,15 @@ TPascalVariable* TCodeParser::ParseVariableGroup() {
         TAbsTypedElement* Typ = ParseTypeSpec(nullptr, false);
         ReadNextIfConsumed();
         Leave();
-        if (FPendingInlineVar != nullptr && Typ != nullptr && FPendingInlineVar->PasType() == nullptr)
+        if (FPendingInlineVar != nullptr && Typ != nullptr &&
+            FPendingInlineVar->PasType() == nullptr)
           if (TPascalType* PT = AsType(Typ)) FPendingInlineVar->SetPasType(PT);
         // What may follow the type: an initial value, absolute, hints.
         for (;;) {
           if (C.CurrToken() == TToken::toEquals) {
             Initialised(Typ);
           } else if (D::Directive(*this) == TCodeKind::sAbsolute) {
-            if (ThreadVar) RaiseSyntaxError(252);
+            if (ThreadVar) RaiseSyntaxError(SE::seAbsoluteThreadVar);
             ParseAbsolute();
           } else if (C.CurrToken() == TToken::toSymbol && ParsingCompiler() >= CV::D6) {
             TDirective Dir;
@@ -718,7 +725,7 @@ void TCodeParser::ParseAbsolute() {
     if (TAbsBaseElement* Target = D::Designator(*this, AbsoluteTargetKinds()))
       Target->SetAbsoluteSource(true);
   } else {
-    RaiseSyntaxError(74);
+    RaiseSyntaxError(SE::seAbsoluteTarget);
   }
   Leave();
 }
@@ -752,12 +759,12 @@ void TCodeParser::ParseLabelSection() {
       break;
     }
     if (T == TToken::toSymbol) {
-      if (D::IsReserved(*this)) RaiseSyntaxError(157);
+      if (D::IsReserved(*this)) RaiseSyntaxError(SE::seLabelReservedWord);
       FObjectHandler->AddLabel(Location());
     } else if (T == TToken::toInteger) {
       FObjectHandler->AddLabel(Location());
     } else if (T != TToken::toComma) {
-      RaiseSyntaxError(158);
+      RaiseSyntaxError(SE::seLabelToken);
     }
   }
   Leave();
@@ -780,11 +787,12 @@ void TCodeParser::ScanExportsValue() {
 
 void TCodeParser::ParseExportsClause() {
   TParserContext& C = *FContext;
-  if (C.CurrScope() == EF::efLocal_Scope) RaiseSyntaxError(88);
+  if (C.CurrScope() == EF::efLocal_Scope) RaiseSyntaxError(SE::seExportsInRoutine);
   for (;;) {
     // One item.
     ReadNext();
-    if (C.CurrToken() == TToken::toEndOfFile || D::IsReserved(*this)) RaiseSyntaxError(90);
+    if (C.CurrToken() == TToken::toEndOfFile || D::IsReserved(*this))
+      RaiseSyntaxError(SE::seExportsNameMissing);
     TAbsBaseElement* Item = nullptr;
     if (C.CurrToken() == TToken::toSymbol) {
       // A word after the routine's name that is no directive of the clause
@@ -793,7 +801,7 @@ void TCodeParser::ParseExportsClause() {
       if (D::PeekTok(*this, &After) == TToken::toSymbol && D::PeekWord(*this) == TCodeKind::sNone &&
           !IsExportsDirective(GetDirectiveKind(After))) {
         ReadNext();
-        RaiseSyntaxError(27);
+        RaiseSyntaxError(SE::seExportsDirectiveUnknown);
       }
       Item = D::Designator(*this, FunctionOrProcedureKinds());
       if (Item != nullptr) Item->IncludeDirective(TDirective::pdExports);
@@ -816,14 +824,14 @@ void TCodeParser::ParseExportsClause() {
         Leave();
         return;
       }
-      if (C.CurrToken() != TToken::toSymbol) RaiseSyntaxError(89);
+      if (C.CurrToken() != TToken::toSymbol) RaiseSyntaxError(SE::seExportsToken);
       const std::string& W = C.CurrTokenString();
       if (SameTextAscii(W, "index")) {
-        if (NameSeen) RaiseSyntaxError(25);
+        if (NameSeen) RaiseSyntaxError(SE::seExportsIndexAfterName);
         ScanExportsValue();
         if (Item != nullptr) Item->IncludeDirective(TDirective::pdIndex);
       } else if (SameTextAscii(W, "name")) {
-        if (ResidentSeen) RaiseSyntaxError(26);
+        if (ResidentSeen) RaiseSyntaxError(SE::seExportsNameAfterResident);
         NameSeen = true;
         ScanExportsValue();
         if (Item != nullptr) Item->IncludeDirective(TDirective::pdName);
@@ -835,7 +843,7 @@ void TCodeParser::ParseExportsClause() {
         if (Item != nullptr) Item->IncludeDirective(TDirective::pdDelayed);
         ReadNext();
       } else {
-        RaiseSyntaxError(27);
+        RaiseSyntaxError(SE::seExportsDirectiveUnknown);
       }
     }
   }
@@ -849,7 +857,7 @@ void TCodeParser::ParseTypeSection(TPascalType* Owner) {
   C.PushMinorDeclType(TMinorDeclType::dtTypeDeclaration);
   if (Owner == nullptr) FPostponedTypes->Clear();
   ReadNext();
-  if (D::IsReserved(*this)) RaiseSyntaxError(246);
+  if (D::IsReserved(*this)) RaiseSyntaxError(SE::seTypeSectionReservedWord);
   Leave();
   for (;;) {
     Advance();
@@ -942,7 +950,8 @@ void TCodeParser::ParseTypeDeclaration(TPascalType* Owner) {
     if ((SameTextAscii(FModuleName, "Classes") || SameTextAscii(FModuleName, "System.Classes")) &&
         (SameTextAscii(Name, "TList") || SameTextAscii(Name, "TStringList")))
       (SameTextAscii(Name, "TList") ? WellKnownTList : WellKnownTStringList) = Typ;
-    else if ((SameTextAscii(FModuleName, "Controls") || SameTextAscii(FModuleName, "Vcl.Controls")) &&
+    else if ((SameTextAscii(FModuleName, "Controls") ||
+              SameTextAscii(FModuleName, "Vcl.Controls")) &&
              SameTextAscii(Name, "TControl"))
       WellKnownTControl = Typ;
   }

@@ -99,6 +99,7 @@ using KT = TPascalKindOfType;
 using M = TMinorCodeType;
 using IK = TPascalIdKind;
 using CV = TCompilerVersion;
+using SE = TSyntaxError;
 
 
 // The key of a name in the run's case-insensitive string table; -1 when it
@@ -825,7 +826,8 @@ bool TCodeParser::UnitNameMatches(std::string_view UnitName, std::string_view Na
       LastDot == std::string_view::npos ? std::string_view() : UnitName.substr(0, LastDot);
   if (SameTextAscii(Name, Short)) {
     if (Namespace.empty()) return true;
-    if (const TNamespaceHandler* NS = RunNamespaceHandler(); NS != nullptr && NS->IsNameSpace(Namespace))
+    if (const TNamespaceHandler* NS = RunNamespaceHandler();
+        NS != nullptr && NS->IsNameSpace(Namespace))
       return true;
   }
   if (StartsWithText(Name, "System.") && SameTextAscii(Name.substr(7), Short)) return true;
@@ -962,7 +964,8 @@ void TCodeParser::ParseExpression(TExpressionMode Mode, TAbsSubprog* Callee,
           EndAddressOperand(C);
           if (Mode != EM::emPlain) {
             const CV Compiler = ParsingCompiler();
-            if (Compiler == CV::BP7 || Compiler == CV::D1) RaiseSyntaxError(115);
+            if (Compiler == CV::BP7 || Compiler == CV::D1)
+              RaiseSyntaxError(SE::seArgumentEndsAtWordTooOld);
             if (K != TCodeKind::sEnd) {
               Identifier();
               break;
@@ -974,7 +977,8 @@ void TCodeParser::ParseExpression(TExpressionMode Mode, TAbsSubprog* Callee,
         case TCodeKind::sFunction:
         case TCodeKind::sProcedure:
           if (ParsingCompiler() < CV::D2009Win)
-            RaiseSyntaxError(K == TCodeKind::sFunction ? 116 : 117);
+            RaiseSyntaxError(K == TCodeKind::sFunction ? SE::seAnonymousFunctionTooOld
+                                                       : SE::seAnonymousProcedureTooOld);
           if (Collecting()) AddOverloadLiteralParam(Callee, TToken::toSymbol, ParamIndex, false);
           ParseAnonymousMethod(K == TCodeKind::sFunction);
           break;
@@ -1118,7 +1122,7 @@ void TCodeParser::ParseExpression(TExpressionMode Mode, TAbsSubprog* Callee,
         break;
 
       default:
-        RaiseSyntaxError(118);
+        RaiseSyntaxError(SE::seExpressionToken);
     }
     if (Ends) break;
   }

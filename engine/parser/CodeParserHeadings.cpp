@@ -34,6 +34,7 @@ using KT = TPascalKindOfType;
 using K = TCodeKind;
 using TK = TToken;
 using IK = TPascalIdKind;
+using SE = TSyntaxError;
 
 bool IsStructKind(KT Kind) {
   return Kind == KT::ktClass || Kind == KT::ktObject || Kind == KT::ktRecord;
@@ -174,7 +175,7 @@ void TCodeParser::ParseMemberHeading(TPascalIdKind MemberKind, TPascalType* Owne
     if (Tok == TK::toEndOfFile) break;
     Consume();
     if (Tok == TK::toSymbol) {
-      if (ReservedWord(C) != K::sNone) RaiseSyntaxError(95);
+      if (ReservedWord(C) != K::sNone) RaiseSyntaxError(SE::seMemberReservedWord);
       if (!ParseMemberDirective(Sub, MemberKind, OwnerType)) {
         Leave();
         break;
@@ -183,7 +184,7 @@ void TCodeParser::ParseMemberHeading(TPascalIdKind MemberKind, TPascalType* Owne
       break;
     }
     if (Tok == TK::toColon) {
-      if (!FunctionKind) RaiseSyntaxError(92);
+      if (!FunctionKind) RaiseSyntaxError(SE::seMemberResultOnProcedure);
       ParseResultType(Sub);
     } else if (Tok == TK::toLeftPar) {
       ParseParameterList(Sub, false);
@@ -194,7 +195,7 @@ void TCodeParser::ParseMemberHeading(TPascalIdKind MemberKind, TPascalType* Owne
       Directives = true;
       break;
     } else {
-      RaiseSyntaxError(96);
+      RaiseSyntaxError(SE::seMemberHeadingToken);
     }
     ReadNextIfConsumed();
   }
@@ -210,10 +211,10 @@ void TCodeParser::ParseMemberHeading(TPascalIdKind MemberKind, TPascalType* Owne
       Leave();
       break;
     }
-    if (Tok != TK::toSymbol) RaiseSyntaxError(94);
+    if (Tok != TK::toSymbol) RaiseSyntaxError(SE::seMemberDirectiveToken);
     const TCodeKind Word = ReservedWord(C);
     if (Word == K::sInline) {
-      if (ParsingCompiler() < CV::D2005Win) RaiseSyntaxError(93);
+      if (ParsingCompiler() < CV::D2005Win) RaiseSyntaxError(SE::seMemberInlineTooOld);
       AddDirective(Sub, TDirective::pdNewInline);
       ExpectSemicolon();
       continue;
@@ -288,7 +289,7 @@ void TCodeParser::ParseMethodResolution(TPascalIdKind MemberKind, TPascalType* O
   TParserContext& C = *FContext;
   const bool Allowed = OwnerType != nullptr && OwnerType->HasInterface() &&
                        (MemberKind == IK::ikClassFunc || MemberKind == IK::ikClassProc);
-  if (!Allowed) RaiseSyntaxError(91);
+  if (!Allowed) RaiseSyntaxError(SE::seMethodResolutionNotAllowed);
   ExpectSimpleIdentifier();
   const std::string MethodName = C.CurrTokenString();
   ExpectToken(TK::toEquals);
@@ -319,7 +320,7 @@ bool TCodeParser::ParseMemberDirective(TAbsSubprog* Sub, TPascalIdKind MemberKin
   };
   // A calling convention: ErrDisp in a dispinterface, ErrMember for
   // constructors, destructors and automated members.
-  auto Convention = [&](TDirective D, std::int32_t ErrDisp, std::int32_t ErrMember) {
+  auto Convention = [&](TDirective D, TSyntaxError ErrDisp, TSyntaxError ErrMember) {
     if (Disp) RaiseSyntaxError(ErrDisp);
     if (Structor || Automated) RaiseSyntaxError(ErrMember);
     Simple(D);
@@ -334,27 +335,27 @@ bool TCodeParser::ParseMemberDirective(TAbsSubprog* Sub, TPascalIdKind MemberKin
 
   switch (Word) {
     case K::sAbstract:
-      if (!Struct) RaiseSyntaxError(43);
+      if (!Struct) RaiseSyntaxError(SE::seAbstractOutsideStructure);
       // Abstract methods are virtual or dynamic, or override one.
       if (!Has(TDirective::pdVirtual) && !Has(TDirective::pdOverride) &&
           !Has(TDirective::pdDynamic))
-        RaiseSyntaxError(42);
+        RaiseSyntaxError(SE::seAbstractNotVirtual);
       Simple(TDirective::pdAbstractMethod);
       return true;
     case K::sCdecl:
-      Convention(TDirective::pdCdecl, 30, 29);
+      Convention(TDirective::pdCdecl, SE::seCdeclInDispInterface, SE::seCdeclOnStructor);
       return true;
     case K::sPascal:
-      Convention(TDirective::pdPascal, 38, 37);
+      Convention(TDirective::pdPascal, SE::sePascalInDispInterface, SE::sePascalOnStructor);
       return true;
     case K::sSafecall:
-      Convention(TDirective::pdSafecall, 45, 44);
+      Convention(TDirective::pdSafecall, SE::seSafecallInDispInterface, SE::seSafecallOnStructor);
       return true;
     case K::sStdcall:
-      Convention(TDirective::pdStdcall, 47, 46);
+      Convention(TDirective::pdStdcall, SE::seStdcallInDispInterface, SE::seStdcallOnStructor);
       return true;
     case K::sRegister:
-      if (Disp) RaiseSyntaxError(39);
+      if (Disp) RaiseSyntaxError(SE::seRegisterInDispInterface);
       Simple(TDirective::pdRegister);
       return true;
     case K::sDeprecated: {
@@ -368,12 +369,12 @@ bool TCodeParser::ParseMemberDirective(TAbsSubprog* Sub, TPascalIdKind MemberKin
       // Automated members of a class give their dispatch id too.
       if (Owner != KT::ktDispInterface && Owner != KT::ktInterface &&
           !(Owner == KT::ktClass && Automated))
-        RaiseSyntaxError(31);
+        RaiseSyntaxError(SE::seDispIdOutsideDispatch);
       WithValue(TDirective::pdDispid);
       return true;
     case K::sDynamic:
-      if (Owner != KT::ktClass) RaiseSyntaxError(33);
-      if (Automated) RaiseSyntaxError(32);
+      if (Owner != KT::ktClass) RaiseSyntaxError(SE::seDynamicOutsideClass);
+      if (Automated) RaiseSyntaxError(SE::seDynamicAutomated);
       Simple(TDirective::pdDynamic);
       return true;
     case K::sExperimental:
@@ -398,21 +399,21 @@ bool TCodeParser::ParseMemberDirective(TAbsSubprog* Sub, TPascalIdKind MemberKin
       Simple(TDirective::pdVarargs);
       return true;
     case K::sLocal:
-      if (C.CurrScope() == EF::efInterfaced_Scope) RaiseSyntaxError(49);
+      if (C.CurrScope() == EF::efInterfaced_Scope) RaiseSyntaxError(SE::seLocalMethodInInterface);
       Simple(TDirective::pdLocal);
       return true;
     case K::sMessage:
-      if (Disp) RaiseSyntaxError(34);
+      if (Disp) RaiseSyntaxError(SE::seMessageInDispInterface);
       WithValue(TDirective::pdMessage);
       return true;
     case K::sOverload:
-      if (Disp) RaiseSyntaxError(35);
+      if (Disp) RaiseSyntaxError(SE::seOverloadInDispInterface);
       AddDirective(Sub, TDirective::pdOverload);
       FOverloaded->AddOnce(Sub);
       ExpectSemicolon();
       return true;
     case K::sOverride: {
-      if (!Struct) RaiseSyntaxError(36);
+      if (!Struct) RaiseSyntaxError(SE::seOverrideOutsideStructure);
       AddDirective(Sub, TDirective::pdOverride);
       const TIdentifierLists* Ids = RunAllIds();
       if (Sub != nullptr && Ids != nullptr && Sub->IsOverriddenOverloaded(*Ids)) {
@@ -425,8 +426,8 @@ bool TCodeParser::ParseMemberDirective(TAbsSubprog* Sub, TPascalIdKind MemberKin
       return true;
     }
     case K::sReintroduce:
-      if (!Struct) RaiseSyntaxError(41);
-      if (Has(TDirective::pdVirtual)) RaiseSyntaxError(40);
+      if (!Struct) RaiseSyntaxError(SE::seReintroduceOutsideStructure);
+      if (Has(TDirective::pdVirtual)) RaiseSyntaxError(SE::seReintroduceVirtual);
       Simple(TDirective::pdReintroduce);
       return true;
     case K::sUnsafe:
@@ -434,12 +435,12 @@ bool TCodeParser::ParseMemberDirective(TAbsSubprog* Sub, TPascalIdKind MemberKin
       return true;
     // The platform's standard calling convention, under its own name.
     case K::sWinApi:
-      if (Disp) RaiseSyntaxError(47);
-      if (Structor || Automated) RaiseSyntaxError(46);
+      if (Disp) RaiseSyntaxError(SE::seStdcallInDispInterface);
+      if (Structor || Automated) RaiseSyntaxError(SE::seStdcallOnStructor);
       ExpectSemicolon();
       return true;
     case K::sVirtual:
-      if (!Struct) RaiseSyntaxError(48);
+      if (!Struct) RaiseSyntaxError(SE::seVirtualOutsideStructure);
       if (Owner == KT::ktClass) {
         Simple(TDirective::pdVirtual);
       } else {
@@ -562,7 +563,7 @@ void TCodeParser::ParseProperty(TPascalKindOfType OwnerKind, TPascalType* OwnerT
         }
       }
       if (IsWord(C, "index")) {
-        if (Disp) RaiseSyntaxError(193);
+        if (Disp) RaiseSyntaxError(SE::sePropIndexInDispInterface);
         AddDirective(Prop, TDirective::pdIndex);
         C.SetCurrPropertyArgs(C.CurrPropertyArgs() + 1);
         ParseConstValue(nullptr, nullptr, true, false, false);
@@ -571,7 +572,8 @@ void TCodeParser::ParseProperty(TPascalKindOfType OwnerKind, TPascalType* OwnerT
     }
     if (Tok == TK::toSemicolon && !Indexed) {
       // A redeclaration without type or specifiers (property Caption;).
-      if (Prop->HasDirective(TDirective::pdAutomated)) RaiseSyntaxError(192);
+      if (Prop->HasDirective(TDirective::pdAutomated))
+        RaiseSyntaxError(SE::sePropRedeclaredAutomated);
       TakeOverriddenType(Prop);
       ReadNext();
       ParseDefaultSpecifier(Prop);
@@ -591,7 +593,7 @@ void TCodeParser::ParseProperty(TPascalKindOfType OwnerKind, TPascalType* OwnerT
   // The specifiers, up to the ";".
   for (;;) {
     const TToken Tok = C.CurrToken();
-    if (Tok == TK::toEndOfFile) RaiseSyntaxError(197);
+    if (Tok == TK::toEndOfFile) RaiseSyntaxError(SE::sePropEndOfFile);
     if (Tok == TK::toSemicolon) break;
     if (Tok == TK::toLeftChevron) {
       TAbsBaseElement* Elem = Prop->PasType();
@@ -647,17 +649,18 @@ void TCodeParser::ParseProperty(TPascalKindOfType OwnerKind, TPascalType* OwnerT
         ReadNext();
         break;
       case K::sDefault:
-        if (!Class) RaiseSyntaxError(55);
-        if (Automated) RaiseSyntaxError(54);
+        if (!Class) RaiseSyntaxError(SE::sePropDefaultOutsideClass);
+        if (Automated) RaiseSyntaxError(SE::sePropDefaultAutomated);
         Value(TDirective::pdDefaultValue);
         break;
       case K::sDispId:
         // Automated properties of a class give their dispatch id too.
-        if (!Disp && !(Class && Automated)) RaiseSyntaxError(59);
+        if (!Disp && !(Class && Automated)) RaiseSyntaxError(SE::sePropDispIdOutsideDispatch);
         Value(TDirective::pdDispid);
         break;
       case K::sImplements:
-        if (!Class || OwnerType == nullptr || !OwnerType->HasInterface()) RaiseSyntaxError(58);
+        if (!Class || OwnerType == nullptr || !OwnerType->HasInterface())
+          RaiseSyntaxError(SE::sePropImplementsOutsideInterfaces);
         AddDirective(Prop, TDirective::pdImplements);
         C.PushMinorDeclType(TMinorDeclType::dtPropImplements);
         do {
@@ -668,34 +671,35 @@ void TCodeParser::ParseProperty(TPascalKindOfType OwnerKind, TPascalType* OwnerT
         C.PopMinorDeclType(TMinorDeclType::dtPropImplements);
         break;
       case K::sIndex:
-        if (!Class) RaiseSyntaxError(57);
-        if (Automated) RaiseSyntaxError(56);
-        if (!Prop->HasDirective(TDirective::pdIndex)) C.SetCurrPropertyArgs(C.CurrPropertyArgs() + 1);
+        if (!Class) RaiseSyntaxError(SE::sePropIndexOutsideClass);
+        if (Automated) RaiseSyntaxError(SE::sePropIndexAutomated);
+        if (!Prop->HasDirective(TDirective::pdIndex))
+          C.SetCurrPropertyArgs(C.CurrPropertyArgs() + 1);
         Value(TDirective::pdIndex);
         break;
       case K::sMessage:
-        if (!Class) RaiseSyntaxError(60);
+        if (!Class) RaiseSyntaxError(SE::sePropMessageOutsideClass);
         ParseConstValue(nullptr, nullptr, true, false, false);
         break;
       case K::sNoDefault:
-        if (!Class) RaiseSyntaxError(62);
-        if (Automated) RaiseSyntaxError(61);
+        if (!Class) RaiseSyntaxError(SE::sePropNoDefaultOutsideClass);
+        if (Automated) RaiseSyntaxError(SE::sePropNoDefaultAutomated);
         AddDirective(Prop, TDirective::pdNoDefault);
         ReadNext();
         break;
       case K::sRead:
-        if (Disp) RaiseSyntaxError(65);
+        if (Disp) RaiseSyntaxError(SE::sePropReadInDispInterface);
         AddDirective(Prop, TDirective::pdRead);
         Prop->SetReadObj(Accessor(TMinorDeclType::dtPropRead));
         break;
       case K::sReadOnly:
-        if (!Disp) RaiseSyntaxError(67);
+        if (!Disp) RaiseSyntaxError(SE::sePropReadOnlyOutsideDispInterface);
         AddDirective(Prop, TDirective::pdReadonly);
         ReadNext();
         break;
       case K::sStored:
-        if (!Class) RaiseSyntaxError(64);
-        if (Automated) RaiseSyntaxError(63);
+        if (!Class) RaiseSyntaxError(SE::sePropStoredOutsideClass);
+        if (Automated) RaiseSyntaxError(SE::sePropStoredAutomated);
         AddDirective(Prop, TDirective::pdStored);
         C.PushMinorDeclType(TMinorDeclType::dtPropStored);
         C.PopSteer();
@@ -713,12 +717,12 @@ void TCodeParser::ParseProperty(TPascalKindOfType OwnerKind, TPascalType* OwnerT
         C.PopMinorDeclType(TMinorDeclType::dtPropStored);
         break;
       case K::sWrite:
-        if (Disp) RaiseSyntaxError(66);
+        if (Disp) RaiseSyntaxError(SE::sePropWriteInDispInterface);
         AddDirective(Prop, TDirective::pdWrite);
         Prop->SetWriteObj(Accessor(TMinorDeclType::dtPropWrite));
         break;
       case K::sWriteOnly:
-        if (!Disp) RaiseSyntaxError(68);
+        if (!Disp) RaiseSyntaxError(SE::sePropWriteOnlyOutsideDispInterface);
         AddDirective(Prop, TDirective::pdWriteonly);
         ReadNext();
         break;

@@ -51,6 +51,7 @@ using CV = TCompilerVersion;
 using EC = TElementClass;
 using K = TCodeKind;
 using M = TMinorCodeType;
+using SE = TSyntaxError;
 
 // The reserved word of the current token, sNone for any other token and for
 // a word after "." (a member name).
@@ -292,12 +293,12 @@ bool TCodeParser::ParseStatement(TLoc& EndLoc) {
           continue;
         case K::sExcept:
         case K::sFinally:
-          if (!FPendingTry->AnyItems()) RaiseSyntaxError(222);
+          if (!FPendingTry->AnyItems()) RaiseSyntaxError(SE::seExceptWithoutTry);
           return EndStatement(S, false);
         case K::sFinalization: Leave(); return EndStatement(S, false);
         case K::sUntil: return EndStatement(S, false);
 
-        default: RaiseSyntaxError(228);
+        default: RaiseSyntaxError(SE::seStatementReservedWord);
       }
     }
 
@@ -333,7 +334,7 @@ bool TCodeParser::ParseStatement(TLoc& EndLoc) {
         ParseStatementExpression(TExpressionMode::emPlain);
         continue;
       case TToken::toAssignment:
-        if (!S.Started) RaiseSyntaxError(229);
+        if (!S.Started) RaiseSyntaxError(SE::seAssignmentWithoutTarget);
         ParseStatementExpression(TExpressionMode::emPlain);
         continue;
       case TToken::toLeftBrack: ParseStatementExpression(TExpressionMode::emBracketed); continue;
@@ -345,7 +346,7 @@ bool TCodeParser::ParseStatement(TLoc& EndLoc) {
         continue;
       case TToken::toSemicolon: return EndStatement(S, true);
 
-      default: RaiseSyntaxError(230);
+      default: RaiseSyntaxError(SE::seStatementToken);
     }
   }
 }
@@ -453,7 +454,8 @@ void TCodeParser::ParseStatementDesignator(TStatementState& S) {
     if (FReported && !C.InMinorCodeType(M::mtInExcept)) FPendingExit = Location();
   } else if (TAbsSubprog* Sub = AsSubprog(LastElem)) {
     TAbsSubprog* Called = ParseCall(Sub);
-    if (TPascalFunction* F = AsFunction(Called); F != nullptr && TokenSeenNext(C) != TToken::toDot) {
+    if (TPascalFunction* F = AsFunction(Called);
+        F != nullptr && TokenSeenNext(C) != TToken::toDot) {
       // What a raise statement names is raised (raise Error(...)) or is the
       // address it raises at (at ReturnAddress): the result is used.
       if (S.Raised)
@@ -493,7 +495,7 @@ void TCodeParser::ParseStatementExpression(TExpressionMode Mode) {
 }
 
 void TCodeParser::ParseAsmStatement() {
-  if (IsNetCompiler(ParsingCompiler())) RaiseSyntaxError(224);
+  if (IsNetCompiler(ParsingCompiler())) RaiseSyntaxError(SE::seAsmStatementForDotNet);
   if (TAbsSubprog* Sub = FContext->CurrSubProg()) Sub->IncludeDirective(TDirective::pdAsmCode);
   SkipAsmBlock();
   Consume();
@@ -516,7 +518,9 @@ void TCodeParser::ParseInlineDeclaration(TStatementState& S, bool IsConst) {
 }
 
 void TCodeParser::ParseStatementAnonymousMethod(TStatementState& S, bool IsFunction) {
-  if (ParsingCompiler() < CV::D2009Win) RaiseSyntaxError(IsFunction ? 226 : 227);
+  if (ParsingCompiler() < CV::D2009Win)
+    RaiseSyntaxError(IsFunction ? SE::seAnonymousFunctionStatementTooOld
+                                : SE::seAnonymousProcedureStatementTooOld);
   ParseAnonymousMethod(IsFunction);
   S.Started = true;
   KeepStatementEnd(*this);
@@ -569,7 +573,7 @@ TAbsSubprog* TCodeParser::InheritedNamesake(const TAbsSubprog* Sub) {
 }
 
 void TCodeParser::ParseInlineStatement() {
-  if (ParsingCompiler() >= CV::D2) RaiseSyntaxError(225);
+  if (ParsingCompiler() >= CV::D2) RaiseSyntaxError(SE::seInlineStatementTooNew);
   if (TAbsSubprog* Sub = FContext->CurrSubProg()) Sub->IncludeDirective(TDirective::pdInlineCode);
   SkipInlineCode();
   KeepStatementEnd(*this);
@@ -643,7 +647,8 @@ void TCodeParser::ParseIfStatement() {
   TToken Next;
   TCodeKind NextWord;
   FStatementBuf->PeekNextKeywordToken(Next, NextWord);
-  if (FReported && (Next == TToken::toSemicolon || (Next == TToken::toSymbol && NextWord == K::sElse)))
+  if (FReported &&
+      (Next == TToken::toSemicolon || (Next == TToken::toSymbol && NextWord == K::sElse)))
     FStructures.EmptyIf->AddLocation(Location());
   StartStructureBlock(If->MainBlock());
   bool More = ParseBranchStatements();
@@ -713,7 +718,7 @@ bool TCodeParser::ParseCaseBranch(TCaseBranchState& Branch) {
   for (;;) {
     Advance();
     const TToken T = C.CurrToken();
-    if (T == TToken::toEndOfFile) RaiseSyntaxError(87);
+    if (T == TToken::toEndOfFile) RaiseSyntaxError(SE::seCaseEndOfFile);
     const TCodeKind Word = WordOf(C);
     switch (Word) {
       case K::sAnd:
@@ -747,7 +752,8 @@ bool TCodeParser::ParseCaseBranch(TCaseBranchState& Branch) {
         // first.
         TAbsElement* RangeLow = nullptr;
         const bool RangeFollows = !AfterDoubleDot && C.NextToken() == TToken::toDoubleDot;
-        if (RangeFollows) RangeLow = LookUpName(*FSymbolFinder, FWithStack.get(), C.CurrTokenString());
+        if (RangeFollows)
+          RangeLow = LookUpName(*FSymbolFinder, FWithStack.get(), C.CurrTokenString());
         TAbsBaseElement* E = ParseDesignator(kConstKinds, nullptr, nullptr, -1, nullptr);
         LastElem = E;
         auto* Value = static_cast<TAbsElement*>(E);
@@ -813,7 +819,7 @@ bool TCodeParser::ParseCaseBranch(TCaseBranchState& Branch) {
           Leave();
           continue;
         }
-        if (Branch.ParenDepth > 0) RaiseSyntaxError(84);
+        if (Branch.ParenDepth > 0) RaiseSyntaxError(SE::seCaseColonInParens);
         StartCaseLabel(Branch);
         TToken Next;
         TCodeKind NextWord;
@@ -837,7 +843,7 @@ bool TCodeParser::ParseCaseBranch(TCaseBranchState& Branch) {
         return true;
 
       default:
-        RaiseSyntaxError(86);
+        RaiseSyntaxError(SE::seCaseBranchToken);
     }
   }
 }
@@ -867,7 +873,7 @@ void TCodeParser::ParseCaseStatement() {
     const TLoc ElseLoc = Location();
     ClearPendingExitRaise();
     while (C.CurrStructure() != nullptr && C.CurrStructure() != Case) C.SetCurrStructure(nullptr);
-    if (Case->CaseLabels().empty()) RaiseSyntaxError(266);
+    if (Case->CaseLabels().empty()) RaiseSyntaxError(SE::seCaseElseWithoutLabels);
     Case->CreateElseBlock(ElseLoc, C.CurrTokenLineStatus());
     C.DecDP();
     TToken Next;
@@ -901,11 +907,11 @@ void TCodeParser::ParseForStatement() {
   C.IncDP();
 
   ReadNext();
-  if (C.CurrToken() != TToken::toSymbol) RaiseSyntaxError(220);
+  if (C.CurrToken() != TToken::toSymbol) RaiseSyntaxError(SE::seForVariableMissing);
   TAbsBaseElement* LoopVar = nullptr;
   if (C.CurrKeyword() == K::sVar) {
     // for var I := ... (an inline loop variable)
-    if (ParsingCompiler() < CV::D103Win32) RaiseSyntaxError(261);
+    if (ParsingCompiler() < CV::D103Win32) RaiseSyntaxError(SE::seInlineForVariableTooOld);
     ReadNext();
     // The header's own kind (taken at for) stays above the inline
     // variable's, so that the to, downto or in that ends the start value
@@ -923,7 +929,7 @@ void TCodeParser::ParseForStatement() {
     while (C.InMinorCodeType(M::mtForInlineVar)) C.RemoveMinorCodeType(M::mtForInlineVar);
     LoopVar = V;
   } else if (IsNonOperatorKeyword(C.CurrKeyword())) {
-    RaiseSyntaxError(220);
+    RaiseSyntaxError(SE::seForVariableMissing);
   } else {
     LoopVar = ParseDesignator(TPascalIdKindSet{}, nullptr, nullptr, -1, nullptr);
   }
@@ -1000,7 +1006,8 @@ void TCodeParser::ParseRepeatStatement() {
     TToken After = TToken::toNone;
     const bool IsFalse = SameTextAscii(FStatementBuf->PeekNext(Cond), "False");
     const std::string& AfterText = FStatementBuf->PeekNextNoFill(After, 1);
-    const TCodeKind AfterWord = After == TToken::toSymbol ? GetReservedWordKind(AfterText) : K::sNone;
+    const TCodeKind AfterWord =
+        After == TToken::toSymbol ? GetReservedWordKind(AfterText) : K::sNone;
     Repeat->UntilFalse =
         IsFalse && Cond == TToken::toSymbol &&
         (After == TToken::toSemicolon || After == TToken::toEndOfFile || After == TToken::toNone ||
@@ -1062,7 +1069,7 @@ void TCodeParser::ParseOnHandler(TTryStructure* Try) {
     ParseDesignator(TPascalIdKindSet{}, nullptr, nullptr, -1, nullptr);
     return;
   }
-  if (C.CurrToken() != TToken::toSymbol) RaiseSyntaxError(165);
+  if (C.CurrToken() != TToken::toSymbol) RaiseSyntaxError(SE::seOnToken);
 
   // The handler before this one ends here.
   if (Try != nullptr && !Try->ExceptionHandlers().empty()) {
@@ -1103,7 +1110,7 @@ void TCodeParser::ParseOnHandler(TTryStructure* Try) {
     CatchesAll = !OwnerChainHasNameKey(ExceptionNameKey(), Typ);
   TExceptionHandler* Handler = CreateExceptionHandler(Try, OnLoc, Name, CatchesAll);
 
-  if (!IsWord(C, K::sDo)) RaiseSyntaxError(164);
+  if (!IsWord(C, K::sDo)) RaiseSyntaxError(SE::seOnDoMissing);
   C.PopMinorCodeType(M::mtInOn);
   // The exception class steers nothing in the handler's statement.
   C.ClearSteerStack(true);
@@ -1189,9 +1196,9 @@ void TCodeParser::ParseGotoStatement(TStatementState& S) {
   S.Started = true;
   ReadNext();
   if (C.CurrToken() == TToken::toSymbol && IsNonOperatorKeyword(C.CurrKeyword()))
-    RaiseSyntaxError(140);
+    RaiseSyntaxError(SE::seGotoReservedWord);
   if (C.CurrToken() != TToken::toSymbol && C.CurrToken() != TToken::toInteger)
-    RaiseSyntaxError(141);
+    RaiseSyntaxError(SE::seGotoTarget);
   ParseDesignator(kLabelKinds, nullptr, nullptr, -1, nullptr);
   KeepStatementEnd(*this);
 }

@@ -38,6 +38,7 @@ using CV = TCompilerVersion;
 using EF = TElementFlags;
 using K = TCodeKind;
 using T = TToken;
+using SE = TSyntaxError;
 
 // The identifier kinds of a designator that names a type.
 constexpr TPascalIdKindSet kTypeKinds{TPascalIdKind::ikType};
@@ -112,7 +113,7 @@ bool TCodeParser::ParseRoutineDirective(TAbsSubprog* Sub, TCodeKind Word, TLoc H
     case K::sStdcall: Add(TDirective::pdStdcall); break;
     case K::sVarArgs: Add(TDirective::pdVarargs); break;
     case K::sLocal:
-      if (C.CurrScope() == EF::efInterfaced_Scope) RaiseSyntaxError(71);
+      if (C.CurrScope() == EF::efInterfaced_Scope) RaiseSyntaxError(SE::seLocalInInterface);
       Add(TDirective::pdLocal);
       break;
     case K::sOverload:
@@ -172,7 +173,7 @@ void TCodeParser::ParseInterfaceRoutine(TPascalIdKind Kind) {
   C.SetMajorCodeType(TMajorCodeType::ctSubProgHeader);
   C.PendingIds().Clear();
   ReadNext();
-  if (!AtIdentifier(C)) RaiseSyntaxError(186);
+  if (!AtIdentifier(C)) RaiseSyntaxError(SE::seIntfNameMissing);
 
   const TLoc Loc = Location();
   const std::string Name = C.CurrTokenString();
@@ -213,7 +214,7 @@ void TCodeParser::ParseInterfaceRoutine(TPascalIdKind Kind) {
             ParseInlineCodeBody(Sub, Loc);
             return;
           }
-          if (ParsingCompiler() < CV::D2005Win) RaiseSyntaxError(188);
+          if (ParsingCompiler() < CV::D2005Win) RaiseSyntaxError(SE::seIntfInlineTooOld);
           AddDirective(Sub, TDirective::pdNewInline);
           break;
         case K::sInterrupt:
@@ -232,13 +233,13 @@ void TCodeParser::ParseInterfaceRoutine(TPascalIdKind Kind) {
           ParseVarSection();
           break;
         default:
-          RaiseSyntaxError(189);
+          RaiseSyntaxError(SE::seIntfHeadingReservedWord);
       }
       continue;
     }
     if (Tok == T::toSymbol) {
       const TCodeKind Word = RoutineDirectiveOf(C);
-      if (Word == K::sNone) RaiseSyntaxError(187);
+      if (Word == K::sNone) RaiseSyntaxError(SE::seIntfHeadingWord);
       // The compiler refuses forward in an interface section; it is read
       // like the other directives and recorded.
       if (Word == K::sForward && FReported && FStructures.AnomalyInterfacedForward)
@@ -250,7 +251,7 @@ void TCodeParser::ParseInterfaceRoutine(TPascalIdKind Kind) {
     }
     switch (Tok) {
       case T::toColon: {
-        if (!Sub->IsAnyFunction()) RaiseSyntaxError(190);
+        if (!Sub->IsAnyFunction()) RaiseSyntaxError(SE::seIntfResultOnProcedure);
         TAbsTypedElement* R = ParseTypeSpec(Sub, true);
         if (R != nullptr && R->IsExactlyType())
           static_cast<TPascalFunction*>(Sub)->ResultVar()->SetPasType(static_cast<TPascalType*>(R));
@@ -265,7 +266,7 @@ void TCodeParser::ParseInterfaceRoutine(TPascalIdKind Kind) {
       case T::toSemicolon:
         break;
       default:
-        RaiseSyntaxError(191);
+        RaiseSyntaxError(SE::seIntfHeadingToken);
     }
   }
 }
@@ -283,7 +284,7 @@ void TCodeParser::ParseSubprogram(TPascalIdKind Kind, bool IsLocal) {
   C.PendingIds().Clear();
 
   ReadNext();
-  if (!AtIdentifier(C)) RaiseSyntaxError(178);
+  if (!AtIdentifier(C)) RaiseSyntaxError(SE::seImplNameMissing);
   FImplName = C.CurrTokenString();
   FImplNameLoc = Location();
 
@@ -296,7 +297,7 @@ void TCodeParser::ParseSubprogram(TPascalIdKind Kind, bool IsLocal) {
       Sub = FSymbolFinder->FindLocalForwardProc(FImplName, Outer);
     ReadNext();
     // A method is implemented at the top level, never inside a routine.
-    if (C.CurrToken() == T::toDot) RaiseSyntaxError(143);
+    if (C.CurrToken() == T::toDot) RaiseSyntaxError(SE::seQualifiedNameInRoutine);
     Leave();
   } else {
     Sub = FindImplementationTarget(Kind);
@@ -308,7 +309,7 @@ void TCodeParser::ParseSubprogram(TPascalIdKind Kind, bool IsLocal) {
     else if (Kind == TPascalIdKind::ikProc)
       Sub = FObjectHandler->AddProc(FImplName, FImplNameLoc);
     else
-      RaiseSyntaxError(179);
+      RaiseSyntaxError(SE::seImplKindUnknown);
     if (TAbsSubprog* Outer = C.CurrSubProg(); Outer != nullptr) {
       Sub->SetSubProgOwner(Outer);
       Outer->IncNumLocalSubprogs();
@@ -336,7 +337,7 @@ void TCodeParser::ParseSubprogram(TPascalIdKind Kind, bool IsLocal) {
       bool Done = false;
       switch (C.CurrKeyword()) {
         case K::sAsm:
-          if (IsDotNetCompiler(ParsingCompiler())) RaiseSyntaxError(181);
+          if (IsDotNetCompiler(ParsingCompiler())) RaiseSyntaxError(SE::seImplAsmForDotNet);
           ParseAsmBody(Sub, ImplLoc);
           Done = true;
           break;
@@ -373,11 +374,11 @@ void TCodeParser::ParseSubprogram(TPascalIdKind Kind, bool IsLocal) {
             Done = true;
             break;
           }
-          if (ParsingCompiler() < CV::D2005Win) RaiseSyntaxError(182);
+          if (ParsingCompiler() < CV::D2005Win) RaiseSyntaxError(SE::seImplInlineTooOld);
           AddDirective(Sub, TDirective::pdNewInline);
           break;
         default:
-          RaiseSyntaxError(183);
+          RaiseSyntaxError(SE::seImplHeadingReservedWord);
       }
       if (Done) {
         // The semicolon after the final end belongs to the routine.
@@ -390,7 +391,7 @@ void TCodeParser::ParseSubprogram(TPascalIdKind Kind, bool IsLocal) {
     }
     if (Tok == T::toSymbol) {
       const TCodeKind Word = RoutineDirectiveOf(C);
-      if (Word == K::sNone) RaiseSyntaxError(180);
+      if (Word == K::sNone) RaiseSyntaxError(SE::seImplHeadingWord);
       bool EndsHeading = false;
       ParseRoutineDirective(Sub, Word, ImplLoc, true, EndsHeading);
       if (EndsHeading) break;
@@ -407,7 +408,7 @@ void TCodeParser::ParseSubprogram(TPascalIdKind Kind, bool IsLocal) {
           case TPascalIdKind::ikRecordOperator:
             break;
           default:
-            RaiseSyntaxError(184);
+            RaiseSyntaxError(SE::seImplResultOnProcedure);
         }
         if (Sub->IsOverloaded() || !Sub->IsAnyFunction()) {
           ParseResultType(nullptr);
@@ -452,7 +453,7 @@ void TCodeParser::ParseSubprogram(TPascalIdKind Kind, bool IsLocal) {
         FUnresolvedOverloadParams->Clear();
         break;
       default:
-        RaiseSyntaxError(185);
+        RaiseSyntaxError(SE::seImplHeadingToken);
     }
   }
   Finish();
@@ -476,11 +477,11 @@ TAbsSubprog* TCodeParser::FindImplementationTarget(TPascalIdKind Kind) {
       continue;
     }
     if (Tok == T::toDot) {
-      if (!C.SubProgsStack().empty()) RaiseSyntaxError(143);
+      if (!C.SubProgsStack().empty()) RaiseSyntaxError(SE::seQualifiedNameInRoutine);
       std::int32_t OwnerKey = Key;
       if (NumGeneric > 0) OwnerKey = GenericNameKey(FImplName, NumGeneric);
       TPascalType* Owner = FSymbolFinder->FindStrucTuredType(OwnerKey);
-      if (Owner == nullptr) RaiseSyntaxError(146);
+      if (Owner == nullptr) RaiseSyntaxError(SE::seImplOwnerUnknown);
       std::int32_t MemberKey = -1;
       std::int32_t MemberGeneric = 0;
       for (;;) {
@@ -547,7 +548,7 @@ TAbsSubprog* TCodeParser::FindImplementationTarget(TPascalIdKind Kind) {
       break;
     }
     if (IsOperatorToken(Tok)) continue;
-    RaiseSyntaxError(147);
+    RaiseSyntaxError(SE::seImplNameToken);
   }
   Leave();
   return Target;
@@ -605,14 +606,14 @@ void TCodeParser::ParseExternalClause(TAbsSubprog* Sub) {
         Leave();
         return;
       default:
-        RaiseSyntaxError(126);
+        RaiseSyntaxError(SE::seExternalReservedWord);
     }
   }
   if (Tok == T::toSemicolon) return;
   if (Tok == T::toSymbol || IsStringLiteral(Tok) || Tok == T::toLeftPar)
     ScanValue(false);
   else
-    RaiseSyntaxError(127);
+    RaiseSyntaxError(SE::seExternalToken);
 
   for (;;) {
     Advance();
@@ -636,7 +637,7 @@ void TCodeParser::ParseExternalClause(TAbsSubprog* Sub) {
       } else if (SameTextAscii(Text, "delayed")) {
         AddDirective(Sub, TDirective::pdDelayed);
       } else {
-        RaiseSyntaxError(28);
+        RaiseSyntaxError(SE::seExternalDirectiveUnknown);
       }
       continue;
     }
@@ -647,7 +648,7 @@ void TCodeParser::ParseExternalClause(TAbsSubprog* Sub) {
       continue;
     }
     if (Tok == T::toSemicolon) return;
-    RaiseSyntaxError(128);
+    RaiseSyntaxError(SE::seExternalValueToken);
   }
 }
 
@@ -664,7 +665,7 @@ void TCodeParser::SkipAsmBlock() {
   for (;;) {
     ReadNext();
     const TToken Tok = C.CurrToken();
-    if (Tok == T::toEndOfFile) RaiseSyntaxError(80);
+    if (Tok == T::toEndOfFile) RaiseSyntaxError(SE::seAsmEndOfFile);
     if (Tok != T::toSymbol) continue;
     if (C.CurrKeyword() == K::sEnd) {
       // @@end: and @end: are labels, unless a semicolon follows.
@@ -700,12 +701,12 @@ void TCodeParser::ParseInlineCodeBody(TAbsSubprog* Sub, TLoc Loc) {
 void TCodeParser::SkipInlineCode() {
   TParserContext& C = *FContext;
   ReadNext();
-  if (C.CurrToken() != T::toLeftPar) RaiseSyntaxError(149);
+  if (C.CurrToken() != T::toLeftPar) RaiseSyntaxError(SE::seInlineCodeParenMissing);
   std::int32_t Depth = 1;
   while (Depth > 0) {
     ReadNext();
     const TToken Tok = C.CurrToken();
-    if (Tok == T::toEndOfFile) RaiseSyntaxError(150);
+    if (Tok == T::toEndOfFile) RaiseSyntaxError(SE::seInlineCodeEndOfFile);
     if (Tok == T::toLeftPar) ++Depth;
     if (Tok == T::toRightPar) --Depth;
   }
@@ -783,7 +784,7 @@ void TCodeParser::ParseParameterList(TAbsSubprog* Sub, bool Unresolved) {
   for (;;) {
     Advance();
     const TToken Tok = C.CurrToken();
-    if (Tok == T::toEndOfFile) RaiseSyntaxError(170);
+    if (Tok == T::toEndOfFile) RaiseSyntaxError(SE::seParamListEndOfFile);
     if (Tok == T::toSymbol) {
       const TCodeKind Word = C.CurrKeyword();
       const bool IsOut =
@@ -803,7 +804,7 @@ void TCodeParser::ParseParameterList(TAbsSubprog* Sub, bool Unresolved) {
         const bool IsName = (IsOut && (Next == T::toColon || Next == T::toComma)) ||
                             (IsConstRef && !NextIsName);
         if (!IsName) {
-          if (!NextIsName) RaiseSyntaxError(168);
+          if (!NextIsName) RaiseSyntaxError(SE::seParamModifierToken);
           Mode = Word == K::sVar ? EF::efVar_Param
                  : IsOut         ? EF::efOut_Param
                                  : EF::efConst_Param;
@@ -840,7 +841,7 @@ void TCodeParser::ParseParameterList(TAbsSubprog* Sub, bool Unresolved) {
       case T::toSemicolon:
         break;
       default:
-        RaiseSyntaxError(169);
+        RaiseSyntaxError(SE::seParamListToken);
     }
   }
 }
@@ -856,11 +857,11 @@ void TCodeParser::ParseParameterGroup(TAbsSubprog* Sub, bool Unresolved, TElemen
   for (;;) {
     Advance();
     const TToken Tok = C.CurrToken();
-    if (Tok == T::toEndOfFile) RaiseSyntaxError(167);
+    if (Tok == T::toEndOfFile) RaiseSyntaxError(SE::seParamGroupEndOfFile);
     switch (Tok) {
       case T::toSymbol: {
         if (AtReservedWord(C)) break;
-        if (AfterName) RaiseSyntaxError(166);
+        if (AfterName) RaiseSyntaxError(SE::seParamNamesWithoutComma);
         AfterName = true;
         const TLoc Loc = Location();
         TPascalParameter* P = nullptr;
@@ -915,7 +916,7 @@ void TCodeParser::ParseParameterGroup(TAbsSubprog* Sub, bool Unresolved, TElemen
 void TCodeParser::ParseParameterType() {
   TParserContext& C = *FContext;
   ReadNext();
-  if (C.CurrToken() != T::toSymbol) RaiseSyntaxError(244);
+  if (C.CurrToken() != T::toSymbol) RaiseSyntaxError(SE::seParamTypeMissing);
   if (!AtReservedWord(C)) {
     TAbsBaseElement* Found = ParseDesignator(kTypeKinds, nullptr, nullptr, -1, nullptr);
     if (Found != nullptr && Found->IsExactlyType())
@@ -933,7 +934,7 @@ void TCodeParser::ParseParameterType() {
       ParseStringType(false);
       break;
     default:
-      RaiseSyntaxError(243);
+      RaiseSyntaxError(SE::seParamTypeReservedWord);
   }
 }
 
@@ -964,9 +965,9 @@ void TCodeParser::ParseResultType(TAbsSubprog* Fn) {
   }
   FSymbolFinder->PushPendingLocalSymbols();
   ReadNext();
-  if (C.CurrToken() != T::toSymbol) RaiseSyntaxError(242);
+  if (C.CurrToken() != T::toSymbol) RaiseSyntaxError(SE::seResultTypeMissing);
   if (AtReservedWord(C)) {
-    if (C.CurrKeyword() != K::sString) RaiseSyntaxError(241);
+    if (C.CurrKeyword() != K::sString) RaiseSyntaxError(SE::seResultTypeReservedWord);
     TPascalType* S = ParseStringType(true);
     if (ResultVar != nullptr) {
       if (S != nullptr) ResultVar->SetPasType(S);
@@ -1058,7 +1059,7 @@ void TCodeParser::ParseAnonymousMethod(bool IsFunction) {
   for (;;) {
     Advance();
     const TToken Tok = C.CurrToken();
-    if (Tok == T::toEndOfFile) RaiseSyntaxError(260);
+    if (Tok == T::toEndOfFile) RaiseSyntaxError(SE::seAnonymousMethodEndOfFile);
     if (AtReservedWord(C) && C.CurrKeyword() != K::sLibrary) {
       switch (C.CurrKeyword()) {
         case K::sBegin:
@@ -1089,7 +1090,7 @@ void TCodeParser::ParseAnonymousMethod(bool IsFunction) {
           break;
         }
         default:
-          RaiseSyntaxError(259);
+          RaiseSyntaxError(SE::seAnonymousMethodToken);
       }
       continue;
     }
@@ -1099,7 +1100,8 @@ void TCodeParser::ParseAnonymousMethod(bool IsFunction) {
         Leave();
         break;
       }
-      if (Word == K::sLocal && C.CurrScope() == EF::efInterfaced_Scope) RaiseSyntaxError(71);
+      if (Word == K::sLocal && C.CurrScope() == EF::efInterfaced_Scope)
+        RaiseSyntaxError(SE::seLocalInInterface);
       if (Word == K::sDeprecated) {
         TToken Next;
         TCodeKind NextWord;
@@ -1112,7 +1114,7 @@ void TCodeParser::ParseAnonymousMethod(bool IsFunction) {
     bool Ends = false;
     switch (Tok) {
       case T::toColon:
-        if (!IsFunction) RaiseSyntaxError(258);
+        if (!IsFunction) RaiseSyntaxError(SE::seResultOrValueOutOfPlace);
         ParseResultType(nullptr);
         break;
       case T::toLeftPar: {
@@ -1136,7 +1138,7 @@ void TCodeParser::ParseAnonymousMethod(bool IsFunction) {
         Ends = true;
         break;
       default:
-        RaiseSyntaxError(259);
+        RaiseSyntaxError(SE::seAnonymousMethodToken);
     }
     if (Ends) break;
   }

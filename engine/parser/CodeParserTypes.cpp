@@ -35,6 +35,7 @@ using D = TDeclParsing;
 using KT = TPascalKindOfType;
 using EC = TElementClass;
 using CV = TCompilerVersion;
+using SE = TSyntaxError;
 
 bool CompilerIs(std::initializer_list<CV> Set) {
   const CV C = ParsingCompiler();
@@ -127,7 +128,8 @@ TAbsTypedElement* TCodeParser::ParseTypeSpec(TAbsBaseElement* Elem, bool Flag) {
             // an anonymous class-reference type.
             TToken Next;
             const std::string& NextText = FStatementBuf->PeekNext(Next);
-            if (!(Next == TToken::toSymbol && SameTextAscii(NextText, "of"))) RaiseSyntaxError(235);
+            if (!(Next == TToken::toSymbol && SameTextAscii(NextText, "of")))
+              RaiseSyntaxError(SE::seClassTypeWithoutName);
             TPascalType* Anon =
                 FObjectHandler->AddType("@T" + C.GetNextTypeNumber(), nullptr, Location());
             ParseClassBody(Anon);
@@ -151,7 +153,8 @@ TAbsTypedElement* TCodeParser::ParseTypeSpec(TAbsBaseElement* Elem, bool Flag) {
         case TCodeKind::sDispInterface:
         case TCodeKind::sInterface: {
           const bool IsDisp = D::Word(*this) == TCodeKind::sDispInterface;
-          if (ElemType == nullptr) RaiseSyntaxError(IsDisp ? 236 : 237);
+          if (ElemType == nullptr)
+            RaiseSyntaxError(IsDisp ? SE::seDispInterfaceWithoutName : SE::seInterfaceWithoutName);
           ParseInterfaceType(ElemType, IsDisp);
           Result = ElemType;
           Complete = true;
@@ -167,8 +170,8 @@ TAbsTypedElement* TCodeParser::ParseTypeSpec(TAbsBaseElement* Elem, bool Flag) {
           Complete = true;
           break;
         case TCodeKind::sObject:
-          if (IsDotNetCompiler()) RaiseSyntaxError(238);
-          if (ElemType == nullptr) RaiseSyntaxError(239);
+          if (IsDotNetCompiler()) RaiseSyntaxError(SE::seObjectTypeForDotNet);
+          if (ElemType == nullptr) RaiseSyntaxError(SE::seObjectTypeWithoutName);
           ParseObjectType(ElemType);
           Result = ElemType;
           Complete = true;
@@ -206,7 +209,7 @@ TAbsTypedElement* TCodeParser::ParseTypeSpec(TAbsBaseElement* Elem, bool Flag) {
           }
           break;
         default:
-          RaiseSyntaxError(240);
+          RaiseSyntaxError(SE::seTypeSpecToken);
       }
       continue;
     }
@@ -299,7 +302,7 @@ TAbsTypedElement* TCodeParser::ParseTypeSpec(TAbsBaseElement* Elem, bool Flag) {
         break;
       }
       default:
-        RaiseSyntaxError(240);
+        RaiseSyntaxError(SE::seTypeSpecToken);
     }
   }
 
@@ -331,7 +334,8 @@ TPascalType* TCodeParser::ParseTypeReference(TPascalKindOfType Kind, bool IsForw
 
   FUnknownTypeRef->AddLocation(Name, NameLoc);
   bool IsSelf = false;
-  TAbsElement* Symbol = Key > 0 ? FSymbolFinder->FindSymbol(Key, IsSelf, FWithStack.get()) : nullptr;
+  TAbsElement* Symbol =
+      Key > 0 ? FSymbolFinder->FindSymbol(Key, IsSelf, FWithStack.get()) : nullptr;
   TPascalType* Typ = AsType(Symbol);
   if (Symbol != nullptr && Typ == nullptr) return nullptr;
 
@@ -345,7 +349,8 @@ TPascalType* TCodeParser::ParseTypeReference(TPascalKindOfType Kind, bool IsForw
     Typ = NewPascalType(Name, UndefinedLoc, Scope, MadeKind);
     if (TIdentifierLists* Ids = RunAllIds(); Ids != nullptr && Ids->TypesList)
       Ids->TypesList->AddId(Typ);
-    if (Scope == TElementFlags::efInterfaced_Scope && C.InterfacedIds()) C.InterfacedIds()->Add(Typ);
+    if (Scope == TElementFlags::efInterfaced_Scope && C.InterfacedIds())
+      C.InterfacedIds()->Add(Typ);
     if (Scope != TElementFlags::efLocal_Scope) FSymbolFinder->AddSymbol(Typ);
   }
   if (IsForward && (!Typ->Declared() || Typ->PasTypeKind() == KT::ktClassRef)) {
@@ -369,9 +374,9 @@ void TCodeParser::ParseEnumType(TAbsBaseElement* Owner) {
     if (!First) Advance();
     First = false;
     const TToken T = C.CurrToken();
-    if (T == TToken::toEndOfFile) RaiseSyntaxError(114);
+    if (T == TToken::toEndOfFile) RaiseSyntaxError(SE::seEnumEndOfFile);
     if (T == TToken::toSymbol) {
-      if (D::IsReserved(*this)) RaiseSyntaxError(112);
+      if (D::IsReserved(*this)) RaiseSyntaxError(SE::seEnumReservedWord);
       FObjectHandler->AddEnumConst(Location(), Owner);
       continue;
     }
@@ -399,7 +404,7 @@ void TCodeParser::ParseEnumType(TAbsBaseElement* Owner) {
         if (D::IsStringLiteral(T) || T == TToken::toInteger || T == TToken::toFloat ||
             D::IsOperatorToken(T))
           break;
-        RaiseSyntaxError(113);
+        RaiseSyntaxError(SE::seEnumToken);
     }
   }
 }
@@ -415,16 +420,16 @@ void TCodeParser::ParseFileType() {
   for (;;) {
     ReadNext();
     const TToken T = C.CurrToken();
-    if (T == TToken::toEndOfFile) RaiseSyntaxError(139);
+    if (T == TToken::toEndOfFile) RaiseSyntaxError(SE::seFileTypeEndOfFile);
     if (T == TToken::toSymbol && D::Word(*this) == TCodeKind::sOf) {
-      if (IsDotNetCompiler()) RaiseSyntaxError(136);
+      if (IsDotNetCompiler()) RaiseSyntaxError(SE::seTypedFileForDotNet);
       SetPendingIdsKind(KT::ktFileTyped);
       ParseTypeSpec(nullptr, false);
       C.PendingIds().Clear();
       if (D::Directive(*this) == TCodeKind::sAbsolute) ParseAbsolute();
       // The last field of a record may end at the record's end.
       if (C.CurrToken() != TToken::toSemicolon && D::Word(*this) != TCodeKind::sEnd)
-        RaiseSyntaxError(137);
+        RaiseSyntaxError(SE::seFileTypeSemicolonMissing);
       Leave();
       return;
     }
@@ -436,7 +441,7 @@ void TCodeParser::ParseFileType() {
       return;
     }
     if (D::IsIdentifier(*this)) continue;
-    RaiseSyntaxError(138);
+    RaiseSyntaxError(SE::seFileTypeToken);
   }
 }
 
@@ -472,7 +477,7 @@ TPascalType* TCodeParser::ParseStringType(bool InResult) {
         break;
       case TToken::toAssignment:
         // An inline variable with its initial value.
-        if (ParsingCompiler() < CV::D103Win32) RaiseSyntaxError(231);
+        if (ParsingCompiler() < CV::D103Win32) RaiseSyntaxError(SE::seStringTypeToken);
         if (FPendingInlineVar != nullptr) FSymbolIsAssigned = true;
         // The declared type, before the initial value could infer another.
         GiveType();
@@ -490,7 +495,8 @@ TPascalType* TCodeParser::ParseStringType(bool InResult) {
       case TToken::toRightChevron:
         break;
       default:
-        RaiseSyntaxError(T == TToken::toEndOfFile ? 232 : 231);
+        RaiseSyntaxError(T == TToken::toEndOfFile ? SE::seStringTypeEndOfFile
+                                                  : SE::seStringTypeToken);
     }
   }
 }
@@ -506,7 +512,7 @@ void TCodeParser::ParseArrayType(bool IsParamType) {
     const TToken T = C.CurrToken();
     switch (T) {
       case TToken::toLeftBrack: {
-        if (IsParamType) RaiseSyntaxError(77);
+        if (IsParamType) RaiseSyntaxError(SE::seArrayBoundsInParameter);
         if (D::PeekTok(*this) == TToken::toComma) {
           // array[,] of T: a multi-dimensional dynamic array.
           RequireCompilerIn(MultiDimDynArrayCompilers());
@@ -537,7 +543,7 @@ void TCodeParser::ParseArrayType(bool IsParamType) {
           Leave();
           return;
         }
-        if (W != TCodeKind::sNone) RaiseSyntaxError(76);
+        if (W != TCodeKind::sNone) RaiseSyntaxError(SE::seArrayReservedWord);
         if (D::Directive(*this) == TCodeKind::sAbsolute) {
           ParseAbsolute();
           break;
@@ -556,7 +562,7 @@ void TCodeParser::ParseArrayType(bool IsParamType) {
         Leave();
         return;
       default:
-        RaiseSyntaxError(T == TToken::toEndOfFile ? 79 : 78);
+        RaiseSyntaxError(T == TToken::toEndOfFile ? SE::seArrayEndOfFile : SE::seArrayToken);
     }
   }
 }
@@ -597,7 +603,7 @@ void TCodeParser::ParseProceduralType(bool IsFunction) {
         if (C.CurrToken() == TToken::toRightPar) Consume();
         break;
       case TToken::toColon:
-        if (!IsFunction) RaiseSyntaxError(171);
+        if (!IsFunction) RaiseSyntaxError(SE::seProcTypeResultOnProcedure);
         ParseResultType(Sub);
         ConsumeOrLeave(C.CurrToken() == TToken::toRightChevron);
         break;
@@ -668,7 +674,7 @@ void TCodeParser::ParseProceduralType(bool IsFunction) {
         break;
       }
       default:
-        RaiseSyntaxError(T == TToken::toEndOfFile ? 173 : 172);
+        RaiseSyntaxError(T == TToken::toEndOfFile ? SE::seProcTypeEndOfFile : SE::seProcTypeToken);
     }
   }
 
@@ -688,7 +694,7 @@ void TCodeParser::ParseProceduralType(bool IsFunction) {
 
 void TCodeParser::ParseTypeOf() {
   ReadNext();
-  if (FContext->CurrToken() != TToken::toSymbol) RaiseSyntaxError(234);
+  if (FContext->CurrToken() != TToken::toSymbol) RaiseSyntaxError(SE::seTypeOfToken);
   if (D::Word(*this) == TCodeKind::sNone) {
     D::Designator(*this, TypeKinds());
     return;
@@ -698,7 +704,7 @@ void TCodeParser::ParseTypeOf() {
     Leave();
     return;
   }
-  RaiseSyntaxError(233);
+  RaiseSyntaxError(SE::seTypeOfWord);
 }
 
 // --- Generics ------------------------------------------------------------------------------
@@ -754,9 +760,9 @@ std::int32_t TCodeParser::ParseGenericParams(TAbsBaseElement* Elem) {
         ParseGenericArgs(LastFound);
         break;
       default:
-        if (T == TToken::toEndOfFile) RaiseSyntaxError(121);
+        if (T == TToken::toEndOfFile) RaiseSyntaxError(SE::seGenericParamsEndOfFile);
         if (D::IsOperatorToken(T)) break;
-        RaiseSyntaxError(120);
+        RaiseSyntaxError(SE::seGenericParamsToken);
     }
   }
 }

@@ -24,13 +24,12 @@ namespace korvane {
 
 namespace {
 
+using SE = TSyntaxError;
+
 // Objects (and collections) nested deeper than this are refused: the
 // parser follows the nesting by recursion. The binary-form converter
 // follows the same depth.
 constexpr std::int32_t kMaxNesting = 512;
-
-// The syntax error of objects nested deeper than the parser follows.
-constexpr std::int32_t kErrNestedTooDeeply = 266;
 
 // The name of an object written without one.
 constexpr std::string_view kNoName = "-noname-";
@@ -293,9 +292,9 @@ void TDfmParser::ParseObject(TDfmObject* Parent, bool IsInherited) {
   TParserContext& C = *FContext;
   if (Parent != nullptr) Parent->SetIsParent(true);
   ReadNext();
-  if (C.CurrToken() == TToken::toEndOfFile) RaiseSyntaxError(264);
-  if (C.CurrToken() != TToken::toSymbol) RaiseSyntaxError(263);
-  if (FDepth > kMaxNesting) RaiseSyntaxError(kErrNestedTooDeeply);
+  if (C.CurrToken() == TToken::toEndOfFile) RaiseSyntaxError(SE::seFormEndOfFile);
+  if (C.CurrToken() != TToken::toSymbol) RaiseSyntaxError(SE::seFormObjectNameMissing);
+  if (FDepth > kMaxNesting) RaiseSyntaxError(SE::seFormNestedTooDeeply);
 
   TDfmObject* Obj = NewDfmObject(C.CurrTokenString(), Location());
   if (TIdentifierLists* Ids = RunAllIds(); Ids != nullptr && Ids->DfmObjectsList)
@@ -318,7 +317,7 @@ void TDfmParser::ParseObject(TDfmObject* Parent, bool IsInherited) {
   switch (C.CurrToken()) {
     case TToken::toColon:
       ReadNext();
-      if (C.CurrToken() != TToken::toSymbol) RaiseSyntaxError(261);
+      if (C.CurrToken() != TToken::toSymbol) RaiseSyntaxError(SE::seFormTypeNameMissing);
       if (FSymbolFinder != nullptr) FSymbolFinder->AddSymbol(Obj);
       BindType(Obj, C.CurrTokenString());
       ReadPropertyLines(Obj, true);
@@ -343,7 +342,7 @@ void TDfmParser::ParseObject(TDfmObject* Parent, bool IsInherited) {
       break;
     }
     default:
-      RaiseSyntaxError(262);
+      RaiseSyntaxError(SE::seFormObjectLineToken);
   }
 }
 
@@ -366,7 +365,8 @@ void TDfmParser::BindType(TDfmObject* Obj, std::string_view TypeName) {
   }
   Obj->SetDfmType(Typ);
   // The form class's field of the object's name is filled by the form file.
-  if (TAbsElement* Field = FormClassMember(Obj->NameKey()); Field != nullptr && Field->IsExactlyField())
+  if (TAbsElement* Field = FormClassMember(Obj->NameKey());
+      Field != nullptr && Field->IsExactlyField())
     static_cast<TAbsBaseElement*>(Field)->SetFormRef(true);
 }
 
@@ -430,7 +430,7 @@ bool TDfmParser::ReadPropertyLine(TDfmObject* Obj, bool& First) {
     if (C.CurrToken() == TToken::toSymbol) ReadDottedNameFromCurrent(Name);
   }
   // The file ends inside the object: its end is missing.
-  if (C.CurrToken() == TToken::toEndOfFile) RaiseSyntaxError(264);
+  if (C.CurrToken() == TToken::toEndOfFile) RaiseSyntaxError(SE::seFormEndOfFile);
   if (C.CurrToken() != TToken::toSymbol) {
     if (C.CurrToken() == TToken::toLeftBrack) {
       std::string Skipped;
@@ -491,10 +491,10 @@ void TDfmParser::ReadPropertyValue(TDfmObject* Obj, const std::string& Name,
       case TToken::toPlus:
       case TToken::toMinus:
       case TToken::toRightChevron:
-        RaiseSyntaxError(265);
+        RaiseSyntaxError(SE::seFormValueOperator);
         return;
       case TToken::toLeftChevron:
-        if (ParsingCompiler() == TCompilerVersion::BP7) RaiseSyntaxError(265);
+        if (ParsingCompiler() == TCompilerVersion::BP7) RaiseSyntaxError(SE::seFormValueOperator);
         while (ReadCollectionItem(Obj->Parent())) {
         }
         return;
@@ -622,7 +622,7 @@ bool TDfmParser::ReadCollectionItem(TDfmObject* Parent) {
   ReadNext();
   if (C.CurrToken() == TToken::toRightChevron) return false;
   if (C.CurrToken() == TToken::toSymbol && SameTextAscii(C.CurrTokenString(), "item")) {
-    if (FDepth > kMaxNesting) RaiseSyntaxError(kErrNestedTooDeeply);
+    if (FDepth > kMaxNesting) RaiseSyntaxError(SE::seFormNestedTooDeeply);
     ++FCurrLevel;
     // Items are neither listed nor entered as symbols.
     TDfmObject* Item = NewDfmObject("", Location());
@@ -631,19 +631,19 @@ bool TDfmParser::ReadCollectionItem(TDfmObject* Parent) {
     ReadPropertyLines(Item, true);
     return true;
   }
-  if (C.CurrToken() == TToken::toEndOfFile) RaiseSyntaxError(260);
-  if (C.CurrToken() == TToken::toSymbol) RaiseSyntaxError(258);
-  RaiseSyntaxError(259);
+  if (C.CurrToken() == TToken::toEndOfFile) RaiseSyntaxError(SE::seFormCollectionEndOfFile);
+  if (C.CurrToken() == TToken::toSymbol) RaiseSyntaxError(SE::seFormCollectionWord);
+  RaiseSyntaxError(SE::seFormCollectionToken);
   return false;
 }
 
 // --- Errors -------------------------------------------------------------------------------------
 
-void TDfmParser::RaiseSyntaxError(std::int32_t ErrorNo) {
+void TDfmParser::RaiseSyntaxError(TSyntaxError Error) {
   const TLoc Loc = Location();
   TSourceModule* Module = ModuleIndexToSrcModule(FModIndex);
   std::string Msg = "DFM Syntax error #";
-  Msg += std::to_string(ErrorNo);
+  Msg += std::to_string(SyntaxErrorNo(Error));
   Msg += " (";
   Msg += FContext->CurrTokenString();
   Msg += ") at ";

@@ -10,8 +10,9 @@
 // the checks are kept in the manager's remark bag, which the report pass
 // reads.
 //
-// One manager exists per run: the analysis globals create it and hold it
-// (TAnalysisGlobals::ExprManager); it is freed with its last reference.
+// One manager exists per run: the parser's part of the run's state creates
+// it and holds it (TParserRunState::ExprManager); it is freed with its last
+// reference.
 //
 // The expression thread (TExprThread) evaluates the recorded constant
 // declarations in recording order and marks the last argument of each call.

@@ -1,39 +1,59 @@
 #include "engine/parser/ParserRun.h"
 
-#include "engine/analysis/AnalysisGlobals.h"
-#include "engine/analysis/CloneCode.h"
+#include "engine/parser/CloneCode.h"
+#include "engine/parser/ExpressionManager.h"
+#include "engine/parser/ParserRunState.h"
 
 namespace korvane {
 
+TParserRunState::TParserRunState()
+    : OldUnitAliases(TAutoStringList::Create()),
+      NewUnitAliases(TAutoStringList::Create()),
+      ExprManager(std::make_shared<TExprManager>()),
+      CloneCodeManager(std::make_unique<TCloneCodeManager>()) {}
+
+TParserRunState::~TParserRunState() {
+  FreeSrcModules();
+  // The GUID objects from the last to the first.
+  while (!GuidObjs.empty()) GuidObjs.pop_back();
+  CloneCodeManager.reset();
+  ExprManager.reset();
+}
+
+namespace {
+// The parser's part of the active run; nil between runs.
+TParserRunState* GRun = nullptr;
+}  // namespace
+
+void SetParserRunState(TParserRunState* State) {
+  GRun = State;
+  SetSourceRunState(State);
+}
+
+TParserRunState* ParserRunState() { return GRun; }
+
 const IExprManager& RunExprManager() {
   static const IExprManager None;
-  return AnalysisGlobals ? AnalysisGlobals->ExprManager : None;
+  return GRun ? GRun->ExprManager : None;
 }
 
-IAutoStringList RunOldUnitAliases() {
-  return AnalysisGlobals ? AnalysisGlobals->OldUnitAliases : nullptr;
-}
+IAutoStringList RunOldUnitAliases() { return GRun ? GRun->OldUnitAliases : nullptr; }
 
-IAutoStringList RunNewUnitAliases() {
-  return AnalysisGlobals ? AnalysisGlobals->NewUnitAliases : nullptr;
-}
+IAutoStringList RunNewUnitAliases() { return GRun ? GRun->NewUnitAliases : nullptr; }
 
-std::uint64_t RunNumStatements() { return AnalysisGlobals ? AnalysisGlobals->NumStatements : 0; }
+std::uint64_t RunNumStatements() { return GRun ? GRun->NumStatements : 0; }
 
 void RunCountStatement() {
-  if (AnalysisGlobals) ++AnalysisGlobals->NumStatements;
+  if (GRun) ++GRun->NumStatements;
 }
 
 void RunGuidFound(const TGuid& Guid, TLoc Loc, TGuidSource Source) {
-  if (AnalysisGlobals)
-    AnalysisGlobals->GuidObjs.push_back(std::make_unique<TGuidObject>(Guid, Loc, Source));
+  if (GRun) GRun->GuidObjs.push_back(std::make_unique<TGuidObject>(Guid, Loc, Source));
 }
 
 namespace {
 
-TCloneCodeManager* RunCloneCodeManager() {
-  return AnalysisGlobals ? AnalysisGlobals->CloneCodeManager.get() : nullptr;
-}
+TCloneCodeManager* RunCloneCodeManager() { return GRun ? GRun->CloneCodeManager.get() : nullptr; }
 
 }  // namespace
 

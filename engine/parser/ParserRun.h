@@ -2,9 +2,10 @@
 // The parser layer's door to the state of the current run (the predefined
 // declarations read it too): the run's expression manager, the unit
 // aliases, the statement count, the interface GUIDs found and the
-// clone-code collection. It is the only file of the layer that reaches the
-// run's state; what the layers below read of it comes through their doors,
-// included here.
+// clone-code collection, all read from the layer's own part of the run's
+// state (TParserRunState, engine/parser/ParserRunState.h). It is the only
+// file of the layer that reaches the run's state; what the layers below
+// read of it comes through their doors, included here.
 // Between runs each accessor gives the answer named beside it.
 #include <cstdint>
 #include <memory>

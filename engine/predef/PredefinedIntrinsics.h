@@ -17,7 +17,7 @@
 namespace korvane {
 
 // Sets every intrinsic routine reference to nil, then registers the table
-// of TAnalysisGlobals.Compiler in table order, storing the elements
+// of the run's compiler (RunCompiler) in table order, storing the elements
 // that have a reference in it. Part of RegisterPredefinedDeclarations;
 // needs its registration in progress.
 void CreatePredefinedIntrinsics();

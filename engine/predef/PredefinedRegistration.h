@@ -52,7 +52,7 @@ struct TPredefinedParam {
 
 // The entry: takes over AllIds' lists, empties PredefinedNameKeyArray and
 // registers the simple types, the intrinsic routines, "T" and the System
-// member of TAnalysisGlobals.Compiler. Raises nothing of its own; an
+// member of the run's compiler (RunCompiler). Raises nothing of its own; an
 // exception of a registration passes to the caller. Without
 // WithSystemMembers only the compiler's own declarations (the simple
 // types, the intrinsic routines, "T") are registered: what code that reads

@@ -11,8 +11,8 @@
 namespace korvane {
 
 // Registers, as intrinsic types in alphabetical order, the simple-type set
-// of TAnalysisGlobals.Compiler and stores each in its reference, then the
-// intrinsic constants False and True (ktBoolean). Part of
+// of the run's compiler (RunCompiler) and stores each in its reference,
+// then the intrinsic constants False and True (ktBoolean). Part of
 // RegisterPredefinedDeclarations; needs its registration in progress.
 void CreatePredefinedSimpleTypes();
 

@@ -13,7 +13,7 @@ namespace korvane {
 namespace {
 
 // Value kinds of the binary form stream.
-enum TValueType : std::uint8_t {
+enum class TValueType : std::uint8_t {
   vaNull = 0,
   vaList = 1,
   vaInt8 = 2,
@@ -37,6 +37,7 @@ enum TValueType : std::uint8_t {
   vaUTF8String = 20,
   vaDouble = 21,
 };
+using VA = TValueType;
 
 // Object prefix flags (low nibble of a prefix byte $Fx).
 constexpr std::uint8_t ffInherited = 1;
@@ -82,18 +83,18 @@ class TBinaryReader {
 
   TValueType NextValue() const { return static_cast<TValueType>(PeekByte()); }
   TValueType ReadValue() { return static_cast<TValueType>(ReadByte()); }
-  bool EndOfList() const { return PeekByte() == vaNull; }
+  bool EndOfList() const { return NextValue() == VA::vaNull; }
   void ReadListEnd() {
-    if (ReadValue() != vaNull) Fail("list end expected");
+    if (ReadValue() != VA::vaNull) Fail("list end expected");
   }
 
   std::int64_t ReadInteger() {
     switch (ReadValue()) {
-      case vaInt8:
+      case VA::vaInt8:
         return static_cast<std::int8_t>(ReadUnsigned(1));
-      case vaInt16:
+      case VA::vaInt16:
         return static_cast<std::int16_t>(ReadUnsigned(2));
-      case vaInt32:
+      case VA::vaInt32:
         return static_cast<std::int32_t>(ReadUnsigned(4));
       default:
         Fail("integer expected");
@@ -282,13 +283,13 @@ class TFormConverter {
   // A string value as UTF-16 code units, whatever its stored form.
   std::u16string ReadStringValue() {
     switch (FReader.ReadValue()) {
-      case vaString:
+      case VA::vaString:
         return Utf8ToUtf16(AnsiToUtf8(FReader.ReadBytes(FReader.ReadByte())));
-      case vaLString:
+      case VA::vaLString:
         return Utf8ToUtf16(AnsiToUtf8(FReader.ReadBytes(FReader.ReadLength())));
-      case vaUTF8String:
+      case VA::vaUTF8String:
         return Utf8ToUtf16(FReader.ReadBytes(FReader.ReadLength()));
-      case vaWString: {
+      case VA::vaWString: {
         std::uint32_t n = FReader.ReadLength();
         if (n > kMaxLength / 2) Fail("invalid length");
         std::string_view b = FReader.ReadBytes(static_cast<std::size_t>(n) * 2);
@@ -346,7 +347,7 @@ class TFormConverter {
   void ConvertValue(int Depth) {
     CheckDepth(Depth);
     switch (FReader.NextValue()) {
-      case vaList:
+      case VA::vaList:
         FReader.ReadValue();
         FOut += '(';
         ++FNestingLevel;
@@ -358,20 +359,20 @@ class TFormConverter {
         --FNestingLevel;
         FOut += ')';
         break;
-      case vaInt8:
-      case vaInt16:
-      case vaInt32:
+      case VA::vaInt8:
+      case VA::vaInt16:
+      case VA::vaInt32:
         FOut += std::to_string(FReader.ReadInteger());
         break;
-      case vaExtended:
+      case VA::vaExtended:
         FReader.ReadValue();
         FOut += FormatFloatFixed(ExtendedToLongDouble(FReader.ReadBytes(10)), 16, 18);
         break;
-      case vaDouble:
+      case VA::vaDouble:
         FReader.ReadValue();
         FOut += FormatFloatFixed(ReadDouble(), 16, 18);
         break;
-      case vaSingle: {
+      case VA::vaSingle: {
         FReader.ReadValue();
         auto bits = static_cast<std::uint32_t>(FReader.ReadUnsigned(4));
         float f;
@@ -380,7 +381,7 @@ class TFormConverter {
         FOut += 's';
         break;
       }
-      case vaCurrency: {
+      case VA::vaCurrency: {
         FReader.ReadValue();
         // Stored scaled by 10000; the text shows the scaled number.
         auto scaled = static_cast<std::int64_t>(FReader.ReadUnsigned(8));
@@ -388,41 +389,41 @@ class TFormConverter {
         FOut += 'c';
         break;
       }
-      case vaDate:
+      case VA::vaDate:
         FReader.ReadValue();
         FOut += FormatFloatGeneral(ReadDouble());
         FOut += 'd';
         break;
-      case vaString:
-      case vaLString:
-      case vaWString:
-      case vaUTF8String:
+      case VA::vaString:
+      case VA::vaLString:
+      case VA::vaWString:
+      case VA::vaUTF8String:
         ConvertString();
         break;
-      case vaIdent:
+      case VA::vaIdent:
         FReader.ReadValue();
         FOut += FReader.ReadStr();
         break;
-      case vaFalse:
+      case VA::vaFalse:
         FReader.ReadValue();
         FOut += "False";
         break;
-      case vaTrue:
+      case VA::vaTrue:
         FReader.ReadValue();
         FOut += "True";
         break;
-      case vaNil:
+      case VA::vaNil:
         FReader.ReadValue();
         FOut += "nil";
         break;
-      case vaNull:
+      case VA::vaNull:
         FReader.ReadValue();
         FOut += "Null";
         break;
-      case vaBinary:
+      case VA::vaBinary:
         ConvertBinary();
         break;
-      case vaSet: {
+      case VA::vaSet: {
         FReader.ReadValue();
         FOut += '[';
         for (int n = 0;; ++n) {
@@ -434,7 +435,7 @@ class TFormConverter {
         FOut += ']';
         break;
       }
-      case vaCollection:
+      case VA::vaCollection:
         FReader.ReadValue();
         FOut += '<';
         ++FNestingLevel;
@@ -442,13 +443,13 @@ class TFormConverter {
           NewLine();
           FOut += "item";
           TValueType next = FReader.NextValue();
-          if (next == vaInt8 || next == vaInt16 || next == vaInt32) {
+          if (next == VA::vaInt8 || next == VA::vaInt16 || next == VA::vaInt32) {
             FOut += " [";
             ConvertValue(Depth + 1);
             FOut += ']';
           }
           FOut += "\r\n";
-          if (FReader.ReadValue() != vaList) Fail("collection item expected");
+          if (FReader.ReadValue() != VA::vaList) Fail("collection item expected");
           ++FNestingLevel;
           while (!FReader.EndOfList()) ConvertProperty(Depth + 1);
           FReader.ReadListEnd();
@@ -460,7 +461,7 @@ class TFormConverter {
         --FNestingLevel;
         FOut += '>';
         break;
-      case vaInt64:
+      case VA::vaInt64:
         FReader.ReadValue();
         FOut += std::to_string(static_cast<std::int64_t>(FReader.ReadUnsigned(8)));
         break;

@@ -196,18 +196,18 @@ class TBoolReducer {
       if (c == ' ') {
         ++i;
       } else if (c == '(' || c == ')') {
-        FTokens.push_back(c == '(' ? tkOpen : tkClose);
+        FTokens.push_back(c == '(' ? TTok::tkOpen : TTok::tkClose);
         ++i;
       } else {
         std::size_t j = i;
         while (j < T.size() && T[j] != ' ' && T[j] != '(' && T[j] != ')') ++j;
         std::string_view W = T.substr(i, j - i);
-        if (W == "TRUE") FTokens.push_back(tkTrue);
-        else if (W == "FALSE") FTokens.push_back(tkFalse);
-        else if (W == "NOT") FTokens.push_back(tkNot);
-        else if (W == "AND") FTokens.push_back(tkAnd);
-        else if (W == "OR") FTokens.push_back(tkOr);
-        else if (W == "XOR") FTokens.push_back(tkXor);
+        if (W == "TRUE") FTokens.push_back(TTok::tkTrue);
+        else if (W == "FALSE") FTokens.push_back(TTok::tkFalse);
+        else if (W == "NOT") FTokens.push_back(TTok::tkNot);
+        else if (W == "AND") FTokens.push_back(TTok::tkAnd);
+        else if (W == "OR") FTokens.push_back(TTok::tkOr);
+        else if (W == "XOR") FTokens.push_back(TTok::tkXor);
         else FBad = true;
         i = j;
       }
@@ -222,15 +222,15 @@ class TBoolReducer {
   }
 
  private:
-  enum TTok { tkTrue, tkFalse, tkNot, tkAnd, tkOr, tkXor, tkOpen, tkClose };
+  enum class TTok : std::uint8_t { tkTrue, tkFalse, tkNot, tkAnd, tkOr, tkXor, tkOpen, tkClose };
   static constexpr int kMaxDepth = 200;
 
   bool Peek(TTok K) const { return FPos < FTokens.size() && FTokens[FPos] == K; }
 
   bool Expr(bool& V, int Depth) {
     if (!Term(V, Depth)) return false;
-    while (Peek(tkOr) || Peek(tkXor)) {
-      bool IsOr = Peek(tkOr);
+    while (Peek(TTok::tkOr) || Peek(TTok::tkXor)) {
+      bool IsOr = Peek(TTok::tkOr);
       ++FPos;
       bool R = false;
       if (!Term(R, Depth)) return false;
@@ -241,7 +241,7 @@ class TBoolReducer {
 
   bool Term(bool& V, int Depth) {
     if (!Factor(V, Depth)) return false;
-    while (Peek(tkAnd)) {
+    while (Peek(TTok::tkAnd)) {
       ++FPos;
       bool R = false;
       if (!Factor(R, Depth)) return false;
@@ -253,14 +253,14 @@ class TBoolReducer {
   bool Factor(bool& V, int Depth) {
     if (Depth > kMaxDepth || FPos >= FTokens.size()) return false;
     switch (FTokens[FPos++]) {
-      case tkTrue: V = true; return true;
-      case tkFalse: V = false; return true;
-      case tkNot:
+      case TTok::tkTrue: V = true; return true;
+      case TTok::tkFalse: V = false; return true;
+      case TTok::tkNot:
         if (!Factor(V, Depth + 1)) return false;
         V = !V;
         return true;
-      case tkOpen:
-        if (!Expr(V, Depth + 1) || !Peek(tkClose)) return false;
+      case TTok::tkOpen:
+        if (!Expr(V, Depth + 1) || !Peek(TTok::tkClose)) return false;
         ++FPos;
         return true;
       default: return false;

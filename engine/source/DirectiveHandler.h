@@ -16,7 +16,7 @@
 // One handler exists per run (the code handler creates it); the line scan
 // calls Initialize at the start of every module and Finalize at its end, so
 // symbols and switches set in one module never reach another. The compiler
-// is that of the run (AnalysisGlobals->Compiler). Analysis thread only.
+// is that of the run (RunCompiler). Analysis thread only.
 #include <cstdint>
 #include <span>
 #include <string>

@@ -16,7 +16,7 @@
 // place (none when "." follows it, so that "end{...}." still ends the
 // module), lines wholly inside a comment become empty.
 //
-// Settings come from the run (AnalysisGlobals): the compiler ("//" comments
+// Settings come from the run (SourceRun.h): the compiler ("//" comments
 // and the string word only above Delphi 1), SuppressedLines with
 // SuppressedLineMarker, and BreakOnMissingInc (an include directive still
 // in the text is one whose file was not found: the scan then stops with

@@ -3,7 +3,7 @@
 // text), and whether a location may be reported at all.
 //
 // A location (TLoc) is a module index of the run's module list
-// (TAnalysisGlobals::SrcModules) and an expanded line of that module (its
+// (TSourceRunState::SrcModules) and an expanded line of that module (its
 // main file with the include files put in place of their directives). The
 // line shown to users is the line's own 1-based number in the file it came
 // from, so a location inside an include file shows the include file's path

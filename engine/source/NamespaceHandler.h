@@ -10,7 +10,7 @@
 // whether an identifier is a namespace.
 //
 // One handler exists per run, owned by the run state
-// (TAnalysisGlobals::NamespaceHandler). The code handler fills
+// (TSourceRunState::NamespaceHandler). The code handler fills
 // OptionsNamespaces and ProjectDefaultNamespaces at the start of the run;
 // the parser sets CurrentUnitDefaultNamespace as it enters each unit. All
 // name comparisons ignore case (ASCII letters).

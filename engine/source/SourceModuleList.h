@@ -1,6 +1,6 @@
 #pragma once
 // TSourceModuleList: the run's list of source modules, owned by the run
-// state (TAnalysisGlobals::SrcModules). A module's position in the list is
+// state (TSourceRunState::SrcModules). A module's position in the list is
 // its module index, the module part of every TLoc: the root module (the
 // project's main file) is 0, the System unit 1. Modules are appended as they
 // are created and never removed, so positions stay stable.
@@ -129,7 +129,7 @@ class TSourceModuleList {
   //   each folder of SearchDirs in order, the first hit winning; a name that
   //   is not relative against Dir and then each folder of SearchDirs.
   // - A file found lying in an excluded search folder of the run
-  //   (TAnalysisGlobals::ExcludedSearchDirs; an entry whose object is
+  //   (TSourceRunState::ExcludedSearchDirs; an entry whose object is
   //   SubfoldersObject() includes its subfolders) is not found, with
   //   Excluded true. Compared without drives (entries of at most one
   //   character after the drive are passed over), a match is not found

@@ -1,82 +1,96 @@
 #include "engine/source/SourceRun.h"
 
-#include "engine/analysis/AnalysisGlobals.h"
 #include "engine/core/StringUtils.h"
+#include "engine/source/IncludeFileCache.h"
+#include "engine/source/NamespaceHandler.h"
+#include "engine/source/SourceModuleList.h"
+#include "engine/source/SourceRunState.h"
 
 namespace korvane {
 
-TSourceModuleList* RunSrcModules() {
-  return AnalysisGlobals ? AnalysisGlobals->SrcModules.get() : nullptr;
+TSourceRunState::TSourceRunState()
+    : ExcludedReportDirs(TAutoStringList::Create()),
+      ExcludedSearchDirs(TAutoStringList::Create()),
+      StringsFound(TAutoStringList::Create(TDuplicates::dupIgnore, true)),
+      StringsNotFound(TAutoStringList::Create(TDuplicates::dupIgnore, true)),
+      OrderParsed(TAutoStringList::Create()),
+      IncludeFileCache(std::make_unique<TIncludeFileCache>()),
+      NamespaceHandler(std::make_unique<TNamespaceHandler>()),
+      SrcModules(std::make_unique<TSourceModuleList>()),
+      UpdateCaptionProc([](std::string_view, std::string_view) {}),
+      UpdateCounterProc([](std::int32_t, std::int32_t) {}) {}
+
+TSourceRunState::~TSourceRunState() { FreeSrcModules(); }
+
+void TSourceRunState::FreeSrcModules() {
+  if (SrcModules) SrcModules->FreeModules();
+  SrcModules.reset();
 }
 
-TNamespaceHandler* RunNamespaceHandler() {
-  return AnalysisGlobals ? AnalysisGlobals->NamespaceHandler.get() : nullptr;
+namespace {
+// The source layer's part of the active run; nil between runs.
+TSourceRunState* GRun = nullptr;
+}  // namespace
+
+void SetSourceRunState(TSourceRunState* State) {
+  GRun = State;
+  SetSymbolRunState(State);
 }
 
-TIncludeFileCache* RunIncludeFileCache() {
-  return AnalysisGlobals ? AnalysisGlobals->IncludeFileCache.get() : nullptr;
-}
+TSourceRunState* SourceRunState() { return GRun; }
+
+TSourceModuleList* RunSrcModules() { return GRun ? GRun->SrcModules.get() : nullptr; }
+
+TNamespaceHandler* RunNamespaceHandler() { return GRun ? GRun->NamespaceHandler.get() : nullptr; }
+
+TIncludeFileCache* RunIncludeFileCache() { return GRun ? GRun->IncludeFileCache.get() : nullptr; }
 
 void RunUpdateCaption(std::string_view Header, std::string_view ModuleName) {
-  if (AnalysisGlobals && AnalysisGlobals->UpdateCaptionProc)
-    AnalysisGlobals->UpdateCaptionProc(Header, ModuleName);
+  if (GRun && GRun->UpdateCaptionProc) GRun->UpdateCaptionProc(Header, ModuleName);
 }
 
 void RunUpdateCounter(std::int32_t Current, std::int32_t Delta) {
-  if (AnalysisGlobals && AnalysisGlobals->UpdateCounterProc)
-    AnalysisGlobals->UpdateCounterProc(Current, Delta);
+  if (GRun && GRun->UpdateCounterProc) GRun->UpdateCounterProc(Current, Delta);
 }
 
-bool RunBreakOnMissingInc() { return AnalysisGlobals && AnalysisGlobals->BreakOnMissingInc; }
+bool RunBreakOnMissingInc() { return GRun && GRun->BreakOnMissingInc; }
 
-bool RunCompleteParsing() { return AnalysisGlobals && AnalysisGlobals->CompleteParsing; }
+bool RunCompleteParsing() { return GRun && GRun->CompleteParsing; }
 
-TFilesParsed RunFilesParsed() {
-  return AnalysisGlobals ? AnalysisGlobals->FilesParsed : TFilesParsed::fpAllFiles;
-}
+TFilesParsed RunFilesParsed() { return GRun ? GRun->FilesParsed : TFilesParsed::fpAllFiles; }
 
 TSourceDfmMode RunFilesParsedMode() {
-  return AnalysisGlobals ? AnalysisGlobals->FilesParsedMode : TSourceDfmMode::fpFormAndCode;
+  return GRun ? GRun->FilesParsedMode : TSourceDfmMode::fpFormAndCode;
 }
 
-std::string RunSearchDirs() { return AnalysisGlobals ? AnalysisGlobals->SearchDirs : std::string(); }
+std::string RunSearchDirs() { return GRun ? GRun->SearchDirs : std::string(); }
 
-std::string RunExcludedFiles() {
-  return AnalysisGlobals ? AnalysisGlobals->ExcludedFiles : std::string();
-}
+std::string RunExcludedFiles() { return GRun ? GRun->ExcludedFiles : std::string(); }
 
-IAutoStringList RunExcludedReportDirs() {
-  return AnalysisGlobals ? AnalysisGlobals->ExcludedReportDirs : nullptr;
-}
+IAutoStringList RunExcludedReportDirs() { return GRun ? GRun->ExcludedReportDirs : nullptr; }
 
-IAutoStringList RunExcludedSearchDirs() {
-  return AnalysisGlobals ? AnalysisGlobals->ExcludedSearchDirs : nullptr;
-}
+IAutoStringList RunExcludedSearchDirs() { return GRun ? GRun->ExcludedSearchDirs : nullptr; }
 
-bool RunSuppressedLines() { return AnalysisGlobals && AnalysisGlobals->SuppressedLines; }
+bool RunSuppressedLines() { return GRun && GRun->SuppressedLines; }
 
 std::string RunSuppressedLineMarker() {
-  return AnalysisGlobals ? std::string(Trim(AnalysisGlobals->SuppressedLineMarker)) : std::string();
+  return GRun ? std::string(Trim(GRun->SuppressedLineMarker)) : std::string();
 }
 
-IAutoStringList RunOrderParsed() { return AnalysisGlobals ? AnalysisGlobals->OrderParsed : nullptr; }
+IAutoStringList RunOrderParsed() { return GRun ? GRun->OrderParsed : nullptr; }
 
-IAutoStringList RunSearchedStrings() {
-  return AnalysisGlobals ? AnalysisGlobals->SearchedStringsRef : nullptr;
-}
+IAutoStringList RunSearchedStrings() { return GRun ? GRun->SearchedStringsRef : nullptr; }
 
-IAutoStringList RunStringsFound() { return AnalysisGlobals ? AnalysisGlobals->StringsFound : nullptr; }
+IAutoStringList RunStringsFound() { return GRun ? GRun->StringsFound : nullptr; }
 
-IAutoStringList RunStringsNotFound() {
-  return AnalysisGlobals ? AnalysisGlobals->StringsNotFound : nullptr;
-}
+IAutoStringList RunStringsNotFound() { return GRun ? GRun->StringsNotFound : nullptr; }
 
 void RunAddDuplicateLine(TLoc Loc, TLoc PrevLoc) {
-  if (AnalysisGlobals) AnalysisGlobals->DuplicateLines.push_back(TDuplicateLine{Loc, PrevLoc});
+  if (GRun) GRun->DuplicateLines.push_back(TDuplicateLine{Loc, PrevLoc});
 }
 
 bool RunIsDeclared(std::int32_t NameKey) {
-  return AnalysisGlobals && AnalysisGlobals->IsDeclaredProc && AnalysisGlobals->IsDeclaredProc(NameKey);
+  return GRun && GRun->IsDeclaredProc && GRun->IsDeclaredProc(NameKey);
 }
 
 }  // namespace korvane

@@ -2,9 +2,11 @@
 // The source layer's door to the state of the current run: the settings
 // that apply to every module, the run's modules, namespaces and include
 // cache, the progress callbacks, the search for texts and the statements
-// found to repeat the one before them. It is the only file of the layer
-// that reaches the run's state; what the symbol model reads of it comes
-// through the door below (engine/symbols/SymbolRun.h, included here).
+// found to repeat the one before them, all read from the layer's own part
+// of the run's state (TSourceRunState, engine/source/SourceRunState.h). It
+// is the only file of the layer that reaches the run's state; what the
+// symbol model reads of it comes through the door below
+// (engine/symbols/SymbolRun.h, included here).
 // Between runs each accessor gives the answer named beside it.
 #include <cstdint>
 #include <string>

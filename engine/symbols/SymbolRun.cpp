@@ -1,35 +1,43 @@
 #include "engine/symbols/SymbolRun.h"
 
-#include "engine/analysis/AnalysisGlobals.h"
+#include "engine/symbols/SymbolRunState.h"
 
 namespace korvane {
 
-// The state of the active run. Defined here, in the lowest layer that reads
-// it, so that every layer links only with the layers below it; the code
-// handler of the analysis layer is its only writer.
-TAnalysisGlobals* AnalysisGlobals = nullptr;
+TSymbolRunState::TSymbolRunState() {
+  FAllIds.Initialize();
+  // The case-insensitive table first, then the case-sensitive one.
+  StringTable = std::make_unique<TStringTable>(false);
+  StringTableCS = std::make_unique<TStringTable>(true);
+}
+
+TSymbolRunState::~TSymbolRunState() {
+  FAllIds.Finalize();
+  // The case-sensitive table goes before the case-insensitive one.
+  StringTableCS.reset();
+  StringTable.reset();
+}
 
 namespace {
+// The symbol model's part of the active run; nil between runs.
+TSymbolRunState* GRun = nullptr;
 TSymbolRunHooks GHooks;
 }  // namespace
 
-bool RunActive() { return AnalysisGlobals != nullptr; }
+void SetSymbolRunState(TSymbolRunState* State) { GRun = State; }
+TSymbolRunState* SymbolRunState() { return GRun; }
 
-TCompilerVersion RunCompiler() {
-  return AnalysisGlobals ? AnalysisGlobals->Compiler : DefaultRunCompiler;
-}
+bool RunActive() { return GRun != nullptr; }
 
-TStringTable* RunStringTable() {
-  return AnalysisGlobals ? AnalysisGlobals->StringTable.get() : nullptr;
-}
+TCompilerVersion RunCompiler() { return GRun ? GRun->Compiler : DefaultRunCompiler; }
 
-TStringTable* RunStringTableCS() {
-  return AnalysisGlobals ? AnalysisGlobals->StringTableCS.get() : nullptr;
-}
+TStringTable* RunStringTable() { return GRun ? GRun->StringTable.get() : nullptr; }
 
-bool RunAfterParsing() { return AnalysisGlobals && AnalysisGlobals->AfterParsing; }
+TStringTable* RunStringTableCS() { return GRun ? GRun->StringTableCS.get() : nullptr; }
 
-TIdentifierLists* RunAllIds() { return AnalysisGlobals ? &AnalysisGlobals->AllIds() : nullptr; }
+bool RunAfterParsing() { return GRun && GRun->AfterParsing; }
+
+TIdentifierLists* RunAllIds() { return GRun ? &GRun->AllIds() : nullptr; }
 
 void SetSymbolRunHooks(const TSymbolRunHooks& Hooks) { GHooks = Hooks; }
 const TSymbolRunHooks& SymbolRunHooks() { return GHooks; }

@@ -2,8 +2,10 @@
 // The symbol model's door to the state of the current run: the only way the
 // element classes reach it. The run's string tables, compiler, identifier
 // lists and the flag that parsing of the whole project has ended are read
-// from the run's state; four facts about source modules come through hooks
-// that the run installs once, since answering them takes the source layer.
+// from the layer's own part of the run's state (TSymbolRunState,
+// engine/symbols/SymbolRunState.h); four facts about source modules come
+// through hooks that the run installs once, since answering them takes the
+// source layer.
 // Between runs every accessor gives the answer named beside it, so the
 // symbol model also works on its own.
 #include <cstdint>

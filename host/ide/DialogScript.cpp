@@ -3,8 +3,11 @@
 #include <charconv>
 
 #include "engine/core/Utf16.h"
+#include "engine/core/platform/MessageBox.h"
 
-namespace lvx {
+namespace lvx::host {
+
+using namespace lintrove;
 
 namespace {
 
@@ -463,4 +466,4 @@ std::vector<std::string> ListForm(const TForm& Form) {
   return lines;
 }
 
-}  // namespace lvx
+}  // namespace lvx::host

@@ -38,11 +38,9 @@
 #include <string_view>
 #include <vector>
 
-#include "plugin/IdeInterfaces.h"
+#include "plugin/ClassLibrary.h"
 
-namespace lvx {
-
-using namespace lintrove;
+namespace lvx::host {
 
 enum class TDialogStepKind : std::uint8_t {
   Set,
@@ -63,16 +61,16 @@ enum class TDialogStepKind : std::uint8_t {
 
 struct TDialogStep {
   TDialogStepKind Kind = TDialogStepKind::List;
-  std::string Control;  // the control's name (with [ITEM] for an expect)
-  std::string Item;     // Check, DoubleClick
-  std::string Value;    // Set, Expect, Key; the path of FileAnswer, FolderAnswer
-  bool Flag = false;    // Check: the mark; ExpectEnabled: enabled
-  bool Cancel = false;  // an answer that cancels the dialog
-  int Button = 0;       // Answer: the button's code
-  TFont Font;           // FontAnswer
-  TColor Color = 0;     // ColorAnswer
-  int Line = 0;         // the line of a script file; 0 for a step made in code
-  std::string Source;   // the step as the script file gives it; empty when made in code
+  std::string Control;         // the control's name (with [ITEM] for an expect)
+  std::string Item;            // Check, DoubleClick
+  std::string Value;           // Set, Expect, Key; the path of FileAnswer, FolderAnswer
+  bool Flag = false;           // Check: the mark; ExpectEnabled: enabled
+  bool Cancel = false;         // an answer that cancels the dialog
+  int Button = 0;              // Answer: the button's code
+  lintrove::TFont Font;        // FontAnswer
+  lintrove::TColor Color = 0;  // ColorAnswer
+  int Line = 0;                // the line of a script file; 0 for a step made in code
+  std::string Source;          // the step as the script file gives it; empty when made in code
 };
 
 // Where a step stands, for messages: "line 3 (click CmdOK)" for a step of
@@ -97,9 +95,9 @@ TDialogStep Click(std::string Control);
 TDialogStep Key(std::string Key);
 TDialogStep Close();
 TDialogStep Answer(int Button);
-TDialogStep Font(const TFont& Font);
+TDialogStep Font(const lintrove::TFont& Font);
 TDialogStep NoFont();
-TDialogStep Color(TColor Color);
+TDialogStep Color(lintrove::TColor Color);
 TDialogStep NoColor();
 TDialogStep File(std::string Path);
 TDialogStep NoFile();
@@ -119,11 +117,11 @@ int FindItem(const std::vector<std::string>& Texts, std::string_view Item);
 // name), a form's caption, an image's picture name. With [ITEM]: the
 // item's text, or for a check list its mark. Nothing when there is no such
 // control or item.
-std::optional<std::string> ControlValueText(TWinControl& Root, std::string_view Name);
+std::optional<std::string> ControlValueText(lintrove::TWinControl& Root, std::string_view Name);
 
 // The form and its controls as indented lines: "Name: what it shows", with
 // " (disabled)" and " (hidden)" where that holds, the items of lists and
 // trees on lines of their own ("[x]" a checked item, ">" the selected one).
-std::vector<std::string> ListForm(const TForm& Form);
+std::vector<std::string> ListForm(const lintrove::TForm& Form);
 
-}  // namespace lvx
+}  // namespace lvx::host

@@ -8,7 +8,9 @@
 #include "engine/core/Utf16.h"
 #include "host/ide/HeadlessIde.h"
 
-namespace lvx {
+namespace lvx::host {
+
+using namespace lintrove;
 
 namespace {
 
@@ -256,4 +258,4 @@ void THeadlessIde::ShellOpen(std::string_view Address) {
   ShellRequests.emplace_back(Address);
 }
 
-}  // namespace lvx
+}  // namespace lvx::host

@@ -6,7 +6,9 @@
 
 #include "engine/core/Utf16.h"
 
-namespace lvx {
+namespace lvx::host {
+
+using namespace lintrove;
 
 namespace {
 
@@ -336,4 +338,4 @@ int THeadlessIde::ShowMessageBox(const korvane::TMessageBoxRequest& Request) {
   return answer;
 }
 
-}  // namespace lvx
+}  // namespace lvx::host

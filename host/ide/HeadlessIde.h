@@ -21,11 +21,9 @@
 #include "host/ide/DialogScript.h"
 #include "plugin/IdeInterfaces.h"
 
-namespace lvx {
+namespace lvx::host {
 
-using namespace lintrove;
-
-class THeadlessProject : public IOTAProject {
+class THeadlessProject : public lintrove::IOTAProject {
  public:
   std::string FileName;
   std::string Personality = "Delphi.Personality";
@@ -38,24 +36,24 @@ class THeadlessProject : public IOTAProject {
   std::string GetActivePlatform() override { return Platform; }
 };
 
-class THeadlessEditor : public IOTAEditor {
+class THeadlessEditor : public lintrove::IOTAEditor {
  public:
   std::string FileName;
   std::string GetFileName() override { return FileName; }
 };
 
-class THeadlessModule : public IOTAModule {
+class THeadlessModule : public lintrove::IOTAModule {
  public:
   std::unique_ptr<THeadlessEditor> Editor;  // none when null
-  IOTAEditor* GetCurrentEditor() override { return Editor.get(); }
+  lintrove::IOTAEditor* GetCurrentEditor() override { return Editor.get(); }
 };
 
-class THeadlessMessageGroup : public IOTAMessageGroup {
+class THeadlessMessageGroup : public lintrove::IOTAMessageGroup {
  public:
   explicit THeadlessMessageGroup(std::string Name) : Name(std::move(Name)) {}
   std::string Name;
   bool CanClose = false;
-  std::vector<IOTACustomMessageRef> Messages;
+  std::vector<lintrove::IOTACustomMessageRef> Messages;
 
   std::string GetGroupName() override { return Name; }
   void SetCanClose(bool Value) override { CanClose = Value; }
@@ -63,17 +61,19 @@ class THeadlessMessageGroup : public IOTAMessageGroup {
 
 // A canvas that draws nothing and measures text as a fixed-pitch font of
 // its size would; it records what was drawn.
-class THeadlessCanvas : public TCanvas {
+class THeadlessCanvas : public lintrove::TCanvas {
  public:
   struct TDrawn {
     std::string Text;  // empty for a filled rectangle
-    TRect Rect;
-    TFont Font;
-    TColor BrushColor = clWhite;
+    lintrove::TRect Rect;
+    lintrove::TFont Font;
+    lintrove::TColor BrushColor = lintrove::clWhite;
   };
   std::vector<TDrawn> Drawn;
 
-  void FillRect(const TRect& Rect) override { Drawn.push_back({"", Rect, Font, Brush.Color}); }
+  void FillRect(const lintrove::TRect& Rect) override {
+    Drawn.push_back({"", Rect, Font, Brush.Color});
+  }
   void TextOut(int X, int Y, std::string_view Text) override;
   int TextWidth(std::string_view Text) override;
   int TextHeight(std::string_view Text) override;
@@ -88,20 +88,20 @@ struct TRecordedMessageBox {
 
 struct TRecordedSplashLine {
   std::string Caption;
-  TBitmapRef Bitmap;
+  lintrove::TBitmapRef Bitmap;
 };
 
 struct TRecordedAboutEntry {
   std::string Title;
   std::string Description;
-  TBitmapRef Bitmap;
+  lintrove::TBitmapRef Bitmap;
   std::string Edition;
 };
 
 struct TRecordedDialog {
   std::string Name;
   std::string Caption;
-  TModalResult Result = mrNone;
+  lintrove::TModalResult Result = lintrove::mrNone;
   // The form refused to close on an OK of the script (its close query said
   // no, as when the options could not be saved).
   bool OkRefused = false;
@@ -113,20 +113,20 @@ struct TRecordedDialog {
 
 struct TRecordedHelpRequest {
   std::string HelpFile;
-  THelpCommand Command = THelpCommand::DisplayTableOfContents;
+  lintrove::THelpCommand Command = lintrove::THelpCommand::DisplayTableOfContents;
   int Data = 0;
 };
 
-class THeadlessIde : public IBorlandIDEServices,
-                     public IOTAModuleServices,
-                     public IOTAModuleServices70,
-                     public INTAServices,
-                     public IOTAServices,
-                     public IOTAAboutBoxServices,
-                     public IOTASplashScreenServices,
-                     public IOTAMessageServices,
-                     public IApplicationServices,
-                     public IDialogServices,
+class THeadlessIde : public lintrove::IBorlandIDEServices,
+                     public lintrove::IOTAModuleServices,
+                     public lintrove::IOTAModuleServices70,
+                     public lintrove::INTAServices,
+                     public lintrove::IOTAServices,
+                     public lintrove::IOTAAboutBoxServices,
+                     public lintrove::IOTASplashScreenServices,
+                     public lintrove::IOTAMessageServices,
+                     public lintrove::IApplicationServices,
+                     public lintrove::IDialogServices,
                      public korvane::TWindow {
  public:
   THeadlessIde();
@@ -143,7 +143,7 @@ class THeadlessIde : public IBorlandIDEServices,
   THeadlessProject* ActiveProject() { return FProject.get(); }
 
   // Services the IDE does not offer (by identifier); all are offered at first.
-  void Withhold(const TGuid& IID) { FWithheld.push_back(IID); }
+  void Withhold(const korvane::TGuid& IID) { FWithheld.push_back(IID); }
   // The next Count menu insertions raise.
   int FailMenuInsertions = 0;
   // Answers given to the next message boxes, in order. A box that asks a
@@ -155,7 +155,7 @@ class THeadlessIde : public IBorlandIDEServices,
   // Called on each ProcessMessages before the timers, and on each custom
   // message added (after it was added).
   std::function<void()> OnProcessMessages;
-  std::function<void(THeadlessMessageGroup&, IOTACustomMessage&)> OnMessageAdded;
+  std::function<void(THeadlessMessageGroup&, lintrove::IOTACustomMessage&)> OnMessageAdded;
 
   // The user of the modal dialogs: the steps taken in the dialogs shown, in
   // order. A dialog still open when they run out (or when a step failed) is
@@ -164,8 +164,8 @@ class THeadlessIde : public IBorlandIDEServices,
   std::deque<TDialogStep> DialogScript;
   // Answers of the next common dialogs; nothing for a cancelled one. A
   // dialog without an answer waiting is cancelled.
-  std::deque<std::optional<TFont>> FontAnswers;
-  std::deque<std::optional<TColor>> ColorAnswers;
+  std::deque<std::optional<lintrove::TFont>> FontAnswers;
+  std::deque<std::optional<lintrove::TColor>> ColorAnswers;
   std::deque<std::optional<std::string>> FileAnswers;
   std::deque<std::optional<std::string>> FolderAnswers;
 
@@ -184,12 +184,12 @@ class THeadlessIde : public IBorlandIDEServices,
   int ProcessMessagesCalls = 0;
   THeadlessMessageGroup* ShownGroup = nullptr;
   THeadlessMessageGroup* FindGroup(std::string_view Name);
-  const std::vector<std::unique_ptr<TToolBar>>& Toolbars() const { return FToolbars; }
-  TToolBar* FindToolbar(std::string_view Name);
+  const std::vector<std::unique_ptr<lintrove::TToolBar>>& Toolbars() const { return FToolbars; }
+  lintrove::TToolBar* FindToolbar(std::string_view Name);
   int TimerCount() const { return static_cast<int>(FTimers.size()); }
   // Some timer of the plug-in's is running.
   bool AnyTimerEnabled() const;
-  TCursor ScreenCursor = TCursor::crDefault;
+  lintrove::TCursor ScreenCursor = lintrove::TCursor::crDefault;
   // The main menu as indented lines "Name: Caption" (two blanks a level).
   std::vector<std::string> MenuLines() const;
 
@@ -202,56 +202,59 @@ class THeadlessIde : public IBorlandIDEServices,
   void ShowException(const std::exception& E);
 
   // --- IBorlandIDEServices
-  void* Supports(const TGuid& IID) override;
+  void* Supports(const korvane::TGuid& IID) override;
   // --- IOTAModuleServices, IOTAModuleServices70
-  IOTAModule* CurrentModule() override { return FModule.get(); }
-  IOTAProject* GetActiveProject() override { return FProject.get(); }
+  lintrove::IOTAModule* CurrentModule() override { return FModule.get(); }
+  lintrove::IOTAProject* GetActiveProject() override { return FProject.get(); }
   // --- INTAServices
-  TMenuItem* MainMenu() override { return FMainMenu.get(); }
-  void AddActionMenu(std::string_view TargetName, TActionRef Action, TMenuItemRef MenuItem,
-                     bool InsertAfter, bool InsertAsChild) override;
-  TToolBar* NewToolbar(std::string_view Name, std::string_view Caption,
+  lintrove::TMenuItem* MainMenu() override { return FMainMenu.get(); }
+  void AddActionMenu(std::string_view TargetName, lintrove::TActionRef Action,
+                     lintrove::TMenuItemRef MenuItem, bool InsertAfter,
+                     bool InsertAsChild) override;
+  lintrove::TToolBar* NewToolbar(std::string_view Name, std::string_view Caption,
                        std::string_view ReferenceToolbar, bool InsertBefore) override;
-  TToolButton* AddToolButton(std::string_view ToolbarName, std::string_view ButtonName,
-                             TActionRef Action, bool IsDivider,
+  lintrove::TToolButton* AddToolButton(std::string_view ToolbarName, std::string_view ButtonName,
+                             lintrove::TActionRef Action, bool IsDivider,
                              std::string_view ReferenceButton) override;
-  int AddImages(const TImageList* Images) override;
-  const TImageList& ImageList() override { return FImageList; }
+  int AddImages(const lintrove::TImageList* Images) override;
+  const lintrove::TImageList& ImageList() override { return FImageList; }
   // --- IOTAServices
-  HWND GetParentHandle() override { return this; }
+  korvane::HWND GetParentHandle() override { return this; }
   // --- IOTAAboutBoxServices, IOTASplashScreenServices
-  int AddPluginInfo(std::string_view Title, std::string_view Description, TBitmapRef Image,
-                    bool IsUnRegistered, std::string_view LicenseStatus,
+  int AddPluginInfo(std::string_view Title, std::string_view Description,
+                    lintrove::TBitmapRef Image, bool IsUnRegistered, std::string_view LicenseStatus,
                     std::string_view SKUName) override;
-  void AddPluginBitmap(std::string_view Caption, TBitmapRef Bitmap, bool IsUnRegistered,
+  void AddPluginBitmap(std::string_view Caption, lintrove::TBitmapRef Bitmap, bool IsUnRegistered,
                        std::string_view LicenseStatus, std::string_view SKUName) override;
   // --- IOTAMessageServices
-  IOTAMessageGroup* AddMessageGroup(std::string_view GroupName) override;
-  void ClearMessageGroup(IOTAMessageGroup* Group) override;
-  void ShowMessageView(IOTAMessageGroup* Group) override;
-  void AddCustomMessage(IOTACustomMessageRef Message, IOTAMessageGroup* Group) override;
+  lintrove::IOTAMessageGroup* AddMessageGroup(std::string_view GroupName) override;
+  void ClearMessageGroup(lintrove::IOTAMessageGroup* Group) override;
+  void ShowMessageView(lintrove::IOTAMessageGroup* Group) override;
+  void AddCustomMessage(lintrove::IOTACustomMessageRef Message,
+                        lintrove::IOTAMessageGroup* Group) override;
   // --- IApplicationServices
   void ProcessMessages() override;
-  void AddTimer(TTimer* Timer) override;
-  void RemoveTimer(TTimer* Timer) override;
+  void AddTimer(lintrove::TTimer* Timer) override;
+  void RemoveTimer(lintrove::TTimer* Timer) override;
   bool HasScreen() override { return ScreenExists; }
-  TCursor GetScreenCursor() override { return ScreenCursor; }
-  void SetScreenCursor(TCursor Cursor) override { ScreenCursor = Cursor; }
-  void HtmlHelp(HWND Owner, std::string_view HelpFile, THelpCommand Command, int Data) override;
+  lintrove::TCursor GetScreenCursor() override { return ScreenCursor; }
+  void SetScreenCursor(lintrove::TCursor Cursor) override { ScreenCursor = Cursor; }
+  void HtmlHelp(korvane::HWND Owner, std::string_view HelpFile, lintrove::THelpCommand Command,
+                int Data) override;
   // --- IDialogServices
-  TModalResult ShowModal(TForm& Form) override;
-  bool ExecuteFontDialog(TFontDialog& Dialog) override;
-  bool ExecuteColorDialog(TColorDialog& Dialog) override;
-  bool ExecuteFileDialog(TOpenDialog& Dialog) override;
+  lintrove::TModalResult ShowModal(lintrove::TForm& Form) override;
+  bool ExecuteFontDialog(lintrove::TFontDialog& Dialog) override;
+  bool ExecuteColorDialog(lintrove::TColorDialog& Dialog) override;
+  bool ExecuteFileDialog(lintrove::TOpenDialog& Dialog) override;
   bool BrowseForFolder(std::string_view Caption, std::string& Folder) override;
   void ShellOpen(std::string_view Address) override;
   // --- the main window
   int ShowMessageBox(const korvane::TMessageBoxRequest& Request) override;
 
  private:
-  bool Offers(const TGuid& IID) const;
+  bool Offers(const korvane::TGuid& IID) const;
   // Takes one step in Form; raises EDialogScriptError when it cannot.
-  void RunDialogStep(TForm& Form, const TDialogStep& Step);
+  void RunDialogStep(lintrove::TForm& Form, const TDialogStep& Step);
   int FModalDepth = 0;
   bool FScriptAborted = false;
   // The step being taken, while one is.
@@ -259,16 +262,16 @@ class THeadlessIde : public IBorlandIDEServices,
 
   std::unique_ptr<THeadlessProject> FProject;
   std::unique_ptr<THeadlessModule> FModule;
-  std::vector<TGuid> FWithheld;
-  TMenuItemRef FMainMenu;
-  std::vector<std::unique_ptr<TToolBar>> FToolbars;
-  TImageList FImageList;
+  std::vector<korvane::TGuid> FWithheld;
+  lintrove::TMenuItemRef FMainMenu;
+  std::vector<std::unique_ptr<lintrove::TToolBar>> FToolbars;
+  lintrove::TImageList FImageList;
   std::vector<std::unique_ptr<THeadlessMessageGroup>> FGroups;
-  std::map<TTimer*, std::chrono::steady_clock::time_point> FTimers;
+  std::map<lintrove::TTimer*, std::chrono::steady_clock::time_point> FTimers;
 };
 
 // The first item named Name (any case) below Root, depth first; nullptr
 // when none.
-TMenuItem* FindMenuItem(TMenuItem* Root, std::string_view Name);
+lintrove::TMenuItem* FindMenuItem(lintrove::TMenuItem* Root, std::string_view Name);
 
-}  // namespace lvx
+}  // namespace lvx::host

@@ -6,9 +6,11 @@
 #include <vector>
 
 #include "engine/analysis/AnalysisGlobals.h"
-#include "engine/analysis/CloneCode.h"
 #include "engine/core/GuidObject.h"
+#include "engine/parser/CloneCode.h"
 #include "engine/parser/ExpressionManager.h"
+#include "engine/parser/ParserRun.h"
+#include "engine/source/IncludeFileCache.h"
 #include "engine/source/NamespaceHandler.h"
 #include "engine/source/SourceModuleList.h"
 #include "engine/symbols/IdList.h"
@@ -75,15 +77,33 @@ TEST(AnalysisGlobalsTest, ReleasedPartsAreNotReleasedTwice) {
   G.reset();  // no second release (the sanitizer build checks)
 }
 
+TEST(AnalysisGlobalsTest, InstalledTheyAreTheRunOfEveryLayersDoor) {
+  ASSERT_EQ(AnalysisGlobals, nullptr);
+  TAnalysisGlobals G;
+  G.Compiler = TCompilerVersion::D12Linux64;
+  SetAnalysisGlobals(&G);
+  EXPECT_EQ(AnalysisGlobals, &G);
+  EXPECT_EQ(ParserRunState(), &G);
+  EXPECT_EQ(SourceRunState(), &G);
+  EXPECT_EQ(SymbolRunState(), &G);
+  EXPECT_EQ(RunCompiler(), TCompilerVersion::D12Linux64);
+  EXPECT_EQ(RunSrcModules(), G.SrcModules.get());
+  EXPECT_EQ(RunExprManager(), G.ExprManager);
+  SetAnalysisGlobals(nullptr);
+  EXPECT_EQ(AnalysisGlobals, nullptr);
+  EXPECT_EQ(ParserRunState(), nullptr);
+  EXPECT_FALSE(RunActive());
+}
+
 TEST(AnalysisGlobalsTest, ModulesAreFreedFromTheLastToTheFirst) {
   std::vector<std::string> freed;
   auto G = std::make_unique<TAnalysisGlobals>();
-  AnalysisGlobals = G.get();
+  SetAnalysisGlobals(G.get());
   for (const char* name : {"Main", "First", "Second"}) {
     auto* module = new testing::TListedModule(name);  // the module list owns it
     module->OnDestroy = [&freed](const std::string& Name) { freed.push_back(Name); };
   }
-  AnalysisGlobals = nullptr;
+  SetAnalysisGlobals(nullptr);
   G.reset();
   EXPECT_EQ(freed, (std::vector<std::string>{"Second", "First", "Main"}));
 }

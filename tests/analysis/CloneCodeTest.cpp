@@ -12,7 +12,7 @@
 #include "analysis/AnalysisRunSupport.h"
 #include "analysis/StructureRunSupport.h"
 #include "engine/analysis/AnalysisGlobals.h"
-#include "engine/analysis/CloneCode.h"
+#include "engine/parser/CloneCode.h"
 #include "engine/analysis/CodeHandler.h"
 #include "engine/predef/PredefinedRegistration.h"
 #include "engine/symbols/PascalType.h"

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/analysis/AnalysisGlobals.h"
 #include "engine/analysis/UsageInSub.h"
 #include "engine/parser/ExprAnalysisHooks.h"
 #include "engine/parser/ExprTokens.h"
@@ -24,7 +25,8 @@
 namespace structtest {
 
 using namespace korvane;
-using parsertest::ParserRun;
+// The parser's run with the analysis globals as its state, as in a run.
+using ParserRun = parsertest::ParserRunOf<TAnalysisGlobals, &SetAnalysisGlobals>;
 using SF = TDelphiSourceFileType;
 
 inline std::string StructureFixture(const std::string& Name) {

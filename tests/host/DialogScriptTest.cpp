@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-namespace lvx {
+namespace lvx::host {
 namespace {
 
 TEST(DialogScript, EachLineIsOneStep) {
@@ -43,8 +43,8 @@ TEST(DialogScript, EachLineIsOneStep) {
   EXPECT_EQ(steps[8].Button, 2);
   EXPECT_EQ(steps[9].Font.Name, "Courier New");
   EXPECT_EQ(steps[9].Font.Size, 10);
-  EXPECT_TRUE(steps[9].Font.Style.Contains(TFontStyle::fsUnderline));
-  EXPECT_FALSE(steps[9].Font.Style.Contains(TFontStyle::fsItalic));
+  EXPECT_TRUE(steps[9].Font.Style.Contains(lintrove::TFontStyle::fsUnderline));
+  EXPECT_FALSE(steps[9].Font.Style.Contains(lintrove::TFontStyle::fsItalic));
   EXPECT_EQ(steps[9].Font.Color, 0xFF);
   EXPECT_TRUE(steps[10].Cancel);
   EXPECT_EQ(steps[11].Color, 0x00FF00);
@@ -93,4 +93,4 @@ TEST(DialogScript, ItemsAreFoundByIndexTextOrTheirLeadingWord) {
 }
 
 }  // namespace
-}  // namespace lvx
+}  // namespace lvx::host

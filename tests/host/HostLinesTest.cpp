@@ -11,7 +11,7 @@
 #include "host/PluginHost.h"
 #include "shared/ReportGlobals.h"
 
-namespace lvx {
+namespace lvx::host {
 namespace {
 
 TEST(HostLinesTest, FindingLinesAreShownReadably) {
@@ -182,4 +182,4 @@ TEST(ProgressLineTest, ALineIsCutToTheTerminalsWidthInWholeCharacters) {
 }
 
 }  // namespace
-}  // namespace lvx
+}  // namespace lvx::host

@@ -6,28 +6,32 @@
 #include <sstream>
 #include <string>
 
-#include "engine/analysis/AnalysisGlobals.h"
 #include "engine/core/Exceptions.h"
 #include "engine/parser/AbstractParser.h"
 #include "engine/parser/ParserContext.h"
+#include "engine/parser/ParserRunState.h"
 #include "engine/source/ReservedWords.h"
+#include "parser/SyntaxErrorTestSupport.h"
 
 namespace {
 
 using namespace korvane;
 using ::testing::HasSubstr;
+using korvane::testing::kNoSyntaxError;
+using korvane::testing::SyntaxErrorText;
+using SE = TSyntaxError;
 
 class FrameworkTest : public ::testing::Test {
  protected:
   FrameworkTest() {
-    G = std::make_unique<TAnalysisGlobals>();
+    G = std::make_unique<TParserRunState>();
     G->Compiler = TCompilerVersion::D12Win32;
-    AnalysisGlobals = G.get();
+    SetParserRunState(G.get());
     SelectReservedWordMatcher(G->Compiler);
   }
   ~FrameworkTest() override {
     P.reset();
-    AnalysisGlobals = nullptr;
+    SetParserRunState(nullptr);
   }
 
   // A parser over Text, on its first token.
@@ -50,7 +54,7 @@ class FrameworkTest : public ::testing::Test {
     return "";
   }
 
-  std::unique_ptr<TAnalysisGlobals> G;
+  std::unique_ptr<TParserRunState> G;
   std::unique_ptr<TAbstractParser> P;
   std::stringstream S;
 };
@@ -85,34 +89,34 @@ TEST_F(FrameworkTest, BracketAndParenthesisGroupsAsText) {
   Start("(1 + (2)) y").ReadParenText(Text);
   EXPECT_EQ(Text, "(1+(2))");
   EXPECT_THAT(ErrorOf([&] { Start("[a, b").ReadBracketText(Text); }),
-              HasSubstr("Syntax error type #1 ("));
+              HasSubstr(SyntaxErrorText(SE::seBracketsNotClosed)));
   EXPECT_THAT(ErrorOf([&] { Start("(a, b").ReadParenText(Text); }),
-              HasSubstr("Syntax error type #2 ("));
+              HasSubstr(SyntaxErrorText(SE::seParensNotClosed)));
 }
 
 TEST_F(FrameworkTest, ExpectRoutinesRaiseTheirNumbers) {
   struct TCase {
     const char* Source;
-    int Expected;  // 0: no error
+    TSyntaxError Expected;
     void (*Step)(TAbstractParser&);
   };
   const TCase Cases[] = {
-      {"x OF", 0, [](TAbstractParser& Q) { Q.ExpectKeyword("of"); }},
-      {"x to", 3, [](TAbstractParser& Q) { Q.ExpectKeyword("of"); }},
-      {"x ;", 0, [](TAbstractParser& Q) { Q.ExpectSemicolon(); }},
-      {"x ,", 6, [](TAbstractParser& Q) { Q.ExpectSemicolon(); }},
-      {"x =", 7, [](TAbstractParser& Q) { Q.ExpectToken(TToken::toColon); }},
-      {"x Name", 0, [](TAbstractParser& Q) { Q.ExpectSimpleIdentifier(); }},
-      {"x in", 0, [](TAbstractParser& Q) { Q.ExpectSimpleIdentifier(); }},
-      {"x begin", 8, [](TAbstractParser& Q) { Q.ExpectSimpleIdentifier(); }},
-      {"x 12", 9, [](TAbstractParser& Q) { Q.ExpectSimpleIdentifier(); }},
+      {"x OF", kNoSyntaxError, [](TAbstractParser& Q) { Q.ExpectKeyword("of"); }},
+      {"x to", SE::seKeywordExpected, [](TAbstractParser& Q) { Q.ExpectKeyword("of"); }},
+      {"x ;", kNoSyntaxError, [](TAbstractParser& Q) { Q.ExpectSemicolon(); }},
+      {"x ,", SE::seSemicolonExpected, [](TAbstractParser& Q) { Q.ExpectSemicolon(); }},
+      {"x =", SE::seTokenExpected, [](TAbstractParser& Q) { Q.ExpectToken(TToken::toColon); }},
+      {"x Name", kNoSyntaxError, [](TAbstractParser& Q) { Q.ExpectSimpleIdentifier(); }},
+      {"x in", kNoSyntaxError, [](TAbstractParser& Q) { Q.ExpectSimpleIdentifier(); }},
+      {"x begin", SE::seNameIsReservedWord, [](TAbstractParser& Q) { Q.ExpectSimpleIdentifier(); }},
+      {"x 12", SE::seNameExpected, [](TAbstractParser& Q) { Q.ExpectSimpleIdentifier(); }},
   };
   for (const TCase& T : Cases) {
     const std::string Msg = ErrorOf([&] { T.Step(Start(T.Source)); });
-    if (T.Expected == 0)
+    if (T.Expected == kNoSyntaxError)
       EXPECT_EQ(Msg, "") << T.Source;
     else
-      EXPECT_THAT(Msg, HasSubstr("Syntax error type #" + std::to_string(T.Expected) + " ("))
+      EXPECT_THAT(Msg, HasSubstr(SyntaxErrorText(T.Expected)))
           << T.Source;
   }
 }
@@ -128,10 +132,11 @@ TEST_F(FrameworkTest, CompilerRequirements) {
   G->Compiler = TCompilerVersion::D6;
   Start("x");
   EXPECT_THAT(ErrorOf([&] { P->RequireCompiler(TCompilerVersion::D7); }),
-              HasSubstr("Syntax error type #4 ("));
+              HasSubstr(SyntaxErrorText(SE::seCompilerTooOld)));
   EXPECT_EQ(ErrorOf([&] { P->RequireCompiler(TCompilerVersion::D6); }), "");
   TCompilerVersionSet NetOnly{TCompilerVersion::D8NET, TCompilerVersion::D2005NET};
-  EXPECT_THAT(ErrorOf([&] { P->RequireCompilerIn(NetOnly); }), HasSubstr("Syntax error type #5 ("));
+  EXPECT_THAT(ErrorOf([&] { P->RequireCompilerIn(NetOnly); }),
+              HasSubstr(SyntaxErrorText(SE::seCompilerNotInSet)));
   G->Compiler = TCompilerVersion::D2005NET;
   EXPECT_EQ(ErrorOf([&] { P->RequireCompilerIn(NetOnly); }), "");
 }
@@ -147,9 +152,10 @@ TEST_F(FrameworkTest, LocationAtEndOfFileIsTheLineBefore) {
 
 TEST_F(FrameworkTest, SemicolonShowsAsAWordInTheErrorLine) {
   Start(";");
-  EXPECT_THAT(ErrorOf([&] { P->RaiseSyntaxError(42); }),
-              HasSubstr("Syntax error type #42 (semicolon);"));
-  EXPECT_EQ(SyntaxErrorLine(7, TLoc{-1, -1}, "x"),
+  EXPECT_THAT(ErrorOf([&] { P->RaiseSyntaxError(SE::seAbstractNotVirtual); }),
+              HasSubstr(SyntaxErrorText(SE::seAbstractNotVirtual) + "semicolon);"));
+  // The whole line as a user sees it, the error's number written out.
+  EXPECT_EQ(SyntaxErrorLine(SE::seTokenExpected, TLoc{-1, -1}, "x"),
             "@0;;;;Syntax error type #7 (x);1;0 for " + CompilerDisplayName(G->Compiler));
 }
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/parser/ApiBufferRoutines.h"
+#include "engine/parser/ParserRunState.h"
 #include "engine/symbols/ObjectPools.h"
 #include "engine/symbols/Predefined.h"
 #include "engine/symbols/Subprograms.h"
@@ -28,8 +29,9 @@ enum : TModIndex {
   kPlainWindows = 18,
 };
 
-class ApiBufferRoutines : public pooltest::PoolRun {
+class ApiBufferRoutines : public pooltest::PoolRunOf<TParserRunState, &SetParserRunState> {
  protected:
+  using PoolRun = pooltest::PoolRunOf<TParserRunState, &SetParserRunState>;
   void SetUp() override {
     PoolRun::SetUp();
     UnitNames = {{kWindows, "Winapi.Windows"}, {kSysUtils, "System.SysUtils"},

@@ -428,17 +428,19 @@ TEST_F(BodiesRun, AFieldNamedHelperIsAField) {
 TEST_F(BodiesRun, RecordMethodsNeedDelphi2006) {
   const struct {
     const char* Member;
-    const char* Error;
+    TSyntaxError Error;
   } Cases[] = {
-      {"procedure P;", "#210"},  {"function F: Integer;", "#211"},
-      {"constructor Create(A: Integer);", "#212"}, {"destructor Done;", "#213"},
-      {"property P: Integer read F;", "#214"},
+      {"procedure P;", SE::seRecordProcedure},
+      {"function F: Integer;", SE::seRecordFunction},
+      {"constructor Create(A: Integer);", SE::seRecordConstructor},
+      {"destructor Done;", SE::seRecordDestructor},
+      {"property P: Integer read F;", SE::seRecordProperty},
   };
   for (const auto& Case : Cases) {
     const std::string Types =
         std::string("  R = record\n    F: Integer;\n    ") + Case.Member + "\n  end;\n";
     Restart(CV::D2005Win);
-    EXPECT_THAT(TypesError(Types), HasSubstr(Case.Error)) << Case.Member;
+    EXPECT_THAT(TypesError(Types), HasSubstr(SyntaxErrorText(Case.Error))) << Case.Member;
     Restart(CV::D2006Win);
     EXPECT_EQ(TypesError(Types), "") << Case.Member;
   }
@@ -495,11 +497,12 @@ TEST_F(BodiesRun, AutomatedMembersGiveDispatchIds) {
   EXPECT_EQ(Caption->ReadObj(), Field("FCaption"));
   // Outside the automated section a class method takes no dispid.
   Restart(CV::D12Win32);
-  EXPECT_THAT(TypesError("  T = class\n    procedure P; dispid 1;\n  end;\n"), HasSubstr("#31"));
+  EXPECT_THAT(TypesError("  T = class\n    procedure P; dispid 1;\n  end;\n"),
+              HasSubstr(SyntaxErrorText(SE::seDispIdOutsideDispatch)));
   Restart(CV::D12Win32);
   EXPECT_THAT(TypesError("  T = class\n    F: Integer;\n    property P: Integer read F dispid 1;\n"
                          "  end;\n"),
-              HasSubstr("#59"));
+              HasSubstr(SyntaxErrorText(SE::sePropDispIdOutsideDispatch)));
 }
 
 // --- Properties ----------------------------------------------------------------------------
@@ -658,7 +661,7 @@ TEST_F(BodiesRun, AnAttributeNamesItsAttributeClass) {
 TEST_F(BodiesRun, FinalAfterVirtualNeedsADotNetEraCompiler) {
   const std::string Types = "  T = class\n    procedure P; virtual; final;\n  end;\n";
   Restart(CV::D7);
-  EXPECT_THAT(TypesError(Types), HasSubstr("#130"));
+  EXPECT_THAT(TypesError(Types), HasSubstr(SyntaxErrorText(SE::seFieldGroupToken)));
   Restart(CV::D2007Win);
   EXPECT_EQ(TypesError(Types), "");
   TAbsSubprog* P = Method("P", Type("T"));
@@ -672,42 +675,45 @@ TEST_F(BodiesRun, FinalAfterVirtualNeedsADotNetEraCompiler) {
 TEST_F(BodiesRun, SyntaxErrorsOfBodiesAndHeadings) {
   const struct {
     const char* Types;
-    const char* Error;
+    TSyntaxError Error;
   } Cases[] = {
       // abstract without virtual; abstract in an interface.
-      {"  T = class\n    procedure P; abstract;\n  end;\n", "#42"},
-      {"  I = interface\n    procedure P; abstract;\n  end;\n", "#43"},
+      {"  T = class\n    procedure P; abstract;\n  end;\n", SE::seAbstractNotVirtual},
+      {"  I = interface\n    procedure P; abstract;\n  end;\n", SE::seAbstractOutsideStructure},
       // dynamic only in classes.
-      {"  R = record\n    procedure P; dynamic;\n  end;\n", "#33"},
+      {"  R = record\n    procedure P; dynamic;\n  end;\n", SE::seDynamicOutsideClass},
       // a dot in a heading of a class without interfaces.
-      {"  T = class\n    procedure I.P = Q;\n  end;\n", "#91"},
+      {"  T = class\n    procedure I.P = Q;\n  end;\n", SE::seMethodResolutionNotAllowed},
       // a result type for a procedure.
-      {"  T = class\n    procedure P: Integer;\n  end;\n", "#92"},
+      {"  T = class\n    procedure P: Integer;\n  end;\n", SE::seMemberResultOnProcedure},
       // property specifiers that the owner kind does not take.
-      {"  T = class\n    F: Integer;\n    property P: Integer readonly;\n  end;\n", "#67"},
-      {"  I = dispinterface\n    property P: Integer read F;\n  end;\n", "#65"},
+      {"  T = class\n    F: Integer;\n    property P: Integer readonly;\n  end;\n",
+       SE::sePropReadOnlyOutsideDispInterface},
+      {"  I = dispinterface\n    property P: Integer read F;\n  end;\n",
+       SE::sePropReadInDispInterface},
       {"  R = record\n    F: Integer;\n    property P: Integer read F nodefault;\n  end;\n",
-       "#62"},
-      {"  T = class\n    property P: Integer implements IFoo;\n  end;\n", "#58"},
+       SE::sePropNoDefaultOutsideClass},
+      {"  T = class\n    property P: Integer implements IFoo;\n  end;\n",
+       SE::sePropImplementsOutsideInterfaces},
       // visibility words an object does not take.
-      {"  O = object\n  published\n    F: Integer;\n  end;\n", "#51"},
-      {"  O = object\n  automated\n    F: Integer;\n  end;\n", "#52"},
-      {"  T = class\n  strict public\n    F: Integer;\n  end;\n", "#50"},
+      {"  O = object\n  published\n    F: Integer;\n  end;\n", SE::sePublishedInObject},
+      {"  O = object\n  automated\n    F: Integer;\n  end;\n", SE::seAutomatedInObject},
+      {"  T = class\n  strict public\n    F: Integer;\n  end;\n", SE::seStrictWithoutVisibility},
       // an old-style object needs a semicolon after its end.
-      {"  O = object\n    F: Integer;\n  end\n  X = Integer;\n", "#160"},
+      {"  O = object\n    F: Integer;\n  end\n  X = Integer;\n", SE::seObjectSemicolonMissing},
       // a helper declares no instance fields.
-      {"  H = class helper for TObject\n    F: Integer;\n  end;\n", "#99"},
-      {"  H = record helper for Integer\n    F: Integer;\n  end;\n", "#208"},
+      {"  H = class helper for TObject\n    F: Integer;\n  end;\n", SE::seClassHelperField},
+      {"  H = record helper for Integer\n    F: Integer;\n  end;\n", SE::seRecordHelperField},
       // an interface that names no "end".
-      {"  I = interface\n    procedure P;\n", "#153"},
+      {"  I = interface\n    procedure P;\n", SE::seInterfaceBodyWord},
       // a dispinterface has no ancestor list.
-      {"  I = dispinterface(IDispatch)\n  end;\n", "#154"},
+      {"  I = dispinterface(IDispatch)\n  end;\n", SE::seDispInterfaceAncestors},
       // a field group that ends in something else.
-      {"  T = class\n    A, B;\n  end;\n", "#130"},
+      {"  T = class\n    A, B;\n  end;\n", SE::seFieldGroupToken},
   };
   for (const auto& Case : Cases) {
     Restart(CV::D12Win32);
-    EXPECT_THAT(TypesError(Case.Types), HasSubstr(Case.Error)) << Case.Types;
+    EXPECT_THAT(TypesError(Case.Types), HasSubstr(SyntaxErrorText(Case.Error))) << Case.Types;
   }
 }
 

@@ -190,7 +190,7 @@ struct TDeclError {
   const char* Title;
   CV Compiler;
   const char* Source;  // the text after "unit U;\ninterface\n"
-  const char* Number;
+  TSyntaxError Error;
 };
 
 class DeclErrors : public DeclParseRun, public ::testing::WithParamInterface<TDeclError> {};
@@ -199,59 +199,74 @@ TEST_P(DeclErrors, EndTheAnalysisWithTheirNumber) {
   const TDeclError& E = GetParam();
   Restart(E.Compiler);
   const std::string Source = std::string("unit U;\ninterface\n") + E.Source;
-  EXPECT_EQ(ErrorNumber("U.pas", Source, SF::sfUnit), E.Number) << E.Source;
+  EXPECT_THAT(ErrorOf("U.pas", Source, SF::sfUnit), HasSubstr(SyntaxErrorText(E.Error)))
+      << E.Source;
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Parser, DeclErrors,
     ::testing::Values(
         // Errors of the module frame that these sections meet.
-        TDeclError{"UnitUsesItself", CV::D12Win32, "uses U;\nimplementation\nend.\n", "#16"},
+        TDeclError{"UnitUsesItself", CV::D12Win32, "uses U;\nimplementation\nend.\n",
+                   SE::seUsesItself},
         TDeclError{"DottedUsesNameBeforeDelphi7", CV::D6, "uses Sys.Utils;\nimplementation\nend.\n",
-                   "#15"},
+                   SE::seDottedUsesNameTooOld},
         // Inside a routine the heading meets threadvar as a word it does not
-        // take (the section dispatch's own number, 257, is shown where a
-        // routine is open at the top level).
+        // take (the section dispatch's own error, seThreadVarInRoutine, is
+        // shown where a routine is open at the top level).
         TDeclError{"ThreadvarInsideARoutine", CV::D12Win32,
                    "implementation\nprocedure P;\nthreadvar X: Integer;\nbegin\nend;\nend.\n",
-                   "#183"},
+                   SE::seImplHeadingReservedWord},
         // Constant sections and values.
-        TDeclError{"ReservedWordAfterConst", CV::D12Win32, "const begin\n", "#108"},
-        TDeclError{"EndOfFileInConstSection", CV::D12Win32, "const A = 1;\n", "#109"},
+        TDeclError{"ReservedWordAfterConst", CV::D12Win32, "const begin\n",
+                   SE::seConstSectionReservedWord},
+        TDeclError{"EndOfFileInConstSection", CV::D12Win32, "const A = 1;\n",
+                   SE::seConstSectionEndOfFile},
         TDeclError{"TypedResourceString", CV::D12Win32, "resourcestring S: string = 'x';\n",
-                   "#106"},
-        TDeclError{"CaretAtEndOfFile", CV::D12Win32, "const A = ^", "#110"},
-        TDeclError{"AssignmentInAValue", CV::D12Win32, "const A = 1 := 2;\n", "#111"},
+                   SE::seTypedResourceString},
+        TDeclError{"CaretAtEndOfFile", CV::D12Win32, "const A = ^", SE::seConstCaretEndOfFile},
+        TDeclError{"AssignmentInAValue", CV::D12Win32, "const A = 1 := 2;\n",
+                   SE::seConstValueToken},
         // Variable sections.
-        TDeclError{"ReservedWordAfterVar", CV::D12Win32, "var begin\n", "#254"},
-        TDeclError{"TokenInVarSection", CV::D12Win32, "var X: Integer;\n5\n", "#255"},
-        TDeclError{"EndOfFileInVarSection", CV::D12Win32, "var X: Integer;\n", "#256"},
-        TDeclError{"EndOfFileInVariableGroup", CV::D12Win32, "var X", "#253"},
-        TDeclError{"InitialisedThreadVar", CV::D12Win32, "threadvar X: Integer = 1;\n", "#251"},
+        TDeclError{"ReservedWordAfterVar", CV::D12Win32, "var begin\n",
+                   SE::seVarSectionReservedWord},
+        TDeclError{"TokenInVarSection", CV::D12Win32, "var X: Integer;\n5\n",
+                   SE::seVarSectionToken},
+        TDeclError{"EndOfFileInVarSection", CV::D12Win32, "var X: Integer;\n",
+                   SE::seVarSectionEndOfFile},
+        TDeclError{"EndOfFileInVariableGroup", CV::D12Win32, "var X", SE::seVariableGroupEndOfFile},
+        TDeclError{"InitialisedThreadVar", CV::D12Win32, "threadvar X: Integer = 1;\n",
+                   SE::seInitialisedOutOfPlace},
         TDeclError{"AbsoluteThreadVar", CV::D12Win32,
-                   "var Y: Integer;\nthreadvar X: Integer absolute Y;\n", "#252"},
-        TDeclError{"InlineAssignmentAtUnitLevel", CV::D12Win32, "var X := 5;\n", "#258"},
-        TDeclError{"AbsoluteOfAString", CV::D12Win32, "var X: Integer absolute 'a';\n", "#74"},
+                   "var Y: Integer;\nthreadvar X: Integer absolute Y;\n", SE::seAbsoluteThreadVar},
+        TDeclError{"InlineAssignmentAtUnitLevel", CV::D12Win32, "var X := 5;\n",
+                   SE::seResultOrValueOutOfPlace},
+        TDeclError{"AbsoluteOfAString", CV::D12Win32, "var X: Integer absolute 'a';\n",
+                   SE::seAbsoluteTarget},
         // Labels and exports.
-        TDeclError{"ReservedWordAsLabel", CV::D12Win32, "implementation\nlabel begin;\n", "#157"},
-        TDeclError{"StringAsLabel", CV::D12Win32, "implementation\nlabel 'x';\n", "#158"},
+        TDeclError{"ReservedWordAsLabel", CV::D12Win32, "implementation\nlabel begin;\n",
+                   SE::seLabelReservedWord},
+        TDeclError{"StringAsLabel", CV::D12Win32, "implementation\nlabel 'x';\n", SE::seLabelToken},
         TDeclError{"ReservedWordAsExport", CV::D12Win32, "implementation\nexports begin;\n",
-                   "#90"},
-        TDeclError{"TokenAfterExport", CV::D12Win32, "implementation\nexports Foo 5;\n", "#89"},
+                   SE::seExportsNameMissing},
+        TDeclError{"TokenAfterExport", CV::D12Win32, "implementation\nexports Foo 5;\n",
+                   SE::seExportsToken},
         TDeclError{"IndexAfterName", CV::D12Win32,
-                   "implementation\nexports Foo name 'x' index 1;\n", "#25"},
+                   "implementation\nexports Foo name 'x' index 1;\n", SE::seExportsIndexAfterName},
         TDeclError{"NameAfterResident", CV::D12Win32,
-                   "implementation\nexports Foo resident name 'x';\n", "#26"},
+                   "implementation\nexports Foo resident name 'x';\n",
+                   SE::seExportsNameAfterResident},
         TDeclError{"UnknownExportDirective", CV::D12Win32, "implementation\nexports Foo bogus;\n",
-                   "#27"},
+                   SE::seExportsDirectiveUnknown},
         // Type sections.
-        TDeclError{"ReservedWordAfterType", CV::D12Win32, "type begin\n", "#246"}),
+        TDeclError{"ReservedWordAfterType", CV::D12Win32, "type begin\n",
+                   SE::seTypeSectionReservedWord}),
     [](const ::testing::TestParamInfo<TDeclError>& I) { return std::string(I.param.Title); });
 
 TEST_F(DeclParseRun, DottedUnitNameBeforeDelphi7) {
   Restart(CV::D6);
-  EXPECT_EQ(ErrorNumber("A.U.pas", "unit A.U;\ninterface\nimplementation\nend.\n", SF::sfUnit),
-            "#4");
+  EXPECT_THAT(ErrorOf("A.U.pas", "unit A.U;\ninterface\nimplementation\nend.\n", SF::sfUnit),
+              HasSubstr(SyntaxErrorText(SE::seCompilerTooOld)));
 }
 
 }  // namespace

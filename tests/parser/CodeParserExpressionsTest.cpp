@@ -150,21 +150,34 @@ TEST_F(ExprRun, EveryIdentifierOfADesignatorGetsTheKindsOfItsUse) {
       // Through an object to a property, read and written.
       {"L", C::ecPascalParameter, "N := L.Count;", {KD::kfRead, KD::kfAlsoMemberAccess}, {}},
       {"Count", C::ecPascalPropertyInstance, "N := L.Count;", {KD::kfRead}, {KD::kfSet}},
-      {"Count", C::ecPascalPropertyInstance, "L.Count := N;", {KD::kfSet, KD::kfAssignTarget},
+      {"Count",
+       C::ecPascalPropertyInstance,
+       "L.Count := N;",
+       {KD::kfSet, KD::kfAssignTarget},
        {KD::kfRead}},
       // A field of a field: the record is read, its field written.
-      {"Origin", C::ecPascalFieldInstance, "L.Origin.X := 1;", {KD::kfRead, KD::kfAlsoMemberAccess},
+      {"Origin",
+       C::ecPascalFieldInstance,
+       "L.Origin.X := 1;",
+       {KD::kfRead, KD::kfAlsoMemberAccess},
        {KD::kfSet}},
       {"X", C::ecPascalFieldInstance, "L.Origin.X := 1;", {KD::kfSet}, {KD::kfRead}},
       // An indexed property, named and as the default property; its read
       // accessor is read with it.
-      {"Items", C::ecPascalPropertyInstance, "N := L.Items[2];", {KD::kfRead, KD::kfElementFollows},
+      {"Items",
+       C::ecPascalPropertyInstance,
+       "N := L.Items[2];",
+       {KD::kfRead, KD::kfElementFollows},
        {}},
       {"GetItem", C::ecPascalStrucFunction, "N := L.Items[2];", {KD::kfRead, KD::kfImplicit}, {}},
       {"Items", C::ecPascalPropertyInstance, "N := L[3];", {KD::kfRead}, {}},
       {"FItems", C::ecPascalField, "Result := FItems[I];", {KD::kfRead, KD::kfElementFollows}, {}},
       {"FItems", C::ecPascalField, "FItems[Idx] := V;", {KD::kfSet, KD::kfElementFollows}, {}},
-      {"Idx", C::ecPascalParameter, "FItems[Idx] := V;", {KD::kfRead, KD::kfInBrackets}, {KD::kfSet}},
+      {"Idx",
+       C::ecPascalParameter,
+       "FItems[Idx] := V;",
+       {KD::kfRead, KD::kfInBrackets},
+       {KD::kfSet}},
       // A dereferenced pointer and the field behind it.
       {"P", C::ecPascalParameter, "N := P^.Y;", {KD::kfRead, KD::kfDereferenced}, {}},
       {"Y", C::ecPascalFieldInstance, "N := P^.Y;", {KD::kfRead}, {}},
@@ -176,15 +189,27 @@ TEST_F(ExprRun, EveryIdentifierOfADesignatorGetsTheKindsOfItsUse) {
       {"TSpecial", C::ecPascalType, "if L is TSpecial then", {KD::kfRead}, {}},
       {"TSpecial", C::ecPascalType, "S := L as TSpecial;", {KD::kfRead}, {}},
       {"L", C::ecPascalParameter, "S := TSpecial(L);", {KD::kfRead, KD::kfTypecasted}, {}},
-      {"L", C::ecPascalParameter, "N := TSpecial(L).Count;",
-       {KD::kfRead, KD::kfTypecasted, KD::kfAlsoMemberAccess}, {}},
+      {"L",
+       C::ecPascalParameter,
+       "N := TSpecial(L).Count;",
+       {KD::kfRead, KD::kfTypecasted, KD::kfAlsoMemberAccess},
+       {}},
       // Written through a typecast to a pointer type, the pointer is read;
       // a typecast written to is a write.
-      {"Q", C::ecPascalVariable, "PPoint(Q)^.X := 2;",
-       {KD::kfRead, KD::kfTypecasted, KD::kfDereferenced}, {KD::kfSet}},
-      {"Q", C::ecPascalVariable, "PInts(Q)[1] := 3;",
-       {KD::kfRead, KD::kfTypecasted, KD::kfDereferenced}, {KD::kfSet}},
-      {"L", C::ecPascalParameter, "TSpecial(L) := nil;", {KD::kfSet, KD::kfTypecasted},
+      {"Q",
+       C::ecPascalVariable,
+       "PPoint(Q)^.X := 2;",
+       {KD::kfRead, KD::kfTypecasted, KD::kfDereferenced},
+       {KD::kfSet}},
+      {"Q",
+       C::ecPascalVariable,
+       "PInts(Q)[1] := 3;",
+       {KD::kfRead, KD::kfTypecasted, KD::kfDereferenced},
+       {KD::kfSet}},
+      {"L",
+       C::ecPascalParameter,
+       "TSpecial(L) := nil;",
+       {KD::kfSet, KD::kfTypecasted},
        {KD::kfRead}},
       // Declarations name things too: a property's accessors.
       {"FCount", C::ecPascalField, "property Count", {KD::kfPropDeclaration}, {}},
@@ -220,7 +245,8 @@ TEST_F(ExprRun, AUnitQualifierResolvesTheNameInThatUnit) {
   ASSERT_TRUE(M->ImplDone());
   auto Describe = Subs("Describe");
   ASSERT_EQ(Describe.size(), 2u);
-  TAbsSubprog* InHelpers = Describe[0]->ModuleIndex() == M->ModuleIndex() ? Describe[1] : Describe[0];
+  TAbsSubprog* InHelpers =
+      Describe[0]->ModuleIndex() == M->ModuleIndex() ? Describe[1] : Describe[0];
   TAbsSubprog* InClient = InHelpers == Describe[0] ? Describe[1] : Describe[0];
   ASSERT_NE(InHelpers->ModuleIndex(), M->ModuleIndex());
   const std::int32_t Line = LineOf(Path, "Helpers.Describe(N)");
@@ -542,21 +568,22 @@ TEST_F(ExprRun, MalformedExpressionsAndCallsRaiseTheirNumbers) {
   struct TCase {
     CV Compiler;
     const char* Statement;
-    int Number;  // 0: no error
+    TSyntaxError Error;
   };
   const TCase Cases[] = {
-      {CV::D12Win32, "Proc(1) Other;", 81},
-      {CV::D12Win32, "Proc(1) begin", 82},
-      {CV::D12Win32, "Proc(1) @ N;", 83},
-      {CV::BP7, "Proc(N else);", 115},
-      {CV::D2007Win, "F := function: Integer begin Result := 1 end;", 116},
-      {CV::D2007Win, "P := procedure begin end;", 117},
+      {CV::D12Win32, "Proc(1) Other;", SE::seCallIdentifier},
+      {CV::D12Win32, "Proc(1) begin", SE::seCallReservedWord},
+      {CV::D12Win32, "Proc(1) @ N;", SE::seCallToken},
+      {CV::BP7, "Proc(N else);", SE::seArgumentEndsAtWordTooOld},
+      {CV::D2007Win, "F := function: Integer begin Result := 1 end;",
+       SE::seAnonymousFunctionTooOld},
+      {CV::D2007Win, "P := procedure begin end;", SE::seAnonymousProcedureTooOld},
       // Valid code raises nothing: the width of a formatted write ends the
       // call at its colon; the address clause of a raise.
-      {CV::D12Win32, "WriteLn(Fn(N):4, Fn(N):4:2);", 0},
-      {CV::D12Win32, "raise TObject.Create at Pointer(N);", 0},
-      {CV::D12Win32, "N := Fn(N) + Fn(N) * 2;", 0},
-      {CV::D12Win32, "N := 1 ? 2;", 118},
+      {CV::D12Win32, "WriteLn(Fn(N):4, Fn(N):4:2);", kNoSyntaxError},
+      {CV::D12Win32, "raise TObject.Create at Pointer(N);", kNoSyntaxError},
+      {CV::D12Win32, "N := Fn(N) + Fn(N) * 2;", kNoSyntaxError},
+      {CV::D12Win32, "N := 1 ? 2;", SE::seExpressionToken},
   };
   for (const TCase& Case : Cases) {
     SCOPED_TRACE(Case.Statement);
@@ -569,10 +596,10 @@ TEST_F(ExprRun, MalformedExpressionsAndCallsRaiseTheirNumbers) {
                     "procedure Main;\nvar N: Integer; F: TF; P: TP;\nbegin\n  ") +
         Case.Statement + "\nend;\nend.\n";
     const std::string Error = ErrorOf("E.pas", Source, SF::sfUnit);
-    if (Case.Number == 0)
+    if (Case.Error == kNoSyntaxError)
       EXPECT_EQ(Error, "");
     else
-      EXPECT_THAT(Error, HasSubstr("Syntax error type #" + std::to_string(Case.Number) + " "));
+      EXPECT_THAT(Error, HasSubstr(SyntaxErrorText(Case.Error)));
   }
 }
 
@@ -584,7 +611,10 @@ TEST_F(ExprRun, MalformedExpressionsAndCallsRaiseTheirNumbers) {
 TEST_F(ExprRun, CorpusUnitsRaiseNoExpressionOrCallErrors) {
   const std::filesystem::path Corpus = KORVANE_CORPUS_DIR;
   if (!std::filesystem::is_directory(Corpus)) GTEST_SKIP() << "no corpus at " << Corpus;
-  const std::set<int> Own{81, 82, 83, 115, 116, 117, 118};
+  const std::set<TSyntaxError> Own{
+      SE::seCallIdentifier,           SE::seCallReservedWord,        SE::seCallToken,
+      SE::seArgumentEndsAtWordTooOld, SE::seAnonymousFunctionTooOld, SE::seAnonymousProcedureTooOld,
+      SE::seExpressionToken};
   std::vector<std::filesystem::path> Units;
   for (const auto& E : std::filesystem::recursive_directory_iterator(Corpus))
     if (E.is_regular_file() && E.path().extension() == ".pas") Units.push_back(E.path());
@@ -597,13 +627,13 @@ TEST_F(ExprRun, CorpusUnitsRaiseNoExpressionOrCallErrors) {
     RegisterPredefinedDeclarations(*Ids);
     const std::string Message = ErrorOfFile(Path.string());
     ClearPredefinedReferences();
-    const int Number = SyntaxErrorNumber(Message);
-    if (Number == 0) {
+    const TSyntaxError Error = SyntaxErrorIn(Message);
+    if (Error == kNoSyntaxError) {
       ++Parsed;
       continue;
     }
-    ByNumber[Number].push_back(Message);
-    if (Own.count(Number) != 0) OwnFailures.push_back(Message);
+    ByNumber[SyntaxErrorNo(Error)].push_back(Message);
+    if (Own.count(Error) != 0) OwnFailures.push_back(Message);
   }
   std::cout << "corpus units without a syntax error: " << Parsed << " of " << Units.size()
             << "\n";

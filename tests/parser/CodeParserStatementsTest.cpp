@@ -393,8 +393,9 @@ TEST_F(StatementRun, InlineVariablesAndConstantsAreLocalDeclarations) {
     const char* Mark;
     const char* Type;  // nullptr: inferred or unresolved
   };
-  for (const TCase& C : {TCase{"Typed", "VarTyped", "TNum"}, TCase{"Inferred", "VarInferred", nullptr},
-                         TCase{"Bare", "VarBare", "TNum"}}) {
+  for (const TCase& C :
+       {TCase{"Typed", "VarTyped", "TNum"}, TCase{"Inferred", "VarInferred", nullptr},
+        TCase{"Bare", "VarBare", "TNum"}}) {
     SCOPED_TRACE(C.Name);
     auto* V = Named<TPascalVariable>(Ids->VarsList, C.Name);
     ASSERT_NE(V, nullptr);
@@ -407,7 +408,8 @@ TEST_F(StatementRun, InlineVariablesAndConstantsAreLocalDeclarations) {
     // Later statements find the variable.
     EXPECT_FALSE(RefLines(V).empty());
   }
-  for (const TCase& C : {TCase{"Limit", "ConstTyped", "TNum"}, TCase{"Untyped", "ConstUntyped", nullptr}}) {
+  for (const TCase& C :
+       {TCase{"Limit", "ConstTyped", "TNum"}, TCase{"Untyped", "ConstUntyped", nullptr}}) {
     SCOPED_TRACE(C.Name);
     auto* K = Named<TPascalConstant>(Ids->ConstsList, C.Name);
     ASSERT_NE(K, nullptr);
@@ -426,7 +428,7 @@ TEST_F(StatementRun, BeforeInlineDeclarationsVarAndConstAreReadOver) {
   // statement and an expression, not as an error.
   EXPECT_EQ(ImplError("procedure P;\nbegin\n  var X: Integer;\nend;", CV::D102Win32), "");
   EXPECT_THAT(ImplError("procedure P;\nbegin\n  for var I := 1 to 2 do ;\nend;", CV::D102Win32),
-              HasSubstr("#261 ("));
+              HasSubstr(SyntaxErrorText(SE::seInlineForVariableTooOld)));
 }
 
 // --- Syntax errors --------------------------------------------------------------------
@@ -434,22 +436,24 @@ TEST_F(StatementRun, BeforeInlineDeclarationsVarAndConstAreReadOver) {
 TEST_F(StatementRun, MalformedStatementsRaiseTheirErrors) {
   struct TCase {
     const char* Body;
-    const char* Error;
+    TSyntaxError Error;
   };
   const TCase Cases[] = {
-      {"begin\n  except\nend;", "#222 ("},
-      {"var I: Integer;\nbegin\n  for 1 := 1 to 2 do ;\nend;", "#220 ("},
-      {"begin\n  := 1;\nend;", "#229 ("},
-      {"begin\n  try\n  except\n    on Exception ;\n  end;\nend;", "#164 ("},
-      {"var N: Integer;\nbegin\n  case N of\n  else\n  end;\nend;", "#266 ("},
-      {"begin\n  goto begin;\nend;", "#140 ("},
-      {"begin\n  goto 'x';\nend;", "#141 ("},
-      {"begin\n  inline;\nend;", "#225 ("},
-      {"begin\n  type\nend;", "#228 ("},
-      {"var N: Integer;\nbegin\n  case N of\n    (1: ;\n  end;\nend;", "#84 ("},
+      {"begin\n  except\nend;", SE::seExceptWithoutTry},
+      {"var I: Integer;\nbegin\n  for 1 := 1 to 2 do ;\nend;", SE::seForVariableMissing},
+      {"begin\n  := 1;\nend;", SE::seAssignmentWithoutTarget},
+      {"begin\n  try\n  except\n    on Exception ;\n  end;\nend;", SE::seOnDoMissing},
+      {"var N: Integer;\nbegin\n  case N of\n  else\n  end;\nend;", SE::seCaseElseWithoutLabels},
+      {"begin\n  goto begin;\nend;", SE::seGotoReservedWord},
+      {"begin\n  goto 'x';\nend;", SE::seGotoTarget},
+      {"begin\n  inline;\nend;", SE::seInlineStatementTooNew},
+      {"begin\n  type\nend;", SE::seStatementReservedWord},
+      {"var N: Integer;\nbegin\n  case N of\n    (1: ;\n  end;\nend;", SE::seCaseColonInParens},
   };
   for (const TCase& C : Cases)
-    EXPECT_THAT(ImplError(std::string("procedure P;\n") + C.Body), HasSubstr(C.Error)) << C.Body;
+    EXPECT_THAT(ImplError(std::string("procedure P;\n") + C.Body),
+                HasSubstr(SyntaxErrorText(C.Error)))
+        << C.Body;
 }
 
 TEST_F(StatementRun, AnonymousMethodsNeedDelphi2009) {
@@ -458,9 +462,9 @@ TEST_F(StatementRun, AnonymousMethodsNeedDelphi2009) {
       "  X := procedure begin end;\nend;";
   EXPECT_EQ(ImplError(Body), "");
   EXPECT_THAT(ImplError("procedure P;\nbegin\n  procedure begin end;\nend;", CV::D2007Win),
-              HasSubstr("#227 ("));
+              HasSubstr(SyntaxErrorText(SE::seAnonymousProcedureStatementTooOld)));
   EXPECT_THAT(ImplError("procedure P;\nbegin\n  function: Integer begin end;\nend;", CV::D2007Win),
-              HasSubstr("#226 ("));
+              HasSubstr(SyntaxErrorText(SE::seAnonymousFunctionStatementTooOld)));
 }
 
 // --- The corpus --------------------------------------------------------------------------
@@ -472,9 +476,25 @@ TEST_F(StatementRun, AnonymousMethodsNeedDelphi2009) {
 TEST_F(StatementRun, CorpusUnitsRaiseNoStatementErrors) {
   const std::filesystem::path Corpus = KORVANE_CORPUS_DIR;
   if (!std::filesystem::is_directory(Corpus)) GTEST_SKIP() << "no corpus at " << Corpus;
-  // The numbers that statements raise.
-  const std::set<int> Own{84,  86,  87,  140, 141, 164, 165, 220, 222, 224,
-                          225, 226, 227, 228, 229, 230, 261, 266};
+  // The errors that statements raise.
+  const std::set<TSyntaxError> Own{SE::seCaseColonInParens,
+                                   SE::seCaseBranchToken,
+                                   SE::seCaseEndOfFile,
+                                   SE::seGotoReservedWord,
+                                   SE::seGotoTarget,
+                                   SE::seOnDoMissing,
+                                   SE::seOnToken,
+                                   SE::seForVariableMissing,
+                                   SE::seExceptWithoutTry,
+                                   SE::seAsmStatementForDotNet,
+                                   SE::seInlineStatementTooNew,
+                                   SE::seAnonymousFunctionStatementTooOld,
+                                   SE::seAnonymousProcedureStatementTooOld,
+                                   SE::seStatementReservedWord,
+                                   SE::seAssignmentWithoutTarget,
+                                   SE::seStatementToken,
+                                   SE::seInlineForVariableTooOld,
+                                   SE::seCaseElseWithoutLabels};
   std::vector<std::filesystem::path> Units;
   for (const auto& E : std::filesystem::recursive_directory_iterator(Corpus))
     if (E.is_regular_file() && E.path().extension() == ".pas") Units.push_back(E.path());
@@ -490,7 +510,7 @@ TEST_F(StatementRun, CorpusUnitsRaiseNoStatementErrors) {
     std::filesystem::create_symlink(Unit, Dir / Unit.filename());
     Restart(CV::D12Win32);
     const std::string Message = ErrorOfFile((Dir / Unit.filename()).string());
-    if (Own.count(SyntaxErrorNumber(Message)) != 0)
+    if (Own.count(SyntaxErrorIn(Message)) != 0)
       Failures.push_back(Unit.string() + ": " + Message);
   }
   EXPECT_THAT(Failures, IsEmpty());

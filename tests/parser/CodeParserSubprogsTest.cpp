@@ -334,9 +334,9 @@ TEST_F(SubprogRun, AnonymousMethodsNeedTheirCompilerAndAResultOnlyForFunctions) 
       "  begin\n  end;\nend;";
   EXPECT_EQ(UnitError("", Body), "");
   EXPECT_THAT(UnitError("", "procedure R;\nbegin\n  P := procedure: Integer begin end;\nend;"),
-              HasSubstr("#258 ("));
+              HasSubstr(SyntaxErrorText(SE::seResultOrValueOutOfPlace)));
   EXPECT_THAT(UnitError("", "procedure R;\nbegin\n  P := procedure * begin end;\nend;"),
-              HasSubstr("#259 ("));
+              HasSubstr(SyntaxErrorText(SE::seAnonymousMethodToken)));
 }
 
 // --- Parameters -------------------------------------------------------------------------------
@@ -391,7 +391,7 @@ TEST_F(SubprogRun, DefaultParameterValuesNeedDelphi4) {
   const char* Intf = "procedure P(X: Integer = 1);";
   EXPECT_EQ(UnitError(Intf, ""), "");
   Restart(CV::D3);
-  EXPECT_THAT(UnitError(Intf, ""), HasSubstr("Syntax error type #4 ("));
+  EXPECT_THAT(UnitError(Intf, ""), HasSubstr(SyntaxErrorText(SE::seCompilerTooOld)));
 }
 
 // --- Inline directives and BP7 inline bodies --------------------------------------------------
@@ -401,8 +401,10 @@ TEST_F(SubprogRun, InlineIsADirectiveFromDelphi2005) {
               SF::sfUnit);
   EXPECT_TRUE(Sub("F")->HasDirective(D::pdNewInline));
   Restart(CV::D7);
-  EXPECT_THAT(UnitError("function F: Integer; inline;", ""), HasSubstr("#188 ("));
-  EXPECT_THAT(UnitError("", "function F: Integer; inline;\nbegin\nend;"), HasSubstr("#182 ("));
+  EXPECT_THAT(UnitError("function F: Integer; inline;", ""),
+              HasSubstr(SyntaxErrorText(SE::seIntfInlineTooOld)));
+  EXPECT_THAT(UnitError("", "function F: Integer; inline;\nbegin\nend;"),
+              HasSubstr(SyntaxErrorText(SE::seImplInlineTooOld)));
 }
 
 TEST_F(SubprogRun, Bp7InlineBodiesAreMachineCodeLists) {
@@ -423,8 +425,10 @@ TEST_F(SubprogRun, Bp7InlineBodiesAreMachineCodeLists) {
   // The interface heading pushed nothing and changed no scope.
   EXPECT_EQ(Sub("Cli")->Scope(), EF::efInterfaced_Scope);
   EXPECT_TRUE(Sub("After")->Implemented());
-  EXPECT_THAT(UnitError("", "procedure P; inline $FA;"), HasSubstr("#149 ("));
-  EXPECT_THAT(UnitError("", "procedure P; inline($FA"), HasSubstr("#150 ("));
+  EXPECT_THAT(UnitError("", "procedure P; inline $FA;"),
+              HasSubstr(SyntaxErrorText(SE::seInlineCodeParenMissing)));
+  EXPECT_THAT(UnitError("", "procedure P; inline($FA"),
+              HasSubstr(SyntaxErrorText(SE::seInlineCodeEndOfFile)));
 }
 
 // --- Syntax errors -----------------------------------------------------------------------------
@@ -433,54 +437,56 @@ TEST_F(SubprogRun, MalformedHeadingsRaiseTheirNumbers) {
   struct TCase {
     const char* Intf;
     const char* Impl;
-    int Error;
+    TSyntaxError Error;
   };
   // Units cut off in the middle of a construct.
-  EXPECT_THAT(ErrorOf("E.pas", "unit E;\ninterface\nimplementation\nprocedure P;\nasm\n mov eax, 1\n",
-                      SF::sfUnit),
-              HasSubstr("Syntax error type #80 ("));
+  EXPECT_THAT(
+      ErrorOf("E.pas", "unit E;\ninterface\nimplementation\nprocedure P;\nasm\n mov eax, 1\n",
+              SF::sfUnit),
+      HasSubstr(SyntaxErrorText(SE::seAsmEndOfFile)));
   Restart(CV::D12Win32);
   EXPECT_THAT(ErrorOf("E.pas", "unit E;\ninterface\nprocedure P(", SF::sfUnit),
-              HasSubstr("Syntax error type #170 ("));
+              HasSubstr(SyntaxErrorText(SE::seParamListEndOfFile)));
   const TCase Cases[] = {
-      {"procedure P; external 'a' read;", "", 28},
-      {"procedure P; local;", "", 71},
-      {"procedure P; external const;", "", 126},
-      {"procedure P; external *;", "", 127},
-      {"", "procedure P;\nprocedure Q.R;\nbegin\nend;\nbegin\nend;", 143},
-      {"", "procedure TNope.R;\nbegin\nend;", 146},
-      {"", "procedure P 5;\nbegin\nend;", 147},
-      {"procedure P(A B: Integer);", "", 166},
-      {"procedure P(A", "", 167},
-      {"procedure P(var 5);", "", 168},
-      {"procedure P(A: Integer; *);", "", 169},
-      {"", "procedure begin;", 178},
-      {"", "constructor Create;\nbegin\nend;", 179},
-      {"", "procedure P; foo;\nbegin\nend;", 180},
-      {"", "procedure P; threadvar X: Integer;\nbegin\nend;", 183},
-      {"", "procedure P: Integer;\nbegin\nend;", 184},
-      {"", "procedure P; 5\nbegin\nend;", 185},
-      {"procedure begin;", "", 186},
-      {"procedure P; foo;", "", 187},
-      {"procedure P; begin", "", 189},
-      {"procedure P: Integer;", "", 190},
-      {"procedure P; 5", "", 191},
-      {"", "function F: begin;\nbegin\nend;", 241},
-      {"", "function F: 5;\nbegin\nend;", 242},
-      {"procedure P(A: begin);", "", 243},
-      {"procedure P(A: 5);", "", 244},
+      {"procedure P; external 'a' read;", "", SE::seExternalDirectiveUnknown},
+      {"procedure P; local;", "", SE::seLocalInInterface},
+      {"procedure P; external const;", "", SE::seExternalReservedWord},
+      {"procedure P; external *;", "", SE::seExternalToken},
+      {"", "procedure P;\nprocedure Q.R;\nbegin\nend;\nbegin\nend;", SE::seQualifiedNameInRoutine},
+      {"", "procedure TNope.R;\nbegin\nend;", SE::seImplOwnerUnknown},
+      {"", "procedure P 5;\nbegin\nend;", SE::seImplNameToken},
+      {"procedure P(A B: Integer);", "", SE::seParamNamesWithoutComma},
+      {"procedure P(A", "", SE::seParamGroupEndOfFile},
+      {"procedure P(var 5);", "", SE::seParamModifierToken},
+      {"procedure P(A: Integer; *);", "", SE::seParamListToken},
+      {"", "procedure begin;", SE::seImplNameMissing},
+      {"", "constructor Create;\nbegin\nend;", SE::seImplKindUnknown},
+      {"", "procedure P; foo;\nbegin\nend;", SE::seImplHeadingWord},
+      {"", "procedure P; threadvar X: Integer;\nbegin\nend;", SE::seImplHeadingReservedWord},
+      {"", "procedure P: Integer;\nbegin\nend;", SE::seImplResultOnProcedure},
+      {"", "procedure P; 5\nbegin\nend;", SE::seImplHeadingToken},
+      {"procedure begin;", "", SE::seIntfNameMissing},
+      {"procedure P; foo;", "", SE::seIntfHeadingWord},
+      {"procedure P; begin", "", SE::seIntfHeadingReservedWord},
+      {"procedure P: Integer;", "", SE::seIntfResultOnProcedure},
+      {"procedure P; 5", "", SE::seIntfHeadingToken},
+      {"", "function F: begin;\nbegin\nend;", SE::seResultTypeReservedWord},
+      {"", "function F: 5;\nbegin\nend;", SE::seResultTypeMissing},
+      {"procedure P(A: begin);", "", SE::seParamTypeReservedWord},
+      {"procedure P(A: 5);", "", SE::seParamTypeMissing},
   };
   for (const TCase& C : Cases) {
-    EXPECT_THAT(UnitError(C.Intf, C.Impl),
-                HasSubstr("Syntax error type #" + std::to_string(C.Error) + " ("))
+    EXPECT_THAT(UnitError(C.Intf, C.Impl), HasSubstr(SyntaxErrorText(C.Error)))
         << C.Intf << C.Impl;
   }
 }
 
 TEST_F(SubprogRun, AsmIsNoBodyForDotNetCompilers) {
   Restart(CV::D8NET);
-  // (asm before any uses clause of the implementation part is error 13.)
-  EXPECT_THAT(UnitError("", "uses SysUtils;\nprocedure P;\nasm\nend;"), HasSubstr("#181 ("));
+  // (asm before any uses clause of the implementation part is
+  // seAsmInHeaderForDotNet.)
+  EXPECT_THAT(UnitError("", "uses SysUtils;\nprocedure P;\nasm\nend;"),
+              HasSubstr(SyntaxErrorText(SE::seImplAsmForDotNet)));
 }
 
 // --- The corpus -------------------------------------------------------------------------------
@@ -488,11 +494,21 @@ TEST_F(SubprogRun, AsmIsNoBodyForDotNetCompilers) {
 TEST_F(SubprogRun, CorpusRoutinesRaiseNoSyntaxErrorOfTheirOwn) {
   const std::filesystem::path Corpus = KORVANE_CORPUS_DIR;
   if (!std::filesystem::is_directory(Corpus)) GTEST_SKIP() << "no corpus at " << Corpus;
-  // The numbers that routine headings, parameter lists and bodies raise.
-  std::set<int> Own{28, 71, 80, 126, 127, 128, 143, 146, 147, 149, 150, 241, 242, 243, 244,
-                    258, 259, 260};
-  for (int N = 166; N <= 170; ++N) Own.insert(N);
-  for (int N = 178; N <= 191; ++N) Own.insert(N);
+  // The errors that routine headings, parameter lists and bodies raise.
+  const std::set<TSyntaxError> Own{
+      SE::seExternalDirectiveUnknown, SE::seLocalInInterface,        SE::seAsmEndOfFile,
+      SE::seExternalReservedWord,     SE::seExternalToken,           SE::seExternalValueToken,
+      SE::seQualifiedNameInRoutine,   SE::seImplOwnerUnknown,        SE::seImplNameToken,
+      SE::seInlineCodeParenMissing,   SE::seInlineCodeEndOfFile,     SE::seParamNamesWithoutComma,
+      SE::seParamGroupEndOfFile,      SE::seParamModifierToken,      SE::seParamListToken,
+      SE::seParamListEndOfFile,       SE::seImplNameMissing,         SE::seImplKindUnknown,
+      SE::seImplHeadingWord,          SE::seImplAsmForDotNet,        SE::seImplInlineTooOld,
+      SE::seImplHeadingReservedWord,  SE::seImplResultOnProcedure,   SE::seImplHeadingToken,
+      SE::seIntfNameMissing,          SE::seIntfHeadingWord,         SE::seIntfInlineTooOld,
+      SE::seIntfHeadingReservedWord,  SE::seIntfResultOnProcedure,   SE::seIntfHeadingToken,
+      SE::seResultTypeReservedWord,   SE::seResultTypeMissing,       SE::seParamTypeReservedWord,
+      SE::seParamTypeMissing,         SE::seResultOrValueOutOfPlace, SE::seAnonymousMethodToken,
+      SE::seAnonymousMethodEndOfFile};
   // The folders richest in routine constructs (generic and nested methods,
   // overloads, anonymous methods, external imports, asm bodies), so that
   // the scan stays short.
@@ -507,7 +523,7 @@ TEST_F(SubprogRun, CorpusRoutinesRaiseNoSyntaxErrorOfTheirOwn) {
       ++NumUnits;
       Restart(CV::D12Win32);
       const std::string Message = ErrorOfFile(E.path().string());
-      if (Own.count(SyntaxErrorNumber(Message)) != 0) Failures.push_back(Message);
+      if (Own.count(SyntaxErrorIn(Message)) != 0) Failures.push_back(Message);
     }
   }
   EXPECT_GT(NumUnits, 0);

@@ -212,8 +212,9 @@ TEST_F(ParserRun, NoParseRoutineStallsOnSoundOrBrokenSource) {
   struct TCase {
     const char* Name;
     const char* Source;
-    // The syntax error the parse ends with; 0 when it completes.
-    int Error;
+    // The syntax error the parse ends with; kNoSyntaxError when it
+    // completes.
+    TSyntaxError Error;
   };
   const TCase Cases[] = {
       {"statements",
@@ -223,36 +224,38 @@ TEST_F(ParserRun, NoParseRoutineStallsOnSoundOrBrokenSource) {
        "  repeat Inc(I) until I > 9;\n  while I > 0 do Dec(I);\n  for I := 1 to 3 do ;\n"
        "  try I := 1 except on E: TObject do raise; end;\n"
        "  with TObject.Create do Free;\nL:\n  goto L;\nend.",
-       0},
+       kNoSyntaxError},
       {"declarations with attributes and designators",
        "program P;\ntype\n  TA = class\n    [Weak] FX: TObject;\n    [Test] procedure M;\n"
        "  end;\n  TR = record A: array[0..1] of Byte; end;\n"
        "procedure TA.M; begin end;\nconst C: set of Byte = [1, 2];\n"
        "var W: Integer; V: Integer absolute W;\nbegin\nend.",
-       0},
+       kNoSyntaxError},
       {"external clauses",
        "program P;\nprocedure Q; external 'lib' name 'Q';\n"
        "procedure R(A: Integer); stdcall; external 'lib' index 3;\nbegin\nend.",
-       0},
+       kNoSyntaxError},
       {"inline variable and anonymous method",
        "program P;\nvar F: TProc;\nbegin\n  var I := 1;\n  F := procedure begin Inc(I) end;\nend.",
-       0},
-      {"stray closing brackets", "program P;\nbegin\n  X := ) ;\n  ( ;\n  [ ;\nend.", 0},
-      {"words out of place", "program P;\nbegin\n  if then else until ;\nend.", 0},
+       kNoSyntaxError},
+      {"stray closing brackets", "program P;\nbegin\n  X := ) ;\n  ( ;\n  [ ;\nend.",
+       kNoSyntaxError},
+      {"words out of place", "program P;\nbegin\n  if then else until ;\nend.", kNoSyntaxError},
       {"external clause without values",
        "program P;\nprocedure Q; external 'lib' name ;\n"
        "procedure R; external 'lib' name 'R' index ) ;\nbegin\nend.",
-       0},
-      {"attribute cut by the end of the file", "program P;\ntype T = class [", 104},
+       kNoSyntaxError},
+      {"attribute cut by the end of the file", "program P;\ntype T = class [",
+       SE::seClassBodyEndOfFile},
       {"statements cut by the end of the file", "program P;\nbegin\n  repeat case X of 1: begin",
-       87},
+       SE::seCaseEndOfFile},
   };
   for (const TCase& C : Cases) {
     SCOPED_TRACE(C.Name);
     TLoneParser L("P");
     const std::string Msg =
         L.ErrorOf([&] { L.Parser.ParseInterface(&L.Source(C.Source), 0, true, false); });
-    EXPECT_EQ(SyntaxErrorNumber(Msg), C.Error) << Msg;
+    EXPECT_EQ(SyntaxErrorIn(Msg), C.Error) << Msg;
     EXPECT_EQ(L.Parser.StallCount(), 0);
   }
 }
@@ -340,7 +343,7 @@ TEST_F(ParserRun, ClassOperatorAtTopLevelNeedsADotNetOrLaterCompiler) {
       "class operator TV.Add(const A, B: TV): TV;\nbegin\nend;\nend.\n";
   Restart(CV::D2005Win);
   EXPECT_THAT(ErrorOf("Ops.pas", "unit Ops;\ninterface\n" + Implementation, SF::sfUnit),
-              HasSubstr("Syntax error type #5 ("));
+              HasSubstr(SyntaxErrorText(SE::seCompilerNotInSet)));
   Restart(CV::D2005NET);
   EXPECT_EQ(ErrorOf("Ops.pas",
                     "unit Ops;\ninterface\ntype\n  TV = record\n    X: Integer;\n"
@@ -358,7 +361,7 @@ struct TErrorCase {
   const char* FileName;
   SF Kind;
   const char* Source;
-  int Number;
+  TSyntaxError Error;
 };
 
 class SyntaxErrors : public ParserRun, public ::testing::WithParamInterface<TErrorCase> {};
@@ -368,7 +371,7 @@ TEST_P(SyntaxErrors, RaiseTheirNumber) {
   Restart(C.Compiler);
   const std::string Msg = ErrorOf(C.FileName, C.Source, C.Kind);
   EXPECT_THAT(Msg, StartsWith("@0;;"));
-  EXPECT_THAT(Msg, HasSubstr(";;Syntax error type #" + std::to_string(C.Number) + " ("));
+  EXPECT_THAT(Msg, HasSubstr(";;" + SyntaxErrorText(C.Error)));
   EXPECT_THAT(Msg, HasSubstr(";0 for " + CompilerDisplayName(C.Compiler)));
 }
 
@@ -376,41 +379,48 @@ INSTANTIATE_TEST_SUITE_P(
     Parser, SyntaxErrors,
     ::testing::Values(
         TErrorCase{"UnitUsesItself", CV::D7, "SelfUse.pas", SF::sfUnit,
-                   "unit SelfUse;\ninterface\nuses SelfUse;\nimplementation\nend.\n", 16},
+                   "unit SelfUse;\ninterface\nuses SelfUse;\nimplementation\nend.\n",
+                   SE::seUsesItself},
         TErrorCase{"DottedUsesNameBeforeD7", CV::D6, "U.pas", SF::sfUnit,
-                   "unit U;\ninterface\nuses A.B;\nimplementation\nend.\n", 15},
+                   "unit U;\ninterface\nuses A.B;\nimplementation\nend.\n",
+                   SE::seDottedUsesNameTooOld},
         TErrorCase{"DottedUnitNameBeforeD7", CV::D6, "A.U.pas", SF::sfUnit,
-                   "unit A.U;\ninterface\nimplementation\nend.\n", 4},
+                   "unit A.U;\ninterface\nimplementation\nend.\n", SE::seCompilerTooOld},
         TErrorCase{"PackageWithoutPackageWord", CV::D7, "P.dpk", SF::sfPackage, "unit P;\nend.\n",
-                   11},
+                   SE::sePackageWordMissing},
         TErrorCase{"AsmInHeaderForDotNet", CV::D8NET, "U.pas", SF::sfUnit, "unit U;\nasm\nend;\n",
-                   13},
+                   SE::seAsmInHeaderForDotNet},
         TErrorCase{"FileAfterInThenNoSeparator", CV::D7, "P.dpr", SF::sfProject,
-                   "program P;\nuses A in 'a.pas' B;\nbegin\nend.\n", 19},
+                   "program P;\nuses A in 'a.pas' B;\nbegin\nend.\n", SE::seUsesFileNameToken},
         TErrorCase{"InInImplementationUses", CV::D7, "U.pas", SF::sfUnit,
-                   "unit U;\ninterface\nimplementation\nuses A in 'a.pas';\nend.\n", 20},
+                   "unit U;\ninterface\nimplementation\nuses A in 'a.pas';\nend.\n",
+                   SE::seUsesInOutsideInterface},
         TErrorCase{"ReservedWordAfterUsesName", CV::D7, "U.pas", SF::sfUnit,
-                   "unit U;\ninterface\nuses A begin\nimplementation\nend.\n", 21},
+                   "unit U;\ninterface\nuses A begin\nimplementation\nend.\n",
+                   SE::seUsesReservedWord},
         TErrorCase{"IdentifierAfterUsesName", CV::D7, "U.pas", SF::sfUnit,
-                   "unit U;\ninterface\nuses A B;\nimplementation\nend.\n", 22},
+                   "unit U;\ninterface\nuses A B;\nimplementation\nend.\n", SE::seUsesIdentifier},
         TErrorCase{"OtherTokenAfterUsesName", CV::D7, "U.pas", SF::sfUnit,
-                   "unit U;\ninterface\nuses A);\nimplementation\nend.\n", 23},
+                   "unit U;\ninterface\nuses A);\nimplementation\nend.\n", SE::seUsesToken},
         TErrorCase{"LibraryHeaderWithoutSemicolon", CV::D7, "L.dpr", SF::sfProject,
-                   "library L\nbegin\nend.\n", 6},
+                   "library L\nbegin\nend.\n", SE::seSemicolonExpected},
         TErrorCase{"ProgramHeaderParameterListOpen", CV::D7, "P.dpr", SF::sfProject,
-                   "program P(Input, Output\n", 175},
+                   "program P(Input, Output\n", SE::seProgramParamsEndOfFile},
         TErrorCase{"ProgramHeaderOtherToken", CV::D7, "P.dpr", SF::sfProject,
-                   "program P X;\nbegin\nend.\n", 176},
-        TErrorCase{"ProgramHeaderAtEndOfFile", CV::D7, "P.dpr", SF::sfProject, "program P\n", 177},
+                   "program P X;\nbegin\nend.\n", SE::seProgramHeaderToken},
+        TErrorCase{"ProgramHeaderAtEndOfFile", CV::D7, "P.dpr", SF::sfProject, "program P\n",
+                   SE::seProgramHeaderEndOfFile},
         TErrorCase{"UnitHeaderWithoutSemicolon", CV::D7, "U.pas", SF::sfUnit,
-                   "unit U X;\ninterface\nimplementation\nend.\n", 249}),
+                   "unit U X;\ninterface\nimplementation\nend.\n",
+                   SE::seUnitHeaderSemicolonMissing}),
     [](const ::testing::TestParamInfo<TErrorCase>& I) { return std::string(I.param.Title); });
 
 TEST_F(ParserRun, SyntaxErrorLineNamesFileTokenLineAndCompiler) {
   Restart(CV::D7);
   const std::string Msg = ErrorOf(
       "SelfUse.pas", "unit SelfUse;\ninterface\nuses SelfUse;\nimplementation\nend.\n", SF::sfUnit);
-  // Line 3 of the file, shown one more.
+  // Line 3 of the file, shown one more; the whole line as a user sees it, the
+  // error's number written out.
   EXPECT_EQ(Msg, "@0;;" + (Temp / "SelfUse.pas") + ";;Syntax error type #16 (semicolon);4;0 for " +
                      CompilerDisplayName(CV::D7));
 }
@@ -418,7 +428,7 @@ TEST_F(ParserRun, SyntaxErrorLineNamesFileTokenLineAndCompiler) {
 TEST_F(ParserRun, SyntaxErrorAtEndOfFileReportsTheLineBefore) {
   Restart(CV::D7);
   const std::string Msg = ErrorOf("P.dpr", "program P\n", SF::sfProject);
-  EXPECT_THAT(Msg, HasSubstr("Syntax error type #177 ();"));
+  EXPECT_THAT(Msg, HasSubstr(SyntaxErrorText(SE::seProgramHeaderEndOfFile) + ");"));
   // The end of the file lies on line 2 (after the last line break); the
   // error names line 1, shown one more.
   EXPECT_THAT(Msg, HasSubstr("();2;0 for"));
@@ -447,14 +457,14 @@ TEST_F(ParserRun, ErrorsOfTheParserItself) {
     const char* Source;
     bool Interface;  // ParseInterface, else the implementation uses of a project
     bool IsDPR;
-    int Number;
+    TSyntaxError Error;
   };
   const TCase Cases[] = {
-      {CV::D7, "program P; begin end.", false, true, 10},
-      {CV::D7, "begin end.", true, false, 14},
-      {CV::D6, "library A.L; begin end.", true, true, 159},
-      {CV::D6, "program A.P; begin end.", true, true, 174},
-      {CV::D6, "unit A.U; interface implementation end.", true, false, 248},
+      {CV::D7, "program P; begin end.", false, true, SE::seUsesImplementationOfProgram},
+      {CV::D7, "begin end.", true, false, SE::seModuleWordMissing},
+      {CV::D6, "library A.L; begin end.", true, true, SE::seDottedLibraryNameTooOld},
+      {CV::D6, "program A.P; begin end.", true, true, SE::seDottedProgramNameTooOld},
+      {CV::D6, "unit A.U; interface implementation end.", true, false, SE::seDottedUnitNameTooOld},
   };
   for (const TCase& C : Cases) {
     Restart(C.Compiler);
@@ -465,8 +475,7 @@ TEST_F(ParserRun, ErrorsOfTheParserItself) {
       else
         L.Parser.ParseForUses(&L.Source(C.Source), false, C.IsDPR, false);
     });
-    EXPECT_THAT(Msg, HasSubstr("Syntax error type #" + std::to_string(C.Number) + " ("))
-        << C.Source;
+    EXPECT_THAT(Msg, HasSubstr(SyntaxErrorText(C.Error))) << C.Source;
   }
   // The same dotted names are accepted from Delphi 7 on.
   Restart(CV::D7);
@@ -477,7 +486,7 @@ TEST_F(ParserRun, ErrorsOfTheParserItself) {
             "");
 }
 
-TEST_F(ParserRun, ThreadvarInsideARoutineIsError257) {
+TEST_F(ParserRun, ThreadvarInsideARoutineIsAnError) {
   TLoneParser L("U");
   L.Parser.SetSource(&L.Source("threadvar X: Integer;"));
   L.Parser.ReadNext();
@@ -485,7 +494,7 @@ TEST_F(ParserRun, ThreadvarInsideARoutineIsError257) {
   TModuleBlock* Block = NewModuleBlock(TLoc{0, 0}, TElementFlags::efMain_Block);
   L.Parser.PushSubProg(Block, false);
   EXPECT_THAT(L.ErrorOf([&] { L.Parser.ParseMainLoop(false); }),
-              HasSubstr("Syntax error type #257 (threadvar);"));
+              HasSubstr(SyntaxErrorText(SE::seThreadVarInRoutine) + "threadvar);"));
 }
 
 TEST_F(ParserRun, ThreadvarAtModuleLevelIsReadOver) {

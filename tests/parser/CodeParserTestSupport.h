@@ -3,7 +3,9 @@
 // installed as the parser of every source module, element pools and
 // identifier lists set up, one directive handler and one code-structures
 // record; projects and units are examined through source modules, and
-// small sources can be parsed by a parser made on its own.
+// small sources can be parsed by a parser made on its own. The run's state
+// is the parser's part (ParserRun); the tests of a layer above take their
+// own layer's part, with its door (ParserRunOf).
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -16,11 +18,11 @@
 #include <vector>
 
 #include "core/PlatformTestSupport.h"
-#include "engine/analysis/AnalysisGlobals.h"
 #include "engine/parser/CodeStructures.h"
 #include "engine/core/Exceptions.h"
 #include "engine/parser/CodeParser.h"
 #include "engine/parser/ParserContext.h"
+#include "engine/parser/ParserRunState.h"
 #include "engine/source/DirectiveHandler.h"
 #include "engine/source/ReservedWords.h"
 #include "engine/source/SourceModule.h"
@@ -30,12 +32,17 @@
 #include "engine/symbols/ObjectPools.h"
 #include "engine/symbols/Subprograms.h"
 #include "engine/symbols/SymbolRun.h"
+#include "parser/SyntaxErrorTestSupport.h"
 
 namespace parsertest {
 
 using namespace korvane;
 using CV = TCompilerVersion;
 using SF = TDelphiSourceFileType;
+using SE = TSyntaxError;
+using korvane::testing::kNoSyntaxError;
+using korvane::testing::SyntaxErrorIn;
+using korvane::testing::SyntaxErrorText;
 
 inline std::string ParserFixture(const std::string& Rel) {
   return std::string(KORVANE_FIXTURES_DIR) + "/parser/" + Rel;
@@ -54,15 +61,16 @@ inline std::vector<std::intptr_t> Statuses(TDynPointerArray& A) {
   return R;
 }
 
-class ParserRun : public ::testing::Test {
+template <typename TState, void (*SetRunState)(TState*)>
+class ParserRunOf : public ::testing::Test {
  protected:
   void SetUp() override { Begin(CV::D12Win32); }
   void TearDown() override { End(); }
 
   void Begin(CV Compiler) {
-    G = std::make_unique<TAnalysisGlobals>();
+    G = std::make_unique<TState>();
     G->Compiler = Compiler;
-    AnalysisGlobals = G.get();
+    SetRunState(G.get());
     SelectReservedWordMatcher(Compiler);
     UsesInNames->Clear();
     UsesInPaths->Clear();
@@ -88,7 +96,7 @@ class ParserRun : public ::testing::Test {
     Ids->Finalize();
     Ids = nullptr;
     Dir.reset();
-    AnalysisGlobals = nullptr;
+    SetRunState(nullptr);
     G.reset();
     Current = nullptr;
     UsesInNames->Clear();
@@ -197,14 +205,7 @@ class ParserRun : public ::testing::Test {
     return "";
   }
 
-  // The number of the syntax error a message reports; 0 when it reports none.
-  static int SyntaxErrorNumber(const std::string& Message) {
-    static constexpr std::string_view kLead = "Syntax error type #";
-    const auto At = Message.find(kLead);
-    return At == std::string::npos ? 0 : std::atoi(Message.c_str() + At + kLead.size());
-  }
-
-  std::unique_ptr<TAnalysisGlobals> G;
+  std::unique_ptr<TState> G;
   // The run's identifier lists (those of G).
   TIdentifierLists* Ids = nullptr;
   std::unique_ptr<TDirectiveHandler> Dir;
@@ -213,8 +214,11 @@ class ParserRun : public ::testing::Test {
   std::map<std::string, TExpandedLine> FMarks;
 
  private:
-  static inline ParserRun* Current = nullptr;
+  static inline ParserRunOf* Current = nullptr;
 };
+
+// The parser's run.
+using ParserRun = ParserRunOf<TParserRunState, &SetParserRunState>;
 
 // A code parser made without a source module, for a few lines of Delphi.
 struct TLoneParser {

@@ -24,6 +24,7 @@ namespace parsertest {
 namespace {
 
 using ::testing::ElementsAre;
+using ::testing::HasSubstr;
 using KT = TPascalKindOfType;
 
 class Types : public DeclParseRun {
@@ -223,20 +224,23 @@ TEST_F(Types, AGenericNamingItselfMakesNoInstance) {
 }
 
 TEST_F(Types, TypedFilesAndObjectsAreRefusedByDotNetCompilers) {
-  const std::string Typed = "unit U;\ninterface\ntype\n  TF = file of Integer;\nimplementation\nend.\n";
+  const std::string Typed =
+      "unit U;\ninterface\ntype\n  TF = file of Integer;\nimplementation\nend.\n";
   Restart(CV::D2007NET);
-  EXPECT_EQ(ErrorNumber("U.pas", Typed, SF::sfUnit), "#136");
+  EXPECT_THAT(ErrorOf("U.pas", Typed, SF::sfUnit),
+              HasSubstr(SyntaxErrorText(SE::seTypedFileForDotNet)));
   Restart(CV::D2007Win);
-  EXPECT_EQ(ErrorNumber("U.pas", Typed, SF::sfUnit), "");
+  EXPECT_EQ(ErrorOf("U.pas", Typed, SF::sfUnit), "");
   EXPECT_EQ(Type("TF")->PasTypeKind(), KT::ktFileTyped);
 }
 
 TEST_F(Types, EnumerationValuesNeedDelphi6) {
   const std::string Source = "unit U;\ninterface\ntype\n  TE = (a, b = 3);\nimplementation\nend.\n";
   Restart(CV::D5);
-  EXPECT_EQ(ErrorNumber("U.pas", Source, SF::sfUnit), "#4");
+  EXPECT_THAT(ErrorOf("U.pas", Source, SF::sfUnit),
+              HasSubstr(SyntaxErrorText(SE::seCompilerTooOld)));
   Restart(CV::D6);
-  EXPECT_EQ(ErrorNumber("U.pas", Source, SF::sfUnit), "");
+  EXPECT_EQ(ErrorOf("U.pas", Source, SF::sfUnit), "");
 }
 
 // --- Syntax errors ------------------------------------------------------------------
@@ -245,7 +249,7 @@ struct TTypeError {
   const char* Title;
   CV Compiler;
   const char* Source;  // the text after "unit U;\ninterface\n"
-  const char* Number;
+  TSyntaxError Error;
 };
 
 class TypeErrors : public DeclParseRun, public ::testing::WithParamInterface<TTypeError> {};
@@ -254,43 +258,56 @@ TEST_P(TypeErrors, EndTheAnalysisWithTheirNumber) {
   const TTypeError& E = GetParam();
   Restart(E.Compiler);
   const std::string Source = std::string("unit U;\ninterface\n") + E.Source;
-  EXPECT_EQ(ErrorNumber("U.pas", Source, SF::sfUnit), E.Number) << E.Source;
+  EXPECT_THAT(ErrorOf("U.pas", Source, SF::sfUnit), HasSubstr(SyntaxErrorText(E.Error)))
+      << E.Source;
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Parser, TypeErrors,
     ::testing::Values(
-        TTypeError{"SetWithoutOf", CV::D12Win32, "type TS = set Integer;\n", "#3"},
+        TTypeError{"SetWithoutOf", CV::D12Win32, "type TS = set Integer;\n", SE::seKeywordExpected},
         TTypeError{"MultiDimDynamicArrayOutsideDotNet", CV::D12Win32,
-                   "type TA = array[,] of Integer;\n", "#5"},
-        TTypeError{"ReservedWordInArray", CV::D12Win32, "type TA = array begin\n", "#76"},
-        TTypeError{"TokenInArray", CV::D12Win32, "type TA = array 5;\n", "#78"},
-        TTypeError{"EndOfFileInArray", CV::D12Win32, "type TA = array", "#79"},
-        TTypeError{"ReservedWordInEnumeration", CV::D12Win32, "type TE = (a, begin);\n", "#112"},
-        TTypeError{"TokenInEnumeration", CV::D12Win32, "type TE = (a, [b]);\n", "#113"},
-        TTypeError{"EndOfFileInEnumeration", CV::D12Win32, "type TE = (a, b", "#114"},
+                   "type TA = array[,] of Integer;\n", SE::seCompilerNotInSet},
+        TTypeError{"ReservedWordInArray", CV::D12Win32, "type TA = array begin\n",
+                   SE::seArrayReservedWord},
+        TTypeError{"TokenInArray", CV::D12Win32, "type TA = array 5;\n", SE::seArrayToken},
+        TTypeError{"EndOfFileInArray", CV::D12Win32, "type TA = array", SE::seArrayEndOfFile},
+        TTypeError{"ReservedWordInEnumeration", CV::D12Win32, "type TE = (a, begin);\n",
+                   SE::seEnumReservedWord},
+        TTypeError{"TokenInEnumeration", CV::D12Win32, "type TE = (a, [b]);\n", SE::seEnumToken},
+        TTypeError{"EndOfFileInEnumeration", CV::D12Win32, "type TE = (a, b", SE::seEnumEndOfFile},
         TTypeError{"TokenInGenericParameters", CV::D12Win32, "type TG<T, 5> = class end;\n",
-                   "#120"},
-        TTypeError{"EndOfFileInGenericParameters", CV::D12Win32, "type TG<T", "#121"},
-        TTypeError{"TokenInFileType", CV::D12Win32, "type TF = file 5;\n", "#138"},
-        TTypeError{"EndOfFileInFileType", CV::D12Win32, "type TF = file", "#139"},
+                   SE::seGenericParamsToken},
+        TTypeError{"EndOfFileInGenericParameters", CV::D12Win32, "type TG<T",
+                   SE::seGenericParamsEndOfFile},
+        TTypeError{"TokenInFileType", CV::D12Win32, "type TF = file 5;\n", SE::seFileTypeToken},
+        TTypeError{"EndOfFileInFileType", CV::D12Win32, "type TF = file", SE::seFileTypeEndOfFile},
         TTypeError{"ProcedureWithResult", CV::D12Win32, "type TP = procedure: Integer;\n",
-                   "#171"},
-        TTypeError{"TokenInProceduralType", CV::D12Win32, "type TP = procedure 5;\n", "#172"},
-        TTypeError{"EndOfFileInProceduralType", CV::D12Win32, "type TP = procedure", "#173"},
-        TTypeError{"TokenAfterString", CV::D12Win32, "var S: string, T: Integer;\n", "#231"},
+                   SE::seProcTypeResultOnProcedure},
+        TTypeError{"TokenInProceduralType", CV::D12Win32, "type TP = procedure 5;\n",
+                   SE::seProcTypeToken},
+        TTypeError{"EndOfFileInProceduralType", CV::D12Win32, "type TP = procedure",
+                   SE::seProcTypeEndOfFile},
+        TTypeError{"TokenAfterString", CV::D12Win32, "var S: string, T: Integer;\n",
+                   SE::seStringTypeToken},
         // (A bare string word at the end of the file is the loading error of
         // an unresolved string word; after a length it is the parser's.)
-        TTypeError{"EndOfFileAfterString", CV::D12Win32, "type TS = string[5", "#232"},
-        TTypeError{"TypeOfReservedWord", CV::D12Win32, "type T = type of begin;\n", "#233"},
-        TTypeError{"TypeOfNumber", CV::D12Win32, "type T = type of 5;\n", "#234"},
-        TTypeError{"ClassWithoutType", CV::D12Win32, "var X: class end;\n", "#235"},
+        TTypeError{"EndOfFileAfterString", CV::D12Win32, "type TS = string[5",
+                   SE::seStringTypeEndOfFile},
+        TTypeError{"TypeOfReservedWord", CV::D12Win32, "type T = type of begin;\n",
+                   SE::seTypeOfWord},
+        TTypeError{"TypeOfNumber", CV::D12Win32, "type T = type of 5;\n", SE::seTypeOfToken},
+        TTypeError{"ClassWithoutType", CV::D12Win32, "var X: class end;\n",
+                   SE::seClassTypeWithoutName},
         TTypeError{"DispInterfaceWithoutType", CV::D12Win32, "var X: dispinterface end;\n",
-                   "#236"},
-        TTypeError{"InterfaceWithoutType", CV::D12Win32, "var X: interface end;\n", "#237"},
-        TTypeError{"ObjectForDotNet", CV::D2007NET, "type TObj = object end;\n", "#238"},
-        TTypeError{"ObjectWithoutType", CV::D12Win32, "var X: object end;\n", "#239"},
-        TTypeError{"NoTypeAtAll", CV::D12Win32, "type T = ;\n", "#240"}),
+                   SE::seDispInterfaceWithoutName},
+        TTypeError{"InterfaceWithoutType", CV::D12Win32, "var X: interface end;\n",
+                   SE::seInterfaceWithoutName},
+        TTypeError{"ObjectForDotNet", CV::D2007NET, "type TObj = object end;\n",
+                   SE::seObjectTypeForDotNet},
+        TTypeError{"ObjectWithoutType", CV::D12Win32, "var X: object end;\n",
+                   SE::seObjectTypeWithoutName},
+        TTypeError{"NoTypeAtAll", CV::D12Win32, "type T = ;\n", SE::seTypeSpecToken}),
     [](const ::testing::TestParamInfo<TTypeError>& I) { return std::string(I.param.Title); });
 
 // --- The corpus ---------------------------------------------------------------------

@@ -75,15 +75,6 @@ class DeclParseRun : public ParserRun {
   TSourceModule* Fixture(const std::string& Rel, SF Kind = SF::sfUnit) {
     return ExamineRoot(ParserFixture(Rel), Kind);
   }
-
-  // The number of the syntax error a source raises ("" for none): "#N".
-  std::string ErrorNumber(const std::string& Name, std::string_view Source, SF Kind) {
-    const std::string Msg = ErrorOf(Name, Source, Kind);
-    const auto P = Msg.find("Syntax error type #");
-    if (P == std::string::npos) return Msg;
-    const auto Start = P + std::string("Syntax error type ").size();
-    return Msg.substr(Start, Msg.find(' ', Start) - Start);
-  }
 };
 
 }  // namespace parsertest

@@ -261,10 +261,10 @@ TEST_F(DfmParserTest, PropertiesOfTheFormAndItsComponents) {
   // written over two lines the first part is recorded.
   EXPECT_THAT(PropValues(Object(U.Unit, "Image1")),
               ElementsAre("Left;8", "Top;50", "Width;32", "Height;32"));
-  EXPECT_THAT(PropValues(Object(U.Unit, "Memo1")),
-              ElementsAre("Left;8", "Top;90", "Font.Height;-11",
-                          "Lines.Strings;(first linesecond line)",
-                          "Text;'A text that the form file writes over two lines because it is lo'"));
+  EXPECT_THAT(
+      PropValues(Object(U.Unit, "Memo1")),
+      ElementsAre("Left;8", "Top;90", "Font.Height;-11", "Lines.Strings;(first linesecond line)",
+                  "Text;'A text that the form file writes over two lines because it is lo'"));
   // A collection is no property of its object.
   EXPECT_THAT(PropValues(Object(U.Unit, "Grid1")), ElementsAre());
   EXPECT_THAT(PropValues(Object(U.Unit, "DataLink")), ElementsAre("DataSet;DataModule1.Table1"));
@@ -389,39 +389,44 @@ TEST_F(DfmParserTest, ABrokenInheritedFormIsStillLinkedToItsAncestor) {
                                     "inherited DerivedForm: TDerivedForm\n"
                                     "  Left = *\n"
                                     "end\n");
-  EXPECT_THAT(Msg, StartsWith("DFM Syntax error #265 (*) at Derived.dfm row 2"));
+  EXPECT_THAT(Msg, StartsWith(FormSyntaxErrorText(SE::seFormValueOperator) + "*) at Derived.dfm row 2"));
   ASSERT_NE(Object(Derived, "DerivedForm"), nullptr);
   EXPECT_EQ(Object(Derived, "DerivedForm")->AncestorForm(), Object(BaseUnit, "BaseForm"));
 }
 
-// --- Syntax errors ----------------------------------------------------------------------------------
+// --- Syntax errors
+// ----------------------------------------------------------------------------------
 
 TEST_F(DfmParserTest, BrokenFormFilesGetTheirNumberedErrors) {
   struct TCase {
     const char* Form;
-    const char* Expected;  // number, token and row
+    TSyntaxError Error;
+    const char* Expected;  // what follows "(": the token, ")" and the row
   };
   const TCase Cases[] = {
-      {"object\n", "#264 () at E0.dfm row 1"},
-      {"object 123\nend\n", "#263 (123) at E1.dfm row 1"},
-      {"object Form1: 5\nend\n", "#261 (5) at E2.dfm row 1"},
-      {"object Form1 = TForm1\nend\n", "#262 (=) at E3.dfm row 1"},
-      {"object F: TF\n  Items = <\n    thing\n  end>\nend\n", "#258 (thing) at E4.dfm row 3"},
-      {"object F: TF\n  Items = <\n    5\n  end>\nend\n", "#259 (5) at E5.dfm row 3"},
-      {"object F: TF\n  Items = <\n", "#260 () at E6.dfm row 2"},
-      {"object F: TF\n  Left = *\nend\n", "#265 (*) at E7.dfm row 2"},
-      {"object F: TF\n  Left = >\nend\n", "#265 (>) at E8.dfm row 2"},
-      {"object F: TF\n  Left = /\nend\n", "#265 (/) at E9.dfm row 2"},
-      {"object F: TF\n  Anchors = [akLeft\n", "#1 () at E10.dfm row 2"},
-      {"object F: TF\n  Lines = (\n    'a'\n", "#2 () at E11.dfm row 3"},
+      {"object\n", SE::seFormEndOfFile, ") at E0.dfm row 1"},
+      {"object 123\nend\n", SE::seFormObjectNameMissing, "123) at E1.dfm row 1"},
+      {"object Form1: 5\nend\n", SE::seFormTypeNameMissing, "5) at E2.dfm row 1"},
+      {"object Form1 = TForm1\nend\n", SE::seFormObjectLineToken, "=) at E3.dfm row 1"},
+      {"object F: TF\n  Items = <\n    thing\n  end>\nend\n", SE::seFormCollectionWord,
+       "thing) at E4.dfm row 3"},
+      {"object F: TF\n  Items = <\n    5\n  end>\nend\n", SE::seFormCollectionToken,
+       "5) at E5.dfm row 3"},
+      {"object F: TF\n  Items = <\n", SE::seFormCollectionEndOfFile, ") at E6.dfm row 2"},
+      {"object F: TF\n  Left = *\nend\n", SE::seFormValueOperator, "*) at E7.dfm row 2"},
+      {"object F: TF\n  Left = >\nend\n", SE::seFormValueOperator, ">) at E8.dfm row 2"},
+      {"object F: TF\n  Left = /\nend\n", SE::seFormValueOperator, "/) at E9.dfm row 2"},
+      {"object F: TF\n  Anchors = [akLeft\n", SE::seBracketsNotClosed, ") at E10.dfm row 2"},
+      {"object F: TF\n  Lines = (\n    'a'\n", SE::seParensNotClosed, ") at E11.dfm row 3"},
       // The file ends inside an object.
-      {"object F: TF\n  Left = 1\n", "#264 () at E12.dfm row 2"},
-      {"object F: TF\n  object B: TB\n    Top = 2\n  end\n", "#264 () at E13.dfm row 4"},
+      {"object F: TF\n  Left = 1\n", SE::seFormEndOfFile, ") at E12.dfm row 2"},
+      {"object F: TF\n  object B: TB\n    Top = 2\n  end\n", SE::seFormEndOfFile,
+       ") at E13.dfm row 4"},
   };
   int N = 0;
   for (const TCase& C : Cases) {
     TSourceModule* M = Unit("E" + std::to_string(N++));
-    EXPECT_THAT(FormError(M, C.Form), StartsWith(std::string("DFM Syntax error ") + C.Expected))
+    EXPECT_THAT(FormError(M, C.Form), StartsWith(FormSyntaxErrorText(C.Error) + C.Expected))
         << C.Form;
   }
 }
@@ -429,9 +434,10 @@ TEST_F(DfmParserTest, BrokenFormFilesGetTheirNumberedErrors) {
 TEST_F(DfmParserTest, TheErrorMessageShowsTheFormFileUpToTheRow) {
   TSourceModule* M = Unit("Unit1");
   std::string Form = "object Form1: TForm1\n";
-  for (int I = 0; I < 12; ++I) Form += "  Tag" + std::to_string(I) + " = " + std::to_string(I) + "\n";
+  for (int I = 0; I < 12; ++I)
+    Form += "  Tag" + std::to_string(I) + " = " + std::to_string(I) + "\n";
   Form += "  object Button1 = TButton\n  end\nend\n";
-  std::string Expected = "DFM Syntax error #262 (=) at Unit1.dfm row 14...\r\n";
+  std::string Expected = FormSyntaxErrorText(SE::seFormObjectLineToken) + "=) at Unit1.dfm row 14...\r\n";
   for (int Row = 4; Row <= 13; ++Row) {
     std::string Number = std::to_string(Row);
     Expected += Number + std::string(6 - Number.size(), ' ') + "  Tag" + std::to_string(Row - 2) +
@@ -445,7 +451,7 @@ TEST_F(DfmParserTest, ACollectionIsAnErrorForBP7) {
   Restart(CV::BP7);
   TSourceModule* M = Unit("Unit1");
   EXPECT_THAT(FormError(M, "object F: TF\n  Items = <>\nend\n"),
-              StartsWith("DFM Syntax error #265 (<) at Unit1.dfm row 2"));
+              StartsWith(FormSyntaxErrorText(SE::seFormValueOperator) + "<) at Unit1.dfm row 2"));
 }
 
 TEST_F(DfmParserTest, AfterABrokenFormTheNextFormParsesCleanly) {
@@ -483,10 +489,11 @@ TEST_F(DfmParserTest, NestingDeeperThanTheParserFollowsIsAnErrorNotACrash) {
     return S;
   };
   TSourceModule* Deep = Unit("Deep");
-  EXPECT_THAT(FormError(Deep, Nested(600, false)), StartsWith("DFM Syntax error #266 (O512)"));
+  EXPECT_THAT(FormError(Deep, Nested(600, false)),
+              StartsWith(FormSyntaxErrorText(SE::seFormNestedTooDeeply) + "O512)"));
   TSourceModule* DeepItems = Unit("DeepItems");
   EXPECT_THAT(FormError(DeepItems, "object F: TF\n  X = <\n" + Nested(600, true)),
-              StartsWith("DFM Syntax error #266 (item)"));
+              StartsWith(FormSyntaxErrorText(SE::seFormNestedTooDeeply) + "item)"));
 
   // Deep, but within reach.
   std::string Form = Nested(100, false);
@@ -604,7 +611,7 @@ TEST_F(DfmParserTest, TheSourceModuleParsesTheUnitsTextOrBinaryFormFile) {
 TEST_F(DfmParserTest, TheSourceModuleStopsOnABrokenOrTruncatedFormFile) {
   WriteBytes(Temp / "Unit1.dfm", "object Form1: TForm1\n  object Button1; TButton\n  end\nend\n");
   EXPECT_THAT(ErrorOf("Unit1.pas", kFormUnit, SF::sfUnit),
-              StartsWith("DFM Syntax error #262 (;) at Unit1.dfm row 2...\r\n"));
+              StartsWith(FormSyntaxErrorText(SE::seFormObjectLineToken) + ";) at Unit1.dfm row 2...\r\n"));
 
   Restart(CV::D12Win32);
   const std::string Bytes = TextFormToBinary(kFormText);
@@ -638,7 +645,8 @@ TEST_F(DfmParserTest, TheSourceModulesFormIsBoundToTheClassTheUnitDeclares) {
   EXPECT_TRUE(Handler->FormRef());
 }
 
-// --- The corpus --------------------------------------------------------------------------------------
+// --- The corpus
+// --------------------------------------------------------------------------------------
 
 TEST_F(DfmParserTest, EveryFormFileOfTheCorpusParsesAsTextAndAsBinary) {
   const std::filesystem::path Corpus = KORVANE_CORPUS_DIR;

@@ -29,6 +29,8 @@ namespace dfmtest {
 using namespace korvane;
 using parsertest::CV;
 using parsertest::SF;
+using SE = TSyntaxError;
+using korvane::testing::FormSyntaxErrorText;
 
 inline std::string FormFixture(const std::string& Name) {
   return std::string(KORVANE_FIXTURES_DIR) + "/forms/" + Name;
@@ -459,7 +461,8 @@ class DfmRun : public parsertest::ParserRun {
   }
   std::vector<std::string> PropValues(const TDfmObject* O) const {
     std::vector<std::string> R;
-    for (std::int32_t I = 0; I < O->PropValues().GetCount(); ++I) R.push_back(O->PropValues().Get(I));
+    for (std::int32_t I = 0; I < O->PropValues().GetCount(); ++I)
+      R.push_back(O->PropValues().Get(I));
     return R;
   }
   std::string CaptionOf(const TDfmObject* O) const {

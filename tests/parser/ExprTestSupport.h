@@ -12,11 +12,11 @@
 #include <utility>
 #include <vector>
 
-#include "engine/analysis/AnalysisGlobals.h"
 #include "engine/core/AutoStringList.h"
 #include "engine/core/StringTable.h"
 #include "engine/parser/Expression.h"
 #include "engine/parser/NumEvaluator.h"
+#include "engine/parser/ParserRunState.h"
 #include "engine/symbols/PascalType.h"
 #include "engine/symbols/Predefined.h"
 #include "engine/symbols/Subprograms.h"
@@ -52,8 +52,8 @@ inline std::vector<Txt> Words(std::string_view Text) {
 class ExprTest : public ::testing::Test {
  public:
   void SetUp() override {
-    Globals = std::make_unique<TAnalysisGlobals>();
-    AnalysisGlobals = Globals.get();
+    Globals = std::make_unique<TParserRunState>();
+    SetParserRunState(Globals.get());
     RegisterMathFunctionNames(*Globals->StringTable);
     InternExprValueKeys(*Globals->StringTableCS);
     Assigned = Func("Assigned");
@@ -74,7 +74,7 @@ class ExprTest : public ::testing::Test {
     ClearPredefinedReferences();
     Expressions.clear();
     Owned.clear();
-    AnalysisGlobals = nullptr;
+    SetParserRunState(nullptr);
     Globals.reset();
   }
 
@@ -143,7 +143,7 @@ class ExprTest : public ::testing::Test {
 
   std::string TextOf(std::int32_t Key) const { return Globals->StringTableCS->GetString(Key); }
 
-  std::unique_ptr<TAnalysisGlobals> Globals;
+  std::unique_ptr<TParserRunState> Globals;
   std::vector<std::unique_ptr<TAbsElement>> Owned;
   std::vector<std::unique_ptr<TBaseExpression>> Expressions;
   TPascalFunction* Assigned = nullptr;

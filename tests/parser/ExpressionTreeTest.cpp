@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/symbols/SymbolRun.h"
 #include "parser/ExprTestSupport.h"
 
 using namespace exprtest;
@@ -13,7 +14,7 @@ using ExpressionTree = ExprTest;
 
 std::vector<std::string> TextsOf(const TExpression& E, const std::vector<std::int32_t>& Keys) {
   std::vector<std::string> R;
-  for (std::int32_t K : Keys) R.push_back(AnalysisGlobals->StringTableCS->GetString(K));
+  for (std::int32_t K : Keys) R.push_back(RunStringTableCS()->GetString(K));
   (void)E;
   return R;
 }

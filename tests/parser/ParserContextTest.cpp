@@ -390,7 +390,7 @@ TEST_F(ParserContext, AParseAbandonedByAnExceptionLeavesNoRecordingBehind) {
   Source("X := Y + ");
   ASSERT_TRUE(ReadTo("+"));
   ASSERT_TRUE(Ctx->ExprRecorder().IsRecording());
-  EXPECT_THROW(Parser->RaiseSyntaxError(6), EOwnHandledError);
+  EXPECT_THROW(Parser->RaiseSyntaxError(TSyntaxError::seSemicolonExpected), EOwnHandledError);
 
   Ctx->Initiate();
   EXPECT_FALSE(Ctx->ExprRecorder().IsRecording());

@@ -13,7 +13,6 @@
 #include <utility>
 #include <vector>
 
-#include "engine/analysis/AnalysisGlobals.h"
 #include "engine/core/Utf16.h"
 #include "engine/parser/AbstractParser.h"
 #include "engine/parser/Expression.h"
@@ -21,6 +20,7 @@
 #include "engine/parser/ExpressionRecorder.h"
 #include "engine/parser/NumEvaluator.h"
 #include "engine/parser/ParserContext.h"
+#include "engine/parser/ParserRunState.h"
 #include "engine/source/ReservedWords.h"
 #include "engine/symbols/PascalType.h"
 #include "engine/symbols/Predefined.h"
@@ -49,8 +49,8 @@ inline constexpr TModIndex TestModule = 5;
 class RunTest : public ::testing::Test {
  public:
   RunTest() {
-    Globals = std::make_unique<TAnalysisGlobals>();
-    AnalysisGlobals = Globals.get();
+    Globals = std::make_unique<TParserRunState>();
+    SetParserRunState(Globals.get());
     Globals->Compiler = TCompilerVersion::D12Win32;
     SelectReservedWordMatcher(Globals->Compiler);
     RegisterMathFunctionNames(*Globals->StringTable);
@@ -60,7 +60,7 @@ class RunTest : public ::testing::Test {
   ~RunTest() override {
     Owned.clear();
     ClearPredefinedReferences();
-    AnalysisGlobals = nullptr;
+    SetParserRunState(nullptr);
     Globals.reset();
   }
 
@@ -88,7 +88,7 @@ class RunTest : public ::testing::Test {
     return Make<TPascalProcedure>(Name, TLoc{TestModule, 1}, EF::efModuleGlobal_Scope);
   }
 
-  std::unique_ptr<TAnalysisGlobals> Globals;
+  std::unique_ptr<TParserRunState> Globals;
   TExprManager* Manager = nullptr;
   std::vector<std::unique_ptr<TAbsElement>> Owned;
 };

@@ -1,9 +1,9 @@
 #pragma once
-// Test support for the symbol lookup: a run with pooled elements (see
-// symbols/PoolRunSupport.h), small factories for the declarations a lookup
-// meets (variables, routines, types with members), the interface parts of
-// modules the symbol table reads uses clauses from, and a parse state that
-// a test sets field by field.
+// Test support for the symbol lookup: a run with pooled elements and the
+// parser's part of the run's state (see symbols/PoolRunSupport.h), small
+// factories for the declarations a lookup meets (variables, routines, types
+// with members), the interface parts of modules the symbol table reads uses
+// clauses from, and a parse state that a test sets field by field.
 #include <gtest/gtest.h>
 
 #include <map>
@@ -14,6 +14,7 @@
 
 #include "engine/core/DynArr.h"
 #include "engine/core/Utf16.h"
+#include "engine/parser/ParserRunState.h"
 #include "engine/parser/ParserStacks.h"
 #include "engine/parser/SymbolFinder.h"
 #include "engine/parser/SymbolTable.h"
@@ -105,8 +106,9 @@ class TFakeLookup : public TLookupContext {
 };
 
 // A run with pooled elements and the interface parts of modules.
-class LookupRun : public pooltest::PoolRun {
+class LookupRun : public pooltest::PoolRunOf<TParserRunState, &SetParserRunState> {
  protected:
+  using PoolRun = pooltest::PoolRunOf<TParserRunState, &SetParserRunState>;
   void SetUp() override {
     PoolRun::SetUp();
     CurrentLookupRun = this;

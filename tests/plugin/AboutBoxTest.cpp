@@ -71,8 +71,8 @@ TEST(AppAboutBox, ShowsTheProductItsVersionAndTheCopyrightInItsRows) {
 class AboutBoxTest : public PluginTest {};
 
 TEST_F(AboutBoxTest, TheLinksAskTheShellAndCloseClosesTheBox) {
-  Ide.DialogScript = {lvx::step::Click("LblWebLink"), lvx::step::Click("LblMailLink"),
-                      lvx::step::Click("OKButton")};
+  Ide.DialogScript = {lvx::host::step::Click("LblWebLink"), lvx::host::step::Click("LblMailLink"),
+                      lvx::host::step::Click("OKButton")};
   ShowAbout("c", "Lintrove", "9.14.0.1");
   EXPECT_THAT(Ide.ScriptErrors, IsEmpty());
   EXPECT_THAT(Ide.ShellRequests,

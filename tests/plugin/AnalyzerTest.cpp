@@ -268,7 +268,7 @@ TEST_F(CustomMessageTest, DrawingKeepsTheCanvasFontButItsColour) {
   EXPECT_EQ(m.GetLineNumber(), 3);
   EXPECT_EQ(m.CustomDraw(), &m);
 
-  lvx::THeadlessCanvas canvas;
+  lvx::host::THeadlessCanvas canvas;
   canvas.Font = {"Tahoma", 8, {}, clBlack};
   m.Draw(canvas, {5, 10, 400, 30}, false);
   ASSERT_EQ(canvas.Drawn.size(), 2u);

@@ -9,7 +9,7 @@
 namespace lintrove {
 namespace {
 
-using lvx::THeadlessIde;
+using lvx::host::THeadlessIde;
 
 TActionRef NewAction(const char* Name, const char* Caption) {
   auto a = std::make_shared<TAction>();
@@ -21,7 +21,7 @@ TActionRef NewAction(const char* Name, const char* Caption) {
 // The items of the Tools menu by name.
 std::vector<std::string> ToolsItems(THeadlessIde& Ide) {
   std::vector<std::string> names;
-  TMenuItem* tools = lvx::FindMenuItem(Ide.MainMenu(), "ToolsMenu");
+  TMenuItem* tools = lvx::host::FindMenuItem(Ide.MainMenu(), "ToolsMenu");
   for (int i = 0; i < tools->Count(); ++i) names.push_back(tools->Item(i)->Name);
   return names;
 }

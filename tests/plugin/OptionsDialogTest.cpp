@@ -21,7 +21,7 @@ namespace lintrove {
 namespace {
 
 namespace fs = std::filesystem;
-namespace step = lvx::step;
+namespace step = lvx::host::step;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 using ::testing::IsEmpty;
@@ -29,7 +29,7 @@ using korvane::testing::ReadBytes;
 using korvane::testing::ScopedEnv;
 using korvane::testing::TempDir;
 using korvane::testing::WriteBytes;
-using TSteps = std::vector<lvx::TDialogStep>;
+using TSteps = std::vector<lvx::host::TDialogStep>;
 
 class OptionsDialogTest : public ::testing::Test {
  protected:
@@ -91,7 +91,7 @@ class OptionsDialogTest : public ::testing::Test {
   ScopedEnv ConfigHome{"XDG_CONFIG_HOME", Config.Path()};
   ScopedEnv Documents{"XDG_DOCUMENTS_DIR", Config / "Documents"};
   ScopedEnv Registry{"KORVANE_REGISTRY_FILES", std::nullopt};
-  lvx::THeadlessIde Ide;
+  lvx::host::THeadlessIde Ide;
   std::unique_ptr<TLvxOptionsHandler> FHandler;
 };
 
@@ -578,15 +578,16 @@ TEST_F(OptionsCommandTest, AChangedShortcutReachesItsActionAndTheOthersKeepTheir
   ASSERT_EQ(Wizard->FAnalyzeModuleAction->ShortCut, scCtrl | 'M');
   // Cancel, and OK with the same texts, touch no action.
   Wizard->FAnalyzeModuleAction->ShortCut = 1;
-  Ide.DialogScript = {lvx::step::Set("CbShortCutAnalyzeModule", "F5"),
-                      lvx::step::Click("CmdCancel")};
+  Ide.DialogScript = {lvx::host::step::Set("CbShortCutAnalyzeModule", "F5"),
+                      lvx::host::step::Click("CmdCancel")};
   ASSERT_TRUE(Execute(Wizard->FOptionsAction));
-  Ide.DialogScript = {lvx::step::Click("CmdOK")};
+  Ide.DialogScript = {lvx::host::step::Click("CmdOK")};
   ASSERT_TRUE(Execute(Wizard->FOptionsAction));
   EXPECT_EQ(Wizard->FAnalyzeModuleAction->ShortCut, 1);
 
-  Ide.DialogScript = {lvx::step::Set("CbShortCutAnalyzeProject", "Ctrl+Alt+F5"),
-                      lvx::step::Set("CbShortCutStop", "(none)"), lvx::step::Click("CmdOK")};
+  Ide.DialogScript = {lvx::host::step::Set("CbShortCutAnalyzeProject", "Ctrl+Alt+F5"),
+                      lvx::host::step::Set("CbShortCutStop", "(none)"),
+                      lvx::host::step::Click("CmdOK")};
   ASSERT_TRUE(Execute(Wizard->FOptionsAction));
   EXPECT_EQ(Wizard->FAnalyzeProjectAction->ShortCut, scCtrl | scAlt | 0x74);
   EXPECT_EQ(Wizard->FStopAction->ShortCut, 0);

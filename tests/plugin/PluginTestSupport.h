@@ -12,7 +12,7 @@ class PluginTest : public ::testing::Test {
   void SetUp() override { BorlandIDEServices = &Ide; }
   void TearDown() override { BorlandIDEServices = nullptr; }
 
-  lvx::THeadlessIde Ide;
+  lvx::host::THeadlessIde Ide;
 };
 
 }  // namespace lintrove

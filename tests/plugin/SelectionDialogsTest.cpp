@@ -13,11 +13,11 @@
 namespace lintrove {
 namespace {
 
-namespace step = lvx::step;
+namespace step = lvx::host::step;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 using TEntries = std::vector<std::pair<std::string, bool>>;
-using TSteps = std::vector<lvx::TDialogStep>;
+using TSteps = std::vector<lvx::host::TDialogStep>;
 
 TEntries Entries(const TCheckListBox& List) {
   TEntries e;

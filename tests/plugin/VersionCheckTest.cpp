@@ -344,7 +344,7 @@ TEST_F(WizardVersionTest, TheRememberedVersionAndAnOptionsDialogChangeBothSurviv
   OpenShop();
   StartAndWait();
   // The check has its answer while the user changes an option.
-  Ide.DialogScript = {lvx::step::Click("chkShowToolbar"), lvx::step::Click("CmdOK")};
+  Ide.DialogScript = {lvx::host::step::Click("chkShowToolbar"), lvx::host::step::Click("CmdOK")};
   ASSERT_TRUE(Execute(Wizard->FOptionsAction));
   ASSERT_TRUE(Execute(Wizard->FAnalyzeProjectAction));
   EXPECT_EQ(Informations(), std::vector<std::string>{kAnnouncement});

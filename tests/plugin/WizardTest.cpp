@@ -73,12 +73,12 @@ TEST_F(WizardTest, TheToolbarComesOnlyWithItsOption) {
   EXPECT_EQ(bar->Buttons[3]->Action, Wizard->FStopAction);
   Wizard.reset();
 
-  lvx::THeadlessIde other;
+  lvx::host::THeadlessIde other;
   BorlandIDEServices = &other;
   WriteOptions("ShowToolbar=0");
   StartWizard();
   EXPECT_EQ(other.FindToolbar("Lintrove"), nullptr);
-  EXPECT_NE(lvx::FindMenuItem(other.MainMenu(), "LintroveMenu"), nullptr);
+  EXPECT_NE(lvx::host::FindMenuItem(other.MainMenu(), "LintroveMenu"), nullptr);
   Wizard.reset();
   BorlandIDEServices = &Ide;
 }

@@ -63,14 +63,14 @@ class WizardTest : public ::testing::Test {
   // The texts of the message group, in order.
   std::vector<std::string> Messages() {
     std::vector<std::string> lines;
-    if (lvx::THeadlessMessageGroup* g = Ide.FindGroup("Lintrove"))
+    if (lvx::host::THeadlessMessageGroup* g = Ide.FindGroup("Lintrove"))
       for (const auto& m : g->Messages) lines.push_back(m->GetLineText());
     return lines;
   }
   // The messages that point into a file.
   std::vector<IOTACustomMessageRef> Findings() {
     std::vector<IOTACustomMessageRef> found;
-    if (lvx::THeadlessMessageGroup* g = Ide.FindGroup("Lintrove"))
+    if (lvx::host::THeadlessMessageGroup* g = Ide.FindGroup("Lintrove"))
       for (const auto& m : g->Messages)
         if (!m->GetFileName().empty()) found.push_back(m);
     return found;
@@ -80,7 +80,7 @@ class WizardTest : public ::testing::Test {
   korvane::testing::ScopedEnv ConfigHome{"XDG_CONFIG_HOME", Config.Path()};
   // No version page: the wizard asks no server unless a test sets one.
   korvane::testing::ScopedEnv NoVersionPage{"LINTROVE_VERSION_PAGE", std::nullopt};
-  lvx::THeadlessIde Ide;
+  lvx::host::THeadlessIde Ide;
   std::unique_ptr<TLvxWizard> Wizard;
 };
 

@@ -1,8 +1,9 @@
 #pragma once
-// Test support for the predefined declarations: a run (analysis globals
-// with their string tables, identifier lists, the element pools) in which
-// RegisterPredefinedDeclarations runs for a chosen compiler, and helpers
-// that read the lists and the name-key array back as a parser would.
+// Test support for the predefined declarations: a run (the parser's part of
+// a run's state with its string tables and identifier lists, the element
+// pools) in which RegisterPredefinedDeclarations runs for a chosen compiler,
+// and helpers that read the lists and the name-key array back as a parser
+// would.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -12,9 +13,9 @@
 #include <utility>
 #include <vector>
 
-#include "engine/analysis/AnalysisGlobals.h"
 #include "engine/core/StringTable.h"
 #include "engine/core/Utf16.h"
+#include "engine/parser/ParserRunState.h"
 #include "engine/predef/PredefinedRegistration.h"
 #include "engine/predef/SystemMembers.h"
 #include "engine/core/DelphiUtils.h"
@@ -37,10 +38,10 @@ using KT = TPascalKindOfType;
 using IK = TPascalIdKind;
 
 // The element a symbol table starting from the name-key array finds for
-// Name in the current run (its globals' string table); nil when the name
+// Name in the current run (its string table); nil when the name
 // has no slot.
 inline TAbsElement* LookupPredefined(std::string_view Name) {
-  const std::int32_t K = AnalysisGlobals->StringTable->GetKey(Name);
+  const std::int32_t K = RunStringTable()->GetKey(Name);
   if (K < 0 || K >= PredefinedNameKeyArray->GetCount()) return nullptr;
   return static_cast<TAbsElement*>(PredefinedNameKeyArray->GetListValue(K));
 }
@@ -66,15 +67,15 @@ class PredefRun : public ::testing::Test {
   void SetUp() override { BeginRun(); }
   void TearDown() override { EndRun(); }
 
-  // A fresh run for Compiler: new globals, lists and pools. The System
+  // A fresh run for Compiler: a new run state, lists and pools. The System
   // members stay switched off while the run lasts unless the fixture sets
   // WithSystemMembers, so that the tables registered before a member are
   // seen alone.
   void BeginRun(CV Compiler = CV::D12Win32) {
     EnableSystemMembers(WithSystemMembers);
-    Globals = std::make_unique<TAnalysisGlobals>();
+    Globals = std::make_unique<TParserRunState>();
     Globals->Compiler = Compiler;
-    AnalysisGlobals = Globals.get();
+    SetParserRunState(Globals.get());
     Ids = &Globals->AllIds();
     Ids->Initialize();
     Current = this;
@@ -97,7 +98,7 @@ class PredefRun : public ::testing::Test {
     SetSymbolRunHooks({});
     Ids->Finalize();
     Ids = nullptr;
-    AnalysisGlobals = nullptr;
+    SetParserRunState(nullptr);
     Globals.reset();
     Current = nullptr;
     UnitNames.clear();
@@ -168,7 +169,7 @@ class PredefRun : public ::testing::Test {
     return R;
   }
 
-  std::unique_ptr<TAnalysisGlobals> Globals;
+  std::unique_ptr<TParserRunState> Globals;
   // The run's identifier lists (those of Globals).
   TIdentifierLists* Ids = nullptr;
   bool WithSystemMembers = false;

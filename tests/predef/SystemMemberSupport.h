@@ -379,7 +379,7 @@ class SystemMemberRun : public PredefRun {
       if (B->Owner() && B->Owner()->IsA(EC::ecPascalType) &&
           static_cast<const TPascalType*>(B->Owner())->PasTypeKind() == KT::ktEnum)
         S += " #" + std::to_string(C->EnumOrdinal());
-      if (C->ValueKey() >= 0) S += " = \"" + AnalysisGlobals->StringTableCS->GetString(C->ValueKey()) + "\"";
+      if (C->ValueKey() >= 0) S += " = \"" + RunStringTableCS()->GetString(C->ValueKey()) + "\"";
       return S;
     }
     if (E->IsA(EC::ecAbsSubprog)) {

@@ -79,7 +79,7 @@ class SystemUsesRun : public parsertest::ParserRun {
   void TearDown() override {
     EnableSystemMembers(true);
     ClearPredefinedReferences();
-    ParserRun::TearDown();
+    parsertest::ParserRun::TearDown();
   }
 
   // The fixture file Rel (under fixtures/predef) parsed as the root of a

@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "engine/core/platform/AnsiCodePage.h"
+#include "engine/source/IncludeFileCache.h"
 #include "source/LoadingTestSupport.h"
 
 namespace korvane {

@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/analysis/AnalysisGlobals.h"
 #include "engine/core/Exceptions.h"
 #include "engine/core/StringUtils.h"
 #include "engine/source/DirectiveHandler.h"
+#include "engine/source/SourceRunState.h"
 
 using namespace korvane;
 
@@ -22,18 +22,18 @@ using CR = TCheckResult;
 // Declared lookup. Installed as the current run for the life of the object.
 class TRun {
  public:
-  explicit TRun(CV Compiler) : FPrev(AnalysisGlobals) {
+  explicit TRun(CV Compiler) : FPrev(SourceRunState()) {
     G.Compiler = Compiler;
-    AnalysisGlobals = &G;
+    SetSourceRunState(&G);
   }
-  ~TRun() { AnalysisGlobals = FPrev; }
+  ~TRun() { SetSourceRunState(FPrev); }
   TRun(const TRun&) = delete;
   TRun& operator=(const TRun&) = delete;
 
-  TAnalysisGlobals G;
+  TSourceRunState G;
 
  private:
-  TAnalysisGlobals* FPrev;
+  TSourceRunState* FPrev;
 };
 
 // A handler with the result lists the code handler would own.

@@ -4,9 +4,9 @@
 #include <string>
 
 #include "core/PlatformTestSupport.h"
-#include "engine/analysis/AnalysisGlobals.h"
 #include "engine/core/platform/TextFile.h"
 #include "engine/source/IncludeFileCache.h"
+#include "engine/source/SourceRunState.h"
 
 using namespace korvane;
 
@@ -37,7 +37,7 @@ TEST(IncludeFileCache, SharedIncludeIsReadOnce) {
   const std::string Inc = Dir / "defs.inc";
   WriteFileBytes(Inc, EncodeTextBytes("{$DEFINE FOO}\r\nconst X = '\xc3\xa9';\r\n",
                                       TextEncoding::Utf16LE, true));
-  TAnalysisGlobals G;  // one cache per run
+  TSourceRunState G;  // one cache per run
   TLoader L{*G.IncludeFileCache, {}};
   for (int Unit = 0; Unit < 50; ++Unit) {
     std::optional<TextEncoding> Enc;

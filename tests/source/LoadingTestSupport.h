@@ -12,12 +12,12 @@
 #include <vector>
 
 #include "core/PlatformTestSupport.h"
-#include "engine/analysis/AnalysisGlobals.h"
 #include "engine/core/PathUtils.h"
 #include "engine/core/Utf16.h"
 #include "engine/core/platform/HostPath.h"
 #include "engine/source/CodeLines.h"
 #include "engine/source/DirectiveHandler.h"
+#include "engine/source/SourceRunState.h"
 
 namespace korvane::testing {
 
@@ -25,18 +25,18 @@ namespace korvane::testing {
 class TTestRun {
  public:
   explicit TTestRun(TCompilerVersion Compiler = TCompilerVersion::D12Win32)
-      : FPrev(AnalysisGlobals) {
+      : FPrev(SourceRunState()) {
     G.Compiler = Compiler;
-    AnalysisGlobals = &G;
+    SetSourceRunState(&G);
   }
-  ~TTestRun() { AnalysisGlobals = FPrev; }
+  ~TTestRun() { SetSourceRunState(FPrev); }
   TTestRun(const TTestRun&) = delete;
   TTestRun& operator=(const TTestRun&) = delete;
 
-  TAnalysisGlobals G;
+  TSourceRunState G;
 
  private:
-  TAnalysisGlobals* FPrev;
+  TSourceRunState* FPrev;
 };
 
 class TTestModule : public ISourceModuleLink {

@@ -10,13 +10,13 @@
 #include <utility>
 #include <vector>
 
-#include "engine/analysis/AnalysisGlobals.h"
 #include "engine/core/PathUtils.h"
 #include "engine/core/StringUtils.h"
 #include "engine/source/CodeLines.h"
 #include "engine/source/DirectiveHandler.h"
 #include "engine/source/SourceModuleList.h"
 #include "source/LoadingTestSupport.h"
+#include "engine/source/SourceRunState.h"
 
 namespace korvane::testing {
 
@@ -37,10 +37,10 @@ class TListedModule : public ISourceModuleEntry {
         CodeLines(this, &Dir),
         FormLines(this, nullptr) {
     if (!MainDir.empty()) SearchDirs.Add(MainDir);
-    if (AnalysisGlobals) {
-      SemicolonListToStrings(AnalysisGlobals->SearchDirs, SearchDirs, false);
-      SemicolonListToStrings(AnalysisGlobals->ExcludedFiles, ExcludedFiles, false);
-      ModuleIndex = AnalysisGlobals->SrcModules->Add(this);
+    if (TSourceRunState* Run = SourceRunState()) {
+      SemicolonListToStrings(Run->SearchDirs, SearchDirs, false);
+      SemicolonListToStrings(Run->ExcludedFiles, ExcludedFiles, false);
+      ModuleIndex = Run->SrcModules->Add(this);
     }
   }
   ~TListedModule() override {
@@ -51,7 +51,7 @@ class TListedModule : public ISourceModuleEntry {
   // name does, and tells the run's list.
   void Rename(std::string NewName) {
     std::string old = std::exchange(Name, std::move(NewName));
-    if (AnalysisGlobals) AnalysisGlobals->SrcModules->NameChanged(this, old);
+    if (TSourceRunState* Run = SourceRunState()) Run->SrcModules->NameChanged(this, old);
   }
 
   // Reads the main file with its include files and runs the line scan.

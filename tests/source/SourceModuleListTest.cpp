@@ -52,10 +52,17 @@ bool HasSeparatorOrDrive(std::string_view S) {
   return S.find(':') != S.npos || S.find('\\') != S.npos;
 }
 
-TUnitFile FindUnit(TListedModule& Root, std::string Name) {
-  TAnalysisGlobals& g = *AnalysisGlobals;
-  const std::int32_t alias = g.OldUnitAliases->IndexOf(Name);
-  if (alias >= 0) Name = g.NewUnitAliases->Get(alias);
+// The unit aliases as the parser holds them: a name found in Old is
+// replaced by the entry at the same index of New.
+struct TUnitAliases {
+  IAutoStringList Old = TAutoStringList::Create();
+  IAutoStringList New = TAutoStringList::Create();
+};
+
+TUnitFile FindUnit(TListedModule& Root, std::string Name, const TUnitAliases& Aliases) {
+  TSourceRunState& g = *SourceRunState();
+  const std::int32_t alias = Aliases.Old->IndexOf(Name);
+  if (alias >= 0) Name = Aliases.New->Get(alias);
   TUnitFile r;
   bool excluded = false;
   const std::int32_t in = UsesInNames->IndexOf(Name);
@@ -99,11 +106,12 @@ TEST(ProjectTree, UnitsAreFoundAsTheCompilerFindsThem) {
   SemicolonListToStrings(namespaces, run.G.NamespaceHandler->OptionsNamespaces(), true);
   TStringList pairs;
   SemicolonListToStrings(DefaultGlobUnitAliases, pairs, false);
+  TUnitAliases unitAliases;
   for (std::int32_t i = 0; i < pairs.GetCount(); ++i) {
     const std::string& pair = pairs.Get(i);
     const std::size_t eq = pair.find('=');
-    run.G.OldUnitAliases->Add(eq == std::string::npos ? "" : pair.substr(0, eq));
-    run.G.NewUnitAliases->Add(eq == std::string::npos ? "" : pair.substr(eq + 1));
+    unitAliases.Old->Add(eq == std::string::npos ? "" : pair.substr(0, eq));
+    unitAliases.New->Add(eq == std::string::npos ? "" : pair.substr(eq + 1));
   }
   // What the parser records for "Foo in '..\lib\foo.pas'".
   UsesInNames->Add("Foo");
@@ -133,7 +141,7 @@ TEST(ProjectTree, UnitsAreFoundAsTheCompilerFindsThem) {
       {"WinTypes", "Winapi.Windows", "RTL/Winapi.Windows.PAS"},  // alias Windows
   };
   for (const auto& c : cases) {
-    TUnitFile f = FindUnit(*root, c.Used);
+    TUnitFile f = FindUnit(*root, c.Used, unitAliases);
     EXPECT_EQ(f.Found, *c.File != 0) << c.Used;
     if (!*c.File) continue;
     EXPECT_EQ(f.Name, c.FoundAs) << c.Used;

@@ -15,7 +15,6 @@
 #include <vector>
 
 #include "core/PlatformTestSupport.h"
-#include "engine/analysis/AnalysisGlobals.h"
 #include "engine/core/StringUtils.h"
 #include "engine/source/CodeParserLink.h"
 #include "engine/source/DirectiveHandler.h"
@@ -23,6 +22,8 @@
 #include "engine/source/ReservedWords.h"
 #include "engine/source/SourceModule.h"
 #include "engine/source/SourceModuleList.h"
+#include "engine/source/SourceRun.h"
+#include "engine/source/SourceRunState.h"
 #include "engine/source/StatementBuffer.h"
 #include "engine/source/Tokenizer.h"
 
@@ -63,8 +64,8 @@ class TUsesReadingParser : public ICodeParser {
       const std::string Name = ReadDottedName();
       // A dotted unit name gives the namespace its uses are looked up in;
       // an undotted one has none.
-      if (IsUnit && AnalysisGlobals != nullptr && AnalysisGlobals->NamespaceHandler != nullptr)
-        AnalysisGlobals->NamespaceHandler->SetCurrentUnitDefaultNamespace(
+      if (TNamespaceHandler* Namespaces = RunNamespaceHandler(); IsUnit && Namespaces != nullptr)
+        Namespaces->SetCurrentUnitDefaultNamespace(
             TNamespaceHandler::IsQualifiedName(Name) ? TNamespaceHandler::ExtractUnitNamespace(Name)
                                                      : std::string());
     } else {
@@ -222,11 +223,11 @@ class TUsesReadingParser : public ICodeParser {
 class TModuleRun {
  public:
   explicit TModuleRun(TCompilerVersion Compiler = TCompilerVersion::D12Win32)
-      : FPrev(AnalysisGlobals),
+      : FPrev(SourceRunState()),
         Dir("", LongStrings(), "", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr) {
-    G = std::make_unique<TAnalysisGlobals>();
+    G = std::make_unique<TSourceRunState>();
     G->Compiler = Compiler;
-    AnalysisGlobals = G.get();
+    SetSourceRunState(G.get());
     SelectReservedWordMatcher(Compiler);
     UsesInNames->Clear();
     UsesInPaths->Clear();
@@ -242,7 +243,7 @@ class TModuleRun {
   ~TModuleRun() {
     // The modules go with the run state, their parsers with them.
     G.reset();
-    AnalysisGlobals = FPrev;
+    SetSourceRunState(FPrev);
     SetCodeParserFactory(nullptr);
     UsesInNames->Clear();
     UsesInPaths->Clear();
@@ -293,14 +294,14 @@ class TModuleRun {
     return name.substr(0, name.find('.'));
   }
 
-  std::unique_ptr<TAnalysisGlobals> G;
+  std::unique_ptr<TSourceRunState> G;
   std::vector<std::string> Log;
   std::vector<std::string> Captions;
   // The last parser made for each module name.
   std::map<std::string, TParserRecord> Parsers;
 
  private:
-  TAnalysisGlobals* FPrev;
+  TSourceRunState* FPrev;
 
  public:
   TDirectiveHandler Dir;

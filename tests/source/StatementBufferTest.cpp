@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/analysis/AnalysisGlobals.h"
 #include "engine/source/ReservedWords.h"
+#include "engine/source/SourceRunState.h"
 #include "engine/source/StatementBuffer.h"
 #include "engine/source/Tokenizer.h"
 
@@ -123,13 +123,13 @@ TEST(StatementBuffer, PeekNextStringKeyUsesTheRunsTable) {
   TReader r("Foo;");
   TToken t;
   EXPECT_EQ(r.Buf.PeekNextStringKey(t), -1);  // no run
-  TAnalysisGlobals globals;
-  AnalysisGlobals = &globals;
+  TSourceRunState globals;
+  SetSourceRunState(&globals);
   const std::int32_t key = r.Buf.PeekNextStringKey(t);
   EXPECT_EQ(t, TToken::toSymbol);
   EXPECT_EQ(key, globals.StringTable->GetKey("foo"));
   EXPECT_EQ(globals.StringTable->GetString(key), "foo");
-  AnalysisGlobals = nullptr;
+  SetSourceRunState(nullptr);
 }
 
 TEST(StatementBuffer, LongStatementIsCutAt4096Tokens) {
@@ -400,9 +400,9 @@ class TFakeModule : public IStatementModule {
 
 std::vector<std::pair<int, int>> Duplicates(const TFakeModule& Module, bool Reported = true,
                                             bool SuppressedLines = false) {
-  TAnalysisGlobals globals;
+  TSourceRunState globals;
   globals.SuppressedLines = SuppressedLines;
-  AnalysisGlobals = &globals;
+  SetSourceRunState(&globals);
   TReader r(Module.Text());
   r.Buf.SetReported(Reported);
   r.Buf.SetSrcMod(&Module);
@@ -411,7 +411,7 @@ std::vector<std::pair<int, int>> Duplicates(const TFakeModule& Module, bool Repo
   std::int32_t line;
   do r.Buf.Next(t, k, line);
   while (t != TToken::toEndOfFile);
-  AnalysisGlobals = nullptr;
+  SetSourceRunState(nullptr);
   std::vector<std::pair<int, int>> out;
   for (const auto& d : globals.DuplicateLines) {
     EXPECT_EQ(d.Loc.Module, 7);

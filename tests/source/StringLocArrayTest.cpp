@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "engine/analysis/AnalysisGlobals.h"
+#include "engine/source/SourceRunState.h"
 #include "engine/source/StringLocArray.h"
 
 using namespace korvane;
@@ -42,8 +42,8 @@ TEST(StringLocArray, UnsortedKeepsOrder) {
   EXPECT_EQ(A->Count(), 0);
 }
 
-TEST(AnalysisGlobals, FreshRunState) {
-  TAnalysisGlobals G;
+TEST(SourceRunState, FreshRunState) {
+  TSourceRunState G;
   ASSERT_TRUE(G.StringTable && G.StringTableCS && G.IncludeFileCache);
   EXPECT_FALSE(G.StringTable->CaseSensitive());
   EXPECT_TRUE(G.StringTableCS->CaseSensitive());
@@ -55,7 +55,7 @@ TEST(AnalysisGlobals, FreshRunState) {
   G.StringsFound->Add("a;f;1");
   G.StringsFound->Add("a;f;1");
   EXPECT_EQ(G.StringsFound->GetText(), "a;f;1\r\nb;f;1\r\n");
-  EXPECT_EQ(AnalysisGlobals, nullptr);  // only the code handler installs a run
+  EXPECT_EQ(SourceRunState(), nullptr);  // making a state installs no run
 }
 
 }  // namespace

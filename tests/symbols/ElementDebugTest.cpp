@@ -21,8 +21,10 @@ namespace {
 using D = TDirective;
 using K = TKindType;
 
+// The element texts name modules of the run's module list.
 class ElementDebug : public ElementTest {
  protected:
+  ElementDebug() : ElementTest(std::make_unique<TSourceRunState>()) {}
   void TearDown() override {
     SetTagDebugNameFunc(nullptr);
     ElementTest::TearDown();

@@ -121,10 +121,10 @@ TEST_F(ElementNames, QualifiedNameAndModuleName) {
 }
 
 TEST_F(ElementNames, WithoutARunNothingIsStored) {
-  AnalysisGlobals = nullptr;
+  SetSymbolRunState(nullptr);
   EXPECT_EQ(RunStringTable(), nullptr);
   EXPECT_FALSE(RunAfterParsing());
-  AnalysisGlobals = Globals.get();
+  SetSymbolRunState(Globals.get());
 }
 
 // ---------------------------------------------------------------------------

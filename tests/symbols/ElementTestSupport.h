@@ -1,8 +1,8 @@
 #pragma once
-// Test support for the element classes: a run state holding the string
-// table, a store that owns what a test creates and makes elements of any
-// class by its class value, and an object handler that makes the members
-// of a cloned type.
+// Test support for the element classes: the symbol model's part of a run
+// holding the string table, a store that owns what a test creates and makes
+// elements of any class by its class value, and an object handler that
+// makes the members of a cloned type.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -10,14 +10,16 @@
 #include <utility>
 #include <vector>
 
-#include "engine/analysis/AnalysisGlobals.h"
 #include "engine/source/LocationTexts.h"
+#include "engine/source/SourceRun.h"
+#include "engine/source/SourceRunState.h"
 #include "engine/symbols/Element.h"
 #include "engine/symbols/IdList.h"
 #include "engine/symbols/PascalType.h"
 #include "engine/symbols/Predefined.h"
 #include "engine/symbols/Subprograms.h"
 #include "engine/symbols/SymbolRun.h"
+#include "engine/symbols/SymbolRunState.h"
 #include "engine/symbols/Variables.h"
 
 namespace symtest {
@@ -123,13 +125,24 @@ class Store : public TElementObjectHandler {
   std::vector<std::unique_ptr<TAbsElement>> FOwned;
 };
 
-// A run: analysis globals with their string table, the predefined roots
-// TObject and IInterface, identifier lists, and the module facts the
-// elements ask for. Everything is undone at the end of the test.
+// A run: the symbol model's part of its state with the string table and
+// the identifier lists, the predefined roots TObject and IInterface, and the
+// module facts the elements ask for. Everything is undone at the end of the
+// test.
 class ElementTest : public ::testing::Test {
  protected:
+  ElementTest() = default;
+  // For a fixture whose elements lie in source modules: the source layer's
+  // part of a run, with the run's module list, in place of the symbol
+  // model's alone.
+  explicit ElementTest(std::unique_ptr<TSourceRunState> State)
+      : SourceRun(State.get()), Globals(std::move(State)) {}
+
   void SetUp() override {
-    AnalysisGlobals = Globals.get();
+    if (SourceRun)
+      SetSourceRunState(SourceRun);
+    else
+      SetSymbolRunState(Globals.get());
     Ids.Initialize();
     Current = this;
     TSymbolRunHooks H;
@@ -147,7 +160,7 @@ class ElementTest : public ::testing::Test {
       return std::string("?");
     };
     H.ModuleName = [](TModIndex M, std::string& Name) {
-      if (!AnalysisGlobals || !AnalysisGlobals->SrcModules) return false;
+      if (!RunSrcModules()) return false;
       Name = ModuleIndexToName(M);
       return true;
     };
@@ -167,7 +180,10 @@ class ElementTest : public ::testing::Test {
     ClearPredefinedReferences();
     SetSymbolRunHooks({});
     Ids.Finalize();
-    AnalysisGlobals = nullptr;
+    if (SourceRun)
+      SetSourceRunState(nullptr);
+    else
+      SetSymbolRunState(nullptr);
     Current = nullptr;
   }
 
@@ -201,7 +217,10 @@ class ElementTest : public ::testing::Test {
     return M;
   }
 
-  std::unique_ptr<TAnalysisGlobals> Globals = std::make_unique<TAnalysisGlobals>();
+  // The source layer's part of the run when the fixture asked for it (then
+  // the same object as Globals), otherwise nil.
+  TSourceRunState* SourceRun = nullptr;
+  std::unique_ptr<TSymbolRunState> Globals = std::make_unique<TSymbolRunState>();
   // The run's identifier lists (those of Globals).
   TIdentifierLists& Ids = Globals->AllIds();
   std::vector<std::pair<TModIndex, TExpandedLine>> ImplLines;

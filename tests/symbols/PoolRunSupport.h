@@ -1,8 +1,11 @@
 #pragma once
 // Test support for code that takes its elements from the element pools: a
-// run with analysis globals (string tables), identifier lists, the pools
-// set up, and the predefined roots TObject and IInterface made through the
-// pooled factory. Everything is released at the end of the test.
+// run with the symbol model's part of its state (string tables, identifier
+// lists), the pools set up, and the predefined roots TObject and IInterface
+// made through the pooled factory. Everything is released at the end of the
+// test. A fixture that runs code of a layer above (a parser context) takes
+// that layer's part of the run's state in place of the symbol model's
+// (PoolRunOf, with the layer's door).
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -10,13 +13,13 @@
 #include <utility>
 #include <vector>
 
-#include "engine/analysis/AnalysisGlobals.h"
 #include "engine/symbols/Element.h"
 #include "engine/symbols/IdList.h"
 #include "engine/symbols/ObjectPools.h"
 #include "engine/symbols/PascalType.h"
 #include "engine/symbols/Predefined.h"
 #include "engine/symbols/SymbolRun.h"
+#include "engine/symbols/SymbolRunState.h"
 
 namespace pooltest {
 
@@ -25,14 +28,15 @@ using EC = TElementClass;
 using EF = TElementFlags;
 using KT = TPascalKindOfType;
 
-class PoolRun : public ::testing::Test {
+template <typename TState, void (*SetRunState)(TState*)>
+class PoolRunOf : public ::testing::Test {
  protected:
   void SetUp() override { BeginRun(); }
   void TearDown() override { EndRun(); }
 
   void BeginRun() {
-    Globals = std::make_unique<TAnalysisGlobals>();
-    AnalysisGlobals = Globals.get();
+    Globals = std::make_unique<TState>();
+    SetRunState(Globals.get());
     Ids = &Globals->AllIds();
     Ids->Initialize();
     Current = this;
@@ -59,7 +63,7 @@ class PoolRun : public ::testing::Test {
     SetSymbolRunHooks({});
     Ids->Finalize();
     Ids = nullptr;
-    AnalysisGlobals = nullptr;
+    SetRunState(nullptr);
     Globals.reset();
     Current = nullptr;
     UnitNames.clear();
@@ -81,14 +85,17 @@ class PoolRun : public ::testing::Test {
     return T;
   }
 
-  std::unique_ptr<TAnalysisGlobals> Globals;
+  std::unique_ptr<TState> Globals;
   // The run's identifier lists (those of Globals).
   TIdentifierLists* Ids = nullptr;
   std::vector<std::pair<TModIndex, std::string>> UnitNames;
   TPascalType* TObj = nullptr;
   TPascalType* IIntf = nullptr;
 
-  static inline PoolRun* Current = nullptr;
+  static inline PoolRunOf* Current = nullptr;
 };
+
+// The symbol model's run.
+using PoolRun = PoolRunOf<TSymbolRunState, &SetSymbolRunState>;
 
 }  // namespace pooltest

@@ -13,6 +13,7 @@
 
 #include "engine/core/Utf16.h"
 #include "engine/predef/PredefinedRegistration.h"
+#include "engine/source/SourceRun.h"
 #include "engine/symbols/Predefined.h"
 #include "parser/CodeParserTestSupport.h"
 
@@ -148,7 +149,7 @@ TEST_F(PredicateFixtures, AnswersOnParsedUnits) {
     RegisterPredefinedDeclarations(*Ids);
     TSymbolRunHooks Hooks = SymbolRunHooks();
     Hooks.ImplementationLine = [](TModIndex M, TExpandedLine& Line) {
-      const TSourceModule* S = AnalysisGlobals->SrcModules->GetSrcModule(M);
+      const TSourceModule* S = RunSrcModules()->GetSrcModule(M);
       if (!S) return false;
       Line = S->ImplementationLine();
       return true;

@@ -1,6 +1,7 @@
 #pragma once
 // Test support for recording references: a run with the element pools
-// (PoolRun) and a parser context over a few lines of Delphi statement code.
+// (PoolRunOf, with the parser's part of the run's state) and a parser context
+// over a few lines of Delphi statement code.
 // The test walks the tokens the way the parser feeds the context (line,
 // token, keyword, text; the location of each identifier) and stops on the
 // token where the parser would register a reference; the statement buffer
@@ -16,6 +17,7 @@
 
 #include "engine/core/Utf16.h"
 #include "engine/parser/ParserContext.h"
+#include "engine/parser/ParserRunState.h"
 #include "engine/source/StatementBuffer.h"
 #include "engine/source/Tokenizer.h"
 #include "engine/symbols/ObjectPools.h"
@@ -40,8 +42,9 @@ inline TKindSet KindsOf(std::initializer_list<KD> Kinds) {
   return S;
 }
 
-class RecordingRun : public pooltest::PoolRun {
+class RecordingRun : public pooltest::PoolRunOf<TParserRunState, &SetParserRunState> {
  protected:
+  using PoolRun = pooltest::PoolRunOf<TParserRunState, &SetParserRunState>;
   void SetUp() override {
     PoolRun::SetUp();
     Globals->Compiler = TCompilerVersion::D12Win32;

@@ -3,9 +3,9 @@
 #include <memory>
 #include <vector>
 
-#include "engine/analysis/AnalysisGlobals.h"
 #include "engine/symbols/PascalType.h"
 #include "engine/symbols/Predefined.h"
+#include "engine/symbols/SymbolRunState.h"
 #include "engine/symbols/TypeKinds.h"
 
 using namespace korvane;
@@ -196,11 +196,11 @@ TEST_F(TypeSizeTest, ARecordIsTheSumOfItsFixedFieldsForTheRunCompiler) {
   NewField(Rec, Cls);
   std::int32_t Size = 0;
   {
-    TAnalysisGlobals Win64Run;
+    TSymbolRunState Win64Run;
     Win64Run.Compiler = CV::D12Win64;
-    AnalysisGlobals = &Win64Run;
+    SetSymbolRunState(&Win64Run);
     EXPECT_TRUE(GetTypeSizeInBytes(Rec, Size));
-    AnalysisGlobals = nullptr;
+    SetSymbolRunState(nullptr);
   }
   EXPECT_EQ(Size, 4 + 1 + 8);
   EXPECT_TRUE(GetTypeSizeInBytes(Rec, Size));

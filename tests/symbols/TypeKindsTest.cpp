@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/analysis/AnalysisGlobals.h"
 #include "engine/symbols/Predefined.h"
 #include "engine/symbols/SymbolRun.h"
+#include "engine/symbols/SymbolRunState.h"
 #include "engine/symbols/TypeKinds.h"
 
 using namespace korvane;
@@ -291,13 +291,13 @@ TEST(TypeKinds, KindLevelClassification) {
 }
 
 TEST(TypeKinds, RunCompilerIsTheActiveRunsCompiler) {
-  ASSERT_EQ(AnalysisGlobals, nullptr);
+  ASSERT_EQ(SymbolRunState(), nullptr);
   EXPECT_EQ(RunCompiler(), DefaultRunCompiler);
-  TAnalysisGlobals G;
+  TSymbolRunState G;
   G.Compiler = CV::D11Linux64;
-  AnalysisGlobals = &G;
+  SetSymbolRunState(&G);
   EXPECT_EQ(RunCompiler(), CV::D11Linux64);
-  AnalysisGlobals = nullptr;
+  SetSymbolRunState(nullptr);
   EXPECT_EQ(RunCompiler(), DefaultRunCompiler);
 }
 

@@ -14,10 +14,10 @@
 // order in which they are first met, so two identifiers count as equal when
 // they have the same type, field or property.
 //
-// One manager per run, owned by the analysis globals; the parser reaches it
-// through its door (engine/parser/ParserRun.h). What the door calls is
-// defined here, inline: the parser layer links without this layer, and the
-// calls run for every token of the statement code of reported modules.
+// One manager per run, owned by the parser's part of the run's state
+// (engine/parser/ParserRunState.h); the parser reaches it through its door
+// (engine/parser/ParserRun.h). What the door calls is defined here, inline:
+// the calls run for every token of the statement code of reported modules.
 // Tokens arrive from the parsing thread only; nothing here takes a lock.
 #include <array>
 #include <cstddef>

@@ -1,4 +1,4 @@
-#include "engine/analysis/CloneCode.h"
+#include "engine/parser/CloneCode.h"
 
 namespace korvane {
 

@@ -1,0 +1,61 @@
+#pragma once
+// TParserRunState: the parser's part of the state of one run, on top of the
+// source layer's (engine/source/SourceRunState.h) — the run's expression
+// manager, the unit aliases, the statement count, the interface GUIDs found
+// and the clone-code collection. The analysis globals extend it
+// (TAnalysisGlobals).
+//
+// The parser and the predefined declarations read the installed state only
+// through the parser's door (engine/parser/ParserRun.h).
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "engine/core/AutoStringList.h"
+#include "engine/core/GuidObject.h"
+#include "engine/source/SourceRunState.h"
+
+namespace korvane {
+
+class TExprManager;
+using IExprManager = std::shared_ptr<TExprManager>;
+class TCloneCodeManager;
+
+class TParserRunState : public TSourceRunState {
+ public:
+  // After the source layer's part: creates the two alias lists, the
+  // clone-code collection and the expression manager; the statement count
+  // starts at 0.
+  TParserRunState();
+  // Frees the modules first, while what they may refer to still exists,
+  // then the GUID objects (last first), the clone-code collection and the
+  // expression manager, then the source layer's part.
+  ~TParserRunState() override;
+  TParserRunState(const TParserRunState&) = delete;
+  TParserRunState& operator=(const TParserRunState&) = delete;
+
+  // Parallel lists: a unit name found in the first is replaced by the entry
+  // at the same index of the second.
+  IAutoStringList OldUnitAliases;
+  IAutoStringList NewUnitAliases;
+  // Interface GUIDs found in the sources, with their locations; owned.
+  std::vector<std::unique_ptr<TGuidObject>> GuidObjs;
+  // Statements counted so far in the run.
+  std::uint64_t NumStatements = 0;
+
+  // The run's only expression manager, created with the state.
+  IExprManager ExprManager;
+
+  // The clone codes of the statement tokens of the run's reported
+  // subprograms; created and freed with the state.
+  std::unique_ptr<TCloneCodeManager> CloneCodeManager;
+};
+
+// Installs State as the parser's run, and as the source layer's and the
+// symbol model's (nil: no run). The analysis globals are installed through
+// here; a test of this layer calls it for a TParserRunState alone.
+void SetParserRunState(TParserRunState* State);
+// The installed state; nil between runs.
+TParserRunState* ParserRunState();
+
+}  // namespace korvane

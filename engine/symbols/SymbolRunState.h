@@ -1,0 +1,61 @@
+#pragma once
+// TSymbolRunState: the symbol model's part of the state of one run — the
+// compiler, the two string tables, the identifier lists and whether parsing
+// of the whole project has ended. The run's state of each layer above
+// extends the one of the layer below it (engine/source/SourceRunState.h,
+// engine/parser/ParserRunState.h), up to the analysis globals, so the state
+// of a run is one object of which every layer sees its own part.
+//
+// The symbol model reads the installed state only through its door
+// (engine/symbols/SymbolRun.h). A run installs its state through the door of
+// the highest layer it has, which installs it at the doors below too; a test
+// of this layer makes and installs a TSymbolRunState of its own.
+#include <memory>
+
+#include "engine/core/DelphiUtils.h"
+#include "engine/core/StringTable.h"
+#include "engine/symbols/IdList.h"
+
+namespace korvane {
+
+class TSymbolRunState {
+ public:
+  // Creates the twenty identifier lists, then the two string tables
+  // (case-insensitive first); every other field starts zero or false.
+  TSymbolRunState();
+  // Frees the identifier lists (nothing when they are released already),
+  // then the string tables (case-sensitive first). Virtual: a state may be
+  // held, and freed, through its lowest part.
+  virtual ~TSymbolRunState();
+  TSymbolRunState(const TSymbolRunState&) = delete;
+  TSymbolRunState& operator=(const TSymbolRunState&) = delete;
+
+  // The run's compiler and platform, copied from the parser options before
+  // parsing.
+  TCompilerVersion Compiler = TCompilerVersion::BP7;
+  bool AfterParsing = false;  // true once the whole project is parsed
+
+  // Interning tables: names (case-insensitive) and literal texts
+  // (case-sensitive).
+  std::unique_ptr<TStringTable> StringTable;
+  std::unique_ptr<TStringTable> StringTableCS;
+
+  // The twenty identifier lists of the run: filled by parsing (the
+  // predefined declarations first), pruned after parsing, walked by the
+  // report pass. Released by the code handler after the reports
+  // (TIdentifierLists::Finalize; a second Finalize finds nothing).
+  TIdentifierLists& AllIds() { return FAllIds; }
+  const TIdentifierLists& AllIds() const { return FAllIds; }
+
+ private:
+  TIdentifierLists FAllIds;
+};
+
+// Installs State as the symbol model's run (nil: no run). The doors above
+// call it when their own state is installed (and so take it down again);
+// only a test of this layer calls it itself, for a TSymbolRunState alone.
+void SetSymbolRunState(TSymbolRunState* State);
+// The installed state; nil between runs.
+TSymbolRunState* SymbolRunState();
+
+}  // namespace korvane
