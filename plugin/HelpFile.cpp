@@ -19,8 +19,6 @@ void AskHelpViewer(THelpCommand Command, int Data) {
 
 void SetHelpFile(std::string_view Path) { HelpFilePath = Path; }
 
-const std::string& GetHelpFile() { return HelpFilePath; }
-
 void CheckHelpFile() {
   if (!korvane::FileExists(HelpFilePath))
     throw korvane::EKorvaneError("Cannot find help file: " + HelpFilePath);

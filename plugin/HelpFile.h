@@ -6,7 +6,6 @@
 namespace lintrove {
 
 void SetHelpFile(std::string_view Path);
-const std::string& GetHelpFile();
 
 // Raises "Cannot find help file: " + path when no file is at the path.
 void CheckHelpFile();

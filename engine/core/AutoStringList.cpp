@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <istream>
 #include <iterator>
-#include <ostream>
-#include <numeric>
 
 #include "engine/core/RtlErrors.h"
 #include "engine/core/Utf16.h"
@@ -31,9 +29,7 @@ std::string ReadAll(std::istream& Stream) {
 // TStringList
 
 int TStringList::CompareStrings(std::string_view S1, std::string_view S2) const {
-  if (!FCaseSensitive) return CompareTextAscii(S1, S2);
-  int c = S1.compare(S2);
-  return c < 0 ? -1 : (c > 0 ? 1 : 0);
+  return CompareTextAscii(S1, S2);
 }
 
 void TStringList::CheckIndex(std::int32_t Index) const {
@@ -87,19 +83,6 @@ void TStringList::Clear() {
   FCapacity = 0;
 }
 
-void TStringList::CustomSort(const TStringListSortCompare& Compare) {
-  if (FSorted || GetCount() < 2) return;
-  std::vector<std::int32_t> order(FItems.size());
-  std::iota(order.begin(), order.end(), 0);
-  std::stable_sort(order.begin(), order.end(), [&](std::int32_t a, std::int32_t b) {
-    return Compare(*this, a, b) < 0;
-  });
-  std::vector<TStringItem> sorted;
-  sorted.reserve(static_cast<std::size_t>(FCapacity));
-  for (std::int32_t i : order) sorted.push_back(std::move(FItems[static_cast<std::size_t>(i)]));
-  FItems.swap(sorted);
-}
-
 void TStringList::Sort() {
   if (FSorted || GetCount() < 2) return;
   std::stable_sort(FItems.begin(), FItems.end(), [&](const TStringItem& a, const TStringItem& b) {
@@ -113,25 +96,9 @@ void TStringList::SetSorted(bool Value) {
   FSorted = Value;
 }
 
-void TStringList::SetCaseSensitive(bool Value) {
-  if (FCaseSensitive == Value) return;
-  FCaseSensitive = Value;
-  if (FSorted) {
-    FSorted = false;
-    SetSorted(true);
-  }
-}
-
 void TStringList::Delete(std::int32_t Index) {
   CheckIndex(Index);
   FItems.erase(FItems.begin() + Index);
-}
-
-bool TStringList::Equals(const TStringList& Strings) const {
-  if (GetCount() != Strings.GetCount()) return false;
-  for (std::size_t i = 0; i < FItems.size(); ++i)
-    if (FItems[i].FString != Strings.FItems[i].FString) return false;
-  return true;
 }
 
 bool TStringList::Find(std::string_view S, std::int32_t& Index) const {
@@ -208,20 +175,6 @@ std::int32_t TStringList::IndexOfName(std::string_view Name) const {
   return -1;
 }
 
-std::int32_t TStringList::IndexOfObject(const void* AObject) const {
-  for (std::size_t i = 0; i < FItems.size(); ++i)
-    if (FItems[i].FObject == AObject) return static_cast<std::int32_t>(i);
-  return -1;
-}
-
-void TStringList::Insert(std::int32_t Index, std::string_view S) { InsertObject(Index, S, nullptr); }
-
-void TStringList::InsertObject(std::int32_t Index, std::string_view S, void* AObject) {
-  if (FSorted) RaiseStringListError(SSortedListError);
-  if (Index < 0 || Index > GetCount()) RaiseStringListError(SListIndexError, Index);
-  InsertItem(Index, S, AObject);
-}
-
 void TStringList::Put(std::int32_t Index, std::string_view S) {
   if (FSorted) RaiseStringListError(SSortedListError);
   CheckIndex(Index);
@@ -231,37 +184,6 @@ void TStringList::Put(std::int32_t Index, std::string_view S) {
 void TStringList::PutObject(std::int32_t Index, void* AObject) {
   CheckIndex(Index);
   FItems[static_cast<std::size_t>(Index)].FObject = AObject;
-}
-
-std::string TStringList::Names(std::int32_t Index) const {
-  const std::string& s = Get(Index);
-  auto p = s.find(FNameValueSeparator);
-  return p == std::string::npos ? std::string() : s.substr(0, p);
-}
-
-std::string TStringList::Values(std::string_view Name) const {
-  std::int32_t i = IndexOfName(Name);
-  return i < 0 ? std::string() : ValueFromIndex(i);
-}
-
-void TStringList::SetValues(std::string_view Name, std::string_view Value) {
-  std::int32_t i = IndexOfName(Name);
-  if (Value.empty()) {
-    if (i >= 0) Delete(i);
-    return;
-  }
-  std::string line;
-  line.reserve(Name.size() + 1 + Value.size());
-  line.append(Name).push_back(FNameValueSeparator);
-  line.append(Value);
-  if (i < 0) i = Add("");
-  Put(i, line);
-}
-
-std::string TStringList::ValueFromIndex(std::int32_t Index) const {
-  const std::string& s = Get(Index);
-  auto p = s.find(FNameValueSeparator);
-  return p == std::string::npos ? std::string() : s.substr(p + 1);
 }
 
 void TStringList::LoadFromBytes(std::string_view Bytes) {
@@ -282,26 +204,6 @@ void TStringList::LoadFromFile(const std::string& FileName) {
   LoadFromBytes(ReadFileBytes(FileName));
 }
 
-std::string TStringList::SaveToBytes(std::optional<TextEncoding> Encoding) const {
-  return EncodeTextBytes(GetText(), Encoding.value_or(TextEncoding::Utf8),
-                         FWriteBOM && Encoding.has_value());
-}
-
-void TStringList::SaveToStream(std::ostream& Stream) const { SaveToStream(Stream, FEncoding); }
-
-void TStringList::SaveToStream(std::ostream& Stream, std::optional<TextEncoding> Encoding) const {
-  std::string bytes = SaveToBytes(Encoding);
-  Stream.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  if (!Stream) throw EWriteError(std::string(SWriteError));
-}
-
-void TStringList::SaveToFile(const std::string& FileName) const { SaveToFile(FileName, FEncoding); }
-
-void TStringList::SaveToFile(const std::string& FileName,
-                             std::optional<TextEncoding> Encoding) const {
-  WriteFileBytes(FileName, SaveToBytes(Encoding));
-}
-
 // ---------------------------------------------------------------------------
 // TAutoStringList
 
@@ -310,12 +212,6 @@ TAutoStringList::TAutoStringList() : FSL(std::make_unique<TStringList>()) {}
 TAutoStringList::TAutoStringList(TDuplicates Duplicates, bool Sorted) : TAutoStringList() {
   FSL->SetDuplicates(Duplicates);
   FSL->SetSorted(Sorted);
-}
-
-std::unique_ptr<TStringList> TAutoStringList::SetSL(std::unique_ptr<TStringList> Value) {
-  if (!Value) Value = std::make_unique<TStringList>();
-  std::swap(FSL, Value);
-  return Value;
 }
 
 }  // namespace korvane

@@ -1,18 +1,14 @@
 #pragma once
 // TStringList: an ordered list of strings, each with an optional object
 // pointer that the list does not own. It can be kept sorted (binary search),
-// applies a duplicates rule to sorted lists, compares ignoring case unless
-// set case-sensitive, joins and splits its lines as one text, offers
-// "Name=Value" access, and loads and saves files in the encoding their
+// applies a duplicates rule to sorted lists, compares ignoring case (ASCII
+// letters folded), joins and splits its lines as one text, finds a line by
+// the name of its "Name=Value" form, and loads files in the encoding their
 // byte-order mark names.
-//
-// Case-insensitive comparison folds ASCII letters only; case-sensitive
-// comparison is ordinal (code point order).
 //
 // TAutoStringList: a reference-counted wrapper around one TStringList, held
 // through IAutoStringList.
 #include <cstdint>
-#include <functional>
 #include <iosfwd>
 #include <memory>
 #include <optional>
@@ -25,12 +21,6 @@
 namespace korvane {
 
 enum class TDuplicates : std::uint8_t { dupIgnore = 0, dupAccept = 1, dupError = 2 };
-
-class TStringList;
-// <0, 0, >0 as the line at Index1 sorts before, with or after the one at
-// Index2.
-using TStringListSortCompare =
-    std::function<int(const TStringList& List, std::int32_t Index1, std::int32_t Index2)>;
 
 class TStringList {
  public:
@@ -45,12 +35,7 @@ class TStringList {
   // Copies the lines, their objects and every setting of Source.
   void Assign(const TStringList& Source);
   void Clear();
-  // Sorts an unsorted list by Compare (which sees the lines as they were
-  // before the sort); does nothing to a sorted list.
-  void CustomSort(const TStringListSortCompare& Compare);
   void Delete(std::int32_t Index);
-  // Same number of lines with exactly equal texts in the same order.
-  bool Equals(const TStringList& Strings) const;
   // Binary search of a sorted list: true when found; Index is the position
   // of the first equal line (or where S would go).
   bool Find(std::string_view S, std::int32_t& Index) const;
@@ -61,11 +46,8 @@ class TStringList {
   // Every line followed by the line break (CR LF).
   std::string GetText() const;
   std::int32_t IndexOf(std::string_view S) const;
-  // The first line "Name=..." whose name equals Name under the case rule.
+  // The first line "Name=..." whose name equals Name ignoring case.
   std::int32_t IndexOfName(std::string_view Name) const;
-  std::int32_t IndexOfObject(const void* AObject) const;
-  void Insert(std::int32_t Index, std::string_view S);
-  void InsertObject(std::int32_t Index, std::string_view S, void* AObject);
   // Loading replaces the lines (a stream is read from its position to its
   // end). A byte-order mark decides the encoding; without one, text that
   // holds non-ASCII characters and is valid UTF-8 is UTF-8 and anything else
@@ -74,13 +56,6 @@ class TStringList {
   void LoadFromStream(std::istream& Stream);
   void Put(std::int32_t Index, std::string_view S);
   void PutObject(std::int32_t Index, void* AObject);
-  // Saving writes the text in the remembered encoding (or the one given),
-  // preceded by its byte-order mark while WriteBOM is on. A list that has
-  // no encoding yet writes UTF-8 without a mark.
-  void SaveToFile(const std::string& FileName) const;
-  void SaveToFile(const std::string& FileName, std::optional<TextEncoding> Encoding) const;
-  void SaveToStream(std::ostream& Stream) const;
-  void SaveToStream(std::ostream& Stream, std::optional<TextEncoding> Encoding) const;
   void SetCapacity(std::int32_t Value);
   // Replaces the lines by the pieces of Value split at CR LF, CR or LF.
   void SetText(std::string_view Value);
@@ -90,27 +65,12 @@ class TStringList {
   void SetSorted(bool Value);
   TDuplicates GetDuplicates() const { return FDuplicates; }
   void SetDuplicates(TDuplicates Value) { FDuplicates = Value; }
-  bool GetCaseSensitive() const { return FCaseSensitive; }
-  void SetCaseSensitive(bool Value);
   // The encoding of the last file or stream loaded; none before the first.
   std::optional<TextEncoding> GetEncoding() const { return FEncoding; }
-  bool GetWriteBOM() const { return FWriteBOM; }
-  void SetWriteBOM(bool Value) { FWriteBOM = Value; }
   char GetNameValueSeparator() const { return FNameValueSeparator; }
   void SetNameValueSeparator(char Value) { FNameValueSeparator = Value; }
 
-  // Name-value access over lines of the form "Name=Value".
-  // The part before the first separator; "" when the line has none.
-  std::string Names(std::int32_t Index) const;
-  // The value of the first line named Name; "" when there is none.
-  std::string Values(std::string_view Name) const;
-  // Sets the value of the line named Name (adding a line when none is); an
-  // empty Value deletes the line.
-  void SetValues(std::string_view Name, std::string_view Value);
-  // The part after the first separator; "" when the line has none.
-  std::string ValueFromIndex(std::int32_t Index) const;
-
-  // Compares two lines under the list's case rule.
+  // Compares two lines ignoring ASCII case.
   int CompareStrings(std::string_view S1, std::string_view S2) const;
 
   std::int32_t Count() const { return GetCount(); }
@@ -124,7 +84,6 @@ class TStringList {
 
   void Grow();
   void LoadFromBytes(std::string_view Bytes);
-  std::string SaveToBytes(std::optional<TextEncoding> Encoding) const;
   void InsertItem(std::int32_t Index, std::string_view S, void* AObject);
   void CheckIndex(std::int32_t Index) const;
 
@@ -132,9 +91,7 @@ class TStringList {
   std::int32_t FCapacity = 0;
   bool FSorted = false;
   TDuplicates FDuplicates = TDuplicates::dupIgnore;
-  bool FCaseSensitive = false;
   std::optional<TextEncoding> FEncoding;
-  bool FWriteBOM = true;
   char FNameValueSeparator = '=';
 };
 
@@ -166,10 +123,7 @@ class TAutoStringList {
   void Assign(const TStringList& Source) { FSL->Assign(Source); }
   void Assign(const IAutoStringList& Source) { FSL->Assign(Source->GetSL()); }
   void Clear() { FSL->Clear(); }
-  void CustomSort(const TStringListSortCompare& Compare) { FSL->CustomSort(Compare); }
   void Delete(std::int32_t Index) { FSL->Delete(Index); }
-  bool Equals(const TStringList& Strings) const { return FSL->Equals(Strings); }
-  bool Equals(const IAutoStringList& Strings) const { return FSL->Equals(Strings->GetSL()); }
   const std::string& Get(std::int32_t Index) const { return FSL->Get(Index); }
   std::int32_t GetCapacity() const { return FSL->GetCapacity(); }
   std::int32_t GetCount() const { return FSL->GetCount(); }
@@ -180,28 +134,15 @@ class TAutoStringList {
   const TStringList& GetSL() const { return *FSL; }
   bool GetSorted() const { return FSL->GetSorted(); }
   std::string GetText() const { return FSL->GetText(); }
-  bool GetWriteBOM() const { return FSL->GetWriteBOM(); }
   std::int32_t IndexOf(std::string_view S) const { return FSL->IndexOf(S); }
-  std::int32_t IndexOfObject(const void* AObject) const { return FSL->IndexOfObject(AObject); }
-  void Insert(std::int32_t Index, std::string_view S) { FSL->Insert(Index, S); }
   void LoadFromFile(const std::string& FileName) { FSL->LoadFromFile(FileName); }
   void LoadFromStream(std::istream& Stream) { FSL->LoadFromStream(Stream); }
   void Put(std::int32_t Index, std::string_view S) { FSL->Put(Index, S); }
   void PutObject(std::int32_t Index, void* AObject) { FSL->PutObject(Index, AObject); }
-  void SaveToFile(const std::string& FileName) const { FSL->SaveToFile(FileName); }
-  void SaveToStream(std::ostream& Stream) const { FSL->SaveToStream(Stream); }
-  void SaveToStream(std::ostream& Stream, std::optional<TextEncoding> Encoding) const {
-    FSL->SaveToStream(Stream, Encoding);
-  }
   void SetCapacity(std::int32_t Value) { FSL->SetCapacity(Value); }
   void SetDuplicates(TDuplicates Value) { FSL->SetDuplicates(Value); }
-  // Puts Value in place of the wrapped list, which is handed back rather
-  // than freed; the wrapper frees the list it holds when it goes (a null
-  // Value is replaced by an empty list).
-  std::unique_ptr<TStringList> SetSL(std::unique_ptr<TStringList> Value);
   void SetSorted(bool Value) { FSL->SetSorted(Value); }
   void SetText(std::string_view Value) { FSL->SetText(Value); }
-  void SetWriteBOM(bool Value) { FSL->SetWriteBOM(Value); }
   void Sort() { FSL->Sort(); }
 
   std::int32_t Count() const { return GetCount(); }

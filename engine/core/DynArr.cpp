@@ -52,13 +52,6 @@ TDynPointerArray::~TDynPointerArray() {
     if (void* p = FList[static_cast<std::size_t>(i)]) FDeleter(p);
 }
 
-void TDynPointerArray::SetOwnsObjects(bool Value, TObjectDeleter Deleter) {
-  if (Deleter) FDeleter = Deleter;
-  if (Value && !FDeleter)
-    throw std::invalid_argument("an owning array needs a deleter for its objects");
-  FOwnsObjects = Value;
-}
-
 void TDynPointerArray::Expand() {
   FList.resize(FList.size() + static_cast<std::size_t>(GrowthStep(FDelta)), nullptr);
 }
@@ -66,10 +59,6 @@ void TDynPointerArray::Expand() {
 void TDynPointerArray::Add(void* P) {
   while (FCount >= GetSize()) Expand();
   FList[static_cast<std::size_t>(FCount++)] = P;
-}
-
-void TDynPointerArray::AddUnique(void* P) {
-  if (IndexOf(P) < 0) Add(P);
 }
 
 void TDynPointerArray::Clear() {
@@ -83,24 +72,6 @@ void TDynPointerArray::CopyArray(const TDynPointerArray* Source) {
   if (GetSize() < n) FList.resize(static_cast<std::size_t>(n) + static_cast<std::size_t>(FDelta), nullptr);
   std::copy_n(Source->FList.begin(), n, FList.begin());
   FCount = std::max(FCount, n);
-}
-
-void TDynPointerArray::Delete(std::int32_t Index) {
-  assert(Index >= 0 && Index < FCount && FCount <= GetSize());
-  std::int32_t n = std::min(FCount, GetSize());
-  if (Index >= 0 && Index < n) {
-    auto* items = FList.data();
-    std::memmove(items + Index, items + Index + 1,
-                 static_cast<std::size_t>(n - Index - 1) * sizeof(void*));
-  }
-  --FCount;
-}
-
-std::int32_t TDynPointerArray::IndexOf(const void* P) const {
-  std::int32_t n = std::min(FCount, GetSize());
-  for (std::int32_t i = 0; i < n; ++i)
-    if (FList[static_cast<std::size_t>(i)] == P) return i;
-  return -1;
 }
 
 void TDynPointerArray::RemoveNil() { FCount = RemoveNilItems(FList.data(), std::min(FCount, GetSize())); }
@@ -130,13 +101,6 @@ void TDynIntegerArray::SetCount(std::int32_t Value) {
   FCount = Value;
 }
 
-void TDynIntegerArray::SetListValue(std::int32_t Index, std::int32_t Value) {
-  assert(Index >= 0);
-  if (Index >= GetSize()) FList.resize(static_cast<std::size_t>(Index) + FDelta + 1, 0);
-  if (Index >= FCount) FCount = Index + 1;
-  FList[static_cast<std::size_t>(Index)] = Value;
-}
-
 void TDynIntegerArray::Expand() {
   FList.resize(FList.size() + static_cast<std::size_t>(GrowthStep(FDelta)), 0);
 }
@@ -144,42 +108,6 @@ void TDynIntegerArray::Expand() {
 void TDynIntegerArray::Add(std::int32_t Value) {
   while (FCount >= GetSize()) Expand();
   FList[static_cast<std::size_t>(FCount++)] = Value;
-}
-
-void TDynIntegerArray::AddUnique(std::int32_t Value) {
-  if (IndexOf(Value) < 0) Add(Value);
-}
-
-void TDynIntegerArray::Clear() {
-  FCount = 0;
-  std::vector<std::int32_t>(static_cast<std::size_t>(FInitialSize)).swap(FList);
-}
-
-void TDynIntegerArray::Delete(std::int32_t Index) {
-  assert(Index >= 0 && Index < FCount && FCount <= GetSize());
-  std::int32_t n = std::min(FCount, GetSize());
-  if (Index >= 0 && Index < n)
-    std::copy(FList.begin() + Index + 1, FList.begin() + n, FList.begin() + Index);
-  --FCount;
-}
-
-std::string TDynIntegerArray::Dump() const {
-  std::int32_t n = std::min(FCount, GetSize());
-  if (n == 0) return {};
-  std::string r = "[";
-  for (std::int32_t i = 0; i < n; ++i) {
-    if (i > 0) r += ',';
-    r += std::to_string(FList[static_cast<std::size_t>(i)]);
-  }
-  r += ']';
-  return r;
-}
-
-std::int32_t TDynIntegerArray::IndexOf(std::int32_t Value) const {
-  std::int32_t n = std::min(FCount, GetSize());
-  for (std::int32_t i = 0; i < n; ++i)
-    if (FList[static_cast<std::size_t>(i)] == Value) return i;
-  return -1;
 }
 
 // ---------------------------------------------------------------------------

@@ -128,14 +128,6 @@ std::string WithoutTrailingSeparator(std::string S) {
   return S;
 }
 
-// Round to nearest, halves to even, for non-negative numbers.
-std::int64_t RoundHalfEven(std::int64_t Num, std::int64_t Den) {
-  std::int64_t q = Num / Den;
-  std::int64_t r2 = 2 * (Num % Den);
-  if (r2 > Den || (r2 == Den && (q % 2) != 0)) ++q;
-  return q;
-}
-
 }  // namespace
 
 // --- The list ------------------------------------------------------------------
@@ -286,76 +278,6 @@ bool TSourceModuleList::PathAlreadyExamined(std::string_view Path, TModIndex& Mo
   if (found < 0) return false;
   ModIndex = found;
   return true;
-}
-
-std::int32_t TSourceModuleList::NumLoaded() const {
-  std::int32_t n = 0;
-  for (ISourceModuleEntry* m : FModules)
-    if (m && m->GetCodeLoaded()) ++n;
-  return n;
-}
-
-std::int32_t TSourceModuleList::NumLoadedIncFiles() const {
-  std::set<std::string> paths;
-  for (ISourceModuleEntry* m : FModules) {
-    if (!m) continue;
-    for (std::int32_t f = 1; f < m->GetNumFiles(); ++f)
-      paths.insert(AsciiUpperCase(m->GetSourcePath(f)));
-  }
-  return static_cast<std::int32_t>(paths.size());
-}
-
-std::int32_t TSourceModuleList::NumTotSourceLines() const {
-  std::int32_t n = 0;
-  for (ISourceModuleEntry* m : FModules)
-    if (m && m->GetReported()) n += m->GetNumTotSourceLines();
-  return n;
-}
-
-std::int32_t TSourceModuleList::GrandTotalLOC() const {
-  std::int32_t n = 0;
-  for (ISourceModuleEntry* m : FModules)
-    if (m && m->GetReported()) {
-      const TCodeLines& lines = m->GetCodeLines();
-      n += lines.GetLOC(0, lines.Count() - 1);
-    }
-  return n;
-}
-
-std::int32_t TSourceModuleList::GrandTotalCommentLines() const {
-  std::int32_t n = 0;
-  for (ISourceModuleEntry* m : FModules)
-    if (m && m->GetReported()) {
-      const TCodeLines& lines = m->GetCodeLines();
-      n += lines.GetNumCommentLines(0, lines.Count() - 1);
-    }
-  return n;
-}
-
-std::int64_t TSourceModuleList::GrandTotalCommentChars() const {
-  std::int64_t n = 0;
-  for (ISourceModuleEntry* m : FModules)
-    if (m && m->GetReported()) {
-      const TCodeLines& lines = m->GetCodeLines();
-      n += lines.GetNumCommentChars(0, lines.Count() - 1);
-    }
-  return n;
-}
-
-std::int64_t TSourceModuleList::GrandTotalChars() const {
-  std::int64_t n = 0;
-  for (ISourceModuleEntry* m : FModules)
-    if (m && m->GetReported()) {
-      const TCodeLines& lines = m->GetCodeLines();
-      n += lines.GetChars(0, lines.Count() - 1);
-    }
-  return n;
-}
-
-std::int32_t TSourceModuleList::GrandTotalCharsPerLOC() const {
-  const std::int32_t loc = GrandTotalLOC();
-  if (loc <= 0) return -1;
-  return static_cast<std::int32_t>(RoundHalfEven(GrandTotalChars(), loc));
 }
 
 bool TSourceModuleList::ShouldExamine(const ISourceModuleEntry& Module) const {

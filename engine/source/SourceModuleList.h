@@ -103,24 +103,6 @@ class TSourceModuleList {
   // module index.
   bool PathAlreadyExamined(std::string_view Path, TModIndex& ModIndex) const;
 
-  // Modules whose code is loaded.
-  std::int32_t NumLoaded() const;
-  // Distinct include-file paths (source paths after the first, ignoring
-  // case) over all modules.
-  std::int32_t NumLoadedIncFiles() const;
-
-  // Totals over the reported modules, each over all expanded lines of the
-  // module's code lines.
-  std::int32_t NumTotSourceLines() const;
-  std::int32_t GrandTotalLOC() const;
-  std::int32_t GrandTotalCommentLines() const;
-  std::int64_t GrandTotalCommentChars() const;
-  // Characters of the lines of code.
-  std::int64_t GrandTotalChars() const;
-  // GrandTotalChars / GrandTotalLOC rounded to the nearest integer, halves
-  // to even; -1 when there are no lines of code.
-  std::int32_t GrandTotalCharsPerLOC() const;
-
   // The names of the units the main module uses (interface and
   // implementation), collected while its uses clauses are read; emptied
   // when its examination starts.

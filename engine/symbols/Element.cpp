@@ -474,11 +474,6 @@ bool TAbsBaseElement::OwnerIsParameter() const {
   return false;
 }
 
-TLoc TAbsBaseElement::ScopeEnds() const {
-  if (Scope() == EF::efLocal_Scope && FSubProgOwner) return FSubProgOwner->CodeEndsLoc();
-  return TLoc{DeclarationBeginsLoc().Module, kDefaultScopeEnd.Line};
-}
-
 bool TAbsBaseElement::IsAccessibleMember(const TAbsBaseElement* Caller) const {
   const TAbsTypedElement* O = FOwner;
   if (O) {
@@ -533,14 +528,6 @@ TRef TAbsBaseElement::LastRef() const { return FRefs ? FRefs->LastRef() : Undefi
 
 void TAbsBaseElement::SetLastRef(const TRef& R) {
   if (FRefs && R.Loc.Module != -1) FRefs->SetLastRef(R);
-}
-
-TLoc TAbsBaseElement::LastReadLoc() const {
-  return FRefs ? FRefs->LastRead().Loc : UndefinedLoc;
-}
-
-void TAbsBaseElement::DeleteLastRead() {
-  if (FRefs) FRefs->DeleteLastRead();
 }
 
 std::int32_t TAbsBaseElement::FindRefIndexAtLoc(TLoc Loc) const {

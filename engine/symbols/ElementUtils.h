@@ -13,9 +13,8 @@
 // declaring type first. Walks along chains stop when a chain (on broken
 // source) comes back to an element it passed.
 //
-// The count of arguments a subprogram accepts is ArgCountFitsSubprog and
-// the scope texts are ScopeToStr and ClassScopeToStr (Element.h and
-// ElementFlags.h).
+// The count of arguments a subprogram accepts is ArgCountFitsSubprog
+// (Element.h).
 #include <cstdint>
 #include <functional>
 #include <span>
@@ -66,11 +65,6 @@ bool LocsInSameSub(TLoc Loc1, TLoc Loc2);
 bool ExitCalledBetween(TLoc StartLoc, TLoc EndLoc, TLoc& Loc);
 // Some label of the run is declared in Sub; false for nil.
 bool SubprogHasLabels(const TAbsSubprog* Sub);
-// A's chain of SubProgOwner links is shorter than B's.
-bool IsLessNested(const TAbsBaseElement* A, const TAbsBaseElement* B);
-// ikFunc, ikProc, ikConstructor, ikDestructor, ikOperator by exact class;
-// ikUnknown for every other class (and nil).
-TPascalIdKind SubprogClassIdKind(const TAbsElement* Element);
 // A function (not predefined) named Supports declared in SysUtils or
 // System.SysUtils.
 bool IsSysUtilsSupports(const TAbsElement* Element);
@@ -158,10 +152,6 @@ void CollectAncestorNamesakesUpTo(const TAbsBaseElement* Element, TList& List,
                                   const TIdList& IdList, std::int32_t N);
 void CollectAncestorNamesakesFrom(const TAbsBaseElement* Element, TList& List,
                                   const TIdList& IdList, std::int32_t Start);
-// The subprograms of Sub's identifier list (by its exact class) with its
-// name and owner, then, for procedures and functions, those of the list of
-// the opposite kind. Sub itself is appended too when it is listed.
-void CollectSameNamedSubprogs(const TAbsSubprog* Sub, TList& List);
 // The overloads of Sub (same name, or same generic name and argument count)
 // that have Sub's owner or an owner in its ancestry, NumGenericArgs generic
 // arguments and accept NumArgs arguments; Sub itself is left out.

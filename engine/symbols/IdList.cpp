@@ -10,8 +10,6 @@ TIdList::TIdList() : Items(TDynPointerArray::Create(64, 64, false)) {}
 
 void TIdList::AddId(TAbsElement* Id) { Items->Add(Id); }
 
-void TIdList::AddFirstId(TAbsElement* Id) { Items->AddUnique(Id); }
-
 void TIdList::RemoveNilPointers() {
   Items->RemoveNil();
   FKeyIndex.Reset();

@@ -234,14 +234,6 @@ void TRefList::Delete(std::int32_t Index) {
   --FCount;
 }
 
-void TRefList::DeleteLastRead() {
-  for (std::int32_t i = FCount - 1; i >= 0; --i)
-    if (FList[static_cast<std::size_t>(i)].IsRead()) {
-      Delete(i);
-      return;
-    }
-}
-
 void TRefList::RemoveUndefined() {
   for (std::int32_t i = FCount - 1; i >= 0; --i)
     if (FList[static_cast<std::size_t>(i)].Loc.Module == -1) Delete(i);

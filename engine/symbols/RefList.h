@@ -168,8 +168,6 @@ class TRefList {
   // R's line and answers the position.
   std::int32_t InsertByLine(const TRef& R);
   void Delete(std::int32_t Index);
-  // Deletes the last record with kfRead, if any.
-  void DeleteLastRead();
   // Deletes every record whose location has no module.
   void RemoveUndefined();
   void AddInitializedToKind(std::int32_t Index);

@@ -134,9 +134,7 @@ bool CountsAsUsed(const TAbsElement* Element) {
     if (T->PasTypeKind() == KT::ktEnum && AnyEnumValueUsed(T)) return true;
     return T->NumGenericArgs() > 0;
   }
-  if (Element->IsExactly(EC::ecPascalProperty))
-    return static_cast<const TPascalProperty*>(Element)->ImplInterfaceProperty() != nullptr;
-  return false;
+  return Element->IsMappedToInterfaceProp();
 }
 
 bool IsExitOrRaiseReportable(TLoc Loc, const ITryStructureRanges& CodeHandler) {

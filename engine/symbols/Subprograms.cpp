@@ -82,12 +82,6 @@ void TAbsSubprog::IncNumLocalSubprogs() {
   if (FNumLocalSubprogs < std::numeric_limits<std::uint32_t>::max()) ++FNumLocalSubprogs;
 }
 
-TQuorList& TAbsSubprog::CalledBy() {
-  // The caller may change the list.
-  if (FCallSets) FCallSets->CalledBy.clear();
-  return *EnsureList(FCalledBy);
-}
-
 void TAbsSubprog::AddCall(TAbsSubprog* Sub) {
   if (!FCallSets && NumCalls() >= kCallScanLimit) FCallSets = std::make_unique<TCallSets>();
   AddUniqueTo(FCalls, FCallSets ? &FCallSets->Calls : nullptr, Sub);
@@ -149,11 +143,6 @@ bool TAbsSubprog::HasAnyDefaultParam() const {
   return FParams && !FParams->empty() && HasDefault(FParams->back());
 }
 
-std::int32_t TAbsSubprog::LinesTotal() const {
-  if (IsUndefined(FCodeEndsLoc) || IsUndefined(FImplementationBeginsLoc)) return -1;
-  return FCodeEndsLoc.Line - FImplementationBeginsLoc.Line + 1;
-}
-
 std::int32_t TAbsSubprog::GetLOC() const {
   if (IsUndefined(FCodeBeginsLoc) || IsUndefined(FCodeEndsLoc)) return -1;
   std::int32_t LOC = 0;
@@ -179,11 +168,6 @@ bool TAbsSubprog::IsEmpty() const {
 std::optional<TLoc> TAbsSubprog::JustRaiseLoc() const {
   if (FCodeBeginsLoc.Line == std::numeric_limits<TExpandedLine>::max()) return std::nullopt;
   return TLoc{DeclarationBeginsLoc().Module, FCodeBeginsLoc.Line + 1};
-}
-
-bool TAbsSubprog::IsJustRaiseAt(TLoc RaiseStart) const {
-  const std::optional<TLoc> At = JustRaiseLoc();
-  return At && RaiseStart.Module == At->Module && RaiseStart.Line == At->Line;
 }
 
 bool TAbsSubprog::IsLocalSubSibling(const TAbsBaseElement* Sub) const {

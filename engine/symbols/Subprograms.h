@@ -112,10 +112,8 @@ class TAbsSubprog : public TAbsBaseElement {
 
   // Call graph.
 
-  // The subprograms this one calls / that call this one. CalledBy creates
-  // its list on first use (capacity 8); the const forms answer nil until
-  // the list exists.
-  TQuorList& CalledBy();
+  // The subprograms this one calls / that call this one; nil until the
+  // first one is added.
   const TQuorList* CallsList() const { return FCalls.get(); }
   const TQuorList* CalledByList() const { return FCalledBy.get(); }
   // Appends Sub unless the list holds it already. A long list (a routine
@@ -156,9 +154,6 @@ class TAbsSubprog : public TAbsBaseElement {
 
   // Size and metrics.
 
-  // Lines from the implementation header to the final end; -1 while
-  // either is undefined.
-  std::int32_t LinesTotal() const;
   // Lines holding code from the begin to the final end, as the source
   // module counts them; -1 while either is undefined or the module is
   // unknown.
@@ -172,8 +167,6 @@ class TAbsSubprog : public TAbsBaseElement {
   // declaration module on the line after the begin; none when that line
   // is past the last line there can be.
   std::optional<TLoc> JustRaiseLoc() const;
-  // A raise statement starting at RaiseStart begins the body.
-  bool IsJustRaiseAt(TLoc RaiseStart) const;
 
   // Relations.
 

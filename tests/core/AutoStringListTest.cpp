@@ -34,12 +34,6 @@ std::string ListError(const std::function<void()>& f) {
   return "";
 }
 
-std::string Saved(const TStringList& sl) {
-  std::ostringstream out;
-  sl.SaveToStream(out);
-  return out.str();
-}
-
 }  // namespace
 
 TEST(AutoStringList, AddByCondition) {
@@ -111,17 +105,11 @@ TEST(AutoStringList, SettingSortedSortsTheLines) {
   sl->SetSorted(true);
   EXPECT_EQ(Lines(sl), (std::vector<std::string>{"Alpha", "Bravo", "charlie", "delta"}));
   EXPECT_EQ(sl->Add("beta"), 1);
-  // Case-sensitive order is ordinal: capitals before small letters.
-  sl->GetSL().SetCaseSensitive(true);
-  EXPECT_EQ(Lines(sl), (std::vector<std::string>{"Alpha", "Bravo", "beta", "charlie", "delta"}));
-  EXPECT_EQ(sl->IndexOf("alpha"), -1);
-  EXPECT_EQ(sl->IndexOf("Alpha"), 0);
 }
 
 TEST(AutoStringList, SortedListRefusesPlacedWrites) {
   IAutoStringList sl = TAutoStringList::Create(TDuplicates::dupIgnore, true);
   sl->Add("a");
-  EXPECT_EQ(ListError([&] { sl->Insert(0, "b"); }), "Operation not allowed on sorted list");
   EXPECT_EQ(ListError([&] { sl->Put(0, "b"); }), "Operation not allowed on sorted list");
   int obj;
   sl->PutObject(0, &obj);  // objects may change
@@ -143,12 +131,10 @@ TEST(AutoStringList, BadIndexesRaiseTheListIndexError) {
       {"Put", [&] { sl->Put(2, "x"); }, "List index out of bounds (2)"},
       {"PutObject", [&] { sl->PutObject(-3, nullptr); }, "List index out of bounds (-3)"},
       {"Delete", [&] { sl->Delete(2); }, "List index out of bounds (2)"},
-      {"Insert", [&] { sl->Insert(3, "x"); }, "List index out of bounds (3)"},
       {"Capacity", [&] { sl->SetCapacity(1); }, "List capacity out of bounds (1)"},
-      {"Insert at the count", [&] { sl->Insert(2, "c"); }, ""},
   };
   for (const auto& c : cases) EXPECT_EQ(ListError(c.call), c.message) << c.what;
-  EXPECT_EQ(Lines(sl), (std::vector<std::string>{"a", "b", "c"}));
+  EXPECT_EQ(Lines(sl), (std::vector<std::string>{"a", "b"}));
   EXPECT_THROW(sl->Get(5), EStringListError);
 }
 
@@ -158,14 +144,12 @@ TEST(AutoStringList, ObjectsTravelWithTheirLines) {
   sl->AddObject("one", &one);
   sl->AddObject("two", &two);
   sl->Add("none");
-  EXPECT_EQ(sl->IndexOfObject(&two), 1);
   EXPECT_EQ(sl->GetObject(2), nullptr);
   sl->SetSorted(true);
   EXPECT_EQ(Lines(sl), (std::vector<std::string>{"none", "one", "two"}));
   EXPECT_EQ(sl->GetObject(1), &one);
   sl->Delete(0);
-  EXPECT_EQ(sl->IndexOfObject(&two), 1);
-  EXPECT_EQ(sl->IndexOfObject(nullptr), -1);
+  EXPECT_EQ(sl->GetObject(1), &two);
 }
 
 TEST(AutoStringList, TextJoinsAndSplits) {
@@ -201,51 +185,22 @@ TEST(AutoStringList, TextJoinsAndSplits) {
   EXPECT_EQ(Lines(sorted), (std::vector<std::string>{"a", "b"}));
 }
 
-TEST(AutoStringList, NameValueAccess) {
+TEST(AutoStringList, IndexOfName) {
   TStringList sl;
   sl.SetText("Name=Value\r\nPath=C:\\a=b\r\nplain\r\n=empty name\r\nNone=");
-  struct Case {
-    std::int32_t index;
-    const char* name;
-    const char* value;
-  } cases[] = {{0, "Name", "Value"},     {1, "Path", "C:\\a=b"}, {2, "", ""},
-               {3, "", "empty name"},    {4, "None", ""}};
-  for (const auto& c : cases) {
-    EXPECT_EQ(sl.Names(c.index), c.name) << c.index;
-    EXPECT_EQ(sl.ValueFromIndex(c.index), c.value) << c.index;
-  }
-  EXPECT_EQ(sl.Values("name"), "Value");  // names compare under the case rule
-  EXPECT_EQ(sl.Values("plain"), "");
-  EXPECT_EQ(sl.IndexOfName("PATH"), 1);
+  EXPECT_EQ(sl.IndexOfName("PATH"), 1);  // names compare ignoring case
+  EXPECT_EQ(sl.IndexOfName("None"), 4);
+  EXPECT_EQ(sl.IndexOfName(""), 3);
   EXPECT_EQ(sl.IndexOfName("plain"), -1);
-  sl.SetValues("Name", "Other");
-  EXPECT_EQ(sl.Get(0), "Name=Other");
-  sl.SetValues("New", "1");
-  EXPECT_EQ(sl.Get(5), "New=1");
-  sl.SetValues("path", "");
-  EXPECT_EQ(sl.IndexOfName("Path"), -1);
-  EXPECT_EQ(sl.GetCount(), 5);
 }
 
-TEST(AutoStringList, EqualsComparesTextsExactly) {
-  IAutoStringList a = TAutoStringList::Create();
-  IAutoStringList b = TAutoStringList::Create();
-  a->SetText("x\r\ny");
-  b->SetText("x\r\ny");
-  EXPECT_TRUE(a->Equals(b));
-  b->Put(1, "Y");
-  EXPECT_FALSE(a->Equals(b));
-  b->Delete(1);
-  EXPECT_FALSE(a->Equals(b));
-}
-
-TEST(AutoStringList, AssignAddStringsAndCustomSort) {
+TEST(AutoStringList, AssignAndAddStrings) {
   IAutoStringList src = TAutoStringList::Create(TDuplicates::dupAccept, true);
   src->SetText("ccc\r\na\r\nbb\r\na");
   IAutoStringList dst = TAutoStringList::Create();
   dst->Add("gone");
   dst->Assign(src);
-  EXPECT_TRUE(dst->Equals(src));
+  EXPECT_EQ(Lines(dst), Lines(src));
   EXPECT_TRUE(dst->GetSorted());
   EXPECT_EQ(dst->GetDuplicates(), TDuplicates::dupAccept);
 
@@ -253,24 +208,6 @@ TEST(AutoStringList, AssignAddStringsAndCustomSort) {
   self->SetText("1\r\n2");
   self->AddStrings(self);  // the lines added are the ones there before
   EXPECT_EQ(Lines(self), (std::vector<std::string>{"1", "2", "1", "2"}));
-
-  IAutoStringList byLength = TAutoStringList::Create();
-  byLength->SetText("ccc\r\na\r\nbb\r\ndd");
-  byLength->CustomSort([](const TStringList& l, std::int32_t i, std::int32_t j) {
-    return static_cast<int>(l.Get(i).size()) - static_cast<int>(l.Get(j).size());
-  });
-  EXPECT_EQ(Lines(byLength), (std::vector<std::string>{"a", "bb", "dd", "ccc"}));
-}
-
-TEST(AutoStringList, SetSLHandsBackThePreviousList) {
-  IAutoStringList sl = TAutoStringList::Create();
-  sl->Add("old");
-  auto other = std::make_unique<TStringList>();
-  other->Add("new");
-  auto previous = sl->SetSL(std::move(other));
-  ASSERT_TRUE(previous);
-  EXPECT_EQ(previous->Get(0), "old");
-  EXPECT_EQ(Lines(sl), std::vector<std::string>{"new"});
 }
 
 TEST(AutoStringList, LoadingDetectsTheEncoding) {
@@ -300,40 +237,7 @@ TEST(AutoStringList, LoadingDetectsTheEncoding) {
   }
 }
 
-TEST(AutoStringList, SavingUsesTheEncodingFound) {
-  struct Case {
-    const char* what;
-    std::string loaded;
-    bool writeBOM;
-    std::string saved;
-  } cases[] = {
-      {"UTF-16 LE round trip", std::string("\xFF\xFE" "A\0\r\0\n\0", 8), true,
-       std::string("\xFF\xFE" "A\0\r\0\n\0", 8)},
-      {"UTF-16 LE without mark", std::string("\xFF\xFE" "A\0", 4), false, std::string("A\0\r\0\n\0", 6)},
-      {"UTF-16 BE", std::string("\xFE\xFF\0A", 4), true, std::string("\xFE\xFF\0A\0\r\0\n", 8)},
-      {"UTF-8 gains its mark", "\xC3\xA4", true, "\xEF\xBB\xBF\xC3\xA4\r\n"},
-      {"UTF-8 mark off", "\xEF\xBB\xBF" "a", false, "a\r\n"},
-      {"8-bit code page", "\xE4\n\x80", true, "\xE4\r\n\x80\r\n"},
-      {"plain ASCII stays unmarked", "x", true, "x\r\n"},
-  };
-  for (const auto& c : cases) {
-    TStringList sl;
-    std::istringstream in(c.loaded);
-    sl.LoadFromStream(in);
-    sl.SetWriteBOM(c.writeBOM);
-    EXPECT_EQ(Saved(sl), c.saved) << c.what;
-  }
-  TStringList fresh;
-  EXPECT_TRUE(fresh.GetWriteBOM());
-  fresh.Add("\xE2\x82\xAC");
-  EXPECT_EQ(Saved(fresh), "\xE2\x82\xAC\r\n");  // no encoding yet: UTF-8, no mark
-  std::ostringstream out;
-  fresh.SaveToStream(out, TextEncoding::Utf16LE);
-  EXPECT_EQ(out.str(), std::string("\xFF\xFE\xAC\x20\r\0\n\0", 8));
-  EXPECT_FALSE(fresh.GetEncoding().has_value());  // saving changes no setting
-}
-
-TEST(AutoStringList, FilesRoundTrip) {
+TEST(AutoStringList, LoadingAFile) {
   auto dir = std::filesystem::temp_directory_path() / ("korvane-sl-" + std::to_string(::getpid()));
   std::filesystem::create_directories(dir);
   std::string path = (dir / "lines.txt").string();
@@ -344,14 +248,8 @@ TEST(AutoStringList, FilesRoundTrip) {
   IAutoStringList sl = TAutoStringList::Create();
   sl->LoadFromFile(path);
   EXPECT_EQ(sl->GetEncoding(), TextEncoding::Utf16LE);
-  EXPECT_EQ(sl->GetSL().Values("A"), "b");
-  sl->Add("\xC3\xA4");
-  sl->SaveToFile(path);
-  IAutoStringList back = TAutoStringList::Create();
-  back->LoadFromFile(path);
-  EXPECT_TRUE(back->Equals(sl));
-  EXPECT_EQ(back->GetEncoding(), TextEncoding::Utf16LE);
-  EXPECT_THROW(back->LoadFromFile((dir / "missing.txt").string()), EFOpenError);
-  EXPECT_EQ(Lines(back), (std::vector<std::string>{"a=b", "\xC3\xA4"}));  // kept on failure
+  EXPECT_EQ(Lines(sl), (std::vector<std::string>{"a=b"}));
+  EXPECT_THROW(sl->LoadFromFile((dir / "missing.txt").string()), EFOpenError);
+  EXPECT_EQ(Lines(sl), (std::vector<std::string>{"a=b"}));  // kept on failure
   std::filesystem::remove_all(dir);
 }

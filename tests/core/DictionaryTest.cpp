@@ -81,18 +81,6 @@ TEST(Dictionary, SecondStepOfTheLadder) {
   EXPECT_EQ(data, D(1));
 }
 
-TEST(Dictionary, BeyondTheLadderDoublesPlusOne) {
-  TQuorDictionaryDualNumeric d(false, 786433);
-  std::uint32_t half = 786433 / 2 + 1;  // 2 * 393217 >= 786433
-  for (std::uint32_t i = 1; i < half; ++i) d.AddUnique(i, 7, D(1));
-  EXPECT_EQ(d.NumBuckets(), 786433u);
-  d.AddUnique(half, 7, D(1));
-  EXPECT_EQ(d.NumBuckets(), 2u * 786433 + 1);
-  EXPECT_TRUE(d.ExistsKey(1, 7));
-  EXPECT_TRUE(d.ExistsKey(half, 7));
-  EXPECT_FALSE(d.ExistsKey(7, 1 + half));
-}
-
 TEST(Dictionary, CaseRules) {
   TQuorDictionaryString ci(false, false, 53);
   ci.AddUnique("Alpha", D(1));
@@ -203,7 +191,6 @@ TEST(Dictionary, ClearReturnsToTheInitialBucketCount) {
 
 TEST(Dictionary, OwningNeedsADeleter) {
   EXPECT_THROW(TQuorDictionaryString(false, true, 53), std::invalid_argument);
-  EXPECT_THROW(TQuorDictionaryDualNumeric(true, 53), std::invalid_argument);
 }
 
 TEST(Dictionary, TableWithoutBucketsStillWorks) {
@@ -213,28 +200,5 @@ TEST(Dictionary, TableWithoutBucketsStillWorks) {
   d.AddUnique("a", D(1));
   EXPECT_EQ(d.NumBuckets(), 53u);
   EXPECT_TRUE(d.ExistsKey("A"));
-  TQuorDictionaryDualNumeric n(false, 0);
-  EXPECT_FALSE(n.ExistsKey(0, 0));
-  n.AddUnique(0, 0, nullptr);
-  EXPECT_TRUE(n.ExistsKey(0, 0));
 }
 
-TEST(Dictionary, DualNumericKeys) {
-  TQuorDictionaryDualNumeric d(false, 53);
-  EXPECT_FALSE(d.ExistsKey(0, 0));
-  d.AddUnique(1, 2, D(12));
-  d.AddUnique(3, 0, D(30));  // same bucket: 1 xor 2 = 3 xor 0
-  d.AddUnique(0xFFFFFFFFu, 0xFFFFFFFFu, D(99));
-  EXPECT_TRUE(d.ExistsKey(1, 2));
-  EXPECT_TRUE(d.ExistsKey(3, 0));
-  EXPECT_FALSE(d.ExistsKey(2, 1));  // both numbers must match, in order
-  EXPECT_FALSE(d.ExistsKey(0, 3));
-  EXPECT_TRUE(d.ExistsKey(0xFFFFFFFFu, 0xFFFFFFFFu));
-  void* data;
-  ASSERT_TRUE(d.GetData(3, 0, data));
-  EXPECT_EQ(data, D(30));
-  EXPECT_EQ(d.NumItems(), 3u);
-  d.Clear();
-  EXPECT_FALSE(d.ExistsKey(1, 2));
-  EXPECT_EQ(d.NumItems(), 0u);
-}

@@ -99,8 +99,8 @@ TEST_P(HostPathTreeTest, FindsThroughTheDriveMap) {
   SetDriveMap("X=" + dir.Path());
   EXPECT_EQ(FindHostFile("X:\\SUB\\Deep\\FILE.TXT"), dir / "Sub/Deep/File.Txt");
   EXPECT_TRUE(FileExists("x:\\inc\\DEFS.inc"));
-  EXPECT_TRUE(DirectoryExists("X:\\sub\\deep\\"));
-  EXPECT_FALSE(DirectoryExists("X:\\inc\\defs.inc"));
+  EXPECT_FALSE(FindHostDirectory("X:\\sub\\deep\\").empty());
+  EXPECT_EQ(FindHostDirectory("X:\\inc\\defs.inc"), "");
   EXPECT_FALSE(FileExists("X:\\Sub"));
 }
 

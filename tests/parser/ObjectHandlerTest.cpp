@@ -3,6 +3,7 @@
 // the declaration makes it visible.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
@@ -56,7 +57,9 @@ class ObjectHandler : public RecordingRun {
   bool InTable(const TAbsElement* E) {
     return Finder->SymbolTable().GetSymbol(E->NameKey()) == E;
   }
-  bool IsInterfaced(const TAbsElement* E) { return Interfaced->IndexOf(E) >= 0; }
+  bool IsInterfaced(const TAbsElement* E) {
+    return std::find(Interfaced->begin(), Interfaced->end(), E) != Interfaced->end();
+  }
   static bool Listed(const TIdList* L, const TAbsElement* E) {
     for (std::int32_t i = 0; i < L->NumItems(); ++i)
       if (L->GetItem(i) == E) return true;

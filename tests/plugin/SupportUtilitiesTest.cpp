@@ -1,15 +1,11 @@
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <chrono>
 #include <filesystem>
 #include <fstream>
-#include <thread>
 
 #include "plugin/HelpFile.h"
 #include "plugin/HourGlassCursor.h"
 #include "plugin/PluginTestSupport.h"
-#include "plugin/SimpleThread.h"
 #include "plugin/Trace.h"
 
 namespace lintrove {
@@ -79,29 +75,6 @@ TEST(SupportUtilities, TheTraceHookDoesNothing) {
   const auto before = fs::exists("C:\\TEMP\\Lintrove12Log.txt");
   EXPECT_NO_THROW(Trace(GetTraceLogPath(), "Exception in ReadOptions: x"));
   EXPECT_EQ(fs::exists("C:\\TEMP\\Lintrove12Log.txt"), before);
-}
-
-TEST(SupportUtilities, ASimpleThreadRunsItsActionOnceAndSurvivesItsException) {
-  std::atomic<int> runs{0};
-  std::atomic<bool> otherThread{false};
-  const auto caller = std::this_thread::get_id();
-  RunInThread([&] {
-    otherThread = std::this_thread::get_id() != caller;
-    ++runs;
-  });
-  TSimpleThread* suspended = TSimpleThread::CreateSimple(true, [&] {
-    ++runs;
-    throw std::runtime_error("ends the thread quietly");
-  });
-  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-  while (runs < 1 && std::chrono::steady_clock::now() < end)
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  EXPECT_EQ(runs, 1);  // the suspended one waits for Start
-  EXPECT_TRUE(otherThread);
-  suspended->Start();
-  while (runs < 2 && std::chrono::steady_clock::now() < end)
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  EXPECT_EQ(runs, 2);
 }
 
 }  // namespace

@@ -312,20 +312,14 @@ TEST(RefList, InsertAndDeleteMoveTheFollowingRecords) {
   EXPECT_EQ(L->Capacity(), Cap);
 }
 
-TEST(RefList, DeleteLastReadRemoveUndefinedAndAddInitialized) {
-  auto L = ListOf({MakeRef(2, 1, {K::kfRead}), MakeRef(-1, 2), MakeRef(2, 3, {K::kfRead}),
-                   MakeRef(2, 4, {K::kfSet}), MakeRef(-1, -1)});
-  L->DeleteLastRead();
-  EXPECT_EQ(L->Count(), 4);
-  EXPECT_EQ(L->GetLocation(2).Loc, (TLoc{2, 4}));
+TEST(RefList, RemoveUndefinedAndAddInitialized) {
+  auto L = ListOf({MakeRef(2, 1, {K::kfRead}), MakeRef(-1, 2), MakeRef(2, 4, {K::kfSet}),
+                   MakeRef(-1, -1)});
   L->RemoveUndefined();
   EXPECT_EQ(Keys(*L), (std::vector<std::tuple<int, int, int>>{{2, 1, 0}, {2, 4, 0}}));
   L->AddInitializedToKind(1);
   EXPECT_TRUE(L->GetLocation(1).Initialized());
   EXPECT_TRUE(L->GetLocation(1).IsSet());
-  auto NoReads = ListOf({MakeRef(2, 1, {K::kfSet})});
-  NoReads->DeleteLastRead();
-  EXPECT_EQ(NoReads->Count(), 1);
 }
 
 TEST(RefList, RecordAccessAndFirstAndLastOfAnEmptyList) {

@@ -186,7 +186,6 @@ TEST_F(SubprogramsTest, GetParamChecksTheIndex) {
 
 TEST_F(SubprogramsTest, LinesCodeLinesAndDecisionPoints) {
   auto* Sub = S.Sub(EC::ecPascalProcedure, "P", {5, 10});
-  EXPECT_EQ(Sub->LinesTotal(), -1);
   EXPECT_EQ(Sub->GetLOC(), -1);
   EXPECT_EQ(Sub->DP(), 0);  // no code end
   Sub->SetRawDecisionPoints(1);
@@ -195,7 +194,6 @@ TEST_F(SubprogramsTest, LinesCodeLinesAndDecisionPoints) {
   Sub->SetImplementationBeginsLoc({5, 20});
   Sub->SetCodeBeginsLoc({5, 22});
   Sub->SetCodeEndsLoc({5, 30});
-  EXPECT_EQ(Sub->LinesTotal(), 11);
   struct Case {
     std::vector<TExpandedLine> Code;
     int LOC, DP;
@@ -267,15 +265,11 @@ TEST_F(SubprogramsTest, ABodyThatBeginsByRaising) {
   auto* Sub = S.Sub(EC::ecPascalProcedure, "P", {5, 10});
   Sub->SetCodeBeginsLoc({5, 20});
   // In the declaration module, on the line after the begin.
-  for (const TLoc At : {TLoc{5, 25}, TLoc{6, 21}, TLoc{5, 22}, TLoc{5, 20}})
-    EXPECT_FALSE(Sub->IsJustRaiseAt(At)) << At.Module << ":" << At.Line;
-  EXPECT_TRUE(Sub->IsJustRaiseAt({5, 21}));
   ASSERT_TRUE(Sub->JustRaiseLoc().has_value());
-  EXPECT_EQ(Sub->JustRaiseLoc()->Line, 21);
+  EXPECT_EQ(*Sub->JustRaiseLoc(), (TLoc{5, 21}));
   // No line follows the last one.
   Sub->SetCodeBeginsLoc({5, std::numeric_limits<TExpandedLine>::max()});
   EXPECT_FALSE(Sub->JustRaiseLoc().has_value());
-  EXPECT_FALSE(Sub->IsJustRaiseAt({5, std::numeric_limits<TExpandedLine>::min()}));
 }
 
 // ---------------------------------------------------------------------------
@@ -298,10 +292,6 @@ TEST_F(SubprogramsTest, AnImplementedSubprogramCoversItsImplementation) {
   EXPECT_TRUE(Sub->IsAtLocation({5, 40}));
   EXPECT_TRUE(Sub->IsAtLocation({5, 10}));
   EXPECT_FALSE(Sub->IsAtLocation({5, 41}));
-  // A local of the subprogram ends its scope with the code.
-  auto* L = S.Make<TPascalVariable>("L", TLoc{5, 41}, EF::efLocal_Scope);
-  L->SetSubProgOwner(Sub);
-  EXPECT_EQ(L->ScopeEnds(), (TLoc{5, 50}));
 }
 
 // ---------------------------------------------------------------------------
@@ -379,17 +369,6 @@ TEST_F(SubprogramsTest, ALongCallerListStaysUniqueAndInOrder) {
   for (std::size_t I = 0; I < 40; ++I) Target->AddCalledBy(Callers[I]);
   Target->AddCalledBy(Callers[0]);
   Expect(Target, 40);
-}
-
-TEST_F(SubprogramsTest, ReadingTheCallerListDoesNotMakeASubprogramUsed) {
-  auto* P = S.Sub(EC::ecPascalProcedure, "P");
-  EXPECT_FALSE(P->Used());
-  EXPECT_EQ(P->CalledBy().Count(), 0);  // creates the list
-  EXPECT_NE(P->CalledByList(), nullptr);
-  EXPECT_FALSE(P->Used());
-  EXPECT_FALSE(P->OnlyCalledByItself());
-  P->SetFormRef(true);
-  EXPECT_TRUE(P->Used());
 }
 
 TEST_F(SubprogramsTest, ConstructorsAndDestructorsAreAlwaysUsed) {

@@ -350,8 +350,6 @@ std::string HostPathForWriting(std::string_view path) {
 
 bool FileExists(std::string_view path) { return !FindHostFile(path).empty(); }
 
-bool DirectoryExists(std::string_view path) { return !FindHostDirectory(path).empty(); }
-
 bool ForceDirectories(std::string_view path) {
   std::string host = ToHostPath(path);
   if (host.empty()) return false;

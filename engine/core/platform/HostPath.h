@@ -42,7 +42,6 @@ std::string FindHostEntry(std::string_view path, std::string_view baseFolder = {
 std::string HostPathForWriting(std::string_view path);
 
 bool FileExists(std::string_view path);
-bool DirectoryExists(std::string_view path);
 
 // While an object of this class lives, every folder listed to find a name
 // without regard to case is read once and its listing answers the later

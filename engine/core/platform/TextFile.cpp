@@ -241,11 +241,6 @@ TextFileContent LoadTextFile(std::string_view path) {
   return c;
 }
 
-void SaveTextFile(std::string_view path, const std::vector<std::string>& lines,
-                  TextEncoding encoding, bool writeBom) {
-  WriteFileBytes(path, EncodeTextBytes(JoinTextLines(lines), encoding, writeBom));
-}
-
 void ReplaceTextFile(std::string_view path, const std::vector<std::string>& lines,
                      TextEncoding encoding, bool writeBom) {
   ReplaceFileBytes(path, EncodeTextBytes(JoinTextLines(lines), encoding, writeBom));

@@ -70,10 +70,7 @@ struct TextFileContent {
 // Loads a text file's lines (EFOpenError when it cannot be read).
 TextFileContent LoadTextFile(std::string_view path);
 
-// Saves lines with CR LF line ends (EFCreateError when it cannot be written).
-void SaveTextFile(std::string_view path, const std::vector<std::string>& lines,
-                  TextEncoding encoding, bool writeBom);
-// The same through ReplaceFileBytes.
+// Saves lines with CR LF line ends through ReplaceFileBytes.
 void ReplaceTextFile(std::string_view path, const std::vector<std::string>& lines,
                      TextEncoding encoding, bool writeBom);
 
