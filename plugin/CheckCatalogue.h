@@ -1,6 +1,6 @@
 #pragma once
-// The plug-in's own list of every check the engine can report, as the
-// options dialog shows it: four families, numbered as the dialog's pages,
+// Every check of the shared rows (shared/CheckRows.h) as the options dialog
+// shows it: four families, numbered as the dialog's pages,
 //
 //   0 Alerts         91 entries: STWA1-12, WARN1-63, MEMO1-8, COWA1-8
 //   1 Conventions    31 entries: CONV1-31

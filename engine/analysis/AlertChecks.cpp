@@ -2,12 +2,25 @@
 
 #include <string>
 
+#include "engine/analysis/AbsElementHelper.h"
 #include "engine/analysis/CheckSteps.h"
 #include "engine/analysis/CheckTable.h"
 #include "engine/analysis/CodeHandler.h"
+#include "engine/analysis/ConstructorHelper.h"
+#include "engine/analysis/FuncHelper.h"
+#include "engine/analysis/JumpLabelHelper.h"
+#include "engine/analysis/ObjectLifetimeChecks.h"
+#include "engine/analysis/ParameterChecks.h"
+#include "engine/analysis/PointerAlerts.h"
 #include "engine/analysis/PredefinedIdentifiers.h"
 #include "engine/analysis/ProjectAnalyzer.h"
+#include "engine/analysis/PropHelper.h"
 #include "engine/analysis/ReportPass.h"
+#include "engine/analysis/SubprogHelper.h"
+#include "engine/analysis/SubprogOverrides.h"
+#include "engine/analysis/TypeHelper.h"
+#include "engine/analysis/TypedElemHelper.h"
+#include "engine/analysis/VarHelper.h"
 #include "engine/analysis/VariableAlerts.h"
 #include "engine/core/AutoStringList.h"
 #include "engine/core/StringUtils.h"
@@ -28,14 +41,10 @@ namespace korvane {
 
 namespace {
 
-using R = TBrvReport;
 using EC = TElementClass;
 
-// The predicates of the checks that other parts of the engine decide,
-// installed by them. An empty slot reports nothing.
-TAlertPredicates GPredicates{};
-
-const TCheckInfo& Check(R Family, std::int32_t Number) { return *FindCheck(Family, Number); }
+// The predicates that tests replace, the engine's own until they do.
+TAlertPredicates GPredicates{&STWA4_IndexErrors, &WARN39_AbstractNotOverridden};
 
 bool IsFieldInstanceClass(const TAbsElement* E) { return E->IsA(EC::ecPascalFieldInstance); }
 
@@ -144,6 +153,50 @@ bool UsedThroughInstanceOutsideUnit(const TAbsBaseElement* Element) {
   return false;
 }
 
+// WARN39: one finding per class the predicate names, on that class.
+void ReportAbstractNotOverridden(TReportPass& Pass, TAbsElement* E, const TCheckInfo& C) {
+  IAutoStringList Entries = TAutoStringList::Create();
+  GPredicates.WARN39_AbstractNotOverridden(As<TAbsSubprog>(E), Entries->GetSL());
+  for (std::int32_t i = 0; i < Entries->GetCount(); ++i) {
+    std::string Title(C.Title);
+    Title += StrAfterFirstChar(U';', Entries->Get(i));
+    Title += ')';
+    Pass.ReportElement(static_cast<TAbsElement*>(Entries->GetObject(i)), C, Title);
+  }
+}
+
+// WARN52: the places go to the analyzer's assignment lists, which exist
+// while the check is selected.
+void ReportBadAssignments(TReportPass& Pass, TAbsElement* E, const TCheckInfo& C) {
+  const ILocList& AssignLocs = Pass.Analyzer().GetWarn52Locations();
+  const IQuorList& AssignObjs = Pass.Analyzer().GetWarn52Objects();
+  if (!AssignLocs || !AssignObjs) return;
+  AssignLocs->Clear();
+  AssignObjs->Clear();
+  WARN52_BadAssignment(As<TAbsPascalVariable>(E), *AssignLocs, *AssignObjs);
+  Pass.ReportLocations(*AssignLocs, C, NamedTitle(C, E));
+}
+
+// WARN63: each location is titled by the way its value crosses widths (a
+// location the predicate gives no direction for, by the element's own
+// width).
+void ReportIntegerSizeMismatches(TReportPass& Pass, TAbsElement* E, const TCheckInfo& C) {
+  std::string Title(C.Title);
+  Title += E->Name();
+  const std::string SmallToLarge = Title + ") [32-bits passed to 64-bits]";
+  const std::string LargeToSmall = Title + ") [64-bits passed to 32-bits]";
+  TLocList& Locs = Pass.Locations();
+  Locs.Clear();
+  TIntegerSizeDirections Directions;
+  WARN63_MismatchParameterSize(As<TAbsPascalVariable>(E), Locs, Directions);
+  for (int i = 0; i < Locs.GetCount(); ++i) {
+    const auto D = static_cast<std::size_t>(i);
+    const bool Small = D < Directions.size() ? Directions[D] == TIntegerSizeDirection::sd32To64
+                                             : IsIntegerKindUpTo32Bit(E);
+    Pass.ReportLocation(Locs.GetLocation(i), C, Small ? SmallToLarge : LargeToSmall);
+  }
+}
+
 }  // namespace
 
 const TAlertPredicates& AlertPredicates() { return GPredicates; }
@@ -229,303 +282,115 @@ bool WARN56_BadFreeAndNil(const TAbsBaseElement* Element, TLocList& Locs) {
 }
 
 void ReportAlertChecks(TReportPass& Pass, TAbsElement* E) {
-  const TAlertPredicates& P = GPredicates;
+  TElementWalk W(Pass, E);
   TCodeHandler* CH = Pass.CodeHandler();
   TCodePathsHandler* Paths = Pass.PathsHandler();
-  constexpr TRunRule None = TRunRule::rrNone;
   constexpr TRunRule UnknownArg = TRunRule::rrUnknownArgument;
-  auto* Base = E->IsAbsBaseElement() ? static_cast<TAbsBaseElement*>(E) : nullptr;
-
-  // 1, 2.
-  if (E->IsExactlyProperty() && P.STWA1_AccessInOwnAccessor)
-    ElementCheck(Pass, E, Check(R::prStrongWarnings, 1), None,
-                 [&] { return P.STWA1_AccessInOwnAccessor(As<TPascalProperty>(E)); });
-  if (E->IsSubprog() && !E->IsExactlyConstructor() && !E->IsExactlyDestructor() &&
-      P.STWA3_CallsItselfUnconditionally)
-    ElementCheck(Pass, E, Check(R::prStrongWarnings, 3), None,
-                 [&] { return P.STWA3_CallsItselfUnconditionally(As<TAbsSubprog>(E)); });
-
-  // 3. Typed elements.
-  if (E->IsTyped()) {
-    auto* Typed = As<TAbsTypedElement>(E);
-    if (P.STWA4_IndexErrors) {
-      const TCheckInfo& C = Check(R::prStrongWarnings, 4);
-      LocationListCheck(Pass, E, C, NamedTitle(C, E), [&](TLocList& Locs) {
-        IAutoStringList Messages = TAutoStringList::Create();
-        P.STWA4_IndexErrors(Typed, CH, Paths, Locs, nullptr, Messages->GetSL());
-      });
-    }
-    if (P.STWA5_BadPointerUsage) {
-      const TCheckInfo& C = Check(R::prStrongWarnings, 5);
-      LocationListCheck(Pass, E, C, NamedTitle(C, E), [&](TLocList& Locs) {
-        P.STWA5_BadPointerUsage(Typed, CH, Paths, Locs, nullptr);
-      });
-    }
-    if (E->IsExactlyVariable()) {
-      auto* Var = As<TAbsPascalVariable>(E);
-      if (P.STWA6_BadTypecast) {
-        const TCheckInfo& C = Check(R::prStrongWarnings, 6);
-        LocationListCheck(Pass, E, C, NamedTitle(C, E), [&](TLocList& Locs) {
-          P.STWA6_BadTypecast(Var, CH, Locs, nullptr);
-        });
-      }
-      if (P.STWA8_SameVarInOutAndOtherParam) {
-        const TCheckInfo& C = Check(R::prStrongWarnings, 8);
-        LocationListCheck(Pass, E, C, NamedTitle(C, E), [&](TLocList& Locs) {
-          P.STWA8_SameVarInOutAndOtherParam(Var, Locs, nullptr);
-        });
-      }
-    }
-    if (E->IsExactlyType()) {
-      if (P.STWA9_GenericInterfaceWithGuid)
-        ElementCheck(Pass, E, Check(R::prStrongWarnings, 9), None,
-                     [&] { return P.STWA9_GenericInterfaceWithGuid(As<TPascalType>(E)); });
-      if (P.STWA10_InterfaceWithoutGuid)
-        ElementCheck(Pass, E, Check(R::prStrongWarnings, 10), None,
-                     [&] { return P.STWA10_InterfaceWithoutGuid(As<TPascalType>(E)); });
-    }
-  }
-
-  // 4. Interfaced identifiers, full-project runs only.
-  if (Base != nullptr && Pass.FullRun() && Base->IsInterfaced()) {
-    ElementCheck(Pass, E, Check(R::prWarnings, 1), None, [&] { return Base->WARN1_IsExposed(); });
-    ElementCheck(Pass, E, Check(R::prWarnings, 2), None,
-                 [&] { return WARN2_IsExposedMember(Base); });
-  }
-
-  // 5. Variables set and read.
-  if (E->IsExactlyVariable()) {
-    auto* Var = As<TAbsPascalVariable>(E);
-    std::int32_t Unused = 0;
-    ElementCheck(Pass, E, Check(R::prWarnings, 3), UnknownArg,
-                 [&] { return WARN3_WARN4_ReadNeverSet(Var, CH, Paths, false); });
-    ElementCheck(Pass, E, Check(R::prWarnings, 4), None,
-                 [&] { return WARN3_WARN4_ReadNeverSet(Var, CH, Paths, true); });
-    ElementCheck(Pass, E, Check(R::prWarnings, 5), UnknownArg,
-                 [&] { return WARN5_SetNeverRead(Var, CH, Paths); });
-    ElementCheck(Pass, E, Check(R::prWarnings, 6), None,
-                 [&] { return WARN6_SetPossiblyNeverRead(Var); });
-    ElementCheck(Pass, E, Check(R::prWarnings, 7), UnknownArg,
-                 [&] { return WARN7_WARN8_ReadBeforeSet(Var, CH, Paths, Unused, false); });
-    ElementCheck(Pass, E, Check(R::prWarnings, 8), None,
-                 [&] { return WARN7_WARN8_ReadBeforeSet(Var, CH, Paths, Unused, true); });
-  }
-
-  // 6. Parameters.
-  if (E->IsExactlyParameter()) {
-    auto* Param = As<TPascalParameter>(E);
-    if (P.WARN9_VarParamNeverSet)
-      ElementCheck(Pass, E, Check(R::prWarnings, 9), UnknownArg,
-                   [&] { return P.WARN9_VarParamNeverSet(Param); });
-    if (P.WARN10_VarParamPossiblyNeverSet)
-      ElementCheck(Pass, E, Check(R::prWarnings, 10), None,
-                   [&] { return P.WARN10_VarParamPossiblyNeverSet(Param); });
-    if (P.WARN11_ValueParamSet)
-      ElementCheck(Pass, E, Check(R::prWarnings, 11), UnknownArg,
-                   [&] { return P.WARN11_ValueParamSet(Param); });
-    if (P.WARN12_ValueParamPossiblySet)
-      ElementCheck(Pass, E, Check(R::prWarnings, 12), None,
-                   [&] { return P.WARN12_ValueParamPossiblySet(Param); });
-    if (P.WARN13_InterfaceParamNotConst)
-      ElementCheck(Pass, E, Check(R::prWarnings, 13), None,
-                   [&] { return P.WARN13_InterfaceParamNotConst(Param); });
-  }
-
-  // 7 to 12.
-  if (E->IsAnyVariableKind() && P.WARN14_AbsoluteVariable)
-    ElementCheck(Pass, E, Check(R::prWarnings, 14), None,
-                 [&] { return P.WARN14_AbsoluteVariable(As<TAbsPascalVariable>(E)); });
-  if (E->IsSubprog() && P.WARN15_NoInheritedCall)
-    ElementCheck(Pass, E, Check(R::prWarnings, 15), None,
-                 [&] { return P.WARN15_NoInheritedCall(As<TAbsSubprog>(E)); });
-  if (E->IsExactlyDestructor() && P.WARN16_NoOverride)
-    ElementCheck(Pass, E, Check(R::prWarnings, 16), None,
-                 [&] { return P.WARN16_NoOverride(As<TPascalDestructor>(E)); });
-  if (E->IsExactlyType() && P.WARN17_SeveralDestructors)
-    ElementCheck(Pass, E, Check(R::prWarnings, 17), None,
-                 [&] { return P.WARN17_SeveralDestructors(As<TPascalType>(E)); });
-  if (E->IsAnyFunction() && P.WARN18_ResultNotSet)
-    ElementCheck(Pass, E, Check(R::prWarnings, 18), None,
-                 [&] { return P.WARN18_ResultNotSet(As<TPascalFunction>(E), CH, Paths); });
-  if (E->IsSubprog() && P.WARN19_Recursive)
-    ElementCheck(Pass, E, Check(R::prWarnings, 19), None,
-                 [&] { return P.WARN19_Recursive(As<TAbsSubprog>(E)); });
-
-  // 13. Labels: each dangerous place is its own line, with the fixed title.
-  if (E->IsExactlyLabel() && CH != nullptr) {
-    auto* Label = As<TJumpLabel>(E);
-    if (P.WARN22_JumpIntoForLoop) {
-      const TCheckInfo& C = Check(R::prWarnings, 22);
-      LocationListCheck(Pass, E, C, C.Title, [&](TLocList& Locs) {
-        P.WARN22_JumpIntoForLoop(Label, CH->Structures().ForStructures, Locs);
-      });
-    }
-    if (P.WARN23_JumpIntoRepeatWhileLoop) {
-      const TCheckInfo& C = Check(R::prWarnings, 23);
-      LocationListCheck(Pass, E, C, C.Title, [&](TLocList& Locs) {
-        P.WARN23_JumpIntoRepeatWhileLoop(Label, CH->Structures(), Locs);
-      });
-    }
-  }
-
-  // 14. Class data declared by class threadvar is thread-local too.
-  if ((E->IsExactlyVariable() || E->IsExactlyField()) && P.WARN25_BadThreadVar)
-    ElementCheck(Pass, E, Check(R::prWarnings, 25), None,
-                 [&] { return P.WARN25_BadThreadVar(As<TAbsPascalVariable>(E)); });
-
-  // 15. One finding per class the predicate names, on that class.
-  if ((E->IsExactlyStrucFunction() || E->IsExactlyStrucProcedure()) &&
-      P.WARN39_AbstractNotOverridden) {
-    const TCheckInfo& C = Check(R::prWarnings, 39);
-    if (Pass.MayAsk(C, E)) {
-      IAutoStringList Entries = TAutoStringList::Create();
-      P.WARN39_AbstractNotOverridden(As<TAbsSubprog>(E), Entries->GetSL());
-      for (std::int32_t i = 0; i < Entries->GetCount(); ++i) {
-        std::string Title(C.Title);
-        Title += StrAfterFirstChar(U';', Entries->Get(i));
-        Title += ')';
-        Pass.ReportElement(static_cast<TAbsElement*>(Entries->GetObject(i)), C, Title);
-      }
-    }
-  }
-
-  // 16 to 19.
-  if (E->IsExactlyStrucProcedure() && P.WARN62_OrphanEventHandler)
-    ElementCheck(Pass, E, Check(R::prWarnings, 62), TRunRule::rrFullRun,
-                 [&] { return P.WARN62_OrphanEventHandler(As<TPascalStrucProcedure>(E)); });
-  if (E->IsExactlyConstructor() && P.WARN43_ConstructorNotPublic)
-    ElementCheck(Pass, E, Check(R::prWarnings, 43), None,
-                 [&] { return P.WARN43_ConstructorNotPublic(As<TPascalConstructor>(E)); });
-  if (E->IsExactlyDestructor() && P.WARN43_DestructorNotPublic)
-    ElementCheck(Pass, E, Check(R::prWarnings, 43), None,
-                 [&] { return P.WARN43_DestructorNotPublic(As<TPascalDestructor>(E)); });
-  if (E->IsExactlyFunction() && P.WARN44_CalledAsProcedure) {
-    const TCheckInfo& C = Check(R::prWarnings, 44);
-    LocationListCheck(Pass, E, C, NamedTitle(C, E), [&](TLocList& Locs) {
-      P.WARN44_CalledAsProcedure(As<TPascalFunction>(E), Locs);
-    });
-  }
-  if (E->IsExactlyProperty() && P.WARN45_MismatchedSpecifiers)
-    ElementCheck(Pass, E, Check(R::prWarnings, 45), None,
-                 [&] { return P.WARN45_MismatchedSpecifiers(As<TPascalProperty>(E)); });
-
-  // 20.
-  if (E->IsAnyVariableKind() && Pass.RuleHolds(UnknownArg, E) && !E->IsExactlyParameter() &&
-      !E->IsExactlyProperty())
-    ElementCheck(Pass, E, Check(R::prWarnings, 46), None,
-                 [&] { return WARN46_SetNotLaterUsed(Base, CH, Paths); });
-
-  // 21, 22.
-  if (P.WARN49_RedeclaresSystemIdentifier && CH != nullptr)
-    ElementCheck(Pass, E, Check(R::prWarnings, 49), None, [&] {
-      return P.WARN49_RedeclaresSystemIdentifier(E, CH->PredefinedIdentifiers());
-    });
-  if (P.WARN50_KeywordName)
-    ElementCheck(Pass, E, Check(R::prWarnings, 50), None, [&] { return P.WARN50_KeywordName(E); });
-
-  // 23.
-  if (Base != nullptr && Pass.RuleHolds(UnknownArg, E) && E->IsExactlyParameter() &&
-      P.WARN51_OutParamReadBeforeSet)
-    ElementCheck(Pass, E, Check(R::prWarnings, 51), None, [&] {
-      return P.WARN51_OutParamReadBeforeSet(As<TPascalParameter>(E), CH, Paths);
-    });
-
-  // 24. Variables, fields, properties, parameters and constants, but no
+  constexpr TLocationTitle Named = TLocationTitle::ltNamed;
+  constexpr TLocationTitle Fixed = TLocationTitle::ltFixed;
+  const bool Base = E->IsAbsBaseElement();
+  const bool Typed = E->IsTyped();
+  const bool Variable = E->IsExactlyVariable();
+  const bool Parameter = E->IsExactlyParameter();
+  const bool Property = E->IsExactlyProperty();
+  const bool Type = E->IsExactlyType();
+  const bool Subprog = E->IsSubprog();
+  const bool AnyVariable = E->IsAnyVariableKind();
+  // Interfaced identifiers, full-project runs only.
+  const bool Exposed = Base && Pass.FullRun() && E->IsInterfaced();
+  // Labels: each dangerous place is its own line, with the fixed title.
+  const bool Label = E->IsExactlyLabel() && CH != nullptr;
+  // Variables, fields, properties, parameters and constants, but no
   // instances.
-  if (E->IsAnyVariableKind() && !E->IsExactlyFieldInstance() && !E->IsExactlyPropertyInstance()) {
-    auto* Var = As<TAbsPascalVariable>(E);
-    TLocList& Locs = Pass.Locations();
-    if (P.WARN52_BadAssignment) {
-      const TCheckInfo& C = Check(R::prWarnings, 52);
-      const ILocList& AssignLocs = Pass.Analyzer().GetWarn52Locations();
-      const IQuorList& AssignObjs = Pass.Analyzer().GetWarn52Objects();
-      if (AssignLocs && AssignObjs && Pass.MayAsk(C, E)) {
-        AssignLocs->Clear();
-        AssignObjs->Clear();
-        P.WARN52_BadAssignment(Var, *AssignLocs, *AssignObjs);
-        Pass.ReportLocations(*AssignLocs, C, NamedTitle(C, E));
-      }
-    }
-    if (P.WARN53_MixingInterfaceAndObject) {
-      const TCheckInfo& C = Check(R::prWarnings, 53);
-      LocationListCheck(Pass, E, C, NamedTitle(C, E), [&](TLocList& L) {
-        P.WARN53_MixingInterfaceAndObject(Var, L);
-      });
-    }
-    if (P.WARN54_SetBeforeOutParam)
-      ElementCheck(Pass, E, Check(R::prWarnings, 54), None, [&] {
-        Locs.Clear();
-        return P.WARN54_SetBeforeOutParam(Var, CH, Paths, Locs);
-      });
-    if (P.WARN61_AssignedToItself)
-      ElementCheck(Pass, E, Check(R::prWarnings, 61), None, [&] {
-        Locs.Clear();
-        return P.WARN61_AssignedToItself(Var, Locs);
-      });
-    // Each location is titled by the way its value crosses widths (a
-    // location the predicate gives no direction for, by the element's own
-    // width).
-    if (P.WARN63_MismatchParameterSize) {
-      const TCheckInfo& C = Check(R::prWarnings, 63);
-      if (Pass.MayAsk(C, E)) {
-        std::string Title(C.Title);
-        Title += E->Name();
-        const std::string SmallToLarge = Title + ") [32-bits passed to 64-bits]";
-        const std::string LargeToSmall = Title + ") [64-bits passed to 32-bits]";
-        Locs.Clear();
-        TIntegerSizeDirections Directions;
-        P.WARN63_MismatchParameterSize(Var, Locs, Directions);
-        for (int i = 0; i < Locs.GetCount(); ++i) {
-          const auto D = static_cast<std::size_t>(i);
-          const bool Small = D < Directions.size()
-                                 ? Directions[D] == TIntegerSizeDirection::sd32To64
-                                 : IsIntegerKindUpTo32Bit(E);
-          Pass.ReportLocation(Locs.GetLocation(i), C, Small ? SmallToLarge : LargeToSmall);
-        }
-      }
-    }
-  }
+  const bool Assignable =
+      AnyVariable && !E->IsExactlyFieldInstance() && !E->IsExactlyPropertyInstance();
+  // What holds a value of its own: no parameter, no property.
+  const bool Holder = AnyVariable && !Parameter && !Property;
+  std::int32_t Unused = 0;
+  const auto Var = [&] { return As<TAbsPascalVariable>(E); };
 
-  // 25. Fields, properties, their instances and methods.
-  if (E->IsExactlyField() || E->IsExactlyFieldInstance() || E->IsExactlyProperty() ||
-      E->IsExactlyPropertyInstance() || E->IsMethod())
-    ElementCheck(Pass, E, Check(R::prWarnings, 55), None,
-                 [&] { return WARN55_RedeclaresAncestorMember(Base); });
-
-  // 26. The place of the call is found but not reported.
-  if (Base != nullptr)
-    ElementCheck(Pass, E, Check(R::prWarnings, 56), None, [&] {
-      TLocList& Locs = Pass.Locations();
-      Locs.Clear();
-      return WARN56_BadFreeAndNil(Base, Locs);
-    });
-
-  // 27. Object lifetimes.
-  if (E->IsAnyVariableKind() && !E->IsExactlyParameter() && !E->IsExactlyProperty() &&
-      CH != nullptr) {
-    auto* Var = As<TAbsPascalVariable>(E);
-    if (P.MEMO1_LocalUnprotectedFree)
-      ElementCheck(Pass, E, Check(R::prMemory, 1), None,
-                   [&] { return P.MEMO1_LocalUnprotectedFree(Var, CH); });
-    if (P.MEMO2_NonLocalUnprotectedFree)
-      ElementCheck(Pass, E, Check(R::prMemory, 2), None,
-                   [&] { return P.MEMO2_NonLocalUnprotectedFree(Var, CH); });
-    if (P.MEMO3_CreatedInTry)
-      ElementCheck(Pass, E, Check(R::prMemory, 3), None,
-                   [&] { return P.MEMO3_CreatedInTry(Var, CH->Structures()); });
-    if (P.MEMO4_UnbalancedCreateFree)
-      ElementCheck(Pass, E, Check(R::prMemory, 4), None,
-                   [&] { return P.MEMO4_UnbalancedCreateFree(Var, CH, Paths); });
-    if (P.MEMO5_CreatedTwice)
-      ElementCheck(Pass, E, Check(R::prMemory, 5), None,
-                   [&] { return P.MEMO5_CreatedTwice(Var, CH, Paths); });
-    if (P.MEMO6_ReadBeforeCreate)
-      ElementCheck(Pass, E, Check(R::prMemory, 6), None,
-                   [&] { return P.MEMO6_ReadBeforeCreate(Var, CH, Paths); });
-    if (P.MEMO7_ReadAfterFree)
-      ElementCheck(Pass, E, Check(R::prMemory, 7), None,
-                   [&] { return P.MEMO7_ReadAfterFree(Var, CH, Paths); });
-  }
+  W.Ask(Stwa(1), Property, STWA1_AccessInOwnAccessor);
+  W.Ask(Stwa(3), Subprog && !E->IsExactlyConstructor() && !E->IsExactlyDestructor(),
+        STWA3_CallsItselfUnconditionally);
+  W.AtLocations(Stwa(4), Typed, Named, [&](TLocList& Locs) {
+    IAutoStringList Messages = TAutoStringList::Create();
+    GPredicates.STWA4_IndexErrors(As<TAbsTypedElement>(E), CH, Paths, Locs, nullptr,
+                                  Messages->GetSL());
+  });
+  W.AtLocations(Stwa(5), Typed, Named, [&](TLocList& Locs) {
+    STWA5_BadPointerUsage(As<TAbsTypedElement>(E), CH, Paths, Locs, nullptr);
+  });
+  W.AtLocations(Stwa(6), Variable, Named,
+                [&](TLocList& Locs) { STWA6_BadTypecast(Var(), CH, Locs, nullptr); });
+  W.AtLocations(Stwa(8), Variable, Named,
+                [&](TLocList& Locs) { STWA8_SameVarInOutAndOtherParam(Var(), Locs, nullptr); });
+  W.Ask(Stwa(9), Type, STWA9_GenericInterfaceWithGuid);
+  W.Ask(Stwa(10), Type, STWA10_InterfaceWithoutGuid);
+  W.Ask(Warn(1), Exposed, [&] { return As<TAbsBaseElement>(E)->WARN1_IsExposed(); });
+  W.Ask(Warn(2), Exposed, WARN2_IsExposedMember);
+  W.Ask(Warn(3), Variable, UnknownArg, WARN3_WARN4_ReadNeverSet, CH, Paths, false);
+  W.Ask(Warn(4), Variable, WARN3_WARN4_ReadNeverSet, CH, Paths, true);
+  W.Ask(Warn(5), Variable, UnknownArg, WARN5_SetNeverRead, CH, Paths);
+  W.Ask(Warn(6), Variable, WARN6_SetPossiblyNeverRead);
+  W.Ask(Warn(7), Variable, UnknownArg, WARN7_WARN8_ReadBeforeSet, CH, Paths, Unused, false);
+  W.Ask(Warn(8), Variable, WARN7_WARN8_ReadBeforeSet, CH, Paths, Unused, true);
+  W.Ask(Warn(9), Parameter, UnknownArg, WARN9_VarParamNeverSet);
+  W.Ask(Warn(10), Parameter, WARN10_VarParamPossiblyNeverSet);
+  W.Ask(Warn(11), Parameter, UnknownArg, WARN11_ValueParamSet);
+  W.Ask(Warn(12), Parameter, WARN12_ValueParamPossiblySet);
+  W.Ask(Warn(13), Parameter, WARN13_InterfaceParamNotConst);
+  W.Ask(Warn(14), AnyVariable, WARN14_AbsoluteVariable);
+  W.Ask(Warn(15), Subprog, WARN15_NoInheritedCall);
+  W.Ask(Warn(16), E->IsExactlyDestructor(), WARN16_NoOverride);
+  W.Ask(Warn(17), Type, WARN17_SeveralDestructors);
+  W.Ask(Warn(18), E->IsAnyFunction(), WARN18_ResultNotSet, CH, Paths);
+  W.Ask(Warn(19), Subprog, WARN19_Recursive);
+  W.AtLocations(Warn(22), Label, Fixed, [&](TLocList& Locs) {
+    WARN22_JumpIntoForLoop(As<TJumpLabel>(E), CH->Structures().ForStructures, Locs);
+  });
+  W.AtLocations(Warn(23), Label, Fixed, [&](TLocList& Locs) {
+    WARN23_JumpIntoRepeatWhileLoop(As<TJumpLabel>(E), CH->Structures(), Locs);
+  });
+  // Class data declared by class threadvar is thread-local too.
+  W.Ask(Warn(25), Variable || E->IsExactlyField(), WARN25_BadThreadVar);
+  W.Custom(Warn(39), E->IsExactlyStrucFunction() || E->IsExactlyStrucProcedure(),
+           ReportAbstractNotOverridden);
+  W.Ask(Warn(62), E->IsExactlyStrucProcedure(), TRunRule::rrFullRun, WARN62_OrphanEventHandler);
+  W.Ask(Warn(43), E->IsExactlyConstructor(), WARN43_ConstructorNotPublic);
+  W.Ask(Warn(43), E->IsExactlyDestructor(), WARN43_DestructorNotPublic);
+  W.AtLocations(Warn(44), E->IsExactlyFunction(), Named, [&](TLocList& Locs) {
+    WARN44_CalledAsProcedure(As<TPascalFunction>(E), Locs);
+  });
+  W.Ask(Warn(45), Property, WARN45_MismatchedSpecifiers);
+  W.Ask(Warn(46), Holder, UnknownArg, WARN46_SetNotLaterUsed, CH, Paths);
+  W.Ask(Warn(49), CH != nullptr,
+        [&] { return WARN49_RedeclaresSystemIdentifier(E, CH->PredefinedIdentifiers()); });
+  W.Ask(Warn(50), true, WARN50_KeywordName);
+  W.Ask(Warn(51), Base && Parameter, UnknownArg, WARN51_OutParamReadBeforeSet, CH, Paths);
+  W.Custom(Warn(52), Assignable, ReportBadAssignments);
+  W.AtLocations(Warn(53), Assignable, Named,
+                [&](TLocList& Locs) { WARN53_MixingInterfaceAndObject(Var(), Locs); });
+  // The places WARN54 and WARN61 find are not reported.
+  W.Ask(Warn(54), Assignable,
+        [&] { return WARN54_SetBeforeOutParam(Var(), CH, Paths, W.ClearedLocations()); });
+  W.Ask(Warn(61), Assignable,
+        [&] { return WARN61_AssignedToItself(Var(), W.ClearedLocations()); });
+  W.Custom(Warn(63), Assignable, ReportIntegerSizeMismatches);
+  W.Ask(Warn(55),
+        E->IsExactlyField() || E->IsExactlyFieldInstance() || Property ||
+            E->IsExactlyPropertyInstance() || E->IsMethod(),
+        WARN55_RedeclaresAncestorMember);
+  // The place of the call is found but not reported.
+  W.Ask(Warn(56), Base,
+        [&] { return WARN56_BadFreeAndNil(As<TAbsBaseElement>(E), W.ClearedLocations()); });
+  W.Ask(Memo(1), Holder && CH != nullptr, MEMO1_LocalUnprotectedFree, CH);
+  W.Ask(Memo(2), Holder && CH != nullptr, MEMO2_NonLocalUnprotectedFree, CH);
+  W.Ask(Memo(3), Holder && CH != nullptr,
+        [&] { return MEMO3_CreatedInTry(Var(), CH->Structures()); });
+  W.Ask(Memo(4), Holder && CH != nullptr, MEMO4_UnbalancedCreateFree, CH, Paths);
+  W.Ask(Memo(5), Holder && CH != nullptr, MEMO5_CreatedTwice, CH, Paths);
+  W.Ask(Memo(6), Holder && CH != nullptr, MEMO6_ReadBeforeCreate, CH, Paths);
+  W.Ask(Memo(7), Holder && CH != nullptr, MEMO7_ReadAfterFree, CH, Paths);
 }
 
 }  // namespace korvane

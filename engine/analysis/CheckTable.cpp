@@ -1,231 +1,19 @@
 #include "engine/analysis/CheckTable.h"
 
 #include <array>
+#include <vector>
 
 namespace korvane {
 
-namespace {
-
-using R = TBrvReport;
-constexpr bool E = false;  // found on an element
-constexpr bool L = true;   // found at a location
-
-constexpr TCheckInfo kChecks[] = {
-    {R::prStrongWarnings, 1, "STWA1", "Property access in read/write methods", 1480, E},
-    {R::prStrongWarnings, 2, "STWA2", "Ambiguous unit references for ", 1490, L},
-    {R::prStrongWarnings, 3, "STWA3", "Subprogram calls itself unconditionally", 1500, E},
-    {R::prStrongWarnings, 4, "STWA4", "Index error (", 2661, L},
-    {R::prStrongWarnings, 5, "STWA5", "Possible bad pointer usage (", 2662, L},
-    {R::prStrongWarnings, 6, "STWA6",
-     "Possible bad typecast (for objects: consider using \"as\") (", 2663, L},
-    {R::prStrongWarnings, 7, "STWA7", " has possible bad condition", 2682, L},
-    {R::prStrongWarnings, 8, "STWA8",
-     "Bad parameter usage (same identifier passed for different parameters) (", 2683, L},
-    {R::prStrongWarnings, 9, "STWA9", "Generic interface has GUID", 2684, E},
-    {R::prStrongWarnings, 10, "STWA10", "Interface lacks GUID", 2700, E},
-    {R::prStrongWarnings, 11, "STWA11", "", 2701, L},
-    {R::prStrongWarnings, 12, "STWA12", "Equal if-then and if-else statements", 2702, L},
-
-    {R::prWarnings, 1, "WARN1", "Interfaced identifiers that are used, but not outside of unit",
-     1510, E},
-    {R::prWarnings, 2, "WARN2",
-     "Interfaced class identifiers that are public/published, but not used outside of unit",
-     1520, E},
-    {R::prWarnings, 3, "WARN3", "Variables that are referenced, but never set", 1530, E},
-    {R::prWarnings, 4, "WARN4",
-     "Variables that are referenced, but possibly never set (ref/set by unknown subprograms)",
-     1540, E},
-    {R::prWarnings, 5, "WARN5", "Variables that are set, but never referenced", 1550, E},
-    {R::prWarnings, 6, "WARN6",
-     "Variables that are set, but possibly never referenced (ref/set by unknown subprograms)",
-     1560, E},
-    {R::prWarnings, 7, "WARN7", "Local variables that are referenced before they are set", 1570,
-     E},
-    {R::prWarnings, 8, "WARN8",
-     "Local variables that may be referenced by unknown subprogram before they are set", 1580, E},
-    {R::prWarnings, 9, "WARN9", "Var parameters that are used, but never set", 1590, E},
-    {R::prWarnings, 10, "WARN10",
-     "Var parameters that are used, but possibly never set (ref/set by unknown subprograms)",
-     1600, E},
-    {R::prWarnings, 11, "WARN11", "Value parameters that are set", 1610, E},
-    {R::prWarnings, 12, "WARN12",
-     "Value parameters that are possibly set (ref/set by unknown subprogram)", 1620, E},
-    {R::prWarnings, 13, "WARN13", "Interfaces passed as parameters without \"const\" directive",
-     1630, E},
-    {R::prWarnings, 14, "WARN14", "Variables with absolute directive", 1640, E},
-    {R::prWarnings, 15, "WARN15", "Constructors/destructors without calls to inherited", 1650, E},
-    {R::prWarnings, 16, "WARN16", "Destructors without override directive", 1660, E},
-    {R::prWarnings, 17, "WARN17", "Classes with more than one destructor", 1670, E},
-    {R::prWarnings, 18, "WARN18", "Function result not set", 1680, E},
-    {R::prWarnings, 19, "WARN19", "Recursive subprograms", 1690, E},
-    {R::prWarnings, 20, "WARN20", "Dangerous Exit-statements", 1700, L},
-    {R::prWarnings, 21, "WARN21", "Dangerous Raise", 1710, L},
-    {R::prWarnings, 22, "WARN22", "Dangerous Label-locations inside for-loops", 1720, L},
-    {R::prWarnings, 23, "WARN23", "Dangerous Label-locations inside repeat/while-loops", 1730, L},
-    {R::prWarnings, 24, "WARN24", "Possible bad object creation", 1740, L},
-    {R::prWarnings, 25, "WARN25", "Bad thread-local variables", 1750, E},
-    {R::prWarnings, 26, "WARN26", "Instance created of class with abstract methods", 1760, L},
-    {R::prWarnings, 27, "WARN27", "Empty begin/end-blocks", 1770, L},
-    {R::prWarnings, 28, "WARN28", "Empty case labels", 1780, L},
-    {R::prWarnings, 29, "WARN29", "Short-circuited for-statements", 1790, L},
-    {R::prWarnings, 30, "WARN30", "Short-circuited if/case-statements", 1800, L},
-    {R::prWarnings, 31, "WARN31", "Short-circuited on-statements", 1810, L},
-    {R::prWarnings, 32, "WARN32", "Short-circuited repeat-statements", 1820, L},
-    {R::prWarnings, 33, "WARN33", "Short-circuited while-statements", 1830, L},
-    {R::prWarnings, 34, "WARN34", "Empty except-block", 1840, L},
-    {R::prWarnings, 35, "WARN35", "Empty finally-block", 1850, L},
-    {R::prWarnings, 36, "WARN36", "Forward directive in interface", 1860, L},
-    {R::prWarnings, 37, "WARN37", "Empty subprogram parameter list", 1870, L},
-    {R::prWarnings, 38, "WARN38", "Ambiguous references in with-blocks", 1880, L},
-    {R::prWarnings, 39, "WARN39", "Classes without overrides of abstract methods (", 1880, E},
-    {R::prWarnings, 40, "WARN40", "Local for-loop variables read after loop", 1900, L},
-    {R::prWarnings, 41, "WARN41", "Local for-loop variables possibly read after loop", 1900, L},
-    {R::prWarnings, 42, "WARN42", "For-loop variables not used in loop", 1920, L},
-    {R::prWarnings, 43, "WARN43", "Non-public constructors/destructors", 1930, E},
-    {R::prWarnings, 44, "WARN44", "Functions called as procedures (", 1940, L},
-    {R::prWarnings, 45, "WARN45", "Mismatch property read/write specifiers", 1950, E},
-    {R::prWarnings, 46, "WARN46", "Local variables that are set but not later used", 1960, E},
-    {R::prWarnings, 47, "WARN47", "Duplicate lines", 1970, L},
-    {R::prWarnings, 48, "WARN48", "Duplicate class types in except-block", 1980, L},
-    {R::prWarnings, 49, "WARN49", "Redeclared identifiers from System unit", 1990, E},
-    {R::prWarnings, 50, "WARN50", "Identifier with same name as keyword/directive", 2000, E},
-    {R::prWarnings, 51, "WARN51", "Out parameter is read before set, or never set", 2010, E},
-    {R::prWarnings, 52, "WARN52", "Possible bad assignment (", 2020, L},
-    {R::prWarnings, 53, "WARN53", "Mixing interface variables and objects (", 2664, L},
-    {R::prWarnings, 54, "WARN54", "Set before passed as out parameter", 2665, E},
-    {R::prWarnings, 55, "WARN55", "Redeclares ancestor member, or method in helped class/record",
-     2666, E},
-    {R::prWarnings, 56, "WARN56", "Parameter to FreeAndNil is not an object", 2667, E},
-    {R::prWarnings, 57, "WARN57", "Enumerated constant missing in case structure (", 2668, L},
-    {R::prWarnings, 58, "WARN58", "Mixed operator precedence levels ", 2669, L},
-    {R::prWarnings, 59, "WARN59", "Explicit float comparison ", 2670, L},
-    {R::prWarnings, 60, "WARN60", "Condition evaluates to constant value ", 2671, L},
-    {R::prWarnings, 61, "WARN61", "Assigned to itself", 2681, E},
-    {R::prWarnings, 62, "WARN62", "Possible orphan event handler", 2687, E},
-    {R::prWarnings, 63, "WARN63", "Mismatch parameter value (32/64-bits) (", 2690, L},
-
-    {R::prMemory, 1, "MEMO1", "Local objects with unprotected calls to Free", 2640, E},
-    {R::prMemory, 2, "MEMO2", "Non-local objects with unprotected calls to Free", 2641, E},
-    {R::prMemory, 3, "MEMO3", "Objects created in try-structure", 2642, E},
-    {R::prMemory, 4, "MEMO4", "Unbalanced Create/Free", 2643, E},
-    {R::prMemory, 5, "MEMO5",
-     "Local objects that are created more than once without being freed in-between", 2644, E},
-    {R::prMemory, 6, "MEMO6", "Local objects that are referenced before being created", 2645, E},
-    {R::prMemory, 7, "MEMO7", "Local objects that are referenced after being freed", 2646, E},
-
-    {R::prControlWarnings, 1, "COWA1", "Controls that overlap visually ", 2647, E},
-    {R::prControlWarnings, 2, "COWA2", "Labels with Caption-property that does not end in \":\"",
-     2648, E},
-    {R::prControlWarnings, 3, "COWA3", "Conflicting accelerators with ", 2649, E},
-    {R::prControlWarnings, 4, "COWA4",
-     "Labels (or static texts) that have accelerators but FocusControl is not set", 2650, E},
-    {R::prControlWarnings, 5, "COWA5", "Conflicting shortcuts ", 2651, E},
-    {R::prControlWarnings, 6, "COWA6", "Buttons/menuitems with OnClick-event that is unassigned ",
-     2652, E},
-    {R::prControlWarnings, 7, "COWA7", "Menu items that have HelpContext=0 ", 2653, E},
-    {R::prControlWarnings, 8, "COWA8", "Hint is not activated ", 2654, E},
-
-    {R::prConvention, 1, "CONV1", "Ordinary types that do not start with \"T\"", 2310, E},
-    {R::prConvention, 2, "CONV2", "Exception types that do not start with \"E\"", 2320, E},
-    {R::prConvention, 3, "CONV3", "Pointer types that do not start with \"P\"", 2330, E},
-    {R::prConvention, 4, "CONV4", "Interface types that do not start with \"I\"", 2340, E},
-    {R::prConvention, 5, "CONV5", "Class fields that are not declared in the private section",
-     2350, E},
-    {R::prConvention, 6, "CONV6",
-     "Class fields that are exposed by properties (read/write) but do not start with \"F\"", 2360,
-     E},
-    {R::prConvention, 7, "CONV7",
-     "Properties to method pointers that do not start with \"On/Before/After\"", 2370, E},
-    {R::prConvention, 8, "CONV8",
-     "Functions that are exposed by properties (read) but do not start with \"Get\"", 2380, E},
-    {R::prConvention, 9, "CONV9",
-     "Procedures that are exposed by properties (write) but do not start with \"Set\"", 2390, E},
-    {R::prConvention, 10, "CONV10", "Classes that have visible constructors with bad names", 2400,
-     E},
-    {R::prConvention, 11, "CONV11", "Classes that have visible destructors with bad names", 2410,
-     E},
-    {R::prConvention, 12, "CONV12", "Identifiers that have unsuitable names", 2420, E},
-    {R::prConvention, 13, "CONV13", "Multiple with-variables", 2430, L},
-    {R::prConvention, 14, "CONV14", "Property access methods that are not private/protected",
-     2440, E},
-    {R::prConvention, 15, "CONV15", "Hard to read identifier names", 2450, E},
-    {R::prConvention, 16, "CONV16", "Label usage", 2460, E},
-    {R::prConvention, 17, "CONV17", "Bad class visibility order", 2470, E},
-    {R::prConvention, 18, "CONV18", "Identifiers with numerals", 2480, E},
-    {R::prConvention, 19, "CONV19", "Local identifiers that \"shadow\" outer scope identifiers",
-     2490, E},
-    {R::prConvention, 20, "CONV20", "Local identifiers that \"shadow\" class members", 2500, E},
-    {R::prConvention, 21, "CONV21", "Class/member name collision", 2510, E},
-    {R::prConvention, 22, "CONV22",
-     "Class fields that are not declared in the private/protected sections", 2520, E},
-    {R::prConvention, 23, "CONV23", "Class fields that do not start with \"F\"", 2521, E},
-    {R::prConvention, 24, "CONV24", "Value parameters that do not start with selected prefix",
-     2522, E},
-    {R::prConvention, 25, "CONV25", "Const parameters that do not start with selected prefix",
-     2523, E},
-    {R::prConvention, 26, "CONV26", "Out parameters that do not start with selected prefix", 2524,
-     E},
-    {R::prConvention, 27, "CONV27", "Var parameters that do not start with selected prefix", 2525,
-     E},
-    {R::prConvention, 28, "CONV28", "Old-style function result variable", 2526, E},
-    {R::prConvention, 29, "CONV29", "With statements", 2431, L},
-    {R::prConvention, 30, "CONV30", "Private can be changed to strict private", 2527, E},
-    {R::prConvention, 31, "CONV31", "Protected can be changed to strict protected", 2528, E},
-
-    {R::prOptimization, 1, "OPTI1", "Missing \"const\" for unmodified string parameter", 2220, E},
-    {R::prOptimization, 2, "OPTI2", "Missing \"const\" for unmodified record parameter", 2230, E},
-    {R::prOptimization, 3, "OPTI3", "Missing \"const\" for unmodified array parameter", 2240, E},
-    {R::prOptimization, 4, "OPTI4", "Array properties that are referenced/set within methods",
-     2250, E},
-    {R::prOptimization, 5, "OPTI5",
-     "Virtual methods (procedures/functions) that are not overridden", 2260, E},
-    {R::prOptimization, 6, "OPTI6", "Local subprograms with references to outer local variables",
-     2270, E},
-    {R::prOptimization, 7, "OPTI7", "Subprograms with local subprograms", 2280, E},
-    {R::prOptimization, 8, "OPTI8", "Parameter is \"var\", can be changed to \"out\"", 2290, E},
-    {R::prOptimization, 9, "OPTI9", " not inlined when called from ", 2679, L},
-    {R::prOptimization, 10, "OPTI10", "Managed local variable can be declared inline", 2688, E},
-    {R::prOptimization, 11, "OPTI11", "Managed local variable is inlined in loop", 2689, E},
-
-    {R::prReduction, 1, "REDU1", "Identifiers never used", 2040, E},
-    {R::prReduction, 2, "REDU2", "Local identifiers only used at a lower scope", 2050, E},
-    {R::prReduction, 3, "REDU3",
-     "Local identifiers only used at a lower scope, but in more than one subprogram", 2060, E},
-    {R::prReduction, 4, "REDU4", "Local identifiers that are set and referenced once", 2070, E},
-    {R::prReduction, 5, "REDU5", "Local identifiers that possibly are set and referenced once",
-     2080, E},
-    {R::prReduction, 6, "REDU6",
-     "Local identifiers that are set more than once without referencing in-between", 2090, E},
-    {R::prReduction, 7, "REDU7",
-     "Local identifiers that possibly are set more than once without referencing in-between",
-     2100, E},
-    {R::prReduction, 8, "REDU8", "Class fields that are zero-initialized in constructor", 2110, E},
-    {R::prReduction, 9, "REDU9", "Class fields that possibly are zero-initialized in constructor",
-     2120, E},
-    {R::prReduction, 10, "REDU10", "Local long strings that are initialized to empty string", 2130,
-     E},
-    {R::prReduction, 11, "REDU11",
-     "Local long strings that possibly are initialized to empty strings", 2140, E},
-    {R::prReduction, 12, "REDU12", "Functions called only as procedures (result ignored)", 2150,
-     E},
-    {R::prReduction, 13, "REDU13", "Functions/procedures (methods excluded) only called once",
-     2160, E},
-    {R::prReduction, 14, "REDU14", "Methods only called once from other method of the same class",
-     2170, E},
-    {R::prReduction, 15, "REDU15", "Unneeded boolean comparisons", 2180, L},
-    {R::prReduction, 16, "REDU16", "Boolean assignment can be shortened (", 2190, L},
-    {R::prReduction, 17, "REDU17", "Fields only used in single method", 2200, E},
-    {R::prReduction, 18, "REDU18", "Consider using interface type", 2671, E},
-    {R::prReduction, 19, "REDU19", "Redundant parentheses ", 2672, L},
-    {R::prReduction, 20, "REDU20", "Common subexpression, consider elimination ", 2673, L},
-    {R::prReduction, 21, "REDU21", "Default parameter values that can be omitted ", 2674, L},
-    {R::prReduction, 22, "REDU22", "Inconsistent conditions ", 2675, L},
-    {R::prReduction, 24, "REDU24", "Local identifiers never used", 2685, E},
-};
-
-}  // namespace
-
-std::span<const TCheckInfo> CheckTable() { return kChecks; }
+std::span<const TCheckInfo> CheckTable() {
+  static const std::vector<TCheckInfo> Reported = [] {
+    std::vector<TCheckInfo> R;
+    for (const TCheckInfo& C : lvx::CheckRows())
+      if (C.Reported()) R.push_back(C);
+    return R;
+  }();
+  return Reported;
+}
 
 const TCheckInfo* FindCheck(TBrvReport Family, std::int32_t Number) {
   // Every check is looked up for every element walked: index them once by
@@ -233,7 +21,7 @@ const TCheckInfo* FindCheck(TBrvReport Family, std::int32_t Number) {
   using TIndex = std::array<std::array<const TCheckInfo*, 65>, lvx::BrvReportCount>;
   static const TIndex Index = [] {
     TIndex I{};
-    for (const TCheckInfo& C : kChecks) I[static_cast<std::size_t>(C.Family)][C.Number] = &C;
+    for (const TCheckInfo& C : CheckTable()) I[static_cast<std::size_t>(C.Family)][C.Number] = &C;
     return I;
   }();
   const auto F = static_cast<std::size_t>(Family);
@@ -242,7 +30,7 @@ const TCheckInfo* FindCheck(TBrvReport Family, std::int32_t Number) {
 }
 
 const TCheckInfo* FindCheck(std::string_view Id) {
-  for (const TCheckInfo& C : kChecks)
+  for (const TCheckInfo& C : CheckTable())
     if (C.Id == Id) return &C;
   return nullptr;
 }

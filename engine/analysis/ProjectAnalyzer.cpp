@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "engine/analysis/AnalysisGlobals.h"
+#include "engine/analysis/CheckTable.h"
 #include "engine/analysis/CodeHandler.h"
 #include "engine/analysis/ReportPass.h"
 #include "engine/core/Exceptions.h"
@@ -43,34 +44,6 @@ bool IsNameless(const TAbsElement* Element) {
   const std::string Name = Element->Name();
   return Name.empty() || Name.front() == '@';
 }
-
-// One expression check: its member, its family's mask and its number.
-struct TExprReportSelection {
-  TExprReport Report;
-  std::int64_t TLvxAnalyzerOptions::*Mask;
-  std::uint8_t Check;
-};
-
-using O = TLvxAnalyzerOptions;
-using R = TExprReport;
-constexpr TExprReportSelection kExprReportSelections[] = {
-    {R::rsSTWA4, &O::SWarnReportSections, 4},  {R::rsSTWA5, &O::SWarnReportSections, 5},
-    {R::rsSTWA7, &O::SWarnReportSections, 7},  {R::rsWARN3, &O::WarnReportSections, 3},
-    {R::rsWARN4, &O::WarnReportSections, 4},   {R::rsWARN5, &O::WarnReportSections, 5},
-    {R::rsWARN7, &O::WarnReportSections, 7},   {R::rsWARN8, &O::WarnReportSections, 8},
-    {R::rsWARN18, &O::WarnReportSections, 18}, {R::rsWARN40, &O::WarnReportSections, 40},
-    {R::rsWARN41, &O::WarnReportSections, 41}, {R::rsWARN46, &O::WarnReportSections, 46},
-    {R::rsWARN51, &O::WarnReportSections, 51}, {R::rsWARN52, &O::WarnReportSections, 52},
-    {R::rsWARN54, &O::WarnReportSections, 54}, {R::rsWARN58, &O::WarnReportSections, 58},
-    {R::rsWARN59, &O::WarnReportSections, 59}, {R::rsWARN60, &O::WarnReportSections, 60},
-    {R::rsWARN61, &O::WarnReportSections, 61}, {R::rsREDU6, &O::ReduReportSections, 6},
-    {R::rsREDU7, &O::ReduReportSections, 7},   {R::rsREDU19, &O::ReduReportSections, 19},
-    {R::rsREDU20, &O::ReduReportSections, 20}, {R::rsREDU21, &O::ReduReportSections, 21},
-    {R::rsREDU22, &O::ReduReportSections, 22}, {R::rsMEMO4, &O::MemReportSections, 4},
-    {R::rsMEMO5, &O::MemReportSections, 5},    {R::rsMEMO6, &O::MemReportSections, 6},
-    {R::rsMEMO7, &O::MemReportSections, 7},    {R::rsOPTI8, &O::OptiReportSections, 8},
-};
-static_assert(std::size(kExprReportSelections) == ExprReportCount);
 
 bool LocDefined(TLoc Loc) { return !(Loc.Module == -1 && Loc.Line == -1); }
 
@@ -197,8 +170,10 @@ void TDelphiProjectAnalyzer::ReportFailure(const std::exception& E) {
 
 void TDelphiProjectAnalyzer::SelectExpressionReports() {
   TExprSelectedReports selected{};
-  for (const TExprReportSelection& s : kExprReportSelections)
-    if (lvx::TestBit64(s.Check, FOptions.*(s.Mask))) selected.Include(s.Report);
+  for (const TCheckInfo& check : CheckTable())
+    if (check.ExprReport >= 0 &&
+        lvx::TestBit64(check.Number, FOptions.*(lvx::FindReportFamily(check.Family)->Mask)))
+      selected.Include(static_cast<TExprReport>(check.ExprReport));
   if (FCodeHandler) FCodeHandler->SetExprSelectedReports(selected);
 }
 
@@ -288,10 +263,12 @@ void TDelphiProjectAnalyzer::ReportDuplicateLines() {
   if (AnalysisGlobals == nullptr) return;
   // The statement buffer records each entry as an engine location (module
   // and expanded line) already, so it is reported as it stands.
+  const TCheckInfo& check = *FindCheck(TBrvReport::prWarnings, 47);
   for (const TDuplicateLine& entry : AnalysisGlobals->DuplicateLines) {
     const TLoc loc = entry.Loc;
-    if (LocIsSuppressedForReport(loc, TBrvReport::prWarnings, 47)) continue;
-    ReportLocationIssue(loc, "WARN47", "Duplicate lines", 1, 1970);
+    if (LocIsSuppressedForReport(loc, check.Family, check.Number)) continue;
+    ReportLocationIssue(loc, check.Id, check.Title, lvx::ResultLineKind(check.Family),
+                        check.HelpNumber);
   }
 }
 

@@ -50,7 +50,8 @@ class TExpression;
 class TStructure;
 class TCodeHandler;
 
-// One value per check that depends on recorded expressions.
+// One value per check that depends on recorded expressions; the check's
+// row of the shared check table (shared/CheckRows.cpp) names its value.
 enum class TExprReport : std::uint8_t {
   rsSTWA4 = 0,
   rsSTWA5,

@@ -11,7 +11,6 @@
 
 #include "analysis/MarkedFindings.h"
 #include "engine/analysis/AnalysisGlobals.h"
-#include "engine/analysis/EngineChecks.h"
 #include "engine/analysis/IdentifierChecks.h"
 #include "engine/core/Utf16.h"
 #include "engine/symbols/Subprograms.h"
@@ -134,7 +133,6 @@ bool TwoCallsOfFirst(TAbsSubprog *Sub, std::vector<TNotInlinedCall> &Calls) {
 class IdentifierStandInTest : public IdentifierChecksTest {
 protected:
   void SetUp() override {
-    InstallEngineChecks();
     FOptimizations = OptimizationPredicates();
     FConventions = ConventionPredicates();
     TOptimizationPredicates O = FOptimizations;

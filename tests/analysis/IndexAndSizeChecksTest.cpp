@@ -13,7 +13,6 @@
 #include "analysis/MarkedFindings.h"
 #include "engine/analysis/AlertChecks.h"
 #include "engine/analysis/AnalysisGlobals.h"
-#include "engine/analysis/EngineChecks.h"
 #include "engine/analysis/TypedElemHelper.h"
 #include "engine/core/AutoStringList.h"
 #include "engine/source/LocationTexts.h"
@@ -183,7 +182,6 @@ bool RecordingSTWA4(TAbsTypedElement* Element, TCodeHandler* CH, TCodePathsHandl
 }
 
 TEST_F(IndexAndSizeChecksTest, EachValueOutOfBoundsIsOneLocationWithItsValue) {
-  InstallEngineChecks();
   const TAlertPredicates Saved = AlertPredicates();
   TAlertPredicates Recording = Saved;
   Recording.STWA4_IndexErrors = &RecordingSTWA4;

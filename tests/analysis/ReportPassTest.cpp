@@ -12,7 +12,6 @@
 
 #include "analysis/AnalysisRunSupport.h"
 #include "engine/analysis/AlertChecks.h"
-#include "engine/analysis/EngineChecks.h"
 #include "engine/analysis/AnalysisGlobals.h"
 #include "engine/core/AutoStringList.h"
 #include "engine/core/Utf16.h"
@@ -380,8 +379,6 @@ bool BothShopClasses(TAbsSubprog* Sub, TStringList& Entries) {
 class ReportPassPredicateTest : public ReportPassTest {
  protected:
   void SetUp() override {
-    // The engine's own slots first, or its first run would put them back.
-    InstallEngineChecks();
     FSaved = AlertPredicates();
     TAlertPredicates P = FSaved;
     P.WARN39_AbstractNotOverridden = &BothShopClasses;
