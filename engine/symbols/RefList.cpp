@@ -143,10 +143,12 @@ constexpr std::int32_t LookupMinCount = 32;
 // asked once after each change (still being filled) is scanned.
 constexpr std::uint32_t LookupAfterQuestions = 8;
 
-// Module first, then line, as one number that orders them so.
+// Module first, then line, as one number that orders them so (as signed
+// numbers: the sign bits flipped).
 std::uint64_t LineKey(TModIndex Module, TExpandedLine Line) {
-  return (static_cast<std::uint64_t>(static_cast<std::uint32_t>(Module)) << 32) |
-         static_cast<std::uint32_t>(Line);
+  constexpr std::uint32_t Sign = 0x80000000u;
+  return (static_cast<std::uint64_t>(static_cast<std::uint32_t>(Module) ^ Sign) << 32) |
+         (static_cast<std::uint32_t>(Line) ^ Sign);
 }
 
 }  // namespace
