@@ -123,8 +123,6 @@ TRefList::TRefList(std::int32_t AnInitialSize, std::uint16_t APathID)
       FInitialSize(static_cast<std::uint16_t>(std::clamp<std::int32_t>(AnInitialSize, 1, 0xFFFF))),
       FList(FInitialSize, kZeroRef) {}
 
-TRefList::~TRefList() { delete FLookup.load(std::memory_order_acquire); }
-
 // The lookup.
 
 struct TRefList::TRefLookup {
@@ -134,6 +132,8 @@ struct TRefList::TRefLookup {
   // numbers), by number.
   std::vector<std::pair<std::uint32_t, std::int32_t>> ByExpression;
 };
+
+TRefList::~TRefList() { delete FLookup.load(std::memory_order_acquire); }
 
 namespace {
 

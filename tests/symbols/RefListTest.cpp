@@ -774,8 +774,15 @@ TEST(RefList, LookupsByLocationAndExpressionAnswerAsAScanBeforeAndAfterChanges) 
                      Next(3) == 0 ? std::initializer_list<K>{K::kfSet}
                                   : std::initializer_list<K>{K::kfRead},
                      static_cast<std::uint16_t>(Next(40)));
-    std::uint32_t* Slots[] = {&R.Expression1, &R.Expression2, &R.Expression3};
-    *Slots[Next(3)] = Next(4) == 0 ? 0 : 1 + Next(150);
+    // The fields are packed: set by value.
+    const std::uint32_t Slot = Next(3);
+    const std::uint32_t X = Next(4) == 0 ? 0 : 1 + Next(150);
+    if (Slot == 0)
+      R.Expression1 = X;
+    else if (Slot == 1)
+      R.Expression2 = X;
+    else
+      R.Expression3 = X;
     L.Add(R);
   }
   const auto Check = [&L](const char* Stage) {
