@@ -530,16 +530,10 @@ bool CheckAssignSourceRef(const TAbsPascalVariable* Var, const TRef& R, TLocList
                                    ? static_cast<const TAbsBaseElement*>(Target)->RefList()
                                    : nullptr;
   if (TargetRefs == nullptr) return false;
-  TRef TargetRef = UndefinedRef;
-  bool HasTargetRef = false;
-  for (std::int32_t i = 0; i < TargetRefs->Count() && !HasTargetRef; ++i) {
-    const TRef T = TargetRefs->GetLocation(i);
-    if (T.Loc.Module == R.Loc.Module && T.Loc.Line == R.Loc.Line && T.IsSet() && !T.IsImplicit()) {
-      TargetRef = T;
-      HasTargetRef = true;
-    }
-  }
-  if (!HasTargetRef) return false;
+  const std::int32_t TargetIndex =
+      TargetRefs->FirstAtLoc(R.Loc, [](const TRef& T) { return T.IsSet() && !T.IsImplicit(); });
+  if (TargetIndex < 0) return false;
+  const TRef TargetRef = TargetRefs->GetLocation(TargetIndex);
 
   KT TargetKind = ValueKind(Target, TargetRef);
   if (TargetKind == KT::ktPointer && TargetRef.IsElementFollows()) return false;

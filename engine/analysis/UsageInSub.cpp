@@ -293,9 +293,11 @@ TRefListsUsageSet TUsageInSubAnalyzer::AnalyzeUsage(TAbsBaseElement* Obj, TAbsSu
   const bool FullRequest = !Defined(ToLoc) && Mode == 0;
   TRefListCache* RunCache = FullRequest ? RunRefListCache() : nullptr;
   if (RunCache != nullptr) {
-    if (TListOfRefListsRef Hit = RunCache->Get(Obj, Sub)) {
-      Lists = Hit;
-      return GetUsage(*Hit);
+    // The summary was taken when the lists were made: they do not change.
+    TRefListsUsageSet Usage;
+    if (TListOfRefListsRef Hit = RunCache->Get(Obj, Sub, &Usage)) {
+      Lists = std::move(Hit);
+      return Usage;
     }
   }
   if (++FNumIterations > MaxIterations) return GiveUp();
@@ -335,7 +337,7 @@ TRefListsUsageSet TUsageInSubAnalyzer::AnalyzeUsage(TAbsBaseElement* Obj, TAbsSu
     }
     if (RunCache != nullptr) {
       Out->SetCached(true);
-      RunCache->Add(Obj, Sub, Out);
+      RunCache->Add(Obj, Sub, Out, Result);
     }
     Lists = Out;
   }
@@ -965,16 +967,25 @@ TRefListsUsageSet GetUsage(const TListOfRefLists& Lists) {
   return Summary(R);
 }
 
-TListOfRefListsRef TRefListCache::Get(const TAbsBaseElement* Obj, const TAbsSubprog* Sub) const {
+TListOfRefListsRef TRefListCache::Get(const TAbsBaseElement* Obj, const TAbsSubprog* Sub,
+                                      TRefListsUsageSet* Usage) const {
   std::lock_guard<std::mutex> G(FLock);
   auto It = FMap.find({Obj, Sub});
-  return It != FMap.end() ? It->second : nullptr;
+  if (It == FMap.end()) return nullptr;
+  if (Usage != nullptr) *Usage = It->second.Usage;
+  return It->second.Lists;
 }
 
 void TRefListCache::Add(const TAbsBaseElement* Obj, const TAbsSubprog* Sub,
                         TListOfRefListsRef Value) {
+  const TRefListsUsageSet Usage = Value ? GetUsage(*Value) : TRefListsUsageSet{};
+  Add(Obj, Sub, std::move(Value), Usage);
+}
+
+void TRefListCache::Add(const TAbsBaseElement* Obj, const TAbsSubprog* Sub,
+                        TListOfRefListsRef Value, TRefListsUsageSet Usage) {
   std::lock_guard<std::mutex> G(FLock);
-  FMap[{Obj, Sub}] = std::move(Value);
+  FMap[{Obj, Sub}] = TEntry{std::move(Value), Usage};
 }
 
 bool TRefListCache::TooComplex(const TAbsBaseElement* Obj, const TAbsSubprog* Sub) const {

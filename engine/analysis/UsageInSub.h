@@ -63,17 +63,25 @@ TRefListsUsageSet GetUsage(const TListOfRefLists& Lists);
 // element and the subprogram; replacing an entry releases the old value.
 class TRefListCache {
  public:
-  TListOfRefListsRef Get(const TAbsBaseElement* Obj, const TAbsSubprog* Sub) const;
+  // The lists of the pair, and with Usage the summary of those lists given
+  // with them (GetUsage of them, when none was given).
+  TListOfRefListsRef Get(const TAbsBaseElement* Obj, const TAbsSubprog* Sub,
+                         TRefListsUsageSet* Usage = nullptr) const;
   void Add(const TAbsBaseElement* Obj, const TAbsSubprog* Sub, TListOfRefListsRef Value);
+  void Add(const TAbsBaseElement* Obj, const TAbsSubprog* Sub, TListOfRefListsRef Value,
+           TRefListsUsageSet Usage);
   std::size_t Count() const;
   // A full analysis of the pair gave up: later requests give up at once.
   bool TooComplex(const TAbsBaseElement* Obj, const TAbsSubprog* Sub) const;
   void AddTooComplex(const TAbsBaseElement* Obj, const TAbsSubprog* Sub);
 
  private:
+  struct TEntry {
+    TListOfRefListsRef Lists;
+    TRefListsUsageSet Usage;
+  };
   mutable std::mutex FLock;
-  std::unordered_map<std::pair<const void*, const void*>, TListOfRefListsRef, TPointerPairHash>
-      FMap;
+  std::unordered_map<std::pair<const void*, const void*>, TEntry, TPointerPairHash> FMap;
   std::unordered_set<std::pair<const void*, const void*>, TPointerPairHash> FTooComplex;
 };
 

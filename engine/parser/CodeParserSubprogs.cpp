@@ -317,6 +317,7 @@ void TCodeParser::ParseSubprogram(TPascalIdKind Kind, bool IsLocal) {
     }
   }
 
+  FSymbolFinder->NoteBodyStart(Sub);
   PushSubProg(Sub, IsOverloadedSub(Sub));
   const TLoc ImplLoc = Location();
   bool HeadingSemicolonSeen = false;

@@ -459,14 +459,15 @@ TAbsSubprog* TSymbolFinder::FindImplementedSub(std::int32_t NameKey, TPascalIdKi
 namespace {
 
 // The scan of FindLocalForwardFunc / FindLocalForwardProc over one list.
+// From the last element down to entry Lowest.
 TAbsSubprog* FindLocalForward(const TIdList* L, std::string_view Name,
-                              const TAbsSubprog* CurrSub) {
+                              const TAbsSubprog* CurrSub, std::int32_t Lowest) {
   TStringTable* T = NameTable();
   if (L == nullptr || CurrSub == nullptr || T == nullptr) return nullptr;
   const std::int32_t Key = T->GetKey(Name);
   if (Key < 0) return nullptr;
   const TModIndex Mod = CurrSub->ModuleIndex();
-  for (std::int32_t I = L->NumItems() - 1; I >= 0; --I) {
+  for (std::int32_t I = L->NumItems() - 1; I >= std::max(Lowest, 0); --I) {
     TAbsSubprog* S = AsSubprog(L->GetItem(I));
     if (S == nullptr) continue;
     if (S->ModuleIndex() != Mod) break;
@@ -480,15 +481,26 @@ TAbsSubprog* FindLocalForward(const TIdList* L, std::string_view Name,
 TPascalFunction* TSymbolFinder::FindLocalForwardFunc(std::string_view Name,
                                                      const TAbsSubprog* CurrSub) {
   const TIdentifierLists* Ids = RunAllIds();
-  TAbsSubprog* S = FindLocalForward(Ids ? Ids->FuncsList.get() : nullptr, Name, CurrSub);
+  const auto Start = FBodyStarts.find(CurrSub);
+  TAbsSubprog* S = FindLocalForward(Ids ? Ids->FuncsList.get() : nullptr, Name, CurrSub,
+                                    Start != FBodyStarts.end() ? Start->second.first : 0);
   return (S && S->IsA(EC::ecPascalFunction)) ? static_cast<TPascalFunction*>(S) : nullptr;
 }
 
 TPascalProcedure* TSymbolFinder::FindLocalForwardProc(std::string_view Name,
                                                       const TAbsSubprog* CurrSub) {
   const TIdentifierLists* Ids = RunAllIds();
-  TAbsSubprog* S = FindLocalForward(Ids ? Ids->ProcsList.get() : nullptr, Name, CurrSub);
+  const auto Start = FBodyStarts.find(CurrSub);
+  TAbsSubprog* S = FindLocalForward(Ids ? Ids->ProcsList.get() : nullptr, Name, CurrSub,
+                                    Start != FBodyStarts.end() ? Start->second.second : 0);
   return (S && S->IsA(EC::ecPascalProcedure)) ? static_cast<TPascalProcedure*>(S) : nullptr;
+}
+
+void TSymbolFinder::NoteBodyStart(const TAbsSubprog* Sub) {
+  const TIdentifierLists* Ids = RunAllIds();
+  if (Sub == nullptr || Ids == nullptr) return;
+  const auto Length = [](const std::unique_ptr<TIdList>& L) { return L ? L->NumItems() : 0; };
+  FBodyStarts.emplace(Sub, std::make_pair(Length(Ids->FuncsList), Length(Ids->ProcsList)));
 }
 
 TAbsElement* TSymbolFinder::FindInModule(std::int32_t NameKey, TModIndex ModIndex) {

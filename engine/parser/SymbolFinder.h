@@ -24,6 +24,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "engine/parser/CodeStructures.h"
@@ -159,9 +160,14 @@ class TSymbolFinder {
   TAbsSubprog* FindImplementedSub(std::int32_t NameKey, TPascalIdKind Kind, TModIndex ModIndex);
   // The forward-declared nested routine of CurrSub named Name, searched in
   // the run's function / procedure list from the last element back while
-  // the elements belong to CurrSub's module.
+  // the elements belong to CurrSub's module. The search ends where the
+  // lists stood when CurrSub's first body in this parse began (see
+  // NoteBodyStart): the routines nested in it come after.
   TPascalFunction* FindLocalForwardFunc(std::string_view Name, const TAbsSubprog* CurrSub);
   TPascalProcedure* FindLocalForwardProc(std::string_view Name, const TAbsSubprog* CurrSub);
+  // The body of Sub begins: notes the lengths of the function and
+  // procedure lists, the first time only.
+  void NoteBodyStart(const TAbsSubprog* Sub);
   // The constant, type, variable, function or procedure of that name in
   // module ModIndex (only types in a type specification).
   TAbsElement* FindInModule(std::int32_t NameKey, TModIndex ModIndex);
@@ -235,6 +241,9 @@ class TSymbolFinder {
   // AmbiguousUnitReference's answers so far: the units text, empty for no
   // ambiguity.
   std::unordered_map<const TAbsElement*, std::string> FUnitRefAnswers;
+  // Per subprogram whose body began: the lengths of the function and the
+  // procedure list then.
+  std::unordered_map<const TAbsSubprog*, std::pair<std::int32_t, std::int32_t>> FBodyStarts;
 };
 
 // The key of Name followed by "<", Count in decimal and ">" in the run's

@@ -531,11 +531,7 @@ void TAbsBaseElement::SetLastRef(const TRef& R) {
 }
 
 std::int32_t TAbsBaseElement::FindRefIndexAtLoc(TLoc Loc) const {
-  if (!FRefs) return -1;
-  const auto& L = FRefs->List();
-  for (std::int32_t i = 0; i < FRefs->Count(); ++i)
-    if (L[static_cast<std::size_t>(i)].Loc == Loc) return i;
-  return -1;
+  return FRefs ? FRefs->FirstIndexAtLoc(Loc) : -1;
 }
 
 bool TAbsBaseElement::HasRefAtLoc(TLoc Loc) const { return FRefs && FRefs->HasRefAtLoc(Loc); }
@@ -560,13 +556,7 @@ bool TAbsBaseElement::HasEarlierIsTest(std::int32_t CurrIndex, std::int32_t& Fou
 }
 
 bool TAbsBaseElement::IsSetBetween(TLoc StartLoc, TLoc StopLoc) const {
-  if (!FRefs) return false;
-  const auto& L = FRefs->List();
-  for (std::int32_t i = 0; i < FRefs->Count(); ++i) {
-    const TRef& R = L[static_cast<std::size_t>(i)];
-    if (R.IsSet() && korvane::LocWithin(R.Loc, StartLoc, StopLoc)) return true;
-  }
-  return false;
+  return FRefs && FRefs->AnyWithin(StartLoc, StopLoc, [](const TRef& R) { return R.IsSet(); });
 }
 
 bool TAbsBaseElement::IsSetBetweenNotIncluding(TLoc StartLoc, TLoc StopLoc) const {

@@ -123,7 +123,94 @@ TRefList::TRefList(std::int32_t AnInitialSize, std::uint16_t APathID)
       FInitialSize(static_cast<std::uint16_t>(std::clamp<std::int32_t>(AnInitialSize, 1, 0xFFFF))),
       FList(FInitialSize, kZeroRef) {}
 
+// The lookup.
+
+struct TRefList::TRefLookup {
+  // Record indexes by module, line and index.
+  std::vector<std::int32_t> ByLoc;
+  // The first record of each recorded expression (by any of its three
+  // numbers), by number.
+  std::vector<std::pair<std::uint32_t, std::int32_t>> ByExpression;
+};
+
+TRefList::~TRefList() { delete FLookup.load(std::memory_order_acquire); }
+
+namespace {
+
+// Lists shorter than this are scanned.
+constexpr std::int32_t LookupMinCount = 32;
+// Questions asked of an unchanged list before its lookup is built: a list
+// asked once after each change (still being filled) is scanned.
+constexpr std::uint32_t LookupAfterQuestions = 8;
+
+// Module first, then line, as one number that orders them so (as signed
+// numbers: the sign bits flipped).
+std::uint64_t LineKey(TModIndex Module, TExpandedLine Line) {
+  constexpr std::uint32_t Sign = 0x80000000u;
+  return (static_cast<std::uint64_t>(static_cast<std::uint32_t>(Module) ^ Sign) << 32) |
+         (static_cast<std::uint32_t>(Line) ^ Sign);
+}
+
+}  // namespace
+
+const TRefList::TRefLookup* TRefList::Lookup() const {
+  if (const TRefLookup* L = FLookup.load(std::memory_order_acquire)) return L;
+  if (FCount < LookupMinCount ||
+      FQuestions.fetch_add(1, std::memory_order_relaxed) < LookupAfterQuestions)
+    return nullptr;
+  auto* L = new TRefLookup;
+  L->ByLoc.resize(static_cast<std::size_t>(FCount));
+  for (std::int32_t I = 0; I < FCount; ++I) L->ByLoc[static_cast<std::size_t>(I)] = I;
+  const auto Key = [this](std::int32_t I) {
+    const TLoc Loc = FList[static_cast<std::size_t>(I)].Loc;
+    return LineKey(Loc.Module, Loc.Line);
+  };
+  std::stable_sort(L->ByLoc.begin(), L->ByLoc.end(),
+                   [&Key](std::int32_t A, std::int32_t B) { return Key(A) < Key(B); });
+  for (std::int32_t I = 0; I < FCount; ++I) {
+    const TRef& R = FList[static_cast<std::size_t>(I)];
+    for (const std::uint32_t X : {R.Expression1, R.Expression2, R.Expression3})
+      if (X != 0) L->ByExpression.emplace_back(X, I);
+  }
+  // By number, and of one number the first record first.
+  std::sort(L->ByExpression.begin(), L->ByExpression.end());
+  L->ByExpression.erase(
+      std::unique(L->ByExpression.begin(), L->ByExpression.end(),
+                  [](const auto& A, const auto& B) { return A.first == B.first; }),
+      L->ByExpression.end());
+  // Another thread may have built it meanwhile: its lookup is the same.
+  const TRefLookup* Expected = nullptr;
+  if (FLookup.compare_exchange_strong(Expected, L, std::memory_order_acq_rel,
+                                      std::memory_order_acquire))
+    return L;
+  delete L;
+  return Expected;
+}
+
+std::span<const std::int32_t> TRefList::IndexesOnLines(const TRefLookup& L, TModIndex Module,
+                                                       TExpandedLine First,
+                                                       TExpandedLine Last) const {
+  if (Last < First) return {};
+  const std::uint64_t Low = LineKey(Module, First);
+  const std::uint64_t High = LineKey(Module, Last);
+  const auto Key = [this](std::int32_t I) {
+    const TLoc Loc = FList[static_cast<std::size_t>(I)].Loc;
+    return LineKey(Loc.Module, Loc.Line);
+  };
+  const auto B = std::partition_point(L.ByLoc.begin(), L.ByLoc.end(),
+                                      [&](std::int32_t I) { return Key(I) < Low; });
+  const auto E =
+      std::partition_point(B, L.ByLoc.end(), [&](std::int32_t I) { return Key(I) <= High; });
+  return {B, E};
+}
+
+void TRefList::DropLookup() {
+  delete FLookup.exchange(nullptr, std::memory_order_acq_rel);
+  FQuestions.store(0, std::memory_order_relaxed);
+}
+
 void TRefList::Clear() {
+  Changed();
   FCount = 0;
   FList.assign(FInitialSize, kZeroRef);
 }
@@ -136,6 +223,7 @@ void TRefList::CloneCounted(const TRefList& Src) {
 
 void TRefList::CloneWithLength(const TRefList& Src, std::size_t Length) {
   if (&Src == this) return;
+  Changed();
   std::vector<TRef> NewList(Length, kZeroRef);
   if (Src.FCount > 0)
     std::memcpy(NewList.data(), Src.FList.data(),
@@ -153,6 +241,7 @@ void TRefList::GrowIfFull() {
 }
 
 void TRefList::Add(const TRef& R) {
+  Changed();
   GrowIfFull();
   FList[static_cast<std::size_t>(FCount)] = R;
   ++FCount;
@@ -204,6 +293,7 @@ void TRefList::FinalAddReference(TAbsElement* Obj, const TRefListContext* Contex
 }
 
 void TRefList::Insert(const TRef& R, std::int32_t Index) {
+  Changed();
   assert(Index >= 0 && Index <= FCount);
   GrowIfFull();
   TRef* A = FList.data();
@@ -226,6 +316,7 @@ std::int32_t TRefList::InsertByLine(const TRef& R) {
 }
 
 void TRefList::Delete(std::int32_t Index) {
+  Changed();
   assert(Index >= 0 && Index < FCount);
   TRef* A = FList.data();
   if (Index < FCount - 1)
@@ -240,6 +331,7 @@ void TRefList::RemoveUndefined() {
 }
 
 void TRefList::AddInitializedToKind(std::int32_t Index) {
+  Changed();
   assert(Index >= 0 && Index < FCount);
   FList[static_cast<std::size_t>(Index)].Kind.Include(K::kfInitialized);
 }
@@ -252,6 +344,7 @@ TRef TRefList::GetLocation(std::int32_t Index) const {
 }
 
 void TRefList::SetLocation(std::int32_t Index, const TRef& R) {
+  Changed();
   assert(Index >= 0 && Index < FCount);
   FList[static_cast<std::size_t>(Index)] = R;
 }
@@ -262,6 +355,7 @@ TKindSet TRefList::GetKind(std::int32_t Index) const {
 }
 
 void TRefList::SetKind(std::int32_t Index, const TKindSet& Kind) {
+  Changed();
   assert(Index >= 0 && Index < FCount);
   FList[static_cast<std::size_t>(Index)].Kind = Kind;
 }
@@ -273,6 +367,7 @@ TRef TRefList::LastRef() const {
 }
 
 void TRefList::SetLastRef(const TRef& R) {
+  Changed();
   if (FCount > 0) FList[static_cast<std::size_t>(FCount - 1)] = R;
 }
 
@@ -354,6 +449,12 @@ std::int32_t TRefList::GetIndexPrevSet(std::int32_t HighIdx, const TAbsElement* 
 }
 
 std::int32_t TRefList::FindIndexForExpr(std::uint32_t ExprID) const {
+  if (ExprID != 0)
+    if (const TRefLookup* L = Lookup()) {
+      const auto It = std::lower_bound(L->ByExpression.begin(), L->ByExpression.end(),
+                                       std::pair<std::uint32_t, std::int32_t>{ExprID, -1});
+      return It != L->ByExpression.end() && It->first == ExprID ? It->second : -1;
+    }
   for (std::int32_t i = 0; i < FCount; ++i) {
     const TRef& R = FList[static_cast<std::size_t>(i)];
     if (R.Expression1 == ExprID || R.Expression2 == ExprID || R.Expression3 == ExprID) return i;
@@ -524,6 +625,7 @@ bool TRefList::BasicallySameList(const TRefList& L) const {
 // Numbering and order.
 
 void TRefList::ReplaceMagic() {
+  Changed();
   std::uint16_t M = 0;
   for (std::int32_t i = 0; i < FCount; ++i) {
     const std::uint16_t N = FList[static_cast<std::size_t>(i)].IndexInList;
@@ -539,6 +641,7 @@ void TRefList::ReplaceMagic() {
 }
 
 void TRefList::SortByLocIndex() {
+  Changed();
   FList.resize(static_cast<std::size_t>(FCount));
   FList.shrink_to_fit();
   // Stable: records of one place keep their order (the read the analysis

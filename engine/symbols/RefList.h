@@ -7,7 +7,9 @@
 //
 // Records are copied, moved and compared as raw byte blocks; a list owns its
 // array and the records own nothing.
+#include <atomic>
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "engine/core/EnumSet.h"
@@ -113,6 +115,7 @@ class TRefList {
   TRefList(std::int32_t AnInitialSize, std::uint16_t APathID);
   TRefList(const TRefList&) = delete;
   TRefList& operator=(const TRefList&) = delete;
+  ~TRefList();
 
   std::int32_t Count() const { return FCount; }
   std::int32_t GetCount() const { return FCount; }
@@ -215,6 +218,47 @@ class TRefList {
   // and IndexInList, the index of the first record on R's line of R's module.
   std::int32_t FirstIndexOfByLoc(const TRef& R) const;
 
+  // Searches by location, through the list's lookup (see TRefLookup below).
+
+  // The first record (in list order) at Loc for which Match holds; -1 when
+  // there is none.
+  template <typename TMatch>
+  std::int32_t FirstAtLoc(TLoc Loc, TMatch&& Match) const {
+    if (const TRefLookup* L = Lookup()) {
+      for (const std::int32_t I : IndexesOnLines(*L, Loc.Module, Loc.Line, Loc.Line))
+        if (Match(FList[static_cast<std::size_t>(I)])) return I;
+      return -1;
+    }
+    for (std::int32_t I = 0; I < FCount; ++I) {
+      const TRef& R = FList[static_cast<std::size_t>(I)];
+      if (R.Loc == Loc && Match(R)) return I;
+    }
+    return -1;
+  }
+  // The first record at Loc; -1 when there is none.
+  std::int32_t FirstIndexAtLoc(TLoc Loc) const {
+    return FirstAtLoc(Loc, [](const TRef&) { return true; });
+  }
+  // Some record of StartLoc's module on a line from StartLoc's to
+  // StopLoc's for which Match holds (none when the two lie in different
+  // modules).
+  template <typename TMatch>
+  bool AnyWithin(TLoc StartLoc, TLoc StopLoc, TMatch&& Match) const {
+    if (StartLoc.Module != StopLoc.Module) return false;
+    if (const TRefLookup* L = Lookup()) {
+      for (const std::int32_t I : IndexesOnLines(*L, StartLoc.Module, StartLoc.Line, StopLoc.Line))
+        if (Match(FList[static_cast<std::size_t>(I)])) return true;
+      return false;
+    }
+    for (std::int32_t I = 0; I < FCount; ++I) {
+      const TRef& R = FList[static_cast<std::size_t>(I)];
+      if (R.Loc.Module == StartLoc.Module && StartLoc.Line <= R.Loc.Line &&
+          R.Loc.Line <= StopLoc.Line && Match(R))
+        return true;
+    }
+    return false;
+  }
+
   // Predicates and counts.
 
   // Some record is byte-identical to R.
@@ -268,6 +312,25 @@ class TRefList {
     else
       FFlags.Exclude(F);
   }
+  // The lookup of a list that is asked many questions: the record indexes
+  // ordered by module, line and index (so the records of one line stay in
+  // list order), and the first index of each recorded expression. Built
+  // once a list of some length has been asked a few times since it last
+  // changed (a list still being filled is scanned), by whichever thread
+  // asks then; a list shared by several threads is not changed while they
+  // ask, and every change drops the lookup.
+  struct TRefLookup;
+  const TRefLookup* Lookup() const;
+  // The indexes of L of the records of Module on lines First to Last.
+  std::span<const std::int32_t> IndexesOnLines(const TRefLookup& L, TModIndex Module,
+                                               TExpandedLine First, TExpandedLine Last) const;
+  // Every change of the records calls this.
+  void Changed() {
+    if (FLookup.load(std::memory_order_relaxed) != nullptr ||
+        FQuestions.load(std::memory_order_relaxed) != 0)
+      DropLookup();
+  }
+  void DropLookup();
   void GrowIfFull();
   // Clone into an allocation of Length records (at least Src's count).
   void CloneWithLength(const TRefList& Src, std::size_t Length);
@@ -280,6 +343,9 @@ class TRefList {
   std::uint16_t FPathID;
   std::uint16_t FInitialSize;
   std::vector<TRef> FList;
+  // Questions asked since the last change, while there is no lookup.
+  mutable std::atomic<std::uint32_t> FQuestions{0};
+  mutable std::atomic<const TRefLookup*> FLookup{nullptr};
 };
 
 // The creation number the next list will take.

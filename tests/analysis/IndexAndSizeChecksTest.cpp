@@ -82,6 +82,24 @@ TEST_F(IndexAndSizeChecksTest, QuietTwinsHoldNoMarks) {
   }
 }
 
+// The checks that look a reference up at a location: several references
+// of one element on a line (the right one is the one in token order, the
+// writes before and after it on the line), a line of its own, in a loop
+// and in a nested routine; a self-assignment, assignments across widths
+// and through a cast, the last value put into an index, a common
+// subexpression, a condition tested again and one whose value is fixed.
+// Quiet: the same with a write between, a routine that takes the variable
+// by reference, values in bounds, an outer routine's local, widths that
+// match.
+TEST_F(IndexAndSizeChecksTest, LookupsAtALocationFindTheReferenceOfTheirExpression) {
+  const std::vector<std::string> Checks{"WARN52", "WARN60", "WARN61", "WARN63",
+                                        "STWA4",  "REDU20", "REDU22"};
+  EXPECT_FALSE(MarkedFindingsIn(IndexesFixture("lookups", "")).empty());
+  EXPECT_TRUE(MarkedFindingsIn(IndexesFixture("lookups_quiet", "")).empty());
+  for (const char* Folder : {"lookups", "lookups_quiet"})
+    EXPECT_TRUE(ExpectMarkedFindings(IndexesFixture(Folder, "Lookups.dpr"), Checks)) << Folder;
+}
+
 // Integer and Int64 keep their widths on every target: the size fixtures
 // give the same findings for Win64.
 TEST_F(IndexAndSizeChecksTest, FixedWidthsGiveTheSameFindingsOnWin64) {

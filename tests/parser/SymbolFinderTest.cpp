@@ -6,6 +6,7 @@
 
 #include <array>
 #include <string>
+#include <vector>
 
 #include "engine/core/StringTable.h"
 #include "engine/core/Utf16.h"
@@ -440,6 +441,34 @@ TEST_F(SymbolFinderTest, ForwardDeclaredNestedRoutinesOfTheCurrentRoutine) {
   // The scan stops at the first procedure of another module.
   Proc("Unrelated", 6);
   EXPECT_EQ(Finder->FindLocalForwardProc("Helper", Outer), nullptr);
+}
+
+// Each routine's nested forward routines are sought from where its first
+// body began: many routines with the same nested names each find their own,
+// also when a body of the routine begins again.
+TEST_F(SymbolFinderTest, ForwardNestedRoutinesAreSoughtFromTheirRoutinesBody) {
+  std::vector<TPascalProcedure*> Outers, Forwards;
+  for (int I = 0; I < 3; ++I) {
+    Outers.push_back(Proc("Outer" + std::to_string(I), 5));
+    Finder->NoteBodyStart(Outers.back());
+    Proc("Part", 5, EF::efLocal_Scope)->SetSubProgOwner(Outers.back());
+    Forwards.push_back(Proc("Helper", 5, EF::efLocal_Scope));
+    Forwards.back()->IncludeDirective(TDirective::pdForward);
+    Forwards.back()->SetSubProgOwner(Outers.back());
+  }
+  Finder->NoteBodyStart(Outers[0]);
+  for (int I = 0; I < 3; ++I) {
+    EXPECT_EQ(Finder->FindLocalForwardProc("Helper", Outers[static_cast<std::size_t>(I)]),
+              Forwards[static_cast<std::size_t>(I)])
+        << I;
+    EXPECT_EQ(Finder->FindLocalForwardProc("Part", Outers[static_cast<std::size_t>(I)]), nullptr);
+  }
+  // A routine whose body was not noted is sought through the whole list.
+  TPascalProcedure* Unnoted = Proc("Unnoted", 5);
+  TPascalProcedure* Late = Proc("Late", 5, EF::efLocal_Scope);
+  Late->IncludeDirective(TDirective::pdForward);
+  Late->SetSubProgOwner(Unnoted);
+  EXPECT_EQ(Finder->FindLocalForwardProc("Late", Unnoted), Late);
 }
 
 TEST_F(SymbolFinderTest, ImplementedRoutinesAndMethods) {

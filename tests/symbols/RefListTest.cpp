@@ -750,3 +750,80 @@ TEST(RefList, ReplaceMagicNumbersThePlaceholdersAfterTheHighestNumber) {
     EXPECT_EQ(Got, c.After);
   }
 }
+
+// Searches by location and by expression: a long list asked many times
+// (so that it is answered through its lookup) gives the answers of a scan,
+// and after each change the answers of the changed list. The records lie in
+// two modules, lines out of order, several on a line, expression numbers
+// shared by records and in any of the three slots.
+TEST(RefList, LookupsByLocationAndExpressionAnswerAsAScanBeforeAndAfterChanges) {
+  TRefList L(8, 0);
+  std::uint32_t Seed = 7;
+  const auto Next = [&Seed](std::uint32_t N) {
+    Seed = Seed * 1103515245u + 12345u;
+    return (Seed >> 16) % N;
+  };
+  for (int I = 0; I < 300; ++I) {
+    TRef R = MakeRef(static_cast<TModIndex>(2 + Next(2)), static_cast<TExpandedLine>(Next(60)),
+                     Next(3) == 0 ? std::initializer_list<K>{K::kfSet}
+                                  : std::initializer_list<K>{K::kfRead},
+                     static_cast<std::uint16_t>(Next(40)));
+    // The fields are packed: set by value.
+    const std::uint32_t Slot = Next(3);
+    const std::uint32_t X = Next(4) == 0 ? 0 : 1 + Next(150);
+    if (Slot == 0)
+      R.Expression1 = X;
+    else if (Slot == 1)
+      R.Expression2 = X;
+    else
+      R.Expression3 = X;
+    L.Add(R);
+  }
+  const auto Check = [&L](const char* Stage) {
+    for (int Round = 0; Round < 12; ++Round)
+      for (TModIndex M = 1; M <= 4; ++M)
+        for (TExpandedLine Line = -1; Line <= 61; ++Line) {
+          const TLoc Loc{M, Line};
+          std::int32_t First = -1, FirstSet = -1;
+          for (std::int32_t I = L.Count() - 1; I >= 0; --I)
+            if (L.GetLocation(I).Loc == Loc) {
+              First = I;
+              if (L.GetLocation(I).IsSet()) FirstSet = I;
+            }
+          ASSERT_EQ(L.FirstIndexAtLoc(Loc), First) << Stage << " " << M << ":" << Line;
+          ASSERT_EQ(L.FirstAtLoc(Loc, [](const TRef& R) { return R.IsSet(); }), FirstSet)
+              << Stage << " " << M << ":" << Line;
+          const TLoc Stop{M, Line + 3};
+          bool AnySet = false;
+          for (std::int32_t I = 0; I < L.Count(); ++I) {
+            const TRef R = L.GetLocation(I);
+            AnySet = AnySet || (R.IsSet() && LocWithin(R.Loc, Loc, Stop));
+          }
+          ASSERT_EQ(L.AnyWithin(Loc, Stop, [](const TRef& R) { return R.IsSet(); }), AnySet)
+              << Stage << " " << M << ":" << Line;
+          ASSERT_FALSE(L.AnyWithin(Loc, TLoc{M + 1, Line}, [](const TRef&) { return true; }));
+        }
+    for (std::uint32_t X = 1; X <= 152; ++X) {
+      std::int32_t First = -1;
+      for (std::int32_t I = 0; I < L.Count() && First < 0; ++I) {
+        const TRef R = L.GetLocation(I);
+        if (R.Expression1 == X || R.Expression2 == X || R.Expression3 == X) First = I;
+      }
+      ASSERT_EQ(L.FindIndexForExpr(X), First) << Stage << " expression " << X;
+    }
+  };
+  Check("as made");
+  TRef Front = MakeRef(3, 10, {K::kfSet});
+  Front.Expression2 = 151;
+  L.Insert(Front, 0);
+  Check("after an insert");
+  L.SetLocation(5, MakeRef(2, 61, {K::kfSet}));
+  Check("after a record changed");
+  L.Delete(0);
+  L.Delete(L.Count() - 1);
+  Check("after deletes");
+  L.SortByLocIndex();
+  Check("sorted");
+  L.Add(MakeRef(4, 0, {K::kfSet}));
+  Check("after an add");
+}
