@@ -54,11 +54,6 @@ void TLocList::Delete(int Index) {
   FList[static_cast<std::size_t>(--FCount)] = UndefinedLoc;
 }
 
-void TLocList::DeleteLast() {
-  if (FCount <= 0) return;
-  FList[static_cast<std::size_t>(--FCount)] = UndefinedLoc;
-}
-
 int TLocList::IndexOf(TLoc Loc) const {
   for (int i = 0; i < FCount; ++i)
     if (FList[static_cast<std::size_t>(i)] == Loc) return i;

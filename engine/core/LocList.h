@@ -49,8 +49,6 @@ class TLocList : public std::enable_shared_from_this<TLocList> {
   // Moves the locations behind Index one place down; the vacated last slot
   // becomes the undefined location.
   void Delete(int Index);
-  // Nothing on an empty list; otherwise drops the last entry.
-  void DeleteLast();
   bool ExistsLocation(TLoc Loc) const { return IndexOf(Loc) >= 0; }
   // First index with the same module and line, -1 when none.
   int IndexOf(TLoc Loc) const;
