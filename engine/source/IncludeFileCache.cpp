@@ -46,11 +46,4 @@ void TIncludeFileCache::AddToCache(std::string_view Path, const TStringList& SL,
   }
 }
 
-int TIncludeFileCache::UsedSlots() const {
-  int n = 0;
-  for (const auto& P : FPaths)
-    if (!P.empty()) ++n;
-  return n;
-}
-
 }  // namespace korvane

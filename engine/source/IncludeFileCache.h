@@ -46,9 +46,6 @@ class TIncludeFileCache {
   void AddToCache(std::string_view Path, const TStringList& SL,
                   std::optional<TextEncoding> Encoding);
 
-  // Number of slots taken.
-  int UsedSlots() const;
-
  private:
   int SlotOf(std::string_view Path) const;
 

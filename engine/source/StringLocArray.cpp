@@ -46,13 +46,6 @@ const std::string& TStringLocArray::GetCaption(std::int32_t Index) const {
   return FStrings->Get(Index);
 }
 
-std::string TStringLocArray::GetCaptionByLine(std::int32_t Line) const {
-  for (std::int32_t i = 0; i < FStrings->GetCount(); ++i) {
-    if (UnpackLoc(FStrings->GetObject(i)).Line == Line) return FStrings->Get(i);
-  }
-  return {};
-}
-
 TLoc TStringLocArray::GetLocation(std::int32_t Index) const {
   return UnpackLoc(FStrings->GetObject(Index));
 }

@@ -40,9 +40,6 @@ class TStringLocArray {
   void Clear();
   void Delete(std::int32_t Index);
   const std::string& GetCaption(std::int32_t Index) const;
-  // The caption of the first entry on line Line, whatever its module; ""
-  // when none.
-  std::string GetCaptionByLine(std::int32_t Line) const;
   std::int32_t GetCount() const { return FStrings->GetCount(); }
   std::int32_t Count() const { return GetCount(); }
   TLoc GetLocation(std::int32_t Index) const;
