@@ -112,8 +112,6 @@ void SortRefArray(TRef* A, std::int32_t Count, const TRefComparer& Comparer) {
   if (A != nullptr && Count > 1) QuickSortRefs(A, 0, Count - 1, Comparer);
 }
 
-std::uint32_t NextRefListID() { return GNextListID.load(); }
-
 // Construction and bulk operations.
 
 TRefList::TRefList(std::int32_t AnInitialSize, std::uint16_t APathID)

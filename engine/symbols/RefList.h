@@ -348,7 +348,4 @@ class TRefList {
   mutable std::atomic<const TRefLookup*> FLookup{nullptr};
 };
 
-// The creation number the next list will take.
-std::uint32_t NextRefListID();
-
 }  // namespace korvane

@@ -82,7 +82,6 @@ TEST(RefList, CreateTakesConsecutiveNumbersAndAllocatesZeroFilledRecords) {
   TRefList A(8, 3);
   TRefList B(4, 0);
   EXPECT_EQ(B.ID(), A.ID() + 1);
-  EXPECT_EQ(NextRefListID(), B.ID() + 1);
   EXPECT_EQ(A.Count(), 0);
   EXPECT_EQ(A.PathID(), 3);
   EXPECT_EQ(A.Capacity(), 8);
