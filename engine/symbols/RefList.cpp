@@ -347,18 +347,6 @@ void TRefList::SetLocation(std::int32_t Index, const TRef& R) {
   FList[static_cast<std::size_t>(Index)] = R;
 }
 
-TKindSet TRefList::GetKind(std::int32_t Index) const {
-  assert(Index >= 0 && Index < FCount);
-  return FList[static_cast<std::size_t>(Index)].Kind;
-}
-
-void TRefList::SetKind(std::int32_t Index, const TKindSet& Kind) {
-  Changed();
-  assert(Index >= 0 && Index < FCount);
-  FList[static_cast<std::size_t>(Index)].Kind = Kind;
-}
-
-TRef TRefList::FirstRef() const { return FCount > 0 ? FList[0] : UndefinedRef; }
 
 TRef TRefList::LastRef() const {
   return FCount > 0 ? FList[static_cast<std::size_t>(FCount - 1)] : UndefinedRef;
@@ -419,15 +407,6 @@ TRef TRefList::FirstInIfCondition(std::int32_t& Index) const {
 TRef TRefList::FirstUnsafeRead(std::int32_t& Index) const {
   return ScanUp(FList, 0, FCount, Index,
                 [](const TRef& R) { return R.IsRead() && !R.IsSafeRead(); });
-}
-
-TRef TRefList::LastRead(std::int32_t& Index) const {
-  return ScanDown(FList, FCount - 1, FCount, Index, [](const TRef& R) { return R.IsRead(); });
-}
-
-TRef TRefList::LastRead() const {
-  std::int32_t Index;
-  return LastRead(Index);
 }
 
 TRef TRefList::NextInIfCondition(std::int32_t LowIdx, std::int32_t& Index) const {

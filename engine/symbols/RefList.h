@@ -179,11 +179,8 @@ class TRefList {
 
   TRef GetLocation(std::int32_t Index) const;
   void SetLocation(std::int32_t Index, const TRef& R);
-  TKindSet GetKind(std::int32_t Index) const;
-  void SetKind(std::int32_t Index, const TKindSet& Kind);
   bool AnyItems() const { return FCount > 0; }
-  // The first / last record, or UndefinedRef for an empty list.
-  TRef FirstRef() const;
+  // The last record, or UndefinedRef for an empty list.
   TRef LastRef() const;
   // Overwrites the last record; nothing for an empty list.
   void SetLastRef(const TRef& R);
@@ -197,8 +194,6 @@ class TRefList {
   TRef FirstInIfCondition(std::int32_t& Index) const;
   // kfRead without kfSafeRead.
   TRef FirstUnsafeRead(std::int32_t& Index) const;
-  TRef LastRead(std::int32_t& Index) const;
-  TRef LastRead() const;
   // From LowIdx upwards.
   TRef NextInIfCondition(std::int32_t LowIdx, std::int32_t& Index) const;
   // From HighIdx downwards.
