@@ -71,17 +71,6 @@ std::int32_t TStringLocArray::IndexOf(std::string_view Caption, const TLoc& Loca
   return -1;
 }
 
-void TStringLocArray::SetCaption(std::int32_t Index, std::string_view ACaption) {
-  void* Obj = FStrings->GetObject(Index);
-  if (FStrings->GetSorted()) {
-    // A sorted list keeps its order: the entry moves to its new place.
-    FStrings->Delete(Index);
-    FStrings->AddObject(ACaption, Obj);
-  } else {
-    FStrings->Put(Index, ACaption);
-  }
-}
-
 void TStringLocArray::SetLocation(std::int32_t Index, const TLoc& ALocation) {
   FStrings->PutObject(Index, PackLoc(ALocation));
 }
