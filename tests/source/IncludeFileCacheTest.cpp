@@ -57,9 +57,9 @@ TEST(IncludeFileCache, TenSlotsThenDisk) {
   TStringList SL;
   SL.Add("line");
   for (int i = 1; i <= 11; ++i) C.AddToCache("C:\\inc\\f" + std::to_string(i) + ".inc", SL);
-  EXPECT_TRUE(C.IsCached("c:\\INC\\F10.inc"));
-  EXPECT_FALSE(C.IsCached("C:\\inc\\f11.inc"));
   std::optional<TextEncoding> Enc = TextEncoding::Ansi;
+  EXPECT_NE(C.GetList("c:\\INC\\F10.inc", Enc), nullptr);
+  Enc = TextEncoding::Ansi;
   EXPECT_EQ(C.GetList("C:\\inc\\f11.inc", Enc), nullptr);
   EXPECT_FALSE(Enc.has_value());
 }
@@ -78,7 +78,7 @@ TEST(IncludeFileCache, FilledSlotNeverChanges) {
   EXPECT_EQ(L->GetText(), "first\r\n");
   EXPECT_EQ(Enc, TextEncoding::Ansi);
   C.AddToCache("", Second);  // an empty path is no file
-  EXPECT_FALSE(C.IsCached(""));
+  EXPECT_EQ(C.GetList("", Enc), nullptr);
 }
 
 }  // namespace
