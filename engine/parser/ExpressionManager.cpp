@@ -207,10 +207,6 @@ TBaseExpression* TExprManager::GetExpressionForStructure(const TStructure* Struc
   return FRawExpressions.Items(It->Index);
 }
 
-std::int32_t TExprManager::NumCommentsByType(TExprCommentType Typ) const {
-  return FCommentsBag.Count(Typ);
-}
-
 void TExprManager::UpdateProgress(std::string_view Caption) {
   std::lock_guard<std::mutex> Guard(FProgressLock);
   RunUpdateCaption(Caption, std::string_view());

@@ -200,7 +200,6 @@ class TExprManager {
   // outside them. Found through the structure index that BuildModuleIndex
   // makes; read by the pass's workers at the same time.
   TBaseExpression* GetExpressionForStructure(const TStructure* Struct) const;
-  std::int32_t NumCommentsByType(TExprCommentType Typ) const;
 
   // Properties.
   IAutoStringList AddedStrings() const { return FAddedStrings; }
