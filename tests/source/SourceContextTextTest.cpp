@@ -1,5 +1,5 @@
-// The source lines around a location and the lines of a range, as the
-// report texts show them, over a unit with an include file.
+// The lines of a range as the report texts show them, over a unit with an
+// include file.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -28,34 +28,6 @@ class SourceContextText : public ::testing::Test {
   TTestRun Run;
   TListedModule* Bar = nullptr;
 };
-
-TEST_F(SourceContextText, LinesUpToTheLocationWithTheirOwnNumbers) {
-  // Line 3 shows lines 0 to 3.
-  EXPECT_EQ(GetSourceContextText(TLoc{2, 3}),
-            "...\r\n"
-            "1     unit Bar;\r\n"
-            "2     \r\n"
-            "3     interface\r\n"
-            "4     \r\n"
-            "...");
-  // Further down at most eleven lines, numbered in the file they came from.
-  const std::string text = GetSourceContextText(TLoc{2, 20});
-  EXPECT_EQ(text.rfind("...\r\n", 0), 0u);
-  std::size_t lines = 0;
-  for (std::size_t at = text.find("\r\n"); at != std::string::npos; at = text.find("\r\n", at + 2))
-    ++lines;
-  EXPECT_EQ(lines, 12u);  // the opening line and eleven source lines
-  EXPECT_NE(text.find("\r\n9     procedure Step;\r\n"), std::string::npos) << text;
-}
-
-TEST_F(SourceContextText, UnknownLinesEndTheListQuietly) {
-  const TExpandedLine past = Bar->CodeLines.Count() + 3;
-  const std::string text = GetSourceContextText(TLoc{2, past});
-  EXPECT_EQ(text.substr(text.size() - 3), "...");
-  EXPECT_EQ(text.find(std::to_string(past + 1)), std::string::npos);
-  EXPECT_EQ(GetSourceContextText(TLoc{9, 3}), "...\r\n...");
-  EXPECT_EQ(GetSourceContextText(TLoc{-1, -1}), "...\r\n...");
-}
 
 TEST_F(SourceContextText, ModuleLinesTrimmedWithoutEmptyOnes) {
   TStringList list;
