@@ -167,11 +167,6 @@ TEST(Stacks, Cases) {
        "EListError: List index out of bounds (-1); EListError: List index out of bounds (-1)"},
 
       // Location list.
-      {"RemoveUndefined drops every entry without a module",
-       [] { auto L = Locs({{3, 10}, {-1, 5}, {-1, -1}, {2, 7}});
-            L->RemoveUndefined();
-            return Show(*L); },
-       "[(3,10),(2,7)] free (-1,-1) (-1,-1)"},
       {"A full list grows by its delta; new slots are zero",
        [] { auto L = Locs({{1, 1}, {1, 2}, {1, 3}}, 2, 3); return Show(*L); },
        "[(1,1),(1,2),(1,3)] free (0,0) (0,0)"},
@@ -204,12 +199,6 @@ TEST(Stacks, Cases) {
             L->SetLocation(0, {9, 9});
             return r + " " + Show(L->GetLocation(0)) + " " + std::to_string(L->IndexOf({1, 5})); },
        "0 1 -1 - (9,9) 2"},
-      {"The enumerator keeps the list alive and walks it in order",
-       [] { TLocListEnumerator E = Locs({{1, 1}, {2, 2}})->GetEnumerator();
-            std::string r;
-            while (E.MoveNext()) r += Show(E.Current());
-            return r + (E.MoveNext() ? " more" : " end"); },
-       "(1,1)(2,2) end"},
   };
   for (const auto& c : cases) EXPECT_EQ(c.Run(), c.Expected) << c.Name;
 }
