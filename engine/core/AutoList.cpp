@@ -37,11 +37,6 @@ void* TList::Get(std::int32_t Index) const {
   return FItems[static_cast<std::size_t>(Index)];
 }
 
-void TList::Put(std::int32_t Index, void* Item) {
-  if (Index < 0 || Index >= GetCount()) RaiseListError(SListIndexError, Index);
-  FItems[static_cast<std::size_t>(Index)] = Item;
-}
-
 std::int32_t TList::IndexOf(const void* Item) const {
   auto it = std::find(FItems.begin(), FItems.end(), Item);
   return it == FItems.end() ? -1 : static_cast<std::int32_t>(it - FItems.begin());

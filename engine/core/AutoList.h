@@ -23,7 +23,6 @@ class TList {
   std::int32_t GetCapacity() const { return FCapacity; }
   std::int32_t GetCount() const { return static_cast<std::int32_t>(FItems.size()); }
   std::int32_t IndexOf(const void* Item) const;
-  void Put(std::int32_t Index, void* Item);
   void SetCapacity(std::int32_t Value);
 
   std::int32_t Count() const { return GetCount(); }

@@ -45,7 +45,6 @@ TEST(AutoList, BadIndexesRaiseTheListIndexError) {
   } cases[] = {
       {"Get past the end", [&] { l->Get(2); }, "List index out of bounds (2)"},
       {"Get -1", [&] { l->Get(-1); }, "List index out of bounds (-1)"},
-      {"Put", [&] { l->GetL().Put(5, C); }, "List index out of bounds (5)"},
       {"Delete", [&] { l->Delete(2); }, "List index out of bounds (2)"},
       {"Capacity below count", [&] { l->SetCapacity(1); }, "List capacity out of bounds (1)"},
   };

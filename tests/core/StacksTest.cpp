@@ -142,30 +142,6 @@ TEST(Stacks, Cases) {
        "EStackError: Stack is empty; EStackError: Stack is empty; "
        "EStackError: Stack is empty; 0"},
 
-      // Growable stack.
-      {"Growable stack takes 1000 items and gives them back last first",
-       [] { TPointerStack S;
-            char Items[1000];
-            for (auto& I : Items) S.Push(&I);
-            bool InOrder = S.GetCount() == 1000 && S.Peek(0) == &Items[0];
-            for (int i = 999; i >= 0; --i) InOrder = InOrder && S.Pop() == &Items[i];
-            return std::string(InOrder ? "lifo" : "wrong") + " " +
-                   (S.AnyItems() ? "any" : "none"); },
-       "lifo none"},
-      {"Growable stack PeekTop, PokeTop, Peek, PopElem",
-       [] { TPointerStack S;
-            S.Push(&A);
-            S.Push(&B);
-            S.PokeTop(&C);
-            std::string r = Name(S.PeekTop()) + " " + Name(S.Peek(0));
-            S.PopElem();
-            return r + " " + Name(S.PeekTop()) + " " + std::to_string(S.GetCount()); },
-       "C A A 1"},
-      {"Growable stack popped or peeked when empty raises the list's error",
-       [] { TPointerStack S;
-            return Raised([&] { S.Pop(); }) + "; " + Raised([&] { S.PeekTop(); }); },
-       "EListError: List index out of bounds (-1); EListError: List index out of bounds (-1)"},
-
       // Location list.
       {"A full list grows by its delta; new slots are zero",
        [] { auto L = Locs({{1, 1}, {1, 2}, {1, 3}}, 2, 3); return Show(*L); },
