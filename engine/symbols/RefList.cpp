@@ -418,11 +418,6 @@ TRef TRefList::FirstInIfCondition(std::int32_t& Index) const {
   return ScanUp(FList, 0, FCount, Index, [](const TRef& R) { return R.InIfCondition(); });
 }
 
-TRef TRefList::FirstUnsafeRead(std::int32_t& Index) const {
-  return ScanUp(FList, 0, FCount, Index,
-                [](const TRef& R) { return R.IsRead() && !R.IsSafeRead(); });
-}
-
 TRef TRefList::LastRead(std::int32_t& Index) const {
   return ScanDown(FList, FCount - 1, FCount, Index, [](const TRef& R) { return R.IsRead(); });
 }
@@ -458,15 +453,6 @@ std::int32_t TRefList::FindIndexForExpr(std::uint32_t ExprID) const {
   for (std::int32_t i = 0; i < FCount; ++i) {
     const TRef& R = FList[static_cast<std::size_t>(i)];
     if (R.Expression1 == ExprID || R.Expression2 == ExprID || R.Expression3 == ExprID) return i;
-  }
-  return -1;
-}
-
-std::int32_t TRefList::FindIndexAfterLoc(TLoc Loc) const {
-  for (std::int32_t i = FCount - 1; i >= 0; --i) {
-    const TRef& R = FList[static_cast<std::size_t>(i)];
-    if (R.Loc.Module == Loc.Module && R.Loc.Line < Loc.Line)
-      return i == FCount - 1 ? -1 : i + 1;
   }
   return -1;
 }

@@ -195,8 +195,6 @@ class TRefList {
   TRef FirstRead() const;
   TRef FirstSet(std::int32_t& Index) const;
   TRef FirstInIfCondition(std::int32_t& Index) const;
-  // kfRead without kfSafeRead.
-  TRef FirstUnsafeRead(std::int32_t& Index) const;
   TRef LastRead(std::int32_t& Index) const;
   TRef LastRead() const;
   // From LowIdx upwards.
@@ -211,9 +209,6 @@ class TRefList {
   // The first record that carries the recorded expression numbered ExprID
   // in any of its three expression indexes.
   std::int32_t FindIndexForExpr(std::uint32_t ExprID) const;
-  // The index after the last record of Loc's module on a line before Loc's
-  // line; -1 when there is none or it is the last record.
-  std::int32_t FindIndexAfterLoc(TLoc Loc) const;
   // In a list sorted with SortByLocIndex: when some record has R's location
   // and IndexInList, the index of the first record on R's line of R's module.
   std::int32_t FirstIndexOfByLoc(const TRef& R) const;

@@ -353,7 +353,6 @@ TEST(RefList, SearchesOfAnEmptyListAnswerTheUndefinedReference) {
       [](const TRefList& l, std::int32_t& i) { return l.FirstRead(i); },
       [](const TRefList& l, std::int32_t& i) { return l.FirstSet(i); },
       [](const TRefList& l, std::int32_t& i) { return l.FirstInIfCondition(i); },
-      [](const TRefList& l, std::int32_t& i) { return l.FirstUnsafeRead(i); },
       [](const TRefList& l, std::int32_t& i) { return l.LastRead(i); },
       [](const TRefList& l, std::int32_t& i) { return l.NextInIfCondition(0, i); },
       [](const TRefList& l, std::int32_t& i) { return l.PrevSet(5, i); },
@@ -365,7 +364,6 @@ TEST(RefList, SearchesOfAnEmptyListAnswerTheUndefinedReference) {
   }
   EXPECT_EQ(L.GetIndexPrevSet(3, nullptr), -1);
   EXPECT_EQ(L.FindIndexForExpr(1), -1);
-  EXPECT_EQ(L.FindIndexAfterLoc({2, 5}), -1);
   EXPECT_EQ(L.FirstIndexOfByLoc(MakeRef(2, 5)), -1);
 }
 
@@ -385,8 +383,6 @@ TEST(RefList, SearchesFindTheFirstOrLastMatchingRecord) {
   EXPECT_EQ(L->FirstSet(i).Loc.Line, 0);
   EXPECT_EQ(i, 0);
   EXPECT_EQ(L->FirstInIfCondition(i).Loc.Line, 3);
-  // kfInAssignLeftSide does not make a read safe here.
-  EXPECT_EQ(L->FirstUnsafeRead(i).Loc.Line, 2);
   EXPECT_EQ(L->LastRead(i).Loc.Line, 6);
   EXPECT_EQ(i, 6);
   EXPECT_EQ(L->NextInIfCondition(4, i).Loc.Line, 5);
@@ -412,22 +408,6 @@ TEST(RefList, FindIndexForExprLooksAtAllThreeIndexes) {
   EXPECT_EQ(L->FindIndexForExpr(44), 1);
   EXPECT_EQ(L->FindIndexForExpr(45), 2);
   EXPECT_EQ(L->FindIndexForExpr(46), -1);
-}
-
-TEST(RefList, FindIndexAfterLoc) {
-  auto L = ListOf({MakeRef(2, 3), MakeRef(2, 7), MakeRef(3, 1), MakeRef(2, 9)});
-  struct Case {
-    TLoc Loc;
-    int Expected;
-  } cases[] = {
-      {{2, 8}, 2},   // after the record on line 7
-      {{2, 3}, -1},  // nothing before line 3
-      {{2, 10}, -1}, // the earlier record is the last one of the list
-      {{3, 2}, 3},
-      {{4, 9}, -1},  // no record of that module
-  };
-  for (const auto& c : cases)
-    EXPECT_EQ(L->FindIndexAfterLoc(c.Loc), c.Expected) << c.Loc.Module << ":" << c.Loc.Line;
 }
 
 // Comparers, sorting and the binary search.
