@@ -56,16 +56,6 @@ void SplitNameValueList(std::string_view Text, TStringList& Names, TStringList& 
   }
 }
 
-void AddModuleLinesToList(TStringList& List, TModIndex Module, TExpandedLine FromLine,
-                          TExpandedLine ToLine) {
-  for (TExpandedLine Line = FromLine; Line <= ToLine; ++Line) {
-    if (!ModuleHasLine(Module, Line)) return;
-    const std::string Source = LocToSourceLine(TLoc{Module, Line});
-    const std::string_view Text = Trim(Source);
-    if (!Text.empty()) List.Add(Text);
-  }
-}
-
 std::string GetSourceContextText(TLoc Loc) {
   std::string S = "...\r\n";
   for (TExpandedLine Line = std::max<TExpandedLine>(0, Loc.Line - 10); Line <= Loc.Line; ++Line) {

@@ -26,12 +26,6 @@ inline void SplitNameValueList(std::string_view Text, const IAutoStringList& Nam
   SplitNameValueList(Text, Names->GetSL(), Values->GetSL());
 }
 
-// Adds to List the trimmed processed text of each expanded line FromLine
-// to ToLine of the module, skipping empty ones. The first line the module
-// does not have (or a module not in the run) ends the walk quietly.
-void AddModuleLinesToList(TStringList& List, TModIndex Module, TExpandedLine FromLine,
-                          TExpandedLine ToLine);
-
 // The source around a location: "..." and CR LF, then for each expanded
 // line from Loc.Line - 10 (not below 0) to Loc.Line its real line number,
 // padded with blanks to 6 characters, its processed text and CR LF, and

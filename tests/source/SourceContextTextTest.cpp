@@ -57,20 +57,5 @@ TEST_F(SourceContextText, UnknownLinesEndTheListQuietly) {
   EXPECT_EQ(GetSourceContextText(TLoc{-1, -1}), "...\r\n...");
 }
 
-TEST_F(SourceContextText, ModuleLinesTrimmedWithoutEmptyOnes) {
-  TStringList list;
-  AddModuleLinesToList(list, 2, 0, 4);
-  ASSERT_EQ(list.GetCount(), 3);
-  EXPECT_EQ(list.Get(0), "unit Bar;");
-  EXPECT_EQ(list.Get(1), "interface");
-  EXPECT_EQ(list.Get(2), "procedure Run;");
-  TStringList tail;
-  AddModuleLinesToList(tail, 2, Bar->CodeLines.Count() - 1, Bar->CodeLines.Count() + 10);
-  EXPECT_EQ(tail.GetCount(), 1);
-  TStringList none;
-  AddModuleLinesToList(none, 7, 0, 4);
-  EXPECT_EQ(none.GetCount(), 0);
-}
-
 }  // namespace
 }  // namespace korvane
