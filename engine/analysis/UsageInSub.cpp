@@ -596,7 +596,11 @@ bool TUsageInSubAnalyzer::ElementUsedInSub(TAbsBaseElement* Obj, TAbsSubprog* Su
     return false;
   FStackRefsInSub.push_back(Pair);
   TPopOnExit<decltype(FStackRefsInSub)> Pop{FStackRefsInSub};
-  if (Obj->RefList() != nullptr && Obj->RefList()->AnyRefInSub(Sub)) return true;
+  if (Obj->RefList() != nullptr) {
+    const TRefList& L = *Obj->RefList();
+    for (std::int32_t I = 0; I < L.Count(); ++I)
+      if (InSubCode(RefAt(L, I).Loc, Sub)) return true;
+  }
   for (std::int32_t C = 0; C < Sub->NumCalls(); ++C) {
     TAbsSubprog* L = Sub->CallsItem(C);
     if (L == nullptr || L == Sub) continue;
@@ -1089,9 +1093,6 @@ void InstallCodeAnalysisHooks() {
         AnalyzeUsageInSub(CH, CPH, Element, Sub, static_cast<std::uint8_t>(Mode), Lists));
   };
   SetExprAnalysisHooks(H);
-  TRefListHooks RefHooks = RefListHooks();
-  RefHooks.LocInSubCode = [](TLoc Loc, const TAbsSubprog* Sub) { return InSubCode(Loc, Sub); };
-  SetRefListHooks(RefHooks);
 }
 
 }  // namespace korvane
