@@ -498,13 +498,6 @@ bool TRefList::HasRefAtLoc(TLoc Loc) const {
   return false;
 }
 
-bool TRefList::AnyRefInSub(const TAbsSubprog* Sub) const {
-  if (GHooks.LocInSubCode == nullptr) return false;
-  for (std::int32_t i = 0; i < FCount; ++i)
-    if (GHooks.LocInSubCode(FList[static_cast<std::size_t>(i)].Loc, Sub)) return true;
-  return false;
-}
-
 bool TRefList::AnyWith(TKindType Kd) const {
   for (std::int32_t i = 0; i < FCount; ++i)
     if (FList[static_cast<std::size_t>(i)].Has(Kd)) return true;

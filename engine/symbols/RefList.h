@@ -63,8 +63,6 @@ class TRefListContext {
 // Process-wide, set once at start-up by the layer that provides them; an
 // unset hook gives the answer named beside it.
 struct TRefListHooks {
-  // Loc lies within the code of Sub. Unset: false.
-  bool (*LocInSubCode)(TLoc Loc, const TAbsSubprog* Sub) = nullptr;
   // R passes its element to the predefined Assigned. Unset: false.
   bool (*IsParamToAssigned)(const TRef& R) = nullptr;
 };
@@ -259,7 +257,6 @@ class TRefList {
   // Some record is byte-identical to R.
   bool Exists(const TRef& R) const;
   bool HasRefAtLoc(TLoc Loc) const;
-  bool AnyRefInSub(const TAbsSubprog* Sub) const;
   // Some record has the kind K.
   bool AnyWith(TKindType K) const;
   bool IsRead() const { return AnyWith(TKindType::kfRead); }

@@ -26,7 +26,6 @@ TRef MakeRef(TModIndex Module, TExpandedLine Line, std::initializer_list<K> Kind
 // Element stand-ins: tags and hook arguments are compared by identity only.
 alignas(8) char ElemStorage[16];
 TAbsElement* Elem(int i) { return reinterpret_cast<TAbsElement*>(&ElemStorage[i]); }
-const TAbsSubprog* Sub(int i) { return reinterpret_cast<const TAbsSubprog*>(&ElemStorage[i]); }
 
 // An element that names a chosen class.
 class ClassedElement : public TAbsBaseElement {
@@ -625,9 +624,6 @@ bool FakeChecksNil(std::uint32_t Index, const TAbsElement* Obj, bool NotNil) {
   return Index == NilTestExpr && Obj == Elem(5) && !NotNil;
 }
 bool FakeParamToAssigned(const TRef& R) { return R.Tag3 == Elem(6); }
-bool FakeLocInSub(TLoc Loc, const TAbsSubprog* S) {
-  return S == Sub(1) && Loc.Module == 2 && Loc.Line >= 10 && Loc.Line <= 20;
-}
 }  // namespace
 
 TEST(RefList, CheckForNilBetweenLooksStrictlyBetweenTheIndexes) {
@@ -658,19 +654,6 @@ TEST(RefList, CheckForNilBetweenLooksStrictlyBetweenTheIndexes) {
   EXPECT_TRUE(L->IsCheckForNilBetween(3, 5, Elem(9)));
   EXPECT_TRUE(L->IsCheckForNotNilBetween(3, 5, Elem(9)));
   EXPECT_FALSE(L->IsCheckForNotNilBetween(3, 4, Elem(9)));
-}
-
-TEST(RefList, AnyRefInSubAsksWhetherARecordLiesInTheCode) {
-  HooksGuard Guard;
-  auto L = ListOf({MakeRef(2, 5), MakeRef(3, 12), MakeRef(2, 15)});
-  EXPECT_FALSE(L->AnyRefInSub(Sub(1)));  // no hook yet
-  TRefListHooks Hooks;
-  Hooks.LocInSubCode = FakeLocInSub;
-  SetRefListHooks(Hooks);
-  EXPECT_TRUE(L->AnyRefInSub(Sub(1)));
-  EXPECT_FALSE(L->AnyRefInSub(Sub(2)));
-  L->Delete(2);
-  EXPECT_FALSE(L->AnyRefInSub(Sub(1)));
 }
 
 TEST(RefList, SameListAndBasicallySameList) {
