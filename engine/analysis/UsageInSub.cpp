@@ -954,13 +954,6 @@ std::uint16_t UsageSetToBits(const TRefListsUsageSet& S) {
   return R;
 }
 
-TRefListsUsageSet UsageSetFromBits(std::uint16_t Bits) {
-  TRefListsUsageSet S;
-  for (int I = 0; I <= 15; ++I)
-    if ((Bits & (1u << I)) != 0) S.Include(static_cast<TRefListsUsage>(I));
-  return S;
-}
-
 TRefListsUsageSet GetUsage(const TListOfRefLists& Lists) {
   std::vector<const TRefList*> R;
   for (std::int32_t I = 0; I < Lists.Count(); ++I) R.push_back(Lists.Items(I));

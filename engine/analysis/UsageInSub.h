@@ -51,9 +51,8 @@ using TRefListsUsageSet = TEnumSet<TRefListsUsage, 15>;
 static_assert(sizeof(TRefListsUsageSet) == 2);
 
 // The set as the 16-bit number that crosses to the expression checks (bit
-// n = flag n), and back.
+// n = flag n).
 std::uint16_t UsageSetToBits(const TRefListsUsageSet& S);
-TRefListsUsageSet UsageSetFromBits(std::uint16_t Bits);
 
 // The summary flags of a set of path lists (the lists without references
 // take no part).

@@ -78,9 +78,6 @@ class TFixedPointerStack {
     return P;
   }
   void PopElem() { Pop(); }
-  // Pops until the top is P or the stack is empty, then pops P too when it is
-  // the top. When P is not on the stack, the stack ends empty.
-  void PopElemAndOver(const void* P);
   // Drops the items from Index upwards; the count becomes Index.
   void PopDowntoIndex(int Index);
 

@@ -462,10 +462,6 @@ void FindTopLevelCommas(const TExprTokenArray& Tokens, std::int32_t From, std::i
   }
 }
 
-void RemoveNoneTokens(TExprTokenArray& Tokens) {
-  std::erase(Tokens, ET::etNone);
-}
-
 // --- The run's value texts -------------------------------------------------------------------
 
 TStringTable& ExprStringTableCS() {

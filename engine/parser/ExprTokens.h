@@ -298,8 +298,6 @@ bool FindMatchingRightSubParen(const TExprTokenArray& Tokens, std::int32_t From,
 // not nest here). Empty when To < From.
 void FindTopLevelCommas(const TExprTokenArray& Tokens, std::int32_t From, std::int32_t To,
                         std::vector<std::int32_t>& Positions);
-// Deletes every etNone entry, keeping the order of the others.
-void RemoveNoneTokens(TExprTokenArray& Tokens);
 
 // --- The run's value texts ----------------------------------------------------------------
 

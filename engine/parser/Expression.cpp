@@ -648,17 +648,6 @@ bool TExpression::ObjSetBetween(const TExpression& Expr1, const TExpression& Exp
   return false;
 }
 
-bool TExpression::IsBracketBetween(const TExprTokenArray& Tokens, std::int32_t Idx1,
-                                   std::int32_t Idx2) {
-  const std::int32_t Lo = std::max(std::min(Idx1, Idx2) + 1, 0);
-  const std::int32_t Hi = std::min(std::max(Idx1, Idx2), static_cast<std::int32_t>(Tokens.size()));
-  for (std::int32_t I = Lo; I < Hi; ++I) {
-    const ET T = Tokens[static_cast<std::size_t>(I)];
-    if (T == ET::etLeftBracket || T == ET::etRightBracket) return true;
-  }
-  return false;
-}
-
 // --- TExpression: renderings ----------------------------------------------------------------------
 
 std::string TExpression::SubRangeText(std::int32_t First, std::int32_t Last) const {

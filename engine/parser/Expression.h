@@ -420,9 +420,6 @@ class TExpression : public TBaseExpression {
   // The raw element arrays differ (length or some position), or one of
   // Expr1's elements is assigned strictly between the two locations.
   static bool ObjSetBetween(const TExpression& Expr1, const TExpression& Expr2);
-  // A bracket lies strictly between the two positions (in either order).
-  static bool IsBracketBetween(const TExprTokenArray& Tokens, std::int32_t Idx1,
-                               std::int32_t Idx2);
 
   // Renderings.
 

@@ -917,8 +917,6 @@ std::int64_t TNumEvaluator::AsInt64() {
   }
 }
 
-std::string TNumEvaluator::AsString() { return ValueToString(Evaluate()); }
-
 std::string TNumEvaluator::ValueToString(const TNumValue& Value) {
   switch (Value.VType) {
     case TNumValueType::nvInt64: return std::to_string(Value.VInt64);

@@ -147,13 +147,11 @@ class TNumEvaluator {
   // real out of the Int64 range has no AsInt64 (neArithmetic, 0).
   double AsFloat();
   std::int64_t AsInt64();
-  // Integers in decimal, reals in the general format with 15 significant
-  // digits and "." as decimal separator, Booleans as True or False, strings
-  // as a quoted literal.
-  std::string AsString();
   TNumValue AsValue();
 
-  // The text of an evaluated value as AsString writes it.
+  // The text of an evaluated value: integers in decimal, reals in the
+  // general format with 15 significant digits and "." as decimal separator,
+  // Booleans as True or False, strings as a quoted literal.
   static std::string ValueToString(const TNumValue& Value);
 
   // Reads a number text: [sign] digits [. digits] [e [sign] digits] with
@@ -195,7 +193,7 @@ class TNumEvaluator {
 // false. A text with "[" or "]" outside string literals, or the text nil
 // or string, is an error at once; an empty text gives "" without error; a
 // decimal Int64 text is returned unchanged. Any other text is evaluated
-// and Result is the value as TNumEvaluator::AsString writes it; Error when
+// and Result is the value as TNumEvaluator::ValueToString writes it; Error when
 // the evaluation failed (Result must not be used then).
 void EvalToString(std::string_view Text, bool& Error, std::string& Result);
 // 0 without error for an empty text; otherwise the value rounded, or 0 and

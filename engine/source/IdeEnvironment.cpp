@@ -326,17 +326,6 @@ bool LoadIdeEnvironmentScript(std::string_view FileName, TStringList& VarList) {
   return true;
 }
 
-std::string GetIdeEnvironmentScriptPath(TCompilerVersion Compiler) {
-  return WithDelimiter(GetIdeRootDir(Compiler)) + "bin\\rsvars.bat";
-}
-
-bool ReadIdeEnvironmentScript(TCompilerVersion Compiler, TStringList& VarList) {
-  VarList.Clear();
-  std::string script = GetIdeEnvironmentScriptPath(Compiler);
-  if (!FileExists(script)) return false;
-  return LoadIdeEnvironmentScript(script, VarList);
-}
-
 std::string GetIdeLibraryKey(TCompilerVersion Compiler) {
   if (Compiler < CV::D2 || Ord(Compiler) >= CompilerVersionCount) return {};
   std::string key = GetIdeRegistryKey(Compiler);

@@ -86,13 +86,6 @@ inline void ExpandIdeMacros(std::string_view Text, TCompilerVersion Compiler,
 // are dropped. False, with VarList empty, when the file cannot be read.
 bool LoadIdeEnvironmentScript(std::string_view FileName, TStringList& VarList);
 
-// The IDE's script: GetIdeRootDir with "\" added, then "bin\rsvars.bat".
-std::string GetIdeEnvironmentScriptPath(TCompilerVersion Compiler);
-
-// LoadIdeEnvironmentScript of the IDE's script; VarList is emptied first and
-// stays empty when there is no script.
-bool ReadIdeEnvironmentScript(TCompilerVersion Compiler, TStringList& VarList);
-
 // The IDE's library key of the compiler: the IDE key + "\Library" (".NET"
 // compilers of Delphi 2005 to 2007 "\Library .NET"; Delphi 2 to 5 below
 // "Software\Borland\Delphi\<version>"), followed from XE2 on by the

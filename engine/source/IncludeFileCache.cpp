@@ -13,10 +13,6 @@ int TIncludeFileCache::SlotOf(std::string_view Path) const {
   return -1;
 }
 
-bool TIncludeFileCache::IsCached(std::string_view Path) const {
-  return !Path.empty() && SlotOf(Path) >= 0;
-}
-
 const TStringList* TIncludeFileCache::GetList(std::string_view Path,
                                               std::optional<TextEncoding>& Encoding) const {
   int Slot = Path.empty() ? -1 : SlotOf(Path);
@@ -44,13 +40,6 @@ void TIncludeFileCache::AddToCache(std::string_view Path, const TStringList& SL,
     FLists[s].Assign(SL);
     return;
   }
-}
-
-int TIncludeFileCache::UsedSlots() const {
-  int n = 0;
-  for (const auto& P : FPaths)
-    if (!P.empty()) ++n;
-  return n;
 }
 
 }  // namespace korvane

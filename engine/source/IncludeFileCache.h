@@ -29,9 +29,6 @@ class TIncludeFileCache {
   TIncludeFileCache(const TIncludeFileCache&) = delete;
   TIncludeFileCache& operator=(const TIncludeFileCache&) = delete;
 
-  // A slot holds Path (ignoring case).
-  bool IsCached(std::string_view Path) const;
-
   // The lines of the slot holding Path, with that file's encoding; nullptr
   // and no encoding when no slot holds it. The list stays the cache's:
   // callers copy its lines.
@@ -45,9 +42,6 @@ class TIncludeFileCache {
   // (for a loader that keeps the encoding beside the lines).
   void AddToCache(std::string_view Path, const TStringList& SL,
                   std::optional<TextEncoding> Encoding);
-
-  // Number of slots taken.
-  int UsedSlots() const;
 
  private:
   int SlotOf(std::string_view Path) const;

@@ -300,8 +300,4 @@ bool CompilerHasEightBytePointers(TCompilerVersion Compiler) {
   return IsCompiler64Bit(Compiler);
 }
 
-int CompilerPointerSize(TCompilerVersion Compiler) {
-  return CompilerHasEightBytePointers(Compiler) ? 8 : 4;
-}
-
 }  // namespace korvane

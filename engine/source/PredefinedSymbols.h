@@ -50,8 +50,4 @@ double CompilerVersionNumber(TCompilerVersion Compiler);
 // True for the compilers with 8-byte pointers (the 64-bit targets).
 bool CompilerHasEightBytePointers(TCompilerVersion Compiler);
 
-// SizeOf(Pointer) as $IF expressions see it: 8 or 4. The 16-bit compilers
-// count as 4 here too.
-int CompilerPointerSize(TCompilerVersion Compiler);
-
 }  // namespace korvane

@@ -112,8 +112,6 @@ void SortRefArray(TRef* A, std::int32_t Count, const TRefComparer& Comparer) {
   if (A != nullptr && Count > 1) QuickSortRefs(A, 0, Count - 1, Comparer);
 }
 
-std::uint32_t NextRefListID() { return GNextListID.load(); }
-
 // Construction and bulk operations.
 
 TRefList::TRefList(std::int32_t AnInitialSize, std::uint16_t APathID)
@@ -349,18 +347,6 @@ void TRefList::SetLocation(std::int32_t Index, const TRef& R) {
   FList[static_cast<std::size_t>(Index)] = R;
 }
 
-TKindSet TRefList::GetKind(std::int32_t Index) const {
-  assert(Index >= 0 && Index < FCount);
-  return FList[static_cast<std::size_t>(Index)].Kind;
-}
-
-void TRefList::SetKind(std::int32_t Index, const TKindSet& Kind) {
-  Changed();
-  assert(Index >= 0 && Index < FCount);
-  FList[static_cast<std::size_t>(Index)].Kind = Kind;
-}
-
-TRef TRefList::FirstRef() const { return FCount > 0 ? FList[0] : UndefinedRef; }
 
 TRef TRefList::LastRef() const {
   return FCount > 0 ? FList[static_cast<std::size_t>(FCount - 1)] : UndefinedRef;
@@ -416,15 +402,6 @@ TRef TRefList::FirstSet(std::int32_t& Index) const {
 
 TRef TRefList::FirstInIfCondition(std::int32_t& Index) const {
   return ScanUp(FList, 0, FCount, Index, [](const TRef& R) { return R.InIfCondition(); });
-}
-
-TRef TRefList::LastRead(std::int32_t& Index) const {
-  return ScanDown(FList, FCount - 1, FCount, Index, [](const TRef& R) { return R.IsRead(); });
-}
-
-TRef TRefList::LastRead() const {
-  std::int32_t Index;
-  return LastRead(Index);
 }
 
 TRef TRefList::NextInIfCondition(std::int32_t LowIdx, std::int32_t& Index) const {

@@ -177,11 +177,8 @@ class TRefList {
 
   TRef GetLocation(std::int32_t Index) const;
   void SetLocation(std::int32_t Index, const TRef& R);
-  TKindSet GetKind(std::int32_t Index) const;
-  void SetKind(std::int32_t Index, const TKindSet& Kind);
   bool AnyItems() const { return FCount > 0; }
-  // The first / last record, or UndefinedRef for an empty list.
-  TRef FirstRef() const;
+  // The last record, or UndefinedRef for an empty list.
   TRef LastRef() const;
   // Overwrites the last record; nothing for an empty list.
   void SetLastRef(const TRef& R);
@@ -193,8 +190,6 @@ class TRefList {
   TRef FirstRead() const;
   TRef FirstSet(std::int32_t& Index) const;
   TRef FirstInIfCondition(std::int32_t& Index) const;
-  TRef LastRead(std::int32_t& Index) const;
-  TRef LastRead() const;
   // From LowIdx upwards.
   TRef NextInIfCondition(std::int32_t LowIdx, std::int32_t& Index) const;
   // From HighIdx downwards.
@@ -339,8 +334,5 @@ class TRefList {
   mutable std::atomic<std::uint32_t> FQuestions{0};
   mutable std::atomic<const TRefLookup*> FLookup{nullptr};
 };
-
-// The creation number the next list will take.
-std::uint32_t NextRefListID();
 
 }  // namespace korvane

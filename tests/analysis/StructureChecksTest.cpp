@@ -103,9 +103,10 @@ TEST_F(StructureChecks, HooksReachStructuresPathsAndUsage) {
   TListOfRefListsRef Lists;
   const std::uint16_t Bits = CallAnalyzeUsageInSub(nullptr, &Paths, For->LoopVariable, Lists, 0,
                                                    Sub("Loops"));
-  const TRefListsUsageSet U = UsageSetFromBits(Bits);
-  EXPECT_TRUE(U.Contains(TRefListsUsage::ruEmpty));
-  EXPECT_TRUE(U.Contains(TRefListsUsage::ruSetFirstAll));
+  // Bit n of the answer is usage flag n.
+  const auto Has = [Bits](TRefListsUsage F) { return (Bits & (1u << static_cast<int>(F))) != 0; };
+  EXPECT_TRUE(Has(TRefListsUsage::ruEmpty));
+  EXPECT_TRUE(Has(TRefListsUsage::ruSetFirstAll));
   ASSERT_NE(Lists, nullptr);
   EXPECT_GE(Lists->Count(), 1);
 }

@@ -26,7 +26,7 @@ class Decls : public DeclParseRun {
     const TRefList* R = E->RefList();
     if (R == nullptr) return false;
     for (std::int32_t I = 0; I < R->Count(); ++I)
-      if (R->GetKind(I).Contains(TKindType::kfSet)) return true;
+      if (R->GetLocation(I).Kind.Contains(TKindType::kfSet)) return true;
     return false;
   }
 };

@@ -37,7 +37,7 @@ class Types : public DeclParseRun {
     const TRefList* R = E->RefList();
     if (R == nullptr) return false;
     for (std::int32_t I = 0; I < R->Count(); ++I)
-      if (R->GetLocation(I).Loc == Loc && R->GetKind(I).Contains(TKindType::kfRead)) return true;
+      if (R->GetLocation(I).Loc == Loc && R->GetLocation(I).Kind.Contains(TKindType::kfRead)) return true;
     return false;
   }
 };

@@ -153,10 +153,6 @@ TEST(ExprTokenFinders, BracketsParensAndCommas) {
   const T Group{ET::etLeftParen, ET::etSymbol, ET::etComma, ET::etSymbol, ET::etRightParen};
   FindTopLevelCommas(Group, 0, 100, Commas);
   EXPECT_EQ(Commas, (std::vector<std::int32_t>{2}));
-
-  T WithNone{ET::etNone, ET::etSymbol, ET::etNone, ET::etPlus, ET::etNone};
-  RemoveNoneTokens(WithNone);
-  EXPECT_EQ(WithNone, (T{ET::etSymbol, ET::etPlus}));
 }
 
 TEST(ExprValues, ListsAndRanges) {

@@ -67,10 +67,6 @@ TEST_F(ExpressionManager, NumbersExpressionsFromOne) {
   EXPECT_EQ(Raw.Items(3), nullptr);
   EXPECT_EQ(Raw.Items(-1), nullptr);
   EXPECT_EQ(Manager->GetAddedStrings()->GetCount(), 0);  // cleared by each make
-
-  std::vector<TBaseExpression*> L;
-  Manager->GetRawExpressionsByLoc(TLoc{2, 2}, TLoc{2, 9}, L);
-  EXPECT_EQ(L, (std::vector<TBaseExpression*>{B}));
 }
 
 TEST_F(ExpressionManager, ShapesOfRecordedExpressions) {
@@ -112,7 +108,8 @@ TEST_F(ExpressionManager, AddedTextsAndTheirElements) {
   Manager->AddString("count");
   Manager->AddString("+");
   Manager->AddString("COUNT");
-  Manager->AddOneCharStrings("*\xC3\xBC");  // two characters, the second of two bytes
+  Manager->AddString("*");
+  Manager->AddString("\xC3\xBC");  // one character of two bytes
   const TStringList& SL = Manager->GetAddedStringList();
   ASSERT_EQ(SL.GetCount(), 5);
   EXPECT_EQ(SL.Get(4), "\xC3\xBC");

@@ -412,9 +412,6 @@ void ExpectPointWhateverTheLocale() {
   EXPECT_FALSE(Error);
   EXPECT_EQ(EvalToFloat("2.5", Error), 2.5);
   EXPECT_FALSE(Error);
-  TNumEvaluator E;
-  E.SetExpression("1 / 4");
-  EXPECT_EQ(E.AsString(), "0.25");
 }
 
 }  // namespace

@@ -362,7 +362,8 @@ TEST(LoadSourceLines, IncludeFileIsReadFromDiskOncePerRun) {
   WriteBytes(dir / "B.pas", "{$I shared.inc}\n");
   TTestModule a("A");
   a.Load(dir / "A.pas");
-  EXPECT_TRUE(run.G.IncludeFileCache->IsCached(dir / "shared.inc"));
+  std::optional<TextEncoding> cachedEncoding;
+  EXPECT_NE(run.G.IncludeFileCache->GetList(dir / "shared.inc", cachedEncoding), nullptr);
   // Changed on disk after the first read: the second unit still gets the
   // lines read first, with their encoding.
   WriteBytes(dir / "shared.inc", EncodeTextBytes("changed;\n", TextEncoding::Utf16LE, true));
@@ -371,7 +372,7 @@ TEST(LoadSourceLines, IncludeFileIsReadFromDiskOncePerRun) {
   EXPECT_EQ(b.Texts(), (std::vector<std::string>{"{$DEFINE X}", ""}));
   EXPECT_EQ(b.SourceEncodings.back(), TextEncoding::Ansi);
   // The main file itself is never cached.
-  EXPECT_FALSE(run.G.IncludeFileCache->IsCached(dir / "A.pas"));
+  EXPECT_EQ(run.G.IncludeFileCache->GetList(dir / "A.pas", cachedEncoding), nullptr);
 }
 
 TEST(DistinctSourceLines, EachFileCountsOnceHoweverOftenItIsRead) {

@@ -57,10 +57,9 @@ TEST(IncludeFileCache, TenSlotsThenDisk) {
   TStringList SL;
   SL.Add("line");
   for (int i = 1; i <= 11; ++i) C.AddToCache("C:\\inc\\f" + std::to_string(i) + ".inc", SL);
-  EXPECT_EQ(C.UsedSlots(), 10);
-  EXPECT_TRUE(C.IsCached("c:\\INC\\F10.inc"));
-  EXPECT_FALSE(C.IsCached("C:\\inc\\f11.inc"));
   std::optional<TextEncoding> Enc = TextEncoding::Ansi;
+  EXPECT_NE(C.GetList("c:\\INC\\F10.inc", Enc), nullptr);
+  Enc = TextEncoding::Ansi;
   EXPECT_EQ(C.GetList("C:\\inc\\f11.inc", Enc), nullptr);
   EXPECT_FALSE(Enc.has_value());
 }
@@ -78,10 +77,8 @@ TEST(IncludeFileCache, FilledSlotNeverChanges) {
   ASSERT_NE(L, nullptr);
   EXPECT_EQ(L->GetText(), "first\r\n");
   EXPECT_EQ(Enc, TextEncoding::Ansi);
-  EXPECT_EQ(C.UsedSlots(), 1);
   C.AddToCache("", Second);  // an empty path is no file
-  EXPECT_EQ(C.UsedSlots(), 1);
-  EXPECT_FALSE(C.IsCached(""));
+  EXPECT_EQ(C.GetList("", Enc), nullptr);
 }
 
 }  // namespace

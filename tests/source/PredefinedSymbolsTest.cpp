@@ -292,7 +292,6 @@ TEST(PredefinedSymbols, EveryCompilerHasItsSymbolsVersionAndPointerSize) {
     SCOPED_TRACE(CompilerDisplayName(e.Value));
     EXPECT_EQ(Joined(CompilerPredefinedSymbols(e.Value)), e.Symbols);
     EXPECT_DOUBLE_EQ(CompilerVersionNumber(e.Value), e.Version);
-    EXPECT_EQ(CompilerPointerSize(e.Value), e.PointerSize);
     EXPECT_EQ(CompilerHasEightBytePointers(e.Value), e.PointerSize == 8);
   }
 }

@@ -22,13 +22,8 @@ TEST(StringLocArray, EntriesKeepTheirLocations) {
   EXPECT_EQ(A->GetLocation(3), (TLoc{3, 40}));
   EXPECT_EQ(A->IndexOf("ZETA", TLoc{3, 40}), 3);
   EXPECT_EQ(A->IndexOf("zeta", TLoc{3, 41}), -1);
-  EXPECT_EQ(A->GetCaptionByLine(2000000000), "beta");
-  EXPECT_EQ(A->GetCaptionByLine(5), "");
-  A->SetCaption(3, "aaa");  // moves to its sorted place with its location
-  EXPECT_EQ(A->GetCaption(0), "aaa");
-  EXPECT_EQ(A->GetLocation(0), (TLoc{3, 40}));
-  A->Delete(0);
-  EXPECT_EQ(A->IndexOf("aaa", TLoc{3, 40}), -1);
+  A->Delete(3);
+  EXPECT_EQ(A->IndexOf("zeta", TLoc{3, 40}), -1);
 }
 
 TEST(StringLocArray, UnsortedKeepsOrder) {

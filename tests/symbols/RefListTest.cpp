@@ -81,7 +81,6 @@ TEST(RefList, CreateTakesConsecutiveNumbersAndAllocatesZeroFilledRecords) {
   TRefList A(8, 3);
   TRefList B(4, 0);
   EXPECT_EQ(B.ID(), A.ID() + 1);
-  EXPECT_EQ(NextRefListID(), B.ID() + 1);
   EXPECT_EQ(A.Count(), 0);
   EXPECT_EQ(A.PathID(), 3);
   EXPECT_EQ(A.Capacity(), 8);
@@ -323,7 +322,6 @@ TEST(RefList, RemoveUndefinedAndAddInitialized) {
 
 TEST(RefList, RecordAccessAndFirstAndLastOfAnEmptyList) {
   TRefList L(8, 0);
-  EXPECT_TRUE(L.FirstRef().Equal(UndefinedRef));
   EXPECT_TRUE(L.LastRef().Equal(UndefinedRef));
   L.SetLastRef(MakeRef(2, 5, {K::kfRead}));  // nothing to overwrite
   EXPECT_EQ(L.Count(), 0);
@@ -333,11 +331,9 @@ TEST(RefList, RecordAccessAndFirstAndLastOfAnEmptyList) {
   L.Add(MakeRef(2, 1, {K::kfRead}));
   L.Add(MakeRef(2, 2, {K::kfSet}));
   EXPECT_TRUE(L.AnyItems());
-  EXPECT_EQ(L.FirstRef().Loc, (TLoc{2, 1}));
+  EXPECT_EQ(L.GetLocation(0).Loc, (TLoc{2, 1}));
   L.SetLastRef(MakeRef(2, 7, {K::kfRead}));
   EXPECT_EQ(L.LastRef().Loc, (TLoc{2, 7}));
-  L.SetKind(0, TKindSet{K::kfInLoop});
-  EXPECT_TRUE(L.GetKind(0) == TKindSet{K::kfInLoop});
   L.SetLocation(0, MakeRef(3, 3));
   EXPECT_EQ(L.GetLocation(0).Loc, (TLoc{3, 3}));
 }
@@ -352,7 +348,6 @@ TEST(RefList, SearchesOfAnEmptyListAnswerTheUndefinedReference) {
       [](const TRefList& l, std::int32_t& i) { return l.FirstRead(i); },
       [](const TRefList& l, std::int32_t& i) { return l.FirstSet(i); },
       [](const TRefList& l, std::int32_t& i) { return l.FirstInIfCondition(i); },
-      [](const TRefList& l, std::int32_t& i) { return l.LastRead(i); },
       [](const TRefList& l, std::int32_t& i) { return l.NextInIfCondition(0, i); },
       [](const TRefList& l, std::int32_t& i) { return l.PrevSet(5, i); },
   };
@@ -382,8 +377,6 @@ TEST(RefList, SearchesFindTheFirstOrLastMatchingRecord) {
   EXPECT_EQ(L->FirstSet(i).Loc.Line, 0);
   EXPECT_EQ(i, 0);
   EXPECT_EQ(L->FirstInIfCondition(i).Loc.Line, 3);
-  EXPECT_EQ(L->LastRead(i).Loc.Line, 6);
-  EXPECT_EQ(i, 6);
   EXPECT_EQ(L->NextInIfCondition(4, i).Loc.Line, 5);
   L->NextInIfCondition(6, i);
   EXPECT_EQ(i, -1);
@@ -392,7 +385,6 @@ TEST(RefList, SearchesFindTheFirstOrLastMatchingRecord) {
   EXPECT_EQ(L->GetIndexPrevSet(6, nullptr), 4);
   EXPECT_EQ(L->GetIndexPrevSet(3, nullptr), 0);
   EXPECT_EQ(L->FirstRead().Loc.Line, 1);
-  EXPECT_EQ(L->LastRead().Loc.Line, 6);
 }
 
 TEST(RefList, FindIndexForExprLooksAtAllThreeIndexes) {

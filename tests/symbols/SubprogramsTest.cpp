@@ -501,8 +501,8 @@ TEST_F(SubprogramsTest, CalledAsProcedureRecordsTheIfBranch) {
   TRefList* L = F->CalledAsProc();
   ASSERT_NE(L, nullptr);
   ASSERT_EQ(L->Count(), 5);
-  EXPECT_TRUE(L->GetKind(0).Empty());
-  EXPECT_TRUE(L->GetKind(1).Empty());
+  EXPECT_TRUE(L->GetLocation(0).Kind.Empty());
+  EXPECT_TRUE(L->GetLocation(1).Kind.Empty());
   EXPECT_TRUE(L->GetLocation(2).InIfMain());
   EXPECT_TRUE(L->GetLocation(3).InIfElse());
   EXPECT_FALSE(L->GetLocation(3).InIfMain());

@@ -134,7 +134,7 @@ TEST_F(VariablesTest, RegisterCreatedMarksTheLastReference) {
   const TRef Last = V->LastRef();
   EXPECT_TRUE(Last.IsCreated());
   EXPECT_EQ(Last.Tag2, Ctor);
-  EXPECT_FALSE(V->RefList()->FirstRef().IsCreated());
+  EXPECT_FALSE(V->RefList()->GetLocation(0).IsCreated());
   EXPECT_TRUE(V->IsCreated());
 
   // Without a constructor the tag stays as it was.
