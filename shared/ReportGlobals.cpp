@@ -60,11 +60,6 @@ TBrvReport ReportCodeToBrvReport(std::string_view Code) {
   return R::prNone;
 }
 
-std::string_view BrvReportCode(TBrvReport Report) {
-  const auto i = static_cast<std::size_t>(Report);
-  return i < kReportCodes.size() ? kReportCodes[i] : std::string_view{};
-}
-
 std::span<const TReportFamily> ReportFamilies() { return kFamilies; }
 
 TLvxAnalyzerOptions AllChecksOptions() {

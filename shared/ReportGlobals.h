@@ -83,10 +83,6 @@ static_assert(sizeof(TBrvReport) == 1);
 // prNone for any other text.
 TBrvReport ReportCodeToBrvReport(std::string_view Code);
 
-// The four-letter code of a report; empty for prNone and for values
-// outside the enumeration.
-std::string_view BrvReportCode(TBrvReport Report);
-
 // Result-line kinds: the number after "@" in a finding line.
 inline constexpr std::uint8_t ResultKindError = 0;  // an error or the stop of a run
 inline constexpr std::uint8_t ResultKindAlert = 1;

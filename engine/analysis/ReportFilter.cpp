@@ -131,13 +131,6 @@ bool TypeNotKnown(const TAbsBaseElement* E) {
   return !T->Declared() && !T->PreDefined();
 }
 
-const TReportFilter& ReportFilterSTWA4() { return kSTWA4; }
-const TReportFilter& ReportFilterWARN3() { return kWARN3; }
-const TReportFilter& ReportFilterWARN4() { return kWARN4; }
-const TReportFilter& ReportFilterWARN7() { return kWARN7; }
-const TReportFilter& ReportFilterWARN8() { return kWARN8; }
-const TReportFilter& ReportFilterWARN18() { return kWARN18; }
-
 bool ElementMatchesFilter(TAbsBaseElement* Element, const TReportFilter& Filter) {
   if (Element == nullptr) return false;
   bool ClassMatch = false;

@@ -62,14 +62,6 @@ struct TReportFilter {
   TReportFilterFlags Flags;
 };
 
-// The filters of the checks that have one.
-const TReportFilter& ReportFilterSTWA4();
-const TReportFilter& ReportFilterWARN3();
-const TReportFilter& ReportFilterWARN4();
-const TReportFilter& ReportFilterWARN7();
-const TReportFilter& ReportFilterWARN8();
-const TReportFilter& ReportFilterWARN18();
-
 // Whether Element is a candidate of check Number of the family Family
 // (prStrongWarnings or prWarnings): false when the run honours suppressed
 // lines and the element's declaration line suppresses the check; otherwise

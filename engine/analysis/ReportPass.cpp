@@ -54,8 +54,6 @@ bool SameRoutine(const TAbsElement* A, const TAbsElement* B) {
 
 }  // namespace
 
-const TReportPassFamilies& ReportPassFamilies() { return GFamilies; }
-
 void SetReportPassFamilies(const TReportPassFamilies& Families) { GFamilies = Families; }
 
 TReportPass::TReportPass(TDelphiProjectAnalyzer& Analyzer)

@@ -89,7 +89,6 @@ struct TReportPassFamilies {
   // The remarks the expression analysis collected.
   TPassStepFunc ExpressionRemarks = nullptr;
 };
-const TReportPassFamilies& ReportPassFamilies();
 // Replaces every entry; not while a run is reporting.
 void SetReportPassFamilies(const TReportPassFamilies& Families);
 

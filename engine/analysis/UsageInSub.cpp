@@ -834,9 +834,9 @@ void TUsageInSubAnalyzer::PruneConstantConditions(TRefList& Refs, const TAbsBase
     return Index != 0 ? Raw.Items(static_cast<std::int32_t>(Index)) : nullptr;
   };
   bool Dropped = false;
-  for (std::int32_t K = 0; K < Refs.Count(); ++K) {
-    const TRef C = RefAt(Refs, K);
-    if (!C.InIfCondition() || !Defined(C.Loc)) continue;
+  std::int32_t K = -1;
+  for (TRef C = Refs.FirstInIfCondition(K); K >= 0; C = Refs.NextInIfCondition(K + 1, K)) {
+    if (!Defined(C.Loc)) continue;
     std::int32_t W = -1;
     for (std::int32_t J = K; J >= 0 && W < 0; --J)
       if (RefAt(Refs, J).IsSet()) W = J;

@@ -1242,12 +1242,6 @@ bool TryEvalComparison(TExprToken Token, std::string_view Text, bool& Value) {
   return true;
 }
 
-bool EvalComparison(TExprToken Token, std::string_view Text) {
-  bool Value = false;
-  TryEvalComparison(Token, Text, Value);
-  return Value;
-}
-
 bool EvalBooleanWordString(std::string_view Text, bool& Value) {
   Value = false;
   std::vector<std::string_view> W;

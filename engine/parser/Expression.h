@@ -542,11 +542,9 @@ class TExpression : public TBaseExpression {
 
 // --- Evaluation helpers ------------------------------------------------------------------
 
-// Whether the comparison Text holds; Token is the comparison the text is
-// split at (its first occurrence outside string literals) when the text as
-// a whole cannot be evaluated. False when it cannot be decided.
-bool EvalComparison(TExprToken Token, std::string_view Text);
-// The same, telling in addition whether it could be decided.
+// Whether the comparison Text could be decided, and in Value whether it
+// holds; Token is the comparison the text is split at (its first occurrence
+// outside string literals) when the text as a whole cannot be evaluated.
 bool TryEvalComparison(TExprToken Token, std::string_view Text, bool& Value);
 // Reduces a text of the words True and False and the operators not, and, or
 // and xor (ignoring case) to one Boolean: not binds tightest, then and, then

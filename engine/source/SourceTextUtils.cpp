@@ -54,16 +54,6 @@ void SplitNameValueList(std::string_view Text, TStringList& Names, TStringList& 
   }
 }
 
-void AddModuleLinesToList(TStringList& List, TModIndex Module, TExpandedLine FromLine,
-                          TExpandedLine ToLine) {
-  for (TExpandedLine Line = FromLine; Line <= ToLine; ++Line) {
-    if (!ModuleHasLine(Module, Line)) return;
-    const std::string Source = LocToSourceLine(TLoc{Module, Line});
-    const std::string_view Text = Trim(Source);
-    if (!Text.empty()) List.Add(Text);
-  }
-}
-
 int DetectEncodingByBOM(std::string_view Bytes, std::optional<TextEncoding>& Encoding) {
   return BomOf(reinterpret_cast<const unsigned char*>(Bytes.data()),
                std::min<std::size_t>(Bytes.size(), 4), Encoding);

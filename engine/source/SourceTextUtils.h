@@ -26,12 +26,6 @@ inline void SplitNameValueList(std::string_view Text, const IAutoStringList& Nam
   SplitNameValueList(Text, Names->GetSL(), Values->GetSL());
 }
 
-// Adds to List the trimmed processed text of each expanded line FromLine
-// to ToLine of the module, skipping empty ones. The first line the module
-// does not have (or a module not in the run) ends the walk quietly.
-void AddModuleLinesToList(TStringList& List, TModIndex Module, TExpandedLine FromLine,
-                          TExpandedLine ToLine);
-
 // The byte-order mark at the start of bytes in memory: its length (0
 // without one) and, in Encoding, the encoding it names (none without one).
 // UTF-8 is EF BB BF (3); UTF-16 little-endian FF FE 00 00 (4, looked for

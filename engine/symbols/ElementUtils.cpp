@@ -297,16 +297,6 @@ TAbsBaseElement* FindMemberInTypeList(const TAbsElement* Element, const TList& T
   return nullptr;
 }
 
-void CollectOverridesInDescendants(const TAbsBaseElement* Method, const TIdList& IdList,
-                                   TList& List) {
-  const TPascalType* T = ClassOwnerOf(Method);
-  if (!T) return;
-  for (std::int32_t i = 0; i < IdList.NumItems(); ++i) {
-    const TAbsElement* E = ItemOf(IdList, i);
-    if (OverridesInDescendant(Method, T, E)) List.Add(const_cast<TAbsElement*>(E));
-  }
-}
-
 bool AnyOverrideInDescendants(const TAbsBaseElement* Method, const TIdList& IdList) {
   const TPascalType* T = ClassOwnerOf(Method);
   if (!T) return false;

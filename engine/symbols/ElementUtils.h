@@ -127,10 +127,8 @@ bool FindOwnerTypeMethod(const TAbsBaseElement* Element, TAbsBaseElement*& Sub);
 // is set to each type examined.
 TAbsBaseElement* FindMemberInTypeList(const TAbsElement* Element, const TList& Types,
                                       std::int32_t Index, TPascalType*& Type);
-// For a method of a class: appends the elements of IdList with its name,
-// another owner, owned by its class or a descendant, that override it.
-void CollectOverridesInDescendants(const TAbsBaseElement* Method, const TIdList& IdList,
-                                   TList& List);
+// For a method of a class: whether an element of IdList with its name,
+// another owner, owned by its class or a descendant, overrides it.
 bool AnyOverrideInDescendants(const TAbsBaseElement* Method, const TIdList& IdList);
 // The first abstract method, in Class's members or its ancestors', that no
 // method marked override (virtual for BP7) of Class or of an ancestor below

@@ -404,11 +404,6 @@ TRef TRefList::FirstInIfCondition(std::int32_t& Index) const {
   return ScanUp(FList, 0, FCount, Index, [](const TRef& R) { return R.InIfCondition(); });
 }
 
-TRef TRefList::FirstUnsafeRead(std::int32_t& Index) const {
-  return ScanUp(FList, 0, FCount, Index,
-                [](const TRef& R) { return R.IsRead() && !R.IsSafeRead(); });
-}
-
 TRef TRefList::NextInIfCondition(std::int32_t LowIdx, std::int32_t& Index) const {
   return ScanUp(FList, LowIdx, FCount, Index, [](const TRef& R) { return R.InIfCondition(); });
 }
@@ -435,15 +430,6 @@ std::int32_t TRefList::FindIndexForExpr(std::uint32_t ExprID) const {
   for (std::int32_t i = 0; i < FCount; ++i) {
     const TRef& R = FList[static_cast<std::size_t>(i)];
     if (R.Expression1 == ExprID || R.Expression2 == ExprID || R.Expression3 == ExprID) return i;
-  }
-  return -1;
-}
-
-std::int32_t TRefList::FindIndexAfterLoc(TLoc Loc) const {
-  for (std::int32_t i = FCount - 1; i >= 0; --i) {
-    const TRef& R = FList[static_cast<std::size_t>(i)];
-    if (R.Loc.Module == Loc.Module && R.Loc.Line < Loc.Line)
-      return i == FCount - 1 ? -1 : i + 1;
   }
   return -1;
 }
@@ -486,13 +472,6 @@ bool TRefList::Exists(const TRef& R) const {
 bool TRefList::HasRefAtLoc(TLoc Loc) const {
   for (std::int32_t i = 0; i < FCount; ++i)
     if (SameLocation(FList[static_cast<std::size_t>(i)].Loc, Loc)) return true;
-  return false;
-}
-
-bool TRefList::AnyRefInSub(const TAbsSubprog* Sub) const {
-  if (GHooks.LocInSubCode == nullptr) return false;
-  for (std::int32_t i = 0; i < FCount; ++i)
-    if (GHooks.LocInSubCode(FList[static_cast<std::size_t>(i)].Loc, Sub)) return true;
   return false;
 }
 

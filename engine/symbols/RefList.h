@@ -63,8 +63,6 @@ class TRefListContext {
 // Process-wide, set once at start-up by the layer that provides them; an
 // unset hook gives the answer named beside it.
 struct TRefListHooks {
-  // Loc lies within the code of Sub. Unset: false.
-  bool (*LocInSubCode)(TLoc Loc, const TAbsSubprog* Sub) = nullptr;
   // R passes its element to the predefined Assigned. Unset: false.
   bool (*IsParamToAssigned)(const TRef& R) = nullptr;
 };
@@ -192,8 +190,6 @@ class TRefList {
   TRef FirstRead() const;
   TRef FirstSet(std::int32_t& Index) const;
   TRef FirstInIfCondition(std::int32_t& Index) const;
-  // kfRead without kfSafeRead.
-  TRef FirstUnsafeRead(std::int32_t& Index) const;
   // From LowIdx upwards.
   TRef NextInIfCondition(std::int32_t LowIdx, std::int32_t& Index) const;
   // From HighIdx downwards.
@@ -206,9 +202,6 @@ class TRefList {
   // The first record that carries the recorded expression numbered ExprID
   // in any of its three expression indexes.
   std::int32_t FindIndexForExpr(std::uint32_t ExprID) const;
-  // The index after the last record of Loc's module on a line before Loc's
-  // line; -1 when there is none or it is the last record.
-  std::int32_t FindIndexAfterLoc(TLoc Loc) const;
   // In a list sorted with SortByLocIndex: when some record has R's location
   // and IndexInList, the index of the first record on R's line of R's module.
   std::int32_t FirstIndexOfByLoc(const TRef& R) const;
@@ -259,7 +252,6 @@ class TRefList {
   // Some record is byte-identical to R.
   bool Exists(const TRef& R) const;
   bool HasRefAtLoc(TLoc Loc) const;
-  bool AnyRefInSub(const TAbsSubprog* Sub) const;
   // Some record has the kind K.
   bool AnyWith(TKindType K) const;
   bool IsRead() const { return AnyWith(TKindType::kfRead); }

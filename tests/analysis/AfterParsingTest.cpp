@@ -187,10 +187,10 @@ TEST_F(AfterParsingTest, ReadBeforeSetFiltersTakeLocalUnmanagedVariables) {
   };
   for (const TCase& C : Cases) {
     ASSERT_NE(C.Element, nullptr) << C.Name;
-    EXPECT_EQ(ElementMatchesFilter(C.Element, ReportFilterWARN3()), C.WARN3) << C.Name;
-    EXPECT_EQ(ElementMatchesFilter(C.Element, ReportFilterWARN4()), C.WARN3) << C.Name;
-    EXPECT_EQ(ElementMatchesFilter(C.Element, ReportFilterWARN7()), C.WARN7) << C.Name;
-    EXPECT_EQ(ElementMatchesFilter(C.Element, ReportFilterWARN8()), C.WARN7) << C.Name;
+    EXPECT_EQ(ElementPassesReportFilter(C.Element, TBrvReport::prWarnings, 3), C.WARN3) << C.Name;
+    EXPECT_EQ(ElementPassesReportFilter(C.Element, TBrvReport::prWarnings, 4), C.WARN3) << C.Name;
+    EXPECT_EQ(ElementPassesReportFilter(C.Element, TBrvReport::prWarnings, 7), C.WARN7) << C.Name;
+    EXPECT_EQ(ElementPassesReportFilter(C.Element, TBrvReport::prWarnings, 8), C.WARN7) << C.Name;
   }
   // A parameter is never a candidate; a check without a filter takes any
   // element.
@@ -205,7 +205,8 @@ TEST_F(AfterParsingTest, ReadBeforeSetFiltersTakeLocalUnmanagedVariables) {
   // before the filter is asked.
   TAbsBaseElement* Marked = Var("Marked");
   ASSERT_NE(Marked, nullptr);
-  EXPECT_TRUE(ElementMatchesFilter(Marked, ReportFilterWARN3()));
+  // WARN4 has WARN3's filter and is not marked: the filter alone takes it.
+  EXPECT_TRUE(ElementPassesReportFilter(Marked, TBrvReport::prWarnings, 4));
   EXPECT_FALSE(ElementPassesReportFilter(Marked, TBrvReport::prWarnings, 3));
   EXPECT_TRUE(ElementPassesReportFilter(Marked, TBrvReport::prWarnings, 7));
 }

@@ -86,9 +86,12 @@ TEST_F(ExpressionEval, ComparisonsFollowTheLanguage) {
                           // What cannot be compared has no value.
                           {"1 = 'a'", VT::vtUnknown, "??"},
                       });
-  EXPECT_TRUE(EvalComparison(ET::etLess, "-1 < 2"));
-  EXPECT_FALSE(EvalComparison(ET::etEqual, "'a' = 'A'"));
-  bool V = true;
+  bool V = false;
+  EXPECT_TRUE(TryEvalComparison(ET::etLess, "-1 < 2", V));
+  EXPECT_TRUE(V);
+  EXPECT_TRUE(TryEvalComparison(ET::etEqual, "'a' = 'A'", V));
+  EXPECT_FALSE(V);
+  V = true;
   EXPECT_FALSE(TryEvalComparison(ET::etEqual, "1 = 'a'", V));
   EXPECT_FALSE(V);
   EXPECT_TRUE(TryEvalComparison(ET::etEqual, "[] = []", V));

@@ -1,7 +1,6 @@
 // Report codes, families, kinds and report-section masks.
 #include "shared/ReportGlobals.h"
 
-#include <set>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -29,19 +28,6 @@ TEST(BitsTest, SetBit64CountsFromZeroModulo64) {
   EXPECT_EQ(SetBit64(63, 0), static_cast<std::int64_t>(0x8000000000000000ull));
   EXPECT_EQ(SetBit64(3, 1), 9);
   EXPECT_EQ(SetBit64(3, 8), 8);
-}
-
-TEST(ReportCodesTest, EveryReportHasItsCode) {
-  std::set<std::string_view> codes;
-  for (int v = 1; v < BrvReportCount; ++v) {
-    const auto report = static_cast<TBrvReport>(v);
-    const std::string_view code = BrvReportCode(report);
-    ASSERT_EQ(code.size(), 4u) << v;
-    EXPECT_EQ(ReportCodeToBrvReport(code), report) << code;
-    codes.insert(code);
-  }
-  EXPECT_EQ(codes.size(), 58u);
-  EXPECT_EQ(BrvReportCode(TBrvReport::prNone), "");
 }
 
 TEST(ReportCodesTest, CodesAreExactAndCaseSensitive) {

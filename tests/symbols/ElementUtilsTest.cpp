@@ -388,12 +388,15 @@ TEST_F(UtilsTest, OverridesInDescendants) {
   InC3->IncludeDirective(TDirective::pdOverride);
   Proc(D, "Run")->IncludeDirective(TDirective::pdOverride);  // an unrelated class
   Proc(C2, "Run");                                           // hides, does not override
-  TList L;
-  CollectOverridesInDescendants(Base, *Ids->StrucProcsList, L);
-  ASSERT_EQ(L.Count(), 1);
-  EXPECT_EQ(L[0], static_cast<TAbsElement*>(InC3));
   EXPECT_TRUE(AnyOverrideInDescendants(Base, *Ids->StrucProcsList));
   EXPECT_FALSE(AnyOverrideInDescendants(InC3, *Ids->StrucProcsList));
+  // Neither a method that hides it nor an override in an unrelated class
+  // counts.
+  TPascalStrucProcedure* Stop = Proc(C1, "Stop");
+  Stop->IncludeDirective(TDirective::pdVirtual);
+  Proc(C2, "Stop");
+  Proc(D, "Stop")->IncludeDirective(TDirective::pdOverride);
+  EXPECT_FALSE(AnyOverrideInDescendants(Stop, *Ids->StrucProcsList));
   // Only methods of classes are looked at.
   TPascalType* Rec = NewPascalType("TRec", TLoc{5, 1}, EF::efInterfaced_Scope, KT::ktRecord);
   TPascalStrucProcedure* RecRun = Proc(Rec, "Run");

@@ -26,7 +26,6 @@ TRef MakeRef(TModIndex Module, TExpandedLine Line, std::initializer_list<K> Kind
 // Element stand-ins: tags and hook arguments are compared by identity only.
 alignas(8) char ElemStorage[16];
 TAbsElement* Elem(int i) { return reinterpret_cast<TAbsElement*>(&ElemStorage[i]); }
-const TAbsSubprog* Sub(int i) { return reinterpret_cast<const TAbsSubprog*>(&ElemStorage[i]); }
 
 // An element that names a chosen class.
 class ClassedElement : public TAbsBaseElement {
@@ -349,7 +348,6 @@ TEST(RefList, SearchesOfAnEmptyListAnswerTheUndefinedReference) {
       [](const TRefList& l, std::int32_t& i) { return l.FirstRead(i); },
       [](const TRefList& l, std::int32_t& i) { return l.FirstSet(i); },
       [](const TRefList& l, std::int32_t& i) { return l.FirstInIfCondition(i); },
-      [](const TRefList& l, std::int32_t& i) { return l.FirstUnsafeRead(i); },
       [](const TRefList& l, std::int32_t& i) { return l.NextInIfCondition(0, i); },
       [](const TRefList& l, std::int32_t& i) { return l.PrevSet(5, i); },
   };
@@ -360,7 +358,6 @@ TEST(RefList, SearchesOfAnEmptyListAnswerTheUndefinedReference) {
   }
   EXPECT_EQ(L.GetIndexPrevSet(3, nullptr), -1);
   EXPECT_EQ(L.FindIndexForExpr(1), -1);
-  EXPECT_EQ(L.FindIndexAfterLoc({2, 5}), -1);
   EXPECT_EQ(L.FirstIndexOfByLoc(MakeRef(2, 5)), -1);
 }
 
@@ -380,8 +377,6 @@ TEST(RefList, SearchesFindTheFirstOrLastMatchingRecord) {
   EXPECT_EQ(L->FirstSet(i).Loc.Line, 0);
   EXPECT_EQ(i, 0);
   EXPECT_EQ(L->FirstInIfCondition(i).Loc.Line, 3);
-  // kfInAssignLeftSide does not make a read safe here.
-  EXPECT_EQ(L->FirstUnsafeRead(i).Loc.Line, 2);
   EXPECT_EQ(L->NextInIfCondition(4, i).Loc.Line, 5);
   L->NextInIfCondition(6, i);
   EXPECT_EQ(i, -1);
@@ -404,22 +399,6 @@ TEST(RefList, FindIndexForExprLooksAtAllThreeIndexes) {
   EXPECT_EQ(L->FindIndexForExpr(44), 1);
   EXPECT_EQ(L->FindIndexForExpr(45), 2);
   EXPECT_EQ(L->FindIndexForExpr(46), -1);
-}
-
-TEST(RefList, FindIndexAfterLoc) {
-  auto L = ListOf({MakeRef(2, 3), MakeRef(2, 7), MakeRef(3, 1), MakeRef(2, 9)});
-  struct Case {
-    TLoc Loc;
-    int Expected;
-  } cases[] = {
-      {{2, 8}, 2},   // after the record on line 7
-      {{2, 3}, -1},  // nothing before line 3
-      {{2, 10}, -1}, // the earlier record is the last one of the list
-      {{3, 2}, 3},
-      {{4, 9}, -1},  // no record of that module
-  };
-  for (const auto& c : cases)
-    EXPECT_EQ(L->FindIndexAfterLoc(c.Loc), c.Expected) << c.Loc.Module << ":" << c.Loc.Line;
 }
 
 // Comparers, sorting and the binary search.
@@ -637,9 +616,6 @@ bool FakeChecksNil(std::uint32_t Index, const TAbsElement* Obj, bool NotNil) {
   return Index == NilTestExpr && Obj == Elem(5) && !NotNil;
 }
 bool FakeParamToAssigned(const TRef& R) { return R.Tag3 == Elem(6); }
-bool FakeLocInSub(TLoc Loc, const TAbsSubprog* S) {
-  return S == Sub(1) && Loc.Module == 2 && Loc.Line >= 10 && Loc.Line <= 20;
-}
 }  // namespace
 
 TEST(RefList, CheckForNilBetweenLooksStrictlyBetweenTheIndexes) {
@@ -670,19 +646,6 @@ TEST(RefList, CheckForNilBetweenLooksStrictlyBetweenTheIndexes) {
   EXPECT_TRUE(L->IsCheckForNilBetween(3, 5, Elem(9)));
   EXPECT_TRUE(L->IsCheckForNotNilBetween(3, 5, Elem(9)));
   EXPECT_FALSE(L->IsCheckForNotNilBetween(3, 4, Elem(9)));
-}
-
-TEST(RefList, AnyRefInSubAsksWhetherARecordLiesInTheCode) {
-  HooksGuard Guard;
-  auto L = ListOf({MakeRef(2, 5), MakeRef(3, 12), MakeRef(2, 15)});
-  EXPECT_FALSE(L->AnyRefInSub(Sub(1)));  // no hook yet
-  TRefListHooks Hooks;
-  Hooks.LocInSubCode = FakeLocInSub;
-  SetRefListHooks(Hooks);
-  EXPECT_TRUE(L->AnyRefInSub(Sub(1)));
-  EXPECT_FALSE(L->AnyRefInSub(Sub(2)));
-  L->Delete(2);
-  EXPECT_FALSE(L->AnyRefInSub(Sub(1)));
 }
 
 TEST(RefList, SameListAndBasicallySameList) {
