@@ -59,6 +59,26 @@ struct TCase {
 
 class RobustnessTest : public ::testing::Test {
  protected:
+  // Analyses the case's source through Run and expects the run to end as
+  // the case says: completed, or with its failure line before the bare end.
+  void ExpectRunEnd(const TCase& C,
+                    const std::function<void(const std::string&, TRunLines&)>& Run) {
+    SCOPED_TRACE(C.Name);
+    const std::string Path = FDir / "Broken.pas";
+    WriteBytes(Path, C.Source);
+    TRunLines L;
+    Run(Path, L);
+    ASSERT_FALSE(L.Lines.empty());
+    if (C.Failure.empty()) {
+      EXPECT_EQ(L.Last(), L.CompletedEndLine());
+    } else {
+      EXPECT_EQ(L.Last(), "#");
+      ASSERT_GE(L.Lines.size(), 2u);
+      EXPECT_TRUE(L.Lines[L.Lines.size() - 2].starts_with(C.Failure))
+          << L.Lines[L.Lines.size() - 2];
+    }
+  }
+
   TempDir FDir;
 };
 
@@ -94,22 +114,9 @@ TEST_F(RobustnessTest, BrokenAndExtremeUnitsEndTheRunCleanly) {
        Unit + "const C = " + Repeat("(", 20000) + "1" + Repeat(")", 20000) + ";\nend.\n", ""},
       {"unbalanced parentheses", Unit + "const C = " + Repeat("(", 5000) + "1;\nend.\n", "@0;;"},
   };
-  for (const TCase& C : Cases) {
-    SCOPED_TRACE(C.Name);
-    const std::string Path = FDir / "Broken.pas";
-    WriteBytes(Path, C.Source);
-    TRunLines L;
+  for (const TCase& C : Cases) ExpectRunEnd(C, [](const std::string& Path, TRunLines& L) {
     ASSERT_NO_THROW(AnalyzeInProcess(Path, L));
-    ASSERT_FALSE(L.Lines.empty());
-    if (C.Failure.empty()) {
-      EXPECT_EQ(L.Last(), L.CompletedEndLine());
-    } else {
-      EXPECT_EQ(L.Last(), "#");
-      ASSERT_GE(L.Lines.size(), 2u);
-      EXPECT_TRUE(L.Lines[L.Lines.size() - 2].starts_with(C.Failure))
-          << L.Lines[L.Lines.size() - 2];
-    }
-  }
+  });
 }
 
 TEST_F(RobustnessTest, EveryConstructReadByRecursionCountsAgainstTheNestingLimit) {
@@ -159,22 +166,9 @@ TEST_F(RobustnessTest, EveryConstructReadByRecursionCountsAgainstTheNestingLimit
       {"calls nested 300 deep", InBody("X := " + Lines("F(", 300) + "1" + Lines(")", 300) + ";"),
        ""},
   };
-  for (const TCase& C : Cases) {
-    SCOPED_TRACE(C.Name);
-    const std::string Path = FDir / "Broken.pas";
-    WriteBytes(Path, C.Source);
-    TRunLines L;
+  for (const TCase& C : Cases) ExpectRunEnd(C, [](const std::string& Path, TRunLines& L) {
     RunOnStackOf(1 << 20, [&] { AnalyzeInProcess(Path, L); });
-    ASSERT_FALSE(L.Lines.empty());
-    if (C.Failure.empty()) {
-      EXPECT_EQ(L.Last(), L.CompletedEndLine());
-    } else {
-      EXPECT_EQ(L.Last(), "#");
-      ASSERT_GE(L.Lines.size(), 2u);
-      EXPECT_TRUE(L.Lines[L.Lines.size() - 2].starts_with(C.Failure))
-          << L.Lines[L.Lines.size() - 2];
-    }
-  }
+  });
 }
 
 TEST_F(RobustnessTest, FixturesTheFuzzerMetEndTheRunWithItsCount) {
