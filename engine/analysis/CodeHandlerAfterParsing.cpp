@@ -23,6 +23,7 @@
 #include "engine/parser/Expression.h"
 #include "engine/parser/ExprTokens.h"
 #include "engine/source/IncludeFileCache.h"
+#include "engine/source/SharedIncludeLines.h"
 #include "engine/source/LocationTexts.h"
 #include "engine/source/SourceModule.h"
 #include "engine/source/SourceModuleList.h"
@@ -523,6 +524,7 @@ void TCodeHandler::AfterParsing() {
 
   // 1, 2.
   G.IncludeFileCache.reset();
+  G.SharedIncludeLines.reset();
   G.NewUnitAliases->Clear();
   G.OldUnitAliases->Clear();
   if (const TSourceModule* root = G.SrcModules->GetSrcModule(0);

@@ -5,6 +5,8 @@
 #include <istream>
 #include <streambuf>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace korvane {
 
@@ -45,6 +47,50 @@ class TViewStream : public std::istream {
 
  private:
   TViewStreamBuf FBuf;
+};
+
+}  // namespace korvane
+
+namespace korvane {
+
+// An input stream over several texts held elsewhere, read one after the
+// other as if they were one, without a copy. The texts must outlive the
+// stream and not change while it is read. Only reading forward is offered.
+class TPiecesStreamBuf : public std::streambuf {
+ public:
+  explicit TPiecesStreamBuf(std::vector<std::string_view> Pieces) : FPieces(std::move(Pieces)) {
+    setg(nullptr, nullptr, nullptr);
+  }
+
+ protected:
+  int_type underflow() override {
+    while (FNext < FPieces.size()) {
+      const std::string_view P = FPieces[FNext++];
+      if (P.empty()) continue;
+      // The get area only reads; the cast just meets the buffer's interface.
+      char* Begin = const_cast<char*>(P.data());
+      setg(Begin, Begin, Begin + P.size());
+      return traits_type::to_int_type(*Begin);
+    }
+    return traits_type::eof();
+  }
+
+ private:
+  std::vector<std::string_view> FPieces;
+  std::size_t FNext = 0;
+};
+
+class TPiecesStream : public std::istream {
+ public:
+  explicit TPiecesStream(std::vector<std::string_view> Pieces)
+      : std::istream(nullptr), FBuf(std::move(Pieces)) {
+    rdbuf(&FBuf);
+  }
+  TPiecesStream(const TPiecesStream&) = delete;
+  TPiecesStream& operator=(const TPiecesStream&) = delete;
+
+ private:
+  TPiecesStreamBuf FBuf;
 };
 
 }  // namespace korvane

@@ -21,6 +21,7 @@
 #include "engine/source/BoyerMooreHorspool.h"
 #include "engine/source/IncludeFileCache.h"
 #include "engine/source/LineScan.h"
+#include "engine/source/SharedIncludeLines.h"
 #include "engine/source/SourceRun.h"
 #include "engine/source/SourceTextUtils.h"
 
@@ -125,20 +126,117 @@ void TCodeLines::ConcludeAdding() {
   Seal();
 }
 
+std::vector<std::shared_ptr<const TSharedFileLines>> TCodeLines::SharedLinesOfFiles() const {
+  std::vector<std::shared_ptr<const TSharedFileLines>> byFile;
+  TSharedIncludeLines* store = RunSharedIncludeLines();
+  if (!store || !FSrcModule || FCount == 0) return byFile;
+  const std::int32_t numFiles = FSrcModule->GetNumFiles();
+  if (numFiles <= 1) return byFile;
+  byFile.resize(static_cast<std::size_t>(numFiles));
+  // The lines of each include file here, by file index: the first expanded
+  // line of each of its line indexes, and how many lines it has.
+  std::vector<std::vector<std::int32_t>> firstOf(static_cast<std::size_t>(numFiles));
+  for (std::int32_t i = 0; i < FCount; ++i) {
+    const std::int32_t f = FFileIndex[static_cast<std::size_t>(i)];
+    const std::int32_t li = FLineIndex[static_cast<std::size_t>(i)];
+    if (f <= 0 || f >= numFiles || li < 0) continue;
+    std::vector<std::int32_t>& first = firstOf[static_cast<std::size_t>(f)];
+    if (static_cast<std::size_t>(li) >= first.size()) first.resize(static_cast<std::size_t>(li) + 1, -1);
+    if (first[static_cast<std::size_t>(li)] < 0) first[static_cast<std::size_t>(li)] = i;
+  }
+  const bool ansi = FEncoding == TextEncoding::Ansi;
+  for (std::int32_t f = 1; f < numFiles; ++f) {
+    const std::vector<std::int32_t>& first = firstOf[static_cast<std::size_t>(f)];
+    if (first.empty()) continue;
+    const std::string path = FSrcModule->GetSourcePath(f);
+    std::shared_ptr<const TSharedFileLines> found = store->Find(path);
+    if (!found) {
+      // The first module to seal gives the file's shared lines.
+      auto made = std::make_shared<TSharedFileLines>();
+      const std::size_t n = first.size();
+      made->Start.assign(n + 1, 0);
+      made->Indent.assign(n, 0);
+      made->RawChars.assign(n, 0);
+      made->CommentChars.assign(n, 0);
+      made->Held.assign(n, false);
+      for (std::size_t li = 0; li < n; ++li) {
+        made->Start[li] = static_cast<std::uint32_t>(made->Text.size());
+        const std::int32_t i = first[li];
+        if (i >= 0) {
+          const std::string& text = FStrings.Get(i);
+          // An ANSI module writes other bytes than the UTF-8 text of a line
+          // beyond ASCII: such a line stays the module's own.
+          if (!ansi || IsAsciiBytes(text)) {
+            made->Text += text;
+            made->Indent[li] = IndentOf(FStrings.GetObject(i));
+            made->RawChars[li] = FNumRawChars[static_cast<std::size_t>(i)];
+            made->CommentChars[li] = FNumCommentChars[static_cast<std::size_t>(i)];
+            made->Held[li] = true;
+          }
+        }
+        made->Text += "\r\n";
+      }
+      made->Start[n] = static_cast<std::uint32_t>(made->Text.size());
+      found = store->Add(path, std::move(made));
+    }
+    byFile[static_cast<std::size_t>(f)] = std::move(found);
+  }
+  return byFile;
+}
+
 void TCodeLines::Seal() {
   if (FSealed) return;
   const bool ansi = FEncoding == TextEncoding::Ansi;
-  std::size_t size = 0;
-  for (std::int32_t i = 0; i < FCount; ++i) size += FStrings.Get(i).size() + 2;
+  // Counted characters exist once the line scan has run; only scanned
+  // lines are shared.
+  const bool scanned = FNumRawChars.size() >= static_cast<std::size_t>(FCount) &&
+                       FNumCommentChars.size() >= static_cast<std::size_t>(FCount);
+  std::vector<std::shared_ptr<const TSharedFileLines>> byFile;
+  if (scanned) byFile = SharedLinesOfFiles();
+
+  std::vector<std::int32_t> ownFile, ownLine, ownRaw, ownComment;
   FText.clear();
-  FText.reserve(size);
-  FLineStart.assign(static_cast<std::size_t>(FCount) + 1, 0);
-  FIndent.assign(static_cast<std::size_t>(FCount), 0);
+  FLineStart.clear();
+  FIndent.clear();
   FUtf8Lines.clear();
+  FRuns.clear();
+  FSharedFiles.clear();
+  std::vector<bool> used(byFile.size(), false);
   for (std::int32_t i = 0; i < FCount; ++i) {
+    const std::size_t u = static_cast<std::size_t>(i);
     const std::string& s = FStrings.Get(i);
-    FLineStart[static_cast<std::size_t>(i)] = static_cast<std::uint32_t>(FText.size());
-    FIndent[static_cast<std::size_t>(i)] = IndentOf(FStrings.GetObject(i));
+    const std::int32_t f = FFileIndex[u];
+    const std::int32_t li = FLineIndex[u];
+    const std::int32_t indent = IndentOf(FStrings.GetObject(i));
+    const TSharedFileLines* shared =
+        f > 0 && static_cast<std::size_t>(f) < byFile.size() ? byFile[static_cast<std::size_t>(f)].get()
+                                                              : nullptr;
+    if (shared && li >= 0 && li < shared->Count()) {
+      const std::size_t l = static_cast<std::size_t>(li);
+      if (shared->Held[l] && shared->Indent[l] == indent && shared->RawChars[l] == FNumRawChars[u] &&
+          shared->CommentChars[l] == FNumCommentChars[u] && shared->Line(li) == s &&
+          (!ansi || IsAsciiBytes(s))) {
+        used[static_cast<std::size_t>(f)] = true;
+        TLineRun* last = FRuns.empty() ? nullptr : &FRuns.back();
+        if (last && last->Shared == shared && last->FileIndex == f &&
+            last->From + last->Count == li)
+          ++last->Count;
+        else
+          FRuns.push_back({i, 1, li, f, shared});
+        continue;
+      }
+    }
+    if (FRuns.empty() || FRuns.back().Shared)
+      FRuns.push_back({i, 0, static_cast<std::int32_t>(ownFile.size()), 0, nullptr});
+    ++FRuns.back().Count;
+    ownFile.push_back(f);
+    ownLine.push_back(li);
+    if (scanned) {
+      ownRaw.push_back(FNumRawChars[u]);
+      ownComment.push_back(FNumCommentChars[u]);
+    }
+    FLineStart.push_back(static_cast<std::uint32_t>(FText.size()));
+    FIndent.push_back(indent);
     if (ansi && !IsAsciiBytes(s)) {
       FText += Utf8ToAnsi(s);
       FUtf8Lines.emplace_back(i, s);
@@ -147,13 +245,83 @@ void TCodeLines::Seal() {
     }
     FText += "\r\n";
   }
-  FLineStart[static_cast<std::size_t>(FCount)] = static_cast<std::uint32_t>(FText.size());
+  FLineStart.push_back(static_cast<std::uint32_t>(FText.size()));
+  FText.shrink_to_fit();
+  FLineStart.shrink_to_fit();
+  FIndent.shrink_to_fit();
+  ownFile.shrink_to_fit();
+  ownLine.shrink_to_fit();
+  ownRaw.shrink_to_fit();
+  ownComment.shrink_to_fit();
+  for (std::size_t f = 0; f < byFile.size(); ++f)
+    if (used[f]) FSharedFiles.push_back(std::move(byFile[f]));
+  FFileIndex = std::move(ownFile);
+  FLineIndex = std::move(ownLine);
+  FNumRawChars = std::move(ownRaw);
+  FNumCommentChars = std::move(ownComment);
   FStrings.Clear();
   FStrings.SetCapacity(0);
   FSealed = true;
 }
 
-TLinesSource::TLinesSource(const TCodeLines& Lines) : FView(Lines.Text()), FStream(&FView) {
+TCodeLines::TLinePlace TCodeLines::PlaceOf(std::int32_t Index) const {
+  if (FRuns.empty()) return {nullptr, Index};
+  const auto it = std::upper_bound(
+      FRuns.begin(), FRuns.end(), Index,
+      [](std::int32_t I, const TLineRun& R) { return I < R.First; });
+  const TLineRun& run = *(it - 1);
+  return {&run, run.From + (Index - run.First)};
+}
+
+std::int32_t TCodeLines::RawCharsOf(std::int32_t Index) const {
+  // Lines cut off after the final "end." were never scanned.
+  if (Index >= FCount) return 0;
+  const TLinePlace p = PlaceOf(Index);
+  if (p.Run && p.Run->Shared) return p.Run->Shared->RawChars[static_cast<std::size_t>(p.Line)];
+  return static_cast<std::size_t>(p.Line) < FNumRawChars.size()
+             ? FNumRawChars[static_cast<std::size_t>(p.Line)]
+             : 0;
+}
+
+std::int32_t TCodeLines::CommentCharsOf(std::int32_t Index) const {
+  if (Index >= FCount) return 0;
+  const TLinePlace p = PlaceOf(Index);
+  if (p.Run && p.Run->Shared)
+    return p.Run->Shared->CommentChars[static_cast<std::size_t>(p.Line)];
+  return static_cast<std::size_t>(p.Line) < FNumCommentChars.size()
+             ? FNumCommentChars[static_cast<std::size_t>(p.Line)]
+             : 0;
+}
+
+std::vector<std::string_view> TCodeLines::TextPieces() const {
+  std::vector<std::string_view> pieces;
+  if (!FSealed) return pieces;
+  pieces.reserve(FRuns.size());
+  for (const TLineRun& run : FRuns) {
+    const std::string_view text = run.Shared ? std::string_view(run.Shared->Text) : FText;
+    const std::vector<std::uint32_t>& start = run.Shared ? run.Shared->Start : FLineStart;
+    const std::size_t from = start[static_cast<std::size_t>(run.From)];
+    const std::size_t to = start[static_cast<std::size_t>(run.From + run.Count)];
+    pieces.push_back(text.substr(from, to - from));
+  }
+  return pieces;
+}
+
+std::string TCodeLines::Text() const {
+  std::string text;
+  for (std::string_view piece : TextPieces()) text += piece;
+  return text;
+}
+
+std::int32_t TCodeLines::SharedLineCount() const {
+  std::int32_t n = 0;
+  for (const TLineRun& run : FRuns)
+    if (run.Shared) n += run.Count;
+  return n;
+}
+
+TLinesSource::TLinesSource(const TCodeLines& Lines)
+    : FView(Lines.TextPieces()), FStream(&FView) {
   if (Lines.Sealed()) return;
   FCopy = std::make_unique<std::stringstream>();
   Lines.SaveToStream(*FCopy);
@@ -167,6 +335,7 @@ void TCodeLines::ConvertAnsiToUtf8() {
 }
 
 void TCodeLines::FixLineInfo(std::int32_t FileIndex) {
+  assert(!FSealed && "line info fixed on sealed lines");
   for (std::int32_t i = 0; i < FCount; ++i) {
     FFileIndex[static_cast<std::size_t>(i)] = FileIndex;
     FLineIndex[static_cast<std::size_t>(i)] = i;
@@ -182,7 +351,8 @@ void TCodeLines::LoadFromText(std::string_view Text, TextEncoding Encoding) {
 
 void TCodeLines::SaveToStream(std::ostream& St) const {
   if (FSealed) {
-    St.write(FText.data(), static_cast<std::streamsize>(FText.size()));
+    for (std::string_view piece : TextPieces())
+      St.write(piece.data(), static_cast<std::streamsize>(piece.size()));
     return;
   }
   // The text is put together first and written at once: a write per line
@@ -206,38 +376,64 @@ void TCodeLines::SaveToStream(std::ostream& St) const {
 std::string_view TCodeLines::GetSourceLine(std::int32_t Index) const {
   CheckLine(Index);
   if (!FSealed) return FStrings.Get(Index);
+  const TLinePlace p = PlaceOf(Index);
+  if (p.Run->Shared) return p.Run->Shared->Line(p.Line);
   if (!FUtf8Lines.empty()) {
     const auto it = std::lower_bound(
         FUtf8Lines.begin(), FUtf8Lines.end(), Index,
         [](const std::pair<std::int32_t, std::string>& E, std::int32_t I) { return E.first < I; });
     if (it != FUtf8Lines.end() && it->first == Index) return it->second;
   }
-  const std::size_t start = FLineStart[static_cast<std::size_t>(Index)];
-  const std::size_t stop = FLineStart[static_cast<std::size_t>(Index) + 1] - 2;  // before CR LF
+  const std::size_t start = FLineStart[static_cast<std::size_t>(p.Line)];
+  const std::size_t stop = FLineStart[static_cast<std::size_t>(p.Line) + 1] - 2;  // before CR LF
   return std::string_view(FText).substr(start, stop - start);
 }
 
 std::string_view TCodeLines::GetSourceLine(std::int32_t Index, std::int32_t& Indent) const {
   CheckLine(Index);
-  Indent = FSealed ? FIndent[static_cast<std::size_t>(Index)] : IndentOf(FStrings.GetObject(Index));
+  if (!FSealed) {
+    Indent = IndentOf(FStrings.GetObject(Index));
+  } else {
+    const TLinePlace p = PlaceOf(Index);
+    Indent = p.Run->Shared ? p.Run->Shared->Indent[static_cast<std::size_t>(p.Line)]
+                           : FIndent[static_cast<std::size_t>(p.Line)];
+  }
   return GetSourceLine(Index);
 }
 
 std::int32_t TCodeLines::GetFileIndex(std::int32_t Index) const {
   CheckLine(Index);
-  return FFileIndex[static_cast<std::size_t>(Index)];
+  const TLinePlace p = PlaceOf(Index);
+  if (p.Run && p.Run->Shared) return p.Run->FileIndex;
+  return FFileIndex[static_cast<std::size_t>(p.Line)];
 }
 
 std::int32_t TCodeLines::GetLineIndex(std::int32_t Index) const {
   CheckLine(Index);
-  return FLineIndex[static_cast<std::size_t>(Index)];
+  const TLinePlace p = PlaceOf(Index);
+  if (p.Run && p.Run->Shared) return p.Line;
+  return FLineIndex[static_cast<std::size_t>(p.Line)];
 }
 
 std::int32_t TCodeLines::IndexOf(std::int32_t FileIndex, std::int32_t LineIndex) const {
-  for (std::int32_t i = 0; i < FCount; ++i)
-    if (FFileIndex[static_cast<std::size_t>(i)] == FileIndex &&
-        FLineIndex[static_cast<std::size_t>(i)] == LineIndex)
-      return i;
+  if (!FSealed) {
+    for (std::int32_t i = 0; i < FCount; ++i)
+      if (FFileIndex[static_cast<std::size_t>(i)] == FileIndex &&
+          FLineIndex[static_cast<std::size_t>(i)] == LineIndex)
+        return i;
+    return -1;
+  }
+  for (const TLineRun& run : FRuns) {
+    if (run.Shared) {
+      if (run.FileIndex == FileIndex && LineIndex >= run.From && LineIndex < run.From + run.Count)
+        return run.First + (LineIndex - run.From);
+      continue;
+    }
+    for (std::int32_t k = 0; k < run.Count; ++k) {
+      const std::size_t o = static_cast<std::size_t>(run.From + k);
+      if (FFileIndex[o] == FileIndex && FLineIndex[o] == LineIndex) return run.First + k;
+    }
+  }
   return -1;
 }
 
@@ -252,7 +448,7 @@ std::int64_t TCodeLines::GetChars(std::int32_t Start, std::int32_t Stop) const {
   std::int64_t n = 0;
   for (std::int32_t i = Start; i <= Stop; ++i)
     if (InStatusRange(i) && IsLineOfCode(FStatus[static_cast<std::size_t>(i)]))
-      n += FNumRawChars[static_cast<std::size_t>(i)];
+      n += RawCharsOf(i);
   return n;
 }
 
@@ -266,7 +462,7 @@ std::int32_t TCodeLines::GetNumCommentLines(std::int32_t Start, std::int32_t Sto
 std::int64_t TCodeLines::GetNumCommentChars(std::int32_t Start, std::int32_t Stop) const {
   std::int64_t n = 0;
   for (std::int32_t i = Start; i <= Stop; ++i)
-    if (InStatusRange(i)) n += FNumCommentChars[static_cast<std::size_t>(i)];
+    if (InStatusRange(i)) n += CommentCharsOf(i);
   return n;
 }
 

@@ -21,6 +21,14 @@
 // texts are then views of it. Only the lines of an ANSI module that hold
 // characters beyond ASCII keep a UTF-8 text of their own beside it.
 //
+// The lines of an include file are held once per run (TSharedIncludeLines):
+// sealing keeps for the module itself only the lines its scan left other
+// than the shared ones (the code blanked as inactive for this module, for
+// instance); the rest are views of the shared lines. The lines are then runs
+// of consecutive expanded lines, each either the module's own or shared,
+// and a parse step reads the runs' texts one after the other. Statuses and
+// SCOPEDENUMS states stay the module's, line by line.
+//
 // Texts are UTF-8 inside. Encoding tells how the module's files were
 // written: ANSI when every file was 8-bit text, UTF-8 as soon as one file
 // was UTF-8 or UTF-16. Character counts (raw lengths, comment characters)
@@ -44,6 +52,7 @@
 #include "engine/core/ViewStream.h"
 #include "engine/core/platform/TextFile.h"
 #include "engine/source/ReportCodes.h"
+#include "engine/source/SharedIncludeLines.h"
 
 namespace korvane {
 
@@ -173,12 +182,18 @@ class TCodeLines {
   // set), without a byte-order mark: UTF-8 bytes, or ANSI bytes for a
   // module whose files were all 8-bit text.
   void SaveToStream(std::ostream& St) const;
-  // Holds the lines from now on as the text SaveToStream writes, in one
-  // buffer; no line can be added afterwards. ConcludeAdding ends with it.
+  // Holds the lines from now on as the text SaveToStream writes: the lines
+  // of include files that come out as the run's shared lines of that file
+  // as views of those, the others in one buffer of the module's; no line
+  // can be added afterwards. ConcludeAdding ends with it.
   void Seal();
   bool Sealed() const { return FSealed; }
-  // The sealed text (empty before Seal).
-  std::string_view Text() const { return FText; }
+  // The sealed text put together (empty before Seal).
+  std::string Text() const;
+  // The pieces of the sealed text in order, as a parse step reads them.
+  std::vector<std::string_view> TextPieces() const;
+  // Expanded lines that are views of an include file's shared lines.
+  std::int32_t SharedLineCount() const;
 
   std::int32_t Count() const { return FCount; }
   std::int32_t GetCount() const { return FCount; }
@@ -231,6 +246,29 @@ class TCodeLines {
   }
   void CheckLine(std::int32_t Index) const;
 
+  // Consecutive expanded lines First .. First + Count - 1 after Seal: the
+  // module's own lines from own line From on (Shared nil), or the lines of
+  // an include file (file index FileIndex) from its line From on, shared.
+  struct TLineRun {
+    std::int32_t First = 0;
+    std::int32_t Count = 0;
+    std::int32_t From = 0;
+    std::int32_t FileIndex = 0;
+    const TSharedFileLines* Shared = nullptr;
+  };
+  // Where an expanded line is held: in Run (nil before Seal, the line then
+  // being its own line Index) at line Line of the run's lines.
+  struct TLinePlace {
+    const TLineRun* Run = nullptr;
+    std::int32_t Line = 0;
+  };
+  TLinePlace PlaceOf(std::int32_t Index) const;
+  std::int32_t RawCharsOf(std::int32_t Index) const;
+  std::int32_t CommentCharsOf(std::int32_t Index) const;
+  // The shared lines of the include files of these lines, by file index
+  // (nil where none); made or found in the run's store.
+  std::vector<std::shared_ptr<const TSharedFileLines>> SharedLinesOfFiles() const;
+
   IStringLocArray FComments;
   std::int32_t FCount = 0;
   std::int32_t FDelta = 1024;
@@ -251,14 +289,19 @@ class TCodeLines {
   // indent.
   TStringList FStrings;
   std::vector<TSuppressedLineInfo> FSuppressedLineInfoArray;
-  // After Seal: the text, where each line starts in it (Count + 1 entries,
-  // the last one its end), the indents, and the UTF-8 texts of the lines
-  // whose bytes in the text are ANSI bytes beyond ASCII, by line.
+  // After Seal: the own lines' text, where each starts in it (one entry
+  // more than own lines, the last one its end), their indents, and the
+  // UTF-8 texts of the lines whose bytes in the text are ANSI bytes beyond
+  // ASCII, by expanded line. FFileIndex, FLineIndex, FNumRawChars and
+  // FNumCommentChars then hold the own lines only; the runs tell where
+  // every expanded line is, and the shared lines they use are kept here.
   bool FSealed = false;
   std::string FText;
   std::vector<std::uint32_t> FLineStart;
   std::vector<std::int32_t> FIndent;
   std::vector<std::pair<std::int32_t, std::string>> FUtf8Lines;
+  std::vector<TLineRun> FRuns;
+  std::vector<std::shared_ptr<const TSharedFileLines>> FSharedFiles;
 };
 
 // The lines as a parse step reads them: a view of the sealed text, or, for
@@ -271,7 +314,7 @@ class TLinesSource {
   std::istream& Stream() { return *FStream; }
 
  private:
-  TViewStream FView;
+  TPiecesStream FView;
   std::unique_ptr<std::stringstream> FCopy;
   std::istream* FStream;
 };

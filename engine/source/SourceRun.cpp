@@ -3,6 +3,7 @@
 #include "engine/core/StringUtils.h"
 #include "engine/source/IncludeFileCache.h"
 #include "engine/source/NamespaceHandler.h"
+#include "engine/source/SharedIncludeLines.h"
 #include "engine/source/SourceModuleList.h"
 #include "engine/source/SourceRunState.h"
 
@@ -15,6 +16,7 @@ TSourceRunState::TSourceRunState()
       StringsNotFound(TAutoStringList::Create(TDuplicates::dupIgnore, true)),
       OrderParsed(TAutoStringList::Create()),
       IncludeFileCache(std::make_unique<TIncludeFileCache>()),
+      SharedIncludeLines(std::make_unique<TSharedIncludeLines>()),
       NamespaceHandler(std::make_unique<TNamespaceHandler>()),
       SrcModules(std::make_unique<TSourceModuleList>()),
       UpdateCaptionProc([](std::string_view, std::string_view) {}),
@@ -44,6 +46,10 @@ TSourceModuleList* RunSrcModules() { return GRun ? GRun->SrcModules.get() : null
 TNamespaceHandler* RunNamespaceHandler() { return GRun ? GRun->NamespaceHandler.get() : nullptr; }
 
 TIncludeFileCache* RunIncludeFileCache() { return GRun ? GRun->IncludeFileCache.get() : nullptr; }
+
+TSharedIncludeLines* RunSharedIncludeLines() {
+  return GRun ? GRun->SharedIncludeLines.get() : nullptr;
+}
 
 void RunUpdateCaption(std::string_view Header, std::string_view ModuleName) {
   if (GRun && GRun->UpdateCaptionProc) GRun->UpdateCaptionProc(Header, ModuleName);

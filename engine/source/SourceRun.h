@@ -22,12 +22,15 @@ namespace korvane {
 class TSourceModuleList;
 class TNamespaceHandler;
 class TIncludeFileCache;
+class TSharedIncludeLines;
 
 // The run's source modules, unit namespaces and include-file cache; nil
 // between runs (and once the code handler has released them).
 TSourceModuleList* RunSrcModules();
 TNamespaceHandler* RunNamespaceHandler();
 TIncludeFileCache* RunIncludeFileCache();
+// The include files' lines as scanned, shared by the modules including them.
+TSharedIncludeLines* RunSharedIncludeLines();
 
 // Progress to the host: a caption (a header such as "Loading " and a file
 // name) and the parsed-line counter (the current line + 1 and the lines

@@ -25,6 +25,7 @@ namespace korvane {
 class TSourceModuleList;
 class TNamespaceHandler;
 class TIncludeFileCache;
+class TSharedIncludeLines;
 
 // A statement identical to the statement before it (Loc), and that earlier
 // statement (PrevLoc).
@@ -96,6 +97,9 @@ class TSourceRunState : public TSymbolRunState {
 
   // Owned; the code handler may release it right after parsing.
   std::unique_ptr<TIncludeFileCache> IncludeFileCache;
+  // Owned; the include files' lines as scanned, shared by the modules'
+  // code lines (which keep what they use). Released with the cache.
+  std::unique_ptr<TSharedIncludeLines> SharedIncludeLines;
   // The run's unit namespaces (the code handler may release the handler
   // after the reports).
   std::unique_ptr<TNamespaceHandler> NamespaceHandler;

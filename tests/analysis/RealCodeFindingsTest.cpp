@@ -27,6 +27,11 @@ struct TCase {
 const TCase kCases[] = {
     // A constant of an include file that two units include is one finding.
     {"include_const", "IncludeConst.dpr", {"REDU1"}},
+    // An include file read under other defines in each unit, included
+    // twice in one of them and including another: each unit's constants
+    // are its active branch's, and findings stand on the include files'
+    // own lines.
+    {"include_defines", "IncludeDefines.dpr", {"REDU1"}},
     // Foo.Types used inside namespace Foo is its own unit when its file
     // exists, whether the program's Types is found or not.
     {"namespace_short_unfound", "UsesTypes.dpr", {"REDU1"}},
