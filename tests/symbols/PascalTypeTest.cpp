@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <latch>
+#include <string>
+#include <thread>
 #include <vector>
 
 #include "symbols/ElementTestSupport.h"
@@ -386,6 +390,49 @@ TEST_F(MemberLookup, LongListsAnswerAsShortOnesThroughRenamesRemovalsAndAddition
                           });
     T->Members().Add(RunTwo);
     Check("refilled", {{"run", IK::ikUnknown, -1, RunTwo}, {"walk", IK::ikUnknown, -1, nullptr}});
+  }
+}
+
+// The report pass asks from several threads at once. After each rename the
+// first questions find the long list's filing stale and file it anew while
+// the other threads may still read the old filing.
+TEST_F(MemberLookup, ThreadsAskingALongListAfterRenamesAllGetTheNewestAnswers) {
+  constexpr int kMembers = 200;
+  constexpr int kRounds = 12;
+  constexpr int kThreads = 8;
+  auto* T = Class("TForm1");
+  std::vector<TAbsBaseElement*> Members;
+  std::vector<std::int32_t> Keys, MovedKeys;
+  for (int i = 0; i < kMembers; ++i) {
+    Members.push_back(S.Typed(EC::ecPascalField, "F" + std::to_string(i)));
+    Members.back()->SetOwner(T);
+    Keys.push_back(Key("f" + std::to_string(i)));
+  }
+  for (int r = 0; r < kRounds; ++r) MovedKeys.push_back(Key("moved" + std::to_string(r)));
+  for (int r = 0; r < kRounds; ++r) {
+    Members[static_cast<std::size_t>(r * 7)]->SetName("Moved" + std::to_string(r));
+    std::atomic<int> Wrong{0};
+    std::latch Start(kThreads);
+    {
+      std::vector<std::jthread> Threads;
+      for (int t = 0; t < kThreads; ++t)
+        Threads.emplace_back([&] {
+          Start.arrive_and_wait();
+          TAbsBaseElement* Obj = nullptr;
+          for (int i = 0; i < kMembers; ++i) {
+            const bool Moved = i % 7 == 0 && i / 7 <= r;
+            T->Members().GetMember(Keys[static_cast<std::size_t>(i)], Obj,
+                                   TPascalIdKind::ikUnknown, -1, false);
+            if (Obj != (Moved ? nullptr : Members[static_cast<std::size_t>(i)])) ++Wrong;
+          }
+          for (int m = 0; m <= r; ++m) {
+            T->Members().GetMember(MovedKeys[static_cast<std::size_t>(m)], Obj,
+                                   TPascalIdKind::ikUnknown, -1, false);
+            if (Obj != Members[static_cast<std::size_t>(m * 7)]) ++Wrong;
+          }
+        });
+    }
+    EXPECT_EQ(Wrong.load(), 0) << "round " << r;
   }
 }
 
