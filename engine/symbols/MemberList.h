@@ -3,8 +3,13 @@
 // searched backwards by name key, so the newest declaration of a name is
 // met first. The same name may appear several times (overloads,
 // redeclarations). A list points at its elements; it does not own them.
+//
+// A long list (a form class with hundreds of components and handlers) also
+// keeps the positions of its entries by name key, so that a lookup visits
+// only the entries of the name asked, newest first, as the walk would.
 #include <cassert>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "engine/symbols/ElementFlags.h"
@@ -14,11 +19,12 @@ namespace korvane {
 class TAbsBaseElement;
 class TAbsTypedElement;
 class TPascalType;
+class TMemberKeyIndex;
 
 class TMembers {
  public:
-  TMembers(bool IsClassMembers, TPascalType* OwningType)
-      : FIsClassMembers(IsClassMembers), FOwningType(OwningType) {}
+  TMembers(bool IsClassMembers, TPascalType* OwningType);
+  ~TMembers();
   TMembers(const TMembers&) = delete;
   TMembers& operator=(const TMembers&) = delete;
 
@@ -37,12 +43,14 @@ class TMembers {
   const std::vector<TAbsBaseElement*>& List() const { return FItems; }
   auto begin() const { return FItems.begin(); }
   auto end() const { return FItems.end(); }
-  void Add(TAbsBaseElement* Obj) { FItems.push_back(Obj); }
-  void Delete(std::int32_t Index) {
-    assert(Index >= 0 && Index < Count());
-    FItems.erase(FItems.begin() + Index);
-  }
-  void Clear() { FItems.clear(); }
+  // The list changes only through these three, never while another thread
+  // reads it.
+  void Add(TAbsBaseElement* Obj);
+  void Delete(std::int32_t Index);
+  void Clear();
+
+  // From this many entries on a list keeps its index by name key.
+  static constexpr std::int32_t kIndexedFrom = 32;
 
   // Appends Obj and answers false; an earlier entry of the same key stays
   // (lookups meet the newest entry first).
@@ -73,6 +81,8 @@ class TMembers {
   bool FIsClassMembers;
   TPascalType* FOwningType;
   std::vector<TAbsBaseElement*> FItems;
+  // Only for a list of kIndexedFrom entries or more.
+  std::unique_ptr<TMemberKeyIndex> FIndex;
 };
 
 }  // namespace korvane

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <latch>
+#include <string>
+#include <thread>
 #include <vector>
 
 #include "symbols/ElementTestSupport.h"
@@ -281,6 +285,155 @@ TEST_F(MemberLookup, NewestDeclarationFirstAndArgumentCounts) {
   S.SetParams(Opt, 2, 1);
   for (int N : {1, 2}) EXPECT_EQ(T->GetTypeMember(Key("opt"), nullptr, {}, false, N, false), Opt);
   for (int N : {0, 3}) EXPECT_EQ(T->GetTypeMember(Key("opt"), nullptr, {}, false, N, false), nullptr);
+}
+
+// The same questions to a short list and to one grown long by older
+// members, before and after the list and its members' names change: the
+// newest entry that passes the kind and argument-count filters answers.
+TEST_F(MemberLookup, LongListsAnswerAsShortOnesThroughRenamesRemovalsAndAdditions) {
+  using IK = TPascalIdKind;
+  struct Lookup {
+    const char* Name;
+    IK Kind;
+    std::int32_t NumArgs;
+    TAbsBaseElement* Expected;
+  };
+  for (const int Older : {0, 300}) {
+    SCOPED_TRACE(Older);
+    auto* T = Class("TForm1");
+    std::vector<TAbsBaseElement*> Fillers;
+    for (int i = 0; i < Older; ++i) {
+      Fillers.push_back(S.Typed(EC::ecPascalField, "F" + std::to_string(i)));
+      Fillers.back()->SetOwner(T);
+    }
+    auto* RunOne = Method(T, "Run");
+    S.SetParams(RunOne, 1, 1);
+    auto* RunTwo = Method(T, "Run");
+    S.SetParams(RunTwo, 2, 2);
+    auto* RunFunc = Method(T, "RUN", 5, EF::efPublic_Member, EC::ecPascalStrucFunction);
+    S.SetParams(RunFunc, 0, 0);
+    auto* ValueField = S.Typed(EC::ecPascalField, "Value");
+    ValueField->SetOwner(T);
+    auto* ValueProp = S.Typed(EC::ecPascalProperty, "Value");
+    ValueProp->SetOwner(T);
+    auto* Late = S.Typed(EC::ecPascalField, "");  // named only after it was filed
+    Late->SetOwner(T);
+    TAbsBaseElement* const FirstFiller = Older ? Fillers.front() : nullptr;
+    auto Check = [&](const char* Stage, std::initializer_list<Lookup> Lookups) {
+      for (const Lookup& L : Lookups) {
+        TAbsBaseElement* Obj = nullptr;
+        const bool Found = T->Members().GetMember(Key(L.Name), Obj, L.Kind, L.NumArgs, false);
+        EXPECT_EQ(Obj, L.Expected) << Stage << ": " << L.Name << " kind " << int(L.Kind) << " args "
+                                   << L.NumArgs;
+        EXPECT_EQ(Found, L.Expected != nullptr) << Stage << ": " << L.Name;
+      }
+    };
+    Late->SetName("Late");
+    Check("as declared", {
+                             {"run", IK::ikUnknown, -1, RunFunc},
+                             {"run", IK::ikProc, -1, RunTwo},
+                             {"run", IK::ikProc, 1, RunOne},
+                             {"run", IK::ikUnknown, 2, RunTwo},
+                             {"run", IK::ikUnknown, 0, RunFunc},
+                             {"run", IK::ikFunc, 1, nullptr},
+                             {"run", IK::ikUnknown, 3, nullptr},
+                             {"value", IK::ikUnknown, -1, ValueProp},
+                             {"value", IK::ikUnknown, 5, ValueProp},  // no subprogram: counts do not apply
+                             {"value", IK::ikProc, -1, nullptr},
+                             {"late", IK::ikUnknown, -1, Late},
+                             {"f0", IK::ikUnknown, -1, FirstFiller},
+                             {"missing", IK::ikUnknown, -1, nullptr},
+                         });
+    // Renames: away from a name, onto a name an older entry had, and of an
+    // entry filed long before.
+    RunFunc->SetName("Walk");
+    Late->SetName("Value");
+    if (Older) Fillers[5]->SetName("Run");
+    TAbsBaseElement* const RunField = Older ? Fillers[5] : nullptr;
+    Check("renamed", {
+                         {"run", IK::ikUnknown, -1, RunTwo},
+                         {"run", IK::ikUnknown, 0, RunField},
+                         {"run", IK::ikUnknown, 3, RunField},
+                         {"walk", IK::ikFunc, -1, RunFunc},
+                         {"value", IK::ikUnknown, -1, Late},
+                         {"value", IK::ikProc, -1, nullptr},
+                         {"late", IK::ikUnknown, -1, nullptr},
+                         {"f5", IK::ikUnknown, -1, nullptr},
+                     });
+    // Removal takes out the first entry of the name: the renamed filler, or
+    // the one-argument Run; every later entry moves up one place.
+    T->RemoveMember(Key("run"));
+    Check("one removed", {
+                             {"run", IK::ikUnknown, -1, RunTwo},
+                             {"run", IK::ikUnknown, 1, Older ? RunOne : nullptr},
+                             {"run", IK::ikUnknown, 3, nullptr},
+                             {"value", IK::ikUnknown, -1, Late},
+                             {"f6", IK::ikUnknown, -1, Older ? Fillers[6] : nullptr},
+                         });
+    auto* RunThree = Method(T, "Run");
+    S.SetParams(RunThree, 3, 3);
+    auto* ValueAgain = S.Typed(EC::ecPascalField, "Value");
+    ValueAgain->SetOwner(T);
+    Check("added", {
+                       {"run", IK::ikUnknown, -1, RunThree},
+                       {"run", IK::ikProc, 2, RunTwo},
+                       {"run", IK::ikUnknown, 3, RunThree},
+                       {"value", IK::ikUnknown, -1, ValueAgain},
+                   });
+    // An element cleared (its name gone) is no longer found by it.
+    ValueAgain->Clear();
+    Check("cleared", {{"value", IK::ikUnknown, -1, Late}});
+    T->Members().Clear();
+    Check("list emptied", {
+                              {"run", IK::ikUnknown, -1, nullptr},
+                              {"f0", IK::ikUnknown, -1, nullptr},
+                          });
+    T->Members().Add(RunTwo);
+    Check("refilled", {{"run", IK::ikUnknown, -1, RunTwo}, {"walk", IK::ikUnknown, -1, nullptr}});
+  }
+}
+
+// The report pass asks from several threads at once. After each rename the
+// first questions find the long list's filing stale and file it anew while
+// the other threads may still read the old filing.
+TEST_F(MemberLookup, ThreadsAskingALongListAfterRenamesAllGetTheNewestAnswers) {
+  constexpr int kMembers = 200;
+  constexpr int kRounds = 12;
+  constexpr int kThreads = 8;
+  auto* T = Class("TForm1");
+  std::vector<TAbsBaseElement*> Members;
+  std::vector<std::int32_t> Keys, MovedKeys;
+  for (int i = 0; i < kMembers; ++i) {
+    Members.push_back(S.Typed(EC::ecPascalField, "F" + std::to_string(i)));
+    Members.back()->SetOwner(T);
+    Keys.push_back(Key("f" + std::to_string(i)));
+  }
+  for (int r = 0; r < kRounds; ++r) MovedKeys.push_back(Key("moved" + std::to_string(r)));
+  for (int r = 0; r < kRounds; ++r) {
+    Members[static_cast<std::size_t>(r * 7)]->SetName("Moved" + std::to_string(r));
+    std::atomic<int> Wrong{0};
+    std::latch Start(kThreads);
+    {
+      std::vector<std::jthread> Threads;
+      for (int t = 0; t < kThreads; ++t)
+        Threads.emplace_back([&] {
+          Start.arrive_and_wait();
+          TAbsBaseElement* Obj = nullptr;
+          for (int i = 0; i < kMembers; ++i) {
+            const bool Moved = i % 7 == 0 && i / 7 <= r;
+            T->Members().GetMember(Keys[static_cast<std::size_t>(i)], Obj,
+                                   TPascalIdKind::ikUnknown, -1, false);
+            if (Obj != (Moved ? nullptr : Members[static_cast<std::size_t>(i)])) ++Wrong;
+          }
+          for (int m = 0; m <= r; ++m) {
+            T->Members().GetMember(MovedKeys[static_cast<std::size_t>(m)], Obj,
+                                   TPascalIdKind::ikUnknown, -1, false);
+            if (Obj != Members[static_cast<std::size_t>(m * 7)]) ++Wrong;
+          }
+        });
+    }
+    EXPECT_EQ(Wrong.load(), 0) << "round " << r;
+  }
 }
 
 TEST_F(MemberLookup, AncestorsAreSearchedInTheSameKindOfList) {
