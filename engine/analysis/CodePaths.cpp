@@ -149,7 +149,6 @@ void TCodePathsHandler::Prepare(TAbsSubprog* Sub) {
   FSub = Sub;
   FCurrPathID = 0;
   FPaths.clear();
-  FBuilding.clear();
   FStructures.clear();
   FTries.clear();
   FTooManyPaths = false;
@@ -205,14 +204,13 @@ void TCodePathsHandler::Prepare(TAbsSubprog* Sub) {
             [](const TCondStructure* A, const TCondStructure* B) { return A->ID() < B->ID(); });
 }
 
-TCodePath* TCodePathsHandler::NewPath(const TValidLinesArray& Lines) {
-  auto P = std::make_unique<TCodePath>();
+TCodePath* TCodePathsHandler::NewPath(TValidLinesArray&& Lines) {
+  TCodePath* P = FArena.Make<TCodePath>(FArena.Resource());
   P->ID = FCurrPathID++;
-  P->ValidLines = Lines;
-  TCodePath* Raw = P.get();
-  FBuilding.push_back(std::move(P));
-  FPaths.push_back(Raw);
-  return Raw;
+  // Storage of the same arena: taken over, not copied.
+  P->ValidLines = std::move(Lines);
+  FPaths.push_back(P);
+  return P;
 }
 
 namespace {
@@ -235,8 +233,8 @@ void SharedLineRule(TValidLinesArray& Arr, const TAbsSubprog* Sub, const TCondSt
 }  // namespace
 
 bool TCodePathsHandler::AddPaths(TCondStructure* Struct, std::int32_t StartIndex,
-                                 std::int16_t Level, const TValidLinesArray& Lines) {
-  TCodePath* P = NewPath(Lines);
+                                 std::int16_t Level, TValidLinesArray&& Lines) {
+  TCodePath* P = NewPath(std::move(Lines));
   // Past the limit nothing more is done: every level returns at once, and
   // the paths made so far stay as they are.
   if (FPaths.size() > MaxCodePaths) return false;
@@ -257,12 +255,12 @@ bool TCodePathsHandler::AddPaths(TCondStructure* Struct, std::int32_t StartIndex
     }
     // The new path skips the main part and takes the else part, the line
     // both share included; this one goes on through the main part.
-    TValidLinesArray Data = P->ValidLines;
+    TValidLinesArray Data(P->ValidLines, FArena.Resource());
     InvalidateBlock(Data, FSub, S->MainBlock());
     SharedLineRule(Data, FSub, S, TLineStatus::vsValidIfElse);
     InvalidateBlock(P->ValidLines, FSub, S->ElseBlock());
     SharedLineRule(P->ValidLines, FSub, S, TLineStatus::vsValidIfMain);
-    if (!AddPaths(S, I + 1, Deeper ? S->Level() : Level, Data)) return false;
+    if (!AddPaths(S, I + 1, Deeper ? S->Level() : Level, std::move(Data))) return false;
   }
   return true;
 }
@@ -325,8 +323,8 @@ void TCodePathsHandler::BuildPaths() {
   std::size_t NumLines = 0;
   if (Begins.Line != -1 && Ends.Line >= Begins.Line)
     NumLines = static_cast<std::size_t>(Ends.Line - Begins.Line + 1);
-  const TValidLinesArray Lines(NumLines, TLineStatus::vsValid);
-  if (!AddPaths(nullptr, 0, 0, Lines)) FTooManyPaths = true;
+  TValidLinesArray Lines(NumLines, TLineStatus::vsValid, FArena.Resource());
+  if (!AddPaths(nullptr, 0, 0, std::move(Lines))) FTooManyPaths = true;
   bool Event = false;
 
   // Try statements.
@@ -343,7 +341,7 @@ void TCodePathsHandler::BuildPaths() {
           FTooManyPaths = true;
           break;
         }
-        TCodePath* Copy = NewPath(P->ValidLines);
+        TCodePath* Copy = NewPath(TValidLinesArray(P->ValidLines, FArena.Resource()));
         Copy->HasExit = P->HasExit;
         Copy->HasHalt = P->HasHalt;
         Copy->HasRaise = P->HasRaise;
@@ -524,17 +522,11 @@ void TCodePathsHandler::BuildPaths() {
         }
       if (!Drop[I]) Same.push_back(I);
     }
+    // A dropped path stays in the arena until the handler goes.
     TCodePathList Kept;
-    std::unordered_set<const TCodePath*> KeptSet;
     for (std::size_t I = 0; I < FPaths.size(); ++I)
-      if (!Drop[I]) {
-        Kept.push_back(FPaths[I]);
-        KeptSet.insert(FPaths[I]);
-      }
+      if (!Drop[I]) Kept.push_back(FPaths[I]);
     FPaths.swap(Kept);
-    std::erase_if(FBuilding, [&](const std::unique_ptr<TCodePath>& P) {
-      return !KeptSet.contains(P.get());
-    });
   }
   AddToSubCache();
 }
@@ -542,12 +534,10 @@ void TCodePathsHandler::BuildPaths() {
 void TCodePathsHandler::AddToSubCache() {
   auto Item = std::make_unique<TSubCacheItem>();
   Item->Sub = FSub;
-  Item->CachePaths = std::move(FBuilding);
-  FBuilding.clear();
   Item->Paths = FPaths;
   Item->TooManyPaths = FTooManyPaths;
   // A subprogram analysed again (not through the cache) replaces its
-  // entry; the old paths go with it.
+  // entry; the old paths stay in the arena.
   FSubCache[FSub] = std::move(Item);
 }
 

@@ -7,6 +7,7 @@
 #include "engine/analysis/AnalysisGlobals.h"
 #include "engine/analysis/CodeHandler.h"
 #include "engine/analysis/CodePaths.h"
+#include "engine/core/Arena.h"
 #include "engine/parser/CodeStructures.h"
 #include "engine/core/Utf16.h"
 #include "engine/parser/Expression.h"
@@ -23,7 +24,8 @@ namespace korvane {
 
 namespace {
 
-using TRefListRef = std::shared_ptr<TRefList>;
+// The working lists of a request are its arena's (TUsageInSubAnalyzer).
+using TRefListRef = TRefList*;
 using TLists = std::vector<TRefListRef>;
 
 constexpr std::uint32_t MaxIterations = 1000;
@@ -34,12 +36,6 @@ bool Defined(const TLoc& L) { return L.Line != -1; }
 
 bool InSubCode(const TLoc& Loc, const TAbsSubprog* Sub) {
   return LocWithin(Loc, Sub->CodeBeginsLoc(), Sub->CodeEndsLoc());
-}
-
-TRefListRef CloneList(const TRefList& Src) {
-  auto L = std::make_shared<TRefList>(std::max<std::int32_t>(1, Src.InitialSize()), Src.PathID());
-  L->Clone(Src);
-  return L;
 }
 
 const TRef& RefAt(const TRefList& L, std::int32_t I) {
@@ -144,7 +140,7 @@ TRefListsUsageSet Summary(const TListRange& Lists) {
 std::vector<const TRefList*> Raw(const TLists& Lists) {
   std::vector<const TRefList*> R;
   R.reserve(Lists.size());
-  for (const auto& L : Lists) R.push_back(L.get());
+  for (const TRefList* L : Lists) R.push_back(L);
   return R;
 }
 
@@ -159,6 +155,13 @@ class TUsageInSubAnalyzer {
  public:
   TUsageInSubAnalyzer(const TCodeStructures* AStructures, TCodePathsHandler* APaths)
       : FStructures(AStructures), FPaths(APaths) {}
+  // The working lists go with the arena; only what a list may hold off
+  // the arena (its lookup) is freed one by one.
+  ~TUsageInSubAnalyzer() {
+    for (TRefList* L : FMade) L->~TRefList();
+  }
+  TUsageInSubAnalyzer(const TUsageInSubAnalyzer&) = delete;
+  TUsageInSubAnalyzer& operator=(const TUsageInSubAnalyzer&) = delete;
 
   // Lists: the public result (nil unless WantLists or cached). Meaningless
   // once TooComplex is set.
@@ -206,12 +209,26 @@ class TUsageInSubAnalyzer {
     if (FPaths->GetTooManyPaths()) FTooComplex = true;
     return P;
   }
+  // A working list of the request, in its arena.
+  TRefListRef NewList(std::int32_t InitialSize, std::uint16_t PathID) {
+    TRefList* L = FArena.Make<TRefList>(InitialSize, PathID, FArena.Resource());
+    FMade.push_back(L);
+    return L;
+  }
+  TRefListRef CloneList(const TRefList& Src) {
+    TRefListRef L = NewList(std::max<std::int32_t>(1, Src.InitialSize()), Src.PathID());
+    L->Clone(Src);
+    return L;
+  }
   // Gives the request up; the answer is the empty set.
   TRefListsUsageSet GiveUp() {
     FTooComplex = true;
     return {};
   }
 
+  // Declared first: it goes after everything that points into it.
+  TArena FArena;
+  std::vector<TRefList*> FMade;
   const TCodeStructures* FStructures;
   TCodePathsHandler* FPaths;
   std::uint32_t FNumIterations = 0;
@@ -379,7 +396,7 @@ bool TUsageInSubAnalyzer::BuildPathRefLists(TLists& Lists, TAbsBaseElement* Obj,
 
   TLists Result;
   bool Answer = false;
-  auto Refs = std::make_shared<TRefList>(8, 0);
+  TRefListRef Refs = NewList(8, 0);
   const bool AnyRefs = CollectRefsInSub(Obj->RefList(), *Refs, Obj, Sub, FromLoc, ToLoc);
   if (FTooComplex) return false;
   if (AnyRefs) {
@@ -440,7 +457,7 @@ bool TUsageInSubAnalyzer::BuildPathRefLists(TLists& Lists, TAbsBaseElement* Obj,
     if (FTooComplex) return false;
     for (const TCodePath* Path : P) {
       for (const auto& C : Combined) {
-        auto T = std::make_shared<TRefList>(8, static_cast<std::uint16_t>(Path->ID));
+        TRefListRef T = NewList(8, static_cast<std::uint16_t>(Path->ID));
         const bool Used = Path->RefsUsed(*C, *T, Sub);
         if (Used) PruneConstantConditions(*T, Obj);
         CopyPathEnding(*Path, *T);
@@ -455,7 +472,7 @@ bool TUsageInSubAnalyzer::BuildPathRefLists(TLists& Lists, TAbsBaseElement* Obj,
     const TCodePathList& P = PathsOrNote();
     if (FTooComplex) return false;
     for (const TCodePath* Path : P) {
-      auto T = std::make_shared<TRefList>(2, 0);
+      TRefListRef T = NewList(2, 0);
       CopyPathEnding(*Path, *T);
       bool Exists = false;
       for (const auto& X : Result)
@@ -918,7 +935,7 @@ void TUsageInSubAnalyzer::PruneByCoveringCases(TLists& Lists, TAbsBaseElement* O
       std::erase_if(Lists, [&](const TRefListRef& L) {
         const TCodePath* Path = FindPathByID(P, L->PathID());
         return Path != nullptr && Path->IsValidLoc(C->StartLoc(), Sub) &&
-               !C->RefInAnyLabel(L.get());
+               !C->RefInAnyLabel(L);
       });
     }
   }

@@ -6,6 +6,7 @@
 #include <tuple>
 #include <vector>
 
+#include "engine/core/Arena.h"
 #include "engine/symbols/Element.h"
 #include "engine/symbols/RefList.h"
 
@@ -147,6 +148,47 @@ TEST(RefList, CloneOfALongerListTakesItsLengthAndKeepsTheOwnNumber) {
   EXPECT_EQ(Dst.ID(), Id);
   EXPECT_EQ(Dst.InitialSize(), 2);
   EXPECT_TRUE(Dst.SameList(*Src));
+}
+
+TEST(RefList, ListsInAnArenaCopyToAndFromHeapListsThatOutliveIt) {
+  // The working lists of a request live in an arena; what is kept (the
+  // cached copies) is cloned onto the heap and must not share the arena's
+  // storage. A list's lookup is its own heap object, freed with the list.
+  auto Heap = ListOf({MakeRef(2, 5, {K::kfSet}), MakeRef(2, 1, {K::kfRead})}, 4);
+  std::unique_ptr<TRefList> Kept;
+  std::unique_ptr<TRefList> KeptCounted;
+  {
+    TArena Arena;
+    TRefList* A = Arena.Make<TRefList>(2, 3, Arena.Resource());
+    A->Clone(*Heap);
+    EXPECT_EQ(A->Capacity(), Heap->Capacity());
+    for (int I = 0; I < 40; ++I) A->Add(MakeRef(3, 40 - I, {K::kfRead}, static_cast<std::uint16_t>(I)));
+    EXPECT_EQ(A->Count(), 42);
+    // Enough questions for the list to build its lookup.
+    for (int Round = 0; Round < 12; ++Round) EXPECT_EQ(A->FirstIndexAtLoc(TLoc{3, 40}), 2);
+    A->SortByLocIndex();
+    EXPECT_EQ(A->Capacity(), 42);
+    Kept = std::make_unique<TRefList>(8, 0);
+    Kept->Clone(*A);
+    KeptCounted = std::make_unique<TRefList>(8, 0);
+    KeptCounted->CloneCounted(*A);
+    // Storage of the arena is overwritten before it goes.
+    TRefList* B = Arena.Make<TRefList>(2, 0, Arena.Resource());
+    for (int I = 0; I < 100; ++I) B->Add(MakeRef(9, 9));
+    A->~TRefList();
+    B->~TRefList();
+  }
+  EXPECT_EQ(Kept->Capacity(), 42);
+  EXPECT_EQ(KeptCounted->Capacity(), 42);
+  for (TRefList* L : {Kept.get(), KeptCounted.get()}) {
+    ASSERT_EQ(L->Count(), 42);
+    EXPECT_EQ(L->PathID(), 0);
+    EXPECT_EQ(L->GetLocation(0).Loc, (TLoc{2, 1}));
+    EXPECT_EQ(L->GetLocation(2).Loc, (TLoc{3, 1}));
+    EXPECT_EQ(L->GetLocation(41).Loc, (TLoc{3, 40}));
+    L->Add(MakeRef(4, 1));
+    EXPECT_EQ(L->Count(), 43);
+  }
 }
 
 // The final add.
