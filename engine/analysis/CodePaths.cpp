@@ -149,6 +149,7 @@ void TCodePathsHandler::Prepare(TAbsSubprog* Sub) {
   FSub = Sub;
   FCurrPathID = 0;
   FPaths.clear();
+  FScratch.Rewind();
   FStructures.clear();
   FTries.clear();
   FTooManyPaths = false;
@@ -205,7 +206,7 @@ void TCodePathsHandler::Prepare(TAbsSubprog* Sub) {
 }
 
 TCodePath* TCodePathsHandler::NewPath(TValidLinesArray&& Lines) {
-  TCodePath* P = FArena.Make<TCodePath>(FArena.Resource());
+  TCodePath* P = FScratch.Make<TCodePath>(FScratch.Resource());
   P->ID = FCurrPathID++;
   // Storage of the same arena: taken over, not copied.
   P->ValidLines = std::move(Lines);
@@ -255,7 +256,7 @@ bool TCodePathsHandler::AddPaths(TCondStructure* Struct, std::int32_t StartIndex
     }
     // The new path skips the main part and takes the else part, the line
     // both share included; this one goes on through the main part.
-    TValidLinesArray Data(P->ValidLines, FArena.Resource());
+    TValidLinesArray Data(P->ValidLines, FScratch.Resource());
     InvalidateBlock(Data, FSub, S->MainBlock());
     SharedLineRule(Data, FSub, S, TLineStatus::vsValidIfElse);
     InvalidateBlock(P->ValidLines, FSub, S->ElseBlock());
@@ -323,7 +324,7 @@ void TCodePathsHandler::BuildPaths() {
   std::size_t NumLines = 0;
   if (Begins.Line != -1 && Ends.Line >= Begins.Line)
     NumLines = static_cast<std::size_t>(Ends.Line - Begins.Line + 1);
-  TValidLinesArray Lines(NumLines, TLineStatus::vsValid, FArena.Resource());
+  TValidLinesArray Lines(NumLines, TLineStatus::vsValid, FScratch.Resource());
   if (!AddPaths(nullptr, 0, 0, std::move(Lines))) FTooManyPaths = true;
   bool Event = false;
 
@@ -341,7 +342,7 @@ void TCodePathsHandler::BuildPaths() {
           FTooManyPaths = true;
           break;
         }
-        TCodePath* Copy = NewPath(TValidLinesArray(P->ValidLines, FArena.Resource()));
+        TCodePath* Copy = NewPath(TValidLinesArray(P->ValidLines, FScratch.Resource()));
         Copy->HasExit = P->HasExit;
         Copy->HasHalt = P->HasHalt;
         Copy->HasRaise = P->HasRaise;
@@ -522,7 +523,6 @@ void TCodePathsHandler::BuildPaths() {
         }
       if (!Drop[I]) Same.push_back(I);
     }
-    // A dropped path stays in the arena until the handler goes.
     TCodePathList Kept;
     for (std::size_t I = 0; I < FPaths.size(); ++I)
       if (!Drop[I]) Kept.push_back(FPaths[I]);
@@ -534,10 +534,22 @@ void TCodePathsHandler::BuildPaths() {
 void TCodePathsHandler::AddToSubCache() {
   auto Item = std::make_unique<TSubCacheItem>();
   Item->Sub = FSub;
+  // The kept paths move to the handler's arena; the scratch is rewound for
+  // the next subprogram.
+  for (TCodePath*& P : FPaths) {
+    TCodePath* Kept = FArena.Make<TCodePath>(FArena.Resource());
+    Kept->HasExit = P->HasExit;
+    Kept->HasHalt = P->HasHalt;
+    Kept->HasRaise = P->HasRaise;
+    Kept->ID = P->ID;
+    Kept->ValidLines.assign(P->ValidLines.begin(), P->ValidLines.end());
+    P = Kept;
+  }
   Item->Paths = FPaths;
   Item->TooManyPaths = FTooManyPaths;
   // A subprogram analysed again (not through the cache) replaces its
   // entry; the old paths stay in the arena.
+  FScratch.Rewind();
   FSubCache[FSub] = std::move(Item);
 }
 

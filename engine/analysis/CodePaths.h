@@ -153,6 +153,7 @@ class TCodePathsHandler {
   // Lines is arena storage, which the new path takes over.
   bool AddPaths(TCondStructure* Struct, std::int32_t StartIndex, std::int16_t Level,
                 TValidLinesArray&& Lines);
+  // A path of the scratch arena.
   TCodePath* NewPath(TValidLinesArray&& Lines);
   void AddToSubCache();
   void InvalidateFinallyOfSkippedTries(TCodePath& Path) const;
@@ -174,9 +175,12 @@ class TCodePathsHandler {
   static void PositionsInSubCode(const TLocOrder& Order, const TAbsSubprog* Sub,
                                  std::vector<std::int32_t>& Positions);
 
-  // Holds every path made here (dropped ones too) until the handler goes;
-  // declared first, so it goes last.
+  // The paths of the cache, until the handler goes; declared first, so it
+  // goes last.
   TArena FArena;
+  // The paths of the subprogram in the making, dropped ones too; rewound
+  // once its kept paths are in FArena.
+  TArena FScratch;
   const TCodeStructures* FCodeStructures;
   // One item per subprogram analysed, keyed by the subprogram's full
   // identity.

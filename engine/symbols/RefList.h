@@ -329,15 +329,18 @@ class TRefList {
   bool CheckForNilBetween(std::int32_t Index1, std::int32_t Index2, const TAbsElement* Obj,
                           bool NotNil) const;
 
+  // Packed so that a list on the heap takes one 64-byte block.
   std::int32_t FCount = 0;
-  TRefListFlags FFlags{};
   std::uint32_t FID;
   std::uint16_t FPathID;
   std::uint16_t FInitialSize;
+  TRefListFlags FFlags{};
+  // Questions asked since the last change, while there is no lookup: it
+  // stops at LookupAfterQuestions plus one per thread asking at once.
+  mutable std::atomic<std::uint8_t> FQuestions{0};
   std::pmr::vector<TRef> FList;
-  // Questions asked since the last change, while there is no lookup.
-  mutable std::atomic<std::uint32_t> FQuestions{0};
   mutable std::atomic<const TRefLookup*> FLookup{nullptr};
 };
+static_assert(sizeof(void*) != 8 || sizeof(TRefList) <= 56);
 
 }  // namespace korvane

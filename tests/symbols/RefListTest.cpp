@@ -172,9 +172,12 @@ TEST(RefList, ListsInAnArenaCopyToAndFromHeapListsThatOutliveIt) {
     Kept->Clone(*A);
     KeptCounted = std::make_unique<TRefList>(8, 0);
     KeptCounted->CloneCounted(*A);
-    // Storage of the arena is overwritten before it goes.
+    // Storage of the arena is overwritten before it goes, past the first
+    // block and in a block of its own.
     TRefList* B = Arena.Make<TRefList>(2, 0, Arena.Resource());
-    for (int I = 0; I < 100; ++I) B->Add(MakeRef(9, 9));
+    for (int I = 0; I < 1000; ++I) B->Add(MakeRef(9, 9));
+    A->Add(MakeRef(9, 9));
+    A->Delete(A->Count() - 1);
     A->~TRefList();
     B->~TRefList();
   }
