@@ -2,12 +2,13 @@
 
 #include <algorithm>
 #include <cassert>
+#include <memory>
+#include <memory_resource>
 #include <vector>
 
 #include "engine/analysis/AnalysisGlobals.h"
 #include "engine/analysis/CodeHandler.h"
 #include "engine/analysis/CodePaths.h"
-#include "engine/core/Arena.h"
 #include "engine/parser/CodeStructures.h"
 #include "engine/core/Utf16.h"
 #include "engine/parser/Expression.h"
@@ -24,8 +25,8 @@ namespace korvane {
 
 namespace {
 
-// The working lists of a request are its arena's (TUsageInSubAnalyzer).
-using TRefListRef = TRefList*;
+// The working lists of a request come from its pool (TUsageInSubAnalyzer).
+using TRefListRef = std::shared_ptr<TRefList>;
 using TLists = std::vector<TRefListRef>;
 
 constexpr std::uint32_t MaxIterations = 1000;
@@ -140,7 +141,7 @@ TRefListsUsageSet Summary(const TListRange& Lists) {
 std::vector<const TRefList*> Raw(const TLists& Lists) {
   std::vector<const TRefList*> R;
   R.reserve(Lists.size());
-  for (const TRefList* L : Lists) R.push_back(L);
+  for (const auto& L : Lists) R.push_back(L.get());
   return R;
 }
 
@@ -155,11 +156,6 @@ class TUsageInSubAnalyzer {
  public:
   TUsageInSubAnalyzer(const TCodeStructures* AStructures, TCodePathsHandler* APaths)
       : FStructures(AStructures), FPaths(APaths) {}
-  // The working lists go with the arena; only what a list may hold off
-  // the arena (its lookup) is freed one by one.
-  ~TUsageInSubAnalyzer() {
-    for (TRefList* L : FMade) L->~TRefList();
-  }
   TUsageInSubAnalyzer(const TUsageInSubAnalyzer&) = delete;
   TUsageInSubAnalyzer& operator=(const TUsageInSubAnalyzer&) = delete;
 
@@ -209,11 +205,21 @@ class TUsageInSubAnalyzer {
     if (FPaths->GetTooManyPaths()) FTooComplex = true;
     return P;
   }
-  // A working list of the request, in its arena.
+  // A working list of the request, with its records, from the pool.
   TRefListRef NewList(std::int32_t InitialSize, std::uint16_t PathID) {
-    TRefList* L = FArena.Make<TRefList>(InitialSize, PathID, FArena.Resource());
-    FMade.push_back(L);
-    return L;
+    return std::allocate_shared<TRefList>(std::pmr::polymorphic_allocator<TRefList>(&FPool),
+                                          InitialSize, PathID, &FPool);
+  }
+  // The one list a loop fills for each candidate, reused: as a new list of
+  // its initial size on PathID. A candidate that is kept is cloned
+  // (CloneList).
+  static void Restart(TRefList& L, std::uint16_t PathID) {
+    L.Clear();
+    L.SetHasExit(false);
+    L.SetHasHalt(false);
+    L.SetHasRaise(false);
+    L.SetHandled(false);
+    L.SetPathID(PathID);
   }
   TRefListRef CloneList(const TRefList& Src) {
     TRefListRef L = NewList(std::max<std::int32_t>(1, Src.InitialSize()), Src.PathID());
@@ -226,9 +232,10 @@ class TUsageInSubAnalyzer {
     return {};
   }
 
-  // Declared first: it goes after everything that points into it.
-  TArena FArena;
-  std::vector<TRefList*> FMade;
+  // The working lists' storage: a list given up returns its blocks for
+  // the lists made after it, and what is left goes at once with the
+  // request. Declared first: it goes after everything that points into it.
+  std::pmr::unsynchronized_pool_resource FPool;
   const TCodeStructures* FStructures;
   TCodePathsHandler* FPaths;
   std::uint32_t FNumIterations = 0;
@@ -455,29 +462,31 @@ bool TUsageInSubAnalyzer::BuildPathRefLists(TLists& Lists, TAbsBaseElement* Obj,
 
     const TCodePathList& P = PathsOrNote();
     if (FTooComplex) return false;
+    TRefList T(8, 0);
     for (const TCodePath* Path : P) {
       for (const auto& C : Combined) {
-        TRefListRef T = NewList(8, static_cast<std::uint16_t>(Path->ID));
-        const bool Used = Path->RefsUsed(*C, *T, Sub);
-        if (Used) PruneConstantConditions(*T, Obj);
-        CopyPathEnding(*Path, *T);
+        Restart(T, static_cast<std::uint16_t>(Path->ID));
+        const bool Used = Path->RefsUsed(*C, T, Sub);
+        if (Used) PruneConstantConditions(T, Obj);
+        CopyPathEnding(*Path, T);
         bool Exists = false;
         for (const auto& X : Result)
-          if (Used ? X->BasicallySameList(*T) : X->SameList(*T)) Exists = true;
-        if (!Exists) Result.push_back(T);
+          if (Used ? X->BasicallySameList(T) : X->SameList(T)) Exists = true;
+        if (!Exists) Result.push_back(CloneList(T));
       }
     }
   } else {
     // No reference in the window: one empty list per distinct path ending.
     const TCodePathList& P = PathsOrNote();
     if (FTooComplex) return false;
+    TRefList T(2, 0);
     for (const TCodePath* Path : P) {
-      TRefListRef T = NewList(2, 0);
-      CopyPathEnding(*Path, *T);
+      Restart(T, 0);
+      CopyPathEnding(*Path, T);
       bool Exists = false;
       for (const auto& X : Result)
-        if (X->SameList(*T)) Exists = true;
-      if (!Exists) Result.push_back(T);
+        if (X->SameList(T)) Exists = true;
+      if (!Exists) Result.push_back(CloneList(T));
     }
   }
   PruneByCoveringCases(Result, Obj, Sub);
@@ -935,7 +944,7 @@ void TUsageInSubAnalyzer::PruneByCoveringCases(TLists& Lists, TAbsBaseElement* O
       std::erase_if(Lists, [&](const TRefListRef& L) {
         const TCodePath* Path = FindPathByID(P, L->PathID());
         return Path != nullptr && Path->IsValidLoc(C->StartLoc(), Sub) &&
-               !C->RefInAnyLabel(L);
+               !C->RefInAnyLabel(L.get());
       });
     }
   }
