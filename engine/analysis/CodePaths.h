@@ -130,6 +130,11 @@ class TCodePathsHandler {
     FUsageGivenUpAtPaths.insert({Obj, Sub});
   }
 
+  // Where the usage requests made with this handler keep their working
+  // reference lists: what a request gives back serves the next one on
+  // this thread, and the whole goes with the handler.
+  std::pmr::memory_resource* WorkingLists() { return &FWorkingLists; }
+
   // One item of a list ordered by location.
   struct TLocOrderEntry {
     TModIndex Module;
@@ -181,6 +186,7 @@ class TCodePathsHandler {
   // The paths of the subprogram in the making, dropped ones too; rewound
   // once its kept paths are in FArena.
   TArena FScratch;
+  std::pmr::unsynchronized_pool_resource FWorkingLists;
   const TCodeStructures* FCodeStructures;
   // One item per subprogram analysed, keyed by the subprogram's full
   // identity.

@@ -25,7 +25,7 @@ namespace korvane {
 
 namespace {
 
-// The working lists of a request come from its pool (TUsageInSubAnalyzer).
+// The working lists of a request come from its paths handler's pool.
 using TRefListRef = std::shared_ptr<TRefList>;
 using TLists = std::vector<TRefListRef>;
 
@@ -207,8 +207,9 @@ class TUsageInSubAnalyzer {
   }
   // A working list of the request, with its records, from the pool.
   TRefListRef NewList(std::int32_t InitialSize, std::uint16_t PathID) {
-    return std::allocate_shared<TRefList>(std::pmr::polymorphic_allocator<TRefList>(&FPool),
-                                          InitialSize, PathID, &FPool);
+    std::pmr::memory_resource* Pool = FPaths->WorkingLists();
+    return std::allocate_shared<TRefList>(std::pmr::polymorphic_allocator<TRefList>(Pool),
+                                          InitialSize, PathID, Pool);
   }
   // The one list a loop fills for each candidate, reused: as a new list of
   // its initial size on PathID. A candidate that is kept is cloned
@@ -232,10 +233,6 @@ class TUsageInSubAnalyzer {
     return {};
   }
 
-  // The working lists' storage: a list given up returns its blocks for
-  // the lists made after it, and what is left goes at once with the
-  // request. Declared first: it goes after everything that points into it.
-  std::pmr::unsynchronized_pool_resource FPool;
   const TCodeStructures* FStructures;
   TCodePathsHandler* FPaths;
   std::uint32_t FNumIterations = 0;
