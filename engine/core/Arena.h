@@ -1,6 +1,6 @@
 #pragma once
 // An arena for many small objects that die together (the code paths of a
-// handler, the working reference lists of one usage request): allocations
+// paths handler, with their line statuses): allocations
 // come from blocks taken from the heap and are never given back one by one;
 // every block goes at once when the arena is released or destroyed. One
 // thread at a time: a worker keeps its own arena.

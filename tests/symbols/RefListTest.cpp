@@ -153,10 +153,10 @@ TEST(RefList, CloneOfALongerListTakesItsLengthAndKeepsTheOwnNumber) {
 }
 
 TEST(RefList, ListsOffTheHeapCopyToAndFromHeapListsThatOutliveThem) {
-  // The working lists of a usage request take their records from the
-  // request's pool, code paths from an arena; what is kept (the cached
-  // copies) is cloned onto the heap and must not share their storage. A
-  // list's lookup is its own heap object, freed with the list.
+  // The working lists of a usage request take their records from a pool,
+  // and a list may live in an arena; what is kept (the cached copies) is
+  // cloned onto the heap and must not share their storage. A list's lookup
+  // is its own heap object, freed with the list.
   auto Heap = ListOf({MakeRef(2, 5, {K::kfSet}), MakeRef(2, 1, {K::kfRead})}, 4);
   std::unique_ptr<TRefList> Kept;
   std::unique_ptr<TRefList> KeptCounted;
