@@ -149,7 +149,7 @@ void TCodePathsHandler::Prepare(TAbsSubprog* Sub) {
   FSub = Sub;
   FCurrPathID = 0;
   FPaths.clear();
-  FBuilding.clear();
+  FScratch.Rewind();
   FStructures.clear();
   FTries.clear();
   FTooManyPaths = false;
@@ -205,14 +205,13 @@ void TCodePathsHandler::Prepare(TAbsSubprog* Sub) {
             [](const TCondStructure* A, const TCondStructure* B) { return A->ID() < B->ID(); });
 }
 
-TCodePath* TCodePathsHandler::NewPath(const TValidLinesArray& Lines) {
-  auto P = std::make_unique<TCodePath>();
+TCodePath* TCodePathsHandler::NewPath(TValidLinesArray&& Lines) {
+  TCodePath* P = FScratch.Make<TCodePath>(FScratch.Resource());
   P->ID = FCurrPathID++;
-  P->ValidLines = Lines;
-  TCodePath* Raw = P.get();
-  FBuilding.push_back(std::move(P));
-  FPaths.push_back(Raw);
-  return Raw;
+  // Storage of the same arena: taken over, not copied.
+  P->ValidLines = std::move(Lines);
+  FPaths.push_back(P);
+  return P;
 }
 
 namespace {
@@ -235,8 +234,8 @@ void SharedLineRule(TValidLinesArray& Arr, const TAbsSubprog* Sub, const TCondSt
 }  // namespace
 
 bool TCodePathsHandler::AddPaths(TCondStructure* Struct, std::int32_t StartIndex,
-                                 std::int16_t Level, const TValidLinesArray& Lines) {
-  TCodePath* P = NewPath(Lines);
+                                 std::int16_t Level, TValidLinesArray&& Lines) {
+  TCodePath* P = NewPath(std::move(Lines));
   // Past the limit nothing more is done: every level returns at once, and
   // the paths made so far stay as they are.
   if (FPaths.size() > MaxCodePaths) return false;
@@ -257,12 +256,12 @@ bool TCodePathsHandler::AddPaths(TCondStructure* Struct, std::int32_t StartIndex
     }
     // The new path skips the main part and takes the else part, the line
     // both share included; this one goes on through the main part.
-    TValidLinesArray Data = P->ValidLines;
+    TValidLinesArray Data(P->ValidLines, FScratch.Resource());
     InvalidateBlock(Data, FSub, S->MainBlock());
     SharedLineRule(Data, FSub, S, TLineStatus::vsValidIfElse);
     InvalidateBlock(P->ValidLines, FSub, S->ElseBlock());
     SharedLineRule(P->ValidLines, FSub, S, TLineStatus::vsValidIfMain);
-    if (!AddPaths(S, I + 1, Deeper ? S->Level() : Level, Data)) return false;
+    if (!AddPaths(S, I + 1, Deeper ? S->Level() : Level, std::move(Data))) return false;
   }
   return true;
 }
@@ -325,8 +324,8 @@ void TCodePathsHandler::BuildPaths() {
   std::size_t NumLines = 0;
   if (Begins.Line != -1 && Ends.Line >= Begins.Line)
     NumLines = static_cast<std::size_t>(Ends.Line - Begins.Line + 1);
-  const TValidLinesArray Lines(NumLines, TLineStatus::vsValid);
-  if (!AddPaths(nullptr, 0, 0, Lines)) FTooManyPaths = true;
+  TValidLinesArray Lines(NumLines, TLineStatus::vsValid, FScratch.Resource());
+  if (!AddPaths(nullptr, 0, 0, std::move(Lines))) FTooManyPaths = true;
   bool Event = false;
 
   // Try statements.
@@ -343,7 +342,7 @@ void TCodePathsHandler::BuildPaths() {
           FTooManyPaths = true;
           break;
         }
-        TCodePath* Copy = NewPath(P->ValidLines);
+        TCodePath* Copy = NewPath(TValidLinesArray(P->ValidLines, FScratch.Resource()));
         Copy->HasExit = P->HasExit;
         Copy->HasHalt = P->HasHalt;
         Copy->HasRaise = P->HasRaise;
@@ -525,16 +524,9 @@ void TCodePathsHandler::BuildPaths() {
       if (!Drop[I]) Same.push_back(I);
     }
     TCodePathList Kept;
-    std::unordered_set<const TCodePath*> KeptSet;
     for (std::size_t I = 0; I < FPaths.size(); ++I)
-      if (!Drop[I]) {
-        Kept.push_back(FPaths[I]);
-        KeptSet.insert(FPaths[I]);
-      }
+      if (!Drop[I]) Kept.push_back(FPaths[I]);
     FPaths.swap(Kept);
-    std::erase_if(FBuilding, [&](const std::unique_ptr<TCodePath>& P) {
-      return !KeptSet.contains(P.get());
-    });
   }
   AddToSubCache();
 }
@@ -542,12 +534,22 @@ void TCodePathsHandler::BuildPaths() {
 void TCodePathsHandler::AddToSubCache() {
   auto Item = std::make_unique<TSubCacheItem>();
   Item->Sub = FSub;
-  Item->CachePaths = std::move(FBuilding);
-  FBuilding.clear();
+  // The kept paths move to the handler's arena; the scratch is rewound for
+  // the next subprogram.
+  for (TCodePath*& P : FPaths) {
+    TCodePath* Kept = FArena.Make<TCodePath>(FArena.Resource());
+    Kept->HasExit = P->HasExit;
+    Kept->HasHalt = P->HasHalt;
+    Kept->HasRaise = P->HasRaise;
+    Kept->ID = P->ID;
+    Kept->ValidLines.assign(P->ValidLines.begin(), P->ValidLines.end());
+    P = Kept;
+  }
   Item->Paths = FPaths;
   Item->TooManyPaths = FTooManyPaths;
   // A subprogram analysed again (not through the cache) replaces its
-  // entry; the old paths go with it.
+  // entry; the old paths stay in the arena.
+  FScratch.Rewind();
   FSubCache[FSub] = std::move(Item);
 }
 

@@ -9,14 +9,17 @@
 //
 // One handler serves one thread: the report pass has one for the run, each
 // expression-check task makes its own. The paths of a subprogram are
-// computed once per handler and cached.
+// computed once per handler and cached. A handler's paths, with their line
+// statuses, live in the handler's arena and go with it as a whole.
 #include <cstdint>
 #include <memory>
+#include <memory_resource>
 #include <unordered_map>
 #include <unordered_set>
 #include <utility>
 #include <vector>
 
+#include "engine/core/Arena.h"
 #include "engine/core/CommonTypes.h"
 #include "engine/core/SrcLoc.h"
 
@@ -44,11 +47,16 @@ enum class TLineStatus : std::uint8_t {
 };
 
 // One status per code line of a subprogram, from the line of its code
-// begin (index 0) to the line of its code end.
-using TValidLinesArray = std::vector<TLineStatus>;
+// begin (index 0) to the line of its code end. A path's array lives where
+// the path does (its handler's arena); a temporary one on the heap.
+using TValidLinesArray = std::pmr::vector<TLineStatus>;
 
 class TCodePath {
  public:
+  // Lines (empty) takes its storage from Resource.
+  explicit TCodePath(std::pmr::memory_resource* Resource = std::pmr::get_default_resource())
+      : ValidLines(Resource) {}
+
   bool HasExit = false;
   bool HasHalt = false;
   bool HasRaise = false;
@@ -122,6 +130,11 @@ class TCodePathsHandler {
     FUsageGivenUpAtPaths.insert({Obj, Sub});
   }
 
+  // Where the usage requests made with this handler keep their working
+  // reference lists: what a request gives back serves the next one on
+  // this thread, and the whole goes with the handler.
+  std::pmr::memory_resource* WorkingLists() { return &FWorkingLists; }
+
   // One item of a list ordered by location.
   struct TLocOrderEntry {
     TModIndex Module;
@@ -130,9 +143,9 @@ class TCodePathsHandler {
   };
 
  private:
+  // The paths themselves are the arena's.
   struct TSubCacheItem {
     TAbsSubprog* Sub = nullptr;
-    std::vector<std::unique_ptr<TCodePath>> CachePaths;
     TCodePathList Paths;
     bool TooManyPaths = false;
   };
@@ -142,9 +155,11 @@ class TCodePathsHandler {
   // Makes a path of Lines and, from the branch structure at StartIndex on,
   // the paths that branch off it. False once more than MaxCodePaths exist:
   // the making stops there.
+  // Lines is arena storage, which the new path takes over.
   bool AddPaths(TCondStructure* Struct, std::int32_t StartIndex, std::int16_t Level,
-                const TValidLinesArray& Lines);
-  TCodePath* NewPath(const TValidLinesArray& Lines);
+                TValidLinesArray&& Lines);
+  // A path of the scratch arena.
+  TCodePath* NewPath(TValidLinesArray&& Lines);
   void AddToSubCache();
   void InvalidateFinallyOfSkippedTries(TCodePath& Path) const;
   // Turns the statuses after Line (to the last code line) into vsInvalid:
@@ -165,6 +180,13 @@ class TCodePathsHandler {
   static void PositionsInSubCode(const TLocOrder& Order, const TAbsSubprog* Sub,
                                  std::vector<std::int32_t>& Positions);
 
+  // The paths of the cache, until the handler goes; declared first, so it
+  // goes last.
+  TArena FArena;
+  // The paths of the subprogram in the making, dropped ones too; rewound
+  // once its kept paths are in FArena.
+  TArena FScratch;
+  std::pmr::unsynchronized_pool_resource FWorkingLists;
   const TCodeStructures* FCodeStructures;
   // One item per subprogram analysed, keyed by the subprogram's full
   // identity.
@@ -174,8 +196,7 @@ class TCodePathsHandler {
   std::unordered_map<const void*, TLocOrder> FLocOrders;
   std::int32_t FCurrPathID = 0;
   TAbsSubprog* FSub = nullptr;
-  // The paths being built for FSub (owned until they go to the cache).
-  std::vector<std::unique_ptr<TCodePath>> FBuilding;
+  // The paths of FSub, in the making and once made.
   TCodePathList FPaths;
   std::vector<TCondStructure*> FStructures;
   std::vector<TTryStructure*> FTries;

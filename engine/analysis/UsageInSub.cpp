@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cassert>
+#include <memory>
+#include <memory_resource>
 #include <vector>
 
 #include "engine/analysis/AnalysisGlobals.h"
@@ -23,6 +25,7 @@ namespace korvane {
 
 namespace {
 
+// The working lists of a request come from its paths handler's pool.
 using TRefListRef = std::shared_ptr<TRefList>;
 using TLists = std::vector<TRefListRef>;
 
@@ -34,12 +37,6 @@ bool Defined(const TLoc& L) { return L.Line != -1; }
 
 bool InSubCode(const TLoc& Loc, const TAbsSubprog* Sub) {
   return LocWithin(Loc, Sub->CodeBeginsLoc(), Sub->CodeEndsLoc());
-}
-
-TRefListRef CloneList(const TRefList& Src) {
-  auto L = std::make_shared<TRefList>(std::max<std::int32_t>(1, Src.InitialSize()), Src.PathID());
-  L->Clone(Src);
-  return L;
 }
 
 const TRef& RefAt(const TRefList& L, std::int32_t I) {
@@ -159,6 +156,8 @@ class TUsageInSubAnalyzer {
  public:
   TUsageInSubAnalyzer(const TCodeStructures* AStructures, TCodePathsHandler* APaths)
       : FStructures(AStructures), FPaths(APaths) {}
+  TUsageInSubAnalyzer(const TUsageInSubAnalyzer&) = delete;
+  TUsageInSubAnalyzer& operator=(const TUsageInSubAnalyzer&) = delete;
 
   // Lists: the public result (nil unless WantLists or cached). Meaningless
   // once TooComplex is set.
@@ -205,6 +204,28 @@ class TUsageInSubAnalyzer {
     const TCodePathList& P = FPaths->AnalyzePaths(Sub);
     if (FPaths->GetTooManyPaths()) FTooComplex = true;
     return P;
+  }
+  // A working list of the request, with its records, from the pool.
+  TRefListRef NewList(std::int32_t InitialSize, std::uint16_t PathID) {
+    std::pmr::memory_resource* Pool = FPaths->WorkingLists();
+    return std::allocate_shared<TRefList>(std::pmr::polymorphic_allocator<TRefList>(Pool),
+                                          InitialSize, PathID, Pool);
+  }
+  // The one list a loop fills for each candidate, reused: as a new list of
+  // its initial size on PathID. A candidate that is kept is cloned
+  // (CloneList).
+  static void Restart(TRefList& L, std::uint16_t PathID) {
+    L.Clear();
+    L.SetHasExit(false);
+    L.SetHasHalt(false);
+    L.SetHasRaise(false);
+    L.SetHandled(false);
+    L.SetPathID(PathID);
+  }
+  TRefListRef CloneList(const TRefList& Src) {
+    TRefListRef L = NewList(std::max<std::int32_t>(1, Src.InitialSize()), Src.PathID());
+    L->Clone(Src);
+    return L;
   }
   // Gives the request up; the answer is the empty set.
   TRefListsUsageSet GiveUp() {
@@ -379,7 +400,7 @@ bool TUsageInSubAnalyzer::BuildPathRefLists(TLists& Lists, TAbsBaseElement* Obj,
 
   TLists Result;
   bool Answer = false;
-  auto Refs = std::make_shared<TRefList>(8, 0);
+  TRefListRef Refs = NewList(8, 0);
   const bool AnyRefs = CollectRefsInSub(Obj->RefList(), *Refs, Obj, Sub, FromLoc, ToLoc);
   if (FTooComplex) return false;
   if (AnyRefs) {
@@ -438,29 +459,31 @@ bool TUsageInSubAnalyzer::BuildPathRefLists(TLists& Lists, TAbsBaseElement* Obj,
 
     const TCodePathList& P = PathsOrNote();
     if (FTooComplex) return false;
+    TRefList T(8, 0);
     for (const TCodePath* Path : P) {
       for (const auto& C : Combined) {
-        auto T = std::make_shared<TRefList>(8, static_cast<std::uint16_t>(Path->ID));
-        const bool Used = Path->RefsUsed(*C, *T, Sub);
-        if (Used) PruneConstantConditions(*T, Obj);
-        CopyPathEnding(*Path, *T);
+        Restart(T, static_cast<std::uint16_t>(Path->ID));
+        const bool Used = Path->RefsUsed(*C, T, Sub);
+        if (Used) PruneConstantConditions(T, Obj);
+        CopyPathEnding(*Path, T);
         bool Exists = false;
         for (const auto& X : Result)
-          if (Used ? X->BasicallySameList(*T) : X->SameList(*T)) Exists = true;
-        if (!Exists) Result.push_back(T);
+          if (Used ? X->BasicallySameList(T) : X->SameList(T)) Exists = true;
+        if (!Exists) Result.push_back(CloneList(T));
       }
     }
   } else {
     // No reference in the window: one empty list per distinct path ending.
     const TCodePathList& P = PathsOrNote();
     if (FTooComplex) return false;
+    TRefList T(2, 0);
     for (const TCodePath* Path : P) {
-      auto T = std::make_shared<TRefList>(2, 0);
-      CopyPathEnding(*Path, *T);
+      Restart(T, 0);
+      CopyPathEnding(*Path, T);
       bool Exists = false;
       for (const auto& X : Result)
-        if (X->SameList(*T)) Exists = true;
-      if (!Exists) Result.push_back(T);
+        if (X->SameList(T)) Exists = true;
+      if (!Exists) Result.push_back(CloneList(T));
     }
   }
   PruneByCoveringCases(Result, Obj, Sub);

@@ -114,12 +114,14 @@ void SortRefArray(TRef* A, std::int32_t Count, const TRefComparer& Comparer) {
 
 // Construction and bulk operations.
 
-TRefList::TRefList(std::int32_t AnInitialSize, std::uint16_t APathID)
+TRefList::TRefList(std::int32_t AnInitialSize, std::uint16_t APathID,
+                   std::pmr::memory_resource* Resource)
     : FID(GNextListID.fetch_add(1)),
       FPathID(APathID),
       // A growth step of 0 would never make room for the next record.
       FInitialSize(static_cast<std::uint16_t>(std::clamp<std::int32_t>(AnInitialSize, 1, 0xFFFF))),
-      FList(FInitialSize, kZeroRef) {}
+      FList(FInitialSize, kZeroRef,
+            Resource != nullptr ? Resource : std::pmr::new_delete_resource()) {}
 
 // The lookup.
 
@@ -222,7 +224,7 @@ void TRefList::CloneCounted(const TRefList& Src) {
 void TRefList::CloneWithLength(const TRefList& Src, std::size_t Length) {
   if (&Src == this) return;
   Changed();
-  std::vector<TRef> NewList(Length, kZeroRef);
+  std::pmr::vector<TRef> NewList(Length, kZeroRef, FList.get_allocator());
   if (Src.FCount > 0)
     std::memcpy(NewList.data(), Src.FList.data(),
                 static_cast<std::size_t>(Src.FCount) * sizeof(TRef));
@@ -362,7 +364,7 @@ void TRefList::SetLastRef(const TRef& R) {
 namespace {
 
 template <typename Pred>
-TRef ScanUp(const std::vector<TRef>& A, std::int32_t From, std::int32_t Count, std::int32_t& Index,
+TRef ScanUp(const std::pmr::vector<TRef>& A, std::int32_t From, std::int32_t Count, std::int32_t& Index,
             Pred Match) {
   for (std::int32_t i = std::max<std::int32_t>(From, 0); i < Count; ++i)
     if (Match(A[static_cast<std::size_t>(i)])) {
@@ -374,7 +376,7 @@ TRef ScanUp(const std::vector<TRef>& A, std::int32_t From, std::int32_t Count, s
 }
 
 template <typename Pred>
-TRef ScanDown(const std::vector<TRef>& A, std::int32_t From, std::int32_t Count,
+TRef ScanDown(const std::pmr::vector<TRef>& A, std::int32_t From, std::int32_t Count,
               std::int32_t& Index, Pred Match) {
   for (std::int32_t i = std::min(From, Count - 1); i >= 0; --i)
     if (Match(A[static_cast<std::size_t>(i)])) {

@@ -6,9 +6,12 @@
 // identifier: read, set, read before set, checked for nil between two uses.
 //
 // Records are copied, moved and compared as raw byte blocks; a list owns its
-// array and the records own nothing.
+// array and the records own nothing. The array comes from the memory
+// resource the list was made with: the heap, or an arena that a short-lived
+// owner of many lists releases as a whole.
 #include <atomic>
 #include <cstdint>
+#include <memory_resource>
 #include <span>
 #include <vector>
 
@@ -109,8 +112,10 @@ class TRefList {
  public:
   // AnInitialSize is the first allocation and the growth step, in records;
   // it is kept between 1 and 65535. Each list takes the next number of a
-  // process-wide creation counter.
-  TRefList(std::int32_t AnInitialSize, std::uint16_t APathID);
+  // process-wide creation counter. The array's storage comes from Resource
+  // (nil: the heap).
+  TRefList(std::int32_t AnInitialSize, std::uint16_t APathID,
+           std::pmr::memory_resource* Resource = nullptr);
   TRefList(const TRefList&) = delete;
   TRefList& operator=(const TRefList&) = delete;
   ~TRefList();
@@ -123,7 +128,7 @@ class TRefList {
   void SetPathID(std::uint16_t Value) { FPathID = Value; }
   std::uint16_t InitialSize() const { return FInitialSize; }
   // The array itself; its length is the allocation, not the count.
-  const std::vector<TRef>& List() const { return FList; }
+  const std::pmr::vector<TRef>& List() const { return FList; }
   std::int32_t Capacity() const { return static_cast<std::int32_t>(FList.size()); }
 
   bool HasExit() const { return FFlags.Contains(TRefListFlag::rfHasExit); }
@@ -324,15 +329,18 @@ class TRefList {
   bool CheckForNilBetween(std::int32_t Index1, std::int32_t Index2, const TAbsElement* Obj,
                           bool NotNil) const;
 
+  // Packed so that a list on the heap takes one 64-byte block.
   std::int32_t FCount = 0;
-  TRefListFlags FFlags{};
   std::uint32_t FID;
   std::uint16_t FPathID;
   std::uint16_t FInitialSize;
-  std::vector<TRef> FList;
-  // Questions asked since the last change, while there is no lookup.
-  mutable std::atomic<std::uint32_t> FQuestions{0};
+  TRefListFlags FFlags{};
+  // Questions asked since the last change, while there is no lookup: it
+  // stops at LookupAfterQuestions plus one per thread asking at once.
+  mutable std::atomic<std::uint8_t> FQuestions{0};
+  std::pmr::vector<TRef> FList;
   mutable std::atomic<const TRefLookup*> FLookup{nullptr};
 };
+static_assert(sizeof(void*) != 8 || sizeof(TRefList) <= 56);
 
 }  // namespace korvane

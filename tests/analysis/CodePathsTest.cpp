@@ -83,6 +83,31 @@ TEST_F(PathsRun, BranchesMultiplyPathsUpToTheLimit) {
   EXPECT_EQ(FindPathByID(P, 7), nullptr);
 }
 
+TEST_F(PathsRun, OneHandlersPathsStayAsMadeWhileItMakesTheOthers) {
+  // A handler keeps every subprogram's paths, the dropped copies too, until
+  // it goes: the paths made first must read the same after all the others
+  // were made (and duplicates dropped), and the same as a handler that made
+  // only them.
+  const char* Subs[] = {"OneIf",     "SixIfs",      "SevenIfs",     "TryExcept",
+                        "TryFinally", "BreakInLoop", "ContinueInRepeat", "Raising",
+                        "SameLineElse", "Halting",   "CallsRaiser",  "ExitInFinallyPart",
+                        "NestedSameLineElse", "ConstantTrueExit"};
+  using TSnapshot = std::vector<std::vector<LS>>;
+  const auto Snapshot = [](const TCodePathList& Paths) {
+    TSnapshot R;
+    for (const TCodePath* P : Paths) R.emplace_back(P->ValidLines.begin(), P->ValidLines.end());
+    return R;
+  };
+  std::vector<TSnapshot> First;
+  for (const char* Name : Subs) First.push_back(Snapshot(PathsOf(Name)));
+  for (std::size_t I = 0; I < std::size(Subs); ++I) {
+    EXPECT_EQ(Snapshot(PathsOf(Subs[I])), First[I]) << Subs[I] << " from the cache";
+    TCodePathsHandler Alone(&Structures);
+    EXPECT_EQ(Snapshot(Alone.AnalyzePaths(Sub(Subs[I]))), First[I]) << Subs[I] << " alone";
+    EXPECT_FALSE(First[I].empty()) << Subs[I];
+  }
+}
+
 TEST_F(PathsRun, PathsMadeBeforeThePathLimitStayAsMade) {
   // Making paths stops at the path that passes the limit: the paths made
   // by then stay, each with the lines it had been given up to that point.

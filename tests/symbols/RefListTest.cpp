@@ -3,9 +3,12 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <memory>
+#include <memory_resource>
 #include <tuple>
 #include <vector>
 
+#include "engine/core/Arena.h"
 #include "engine/symbols/Element.h"
 #include "engine/symbols/RefList.h"
 
@@ -147,6 +150,57 @@ TEST(RefList, CloneOfALongerListTakesItsLengthAndKeepsTheOwnNumber) {
   EXPECT_EQ(Dst.ID(), Id);
   EXPECT_EQ(Dst.InitialSize(), 2);
   EXPECT_TRUE(Dst.SameList(*Src));
+}
+
+TEST(RefList, ListsOffTheHeapCopyToAndFromHeapListsThatOutliveThem) {
+  // The working lists of a usage request take their records from a pool,
+  // and a list may live in an arena; what is kept (the cached copies) is
+  // cloned onto the heap and must not share their storage. A list's lookup
+  // is its own heap object, freed with the list.
+  auto Heap = ListOf({MakeRef(2, 5, {K::kfSet}), MakeRef(2, 1, {K::kfRead})}, 4);
+  std::unique_ptr<TRefList> Kept;
+  std::unique_ptr<TRefList> KeptCounted;
+  {
+    std::pmr::unsynchronized_pool_resource Pool;
+    TArena Arena;
+    auto A = std::allocate_shared<TRefList>(std::pmr::polymorphic_allocator<TRefList>(&Pool), 2,
+                                            3, &Pool);
+    A->Clone(*Heap);
+    EXPECT_EQ(A->Capacity(), Heap->Capacity());
+    for (int I = 0; I < 40; ++I)
+      A->Add(MakeRef(3, 40 - I, {K::kfRead}, static_cast<std::uint16_t>(I)));
+    EXPECT_EQ(A->Count(), 42);
+    // Enough questions for the list to build its lookup.
+    for (int Round = 0; Round < 12; ++Round) EXPECT_EQ(A->FirstIndexAtLoc(TLoc{3, 40}), 2);
+    A->SortByLocIndex();
+    EXPECT_EQ(A->Capacity(), 42);
+    Kept = std::make_unique<TRefList>(8, 0);
+    Kept->Clone(*A);
+    KeptCounted = std::make_unique<TRefList>(8, 0);
+    KeptCounted->CloneCounted(*A);
+    // The storage is written again before it goes: the pool's by a list
+    // made after A, the arena's past its first block and in a block of its
+    // own, then by small lists after that block.
+    A.reset();
+    TRefList Next(2, 0, &Pool);
+    for (int I = 0; I < 100; ++I) Next.Add(MakeRef(9, 9));
+    TRefList* Big = Arena.Make<TRefList>(2, 0, Arena.Resource());
+    for (int I = 0; I < 1000; ++I) Big->Add(MakeRef(9, 9));
+    Big->Clone(*Kept);
+    for (int I = 0; I < 50; ++I) Arena.Make<TRefList>(8, 0, Arena.Resource())->Add(MakeRef(9, 9));
+    EXPECT_TRUE(Big->SameList(*Kept));
+  }
+  EXPECT_EQ(Kept->Capacity(), 42);
+  EXPECT_EQ(KeptCounted->Capacity(), 42);
+  for (TRefList* L : {Kept.get(), KeptCounted.get()}) {
+    ASSERT_EQ(L->Count(), 42);
+    EXPECT_EQ(L->PathID(), 0);
+    EXPECT_EQ(L->GetLocation(0).Loc, (TLoc{2, 1}));
+    EXPECT_EQ(L->GetLocation(2).Loc, (TLoc{3, 1}));
+    EXPECT_EQ(L->GetLocation(41).Loc, (TLoc{3, 40}));
+    L->Add(MakeRef(4, 1));
+    EXPECT_EQ(L->Count(), 43);
+  }
 }
 
 // The final add.
