@@ -128,19 +128,6 @@ const char* ElementClassName(TElementClass C) {
 }
 
 // ---------------------------------------------------------------------------
-// Renames, for the indexes by name key (NameKeyIndex.h)
-
-namespace {
-
-std::atomic<std::uint64_t> GElementRenames{0};
-
-void NoteRename() { GElementRenames.fetch_add(1, std::memory_order_relaxed); }
-
-}  // namespace
-
-std::uint64_t ElementRenameCount() { return GElementRenames.load(std::memory_order_relaxed); }
-
-// ---------------------------------------------------------------------------
 // TAbsElement
 
 TAbsElement::TAbsElement() : TAbsElement(std::string_view(), UndefinedLoc) {}
@@ -196,7 +183,7 @@ void TAbsElement::SetName(std::string_view AName) {
   }
   const std::int32_t OldKey = FNameKey;
   FNameKey = Table->AddString(std::string_view(Lower, AName.size()));
-  if (OldKey != 0 && OldKey != FNameKey) NoteRename();
+  if (OldKey != 0 && OldKey != FNameKey) NoteElementRename(OldKey);
   if (!Ascii) {
     // Positions count UTF-16 code units, which multi-byte characters shift.
     FUpperCasing = CapitalsMask(AName);
@@ -311,7 +298,7 @@ void TAbsElement::Clear() {
   FDirectives.Clear();
   FFlags.Clear();
   FCachedName.clear();
-  if (FNameKey != 0) NoteRename();
+  if (FNameKey != 0) NoteElementRename(FNameKey);
   FNameKey = 0;
   FTag = 0;
   FUpperCasing = 0;
@@ -325,7 +312,7 @@ void TAbsElement::Clone(const TAbsElement& Source, TElementObjectHandler*, TLoc 
   FDeclarationEndsLine = Loc.Line;
   SetPreDefined(false);
   SetDeclared(true);
-  if (FNameKey != 0 && FNameKey != Source.FNameKey) NoteRename();
+  if (FNameKey != 0 && FNameKey != Source.FNameKey) NoteElementRename(FNameKey);
   FNameKey = Source.FNameKey;
   FTag = Source.FTag;
   FUpperCasing = Source.FUpperCasing;

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <string_view>
+#include <vector>
 
 #include "engine/core/StringTable.h"
 #include "engine/core/Utf16.h"
@@ -67,11 +68,14 @@ void CollectAncestorNamesakesRange(const TAbsBaseElement* Element, TList& List,
   const std::int32_t Count = IdList.NumItems();
   if (Last < 0 || Last >= Count) Last = Count - 1;
   if (First < 0) First = 0;
-  const std::int32_t Key = Element->NameKey();
-  for (std::int32_t i = First; i <= Last; ++i) {
-    // The name first: it rules out nearly every entry without the class test.
-    const TAbsElement* Item = ItemOf(IdList, i);
-    if (!Item || Item->NameKey() != Key) continue;
+  if (First > Last) return;
+  // The entries of the element's name only, in list order, from the index
+  // by name key: it rules out every other entry without walking the list.
+  const std::vector<std::int32_t>& Named = IdList.PositionsOfKey(Element->NameKey());
+  for (auto at = std::lower_bound(Named.begin(), Named.end(), First);
+       at != Named.end() && *at <= Last; ++at) {
+    const TAbsElement* Item = ItemOf(IdList, *at);
+    if (!Item) continue;
     const TAbsBaseElement* E = AsBase(Item);
     if (!E || !E->Owner()) continue;
     if (E->Owner() == Element->Owner()) continue;

@@ -543,10 +543,9 @@ TEST_F(UtilsTest, OverloadSiblingsFitOwnerGenericsAndArguments) {
 TEST_F(UtilsTest, PositionsByNameKeyFollowTheListAndRenames) {
   TIdList& L = *Ids->StrucProcsList;
   TPascalType* C = Class("TC");
-  const std::int32_t AddKey = RunStringTable()->AddString("add");
-  auto Positions = [&] {
+  auto Positions = [&](const char* Name) {
     std::vector<std::int32_t> R;
-    for (const std::int32_t I : L.PositionsOfKey(AddKey))
+    for (const std::int32_t I : L.PositionsOfKey(RunStringTable()->AddString(Name)))
       if (L.GetItem(I) != nullptr) R.push_back(I);
     return R;
   };
@@ -555,6 +554,8 @@ TEST_F(UtilsTest, PositionsByNameKeyFollowTheListAndRenames) {
     const char* What;
     std::function<void()> Change;
     std::vector<std::int32_t> Expected;
+    // The name asked for after the change.
+    const char* Name = "add";
   };
   const TStep Steps[] = {
       {"added", [&] { for (auto N : {"Add", "Other", "add"}) Subs.push_back(Proc(C, N)); },
@@ -562,15 +563,30 @@ TEST_F(UtilsTest, PositionsByNameKeyFollowTheListAndRenames) {
       {"one more after the first question", [&] { Subs.push_back(Proc(C, "ADD")); }, {0, 2, 3}},
       {"renamed into the name", [&] { Subs[1]->SetName("Add"); }, {0, 1, 2, 3}},
       {"renamed out of it", [&] { Subs[0]->SetName("Zap"); }, {1, 2, 3}},
+      {"found under its new name", [] {}, {0}, "zap"},
+      {"renamed away and back between two questions",
+       [&] { Subs[2]->SetName("Zip"); Subs[2]->SetName("add"); }, {1, 2, 3}},
+      {"renamed twice between two questions",
+       [&] { Subs[3]->SetName("Zip"); Subs[3]->SetName("Zap"); }, {1, 2}},
+      {"the second new name", [] {}, {0, 3}, "zap"},
+      {"the first new name keeps none", [] {}, {}, "zip"},
+      {"more renames between two questions than are logged",
+       [&] {
+         for (int i = 0; i < 20000; ++i) Subs[0]->SetName(i % 2 ? "Zap" : "Zop");
+         Subs[3]->SetName("Add");
+       },
+       {1, 2, 3}},
+      {"the last of those names", [] {}, {0}, "zap"},
       {"blanked", [&] { L.Items->SetListValue(2, nullptr); }, {1, 3}},
       {"compacted", [&] { L.RemoveNilPointers(); }, {1, 2}},
       {"added without a name", [&] { Subs.push_back(Proc(C, "")); }, {1, 2}},
       {"named later", [&] { Subs.back()->SetName("aDD"); }, {1, 2, 3}},
       {"cleared", [&] { Subs[1]->Clear(); }, {2, 3}},
+      {"named after it was cleared", [&] { Subs[1]->SetName("Zap"); }, {0, 1}, "zap"},
   };
   for (const TStep& Step : Steps) {
     Step.Change();
-    EXPECT_EQ(Positions(), Step.Expected) << Step.What;
+    EXPECT_EQ(Positions(Step.Name), Step.Expected) << Step.What;
   }
 
   // A sibling renamed into the name after the first search is found.
