@@ -693,9 +693,6 @@ bool FindInnermostCondStructureAt(const TCodeStructures& Structures, const TLoc&
 // such a structure, true when no if or case structure holds Loc2.
 bool LocsInSameCondStructure(const TCodeStructures& Structures, const TLoc& Loc1,
                              const TLoc& Loc2);
-// Outer starts strictly before and stops strictly after Inner, in Inner's
-// module.
-bool StructureEnclosesStrictly(const TStructure* Outer, const TStructure* Inner);
 
 // Whether an Exit or raise at Loc deserves a finding (see
 // IsExitOrRaiseReportable of engine/symbols/ReportHelpers.h), over the run's

@@ -434,33 +434,6 @@ std::int32_t TRefList::FindIndexForExpr(std::uint32_t ExprID) const {
   return -1;
 }
 
-std::int32_t TRefList::FirstIndexOfByLoc(const TRef& R) const {
-  if (FCount < 1) return -1;
-  const TRefComparer& C = RefComparerByLocIndex();
-  std::int32_t Lo = 0;
-  std::int32_t Hi = FCount - 1;
-  bool Found = false;
-  while (Lo <= Hi) {
-    const std::int32_t Mid = Lo + (Hi - Lo) / 2;
-    const int Cmp = C.Compare(FList[static_cast<std::size_t>(Mid)], R);
-    if (Cmp < 0)
-      Lo = Mid + 1;
-    else
-      Hi = Mid - 1;
-    if (Cmp == 0) Found = true;
-  }
-  if (!Found) return -1;
-  // Back to the first record on R's line of R's module (those with a lower
-  // IndexInList sort before R); records of other modules end the walk.
-  std::int32_t Index = Lo;
-  while (Index > 0) {
-    const TRef& Prev = FList[static_cast<std::size_t>(Index - 1)];
-    if (Prev.Loc.Module != R.Loc.Module || Prev.Loc.Line < R.Loc.Line) break;
-    --Index;
-  }
-  return Index;
-}
-
 // Predicates and counts.
 
 bool TRefList::Exists(const TRef& R) const {

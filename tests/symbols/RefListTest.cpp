@@ -358,7 +358,6 @@ TEST(RefList, SearchesOfAnEmptyListAnswerTheUndefinedReference) {
   }
   EXPECT_EQ(L.GetIndexPrevSet(3, nullptr), -1);
   EXPECT_EQ(L.FindIndexForExpr(1), -1);
-  EXPECT_EQ(L.FirstIndexOfByLoc(MakeRef(2, 5)), -1);
 }
 
 TEST(RefList, SearchesFindTheFirstOrLastMatchingRecord) {
@@ -506,39 +505,6 @@ TEST(RefList, SortWithAnInconsistentComparerStaysInsideTheArray) {
       for (int i = 0; i < N; ++i) ASSERT_EQ(Seen[static_cast<std::size_t>(i)], i);
     }
   }
-}
-
-TEST(RefList, FirstIndexOfByLocFindsTheFirstRecordOnTheLine) {
-  auto L = ListOf({MakeRef(2, 1, {}, 0), MakeRef(2, 5, {}, 0), MakeRef(2, 5, {}, 3),
-                   MakeRef(2, 5, {}, 4), MakeRef(2, 8, {}, 0), MakeRef(3, 1, {}, 0),
-                   MakeRef(3, 5, {}, 1), MakeRef(3, 5, {}, 2)});
-  L->SortByLocIndex();
-  struct Case {
-    TRef R;
-    int Expected;
-  } cases[] = {
-      {MakeRef(2, 5, {}, 4), 1},
-      {MakeRef(2, 5, {}, 0), 1},
-      {MakeRef(2, 1, {}, 0), 0},
-      {MakeRef(2, 8, {}, 0), 4},
-      {MakeRef(3, 5, {}, 2), 6},
-      {MakeRef(3, 1, {}, 0), 5},
-      {MakeRef(2, 5, {}, 2), -1},  // the line holds no record numbered 2
-      {MakeRef(2, 6, {}, 0), -1},
-      {MakeRef(4, 1, {}, 0), -1},
-      // Same line and number in another module: no match across modules.
-      {MakeRef(5, 5, {}, 1), -1},
-  };
-  for (const auto& c : cases)
-    EXPECT_EQ(L->FirstIndexOfByLoc(c.R), c.Expected)
-        << c.R.Loc.Module << ":" << c.R.Loc.Line << "#" << c.R.IndexInList;
-}
-
-TEST(RefList, FirstIndexOfByLocDoesNotStepBackIntoAnotherModule) {
-  auto L = ListOf({MakeRef(2, 5, {}, 0), MakeRef(2, 7, {}, 0), MakeRef(3, 5, {}, 0)});
-  L->SortByLocIndex();
-  EXPECT_EQ(L->FirstIndexOfByLoc(MakeRef(3, 5, {}, 0)), 2);
-  EXPECT_EQ(L->FirstIndexOfByLoc(MakeRef(2, 7, {}, 0)), 1);
 }
 
 // Predicates and counts.
