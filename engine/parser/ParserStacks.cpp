@@ -102,25 +102,6 @@ TAbsBaseElement* TWithStack::GetFirstClassObj() const {
   return nullptr;
 }
 
-// --- Names ---------------------------------------------------------------------------
-
-const char* MinorCodeTypeName(TMinorCodeType Typ) {
-  static const char* const Names[MinorCodeTypeCount] = {
-      "mtUnknown",        "mtAfterAt",          "mtAfterAtBeforeBrackets",
-      "mtAs",             "mtDec",              "mtFinalization",
-      "mtForInit1",       "mtForInit2",         "mtForInlineVar",
-      "mtGenericsDefinition", "mtIfCondition",  "mtInAnonymous",
-      "mtInBrackets",     "mtInc",              "mtInExcept",
-      "mtInExpression",   "mtInFinally",        "mtInFreeAndNil",
-      "mtInGenericsUse",  "mtInInherited",      "mtInitialization",
-      "mtInlineConst",    "mtInlineVar",        "mtInMethod",
-      "mtInOn",           "mtInSafeRef",        "mtInUnitRef",
-      "mtRaise",          "mtRepeatCondition",  "mtWhileCondition",
-      "mtWithHeader",     "mtWithBlock"};
-  const auto I = static_cast<int>(Typ);
-  return I >= 0 && I < MinorCodeTypeCount ? Names[I] : "?";
-}
-
 // --- TMinorCodeTypeStack ---------------------------------------------------------------
 
 void TMinorCodeTypeStack::Clear() { FStack.Clear(); }

@@ -193,9 +193,6 @@ enum class TMinorCodeType : std::uint8_t {
 };
 inline constexpr int MinorCodeTypeCount = 32;
 
-// "mtIfCondition" ...; "?" outside the enumeration (for messages and tests).
-const char* MinorCodeTypeName(TMinorCodeType Typ);
-
 class TMinorCodeTypeStack {
  public:
   TMinorCodeTypeStack() = default;

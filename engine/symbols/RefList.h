@@ -100,10 +100,6 @@ const TRefComparerByLoc& RefComparerByLoc();
 const TRefComparerByIndex& RefComparerByIndex();
 const TRefComparerByLocIndex& RefComparerByLocIndex();
 
-// Sorts Count records with the quicksort the lists use: the order of equal
-// records is not kept but is fixed by the algorithm, and any comparer, even
-// an inconsistent one, keeps every access inside the array.
-void SortRefArray(TRef* A, std::int32_t Count, const TRefComparer& Comparer);
 
 class TRefList {
  public:

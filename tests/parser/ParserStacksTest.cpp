@@ -37,7 +37,7 @@ std::string Text(const std::vector<M>& V) {
   std::string S = "[";
   for (M T : V) {
     if (S.size() > 1) S += ", ";
-    S += MinorCodeTypeName(T);
+    S += std::to_string(static_cast<int>(T));  // the ordinal
   }
   return S + "]";
 }

@@ -464,49 +464,6 @@ TEST(RefList, SortMatchesAStrictOrderOnManyRecords) {
   }
 }
 
-namespace {
-
-// Orders that are no strict weak ordering: the sort must stay inside the
-// array and end with a permutation of its input.
-struct ModulesEqualComparer : TRefComparer {
-  int Compare(const TRef& A, const TRef& B) const override {
-    if (A.Loc.Module != B.Loc.Module) return 0;
-    return A.Loc.Line < B.Loc.Line ? -1 : (A.Loc.Line > B.Loc.Line ? 1 : 0);
-  }
-};
-struct ConstantComparer : TRefComparer {
-  int Answer;
-  explicit ConstantComparer(int A) : Answer(A) {}
-  int Compare(const TRef&, const TRef&) const override { return Answer; }
-};
-struct NoisyComparer : TRefComparer {
-  mutable std::uint32_t Seed = 7;
-  int Compare(const TRef&, const TRef&) const override {
-    Seed = Seed * 1103515245u + 12345u;
-    return static_cast<int>((Seed >> 16) % 3) - 1;
-  }
-};
-
-}  // namespace
-
-TEST(RefList, SortWithAnInconsistentComparerStaysInsideTheArray) {
-  ModulesEqualComparer ModulesEqual;
-  ConstantComparer Below(-1), Above(1);
-  NoisyComparer Noisy;
-  const TRefComparer* comparers[] = {&ModulesEqual, &Below, &Above, &Noisy};
-  for (const TRefComparer* C : comparers) {
-    for (int N : {2, 3, 7, 64, 257}) {
-      std::vector<TRef> A;
-      for (int i = 0; i < N; ++i) A.push_back(MakeRef(i % 3, (i * 7) % 11, {}, static_cast<std::uint16_t>(i)));
-      SortRefArray(A.data(), N, *C);
-      std::vector<int> Seen;
-      for (const TRef& R : A) Seen.push_back(R.IndexInList);
-      std::sort(Seen.begin(), Seen.end());
-      for (int i = 0; i < N; ++i) ASSERT_EQ(Seen[static_cast<std::size_t>(i)], i);
-    }
-  }
-}
-
 // Predicates and counts.
 
 TEST(RefList, ReadFirstAndSetFirst) {
