@@ -22,9 +22,9 @@ if(TARGET lvx_host)
 endif()
 
 # The plug-in's logic, run against the headless IDE. The catalogue's test
-# holds the catalogue against the engine's check table, so it links the
-# analysis layer.
-korvane_tests(plugin lintrove_plugin korvane_analysis)
+# holds the catalogue against the shared check rows the engine's table is
+# made of, so no engine layer is linked.
+korvane_tests(plugin lintrove_plugin)
 if(TARGET plugin_tests)
   target_link_libraries(plugin_tests PRIVATE lvx_host_ide)
   target_compile_definitions(plugin_tests PRIVATE LINTROVE_VERSION="${PROJECT_VERSION}")

@@ -309,10 +309,4 @@ static_assert(Complete());
 
 std::span<const TCheckRow> CheckRows() { return kRows; }
 
-const TCheckRow* FindCheckRow(std::string_view Id) {
-  for (const TCheckRow& Row : kRows)
-    if (Row.Id == Id) return &Row;
-  return nullptr;
-}
-
 }  // namespace lvx

@@ -49,7 +49,4 @@ struct TCheckRow {
 // Every row, in the order above.
 std::span<const TCheckRow> CheckRows();
 
-// The row of an identifier ("WARN47"), exact case; nullptr when unknown.
-const TCheckRow* FindCheckRow(std::string_view Id);
-
 }  // namespace lvx

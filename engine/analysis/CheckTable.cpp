@@ -29,10 +29,4 @@ const TCheckInfo* FindCheck(TBrvReport Family, std::int32_t Number) {
   return Index[F][static_cast<std::size_t>(Number)];
 }
 
-const TCheckInfo* FindCheck(std::string_view Id) {
-  for (const TCheckInfo& C : CheckTable())
-    if (C.Id == Id) return &C;
-  return nullptr;
-}
-
 }  // namespace korvane

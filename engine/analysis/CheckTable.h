@@ -23,7 +23,5 @@ std::span<const TCheckInfo> CheckTable();
 // The check Number of a family; nullptr for a number the engine never
 // reports and for a report value that is no check family.
 const TCheckInfo* FindCheck(TBrvReport Family, std::int32_t Number);
-// The same by identifier ("WARN47"), exact case; nullptr when unknown.
-const TCheckInfo* FindCheck(std::string_view Id);
 
 }  // namespace korvane

@@ -413,12 +413,4 @@ bool LocsInSameCondStructure(const TCodeStructures& Structures, const TLoc& Loc1
   return !FindInnermostCondStructureAt(Structures, Loc2, S2);
 }
 
-bool StructureEnclosesStrictly(const TStructure* Outer, const TStructure* Inner) {
-  if (Outer == nullptr || Inner == nullptr) return false;
-  return Outer->StartLoc().Module == Inner->StartLoc().Module &&
-         Outer->StartLoc().Line < Inner->StartLoc().Line &&
-         Outer->StopLoc().Module == Inner->StopLoc().Module &&
-         Outer->StopLoc().Line > Inner->StopLoc().Line;
-}
-
 }  // namespace korvane

@@ -60,10 +60,6 @@ std::string FormatTimestamp(std::chrono::local_seconds value) {
   return buf;
 }
 
-std::string FormatTimestamp(std::chrono::system_clock::time_point value) {
-  return FormatTimestamp(ToLocalSeconds(value));
-}
-
 std::chrono::local_seconds LocalNow() { return ToLocalSeconds(std::chrono::system_clock::now()); }
 
 void SetThreadMessage(std::string_view text) {

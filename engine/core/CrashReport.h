@@ -15,8 +15,6 @@ inline constexpr std::size_t kThreadMessageMaxChars = 1023;
 
 // "yyyymmdd_hhmmss" of a local date and time.
 std::string FormatTimestamp(std::chrono::local_seconds value);
-// The same of a moment, in the host's local time.
-std::string FormatTimestamp(std::chrono::system_clock::time_point value);
 // The current local date and time to the second.
 std::chrono::local_seconds LocalNow();
 

@@ -19,7 +19,7 @@ TStringTable::TStringTable(bool CaseSensitive)
     : FCaseSensitive(CaseSensitive),
       FHashDict(CaseSensitive, false, kInitialBuckets),
       FSL(kInitialSize, kDelta, CaseSensitive) {
-  Append("", TQuorDictionaryString::KeyHash("", CaseSensitive));
+  AddNewString("");  // key 0
 }
 
 // Both helpers expect the caller to hold the lock; Hash is the key's hash

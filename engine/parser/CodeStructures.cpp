@@ -31,12 +31,6 @@ std::uint32_t CurrentStatementCount() {
   return static_cast<std::uint32_t>(RunNumStatements());
 }
 
-[[noreturn]] void RaiseIndexError(std::int32_t Index) {
-  std::string Msg(SListIndexError);
-  auto P = Msg.find("%d");
-  if (P != std::string::npos) Msg.replace(P, 2, std::to_string(Index));
-  throw EListError(Msg);
-}
 
 }  // namespace
 
@@ -54,13 +48,6 @@ void TBadCaseElements::AddLocation(std::string_view ACaption, const TLoc& ALoc,
   E->BadCaseLocations().push_back(TBadCaseLocation{ALoc, std::string(ACaption)});
   FElements.push_back(std::move(E));
 }
-
-TBadCaseElement& TBadCaseElements::GetElement(std::int32_t Index) {
-  if (Index < 0 || Index >= GetCount()) RaiseIndexError(Index);
-  return *FElements[static_cast<std::size_t>(Index)];
-}
-
-TAbsElement* TBadCaseElements::GetObject(std::int32_t Index) { return GetElement(Index).Obj(); }
 
 // --- TBlock -------------------------------------------------------------------
 

@@ -408,10 +408,6 @@ bool FindMatch(const TExprTokenArray& Tokens, std::int32_t From, std::int32_t& I
 
 }  // namespace
 
-bool FindNextLeftBracket(const TExprTokenArray& Tokens, std::int32_t From, std::int32_t& Index) {
-  return FindFirstOf(Tokens, From, Index, ET::etLeftBracket, ET::etLeftBracket);
-}
-
 bool FindNextParenOrBracket(const TExprTokenArray& Tokens, std::int32_t From,
                             std::int32_t& Index) {
   return FindFirstOf(Tokens, From, Index, ET::etLeftBracket, ET::etLeftParen);

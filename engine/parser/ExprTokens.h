@@ -280,7 +280,6 @@ std::string ExprFloatToText(long double Value);
 // nothing is found or From lies outside the array. A caller looking for the
 // match of an opener passes the opener's position plus one as From.
 
-bool FindNextLeftBracket(const TExprTokenArray& Tokens, std::int32_t From, std::int32_t& Index);
 // The first etLeftBracket or etLeftParen.
 bool FindNextParenOrBracket(const TExprTokenArray& Tokens, std::int32_t From,
                             std::int32_t& Index);

@@ -5,7 +5,6 @@
 #include <limits>
 
 #include "engine/core/AutoStringList.h"
-#include "engine/core/CrashReport.h"
 #include "engine/core/Exceptions.h"
 #include "engine/core/StringTable.h"
 #include "engine/core/StringUtils.h"
@@ -13,6 +12,7 @@
 #include "engine/parser/NumEvaluator.h"
 #include "engine/parser/ParserRun.h"
 #include "engine/source/LocationTexts.h"
+#include "engine/source/SourceTextUtils.h"
 #include "engine/symbols/Element.h"
 #include "engine/symbols/ElementUtils.h"
 #include "engine/symbols/PascalType.h"
@@ -1164,7 +1164,7 @@ bool TExpression::ProduceResult() {
           V.VStringKey = FProcessedStringsKey[I];
         }
     } else if (Strings == 0) {
-      SetThreadMessage(Text);
+      StoreThreadMessage(Text);
       bool Error = false;
       const TNumValue N = EvalToValue(Text, Error);
       if (!Error) {
@@ -1223,7 +1223,7 @@ bool TExpression::ProduceResult() {
 
 bool TryEvalComparison(TExprToken Token, std::string_view Text, bool& Value) {
   Value = false;
-  SetThreadMessage(Text);
+  StoreThreadMessage(Text);
   bool Error = false;
   const TNumValue V = EvalToValue(Text, Error);
   if (!Error && V.VType == TNumValueType::nvBoolean) {

@@ -816,11 +816,10 @@ void AddCseCandidate(const TExpression& Expr, TStringList& SL,
                      std::unordered_set<std::string>* CallTexts) {
   for (const auto& Child : Expr.Children())
     if (Child && Child->IsExpression()) AddCseCandidate(*Child->AsExpression(), SL, CallTexts);
-  if ((Expr.Parent() == nullptr && Expr.Typ() != TExprType::exAssignment) || !ShapeAllowsCse(Expr))
-    return;
-  if (!CallsRoutine(Expr))
+  if (Expr.Parent() == nullptr && Expr.Typ() != TExprType::exAssignment) return;
+  if (IsPossibleCse(Expr))
     SL.AddObject(Expr.RawStringsToString(), const_cast<TExpression*>(&Expr));
-  else if (CallTexts != nullptr)
+  else if (CallTexts != nullptr && ShapeAllowsCse(Expr))  // so it calls a routine
     CallTexts->insert(std::string(Trim(Expr.RawStringsToString())));
 }
 

@@ -659,13 +659,6 @@ bool TParserContext::NextIsExternalSymbol() const {
   return SameTextAscii(FStatBuf->PeekNext(Token), "external");
 }
 
-bool TParserContext::NextIsTrueFalse() const {
-  if (FStatBuf == nullptr) return false;
-  TToken Token;
-  const std::string& S = FStatBuf->PeekNext(Token);
-  return Token == TToken::toSymbol && (SameTextAscii(S, "False") || SameTextAscii(S, "True"));
-}
-
 // --- Recording references -----------------------------------------------------------------
 
 namespace {

@@ -34,7 +34,7 @@ void PopDownTo(TFixedPointerStack& S, const void* P) {
 // --- TWithStack ------------------------------------------------------------------
 
 void TWithStack::Push(TAbsBaseElement* AnItem, TAbsTypedElement* AType, std::int32_t AnID,
-                      std::int32_t AMultiID, bool ATypecasted, TLoc Loc) {
+                      std::int32_t AMultiID, bool ATypecasted) {
   if (FCount >= Capacity) return;
   const auto I = static_cast<std::size_t>(FCount);
   FItems[I] = AnItem;
@@ -42,7 +42,6 @@ void TWithStack::Push(TAbsBaseElement* AnItem, TAbsTypedElement* AType, std::int
   FIDs[I] = AnID;
   FMultiIDs[I] = AMultiID;
   FTypecasted[I] = ATypecasted;
-  FLocations[I] = Loc;
   ++FCount;
 }
 
@@ -74,7 +73,6 @@ void TWithStack::PopByID(std::int32_t AnID) {
     FIDs[I] = 0;
     FMultiIDs[I] = 0;
     FTypecasted[I] = false;
-    FLocations[I] = TLoc{};
   }
 }
 
@@ -90,11 +88,6 @@ bool TWithStack::PeekTypecasted(std::int32_t Index) const {
   return Valid(Index) && FTypecasted[static_cast<std::size_t>(Index)];
 }
 
-TLoc TWithStack::PeekLocation(std::int32_t Index) const {
-  const std::int32_t FromBottom = FCount - 1 - Index;
-  return Valid(FromBottom) ? FLocations[static_cast<std::size_t>(FromBottom)] : UndefinedLoc;
-}
-
 bool TWithStack::HasItem(const TAbsBaseElement* Item) const {
   for (std::int32_t i = 0; i < FCount; ++i)
     if (FItems[static_cast<std::size_t>(i)] == Item) return true;
@@ -107,25 +100,6 @@ TAbsBaseElement* TWithStack::GetFirstClassObj() const {
     if (IsClassOrObjectVariable(Item)) return Item;
   }
   return nullptr;
-}
-
-// --- Names ---------------------------------------------------------------------------
-
-const char* MinorCodeTypeName(TMinorCodeType Typ) {
-  static const char* const Names[MinorCodeTypeCount] = {
-      "mtUnknown",        "mtAfterAt",          "mtAfterAtBeforeBrackets",
-      "mtAs",             "mtDec",              "mtFinalization",
-      "mtForInit1",       "mtForInit2",         "mtForInlineVar",
-      "mtGenericsDefinition", "mtIfCondition",  "mtInAnonymous",
-      "mtInBrackets",     "mtInc",              "mtInExcept",
-      "mtInExpression",   "mtInFinally",        "mtInFreeAndNil",
-      "mtInGenericsUse",  "mtInInherited",      "mtInitialization",
-      "mtInlineConst",    "mtInlineVar",        "mtInMethod",
-      "mtInOn",           "mtInSafeRef",        "mtInUnitRef",
-      "mtRaise",          "mtRepeatCondition",  "mtWhileCondition",
-      "mtWithHeader",     "mtWithBlock"};
-  const auto I = static_cast<int>(Typ);
-  return I >= 0 && I < MinorCodeTypeCount ? Names[I] : "?";
 }
 
 // --- TMinorCodeTypeStack ---------------------------------------------------------------

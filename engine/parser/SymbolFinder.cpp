@@ -33,8 +33,6 @@ using KT = TPascalKindOfType;
 
 bool IsLocal(const TAbsElement* E) { return E && E->HasFlag(EF::efLocal_Scope); }
 bool IsInterfaced(const TAbsElement* E) { return E && E->HasFlag(EF::efInterfaced_Scope); }
-// Declared in a source file or registered as a predefined declaration.
-bool HasSource(const TAbsElement* E) { return E && (E->Declared() || E->PreDefined()); }
 
 // The members that a "." reaches whatever object stands before it.
 bool IsStaticMember(const TAbsBaseElement* M) {
@@ -213,7 +211,7 @@ TAbsElement* TSymbolFinder::DoFindSymbol(std::int32_t NameKey, bool& IsSelf,
     // A type known only by name: its members cannot be known, and the name
     // after its "." is no global symbol. (The name before a "." that begins
     // a qualified name is looked up as usual.)
-    if (M == nullptr && Steer != nullptr && !HasSource(Steer) && AfterDot) return nullptr;
+    if (M == nullptr && Steer != nullptr && !Steer->HasSource() && AfterDot) return nullptr;
     Result = M;
     if (Result == nullptr &&
         (ForceSymbolTableUse || FLookup->PrevToken() != TToken::toDot)) {
@@ -320,7 +318,7 @@ TAbsBaseElement* TSymbolFinder::DoFindTypeMember(std::int32_t NameKey,
                                                  TWithStack* WithStack, TPascalType* T,
                                                  bool GenericTried) {
   Stop = false;
-  if (T == nullptr || !HasSource(T) || NameKey < 0) return nullptr;
+  if (T == nullptr || !T->HasSource() || NameKey < 0) return nullptr;
   if (!T->IsExactly(EC::ecPascalType)) {
     Stop = FLookup->CurrToken() != TToken::toRightPar;
     return nullptr;

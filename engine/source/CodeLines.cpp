@@ -415,28 +415,6 @@ std::int32_t TCodeLines::GetLineIndex(std::int32_t Index) const {
   return FLineIndex[static_cast<std::size_t>(p.Line)];
 }
 
-std::int32_t TCodeLines::IndexOf(std::int32_t FileIndex, std::int32_t LineIndex) const {
-  if (!FSealed) {
-    for (std::int32_t i = 0; i < FCount; ++i)
-      if (FFileIndex[static_cast<std::size_t>(i)] == FileIndex &&
-          FLineIndex[static_cast<std::size_t>(i)] == LineIndex)
-        return i;
-    return -1;
-  }
-  for (const TLineRun& run : FRuns) {
-    if (run.Shared) {
-      if (run.FileIndex == FileIndex && LineIndex >= run.From && LineIndex < run.From + run.Count)
-        return run.First + (LineIndex - run.From);
-      continue;
-    }
-    for (std::int32_t k = 0; k < run.Count; ++k) {
-      const std::size_t o = static_cast<std::size_t>(run.From + k);
-      if (FFileIndex[o] == FileIndex && FLineIndex[o] == LineIndex) return run.First + k;
-    }
-  }
-  return -1;
-}
-
 std::int32_t TCodeLines::GetLOC(std::int32_t Start, std::int32_t Stop) const {
   std::int32_t n = 0;
   for (std::int32_t i = Start; i <= Stop; ++i)
@@ -500,9 +478,30 @@ namespace {
 
 bool SlashCommentsKnown(TCompilerVersion Compiler) { return Compiler > TCompilerVersion::D1; }
 
-bool SplitIncludeDirectiveFor(TCompilerVersion Compiler, std::string_view ModuleName,
-                              std::string_view Line, std::string& FileName, std::string& Directive,
-                              std::string& After, std::string& Before) {
+}  // namespace
+
+bool IsIncludeDirectiveAt(std::string_view Text, int Index, int& NameStart) {
+  if (Index < 1) return false;
+  const std::size_t p = static_cast<std::size_t>(Index) - 1;  // 0-based position of the letter
+  if (p >= Text.size() || AsciiUpper(Text[p]) != 'I') return false;
+  int start = 0;
+  if (p + 1 < Text.size() && Text[p + 1] == ' ') {
+    start = Index + 2;
+  } else if (p + 7 < Text.size() && SameTextAscii(Text.substr(p + 1, 6), "NCLUDE") &&
+             Text[p + 7] == ' ') {
+    start = Index + 8;
+  } else {
+    return false;
+  }
+  if (static_cast<std::size_t>(start) > Text.size()) return false;
+  NameStart = start;
+  return true;
+}
+
+bool SplitIncludeDirective(std::string_view ModuleName, std::string_view Line,
+                           std::string& FileName, std::string& Directive, std::string& After,
+                           std::string& Before) {
+  const bool slashComments = SlashCommentsKnown(RunCompiler());
   const std::size_t n = Line.size();
   std::size_t i = 0;
   while (i < n) {
@@ -513,7 +512,7 @@ bool SplitIncludeDirectiveFor(TCompilerVersion Compiler, std::string_view Module
       i = close + 1;
       continue;
     }
-    if (c == '/' && i + 1 < n && Line[i + 1] == '/' && SlashCommentsKnown(Compiler)) return false;
+    if (c == '/' && i + 1 < n && Line[i + 1] == '/' && slashComments) return false;
     bool curly = c == '{';
     bool asterisk = c == '(' && i + 1 < n && Line[i + 1] == '*';
     if (!curly && !asterisk) {
@@ -553,33 +552,6 @@ bool SplitIncludeDirectiveFor(TCompilerVersion Compiler, std::string_view Module
     i = closePos + close.size();
   }
   return false;
-}
-
-}  // namespace
-
-bool IsIncludeDirectiveAt(std::string_view Text, int Index, int& NameStart) {
-  if (Index < 1) return false;
-  const std::size_t p = static_cast<std::size_t>(Index) - 1;  // 0-based position of the letter
-  if (p >= Text.size() || AsciiUpper(Text[p]) != 'I') return false;
-  int start = 0;
-  if (p + 1 < Text.size() && Text[p + 1] == ' ') {
-    start = Index + 2;
-  } else if (p + 7 < Text.size() && SameTextAscii(Text.substr(p + 1, 6), "NCLUDE") &&
-             Text[p + 7] == ' ') {
-    start = Index + 8;
-  } else {
-    return false;
-  }
-  if (static_cast<std::size_t>(start) > Text.size()) return false;
-  NameStart = start;
-  return true;
-}
-
-bool SplitIncludeDirective(std::string_view ModuleName, std::string_view Line,
-                           std::string& FileName, std::string& Directive, std::string& After,
-                           std::string& Before) {
-  return SplitIncludeDirectiveFor(RunCompiler(), ModuleName, Line, FileName, Directive, After,
-                                  Before);
 }
 
 // --- Loading --------------------------------------------------------------------
@@ -652,7 +624,6 @@ void TallySourceFile(std::string_view Path, std::int32_t LineCount) {
 
 struct TLoadRun {
   ISourceModuleLink& Module;
-  TCompilerVersion Compiler;
   std::vector<std::string> Chain;  // the files being read, the main file first
   const std::string_view* MainBytes = nullptr;  // the main file's content, when in memory
   // The lines of the files being read that are still to come after the
@@ -719,8 +690,7 @@ void AddTextWithIncludes(TLoadRun& Run, std::string_view Path, std::int32_t File
     bool split = false;
     if (Text.find('$') != std::string_view::npos) {
       try {
-        split = SplitIncludeDirectiveFor(Run.Compiler, moduleName, Text, fileName, directive,
-                                         after, before);
+        split = SplitIncludeDirective(moduleName, Text, fileName, directive, after, before);
       } catch (const EIncludeBroken&) {
         throw EOwnHandledError("$I-directive broken at line " + std::to_string(LineIndex + 1) +
                                " in " + std::string(Path));
@@ -859,7 +829,7 @@ std::string DecodeAs(std::string_view Bytes, TextEncoding Encoding) {
 }  // namespace
 
 void LoadSourceLines(ISourceModuleLink& Module, std::string_view Path, bool IsInclude) {
-  TLoadRun run{Module, RunCompiler(), {std::string(Path)}};
+  TLoadRun run{Module, {std::string(Path)}};
   try {
     LoadFile(run, Path, IsInclude);
   } catch (const EReadFailure& e) {
@@ -868,7 +838,7 @@ void LoadSourceLines(ISourceModuleLink& Module, std::string_view Path, bool IsIn
 }
 
 void LoadSourceText(ISourceModuleLink& Module, std::string_view Path, std::string_view Bytes) {
-  TLoadRun run{Module, RunCompiler(), {std::string(Path)}, &Bytes};
+  TLoadRun run{Module, {std::string(Path)}, &Bytes};
   try {
     LoadFile(run, Path, false);
   } catch (const EReadFailure& e) {

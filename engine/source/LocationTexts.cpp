@@ -116,11 +116,6 @@ TRealLine ExpandedLineToRealLine(TExpandedLine Line, TModIndex ModuleIndex) {
   return m->GetCodeLines().GetLineIndex(Line) + 1;
 }
 
-TLoc RealLineToLoc(TModIndex ModuleIndex, std::int32_t LineIndex) {
-  ISourceModuleEntry* m = ModuleIndexToEntry(ModuleIndex);
-  return TLoc{ModuleIndex, m ? m->GetCodeLines().IndexOf(0, LineIndex) : -1};
-}
-
 TRealLine FormLocToRealLine(TLoc Loc) {
   ISourceModuleEntry* m = ModuleIndexToEntry(Loc.Module);
   if (!m || !HasLine(m->GetFormLines(), Loc.Line)) return 0;
@@ -137,12 +132,6 @@ bool LocInInterfaceSection(TLoc Loc) {
 TSourceModule* ModuleIndexToSrcModule(TModIndex Index) {
   ISourceModuleEntry* m = ModuleIndexToEntry(Index);
   return m ? m->GetSourceModule() : nullptr;
-}
-
-std::string ModuleIndexToName(TModIndex Index) {
-  if (Index == SystemModule) return "System";
-  ISourceModuleEntry* m = ModuleIndexToEntry(Index);
-  return m ? m->GetName() : std::string();
 }
 
 std::string ModuleIndexToMainPath(TModIndex Index) {

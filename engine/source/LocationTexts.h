@@ -70,11 +70,6 @@ std::string LocToTrimmedSourceLine(TLoc Loc, bool SkipElseBegin);
 TRealLine LocToRealLine(TLoc Loc);
 TRealLine ExpandedLineToRealLine(TExpandedLine Line, TModIndex ModuleIndex);
 
-// The location of the expanded line that holds the main file's line
-// LineIndex (0-based); line -1 when that line was removed (or the module is
-// not in the list).
-TLoc RealLineToLoc(TModIndex ModuleIndex, std::int32_t LineIndex);
-
 // The 1-based line number of a location in the module's form file; 0 when
 // there is no such line.
 TRealLine FormLocToRealLine(TLoc Loc);
@@ -88,9 +83,6 @@ bool LocInInterfaceSection(TLoc Loc);
 TSourceModule* ModuleIndexToSrcModule(TModIndex Index);
 // The same as the list holds it (what the location texts read).
 ISourceModuleEntry* ModuleIndexToEntry(TModIndex Index);
-// "System" for 1, empty for -1 (and outside the list), else the module's
-// Name.
-std::string ModuleIndexToName(TModIndex Index);
 // Empty for -1 (and outside the list), else the module's main path.
 std::string ModuleIndexToMainPath(TModIndex Index);
 // False for -1 (and outside the list), else the module's Reported.

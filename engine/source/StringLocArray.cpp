@@ -71,8 +71,4 @@ std::int32_t TStringLocArray::IndexOf(std::string_view Caption, const TLoc& Loca
   return -1;
 }
 
-void TStringLocArray::SetLocation(std::int32_t Index, const TLoc& ALocation) {
-  FStrings->PutObject(Index, PackLoc(ALocation));
-}
-
 }  // namespace korvane

@@ -50,7 +50,6 @@ class TStringLocArray {
   // so that a line of an include file matches whichever module included
   // it; a location of no loaded module matches only itself. -1 when none.
   std::int32_t IndexOf(std::string_view Caption, const TLoc& Location) const;
-  void SetLocation(std::int32_t Index, const TLoc& ALocation);
 
  private:
   IAutoStringList FStrings;

@@ -276,11 +276,6 @@ bool TAbsElement::AnyRefWith(TKindType K) const {
   return B && B->RefList() && B->RefList()->AnyWith(K);
 }
 
-bool TAbsElement::HasOwner() const {
-  const TAbsBaseElement* B = AsBase(this);
-  return B && B->Owner();
-}
-
 bool TAbsElement::HasSubprogOwner() const {
   const TAbsBaseElement* B = AsBase(this);
   return B && B->SubProgOwner();

@@ -371,10 +371,6 @@ class TAbsElement {
   bool IsResultVar() const;
   // Exactly a property that implements an interface property.
   bool IsMappedToInterfaceProp() const;
-  // A base element whose generic-argument / generic-parameter list exists
-  // (even when empty).
-  bool HasGenericArgs() const;
-  bool HasGenericParams() const;
   // The visibility of a base element; efNone for any other element.
   TElementFlags GetTheClassScope() const;
 
@@ -399,7 +395,6 @@ class TAbsElement {
   bool AnyRefs() const;
   // A base element some reference of which has the kind K.
   bool AnyRefWith(TKindType K) const;
-  bool HasOwner() const;
   bool HasSubprogOwner() const;
   // Both are base elements with the same Owner.
   bool SameOwner(const TAbsElement* Obj) const;

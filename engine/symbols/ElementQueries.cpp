@@ -192,16 +192,6 @@ bool TAbsElement::IsMappedToInterfaceProp() const {
          static_cast<const TPascalProperty*>(this)->ImplInterfaceProperty() != nullptr;
 }
 
-bool TAbsElement::HasGenericArgs() const {
-  const TAbsBaseElement* B = AsBase(this);
-  return B && B->GenericArgs() != nullptr;
-}
-
-bool TAbsElement::HasGenericParams() const {
-  const TAbsBaseElement* B = AsBase(this);
-  return B && B->GenericParams() != nullptr;
-}
-
 TElementFlags TAbsElement::GetTheClassScope() const {
   const TAbsBaseElement* B = AsBase(this);
   return B ? B->ClassScope() : EF::efNone;

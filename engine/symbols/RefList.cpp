@@ -27,37 +27,6 @@ constexpr TRef MakeZeroRef() {
 }
 constexpr TRef kZeroRef = MakeZeroRef();
 
-// Sorts A[L..R]; recursion goes into the smaller part only, so the depth
-// stays logarithmic. The bounds on the two scans never stop a scan for a
-// consistent comparer; they keep an inconsistent one inside the range.
-void QuickSortRefs(TRef* A, std::int32_t L, std::int32_t R, const TRefComparer& C) {
-  while (L < R) {
-    if (R - L == 1) {
-      if (C.Compare(A[L], A[R]) > 0) std::swap(A[L], A[R]);
-      return;
-    }
-    const TRef Pivot = A[L + (R - L) / 2];
-    std::int32_t i = L;
-    std::int32_t j = R;
-    do {
-      while (i < R && C.Compare(A[i], Pivot) < 0) ++i;
-      while (j > L && C.Compare(A[j], Pivot) > 0) --j;
-      if (i <= j) {
-        if (i != j) std::swap(A[i], A[j]);
-        ++i;
-        --j;
-      }
-    } while (i <= j);
-    if (j - L > R - i) {
-      if (i < R) QuickSortRefs(A, i, R, C);
-      R = j;
-    } else {
-      if (L < j) QuickSortRefs(A, L, j, C);
-      L = i;
-    }
-  }
-}
-
 bool SameLocation(const TLoc& A, const TLoc& B) {
   return A.Module == B.Module && A.Line == B.Line;
 }
@@ -106,10 +75,6 @@ int TRefComparerByIndex::Compare(const TRef& Left, const TRef& Right) const {
 int TRefComparerByLocIndex::Compare(const TRef& Left, const TRef& Right) const {
   const int C = RefComparerByLoc().Compare(Left, Right);
   return C != 0 ? C : RefComparerByIndex().Compare(Left, Right);
-}
-
-void SortRefArray(TRef* A, std::int32_t Count, const TRefComparer& Comparer) {
-  if (A != nullptr && Count > 1) QuickSortRefs(A, 0, Count - 1, Comparer);
 }
 
 // Construction and bulk operations.
@@ -434,33 +399,6 @@ std::int32_t TRefList::FindIndexForExpr(std::uint32_t ExprID) const {
     if (R.Expression1 == ExprID || R.Expression2 == ExprID || R.Expression3 == ExprID) return i;
   }
   return -1;
-}
-
-std::int32_t TRefList::FirstIndexOfByLoc(const TRef& R) const {
-  if (FCount < 1) return -1;
-  const TRefComparer& C = RefComparerByLocIndex();
-  std::int32_t Lo = 0;
-  std::int32_t Hi = FCount - 1;
-  bool Found = false;
-  while (Lo <= Hi) {
-    const std::int32_t Mid = Lo + (Hi - Lo) / 2;
-    const int Cmp = C.Compare(FList[static_cast<std::size_t>(Mid)], R);
-    if (Cmp < 0)
-      Lo = Mid + 1;
-    else
-      Hi = Mid - 1;
-    if (Cmp == 0) Found = true;
-  }
-  if (!Found) return -1;
-  // Back to the first record on R's line of R's module (those with a lower
-  // IndexInList sort before R); records of other modules end the walk.
-  std::int32_t Index = Lo;
-  while (Index > 0) {
-    const TRef& Prev = FList[static_cast<std::size_t>(Index - 1)];
-    if (Prev.Loc.Module != R.Loc.Module || Prev.Loc.Line < R.Loc.Line) break;
-    --Index;
-  }
-  return Index;
 }
 
 // Predicates and counts.

@@ -103,10 +103,6 @@ const TRefComparerByLoc& RefComparerByLoc();
 const TRefComparerByIndex& RefComparerByIndex();
 const TRefComparerByLocIndex& RefComparerByLocIndex();
 
-// Sorts Count records with the quicksort the lists use: the order of equal
-// records is not kept but is fixed by the algorithm, and any comparer, even
-// an inconsistent one, keeps every access inside the array.
-void SortRefArray(TRef* A, std::int32_t Count, const TRefComparer& Comparer);
 
 class TRefList {
  public:
@@ -207,9 +203,6 @@ class TRefList {
   // The first record that carries the recorded expression numbered ExprID
   // in any of its three expression indexes.
   std::int32_t FindIndexForExpr(std::uint32_t ExprID) const;
-  // In a list sorted with SortByLocIndex: when some record has R's location
-  // and IndexInList, the index of the first record on R's line of R's module.
-  std::int32_t FirstIndexOfByLoc(const TRef& R) const;
 
   // Searches by location, through the list's lookup (see TRefLookup below).
 

@@ -13,12 +13,17 @@
 namespace korvane::testing {
 namespace {
 
+const TCheckInfo* CheckById(std::string_view Id) {
+  for (const TCheckInfo& C : CheckTable())
+    if (C.Id == Id) return &C;
+  return nullptr;
+}
+
 TEST(CheckTableTest, TheEngineHasEveryRowButThoseOnlyTheCatalogueLists) {
   std::set<std::string> Engine;
   for (const TCheckInfo& C : CheckTable()) {
     Engine.insert(std::string(C.Id));
     EXPECT_EQ(FindCheck(C.Family, C.Number), &C) << C.Id;
-    EXPECT_EQ(FindCheck(C.Id), &C) << C.Id;
   }
   std::set<std::string> CatalogueOnly;
   for (const lvx::TCheckRow& Row : lvx::CheckRows())
@@ -28,8 +33,6 @@ TEST(CheckTableTest, TheEngineHasEveryRowButThoseOnlyTheCatalogueLists) {
   EXPECT_EQ(FindCheck(TBrvReport::prReduction, 23), nullptr);
   EXPECT_EQ(FindCheck(TBrvReport::prReduction, 25), nullptr);
   EXPECT_EQ(FindCheck(TBrvReport::prContents, 1), nullptr);
-  EXPECT_EQ(FindCheck("REDU23"), nullptr);
-  EXPECT_EQ(FindCheck("warn47"), nullptr);
 }
 
 // The expression checks read their member of the set from their rows; the
@@ -53,7 +56,7 @@ TEST(CheckTableTest, EachExpressionCheckSelectsTheMemberNamedAfterIt) {
   };
   static_assert(std::size(Members) == ExprReportCount);
   for (const auto& M : Members) {
-    const TCheckInfo* C = FindCheck(M.Id);
+    const TCheckInfo* C = CheckById(M.Id);
     ASSERT_NE(C, nullptr) << M.Id;
     EXPECT_EQ(C->ExprReport, static_cast<int>(M.Member)) << M.Id;
   }

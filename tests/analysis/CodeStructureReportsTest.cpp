@@ -18,6 +18,7 @@
 #include "engine/source/LocationTexts.h"
 #include "engine/symbols/Element.h"
 #include "engine/symbols/IdList.h"
+#include "source/ExpandedLines.h"
 
 namespace korvane::testing {
 namespace {
@@ -290,7 +291,7 @@ TEST(CodeStructureReports, ListsNoParseEventFillsYetReportWhatTheyHold) {
       TAbsElement* Shape = Named(*AnalysisGlobals->AllIds().TypesList, "TShape");
       ASSERT_TRUE(Target && Shape);
       const TModIndex M = Target->ModuleIndex();
-      auto At = [&](int Line) { return RealLineToLoc(M, Line - 1); };
+      auto At = [&](int Line) { return MainFileLineLoc(M, Line - 1); };
       S.AmbiguousUnitRefLoc->AddLocation(At(Here));
       S.AmbiguousUnitRefObj->Add(Target);
       S.AmbiguousUnitRefUnits->Add("UnitA, UnitB");

@@ -88,8 +88,6 @@ TEST_F(StructureLookups, InnermostStructureHoldingALocation) {
   EXPECT_TRUE(LocInTopLevelIfMainBlock(InWhile, Structures));
   EXPECT_EQ(Any->ParentStructure(), If);
   EXPECT_EQ(Any->Level(), 1);
-  EXPECT_TRUE(StructureEnclosesStrictly(If, Any));
-  EXPECT_FALSE(StructureEnclosesStrictly(Any, If));
 
   // The else part lies in the if but in no loop and not in its main block.
   const TLoc InElse = At(Main, "InElse");

@@ -43,7 +43,7 @@ TEST(CrashReport, FormatTimestamp) {
       {At(2000y / January / 1, 0, 0, 0), "20000101_000000"},
   };
   for (const auto& c : cases) EXPECT_EQ(FormatTimestamp(c.when), c.text);
-  std::string now = FormatTimestamp(system_clock::now());
+  std::string now = FormatTimestamp(LocalNow());
   ASSERT_EQ(now.size(), 15u);
   EXPECT_EQ(now[8], '_');
 }

@@ -206,10 +206,9 @@ TEST(CodeStructures, BadCaseElementsGroupByElement) {
   B->AddLocation("bar", L(2), E2);
   B->AddLocation("FOO", L(3), E1);
   ASSERT_EQ(B->Count(), 2);
-  EXPECT_EQ(B->GetObject(0), E1);
-  ASSERT_EQ(B->GetElement(0).BadCaseLocations().size(), 2u);
-  EXPECT_EQ(B->GetElement(0).BadCaseLocations()[1].Caption, "FOO");
-  EXPECT_THROW(B->GetElement(2), EListError);
+  EXPECT_EQ(B->Elements()[0]->Obj(), E1);
+  ASSERT_EQ(B->Elements()[0]->BadCaseLocations().size(), 2u);
+  EXPECT_EQ(B->Elements()[0]->BadCaseLocations()[1].Caption, "FOO");
 }
 
 TEST(CodeStructures, CopiesShareTheLists) {

@@ -137,7 +137,7 @@ TEST(ExprTokenFinders, BracketsParensAndCommas) {
   EXPECT_EQ(Index, -1);
   EXPECT_FALSE(FindMatchingRightParen(Nested, 0, Index));
   EXPECT_EQ(Index, -1);
-  EXPECT_TRUE(FindNextLeftBracket(Nested, 1, Index));
+  EXPECT_TRUE(FindNextParenOrBracket(Nested, 1, Index));
   EXPECT_EQ(Index, 2);
 
   // a , f ( b , c ) , [ d , e ]

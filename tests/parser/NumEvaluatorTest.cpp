@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "engine/core/StringTable.h"
+#include "engine/parser/ExprTokens.h"
 #include "engine/parser/NumEvaluator.h"
 
 using namespace korvane;
@@ -17,13 +18,25 @@ namespace {
 
 struct TValueCase {
   std::string_view Text;
-  std::string_view Expected;  // EvalToString's result
+  std::string_view Expected;  // the value as Eval writes it
 };
 
+// The value of Text: integers in decimal, reals in the general format with
+// 15 significant digits, Booleans as True or False, strings as a literal.
 std::string Eval(std::string_view Text, bool& Error) {
-  std::string Result;
-  EvalToString(Text, Error, Result);
-  return Result;
+  const TNumValue V = EvalToValue(Text, Error);
+  switch (V.VType) {
+    case TNumValueType::nvInt64: return std::to_string(V.VInt64);
+    case TNumValueType::nvFloat: return ExprFloatToText(V.VFloat);
+    case TNumValueType::nvBoolean: return V.VBoolean ? "True" : "False";
+    case TNumValueType::nvString: break;
+  }
+  std::string S = "'";
+  for (char C : V.VString) {
+    S += C;
+    if (C == '\'') S += '\'';
+  }
+  return S + "'";
 }
 
 std::int32_t LastErrorOf(std::string_view Text) {
@@ -206,9 +219,11 @@ TEST(NumEvaluator, IntegerArithmeticIsExactOverInt64) {
     EXPECT_FALSE(Error) << C.Text;
   }
   bool Error = true;
-  EXPECT_EQ(EvalToInt64("-9223372036854775808", Error), std::numeric_limits<std::int64_t>::min());
+  EXPECT_EQ(EvalToValue("-9223372036854775808", Error).VInt64,
+            std::numeric_limits<std::int64_t>::min());
   EXPECT_FALSE(Error);
-  EXPECT_EQ(EvalToInt64("9223372036854775806 + 1", Error), std::numeric_limits<std::int64_t>::max());
+  EXPECT_EQ(EvalToValue("9223372036854775806 + 1", Error).VInt64,
+            std::numeric_limits<std::int64_t>::max());
   EXPECT_FALSE(Error);
 }
 
@@ -261,51 +276,15 @@ TEST(NumEvaluator, FailuresAreErrorsNotValues) {
     Eval(Text, Error);
     EXPECT_TRUE(Error) << Text;
     Error = false;
-    EXPECT_EQ(EvalToInt64(Text, Error), 0) << Text;
-    EXPECT_TRUE(Error) << Text;
-    Error = false;
     EXPECT_EQ(EvalToFloat(Text, Error), 0.0) << Text;
     EXPECT_TRUE(Error) << Text;
   }
 }
 
-TEST(NumEvaluator, EvalToStringFrontChecks) {
-  bool Error = false;
-  for (std::string_view Text : {"[1]", "nil", "NIL", "String", "1 + [2]"}) {
-    EXPECT_EQ(Eval(Text, Error), Text);
-    EXPECT_TRUE(Error) << Text;
-  }
-  // Integer texts come back unchanged, without evaluation.
-  for (std::string_view Text : {"12", "-5", "0007"}) {
-    EXPECT_EQ(Eval(Text, Error), Text);
-    EXPECT_FALSE(Error) << Text;
-  }
-  EXPECT_EQ(Eval("", Error), "");
-  EXPECT_FALSE(Error);
-  // Brackets inside a literal are text.
-  EXPECT_EQ(Eval("'[' = '['", Error), "True");
-  EXPECT_FALSE(Error);
-}
-
-TEST(NumEvaluator, EvalToInt64AndEvalToFloat) {
+TEST(NumEvaluator, EvalToFloat) {
   bool Error = true;
-  EXPECT_EQ(EvalToInt64("", Error), 0);
-  EXPECT_FALSE(Error);
   EXPECT_EQ(EvalToFloat("", Error), 0.0);
   EXPECT_FALSE(Error);
-
-  struct TIntCase {
-    std::string_view Text;
-    std::int64_t Expected;
-  } IntCases[] = {{"2.5", 2}, {"3.5", 4}, {"-2.5", -2}, {"7 / 2", 4}, {"1 < 2", 1}, {"$0F", 15}};
-  for (const auto& C : IntCases) {
-    EXPECT_EQ(EvalToInt64(C.Text, Error), C.Expected) << C.Text;
-    EXPECT_FALSE(Error) << C.Text;
-  }
-  for (std::string_view Text : {"1e30", "'a'"}) {
-    EXPECT_EQ(EvalToInt64(Text, Error), 0) << Text;
-    EXPECT_TRUE(Error) << Text;
-  }
 
   EXPECT_EQ(EvalToFloat("5 / 2", Error), 2.5);
   EXPECT_FALSE(Error);
@@ -362,7 +341,7 @@ TEST(NumEvaluator, MalformedTextsNeverCrashOrHang) {
     bool Error = false;
     Eval(Text, Error);
     EXPECT_TRUE(Error) << Text.substr(0, 40);
-    (void)EvalToInt64(Text, Error);
+    (void)EvalToFloat(Text, Error);
     EXPECT_TRUE(Error) << Text.substr(0, 40);
   }
   // Long but sound texts still evaluate.
@@ -391,7 +370,6 @@ TEST(NumEvaluator, RandomTextsNeverCrash) {
     if (!Error && !Text.empty()) {
       EXPECT_FALSE(Result.empty()) << Text;
     }
-    (void)EvalToInt64(Text, Error);
     (void)EvalToFloat(Text, Error);
   }
 }

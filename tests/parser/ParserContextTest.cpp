@@ -656,8 +656,6 @@ TEST_F(ParserContext, QuestionsForwardedToTheStatementBuffer) {
   EXPECT_EQ(Ctx->PeekNextTokenNoFill2(2), TToken::toComma);
   ASSERT_TRUE(ReadTo(")"));
   EXPECT_TRUE(Ctx->NextIsExternalSymbol());
-  Next();
-  EXPECT_TRUE(Ctx->NextIsTrueFalse());
 
   // Once the parser has given its buffer back, every question gets the
   // answer of an empty statement.

@@ -401,8 +401,8 @@ TEST_F(RefRegistrator, ANameInAnotherCaseIsRecordedForReportedModules) {
   EXPECT_EQ(Structures.BadCaseElements->Count(), 0);
   Reg->AddReference(Ctx->Location(), V, KindsOf({KD::kfRead}), "myvar");
   ASSERT_EQ(Structures.BadCaseElements->Count(), 1);
-  EXPECT_EQ(Structures.BadCaseElements->GetObject(0), V);
-  EXPECT_EQ(Structures.BadCaseElements->GetElement(0).BadCaseLocations()[0].Caption, "myvar");
+  EXPECT_EQ(Structures.BadCaseElements->Elements()[0]->Obj(), V);
+  EXPECT_EQ(Structures.BadCaseElements->Elements()[0]->BadCaseLocations()[0].Caption, "myvar");
 }
 
 TEST_F(RefRegistrator, UsedUnitsGetTheStatusOfWhereTheyAreUsed) {

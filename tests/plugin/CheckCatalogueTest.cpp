@@ -1,12 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <set>
 #include <string>
 #include <vector>
 
-#include "engine/analysis/CheckTable.h"
 #include "plugin/CheckCatalogue.h"
+#include "shared/CheckRows.h"
 
 namespace lintrove {
 namespace {
@@ -174,7 +175,7 @@ TEST(CheckCatalogue, TheDefaultsSelectAllButTheListedChecks) {
 }
 
 // Every catalogue text is the title under which the engine reports the
-// check. The rule: the engine's title equals the text, or it is the text
+// check (the engine's table is the reported rows of the shared check rows). The rule: the engine's title equals the text, or it is the text
 // followed by the start of the detail the engine appends there: one of
 // " ", " (", " for ", " with " (an element name, an expression, the other
 // control) and nothing else. The exceptions are exactly these: STWA7,
@@ -192,12 +193,16 @@ TEST(CheckCatalogue, EveryTextIsTheTitleTheEngineReportsUnder) {
       const std::string text = Text(family, entry, false, "");
       SCOPED_TRACE(id + ": " + text);
       catalogueIds.insert(id);
-      const korvane::TCheckInfo* check = korvane::FindCheck(id);
+      const auto rows = lvx::CheckRows();
+      const auto row = std::find_if(rows.begin(), rows.end(),
+                                    [&](const lvx::TCheckRow& r) { return r.Id == id; });
+      ASSERT_NE(row, rows.end());
+      const lvx::TCheckRow* check = &*row;
       if (neverReported.count(id)) {
-        EXPECT_EQ(check, nullptr) << "the engine has a title for it now";
+        EXPECT_FALSE(check->Reported()) << "the engine has a title for it now";
         continue;
       }
-      ASSERT_NE(check, nullptr);
+      ASSERT_TRUE(check->Reported());
       const std::string title(check->Title);
       const bool matches = title == text || (title.compare(0, text.size(), text) == 0 &&
                                              detailStarts.count(title.substr(text.size())) != 0);
@@ -208,8 +213,8 @@ TEST(CheckCatalogue, EveryTextIsTheTitleTheEngineReportsUnder) {
     }
 
   // The engine reports no check the catalogue lacks.
-  for (const korvane::TCheckInfo& check : korvane::CheckTable())
-    EXPECT_EQ(catalogueIds.count(std::string(check.Id)), 1u) << check.Id;
+  for (const lvx::TCheckRow& check : lvx::CheckRows())
+    if (check.Reported()) EXPECT_EQ(catalogueIds.count(std::string(check.Id)), 1u) << check.Id;
 }
 
 }  // namespace

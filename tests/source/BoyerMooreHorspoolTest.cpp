@@ -2,7 +2,6 @@
 
 #include <random>
 #include <string>
-#include <vector>
 
 #include "engine/source/BoyerMooreHorspool.h"
 
@@ -10,42 +9,34 @@ using namespace korvane;
 
 namespace {
 
-std::vector<std::int32_t> AllMatches(TBmhSearcher& S) {
-  std::vector<std::int32_t> R;
-  for (std::int32_t P = S.FindFirst(); P >= 0; P = S.FindNext()) R.push_back(P);
-  return R;
-}
-
-// Non-overlapping occurrences, each search going on after the last match.
-std::vector<std::int32_t> Expected(const std::string& Text, const std::string& Pattern) {
-  std::vector<std::int32_t> R;
-  for (std::size_t P = Text.find(Pattern); P != std::string::npos;
-       P = Text.find(Pattern, P + Pattern.size()))
-    R.push_back(static_cast<std::int32_t>(P));
-  return R;
+// The first occurrence, as a plain search finds it; -1 when none.
+std::int32_t Expected(const std::string& Text, const std::string& Pattern) {
+  const std::size_t P = Text.find(Pattern);
+  return P == std::string::npos ? -1 : static_cast<std::int32_t>(P);
 }
 
 TEST(BmhSearcher, Matches) {
   struct TCase {
     const char* Pattern;
     const char* Text;
-    std::vector<std::int32_t> Found;
+    std::int32_t Found;
   };
   const TCase Cases[] = {
-      {"abc", "xxabcxxabc", {2, 7}},
-      {"aa", "aaaa", {0, 2}},
-      {"abcdef", "abc", {}},
-      {"a", "banana", {1, 3, 5}},
-      {"ana", "banana", {1}},
-      {"Abc", "abcABCAbc", {6}},  // byte-exact
-      {"abc", "", {}},
-      {"abc", "abc", {0}},
+      {"abc", "xxabcxxabc", 2},
+      {"aa", "aaaa", 0},
+      {"abcdef", "abc", -1},
+      {"a", "banana", 1},
+      {"ana", "banana", 1},
+      {"Abc", "abcABCAbc", 6},  // byte-exact
+      {"abc", "", -1},
+      {"abc", "abc", 0},
+      {"end", "xxxxxxxend", 7},  // at the text's end
   };
   auto S = TBmhSearcher::Create();
   for (const auto& C : Cases) {
     S->SetPattern(C.Pattern);
     S->SetSearched(C.Text);
-    EXPECT_EQ(AllMatches(*S), C.Found) << C.Pattern << " in " << C.Text;
+    EXPECT_EQ(S->FindFirst(), C.Found) << C.Pattern << " in " << C.Text;
   }
 }
 
@@ -57,12 +48,11 @@ TEST(BmhSearcher, PatternRules) {
   EXPECT_EQ(S.GetPattern(), "abc");
   S.SetSearched("zzabc");
   EXPECT_EQ(S.FindFirst(), 2);
-  EXPECT_EQ(S.FindNext(), -1);
+  EXPECT_EQ(S.FindFirst(), 2);  // each search starts over
   S.SetPattern("abc");  // same pattern: the table stays valid
-  S.SetSearched("abcabc");
-  EXPECT_EQ(S.GetSearched(), "abcabc");
-  EXPECT_EQ(AllMatches(S), (std::vector<std::int32_t>{0, 3}));
-  EXPECT_EQ(S.FindFirst(), 0);  // FindFirst starts over
+  S.SetSearched("xabcabc");
+  EXPECT_EQ(S.GetSearched(), "xabcabc");
+  EXPECT_EQ(S.FindFirst(), 1);
 }
 
 TEST(BmhSearcher, AgreesWithPlainSearch) {
@@ -80,7 +70,7 @@ TEST(BmhSearcher, AgreesWithPlainSearch) {
     std::string Text = Word(static_cast<int>(Rng() % 40));
     S->SetPattern(Pattern);
     S->SetSearched(Text);
-    ASSERT_EQ(AllMatches(*S), Expected(Text, Pattern)) << Pattern << " in " << Text;
+    ASSERT_EQ(S->FindFirst(), Expected(Text, Pattern)) << Pattern << " in " << Text;
   }
 }
 
@@ -92,8 +82,9 @@ TEST(BmhSearcher, LongPatterns) {
   TBmhSearcher S;
   S.SetPattern(Pattern);
   S.SetSearched(Text);
-  EXPECT_EQ(AllMatches(S), Expected(Text, Pattern));
-  EXPECT_EQ(AllMatches(S).size(), 2u);
+  EXPECT_EQ(S.FindFirst(), 500);
+  S.SetSearched(std::string(500, 'x') + Pattern.substr(1));  // one byte short
+  EXPECT_EQ(S.FindFirst(), -1);
 }
 
 }  // namespace

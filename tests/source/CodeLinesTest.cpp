@@ -95,9 +95,6 @@ TEST(LoadSourceLines, IncludeFilesTakeThePlaceOfTheirDirectives) {
     EXPECT_EQ(LinesOf(m.CodeLines)[i].Text, before[i].Text) << "line " << i;
   EXPECT_EQ(m.CodeLines.GetSourceLine(1, indent), before[1].Text);
   EXPECT_EQ(indent, 2);
-  EXPECT_EQ(m.CodeLines.IndexOf(0, 1), 1);
-  EXPECT_EQ(m.CodeLines.IndexOf(1, 1), 3);
-  EXPECT_EQ(m.CodeLines.IndexOf(0, 9), -1);
 }
 
 // A tab becomes two blanks wherever it stands; the line is trimmed and its

@@ -7,6 +7,7 @@
 #include "engine/source/StringLocArray.h"
 #include "engine/symbols/Element.h"
 #include "engine/symbols/SrcLoc.h"
+#include "source/ExpandedLines.h"
 #include "source/ModuleListTestSupport.h"
 
 namespace korvane {
@@ -35,12 +36,12 @@ class LocationTexts : public ::testing::Test {
 
   // The location of Bar's line (1-based, as an editor shows it).
   TLoc BarLine(int RealLine) const {
-    TLoc l = RealLineToLoc(2, RealLine - 1);
+    TLoc l = MainFileLineLoc(2, RealLine - 1);
     EXPECT_NE(l.Line, -1) << RealLine;
     return l;
   }
   // The location of line 12 of the include file.
-  TLoc IncLine12() const { return TLoc{2, Bar->CodeLines.IndexOf(1, 11)}; }
+  TLoc IncLine12() const { return TLoc{2, ExpandedLineOf(Bar->CodeLines, 1, 11)}; }
 
   TTestRun Run{TCompilerVersion::D12Win32};
   TListedModule* Bar = nullptr;
@@ -84,10 +85,6 @@ TEST_F(LocationTexts, FileNamesAndLineNumbers) {
     EXPECT_EQ(LocToRealLine(c.Loc), c.Real) << c.What;
     EXPECT_EQ(ExpandedLineToRealLine(c.Loc.Line, c.Loc.Module), c.Real) << c.What;
   }
-
-  EXPECT_EQ(RealLineToLoc(2, 4), own);
-  EXPECT_EQ(RealLineToLoc(2, 500), (TLoc{2, -1}));
-  EXPECT_EQ(RealLineToLoc(9, 4), (TLoc{9, -1}));
 }
 
 TEST_F(LocationTexts, NamesOfModulesAndOddFiles) {
@@ -110,15 +107,11 @@ TEST_F(LocationTexts, NamesOfModulesAndOddFiles) {
   EXPECT_EQ(LocToDisplayString({odd->ModuleIndex, 0}), "???" "(1)");
   EXPECT_EQ(LocToFilePath({odd->ModuleIndex, 1}), "");
 
-  EXPECT_EQ(ModuleIndexToName(1), "System");
-  EXPECT_EQ(ModuleIndexToName(2), "Bar");
-  EXPECT_EQ(ModuleIndexToName(forms->ModuleIndex), "Forms");
   EXPECT_EQ(ModuleIndexToMainPath(2), TreeFixture("App/BAR.pas"));
   EXPECT_EQ(ModuleIndexToEntry(2), Bar);
   EXPECT_EQ(ModuleIndexToSrcModule(2), nullptr);  // a stand-in
   EXPECT_TRUE(ModuleIndexIsReported(2));
   for (TModIndex none : {-1, 99}) {
-    EXPECT_EQ(ModuleIndexToName(none), "") << none;
     EXPECT_EQ(ModuleIndexToMainPath(none), "") << none;
     EXPECT_EQ(ModuleIndexToEntry(none), nullptr) << none;
     EXPECT_FALSE(ModuleIndexIsReported(none)) << none;
@@ -132,8 +125,8 @@ TEST_F(LocationTexts, CaptionsAtLocationsMatchByShownFileAndLine) {
   again->Load(TreeFixture("App/BAR.pas"));
   auto* baz = new TListedModule("Baz");
   baz->SetLines({"unit Baz;"}, "/src/Baz.pas");
-  const TLoc againInc12{again->ModuleIndex, again->CodeLines.IndexOf(1, 11)};
-  const TLoc againInc13{again->ModuleIndex, again->CodeLines.IndexOf(1, 12)};
+  const TLoc againInc12{again->ModuleIndex, ExpandedLineOf(again->CodeLines, 1, 11)};
+  const TLoc againInc13{again->ModuleIndex, ExpandedLineOf(again->CodeLines, 1, 12)};
   ASSERT_NE(againInc12.Line, -1);
 
   auto A = TStringLocArray::Create();

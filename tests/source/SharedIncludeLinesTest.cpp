@@ -26,7 +26,6 @@ struct TSeenLine {
   std::int32_t Indent, File, Line, Status, Loc, CommentLines;
   std::int64_t Chars, CommentChars;
   bool ScopedEnums;
-  std::int32_t Found;  // IndexOf its file and line
   bool operator==(const TSeenLine&) const = default;
 };
 
@@ -50,7 +49,6 @@ TSeen SeenOf(const TCodeLines& L) {
     l.Chars = L.GetChars(i, i);
     l.CommentChars = L.GetNumCommentChars(i, i);
     l.ScopedEnums = L.ScopedEnums(i);
-    l.Found = L.IndexOf(l.File, l.Line);
     s.Lines.push_back(std::move(l));
   }
   TLinesSource source(L);

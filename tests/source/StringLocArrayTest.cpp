@@ -30,9 +30,8 @@ TEST(StringLocArray, UnsortedKeepsOrder) {
   auto A = TStringLocArray::Create();
   A->AddLocation("b", TLoc{1, 1});
   A->AddLocation("a", TLoc{1, 2});
-  A->SetLocation(1, TLoc{4, 5});
   EXPECT_EQ(A->GetCaption(0), "b");
-  EXPECT_EQ(A->GetLocation(1), (TLoc{4, 5}));
+  EXPECT_EQ(A->GetLocation(1), (TLoc{1, 2}));
   A->Clear();
   EXPECT_EQ(A->Count(), 0);
 }

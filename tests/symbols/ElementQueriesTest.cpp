@@ -384,26 +384,12 @@ TEST_F(ElementQueries, ResultVarNeedsTheFlagAndALocation) {
   EXPECT_FALSE(S.Typed(EC::ecPascalVariable, "Result")->IsResultVar());
 }
 
-TEST_F(ElementQueries, MappedPropertyShortcutAndGenericLists) {
+TEST_F(ElementQueries, MappedPropertyShortcut) {
   auto* Prop = static_cast<TPascalProperty*>(S.Typed(EC::ecPascalProperty, "P"));
   auto* IntfProp = static_cast<TPascalProperty*>(S.Typed(EC::ecPascalProperty, "IP"));
   EXPECT_FALSE(Prop->IsMappedToInterfaceProp());
   Prop->SetImplInterfaceProperty(IntfProp);
   EXPECT_TRUE(Prop->IsMappedToInterfaceProp());
-
-  const TAbsElement* T = S.Type("TList", KT::ktClass);
-  auto* AsBase = static_cast<TAbsBaseElement*>(S.Type("TList2", KT::ktClass));
-  EXPECT_FALSE(T->HasGenericArgs());
-  EXPECT_FALSE(T->HasGenericParams());
-  // An empty list that exists counts.
-  AsBase->ReplaceGenericParam(nullptr);
-  const TAbsElement* AsElement = AsBase;
-  EXPECT_TRUE(AsElement->HasGenericParams());
-  EXPECT_FALSE(AsElement->HasGenericArgs());
-  AsBase->AddGenericArg(nullptr);
-  EXPECT_TRUE(AsElement->HasGenericArgs());
-  auto* Item = S.Make<TDfmObject>("MenuItem1", TLoc{5, 4});
-  EXPECT_FALSE(static_cast<const TAbsElement*>(Item)->HasGenericParams());
 }
 
 // ---------------------------------------------------------------------------

@@ -484,13 +484,12 @@ TEST_F(ElementOwners, OwnerIsParameterAndOwnerCycles) {
   C1->SetOwner(C2);
   C2->SetOwner(C1);
   EXPECT_FALSE(C1->OwnerIsParameter());  // ends
-  EXPECT_TRUE(C1->HasOwner());
+  EXPECT_EQ(C1->Owner(), C2);
   EXPECT_FALSE(C1->SameOwner(S.Typed(EC::ecPascalField, "X")));
   auto* Sibling = S.Typed(EC::ecPascalFieldInstance, "Sibling");
   Sibling->SetOwner(P);
   EXPECT_TRUE(I1->SameOwner(Sibling));
   TAbsElement NotBase("N", {5, 1});
-  EXPECT_FALSE(NotBase.HasOwner());
   EXPECT_FALSE(NotBase.SameOwner(&NotBase));
 }
 

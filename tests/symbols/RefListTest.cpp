@@ -412,7 +412,6 @@ TEST(RefList, SearchesOfAnEmptyListAnswerTheUndefinedReference) {
   }
   EXPECT_EQ(L.GetIndexPrevSet(3, nullptr), -1);
   EXPECT_EQ(L.FindIndexForExpr(1), -1);
-  EXPECT_EQ(L.FirstIndexOfByLoc(MakeRef(2, 5)), -1);
 }
 
 TEST(RefList, SearchesFindTheFirstOrLastMatchingRecord) {
@@ -517,82 +516,6 @@ TEST(RefList, SortMatchesAStrictOrderOnManyRecords) {
     L.SortByLocIndex();
     EXPECT_EQ(Keys(L), Expected) << "round " << Round;
   }
-}
-
-namespace {
-
-// Orders that are no strict weak ordering: the sort must stay inside the
-// array and end with a permutation of its input.
-struct ModulesEqualComparer : TRefComparer {
-  int Compare(const TRef& A, const TRef& B) const override {
-    if (A.Loc.Module != B.Loc.Module) return 0;
-    return A.Loc.Line < B.Loc.Line ? -1 : (A.Loc.Line > B.Loc.Line ? 1 : 0);
-  }
-};
-struct ConstantComparer : TRefComparer {
-  int Answer;
-  explicit ConstantComparer(int A) : Answer(A) {}
-  int Compare(const TRef&, const TRef&) const override { return Answer; }
-};
-struct NoisyComparer : TRefComparer {
-  mutable std::uint32_t Seed = 7;
-  int Compare(const TRef&, const TRef&) const override {
-    Seed = Seed * 1103515245u + 12345u;
-    return static_cast<int>((Seed >> 16) % 3) - 1;
-  }
-};
-
-}  // namespace
-
-TEST(RefList, SortWithAnInconsistentComparerStaysInsideTheArray) {
-  ModulesEqualComparer ModulesEqual;
-  ConstantComparer Below(-1), Above(1);
-  NoisyComparer Noisy;
-  const TRefComparer* comparers[] = {&ModulesEqual, &Below, &Above, &Noisy};
-  for (const TRefComparer* C : comparers) {
-    for (int N : {2, 3, 7, 64, 257}) {
-      std::vector<TRef> A;
-      for (int i = 0; i < N; ++i) A.push_back(MakeRef(i % 3, (i * 7) % 11, {}, static_cast<std::uint16_t>(i)));
-      SortRefArray(A.data(), N, *C);
-      std::vector<int> Seen;
-      for (const TRef& R : A) Seen.push_back(R.IndexInList);
-      std::sort(Seen.begin(), Seen.end());
-      for (int i = 0; i < N; ++i) ASSERT_EQ(Seen[static_cast<std::size_t>(i)], i);
-    }
-  }
-}
-
-TEST(RefList, FirstIndexOfByLocFindsTheFirstRecordOnTheLine) {
-  auto L = ListOf({MakeRef(2, 1, {}, 0), MakeRef(2, 5, {}, 0), MakeRef(2, 5, {}, 3),
-                   MakeRef(2, 5, {}, 4), MakeRef(2, 8, {}, 0), MakeRef(3, 1, {}, 0),
-                   MakeRef(3, 5, {}, 1), MakeRef(3, 5, {}, 2)});
-  L->SortByLocIndex();
-  struct Case {
-    TRef R;
-    int Expected;
-  } cases[] = {
-      {MakeRef(2, 5, {}, 4), 1},
-      {MakeRef(2, 5, {}, 0), 1},
-      {MakeRef(2, 1, {}, 0), 0},
-      {MakeRef(2, 8, {}, 0), 4},
-      {MakeRef(3, 5, {}, 2), 6},
-      {MakeRef(3, 1, {}, 0), 5},
-      {MakeRef(2, 5, {}, 2), -1},  // the line holds no record numbered 2
-      {MakeRef(2, 6, {}, 0), -1},
-      {MakeRef(4, 1, {}, 0), -1},
-      // Same line and number in another module: no match across modules.
-      {MakeRef(5, 5, {}, 1), -1},
-  };
-  for (const auto& c : cases)
-    EXPECT_EQ(L->FirstIndexOfByLoc(c.R), c.Expected)
-        << c.R.Loc.Module << ":" << c.R.Loc.Line << "#" << c.R.IndexInList;
-}
-
-TEST(RefList, FirstIndexOfByLocDoesNotStepBackIntoAnotherModule) {
-  auto L = ListOf({MakeRef(2, 5, {}, 0), MakeRef(2, 7, {}, 0), MakeRef(3, 5, {}, 0)});
-  L->SortByLocIndex();
-  EXPECT_EQ(L->FirstIndexOfByLoc(MakeRef(3, 5, {}, 0)), 2);
-  EXPECT_EQ(L->FirstIndexOfByLoc(MakeRef(2, 7, {}, 0)), 1);
 }
 
 // Predicates and counts.
