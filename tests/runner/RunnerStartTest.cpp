@@ -34,12 +34,14 @@ std::optional<TProcessEnd> WaitForEnd(TProcess& Process) {
   return std::nullopt;
 }
 
-// The entries of /dev/shm that appeared meanwhile and that no plug-in side
-// of a run (this test or another) made.
+// The runner's entries of /dev/shm that appeared meanwhile and that no
+// plug-in side of a run (this test or another) made. Entries of other
+// programs (other test processes run beside this one) are not the runner's.
 std::vector<std::string> StrayEntries(const std::set<std::string>& Before) {
   std::vector<std::string> stray;
   for (const std::string& name : SharedMemoryEntries())
-    if (!Before.contains(name) && !IsRunBlockName(name)) stray.push_back(name);
+    if (name.starts_with("ValdrinLvx") && !Before.contains(name) && !IsRunBlockName(name))
+      stray.push_back(name);
   return stray;
 }
 
