@@ -1,5 +1,6 @@
 #include "shared/FindingLine.h"
 
+#include <algorithm>
 #include <charconv>
 #include <vector>
 
@@ -11,6 +12,7 @@ namespace {
 
 std::vector<std::string_view> SplitFields(std::string_view Line) {
   std::vector<std::string_view> fields;
+  fields.reserve(static_cast<std::size_t>(std::count(Line.begin(), Line.end(), ';')) + 1);
   std::size_t start = 0;
   for (;;) {
     std::size_t semi = Line.find(';', start);

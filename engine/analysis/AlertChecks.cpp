@@ -174,21 +174,22 @@ void ReportBadAssignments(TReportPass& Pass, TAbsElement* E, const TCheckInfo& C
   AssignLocs->Clear();
   AssignObjs->Clear();
   WARN52_BadAssignment(As<TAbsPascalVariable>(E), *AssignLocs, *AssignObjs);
-  Pass.ReportLocations(*AssignLocs, C, NamedTitle(C, E));
+  if (AssignLocs->AnyItems()) Pass.ReportLocations(*AssignLocs, C, NamedTitle(C, E));
 }
 
 // WARN63: each location is titled by the way its value crosses widths (a
 // location the predicate gives no direction for, by the element's own
 // width).
 void ReportIntegerSizeMismatches(TReportPass& Pass, TAbsElement* E, const TCheckInfo& C) {
-  std::string Title(C.Title);
-  Title += E->Name();
-  const std::string SmallToLarge = Title + ") [32-bits passed to 64-bits]";
-  const std::string LargeToSmall = Title + ") [64-bits passed to 32-bits]";
   TLocList& Locs = Pass.Locations();
   Locs.Clear();
   TIntegerSizeDirections Directions;
   WARN63_MismatchParameterSize(As<TAbsPascalVariable>(E), Locs, Directions);
+  if (!Locs.AnyItems()) return;  // most variables have none: no titles to make
+  std::string Title(C.Title);
+  Title += E->Name();
+  const std::string SmallToLarge = Title + ") [32-bits passed to 64-bits]";
+  const std::string LargeToSmall = Title + ") [64-bits passed to 32-bits]";
   for (int i = 0; i < Locs.GetCount(); ++i) {
     const auto D = static_cast<std::size_t>(i);
     const bool Small = D < Directions.size() ? Directions[D] == TIntegerSizeDirection::sd32To64

@@ -84,6 +84,7 @@ class TElementWalk {
     if (!Class || !FPass.MayAsk(C, FElement)) return;
     TLocList& Locs = ClearedLocations();
     Fill(Locs);
+    if (!Locs.AnyItems()) return;  // most elements have none: no title to make
     if (Title == TLocationTitle::ltNamed)
       FPass.ReportLocations(Locs, C, NamedTitle(C, FElement));
     else

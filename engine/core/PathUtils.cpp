@@ -111,7 +111,10 @@ bool IsRelativePath(std::string_view S) {
 }
 
 std::string CombinePath(std::string_view Folder, std::string_view RelativePath) {
-  std::string whole = IncludeTrailingPathDelimiter(Folder);
+  std::string whole;
+  whole.reserve(Folder.size() + 1 + RelativePath.size());
+  whole.append(Folder);
+  if (whole.empty() || !IsPathSeparator(whole.back())) whole.push_back(PathDelim);
   whole.append(RelativePath);
   std::string_view s = whole;
 
@@ -144,7 +147,10 @@ std::string CombinePath(std::string_view Folder, std::string_view RelativePath) 
     }
   }
 
-  std::vector<std::string_view> parts;
+  // One list of parts per thread, kept between calls: paths are combined for
+  // every unit along every search folder.
+  thread_local std::vector<std::string_view> parts;
+  parts.clear();
   while (at < s.size()) {
     std::size_t end = FindSeparator(s, at);
     if (end == std::string_view::npos) end = s.size();
@@ -163,6 +169,7 @@ std::string CombinePath(std::string_view Folder, std::string_view RelativePath) 
   }
 
   std::string r = std::move(root);
+  r.reserve(s.size() + 1);
   for (std::size_t i = 0; i < parts.size(); ++i) {
     if (i > 0) r.push_back(PathDelim);
     r.append(parts[i]);

@@ -154,8 +154,12 @@ void CheckREDU19(const TExpression& Expr, const TCommentsBag& Comments) {
 
 bool FindMixedOps(const TExprTokenArray& RawTokens, TExprToken& Op1, TExprToken& Op2) {
   Op1 = Op2 = ET::etNone;
-  // Grouped parts count as one operand.
-  TExprTokenArray C;
+  // Fewer than four tokens leave fewer than four operands and operators.
+  if (RawTokens.size() <= 3) return false;
+  // Grouped parts count as one operand. Both lists are kept between calls:
+  // every expression is looked at.
+  thread_local TExprTokenArray C;
+  C.clear();
   C.reserve(RawTokens.size());
   int Depth = 0;
   for (ET T : RawTokens) {
@@ -169,7 +173,8 @@ bool FindMixedOps(const TExprTokenArray& RawTokens, TExprToken& Op1, TExprToken&
     }
   }
   // A "+" or "-" that does not follow an operand is a sign.
-  TExprTokenArray D;
+  thread_local TExprTokenArray D;
+  D.clear();
   D.reserve(C.size());
   for (std::size_t I = 0; I < C.size(); ++I) {
     const ET T = C[I];
@@ -639,6 +644,7 @@ class TPossibleResultsSearch {
       const std::uint16_t Flags = CallAnalyzeUsageInSub(FCH, FCPH, AsBase(O), Lists, 0, FSub);
       if (Lists && (Flags & UsageFlagSubstitutable) != 0) Kept.push_back({O, Lists});
     }
+    if (Kept.empty()) return;  // nothing to put in: the copies below would stay unused
 
     std::unique_ptr<TExpression> A = TExpression::CreateClone(X, false);
     std::unique_ptr<TExpression> B = TExpression::CreateClone(X, false);

@@ -57,14 +57,17 @@ bool TryCandidate(std::string Text, TCandidate& C) {
 
 // The candidates of one path relative to one folder (see ResolveSourcePath).
 bool ResolveCandidate(std::string_view Path, std::string_view Dir, TCandidate& C) {
-  C.Text = std::string(Path);
   C.Host.clear();
   if (Path.empty() || IsRelativePath(Path)) {
     // Against no folder a relative name would mean the process's current
     // folder; it is not looked for.
-    if (Dir.empty()) return false;
-    return TryCandidate(CombinePath(Dir, Path), C);
+    if (Dir.empty()) {
+      C.Text = std::string(Path);
+      return false;
+    }
+    return TryCandidate(CombinePath(Dir, Path), C);  // sets the text itself
   }
+  C.Text = std::string(Path);
   if (IsNetworkPath(Path)) return false;
   if (StartsWithSeparator(Path)) {
     if (!Dir.empty() &&

@@ -153,4 +153,41 @@ TEST_F(HostPathTest, KeptListingsLastAsLongAsTheirScope) {
   EXPECT_EQ(FindHostFile("after.pas", dir.Path()), dir / "After.pas");
 }
 
+// With kept listings the path found grows one component at a time: the same
+// file asked through another split of folder and name, another spelling, with
+// "." and ".." steps or as another kind gets its own answer, every time.
+TEST_F(HostPathTest, KeptListingsAnswerEverySplitSpellingAndKind) {
+  TempDir dir;
+  ASSERT_FALSE(dir.Path().empty());
+  WriteBytes(dir / "inc/defs.inc", "x");
+  WriteBytes(dir / "Kinds/data", "file");
+  std::filesystem::create_directories(dir / "Kinds/Data");
+  const std::string defs = dir / "inc/defs.inc";
+  struct Case {
+    const char* path;
+    std::string base;
+    bool folder;
+    std::string want;
+  } cases[] = {
+      {"inc/defs.inc", dir.Path(), false, defs},
+      {"defs.inc", dir / "inc", false, defs},
+      {"inc/defs.inc", dir / "inc", false, ""},
+      {"INC\\DEFS.INC", dir.Path(), false, defs},
+      {"inc\\.\\defs.inc", dir.Path(), false, defs},
+      {"..\\inc\\defs.inc", dir / "Kinds", false, defs},
+      {"..\\inc\\defs.inc", dir.Path(), false, ""},
+      {"inc/defs.inc", dir.Path(), true, ""},
+      {"KINDS/DATA", dir.Path(), false, dir / "Kinds/data"},
+      {"KINDS/DATA", dir.Path(), true, dir / "Kinds/Data"},
+      {"kinds", dir.Path(), true, dir / "Kinds"},
+      {"kinds/", dir.Path(), true, dir / "Kinds"},
+  };
+  THostFolderCache cache;
+  for (int round = 0; round < 2; ++round)
+    for (const auto& c : cases)
+      EXPECT_EQ(c.folder ? FindHostDirectory(c.path, c.base) : FindHostFile(c.path, c.base), c.want)
+          << c.path << " in " << c.base << " round " << round;
+
+}
+
 }  // namespace

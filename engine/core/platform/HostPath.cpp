@@ -9,6 +9,7 @@
 #include <memory>
 #include <unordered_map>
 #include <cerrno>
+#include <functional>
 #include <cstdlib>
 #include <mutex>
 #include <optional>
@@ -68,7 +69,8 @@ std::string DriveRoot(char letter) {
 std::string NormalizeSlashPath(std::string_view s) {
   bool absolute = !s.empty() && s.front() == '/';
   bool trailing = s.size() > 1 && s.back() == '/';
-  std::vector<std::string_view> parts;
+  thread_local std::vector<std::string_view> parts;  // kept between calls
+  parts.clear();
   std::size_t i = 0;
   while (i < s.size()) {
     std::size_t j = s.find('/', i);
@@ -86,6 +88,7 @@ std::string NormalizeSlashPath(std::string_view s) {
     parts.push_back(part);
   }
   std::string out;
+  out.reserve(s.size() + 1);
   if (absolute) out.push_back('/');
   for (std::size_t k = 0; k < parts.size(); ++k) {
     if (k) out.push_back('/');
@@ -114,6 +117,13 @@ std::string JoinHost(const std::string& folder, std::string_view name) {
   return folder + "/" + std::string(name);
 }
 
+// JoinHost in place: the folder becomes the path of the name inside it.
+void AppendHost(std::string& folder, std::string_view name) {
+  if (folder == ".") folder.clear();
+  if (!folder.empty() && folder.back() != '/') folder.push_back('/');
+  folder.append(name);
+}
+
 enum class Want { Any, File, Directory };
 
 bool HasKind(const std::string& hostPath, Want want) {
@@ -135,9 +145,16 @@ bool HasKind(const std::string& hostPath, Want want) {
 
 enum class EntryKind : unsigned char { Unknown, File, Directory };
 
+// Hashes std::string and std::string_view alike, so that a map keyed by
+// std::string is asked with a view and no copy.
+struct TTextHash {
+  using is_transparent = void;
+  std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+};
+
 struct TFolderListing {
   bool Readable = false;
-  std::unordered_map<std::string, EntryKind> Exact;            // name -> kind
+  std::unordered_map<std::string, EntryKind, TTextHash, std::equal_to<>> Exact;  // name -> kind
   std::unordered_multimap<std::string, std::string> ByFolded;  // folded name -> name
 };
 
@@ -201,7 +218,10 @@ std::string FindInListing(const TFolderListing& listing, const std::string& fold
   for (auto it = first; it != last; ++it) {
     const std::string& candidate = it->second;
     if (!best.empty() && candidate >= best) continue;
-    if (!KindMatches(listing.Exact.at(candidate), JoinHost(folder, candidate), want)) continue;
+    const EntryKind kind = listing.Exact.find(candidate)->second;
+    if (!(kind == EntryKind::Unknown ? HasKind(JoinHost(folder, candidate), want)
+                                     : KindMatches(kind, folder, want)))
+      continue;
     best = candidate;
   }
   return best;
@@ -241,7 +261,14 @@ std::string FindEntry(std::string_view path, std::string_view baseFolder, Want w
     if (!base.empty()) host = NormalizeSlashPath(JoinHost(base, host));
   }
   bool absolute = host.front() == '/';
-  std::vector<std::string> parts = SplitComponents(host);
+  thread_local std::vector<std::string_view> parts;  // views of host, kept between calls
+  parts.clear();
+  for (std::size_t i = 0; i < host.size();) {
+    std::size_t j = host.find('/', i);
+    if (j == std::string::npos) j = host.size();
+    if (j > i) parts.push_back(std::string_view(host).substr(i, j - i));
+    i = j + 1;
+  }
   // Without kept listings one look at the whole path settles most lookups;
   // with them the listings answer without asking the file system.
   const bool cached = [] {
@@ -250,35 +277,35 @@ std::string FindEntry(std::string_view path, std::string_view baseFolder, Want w
   }();
   if (!cached && HasKind(host, want)) return StripTrailingSlash(host);
 
-  std::string current = absolute ? "/" : "";
+  // The path found so far grows in place, one component at a time.
+  std::string current;
+  current.reserve(host.size() + 1);
+  if (absolute) current.push_back('/');
   for (std::size_t k = 0; k < parts.size(); ++k) {
-    const std::string& part = parts[k];
+    const std::string_view part = parts[k];
     Want step = k + 1 == parts.size() ? want : Want::Directory;
     if (part == ".." || part == ".") {  // only leading steps of a relative path are left
-      current = JoinHost(current, part);
+      AppendHost(current, part);
       if (k + 1 == parts.size() && !HasKind(current, want)) return {};
       continue;
     }
-    std::string exact = JoinHost(current, part);
     std::shared_ptr<const TFolderListing> listing = cached ? CachedListing(current) : nullptr;
+    const std::size_t folderEnd = current.size();  // current is never "." here
+    AppendHost(current, part);                      // the exact spelling first
     if (listing && listing->Readable) {
       auto it = listing->Exact.find(part);
-      if (it != listing->Exact.end() && KindMatches(it->second, exact, step)) {
-        current = std::move(exact);
-        continue;
-      }
+      if (it != listing->Exact.end() && KindMatches(it->second, current, step)) continue;
+      current.resize(folderEnd);
       std::string found = FindInListing(*listing, current, part, step);
       if (found.empty()) return {};
-      current = JoinHost(current, found);
+      AppendHost(current, found);
       continue;
     }
-    if (HasKind(exact, step)) {
-      current = std::move(exact);
-      continue;
-    }
+    if (HasKind(current, step)) continue;
+    current.resize(folderEnd);
     std::string found = FindInFolder(current, part, step);
     if (found.empty()) return {};
-    current = JoinHost(current, found);
+    AppendHost(current, found);
   }
   if (current.empty()) return HasKind(".", want) ? "." : std::string{};
   return current;
