@@ -261,15 +261,7 @@ TAbsElement* FindInterfaceMember(const TAbsElement* Element, const TPascalType* 
 
 bool FindSingleImplementingType(const TPascalType* Interface, const TIdList& IdList,
                                 TPascalType*& Type) {
-  Type = nullptr;
-  if (!Interface) return false;
-  for (std::int32_t i = 0; i < IdList.NumItems(); ++i) {
-    const TPascalType* T = AsType(ItemOf(IdList, i));
-    if (!T || T->Interfaces().IndexOf(Interface) < 0) continue;
-    if (Type) return false;
-    Type = const_cast<TPascalType*>(T);
-  }
-  return Type != nullptr;
+  return IdList.SingleImplementer(Interface, Type);
 }
 
 bool FindOwnerTypeMethod(const TAbsBaseElement* Element, TAbsBaseElement*& Sub) {

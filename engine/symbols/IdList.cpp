@@ -1,18 +1,28 @@
 #include "engine/symbols/IdList.h"
 
+#include "engine/symbols/ImplementersIndex.h"
 #include "engine/symbols/ScopeIndex.h"
 
 #include "engine/symbols/Element.h"
 
 namespace korvane {
 
-TIdList::TIdList() : Items(TDynPointerArray::Create(64, 64, false)) {}
+TIdList::TIdList()
+    : Items(TDynPointerArray::Create(64, 64, false)),
+      FImplementers(std::make_unique<TImplementersIndex>()) {}
+
+TIdList::~TIdList() = default;
 
 void TIdList::AddId(TAbsElement* Id) { Items->Add(Id); }
 
 void TIdList::RemoveNilPointers() {
   Items->RemoveNil();
   FKeyIndex.Reset();
+  FImplementers->Reset();
+}
+
+bool TIdList::SingleImplementer(const TPascalType* Interface, TPascalType*& Type) const {
+  return FImplementers->SingleImplementer(*this, Interface, Type);
 }
 
 const std::vector<std::int32_t>& TIdList::PositionsOfKey(std::int32_t Key) const {
@@ -40,6 +50,7 @@ constexpr std::array<TListField, IdentifierListCount> kListFields = {
 }  // namespace
 
 void TIdentifierLists::Initialize() {
+  ForgetInterfaceGains();
   for (TListField F : kListFields) this->*F = std::make_unique<TIdList>();
   ScopeIndex = std::make_shared<TScopeIndex>();
 }

@@ -15,12 +15,15 @@
 namespace korvane {
 
 class TAbsElement;
+class TImplementersIndex;
+class TPascalType;
 class TScopeIndex;
 
 class TIdList {
  public:
   // An empty list (item array of initial size 64, growth 64, not owning).
   TIdList();
+  ~TIdList();
   TIdList(const TIdList&) = delete;
   TIdList& operator=(const TIdList&) = delete;
 
@@ -38,6 +41,12 @@ class TIdList {
   // with the entries added since at every later one; the entries must be
   // elements (not checked).
   const std::vector<std::int32_t>& PositionsOfKey(std::int32_t Key) const;
+  // The answer of a walk over the entries for the types whose interfaces
+  // hold Interface: Type is the first such type in list order (nil when
+  // none), and the answer is whether it is the only one. Answered from an
+  // index that catches up with the entries added and the interfaces gained
+  // since the last question (ImplementersIndex.h).
+  bool SingleImplementer(const TPascalType* Interface, TPascalType*& Type) const;
   std::int32_t GetNumItems() const { return Items->GetCount(); }
   std::int32_t NumItems() const { return GetNumItems(); }
   // Entry Index (0 .. NumItems - 1; checked in debug builds).
@@ -57,6 +66,7 @@ class TIdList {
 
  private:
   mutable TNameKeyIndex FKeyIndex;
+  std::unique_ptr<TImplementersIndex> FImplementers;
 };
 
 inline constexpr int IdentifierListCount = 20;

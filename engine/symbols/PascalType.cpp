@@ -5,6 +5,7 @@
 
 #include "engine/core/StringTable.h"
 #include "engine/symbols/IdList.h"
+#include "engine/symbols/ImplementersIndex.h"
 #include "engine/symbols/Predefined.h"
 #include "engine/symbols/Subprograms.h"
 #include "engine/symbols/SymbolRun.h"
@@ -438,7 +439,10 @@ void TPascalType::GetHelpedBy(std::vector<TPascalType*>& L) const {
   }
 }
 
-void TPascalType::AddInterface(TPascalType* Intf) { FInterfaces.Add(Intf); }
+void TPascalType::AddInterface(TPascalType* Intf) {
+  FInterfaces.Add(Intf);
+  NoteInterfaceGained(this, Intf);
+}
 
 // Relations.
 
@@ -605,7 +609,10 @@ void TPascalType::Clone(const TAbsElement& Source, TElementObjectHandler* ObjHan
   FDefaultProperty = S.FDefaultProperty;
   FHelps = S.FHelps;
   for (std::int32_t i = 0; i < S.FHelpedBy.Count(); ++i) FHelpedBy.Add(S.FHelpedBy[i]);
-  for (std::int32_t i = 0; i < S.FInterfaces.Count(); ++i) FInterfaces.Add(S.FInterfaces[i]);
+  for (std::int32_t i = 0; i < S.FInterfaces.Count(); ++i) {
+    FInterfaces.Add(S.FInterfaces[i]);
+    NoteInterfaceGained(this, static_cast<const TPascalType*>(S.FInterfaces[i]));
+  }
 }
 
 }  // namespace korvane

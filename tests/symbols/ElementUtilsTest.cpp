@@ -465,6 +465,76 @@ TEST_F(UtilsTest, InterfacesAndTheirImplementations) {
   EXPECT_FALSE(FindOwnerTypeMethod(IRun, Sub));
 }
 
+// The single implementing type of an interface, asked again after each
+// change a run can make: types listed, interfaces gained, interfaces
+// dropped, entries set to nil and the nil entries
+// removed. Each step names the type expected (none: 0) and whether it is
+// the only one.
+TEST_F(UtilsTest, TheSingleImplementingTypeFollowsEveryChangeOfTheTypesAndTheirInterfaces) {
+  TPascalType* I1 = Interface("IRunner");
+  TPascalType* I2 = Interface("IOther");
+  std::vector<TPascalType*> T;  // T[0] stands for none
+  T.push_back(nullptr);
+  for (const char* N : {"TA", "TB", "TC", "TD"}) {
+    TPascalType* C = NewPascalType(N, TLoc{5, 1}, EF::efInterfaced_Scope, KT::ktClass);
+    T.push_back(C);
+  }
+  TIdList& Types = *Ids->TypesList;
+  auto Position = [&](int K) {
+    for (std::int32_t i = 0; i < Types.NumItems(); ++i)
+      if (Types.GetItem(i) == T[static_cast<std::size_t>(K)]) return i;
+    return -1;
+  };
+  struct Step {
+    const char* What;
+    std::function<void()> Do;
+    int Expected;  // index into T
+    bool Single;
+  };
+  const Step Steps[] = {
+      {"nothing listed", [] {}, 0, false},
+      {"TA listed without interfaces", [&] { Types.AddId(T[1]); }, 0, false},
+      {"TA gains IOther", [&] { T[1]->AddInterface(I2); }, 0, false},
+      {"TA gains IRunner once listed", [&] { T[1]->AddInterface(I1); }, 1, true},
+      {"TB gains IRunner before it is listed", [&] { T[2]->AddInterface(I1); }, 1, true},
+      {"TB listed", [&] { Types.AddId(T[2]); }, 1, false},
+      {"TA set to nil", [&] { Types.Items->SetListValue(Position(1), nullptr); }, 2, true},
+      {"nil entries removed", [&] { Types.RemoveNilPointers(); }, 2, true},
+      {"TA listed again after TB", [&] { Types.AddId(T[1]); }, 2, false},
+      {"TB cleared", [&] { T[2]->Clear(); }, 1, true},
+      {"TB gains IRunner again", [&] { T[2]->AddInterface(I1); }, 2, false},
+      {"TA listed twice", [&] { T[2]->Clear(); Types.AddId(T[1]); }, 1, false},
+      {"TC gains IRunner, listed", [&] {
+         T[3]->AddInterface(I1);
+         Types.AddId(T[3]);
+       }, 1, false},
+      {"both TA entries set to nil", [&] {
+         Types.Items->SetListValue(Position(1), nullptr);
+         Types.Items->SetListValue(Position(1), nullptr);
+       }, 3, true},
+      {"TD gains IRunner twice, listed", [&] {
+         T[4]->AddInterface(I1);
+         T[4]->AddInterface(I1);
+         Types.AddId(T[4]);
+       }, 3, false},
+  };
+  for (const Step& S : Steps) {
+    SCOPED_TRACE(S.What);
+    S.Do();
+    TPascalType* Found = reinterpret_cast<TPascalType*>(1);
+    EXPECT_EQ(FindSingleImplementingType(I1, Types, Found), S.Single);
+    EXPECT_EQ(Found, T[static_cast<std::size_t>(S.Expected)]);
+    // A list the run does not hold answers the same.
+    TIdList Other;
+    for (std::int32_t i = 0; i < Types.NumItems(); ++i) Other.AddId(Types.GetItem(i));
+    EXPECT_EQ(FindSingleImplementingType(I1, Other, Found), S.Single);
+    EXPECT_EQ(Found, T[static_cast<std::size_t>(S.Expected)]);
+  }
+  TPascalType* Found = nullptr;
+  EXPECT_FALSE(FindSingleImplementingType(nullptr, Types, Found));
+  EXPECT_EQ(Found, nullptr);
+}
+
 TEST_F(UtilsTest, FindMemberInTypeListAndAncestorNamesakes) {
   TPascalType* C1 = Class("TC1");
   TPascalType* C2 = Class("TC2", C1);
