@@ -4,6 +4,7 @@
 #include <string>
 
 #include "core/PlatformTestSupport.h"
+#include "core/StringListTestSupport.h"
 #include "engine/core/platform/TextFile.h"
 #include "engine/source/IncludeFileCache.h"
 #include "engine/source/SourceRunState.h"
@@ -78,7 +79,7 @@ TEST(IncludeFileCache, FilledSlotNeverChanges) {
   std::optional<TextEncoding> Enc;
   const TStringList* L = C.GetList("a.Inc", Enc);
   ASSERT_NE(L, nullptr);
-  EXPECT_EQ(L->GetText(), "first\r\n");
+  EXPECT_EQ(korvane::testing::LinesText(*L), "first\r\n");
   EXPECT_EQ(Enc, TextEncoding::Utf16LE);  // the encoding of the lines cached
   C.AddToCache("", Second);  // an empty path is no file
   EXPECT_EQ(C.GetList("", Enc), nullptr);
