@@ -138,8 +138,6 @@ struct TLvxOptionsDialog::TFamilyPage {
   const TDisplayGroup& Group;
 };
 
-int GetLastOptionsPage() { return LastPage; }
-
 void ResetLastOptionsPage() { LastPage = 0; }
 
 TLvxOptionsDialog::TLvxOptionsDialog() : TForm("LvxOptionsDialog") {

@@ -203,9 +203,9 @@ class TLvxOptionsDialog : public TForm {
 // cannot be written the dialog says so and stays open with its values.
 bool ShowOptionsDialog(TLvxOptionsHandler& Handler);
 
-// The page the dialog opens on: the one shown at the last OK while the
-// plug-in is loaded, General at first.
-int GetLastOptionsPage();
+// The dialog opens on the page shown at the last OK while the plug-in is
+// loaded, General at first; this puts it back to General (the plug-in's
+// load).
 void ResetLastOptionsPage();
 
 }  // namespace lintrove

@@ -69,21 +69,4 @@ TShortCut TextToShortCut(std::string_view Text) {
   return key == 0 ? 0 : static_cast<TShortCut>(modifiers | key);
 }
 
-std::string ShortCutToText(TShortCut ShortCut) {
-  const int key = ShortCut & 0xFF;
-  std::string name;
-  if ((key >= 'A' && key <= 'Z') || (key >= '0' && key <= '9'))
-    name = std::string(1, static_cast<char>(key));
-  else if (key >= kF1 && key < kF1 + 24)
-    name = "F" + std::to_string(key - kF1 + 1);
-  else
-    for (const auto& k : kNamedKeys)
-      if (k.Code == key) name = k.Name;
-  if (name.empty()) return {};
-  std::string text;
-  for (const auto& m : kModifiers)
-    if (ShortCut & m.Bit) text += m.Prefix;
-  return text + name;
-}
-
 }  // namespace lintrove

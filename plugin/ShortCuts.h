@@ -12,8 +12,5 @@ namespace lintrove {
 // case) followed by a key name (a letter, a digit, F1 to F24, or a named
 // key such as "Del" or "PgUp"); 0 for an empty or unknown text.
 TShortCut TextToShortCut(std::string_view Text);
-// The text of a value, modifiers in the order Shift, Ctrl, Alt; empty for 0
-// or a key without a name.
-std::string ShortCutToText(TShortCut ShortCut);
 
 }  // namespace lintrove

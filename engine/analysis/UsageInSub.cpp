@@ -977,12 +977,6 @@ std::uint16_t UsageSetToBits(const TRefListsUsageSet& S) {
   return R;
 }
 
-TRefListsUsageSet GetUsage(const TListOfRefLists& Lists) {
-  std::vector<const TRefList*> R;
-  for (std::int32_t I = 0; I < Lists.Count(); ++I) R.push_back(Lists.Items(I));
-  return Summary(R);
-}
-
 TListOfRefListsRef TRefListCache::Get(const TAbsBaseElement* Obj, const TAbsSubprog* Sub,
                                       TRefListsUsageSet* Usage) const {
   std::lock_guard<std::mutex> G(FLock);
@@ -990,12 +984,6 @@ TListOfRefListsRef TRefListCache::Get(const TAbsBaseElement* Obj, const TAbsSubp
   if (It == FMap.end()) return nullptr;
   if (Usage != nullptr) *Usage = It->second.Usage;
   return It->second.Lists;
-}
-
-void TRefListCache::Add(const TAbsBaseElement* Obj, const TAbsSubprog* Sub,
-                        TListOfRefListsRef Value) {
-  const TRefListsUsageSet Usage = Value ? GetUsage(*Value) : TRefListsUsageSet{};
-  Add(Obj, Sub, std::move(Value), Usage);
 }
 
 void TRefListCache::Add(const TAbsBaseElement* Obj, const TAbsSubprog* Sub,
@@ -1012,11 +1000,6 @@ bool TRefListCache::TooComplex(const TAbsBaseElement* Obj, const TAbsSubprog* Su
 void TRefListCache::AddTooComplex(const TAbsBaseElement* Obj, const TAbsSubprog* Sub) {
   std::lock_guard<std::mutex> G(FLock);
   FTooComplex.insert({Obj, Sub});
-}
-
-std::size_t TRefListCache::Count() const {
-  std::lock_guard<std::mutex> G(FLock);
-  return FMap.size();
 }
 
 TRefListCache* RunRefListCache() {

@@ -54,22 +54,16 @@ static_assert(sizeof(TRefListsUsageSet) == 2);
 // n = flag n).
 std::uint16_t UsageSetToBits(const TRefListsUsageSet& S);
 
-// The summary flags of a set of path lists (the lists without references
-// take no part).
-TRefListsUsageSet GetUsage(const TListOfRefLists& Lists);
-
 // The run's cache of full analyses. Keys are the full identities of the
 // element and the subprogram; replacing an entry releases the old value.
 class TRefListCache {
  public:
-  // The lists of the pair, and with Usage the summary of those lists given
-  // with them (GetUsage of them, when none was given).
+  // The lists of the pair, and with Usage the summary given with them.
   TListOfRefListsRef Get(const TAbsBaseElement* Obj, const TAbsSubprog* Sub,
                          TRefListsUsageSet* Usage = nullptr) const;
-  void Add(const TAbsBaseElement* Obj, const TAbsSubprog* Sub, TListOfRefListsRef Value);
+  // The summary is taken when the lists are made and stored beside them.
   void Add(const TAbsBaseElement* Obj, const TAbsSubprog* Sub, TListOfRefListsRef Value,
            TRefListsUsageSet Usage);
-  std::size_t Count() const;
   // A full analysis of the pair gave up: later requests give up at once.
   bool TooComplex(const TAbsBaseElement* Obj, const TAbsSubprog* Sub) const;
   void AddTooComplex(const TAbsBaseElement* Obj, const TAbsSubprog* Sub);

@@ -11,8 +11,6 @@ namespace korvane {
 
 namespace {
 
-constexpr std::string_view kLineBreak = "\r\n";
-
 [[noreturn]] void RaiseStringListError(std::string_view Msg, long long Value = 0) {
   RaiseListError<EStringListError>(Msg, Value);
 }
@@ -129,18 +127,6 @@ const std::string& TStringList::Get(std::int32_t Index) const {
 void* TStringList::GetObject(std::int32_t Index) const {
   CheckIndex(Index);
   return FItems[static_cast<std::size_t>(Index)].FObject;
-}
-
-std::string TStringList::GetText() const {
-  std::size_t size = 0;
-  for (const auto& item : FItems) size += item.FString.size() + kLineBreak.size();
-  std::string r;
-  r.reserve(size);
-  for (const auto& item : FItems) {
-    r += item.FString;
-    r += kLineBreak;
-  }
-  return r;
 }
 
 void TStringList::SetText(std::string_view Value) {

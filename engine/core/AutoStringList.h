@@ -44,7 +44,6 @@ class TStringList {
   std::int32_t GetCount() const { return static_cast<std::int32_t>(FItems.size()); }
   void* GetObject(std::int32_t Index) const;
   // Every line followed by the line break (CR LF).
-  std::string GetText() const;
   std::int32_t IndexOf(std::string_view S) const;
   // The first line "Name=..." whose name equals Name ignoring case.
   std::int32_t IndexOfName(std::string_view Name) const;
@@ -133,7 +132,6 @@ class TAutoStringList {
   TStringList& GetSL() { return *FSL; }
   const TStringList& GetSL() const { return *FSL; }
   bool GetSorted() const { return FSL->GetSorted(); }
-  std::string GetText() const { return FSL->GetText(); }
   std::int32_t IndexOf(std::string_view S) const { return FSL->IndexOf(S); }
   void LoadFromFile(const std::string& FileName) { FSL->LoadFromFile(FileName); }
   void LoadFromStream(std::istream& Stream) { FSL->LoadFromStream(Stream); }

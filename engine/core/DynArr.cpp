@@ -113,9 +113,8 @@ void TDynIntegerArray::Add(std::int32_t Value) {
 // ---------------------------------------------------------------------------
 // TDynStringArray
 
-TDynStringArray::TDynStringArray(std::int32_t InitialSize, std::int32_t Delta, bool CaseSensitive)
-    : FCaseSensitive(CaseSensitive),
-      FDelta(GrowthStep(Delta)),
+TDynStringArray::TDynStringArray(std::int32_t InitialSize, std::int32_t Delta)
+    : FDelta(GrowthStep(Delta)),
       FInitialSize(std::max(InitialSize, 0)),
       FSize(FInitialSize) {
   FList.push_back(FInitialSize > 0 ? std::make_unique<std::string[]>(static_cast<std::size_t>(FInitialSize))
@@ -137,15 +136,6 @@ std::int32_t TDynStringArray::Add(std::string_view S) {
   while (FCount >= FSize) Expand();
   Slot(FCount).assign(S);
   return FCount++;
-}
-
-std::int32_t TDynStringArray::IndexOf(std::string_view S) const {
-  std::int32_t n = std::min(FCount, FSize);
-  for (std::int32_t i = 0; i < n; ++i) {
-    const std::string& t = Slot(i);
-    if (FCaseSensitive ? t == S : SameTextAscii(t, S)) return i;
-  }
-  return -1;
 }
 
 }  // namespace korvane

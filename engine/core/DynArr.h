@@ -136,20 +136,18 @@ class TDynIntegerArray {
   std::vector<std::int32_t> FList;
 };
 
-// Strings, owned by its creator (no reference counting). IndexOf compares
-// exactly when case-sensitive, ignoring ASCII letter case otherwise. The
+// Strings, owned by its creator (no reference counting). The
 // strings never move once added: a reference to a stored string stays valid
 // for the life of the array, however far it grows.
 class TDynStringArray {
  public:
-  TDynStringArray(std::int32_t InitialSize, std::int32_t Delta, bool CaseSensitive);
+  TDynStringArray(std::int32_t InitialSize, std::int32_t Delta);
   TDynStringArray(const TDynStringArray&) = delete;
   TDynStringArray& operator=(const TDynStringArray&) = delete;
 
   using TDynStringArrayEnumerator = TIndexEnumerator<TDynStringArray, const std::string&>;
 
   std::int32_t Add(std::string_view S);
-  std::int32_t IndexOf(std::string_view S) const;
   const std::string& GetListValue(std::int32_t Index) const {
     assert(Index >= 0 && Index < FCount && Index < FSize);
     return Slot(Index);
@@ -162,7 +160,6 @@ class TDynStringArray {
   }
   std::int32_t GetSize() const { return FSize; }
   std::int32_t GetInitialSize() const { return FInitialSize; }
-  bool CaseSensitive() const { return FCaseSensitive; }
   TDynStringArrayEnumerator GetEnumerator() const { return TDynStringArrayEnumerator(*this); }
 
   std::int32_t Count() const { return FCount; }
@@ -178,7 +175,6 @@ class TDynStringArray {
     return const_cast<std::string&>(static_cast<const TDynStringArray*>(this)->Slot(Index));
   }
 
-  bool FCaseSensitive;
   std::int32_t FCount = 0;
   std::int32_t FDelta;
   std::int32_t FInitialSize;

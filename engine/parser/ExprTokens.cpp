@@ -101,7 +101,6 @@ std::atomic<std::int32_t> GKeyTrue{-1};
 std::atomic<std::int32_t> GKeyEqual{-1};
 std::atomic<std::int32_t> GKeyGreater{-1};
 std::atomic<std::int32_t> GKeyGreaterOrEqual{-1};
-std::atomic<std::int32_t> GKeyLess{-1};
 std::atomic<std::int32_t> GKeyLessOrEqual{-1};
 std::atomic<std::int32_t> GKeyNotEqual{-1};
 std::atomic<std::int32_t> GKeyUnknown{-1};
@@ -472,7 +471,7 @@ void InternExprValueKeys(TStringTable& StringTableCS) {
   GKeyEqual.store(StringTableCS.AddString("="), std::memory_order_relaxed);
   GKeyGreater.store(StringTableCS.AddString(">"), std::memory_order_relaxed);
   GKeyGreaterOrEqual.store(StringTableCS.AddString(">="), std::memory_order_relaxed);
-  GKeyLess.store(StringTableCS.AddString("<"), std::memory_order_relaxed);
+  StringTableCS.AddString("<");  // interned with the other comparison texts
   GKeyLessOrEqual.store(StringTableCS.AddString("<="), std::memory_order_relaxed);
   GKeyNotEqual.store(StringTableCS.AddString("<>"), std::memory_order_relaxed);
   GKeyUnknown.store(StringTableCS.AddString("??"), std::memory_order_relaxed);
@@ -483,7 +482,6 @@ std::int32_t ExprKeyTrue() { return LoadKey(GKeyTrue); }
 std::int32_t ExprKeyEqual() { return LoadKey(GKeyEqual); }
 std::int32_t ExprKeyGreater() { return LoadKey(GKeyGreater); }
 std::int32_t ExprKeyGreaterOrEqual() { return LoadKey(GKeyGreaterOrEqual); }
-std::int32_t ExprKeyLess() { return LoadKey(GKeyLess); }
 std::int32_t ExprKeyLessOrEqual() { return LoadKey(GKeyLessOrEqual); }
 std::int32_t ExprKeyNotEqual() { return LoadKey(GKeyNotEqual); }
 std::int32_t ExprKeyUnknown() { return LoadKey(GKeyUnknown); }

@@ -315,7 +315,6 @@ std::int32_t ExprKeyTrue();
 std::int32_t ExprKeyEqual();
 std::int32_t ExprKeyGreater();
 std::int32_t ExprKeyGreaterOrEqual();
-std::int32_t ExprKeyLess();
 std::int32_t ExprKeyLessOrEqual();
 std::int32_t ExprKeyNotEqual();
 std::int32_t ExprKeyUnknown();  // "??"

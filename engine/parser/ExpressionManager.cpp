@@ -52,12 +52,6 @@ void InstallManagerHooks() {
 
 }  // namespace
 
-TExprSelectedReports MakeExprSelectedReports(std::initializer_list<TExprReport> Reports) {
-  TExprSelectedReports S;
-  for (TExprReport R : Reports) S.Include(R);
-  return S;
-}
-
 void SetExprStopFlag(bool Value) { GExprStopFlag.store(Value); }
 bool ExprStopFlag() { return GExprStopFlag.load(std::memory_order_relaxed); }
 

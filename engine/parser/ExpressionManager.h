@@ -92,9 +92,6 @@ inline constexpr int ExprReportCount = 30;
 using TExprSelectedReports = TEnumSet<TExprReport, 31>;
 static_assert(sizeof(TExprSelectedReports) == 4);
 
-// The set of the given reports.
-TExprSelectedReports MakeExprSelectedReports(std::initializer_list<TExprReport> Reports);
-
 // The process-wide expression stop flag: the expression thread and the
 // per-module pass end early once it is set. The code handler clears it
 // before parsing.

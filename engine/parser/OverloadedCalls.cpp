@@ -165,10 +165,6 @@ TOverloadCall* TOverloadCallsStack::Push(std::unique_ptr<TOverloadCall> Call) {
   return FItems.back().get();
 }
 
-TOverloadCall* TOverloadCallsStack::Top() const {
-  return FItems.empty() ? nullptr : FItems.back().get();
-}
-
 void TOverloadCallsStack::Clear() {
   while (!FItems.empty()) FItems.pop_back();
 }

@@ -130,8 +130,6 @@ class TOverloadCallsStack {
 
   // Pushes a record and returns it.
   TOverloadCall* Push(std::unique_ptr<TOverloadCall> Call);
-  // The top record; nil when empty.
-  TOverloadCall* Top() const;
   std::int32_t Count() const { return static_cast<std::int32_t>(FItems.size()); }
   bool Empty() const { return FItems.empty(); }
   // Frees every record.

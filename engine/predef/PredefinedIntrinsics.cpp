@@ -391,14 +391,6 @@ std::int32_t IntrinsicTableOf(TCompilerVersion Compiler) {
   return C < kTableOfCompiler.size() ? kTableOfCompiler[C] : 0;
 }
 
-std::int32_t IntrinsicTableSize(std::int32_t Table) {
-  const std::uint8_t Bit = TableBit(Table);
-  std::int32_t N = 0;
-  for (const TEntry& E : kEntries)
-    if (E.Tables & Bit) ++N;
-  return N;
-}
-
 void CreatePredefinedIntrinsics() {
   // No reference may keep an element of an earlier run, also when this
   // run's table lacks its routine.
@@ -415,7 +407,7 @@ void CreatePredefinedIntrinsics() {
         Sub = AddPredefinedFunction(E.Name, Params, E.TypeName, E.Directives, true);
         break;
       case TEntryKind::ekProcedure:
-        Sub = AddPredefinedProcedure(E.Name, Params, E.Directives, true);
+        Sub = AddIntrinsicProcedure(E.Name, Params, E.Directives);
         break;
       case TEntryKind::ekConstant:
         AddIntrinsicConst(E.Name, E.ConstKind);

@@ -24,7 +24,5 @@ void CreatePredefinedIntrinsics();
 
 // The table (1 to 5) of a compiler value; 0 for none.
 std::int32_t IntrinsicTableOf(TCompilerVersion Compiler);
-// The number of registrations of a table (0 for none).
-std::int32_t IntrinsicTableSize(std::int32_t Table);
 
 }  // namespace korvane

@@ -61,7 +61,6 @@ struct TRegistrationLists {
 };
 
 TRegistrationLists GLists;
-bool GActive = false;
 
 // The first entry of TypesList per name key, kept up to date as the list
 // grows, so that resolving a type name is one lookup instead of a walk of
@@ -200,7 +199,6 @@ void BeginRegistration(TIdentifierLists& AllIds) {
   GLists.TypesList = AllIds.TypesList.get();
   GLists.VarsList = AllIds.VarsList.get();
   GLists.ThirdPartyIds = AllIds.ThirdPartyIds.get();
-  GActive = true;
   GTypeIndex.Reset();
   GTypeNameKeys.Reset();
   InstallPredefinedHooks();
@@ -208,7 +206,6 @@ void BeginRegistration(TIdentifierLists& AllIds) {
 
 void EndRegistration() {
   GLists = {};
-  GActive = false;
   GTypeIndex.Reset();
   GTypeNameKeys.Reset();
 }
@@ -348,8 +345,6 @@ TPredefinedRegistrationScope::TPredefinedRegistrationScope(TIdentifierLists& All
 }
 
 TPredefinedRegistrationScope::~TPredefinedRegistrationScope() { EndRegistration(); }
-
-bool PredefinedRegistrationActive() { return GActive; }
 
 void InstallPredefinedHooks() {
   TExprAnalysisHooks H = ExprAnalysisHooks();
@@ -508,12 +503,9 @@ TPascalProcedure* AddPredefinedProcedure(std::string_view Name,
 }
 
 TPascalProcedure* AddIntrinsicProcedure(std::string_view Name,
-                                        std::span<const std::string_view> ParamNames,
-                                        std::span<const TElementFlags> Kinds,
-                                        std::span<const std::string_view> TypeNames,
-                                        std::span<const bool> Defaults,
+                                        std::span<const TPredefinedParam> Params,
                                         const TDirectiveSet& Directives) {
-  return AddPredefinedProcedure(Name, ParamNames, Kinds, TypeNames, Defaults, Directives, true);
+  return AddPredefinedProcedure(Name, Params, Directives, true);
 }
 
 // ---------------------------------------------------------------------------

@@ -73,9 +73,6 @@ class TPredefinedRegistrationScope {
   TPredefinedRegistrationScope& operator=(const TPredefinedRegistrationScope&) = delete;
 };
 
-// A registration is in progress (the entry or a scope).
-bool PredefinedRegistrationActive();
-
 // Installs the predefined-routine questions into the hooks that the
 // expression checks ask (IsSafeRefIntrinsic); the entry does it itself.
 void InstallPredefinedHooks();
@@ -144,10 +141,7 @@ TPascalProcedure* AddPredefinedProcedure(std::string_view Name,
                                          std::span<const TPredefinedParam> Params,
                                          const TDirectiveSet& Directives, bool Intrinsic);
 TPascalProcedure* AddIntrinsicProcedure(std::string_view Name,
-                                        std::span<const std::string_view> ParamNames,
-                                        std::span<const TElementFlags> Kinds,
-                                        std::span<const std::string_view> TypeNames,
-                                        std::span<const bool> Defaults,
+                                        std::span<const TPredefinedParam> Params,
                                         const TDirectiveSet& Directives);
 
 // A root type: TObject (Kind ktClass, kept as PredefinedTObjectRoot) or

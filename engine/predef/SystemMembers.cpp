@@ -134,8 +134,6 @@ bool GMembersEnabled = true;
 
 }  // namespace
 
-std::span<const TSystemMemberEntry> SystemMemberTable() { return kMembers; }
-
 const TSystemMemberEntry* FindSystemMember(TCompilerVersion Compiler) {
   const int i = static_cast<int>(Compiler) - kFirst;
   if (i < 0 || i >= static_cast<int>(std::size(kMembers))) return nullptr;

@@ -26,12 +26,8 @@ struct TSystemMemberEntry {
   TDeclareSystemProc Declare;
 };
 
-// The table, one entry per compiler value from D2007Win to D12OSXARM64 in
-// enumeration order.
-std::span<const TSystemMemberEntry> SystemMemberTable();
-
-// The entry of a compiler value; nil before D2007Win and outside the
-// enumeration.
+// The entry of a compiler value, one per value from D2007Win to D12OSXARM64;
+// nil before D2007Win and outside the enumeration.
 const TSystemMemberEntry* FindSystemMember(TCompilerVersion Compiler);
 
 // The routine that registers the System declarations of a compiler value;

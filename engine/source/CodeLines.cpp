@@ -766,7 +766,7 @@ void LoadFile(TLoadRun& Run, std::string_view Path, bool IsInclude) {
   if (!cached) {
     ReadSourceFile(Path, fileLines, IsInclude ? nullptr : Run.MainBytes);
     encoding = fileLines.GetEncoding();
-    if (cache) cache->AddToCache(Path, fileLines, encoding);
+    if (cache) cache->AddToCache(Path, fileLines);
   }
   const TStringList& source = cached ? *cached : fileLines;
   const TextEncoding fileEncoding = encoding.value_or(TextEncoding::Ansi);

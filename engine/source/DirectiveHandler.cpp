@@ -36,9 +36,6 @@ constexpr std::array<std::string_view, SwitchNameCount> kShortNames = {
 
 }  // namespace
 
-std::span<const std::string_view, SwitchNameCount> SwitchLongNames() { return kLongNames; }
-std::span<const std::string_view, SwitchNameCount> SwitchShortNames() { return kShortNames; }
-
 std::string_view ShortSwitchName(std::string_view Name) {
   for (int i = 0; i < SwitchNameCount; ++i)
     if (SameTextAscii(kLongNames[static_cast<std::size_t>(i)], Name))

@@ -57,8 +57,6 @@ class EEndifDirectiveMissing : public EKorvaneError {
 // 32 long switch names and, at the same positions, the short names they
 // stand for ("LONGSTRINGS" -> "H", "HINTS" -> "HINTS", ...). Upper case.
 inline constexpr int SwitchNameCount = 32;
-std::span<const std::string_view, SwitchNameCount> SwitchLongNames();
-std::span<const std::string_view, SwitchNameCount> SwitchShortNames();
 // The short name for a long one (ignoring case); Name itself when it is no
 // long name.
 std::string_view ShortSwitchName(std::string_view Name);

@@ -25,18 +25,13 @@ const TStringList* TIncludeFileCache::GetList(std::string_view Path,
 }
 
 void TIncludeFileCache::AddToCache(std::string_view Path, const TStringList& SL) {
-  AddToCache(Path, SL, SL.GetEncoding());
-}
-
-void TIncludeFileCache::AddToCache(std::string_view Path, const TStringList& SL,
-                                   std::optional<TextEncoding> Encoding) {
   // An empty path would read as a free slot.
   if (Path.empty() || SlotOf(Path) >= 0) return;
   for (int i = 0; i < SlotCount; ++i) {
     auto s = static_cast<std::size_t>(i);
     if (!FPaths[s].empty()) continue;
     FPaths[s].assign(Path);
-    FEncodings[s] = Encoding;
+    FEncodings[s] = SL.GetEncoding();
     FLists[s].Assign(SL);
     return;
   }

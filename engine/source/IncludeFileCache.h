@@ -38,10 +38,6 @@ class TIncludeFileCache {
   // Puts a copy of the lines of SL, and SL's encoding, into the first free
   // slot, unless a slot holds Path already or every slot is taken.
   void AddToCache(std::string_view Path, const TStringList& SL);
-  // The same, recording Encoding as the file's encoding instead of SL's
-  // (for a loader that keeps the encoding beside the lines).
-  void AddToCache(std::string_view Path, const TStringList& SL,
-                  std::optional<TextEncoding> Encoding);
 
  private:
   int SlotOf(std::string_view Path) const;

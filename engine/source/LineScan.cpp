@@ -500,10 +500,4 @@ TCodeLineStatus TLineScan::ParseSuppressionMarker(TCodeLines& Lines, std::string
   return St::stPartCodeSuppressed;
 }
 
-TCodeLineStatus ParseSuppressionMarker(TCodeLines& Lines, std::string_view Text,
-                                       std::int32_t LineIndex) {
-  const std::string marker = RunSuppressedLineMarker();
-  return TLineScan::ParseSuppressionMarker(Lines, marker, Text, LineIndex);
-}
-
 }  // namespace korvane

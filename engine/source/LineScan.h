@@ -100,8 +100,4 @@ class TLineScan {
   std::size_t FPendingEnd = 0;  // byte offset after the word
 };
 
-// ParseSuppressionMarker with the run's marker.
-TCodeLineStatus ParseSuppressionMarker(TCodeLines& Lines, std::string_view Text,
-                                       std::int32_t LineIndex);
-
 }  // namespace korvane

@@ -242,10 +242,6 @@ constexpr bool VersionStepsAscend() {
 }
 static_assert(VersionStepsAscend());
 
-bool LessIgnoringCase(std::string_view a, std::string_view b) {
-  return CompareTextAscii(a, b) < 0;
-}
-
 }  // namespace
 
 std::span<const std::string_view> CompilerPredefinedSymbols(TCompilerVersion Compiler) {
@@ -264,26 +260,6 @@ void DefinePredefinedSymbols(TCompilerVersion Compiler,
   if (Compiler == TCompilerVersion::BP7 && !IsDefined("MSDOS") && !IsDefined("WINDOWS") &&
       !IsDefined("DPMI"))
     Define("MSDOS");
-}
-
-void DefinePredefinedSymbols(TCompilerVersion Compiler, std::vector<std::string>& Symbols) {
-  std::sort(Symbols.begin(), Symbols.end(), LessIgnoringCase);
-  Symbols.erase(std::unique(Symbols.begin(), Symbols.end(),
-                            [](const std::string& a, const std::string& b) {
-                              return SameTextAscii(a, b);
-                            }),
-                Symbols.end());
-  DefinePredefinedSymbols(
-      Compiler, [&](std::string_view s) { return SymbolListContains(Symbols, s); },
-      [&](std::string_view s) {
-        auto it = std::lower_bound(Symbols.begin(), Symbols.end(), s, LessIgnoringCase);
-        if (it == Symbols.end() || !SameTextAscii(*it, s)) Symbols.insert(it, std::string(s));
-      });
-}
-
-bool SymbolListContains(const std::vector<std::string>& Symbols, std::string_view Symbol) {
-  auto it = std::lower_bound(Symbols.begin(), Symbols.end(), Symbol, LessIgnoringCase);
-  return it != Symbols.end() && SameTextAscii(*it, Symbol);
 }
 
 double CompilerVersionNumber(TCompilerVersion Compiler) {

@@ -33,15 +33,6 @@ void DefinePredefinedSymbols(TCompilerVersion Compiler,
                              const std::function<bool(std::string_view)>& IsDefined,
                              const std::function<void(std::string_view)>& Define);
 
-// The same into a plain list: Symbols (the project's defines, in any order)
-// is first brought into sorted order ignoring ASCII case, without repeats,
-// and stays so.
-void DefinePredefinedSymbols(TCompilerVersion Compiler, std::vector<std::string>& Symbols);
-
-// Whether a list kept as DefinePredefinedSymbols keeps it holds Symbol,
-// ignoring ASCII case.
-bool SymbolListContains(const std::vector<std::string>& Symbols, std::string_view Symbol);
-
 // The number that both CompilerVersion and RTLVersion compare against:
 // 7.0 for Borland Pascal 7 up to 36.0 for Delphi 12, 18.5 for Delphi 2007
 // for Win32 and 19.0 for Delphi 2007 for .NET.

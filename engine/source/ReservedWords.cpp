@@ -287,10 +287,6 @@ TReservedWordLevel ReservedWordLevelOf(TCompilerVersion Compiler) {
   }
 }
 
-int ReservedWordCount(TReservedWordLevel Level) {
-  return Tables().Level[static_cast<int>(Level)].Count();
-}
-
 void SelectReservedWordMatcher(TCompilerVersion Compiler) {
   const int v = static_cast<int>(Compiler);
   if (v < CompilerVersionCount) {
@@ -302,8 +298,6 @@ void SelectReservedWordMatcher(TCompilerVersion Compiler) {
   for (const TDirectiveWord& d : kDirectiveWords)
     if (CompilerKnows(d.Rule, v)) dict.AddUnique(CodeKindWord(d.Code), CodeToData(d.Code));
 }
-
-TReservedWordLevel ActiveReservedWordLevel() { return GActiveLevel; }
 
 bool IsReservedWord(std::string_view Ident) { return ActiveTable().Find(Ident) != K::sNone; }
 
@@ -320,8 +314,6 @@ TCodeKind GetDirectiveKind(std::string_view Ident) {
   if (!DirectiveDictionary().GetData(Ident, data)) return K::sNone;
   return static_cast<K>(reinterpret_cast<std::uintptr_t>(data));
 }
-
-int DirectiveWordCount() { return static_cast<int>(DirectiveDictionary().NumItems()); }
 
 bool IsNonOperatorKeyword(TCodeKind Code) {
   switch (Code) {

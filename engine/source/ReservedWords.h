@@ -161,18 +161,11 @@ enum class TReservedWordLevel : std::uint8_t { rlBP7 = 0, rlD1 = 1, rlD2 = 2, rl
 // Delphi 3 table.
 TReservedWordLevel ReservedWordLevelOf(TCompilerVersion Compiler);
 
-// Number of reserved words of a level (52, 62, 64 and 65).
-int ReservedWordCount(TReservedWordLevel Level);
-
 // Installs the reserved-word table of the compiler's level (a value beyond
 // the last compiler leaves the table as it was) and refills the directive
 // dictionary with the directive words that compiler knows. Called once per
 // run, as soon as the compiler is known.
 void SelectReservedWordMatcher(TCompilerVersion Compiler);
-
-// The level whose table is active now. Before the first selection it is the
-// Delphi 3 table.
-TReservedWordLevel ActiveReservedWordLevel();
 
 // True when the active table holds the identifier. Identifiers shorter than
 // 2 or longer than 14 characters are never reserved; ASCII letters match
@@ -194,9 +187,6 @@ bool IsDirective(std::string_view Ident);
 // The directive word's code, sNone when the identifier is no directive of
 // the compiler last selected.
 TCodeKind GetDirectiveKind(std::string_view Ident);
-
-// Number of words in the directive dictionary now (55 at most).
-int DirectiveWordCount();
 
 // False for sNone, sAs, sIn, sIs and sOn (which the parser treats like
 // identifiers for string keys), true for every other code.

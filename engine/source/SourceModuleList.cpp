@@ -55,7 +55,7 @@ bool TryCandidate(std::string Text, TCandidate& C) {
   return true;
 }
 
-// The candidates of one path relative to one folder (see ResolveSourcePath).
+// The candidates of one path relative to one folder (see FindSourceFile).
 bool ResolveCandidate(std::string_view Path, std::string_view Dir, TCandidate& C) {
   C.Host.clear();
   if (Path.empty() || IsRelativePath(Path)) {
@@ -240,11 +240,6 @@ std::string TSourceModuleList::GetCodeName(TModIndex Index) const {
   return m ? m->GetName() : std::string();
 }
 
-std::string TSourceModuleList::GetMainPath(TModIndex Index) const {
-  ISourceModuleEntry* m = GetEntry(Index);
-  return m && m->GetNumFiles() > 0 ? m->GetSourcePath(0) : std::string();
-}
-
 bool TSourceModuleList::GetSrcModuleLoaded(TModIndex Index) const {
   ISourceModuleEntry* m = GetEntry(Index);
   return m && m->GetCodeLoaded();
@@ -311,13 +306,6 @@ bool TSourceModuleList::ShouldExamine(const ISourceModuleEntry& Module) const {
 }
 
 // --- Finding files ----------------------------------------------------------------
-
-bool TSourceModuleList::ResolveSourcePath(std::string& Path, std::string_view Dir) {
-  TCandidate c;
-  const bool found = ResolveCandidate(Path, Dir, c);
-  Path = found ? c.Host : c.Text;
-  return found;
-}
 
 bool TSourceModuleList::FindSourceFile(std::string_view Name, std::string_view Dir,
                                        TStringList& SearchDirs, bool& Excluded, bool AddPasExt,

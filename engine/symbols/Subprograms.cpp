@@ -126,12 +126,6 @@ std::int32_t TAbsSubprog::NumNormalParameters() const {
   return static_cast<std::int32_t>(It - FParams->begin());
 }
 
-std::int32_t TAbsSubprog::NumDefaultParameters() const {
-  if (!FParams) return 0;
-  const auto It = std::find_if_not(FParams->rbegin(), FParams->rend(), HasDefault);
-  return static_cast<std::int32_t>(It - FParams->rbegin());
-}
-
 std::int32_t TAbsSubprog::NumRequiredParameters() const {
   if (!FParams) return 0;
   return static_cast<std::int32_t>(

@@ -145,8 +145,6 @@ class TAbsSubprog : public TAbsBaseElement {
   std::int32_t NumParameters() const override;
   // The leading parameters without a default value.
   std::int32_t NumNormalParameters() const;
-  // The trailing parameters with a default value.
-  std::int32_t NumDefaultParameters() const;
   // The parameters without a default value.
   std::int32_t NumRequiredParameters() const override;
   // The last parameter has a default value.

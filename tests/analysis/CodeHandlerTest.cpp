@@ -388,7 +388,7 @@ TEST_F(CodeHandlerTest, ExpressionReportsReachTheManager) {
   const std::string dpr = P.Write("App.dpr", "program App;\nbegin\nend.\n");
   TCodeHandler& H = Prepare(dpr);
   const TExprSelectedReports reports =
-      MakeExprSelectedReports({TExprReport::rsWARN3, TExprReport::rsOPTI8});
+      TExprSelectedReports({TExprReport::rsWARN3, TExprReport::rsOPTI8});
   H.SetExprSelectedReports(reports);
   EXPECT_EQ(H.ExprSelectedReports(), reports);
   EXPECT_EQ(G().ExprManager->SelectedReports(), reports);

@@ -528,7 +528,8 @@ TEST_F(UsageLimitsRun, OnlyRequestsGivenUpWithNothingElseAskedAreNoted) {
 
 TEST(RefListCache, KeysUseTheFullIdentities) {
   // Two elements whose identities share their low 32 bits must not meet
-  // one entry; a replaced entry releases its old value.
+  // one entry; a replaced entry releases its old value and its summary.
+  using U = TRefListsUsage;
   TRefListCache Cache;
   alignas(8) static char Block[16];
   auto* Obj = reinterpret_cast<TAbsBaseElement*>(Block);
@@ -536,14 +537,17 @@ TEST(RefListCache, KeysUseTheFullIdentities) {
   auto* FarObj = reinterpret_cast<TAbsBaseElement*>(reinterpret_cast<std::uintptr_t>(Obj) ^
                                                     (std::uintptr_t{1} << 40));
   auto V1 = std::make_shared<TListOfRefLists>();
-  Cache.Add(Obj, Sub, V1);
+  Cache.Add(Obj, Sub, V1, {U::ruEmpty});
   EXPECT_EQ(Cache.Get(FarObj, Sub), nullptr);
   EXPECT_EQ(Cache.Get(Obj, Sub), V1);
   std::weak_ptr<TListOfRefLists> Old = V1;
   V1.reset();
-  Cache.Add(Obj, Sub, std::make_shared<TListOfRefLists>());
+  auto V2 = std::make_shared<TListOfRefLists>();
+  Cache.Add(Obj, Sub, V2, {U::ruEmpty, U::ruSetAll});
   EXPECT_TRUE(Old.expired());
-  EXPECT_EQ(Cache.Count(), 1u);
+  TRefListsUsageSet Usage;
+  EXPECT_EQ(Cache.Get(Obj, Sub, &Usage), V2);
+  EXPECT_EQ(Usage, (TRefListsUsageSet{U::ruEmpty, U::ruSetAll}));
 }
 
 }  // namespace

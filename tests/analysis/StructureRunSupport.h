@@ -100,7 +100,7 @@ class ExpressionStructureRun : public StructureRun {
     InstallCodeAnalysisHooks();
     InternExprValueKeys(*AnalysisGlobals->StringTableCS);
     AnalysisGlobals->ExprManager->SetSelectedReports(
-        MakeExprSelectedReports({TExprReport::rsWARN58}));
+        TExprSelectedReports({TExprReport::rsWARN58}));
   }
   void TearDown() override {
     SetExprAnalysisHooks(SavedHooks);

@@ -173,12 +173,6 @@ TEST(AutoStringList, TextJoinsAndSplits) {
     sl->SetText(c.text);
     EXPECT_EQ(Lines(sl), c.lines) << c.text;
   }
-  IAutoStringList sl = TAutoStringList::Create();
-  EXPECT_EQ(sl->GetText(), "");
-  sl->Add("a");
-  sl->Add("");
-  sl->Add("b");
-  EXPECT_EQ(sl->GetText(), "a\r\n\r\nb\r\n");
   // Assigning a text to a sorted list sorts it and applies the rule.
   IAutoStringList sorted = TAutoStringList::Create(TDuplicates::dupIgnore, true);
   sorted->SetText("b\r\na\r\nB");

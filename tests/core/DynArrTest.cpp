@@ -190,30 +190,8 @@ TEST(DynIntegerArray, Operations) {
   EXPECT_EQ(seen, (std::vector<std::int32_t>{10, 20, 30}));
 }
 
-TEST(DynStringArray, IndexOfUnderEachCaseRule) {
-  struct Case {
-    bool cs;
-    const char* sought;
-    std::int32_t index;
-  } cases[] = {
-      {false, "abc", 0},
-      {false, "ABC", 0},
-      {false, "\xC3\xA4" "bc", -1},  // small a with diaeresis vs the capital
-      {false, "\xC3\x84" "BC", 1},
-      {true, "abc", -1},
-      {true, "ABC", 0},
-      {true, "", -1},
-  };
-  for (const auto& c : cases) {
-    TDynStringArray a(1, 1, c.cs);
-    a.Add("ABC");
-    a.Add("\xC3\x84" "bc");
-    EXPECT_EQ(a.IndexOf(c.sought), c.index) << c.cs << " " << c.sought;
-  }
-}
-
 TEST(DynStringArray, GrowsWithoutMovingTexts) {
-  TDynStringArray a(2, 3, true);
+  TDynStringArray a(2, 3);
   EXPECT_EQ(a.Add("first"), 0);
   const std::string& first = a.GetListValue(0);
   const char* data = first.data();  // a short text lives inside the string object
@@ -233,13 +211,15 @@ TEST(DynStringArray, GrowsWithoutMovingTexts) {
 }
 
 TEST(DynStringArray, CountWriteSetsTheFieldOnly) {
-  TDynStringArray a(4, 4, false);
+  TDynStringArray a(4, 4);
   a.Add("a");
   a.Add("b");
   a.SetCount(1);
   EXPECT_EQ(a.GetCount(), 1);
   EXPECT_EQ(a.GetSize(), 4);
-  EXPECT_EQ(a.IndexOf("b"), -1);
+  std::vector<std::string> seen;
+  for (auto e = a.GetEnumerator(); e.MoveNext();) seen.push_back(e.GetCurrent());
+  EXPECT_EQ(seen, std::vector<std::string>{"a"});
   EXPECT_EQ(a.Add("c"), 1);
   EXPECT_EQ(a.GetListValue(1), "c");
 }

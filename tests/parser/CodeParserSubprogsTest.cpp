@@ -357,7 +357,6 @@ TEST_F(SubprogRun, ParametersOfEveryKind) {
     EXPECT_EQ(P->SubProgOwner(), All);
     EXPECT_EQ(P->Scope(), EF::efLocal_Scope);
   }
-  EXPECT_EQ(All->NumDefaultParameters(), 0);  // I after H has none
   EXPECT_EQ(All->DeclarationEndsLine(), 5);
 
   // A routine declared only in the implementation part gets its parameters

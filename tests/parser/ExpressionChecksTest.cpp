@@ -13,7 +13,7 @@ using ExpressionChecks = ExprAnalysisTest;
 using RS = TExprReport;
 using CT = TExprCommentType;
 
-TExprSelectedReports Only(RS R) { return MakeExprSelectedReports({R}); }
+TExprSelectedReports Only(RS R) { return TExprSelectedReports({R}); }
 
 }  // namespace
 
@@ -95,7 +95,7 @@ TEST_F(ExpressionChecks, RemarksQuoteTheSourceLine) {
   Rec("a + b * c", TExprType::exAssignment, TLoc{M, 3});
   // A line that reads only "else" quotes the next line.
   Rec("( z )", TExprType::exAssignment, TLoc{M, 4});
-  RunPass(MakeExprSelectedReports({RS::rsWARN58, RS::rsREDU19}));
+  RunPass(TExprSelectedReports({RS::rsWARN58, RS::rsREDU19}));
   EXPECT_EQ(Remarks(), (std::vector<std::string>{
                            "5 2:4: y := ( z ); | ",
                            "7 2:3: x := a + b * c; | Mixing \"*\" and \"+\"",

@@ -33,7 +33,7 @@ std::size_t ThreadCount() {
 }
 
 TExprSelectedReports AllChecks() {
-  return MakeExprSelectedReports({RS::rsREDU19, RS::rsREDU20, RS::rsREDU21, RS::rsREDU22,
+  return TExprSelectedReports({RS::rsREDU19, RS::rsREDU20, RS::rsREDU21, RS::rsREDU22,
                                   RS::rsWARN58, RS::rsWARN59, RS::rsWARN60, RS::rsSTWA7});
 }
 
@@ -222,7 +222,7 @@ TEST_F(ExpressionManager, ExpressionOfAStructure) {
   Rec(Words("d"), TExprType::exIndex, TLoc{A, 4}, 0, nullptr, InB.AsStructure());
   // The ranges exist once the pass has built them.
   EXPECT_EQ(Manager->GetExpressionForStructure(S1.AsStructure()), nullptr);
-  RunPass(MakeExprSelectedReports({RS::rsREDU22}));
+  RunPass(TExprSelectedReports({RS::rsREDU22}));
   // The first of several in list order.
   EXPECT_EQ(Manager->GetExpressionForStructure(S1.AsStructure()), E1);
   EXPECT_EQ(Manager->GetExpressionForStructure(S2.AsStructure()), E2);
@@ -236,12 +236,12 @@ TEST_F(ExpressionManager, PassProgress) {
   std::vector<std::string> Captions;
   Globals->UpdateCaptionProc = [&](std::string_view H, std::string_view) { Captions.emplace_back(H); };
   for (int K = 0; K < 98; ++K) Rec("a + b", TExprType::exAssignment, TLoc{A, 1});
-  RunPass(MakeExprSelectedReports({RS::rsWARN58}));
+  RunPass(TExprSelectedReports({RS::rsWARN58}));
   EXPECT_TRUE(Captions.empty());  // fewer than 100 raw entries
 
   for (int K = 0; K < 150; ++K) Rec("a + b", TExprType::exAssignment, TLoc{A, 1});
   Captions.clear();
-  RunPass(MakeExprSelectedReports({RS::rsWARN58}));
+  RunPass(TExprSelectedReports({RS::rsWARN58}));
   // 249 entries: every second expression of the 248 in the range.
   ASSERT_EQ(Captions.size(), 124u);
   EXPECT_EQ(Captions.front(), "Processing expression 2/249");

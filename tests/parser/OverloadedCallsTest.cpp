@@ -219,8 +219,8 @@ TEST_F(OverloadTest, AStaleCallRecordNeitherCollectsNorBindsALaterCall) {
   // Bar('x', @Foo): Bar's call is pushed first, then the record of Foo
   // named after "@" lands on top and is never resolved.
   Stack.Push(std::make_unique<TOverloadCall>(BarInt, nullptr));
-  Stack.Push(std::make_unique<TOverloadCall>(FooInt, nullptr));
-  ASSERT_EQ(Stack.Top()->CalledSub(), FooInt);
+  TOverloadCall* Stale = Stack.Push(std::make_unique<TOverloadCall>(FooInt, nullptr));
+  ASSERT_EQ(Stale->CalledSub(), FooInt);
   TOverloadCall* Collecting = Stack.CallFor(BarInt);
   ASSERT_NE(Collecting, nullptr);
   EXPECT_EQ(Collecting->CalledSub(), BarInt);
@@ -230,8 +230,8 @@ TEST_F(OverloadTest, AStaleCallRecordNeitherCollectsNorBindsALaterCall) {
   EXPECT_EQ(SelectOverload(*Done, TCompilerVersion::D12Win32), BarStr);
   // The stale record got nothing.
   ASSERT_EQ(Stack.Count(), 1);
-  EXPECT_EQ(Stack.Top()->CalledSub(), FooInt);
-  EXPECT_EQ(Stack.Top()->NumParams(), 0);
+  EXPECT_EQ(Stack.CallFor(FooInt), Stale);
+  EXPECT_EQ(Stale->NumParams(), 0);
 
   // A later call of Bar gets a record of its own and binds by its own
   // argument.

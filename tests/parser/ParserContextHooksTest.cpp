@@ -323,7 +323,7 @@ TEST_F(HooksTest, WhatAWithHeaderItemMakesVisible) {
 TEST_F(HooksTest, ABoundOverloadRenamesTheRecordedCall) {
   TExprManager* Manager = CurrentExprManager();
   ASSERT_NE(Manager, nullptr);
-  Manager->SetSelectedReports(MakeExprSelectedReports({static_cast<TExprReport>(1)}));
+  Manager->SetSelectedReports(TExprSelectedReports({static_cast<TExprReport>(1)}));
   TPascalProcedure* First = Proc("Put", 5);
   TPascalProcedure* Chosen = Proc("Put", 5);
   Context->SetReported(true);

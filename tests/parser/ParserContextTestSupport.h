@@ -97,7 +97,7 @@ class ContextTest : public RunTest {
  public:
   ContextTest() {
     // One expression check selected: expressions are recorded.
-    Manager->SetSelectedReports(MakeExprSelectedReports({TExprReport::rsWARN58}));
+    Manager->SetSelectedReports(TExprSelectedReports({TExprReport::rsWARN58}));
     Fresh();
   }
   ~ContextTest() override { Parser.reset(); }

@@ -71,7 +71,7 @@ TEST_F(PossibleResults, OneCodePathGivesOneValue) {
   EXPECT_EQ(Texts(GetPossibleResults(*C, nullptr, nullptr, {})),
             (std::vector<std::string>{"True"}));
   // The condition is constant: one possible value.
-  RunPass(MakeExprSelectedReports({RS::rsWARN60}));
+  RunPass(TExprSelectedReports({RS::rsWARN60}));
   EXPECT_EQ(Remarks(), (std::vector<std::string>{"2 2:5: if I = 5 then | "}));
 }
 
@@ -85,7 +85,7 @@ TEST_F(PossibleResults, EachCodePathAddsItsValueOnce) {
                 Path(3, {Ref(TLoc{M, 3}, {KK::kfSet}, Five), Read})));
   EXPECT_EQ(Texts(GetPossibleResults(*C, nullptr, nullptr, {})),
             (std::vector<std::string>{"True", "False"}));
-  RunPass(MakeExprSelectedReports({RS::rsWARN60}));
+  RunPass(TExprSelectedReports({RS::rsWARN60}));
   EXPECT_TRUE(Remarks().empty());
 }
 
@@ -188,8 +188,8 @@ class CommonSubExpressions : public PossibleResults {
     Globals->UpdateCaptionProc = [this](std::string_view H, std::string_view) {
       Captions.emplace_back(H);
     };
-    RunPass(WithRedu20 ? MakeExprSelectedReports({RS::rsREDU20})
-                       : MakeExprSelectedReports({RS::rsREDU19}));
+    RunPass(WithRedu20 ? TExprSelectedReports({RS::rsREDU20})
+                       : TExprSelectedReports({RS::rsREDU19}));
   }
   TModIndex Second = -1;
   TPascalProcedure* Other = nullptr;

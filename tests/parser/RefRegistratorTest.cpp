@@ -226,8 +226,8 @@ TEST_F(RefRegistrator, AnOverloadedRoutineWaitsForItsArguments) {
   Reg->AddReadRef(To("X"), Over, "Over", nullptr, TKindSet{});
   EXPECT_EQ(Over->NumRefs(), 0);
   ASSERT_EQ(Overloads.Count(), 1);
-  EXPECT_EQ(Overloads.Top()->CalledSub(), Over);
-  EXPECT_EQ(Overloads.Top()->CalledBySub(), Caller);
+  ASSERT_NE(Overloads.CallFor(Over), nullptr);
+  EXPECT_EQ(Overloads.CallFor(Over)->CalledBySub(), Caller);
   // Named again within its own argument list: no second call record.
   Reg->AddReadRef(Ctx->Location(), Over, "Over", nullptr, TKindSet{});
   EXPECT_EQ(Overloads.Count(), 1);

@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -203,12 +204,13 @@ TEST_F(OptionsDialogTest, EachShortcutListOffersTheSameItemsAndEachReachesAShort
   for (const TComboBox* list : {&d.CbShortCutAnalyzeModule, &d.CbShortCutQuickAnalysis,
                                 &d.CbShortCutStop})
     EXPECT_EQ(list->Items, items);
-  // The wizard turns each text into the action's shortcut and the IDE
-  // shows it with the same text.
+  // The wizard turns each text into the action's shortcut, a shortcut of
+  // its own.
+  std::set<TShortCut> shortcuts;
   for (std::size_t i = 1; i < items.size(); ++i) {
     const TShortCut shortcut = TextToShortCut(items[i]);
     EXPECT_NE(shortcut, 0) << items[i];
-    EXPECT_EQ(ShortCutToText(shortcut), items[i]);
+    EXPECT_TRUE(shortcuts.insert(shortcut).second) << items[i];
   }
 }
 
@@ -407,14 +409,11 @@ TEST_F(OptionsDialogTest, StoreOptionsWritesWhatTheControlsHoldToAnotherFileOnly
 
 TEST_F(OptionsDialogTest, TheDialogOpensOnThePageShownAtTheLastOk) {
   ASSERT_TRUE(Show({step::Set("TreeView", "Conventions"), step::Click("CmdOK")}));
-  EXPECT_EQ(GetLastOptionsPage(), 5);
   ASSERT_FALSE(Show({step::Expect("PageControl", "tsConventions"),
                      step::Expect("TreeView", "Conventions"), step::Set("TreeView", "General"),
                      step::Click("CmdCancel")}));
-  EXPECT_EQ(GetLastOptionsPage(), 5);
   ASSERT_TRUE(Show({step::Expect("PageControl", "tsConventions"), step::Set("TreeView", "Reports"),
                     step::Key("Enter")}));
-  EXPECT_EQ(GetLastOptionsPage(), 1);
   ASSERT_FALSE(Show({step::Expect("PageControl", "tsReports"), step::Key("Esc")}));
 }
 
@@ -460,7 +459,6 @@ TEST_F(OptionsDialogTest, SavingOnOkFailsWithAMessageAndTheDialogStaysOpenWithIt
   EXPECT_THAT(Ide.MessageBoxes[0].Text, HasSubstr("Cannot save the options to " + OptionsPath()));
   EXPECT_EQ(Handler().Options(), before);
   EXPECT_FALSE(Handler().IsDirty());
-  EXPECT_EQ(GetLastOptionsPage(), 0);
 
   // Once the file can be written, OK goes through.
   fs::remove_all(OptionsPath());

@@ -59,8 +59,6 @@ TEST_F(Intrinsics, FiveTablesSharedByTheCompilers) {
   EXPECT_EQ(PerTable[3], 59);
   EXPECT_EQ(PerTable[4], 1);
   EXPECT_EQ(PerTable[5], 10);
-  const int Sizes[] = {0, 100, 114, 99, 155, 125};
-  for (int T = 0; T <= 5; ++T) EXPECT_EQ(IntrinsicTableSize(T), Sizes[T]) << T;
 }
 
 TEST_F(Intrinsics, OneCompilerPerTableRegistersTheWholeTable) {

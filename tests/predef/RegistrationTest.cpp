@@ -210,11 +210,11 @@ TEST_F(Registration, ParallelParameterArrays) {
 
   // No parameters; and type names or defaults missing for a parameter
   // count as untyped and without default.
-  TPascalProcedure* P0 = AddIntrinsicProcedure("Nothing", {}, {}, {}, {}, kNoDirectives);
+  TPascalProcedure* P0 = AddIntrinsicProcedure("Nothing", {}, kNoDirectives);
   EXPECT_TRUE(P0->Params().empty());
   EXPECT_TRUE(P0->Intrinsic());
   const TElementFlags OneKind[] = {EF::efValue_Param};
-  TPascalProcedure* P1 = AddIntrinsicProcedure("Short", {}, OneKind, {}, {}, kNoDirectives);
+  TPascalProcedure* P1 = AddPredefinedProcedure("Short", {}, OneKind, {}, {}, kNoDirectives, true);
   EXPECT_EQ(Signature(P1), (std::vector<std::string>{"46 -"}));
 }
 
@@ -242,7 +242,7 @@ TEST_F(Registration, ConstantsWithValuesOwnersAndExpressions) {
   EXPECT_EQ(Pi2->PasType(), nullptr);
   EXPECT_EQ(Pi2->PasTypeKind(), KT::ktFloat);
 
-  Globals->ExprManager->SetSelectedReports(MakeExprSelectedReports({TExprReport::rsREDU20}));
+  Globals->ExprManager->SetSelectedReports(TExprSelectedReports({TExprReport::rsREDU20}));
   const std::int32_t Before = Globals->ExprManager->GetRawExpressions().Count();
   AddPredefinedConst("Tau", KT::ktFloat, false, nullptr, true, "35.00");
   auto* Tau = LookupAs<TPascalConstant>("tau", EC::ecPascalConstant);
@@ -358,7 +358,6 @@ TEST_F(Registration, ANameKeyBeyondTheArrayGrowsIt) {
 TEST_F(Registration, EntryRegistersInOrderAndEmptiesTheNameKeyArrayFirst) {
   Register(CV::D12Win32);
   const std::int32_t Count = PredefinedNameKeyArray->GetCount();
-  EXPECT_FALSE(PredefinedRegistrationActive());
   // Types: the simple types, then "T".
   EXPECT_EQ(Ids->TypesList->GetNumItems(), 39);
   EXPECT_EQ(PredefinedGenericPlaceholder, Lookup("t"));
@@ -454,7 +453,13 @@ TEST_F(Registration, NoReferenceOutlivesItsRunAndTheNextRunRegistersAfresh) {
 
 TEST(SystemMembers, NinetyNineMembersNamedAfterTheirCompiler) {
   int Named = 0;
-  for (const TSystemMemberEntry& E : SystemMemberTable()) {
+  int Listed = 0;
+  for (int V = 0; V < CompilerVersionCount; ++V) {
+    const TSystemMemberEntry* Entry = FindSystemMember(static_cast<CV>(V));
+    if (Entry == nullptr) continue;
+    const TSystemMemberEntry& E = *Entry;
+    EXPECT_EQ(E.Compiler, static_cast<CV>(V));
+    ++Listed;
     if (!E.Name.empty()) ++Named;
     // A value without a member has no routine; a built member is its
     // value's routine.
@@ -469,7 +474,7 @@ TEST(SystemMembers, NinetyNineMembersNamedAfterTheirCompiler) {
   EnableSystemMembers(true);
   EXPECT_NE(SystemMemberOf(CV::D12Win32), nullptr);
   EXPECT_EQ(Named, 99);
-  EXPECT_EQ(SystemMemberTable().size(), 105u);
+  EXPECT_EQ(Listed, 105);
   EXPECT_EQ(FindSystemMember(CV::D12Win32)->Name, "DeclareSystemD12Win32");
   EXPECT_EQ(FindSystemMember(CV::D2007Win)->Name, "DeclareSystemD2007Win");
   EXPECT_EQ(FindSystemMember(CV::D12OSXARM64)->Name, "DeclareSystemD12OSXARM64");

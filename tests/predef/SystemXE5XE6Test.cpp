@@ -310,7 +310,7 @@ TEST_F(SystemXE5XE6, TheMobileTargetsCountReferencesOnTObject) {
     SCOPED_TRACE(CompilerDisplayName(C.Compiler));
     // With expression reports selected, a constant's value text becomes
     // its declaration expression.
-    Globals->ExprManager->SetSelectedReports(MakeExprSelectedReports({TExprReport::rsREDU20}));
+    Globals->ExprManager->SetSelectedReports(TExprSelectedReports({TExprReport::rsREDU20}));
     RegisterRows(C.Compiler);
     EXPECT_EQ(RowAs<TPascalConstant>(RowNamed(C.Compiler, "RTLVersion"))->Expressions().size(), 1u);
     const TPascalType* Obj = PredefinedTObjectRoot;

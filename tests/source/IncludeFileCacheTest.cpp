@@ -4,6 +4,7 @@
 #include <string>
 
 #include "core/PlatformTestSupport.h"
+#include "core/StringListTestSupport.h"
 #include "engine/core/platform/TextFile.h"
 #include "engine/source/IncludeFileCache.h"
 #include "engine/source/SourceRunState.h"
@@ -65,18 +66,21 @@ TEST(IncludeFileCache, TenSlotsThenDisk) {
 }
 
 TEST(IncludeFileCache, FilledSlotNeverChanges) {
+  korvane::testing::TempDir Dir;
+  WriteFileBytes(Dir / "first.inc", EncodeTextBytes("first\r\n", TextEncoding::Utf16LE, true));
+  WriteFileBytes(Dir / "second.inc", EncodeTextBytes("second\r\n", TextEncoding::Utf8, true));
   TIncludeFileCache C;
   TStringList First, Second;
-  First.Add("first");
-  Second.Add("second");
-  C.AddToCache("a.inc", First, TextEncoding::Ansi);
-  C.AddToCache("A.INC", Second, TextEncoding::Utf8);
+  First.LoadFromFile(Dir / "first.inc");
+  Second.LoadFromFile(Dir / "second.inc");
+  C.AddToCache("a.inc", First);
+  C.AddToCache("A.INC", Second);
   First.Add("changed after caching");
   std::optional<TextEncoding> Enc;
   const TStringList* L = C.GetList("a.Inc", Enc);
   ASSERT_NE(L, nullptr);
-  EXPECT_EQ(L->GetText(), "first\r\n");
-  EXPECT_EQ(Enc, TextEncoding::Ansi);
+  EXPECT_EQ(korvane::testing::LinesText(*L), "first\r\n");
+  EXPECT_EQ(Enc, TextEncoding::Utf16LE);  // the encoding of the lines cached
   C.AddToCache("", Second);  // an empty path is no file
   EXPECT_EQ(C.GetList("", Enc), nullptr);
 }

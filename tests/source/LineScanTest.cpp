@@ -302,13 +302,14 @@ TEST(LineScan, MissingIncludeFileWithBreakOnMissingInc) {
 
 TEST(ParseSuppressionMarker, ReportsAndSections) {
   TTestRun run;
-  run.G.SuppressedLineMarker = "BRVOFF";
   TTestModule m;
   TCodeLines& l = m.CodeLines;
-  EXPECT_EQ(ParseSuppressionMarker(l, "BRVOFF", 0), TCodeLineStatus::stCodeSuppressed);
-  EXPECT_EQ(ParseSuppressionMarker(l, "no marker here", 1), TCodeLineStatus::stCodeSuppressed);
-  EXPECT_EQ(ParseSuppressionMarker(l, "BRVOFF STWA3;memo;REDU-1;CONVx", 2),
-            TCodeLineStatus::stPartCodeSuppressed);
+  const auto Parse = [&](std::string_view Text, std::int32_t Line) {
+    return TLineScan::ParseSuppressionMarker(l, "BRVOFF", Text, Line);
+  };
+  EXPECT_EQ(Parse("BRVOFF", 0), TCodeLineStatus::stCodeSuppressed);
+  EXPECT_EQ(Parse("no marker here", 1), TCodeLineStatus::stCodeSuppressed);
+  EXPECT_EQ(Parse("BRVOFF STWA3;memo;REDU-1;CONVx", 2), TCodeLineStatus::stPartCodeSuppressed);
   ASSERT_EQ(l.SuppressedLineInfoArray().size(), 1u);
   const auto& infos = l.SuppressedLineInfoArray()[0].ReportInfoArray;
   ASSERT_EQ(infos.size(), 3u);

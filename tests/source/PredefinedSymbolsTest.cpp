@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/AutoStringList.h"
 #include "engine/core/Utf16.h"
 #include "engine/source/PredefinedSymbols.h"
 
@@ -273,13 +274,23 @@ std::string Joined(std::span<const std::string_view> Symbols) {
   return s;
 }
 
-std::vector<std::string> Defined(CV Compiler, std::vector<std::string> ProjectDefines = {}) {
-  DefinePredefinedSymbols(Compiler, ProjectDefines);
-  return ProjectDefines;
+// The defines as the directive handler keeps them: a sorted list that
+// ignores repeats (ASCII case ignored), the project's defines first.
+std::vector<std::string> Defined(CV Compiler, const std::vector<std::string>& ProjectDefines = {}) {
+  TStringList SL;
+  SL.SetSorted(true);
+  for (const std::string& S : ProjectDefines) SL.Add(S);
+  DefinePredefinedSymbols(
+      Compiler, [&](std::string_view S) { return SL.IndexOf(S) >= 0; },
+      [&](std::string_view S) { SL.Add(S); });
+  std::vector<std::string> R;
+  for (std::int32_t I = 0; I < SL.GetCount(); ++I) R.push_back(SL.Get(I));
+  return R;
 }
 
 bool Has(const std::vector<std::string>& List, std::string_view Symbol) {
-  return SymbolListContains(List, Symbol);
+  return std::any_of(List.begin(), List.end(),
+                     [&](const std::string& S) { return SameTextAscii(S, Symbol); });
 }
 
 }  // namespace

@@ -55,6 +55,15 @@ std::vector<std::string> AllCandidates() {
   return v;
 }
 
+// The words of the code kinds that Is accepts: every reserved word and every
+// directive word is the word of its code.
+int WordsOfCodes(bool (*Is)(std::string_view)) {
+  int n = 0;
+  for (int c = 1; c < CodeKindCount; ++c)
+    if (Is(CodeKindWord(static_cast<K>(c)))) ++n;
+  return n;
+}
+
 class ReservedWordLevels : public ::testing::TestWithParam<CV> {};
 
 // Each level gives every one of its words the code named after the word
@@ -77,7 +86,7 @@ TEST_P(ReservedWordLevels, EveryWordGetsItsCodeOrNone) {
     }
   }
   EXPECT_EQ(found, static_cast<int>(reserved.size()));
-  EXPECT_EQ(ReservedWordCount(ActiveReservedWordLevel()), static_cast<int>(reserved.size()));
+  EXPECT_EQ(WordsOfCodes(IsReservedWord), static_cast<int>(reserved.size()));
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, ReservedWordLevels,
@@ -86,10 +95,14 @@ INSTANTIATE_TEST_SUITE_P(Levels, ReservedWordLevels,
                          [](const auto& Info) { return "Compiler" + std::to_string(static_cast<int>(Info.param)); });
 
 TEST(ReservedWords, LevelSizes) {
-  EXPECT_EQ(ReservedWordCount(TReservedWordLevel::rlBP7), 52);
-  EXPECT_EQ(ReservedWordCount(TReservedWordLevel::rlD1), 62);
-  EXPECT_EQ(ReservedWordCount(TReservedWordLevel::rlD2), 64);
-  EXPECT_EQ(ReservedWordCount(TReservedWordLevel::rlD3AndLater), 65);
+  const struct {
+    CV Compiler;
+    int Count;
+  } cases[] = {{CV::BP7, 52}, {CV::D1, 62}, {CV::D2, 64}, {CV::D3, 65}, {CV::D12Win32, 65}};
+  for (const auto& c : cases) {
+    SelectReservedWordMatcher(c.Compiler);
+    EXPECT_EQ(WordsOfCodes(IsReservedWord), c.Count) << static_cast<int>(c.Compiler);
+  }
 }
 
 TEST(ReservedWords, WordsThatChangeBetweenLevels) {
@@ -143,11 +156,11 @@ TEST(ReservedWords, CaseLengthAndEscapes) {
 TEST(ReservedWords, ValueBeyondTheLastCompilerKeepsTheTable) {
   SelectReservedWordMatcher(CV::D1);
   SelectReservedWordMatcher(static_cast<CV>(200));
-  EXPECT_EQ(ActiveReservedWordLevel(), TReservedWordLevel::rlD1);
+  EXPECT_EQ(WordsOfCodes(IsReservedWord), 62);  // Delphi 1's table
   EXPECT_EQ(GetReservedWordKind("interrupt"), K::sInterrupt);
   // The directive dictionary is refilled all the same: all but the words
   // bound to a range of compilers.
-  EXPECT_EQ(DirectiveWordCount(), 51);
+  EXPECT_EQ(WordsOfCodes(IsDirective), 51);
   EXPECT_FALSE(IsDirective("strict"));
   EXPECT_TRUE(IsDirective("winapi"));
 }
@@ -193,7 +206,7 @@ TEST(DirectiveWords, CountsPerCompiler) {
   };
   for (const auto& c : cases) {
     SelectReservedWordMatcher(c.Compiler);
-    EXPECT_EQ(DirectiveWordCount(), c.Count) << "compiler " << static_cast<int>(c.Compiler);
+    EXPECT_EQ(WordsOfCodes(IsDirective), c.Count) << "compiler " << static_cast<int>(c.Compiler);
   }
 }
 

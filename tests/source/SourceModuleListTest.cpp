@@ -162,7 +162,7 @@ TEST(ProjectTree, UnitsAreFoundAsTheCompilerFindsThem) {
   UsesInPaths->Clear();
 }
 
-// --- FindSourceFile and ResolveSourcePath -----------------------------------------
+// --- FindSourceFile ---------------------------------------------------------------
 
 class FileSearch : public ::testing::Test {
  protected:
@@ -181,6 +181,18 @@ class FileSearch : public ::testing::Test {
   bool Find(std::string_view Name, bool AddPasExt, bool IsPath = false) {
     return TSourceModuleList::FindSourceFile(Name, Main, SearchDirs, Excluded, AddPasExt, IsPath,
                                              Path, ExcludedFiles);
+  }
+  // One candidate against one folder: P searched under Dir as its only
+  // search folder. P becomes the full path found, or the last candidate.
+  bool Resolve(std::string& P, const std::string& Dir) {
+    TStringList Dirs;
+    if (!Dir.empty()) Dirs.Add(Dir);
+    bool WasExcluded = false;
+    std::string Out;
+    const bool Found = TSourceModuleList::FindSourceFile(P, Dir, Dirs, WasExcluded, false, false,
+                                                         Out, ExcludedFiles);
+    P = Out;
+    return Found;
   }
 
   TTestRun Run{CV::D12Win32};
@@ -255,7 +267,7 @@ TEST_F(FileSearch, RelativePathsNeverDependOnTheCurrentFolder) {
   EXPECT_FALSE(TSourceModuleList::FindSourceFile("Shared.pas", "", SearchDirs, Excluded, false,
                                                  true, Path, ExcludedFiles));
   std::string p = "a\\Shared.pas";
-  EXPECT_FALSE(TSourceModuleList::ResolveSourcePath(p, ""));
+  EXPECT_FALSE(Resolve(p, ""));
   std::filesystem::current_path(previous);
 }
 
@@ -321,7 +333,7 @@ TEST_F(FileSearch, ExclusionWithoutDrives) {
   }
 }
 
-TEST_F(FileSearch, ResolveSourcePath) {
+TEST_F(FileSearch, OneCandidateAgainstOneFolder) {
   DriveMapGuard map("C=" + T.Path());
   struct Case {
     const char* Path;
@@ -340,13 +352,13 @@ TEST_F(FileSearch, ResolveSourcePath) {
   };
   for (const auto& c : cases) {
     std::string p = c.Path;
-    EXPECT_EQ(TSourceModuleList::ResolveSourcePath(p, c.Dir), *c.Found != 0) << c.Path;
+    EXPECT_EQ(Resolve(p, c.Dir), *c.Found != 0) << c.Path;
     if (*c.Found) {
       EXPECT_EQ(p, T / c.Found) << c.Path;
     }
   }
   std::string p = "missing.pas";
-  TSourceModuleList::ResolveSourcePath(p, "C:\\main");
+  Resolve(p, "C:\\main");
   EXPECT_EQ(p, "C:\\main\\missing.pas");  // the candidate tried
 }
 
@@ -369,12 +381,12 @@ TEST_F(FileSearch, OnlyRegularLocalFilesAreFound) {
   EXPECT_FALSE(Find(unc, false, true));
   EXPECT_FALSE(Find(unc, false));
   std::string p = unc;
-  EXPECT_FALSE(TSourceModuleList::ResolveSourcePath(p, Main));
+  EXPECT_FALSE(Resolve(p, Main));
   std::string shareDir = unc.substr(0, unc.size() - std::string("\\Local.pas").size());
   p = "Local.pas";
-  EXPECT_FALSE(TSourceModuleList::ResolveSourcePath(p, shareDir));  // a folder on a share
+  EXPECT_FALSE(Resolve(p, shareDir));  // a folder on a share
   p = "\\Local.pas";
-  EXPECT_FALSE(TSourceModuleList::ResolveSourcePath(p, shareDir));
+  EXPECT_FALSE(Resolve(p, shareDir));
 
   // An include directive naming a FIFO: the file counts as not found and
   // the module loads without blocking.
@@ -408,8 +420,8 @@ TEST(SourceModuleList, ModulesByIndexAndName) {
   EXPECT_EQ(list.GetCodeName(2), "Vcl.Forms");
 
   root->SetLines({"program Proj;", "end."}, "/src/Proj.dpr");
-  EXPECT_EQ(list.GetMainPath(0), "/src/Proj.dpr");
-  EXPECT_EQ(list.GetMainPath(2), "");
+  EXPECT_EQ(list.GetEntry(0)->GetMainPath(), "/src/Proj.dpr");
+  EXPECT_EQ(list.GetEntry(2)->GetMainPath(), "");
   EXPECT_TRUE(list.GetSrcModuleLoaded(0));
   EXPECT_FALSE(list.GetSrcModuleLoaded(2));
   EXPECT_EQ(list.GetEntry(1), sys);
@@ -417,7 +429,6 @@ TEST(SourceModuleList, ModulesByIndexAndName) {
   for (TModIndex bad : {-1, 3, 1000}) {
     EXPECT_EQ(list.GetEntry(bad), nullptr) << bad;
     EXPECT_EQ(list.GetCodeName(bad), "") << bad;
-    EXPECT_EQ(list.GetMainPath(bad), "") << bad;
     EXPECT_FALSE(list.GetSrcModuleLoaded(bad)) << bad;
   }
 }

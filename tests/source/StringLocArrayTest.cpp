@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "core/StringListTestSupport.h"
 #include "engine/source/SourceRunState.h"
 #include "engine/source/StringLocArray.h"
 
@@ -48,7 +49,7 @@ TEST(SourceRunState, FreshRunState) {
   G.StringsFound->Add("b;f;1");
   G.StringsFound->Add("a;f;1");
   G.StringsFound->Add("a;f;1");
-  EXPECT_EQ(G.StringsFound->GetText(), "a;f;1\r\nb;f;1\r\n");
+  EXPECT_EQ(korvane::testing::LinesText(G.StringsFound), "a;f;1\r\nb;f;1\r\n");
   EXPECT_EQ(SourceRunState(), nullptr);  // making a state installs no run
 }
 

@@ -12,6 +12,7 @@
 
 #include "engine/core/AutoStringList.h"
 #include "engine/symbols/ElementUtils.h"
+#include "core/StringListTestSupport.h"
 #include "symbols/ElementTestSupport.h"
 
 using namespace symtest;
@@ -84,7 +85,7 @@ class ElementChecks : public ElementTest {
       if (B->Owner()) B->Owner()->DebugDisplay(SL, 4);
       if (B->SubProgOwner()) B->SubProgOwner()->DebugDisplay(SL, 4);
     }
-    return SL.GetText();
+    return korvane::testing::LinesText(SL);
   }
 
   struct Case {

@@ -139,14 +139,14 @@ TEST_F(SubprogramsTest, ParameterCountsWithDefaults) {
   struct Case {
     const char* Heading;
     std::vector<bool> Defaults;
-    int Normal, Default, Required;
+    int Normal, Required;
     bool AnyDefault;
   } Cases[] = {
-      {"()", {}, 0, 0, 0, false},
-      {"(A; B)", {false, false}, 2, 0, 2, false},
-      {"(A; B = 1; C; D = 2)", {false, true, false, true}, 1, 1, 2, true},
-      {"(A = 1; B = 2)", {true, true}, 0, 2, 0, true},
-      {"(A; B = 1; C)", {false, true, false}, 1, 0, 2, false},
+      {"()", {}, 0, 0, false},
+      {"(A; B)", {false, false}, 2, 2, false},
+      {"(A; B = 1; C; D = 2)", {false, true, false, true}, 1, 2, true},
+      {"(A = 1; B = 2)", {true, true}, 0, 0, true},
+      {"(A; B = 1; C)", {false, true, false}, 1, 2, false},
   };
   for (const Case& C : Cases) {
     SCOPED_TRACE(C.Heading);
@@ -154,7 +154,6 @@ TEST_F(SubprogramsTest, ParameterCountsWithDefaults) {
     for (bool D : C.Defaults) Param(Sub, "X", EF::efValue_Param, nullptr, D);
     EXPECT_EQ(Sub->NumParameters(), static_cast<int>(C.Defaults.size()));
     EXPECT_EQ(Sub->NumNormalParameters(), C.Normal);
-    EXPECT_EQ(Sub->NumDefaultParameters(), C.Default);
     EXPECT_EQ(Sub->NumRequiredParameters(), C.Required);
     EXPECT_EQ(Sub->HasAnyDefaultParam(), C.AnyDefault);
   }
