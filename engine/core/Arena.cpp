@@ -17,7 +17,7 @@ char* AlignUp(char* P, std::size_t Alignment) {
 void TArena::Release() {
   while (FBlocks != nullptr) {
     TBlock* Next = FBlocks->Next;
-    ::operator delete(static_cast<void*>(FBlocks), FBlocks->Size);
+    ::operator delete(static_cast<void*>(FBlocks));
     FBlocks = Next;
   }
   FNext = FEnd = nullptr;
