@@ -80,9 +80,6 @@ void TDelphiProjectAnalyzer::AnalyzeProject(const TLvxAnalyzerOptions& Options,
   // The project's files stay as they are while it is read: every folder is
   // listed once for the whole run.
   THostFolderCache FolderCache;
-  // The parallel loops of the run share its worker threads; they are
-  // joined when the run ends, however it ends.
-  TRunWorkers Workers;
   try {
     FOptions = Options;
     try {

@@ -46,8 +46,6 @@ void SetDefaultParallelWorkers(std::int32_t Workers) {
 
 namespace {
 
-thread_local TRunWorkers* GRunWorkers = nullptr;
-
 std::string MessageOf(const std::exception_ptr& E) {
   try {
     std::rethrow_exception(E);
@@ -59,73 +57,6 @@ std::string MessageOf(const std::exception_ptr& E) {
 }
 
 }  // namespace
-
-TRunWorkers::TRunWorkers() : FOuter(GRunWorkers) { GRunWorkers = this; }
-
-TRunWorkers::~TRunWorkers() {
-  {
-    std::lock_guard<std::mutex> Guard(FLock);
-    FEnding = true;
-  }
-  FWake.notify_all();
-  for (std::thread& T : FThreads) T.join();
-  GRunWorkers = FOuter;
-}
-
-TRunWorkers* TRunWorkers::Current() { return GRunWorkers; }
-
-std::int32_t TRunWorkers::Started() const {
-  std::lock_guard<std::mutex> Guard(FLock);
-  return static_cast<std::int32_t>(FThreads.size());
-}
-
-void TRunWorkers::WorkerLoop() {
-  std::unique_lock<std::mutex> Lock(FLock);
-  for (;;) {
-    FWake.wait(Lock, [this] { return FEnding || FWanted > 0; });
-    if (FEnding) return;
-    --FWanted;
-    ++FBusy;
-    const std::function<void()>* Work = FWork;
-    Lock.unlock();
-    (*Work)();
-    Lock.lock();
-    --FBusy;
-    FIdle.notify_all();
-  }
-}
-
-bool TRunWorkers::Run(std::int32_t Helpers, const std::function<void()>& Work) {
-  {
-    std::lock_guard<std::mutex> Guard(FLock);
-    if (FInLoop) return false;
-    FInLoop = true;
-    try {
-      while (static_cast<std::int32_t>(FThreads.size()) < Helpers)
-        FThreads.emplace_back([this] { WorkerLoop(); });
-    } catch (...) {
-      // A thread that cannot be started: the ones there share the range.
-    }
-    FWork = &Work;
-    FWanted = std::min(Helpers, static_cast<std::int32_t>(FThreads.size()));
-  }
-  FWake.notify_all();
-  std::exception_ptr Escaped;
-  try {
-    Work();
-  } catch (...) {
-    Escaped = std::current_exception();
-  }
-  std::unique_lock<std::mutex> Lock(FLock);
-  // Once the calling thread is through, every iteration has been taken:
-  // workers that have not joined in yet are not needed.
-  FWanted = 0;
-  FIdle.wait(Lock, [this] { return FBusy == 0; });
-  FWork = nullptr;
-  FInLoop = false;
-  if (Escaped) std::rethrow_exception(Escaped);
-  return true;
-}
 
 void ParallelFor(std::int32_t Low, std::int32_t High, std::int32_t Workers,
                  const TParallelLoopBody& Body) {
@@ -153,13 +84,8 @@ void ParallelFor(std::int32_t Low, std::int32_t High, std::int32_t Workers,
     }
   };
 
-  TRunWorkers* Run = TRunWorkers::Current();
-  std::function<void()> Shared;
-  if (N > 1 && Run != nullptr) Shared = [&Work] { Work(); };
   if (N == 1) {
     Work();
-  } else if (Run != nullptr && Run->Run(N - 1, Shared)) {
-    // Run on the run's workers.
   } else {
     std::vector<std::jthread> Pool;
     Pool.reserve(static_cast<std::size_t>(N));

@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <filesystem>
 #include <mutex>
-#include <set>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -431,76 +430,6 @@ TEST(ParallelLoop, RunsEveryIndexOnceAndStops) {
   });
   EXPECT_EQ(Last, 9);
   ParallelFor(5, 4, 4, [](std::int32_t, TParallelLoopState&) { FAIL(); });
-}
-
-// Inside a run the loops share the run's workers: every index runs once
-// whatever the number of workers, the threads started stay those of the
-// run from loop to loop, a loop inside an iteration still runs, errors and
-// stops behave as without the run's workers, and the run's end joins them.
-TEST(ParallelLoop, LoopsInsideARunShareItsWorkersAndItsEndJoinsThem) {
-  auto Tasks = [] {
-    std::size_t N = 0;
-    for (const auto& E : std::filesystem::directory_iterator("/proc/self/task")) {
-      (void)E;
-      ++N;
-    }
-    return N;
-  };
-  const std::size_t TasksBefore = Tasks();
-  EXPECT_EQ(TRunWorkers::Current(), nullptr);
-  {
-    TRunWorkers Run;
-    EXPECT_EQ(TRunWorkers::Current(), &Run);
-    for (int Round = 0; Round < 20; ++Round) {
-      for (std::int32_t Workers : {1, 2, 4}) {
-        SCOPED_TRACE(Workers);
-        std::vector<std::atomic<int>> Hits(64);
-        std::mutex Lock;
-        std::set<std::thread::id> Threads;
-        ParallelFor(0, 63, Workers, [&](std::int32_t I, TParallelLoopState&) {
-          ++Hits[static_cast<std::size_t>(I)];
-          std::lock_guard<std::mutex> Guard(Lock);
-          Threads.insert(std::this_thread::get_id());
-        });
-        for (const auto& H : Hits) EXPECT_EQ(H.load(), 1);
-        EXPECT_LE(Threads.size(), static_cast<std::size_t>(Workers));
-      }
-      EXPECT_LE(Run.Started(), 3);  // the calling thread is the fourth
-    }
-    // A loop inside an iteration (the run's workers are busy).
-    std::atomic<int> Inner{0};
-    ParallelFor(0, 3, 4, [&](std::int32_t, TParallelLoopState&) {
-      ParallelFor(0, 9, 3, [&](std::int32_t, TParallelLoopState&) { ++Inner; });
-    });
-    EXPECT_EQ(Inner.load(), 40);
-    // Escaped exceptions are gathered, the loop stops, and the workers take
-    // the next loop.
-    try {
-      ParallelFor(0, 99, 4, [](std::int32_t I, TParallelLoopState&) {
-        if (I % 10 == 0) throw EKorvaneError("failed");
-      });
-      ADD_FAILURE() << "no exception";
-    } catch (const EAggregateException& E) {
-      EXPECT_GE(E.InnerCount(), 1);
-      EXPECT_EQ(E.InnerMessages().front(), "failed");
-    }
-    std::atomic<int> After{0};
-    ParallelFor(0, 99, 4, [&](std::int32_t, TParallelLoopState&) { ++After; });
-    EXPECT_EQ(After.load(), 100);
-    // A run on another thread has workers of its own.
-    std::thread([] {
-      EXPECT_EQ(TRunWorkers::Current(), nullptr);
-      TRunWorkers Other;
-      std::atomic<int> Hits{0};
-      ParallelFor(0, 9, 3, [&](std::int32_t, TParallelLoopState&) { ++Hits; });
-      EXPECT_EQ(Hits.load(), 10);
-    }).join();
-    EXPECT_EQ(TRunWorkers::Current(), &Run);
-  }
-  EXPECT_EQ(TRunWorkers::Current(), nullptr);
-  // The run's workers are joined: none of them is among the threads of the
-  // process any more.
-  EXPECT_EQ(Tasks(), TasksBefore);
 }
 
 TEST(ParallelLoop, TheDefaultFollowsTheProcessorsTheProcessMayUse) {
