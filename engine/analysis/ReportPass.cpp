@@ -124,27 +124,30 @@ void TReportPass::ReportIdentifierList(TIdList* List) {
     std::exception_ptr Failure;
   };
   std::vector<TRange> Done(static_cast<std::size_t>(Ranges));
-  FPathsPool.reserve(static_cast<std::size_t>(FWorkers));
-  ParallelFor(0, Ranges - 1, FWorkers, [&](std::int32_t R, TParallelLoopState& State) {
-    TRange& Range = Done[static_cast<std::size_t>(R)];
-    try {
-      const TDelphiProjectAnalyzer::TWarn52Scratch Scratch(FAnalyzer);
-      const TPathsLoan Paths(*this);
-      TReportPass Pass(FAnalyzer, &Range.Lines, Paths.Handler());
-      Pass.ReportElements(List, Starts[static_cast<std::size_t>(R)],
-                          Starts[static_cast<std::size_t>(R) + 1]);
-    } catch (...) {
-      Range.Failure = std::current_exception();
-      State.Stop();
-    }
-  });
-  // The ranges are handed out in order, so every range before a failed one
-  // has run to its end: their lines go out, then the failed range's, and
-  // then its failure, as one thread walking the list would have sent them.
-  for (TRange& Range : Done) {
-    for (std::string& Line : Range.Lines) FAnalyzer.SendFindingLine(std::move(Line));
-    if (Range.Failure) std::rethrow_exception(Range.Failure);
-  }
+  FPathsPool.reserve(static_cast<std::size_t>(FWorkers) + 1);
+  // The ranges' lines go out in range order while later ranges still run,
+  // as one thread walking the list would have sent them: a failed range's
+  // lines go out, then its failure, which starts no further range.
+  ParallelForInOrder(
+      0, Ranges - 1, FWorkers,
+      [&](std::int32_t R) {
+        TRange& Range = Done[static_cast<std::size_t>(R)];
+        try {
+          const TDelphiProjectAnalyzer::TWarn52Scratch Scratch(FAnalyzer);
+          const TPathsLoan Paths(*this);
+          TReportPass Pass(FAnalyzer, &Range.Lines, Paths.Handler());
+          Pass.ReportElements(List, Starts[static_cast<std::size_t>(R)],
+                              Starts[static_cast<std::size_t>(R) + 1]);
+        } catch (...) {
+          Range.Failure = std::current_exception();
+        }
+      },
+      [&](std::int32_t R) {
+        TRange& Range = Done[static_cast<std::size_t>(R)];
+        for (std::string& Line : Range.Lines) FAnalyzer.SendFindingLine(std::move(Line));
+        std::vector<std::string>().swap(Range.Lines);
+        if (Range.Failure) std::rethrow_exception(Range.Failure);
+      });
 }
 
 TReportPass::TPathsLoan::TPathsLoan(TReportPass& Owner) : FOwner(Owner) {

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <condition_variable>
 #include <exception>
 #include <mutex>
 #include <thread>
@@ -104,6 +105,98 @@ void ParallelFor(std::int32_t Low, std::int32_t High, std::int32_t Workers,
     for (const auto& E : Errors) Messages.push_back(MessageOf(E));
     throw EAggregateException(std::move(Messages));
   }
+}
+
+void ParallelForInOrder(std::int32_t Low, std::int32_t High, std::int32_t Workers,
+                        const std::function<void(std::int32_t Index)>& Body,
+                        const std::function<void(std::int32_t Index)>& Take) {
+  if (High < Low) return;
+  const std::int64_t Iterations = static_cast<std::int64_t>(High) - Low + 1;
+  const std::int32_t N =
+      static_cast<std::int32_t>(std::clamp<std::int64_t>(Workers, 1, Iterations));
+  if (N == 1) {
+    for (std::int64_t I = Low; I <= High; ++I) {
+      Body(static_cast<std::int32_t>(I));
+      Take(static_cast<std::int32_t>(I));
+    }
+    return;
+  }
+
+  struct TSlot {
+    bool Ended = false;
+    std::exception_ptr Failure;
+  };
+  // Declared before the threads: the threads are joined before these go.
+  std::vector<TSlot> Slots(static_cast<std::size_t>(Iterations));
+  std::mutex Lock;
+  std::condition_variable SlotEnded;
+  std::atomic<bool> Stopped{false};
+  std::atomic<std::int64_t> Next{Low};
+
+  // Works on one index nobody has started; false when none is left.
+  auto WorkOnOne = [&]() {
+    if (Stopped.load(std::memory_order_relaxed)) return false;
+    const std::int64_t I = Next.fetch_add(1, std::memory_order_relaxed);
+    if (I > High) return false;
+    std::exception_ptr Failure;
+    try {
+      Body(static_cast<std::int32_t>(I));
+    } catch (...) {
+      Failure = std::current_exception();
+      Stopped.store(true, std::memory_order_relaxed);
+    }
+    {
+      const std::lock_guard<std::mutex> Guard(Lock);
+      TSlot& Slot = Slots[static_cast<std::size_t>(I - Low)];
+      Slot.Failure = std::move(Failure);
+      Slot.Ended = true;
+    }
+    SlotEnded.notify_all();
+    return true;
+  };
+
+  std::exception_ptr Raised;
+  {
+    std::vector<std::jthread> Pool;
+    Pool.reserve(static_cast<std::size_t>(N));
+    try {
+      for (std::int32_t W = 0; W < N; ++W)
+        Pool.emplace_back([&] {
+          while (WorkOnOne()) {
+          }
+        });
+    } catch (...) {
+      // A thread that cannot be started: the calling thread and the ones
+      // running work the range through.
+    }
+    try {
+      for (std::int64_t I = Low; I <= High; ++I) {
+        TSlot& Slot = Slots[static_cast<std::size_t>(I - Low)];
+        for (;;) {
+          {
+            std::unique_lock<std::mutex> Guard(Lock);
+            if (Slot.Ended) break;
+            // Every index is started, or a failure stops the loop: the one
+            // to take next has been started (indexes go out in order) and
+            // ends on its thread.
+            if (Stopped.load(std::memory_order_relaxed) ||
+                Next.load(std::memory_order_relaxed) > High) {
+              SlotEnded.wait(Guard, [&] { return Slot.Ended; });
+              break;
+            }
+          }
+          WorkOnOne();
+        }
+        if (Slot.Failure) std::rethrow_exception(Slot.Failure);
+        Take(static_cast<std::int32_t>(I));
+      }
+    } catch (...) {
+      Raised = std::current_exception();
+      Stopped.store(true, std::memory_order_relaxed);
+    }
+    // Leaving the scope joins every worker.
+  }
+  if (Raised) std::rethrow_exception(Raised);
 }
 
 }  // namespace korvane

@@ -63,4 +63,20 @@ void SetDefaultParallelWorkers(std::int32_t Workers);
 void ParallelFor(std::int32_t Low, std::int32_t High, std::int32_t Workers,
                  const TParallelLoopBody& Body);
 
+// Runs Body for every index from Low to High (both included) on Workers
+// threads, handing the indexes out in ascending order, and Take(Index) on
+// the calling thread for every index in ascending order as soon as its Body
+// has ended: the results of the first indexes are taken while later ones
+// are still being worked out. While the next index to take is not done, the
+// calling thread works on an index nobody has started, if one is left.
+//
+// An exception escaping Body(I) starts no further index; every index before
+// I is taken, and then that exception is raised again on the calling
+// thread. An exception escaping Take also starts no further index, and is
+// raised again once the workers are joined. With one worker, or one index,
+// Body and Take alternate on the calling thread.
+void ParallelForInOrder(std::int32_t Low, std::int32_t High, std::int32_t Workers,
+                        const std::function<void(std::int32_t Index)>& Body,
+                        const std::function<void(std::int32_t Index)>& Take);
+
 }  // namespace korvane

@@ -2,6 +2,7 @@
 #include <sched.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <mutex>
 #include <stdexcept>
@@ -430,6 +431,77 @@ TEST(ParallelLoop, RunsEveryIndexOnceAndStops) {
   });
   EXPECT_EQ(Last, 9);
   ParallelFor(5, 4, 4, [](std::int32_t, TParallelLoopState&) { FAIL(); });
+}
+
+// The in-order loop: every index is taken once, in order, on the calling
+// thread; the first results are taken while later indexes still run; a
+// failing index has every index before it taken and then its failure
+// raised, as is a failure of taking.
+TEST(ParallelLoop, InOrderTakesEachResultOnTheCallingThreadAsSoonAsItsTurnComes) {
+  const std::thread::id Caller = std::this_thread::get_id();
+  for (std::int32_t Workers : {1, 2, 7}) {
+    std::vector<std::atomic<int>> Runs(40);
+    std::vector<std::int32_t> Taken;
+    ParallelForInOrder(
+        0, 39, Workers, [&](std::int32_t I) { ++Runs[I]; },
+        [&](std::int32_t I) {
+          EXPECT_EQ(std::this_thread::get_id(), Caller);
+          Taken.push_back(I);
+        });
+    for (const auto& R : Runs) EXPECT_EQ(R.load(), 1);
+    ASSERT_EQ(Taken.size(), 40u);
+    for (std::int32_t I = 0; I < 40; ++I) EXPECT_EQ(Taken[I], I);
+  }
+
+  // The last index waits until the first is taken: a loop that took the
+  // results only once every index had run would wait here for the limit.
+  std::atomic<bool> FirstTaken{false};
+  bool LastSawTheFirstTaken = false;
+  ParallelForInOrder(
+      0, 2, 3,
+      [&](std::int32_t I) {
+        if (I != 2) return;
+        const auto Limit = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (!FirstTaken.load() && std::chrono::steady_clock::now() < Limit)
+          std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        LastSawTheFirstTaken = FirstTaken.load();
+      },
+      [&](std::int32_t I) {
+        if (I == 0) FirstTaken.store(true);
+      });
+  EXPECT_TRUE(LastSawTheFirstTaken);
+
+  for (std::int32_t Workers : {1, 4}) {
+    std::vector<std::int32_t> Taken;
+    std::atomic<std::int32_t> Highest{-1};
+    EXPECT_THROW(ParallelForInOrder(
+                     0, 999, Workers,
+                     [&](std::int32_t I) {
+                       std::int32_t H = Highest.load();
+                       while (I > H && !Highest.compare_exchange_weak(H, I)) {
+                       }
+                       if (I == 10) throw EKorvaneError("index 10");
+                       if (I > 10) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                     },
+                     [&](std::int32_t I) { Taken.push_back(I); }),
+                 EKorvaneError);
+    ASSERT_EQ(Taken.size(), 10u) << Workers;
+    EXPECT_EQ(Taken.back(), 9);
+    // No index starts once the failure is seen: a few may have started
+    // beside it, not the rest of the thousand.
+    EXPECT_LT(Highest.load(), 500);
+
+    Taken.clear();
+    EXPECT_THROW(ParallelForInOrder(
+                     0, 999, Workers, [](std::int32_t) {},
+                     [&](std::int32_t I) {
+                       if (I == 5) throw std::runtime_error("taking 5");
+                       Taken.push_back(I);
+                     }),
+                 std::runtime_error);
+    EXPECT_EQ(Taken.size(), 5u);
+  }
+  ParallelForInOrder(5, 4, 4, [](std::int32_t) { FAIL(); }, [](std::int32_t) { FAIL(); });
 }
 
 TEST(ParallelLoop, TheDefaultFollowsTheProcessorsTheProcessMayUse) {
