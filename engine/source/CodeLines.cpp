@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 #include <istream>
+#include <limits>
 #include <mutex>
 #include <ostream>
 #include <sstream>
@@ -28,13 +29,6 @@
 namespace korvane {
 
 namespace {
-
-void* IndentObject(std::int32_t Indent) {
-  return reinterpret_cast<void*>(static_cast<std::intptr_t>(Indent));
-}
-std::int32_t IndentOf(void* Object) {
-  return static_cast<std::int32_t>(reinterpret_cast<std::intptr_t>(Object));
-}
 
 bool IsLineOfCode(TCodeLineStatus S) {
   switch (S) {
@@ -83,6 +77,57 @@ void TCodeLines::CheckLine(std::int32_t Index) const {
   (void)Index;
 }
 
+// --- TPendingLines -----------------------------------------------------------------
+
+std::uint32_t TPendingLines::Append(std::string_view S) {
+  if (FBuffer.size() + S.size() > std::numeric_limits<std::uint32_t>::max())
+    throw EOwnHandledError("A source module is too large");
+  const auto start = static_cast<std::uint32_t>(FBuffer.size());
+  FBuffer.append(S);
+  return start;
+}
+
+void TPendingLines::Add(std::string_view S, std::int32_t Indent) {
+  TSpan span;
+  span.Size = static_cast<std::uint32_t>(S.size());
+  span.Indent = Indent;
+  span.Start = Append(S);
+  FSpans.push_back(span);
+}
+
+void TPendingLines::Put(std::int32_t Index, std::string_view S) {
+  TSpan& span = FSpans[static_cast<std::size_t>(Index)];
+  const char* data = FBuffer.data();
+  if (!S.empty() && S.data() >= data && S.data() < data + FBuffer.size()) {
+    // A text from the buffer itself is taken out first: appending may move it.
+    const std::string copy(S);
+    Put(Index, copy);
+    return;
+  }
+  if (S.size() <= span.Size) {
+    FBuffer.replace(span.Start, S.size(), S);
+  } else {
+    span.Start = Append(S);
+  }
+  span.Size = static_cast<std::uint32_t>(S.size());
+}
+
+void TPendingLines::Truncate(std::int32_t Count) {
+  if (Count < 0) Count = 0;
+  if (static_cast<std::size_t>(Count) < FSpans.size()) FSpans.resize(static_cast<std::size_t>(Count));
+}
+
+void TPendingLines::Reserve(std::int32_t Lines) {
+  if (Lines > 0) FSpans.reserve(static_cast<std::size_t>(Lines));
+}
+
+void TPendingLines::Release() {
+  std::string().swap(FBuffer);
+  std::vector<TSpan>().swap(FSpans);
+}
+
+// --- TCodeLines ---------------------------------------------------------------------
+
 void TCodeLines::AddLine(std::string_view S, std::int32_t FileIndex, std::int32_t LineIndex,
                          std::int32_t Indent) {
   assert(!FSealed && "a line added to sealed lines");
@@ -91,7 +136,7 @@ void TCodeLines::AddLine(std::string_view S, std::int32_t FileIndex, std::int32_
     FFileIndex.resize(static_cast<std::size_t>(FSize));
     FLineIndex.resize(static_cast<std::size_t>(FSize));
   }
-  FStrings.AddObject(S, IndentObject(Indent));
+  FStrings.Add(S, Indent);
   FFileIndex[static_cast<std::size_t>(FCount)] = FileIndex;
   FLineIndex[static_cast<std::size_t>(FCount)] = LineIndex;
   ++FCount;
@@ -107,8 +152,8 @@ void TCodeLines::Reserve(std::int32_t More) {
   }
   // By a quarter at least, as the text list grows on its own, so that a
   // module of many include files does not regrow it for each one.
-  const std::int32_t capacity = FStrings.GetCapacity();
-  if (need > capacity) FStrings.SetCapacity(std::max(need, capacity + capacity / 4));
+  const std::int32_t capacity = FStrings.Capacity();
+  if (need > capacity) FStrings.Reserve(std::max(need, capacity + capacity / 4));
 }
 
 void TCodeLines::ConcludeAdding() {
@@ -163,12 +208,12 @@ std::vector<std::shared_ptr<const TSharedFileLines>> TCodeLines::SharedLinesOfFi
         made->Start[li] = static_cast<std::uint32_t>(made->Text.size());
         const std::int32_t i = first[li];
         if (i >= 0) {
-          const std::string& text = FStrings.Get(i);
+          const std::string_view text = FStrings.Get(i);
           // An ANSI module writes other bytes than the UTF-8 text of a line
           // beyond ASCII: such a line stays the module's own.
           if (!ansi || IsAsciiBytes(text)) {
             made->Text += text;
-            made->Indent[li] = IndentOf(FStrings.GetObject(i));
+            made->Indent[li] = FStrings.Indent(i);
             made->RawChars[li] = FNumRawChars[static_cast<std::size_t>(i)];
             made->CommentChars[li] = FNumCommentChars[static_cast<std::size_t>(i)];
             made->Held[li] = true;
@@ -204,10 +249,10 @@ void TCodeLines::Seal() {
   std::vector<bool> used(byFile.size(), false);
   for (std::int32_t i = 0; i < FCount; ++i) {
     const std::size_t u = static_cast<std::size_t>(i);
-    const std::string& s = FStrings.Get(i);
+    const std::string_view s = FStrings.Get(i);
     const std::int32_t f = FFileIndex[u];
     const std::int32_t li = FLineIndex[u];
-    const std::int32_t indent = IndentOf(FStrings.GetObject(i));
+    const std::int32_t indent = FStrings.Indent(i);
     const TSharedFileLines* shared =
         f > 0 && static_cast<std::size_t>(f) < byFile.size() ? byFile[static_cast<std::size_t>(f)].get()
                                                               : nullptr;
@@ -239,7 +284,7 @@ void TCodeLines::Seal() {
     FIndent.push_back(indent);
     if (ansi && !IsAsciiBytes(s)) {
       FText += Utf8ToAnsi(s);
-      FUtf8Lines.emplace_back(i, s);
+      FUtf8Lines.emplace_back(i, std::string(s));
     } else {
       FText += s;
     }
@@ -259,8 +304,7 @@ void TCodeLines::Seal() {
   FLineIndex = std::move(ownLine);
   FNumRawChars = std::move(ownRaw);
   FNumCommentChars = std::move(ownComment);
-  FStrings.Clear();
-  FStrings.SetCapacity(0);
+  FStrings.Release();
   FSealed = true;
 }
 
@@ -363,7 +407,7 @@ void TCodeLines::SaveToStream(std::ostream& St) const {
   std::string text;
   text.reserve(size);
   for (std::int32_t i = 0; i < FCount; ++i) {
-    const std::string& s = FStrings.Get(i);
+    const std::string_view s = FStrings.Get(i);
     if (ansi && !IsAsciiBytes(s))
       text += Utf8ToAnsi(s);
     else
@@ -392,7 +436,7 @@ std::string_view TCodeLines::GetSourceLine(std::int32_t Index) const {
 std::string_view TCodeLines::GetSourceLine(std::int32_t Index, std::int32_t& Indent) const {
   CheckLine(Index);
   if (!FSealed) {
-    Indent = IndentOf(FStrings.GetObject(Index));
+    Indent = FStrings.Indent(Index);
   } else {
     const TLinePlace p = PlaceOf(Index);
     Indent = p.Run->Shared ? p.Run->Shared->Indent[static_cast<std::size_t>(p.Line)]

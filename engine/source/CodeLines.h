@@ -150,6 +150,40 @@ class ISourceModuleLink {
   virtual void AddExtraPath(std::string_view Path) = 0;
 };
 
+// The lines' texts while a module is loaded and scanned, all in one
+// buffer, each with its indent: a line changed to a text no longer than its
+// own is written over in place, a longer one goes to the buffer's end. A
+// view of a line lasts until the next line is added or a line is changed.
+class TPendingLines {
+ public:
+  void Add(std::string_view S, std::int32_t Indent);
+  std::string_view Get(std::int32_t Index) const {
+    const TSpan& span = FSpans[static_cast<std::size_t>(Index)];
+    return std::string_view(FBuffer).substr(span.Start, span.Size);
+  }
+  std::int32_t Indent(std::int32_t Index) const {
+    return FSpans[static_cast<std::size_t>(Index)].Indent;
+  }
+  void Put(std::int32_t Index, std::string_view S);
+  // Keeps the first Count lines.
+  void Truncate(std::int32_t Count);
+  // Room for Lines lines in all.
+  void Reserve(std::int32_t Lines);
+  std::int32_t Capacity() const { return static_cast<std::int32_t>(FSpans.capacity()); }
+  // Empties the lines and gives their memory back.
+  void Release();
+
+ private:
+  struct TSpan {
+    std::uint32_t Start = 0;
+    std::uint32_t Size = 0;
+    std::int32_t Indent = 0;
+  };
+  std::uint32_t Append(std::string_view S);
+  std::string FBuffer;
+  std::vector<TSpan> FSpans;
+};
+
 class TCodeLines {
  public:
   // Empty lines; the index arrays start with room for 1024 lines and grow
@@ -283,9 +317,8 @@ class TCodeLines {
   std::int32_t FSize = 0;
   ISourceModuleLink* FSrcModule = nullptr;
   std::vector<TCodeLineStatus> FStatus;
-  // The line texts until Seal; the object slot of each line holds its
-  // indent.
-  TStringList FStrings;
+  // The line texts and indents until Seal.
+  TPendingLines FStrings;
   std::vector<TSuppressedLineInfo> FSuppressedLineInfoArray;
   // After Seal: the own lines' text, where each starts in it (one entry
   // more than own lines, the last one its end), their indents, and the

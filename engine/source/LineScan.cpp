@@ -318,7 +318,7 @@ void TLineScan::TakeComment(std::size_t OpenLen, bool Curly, bool IsDirective,
     if (k >= FLines.FCount)
       throw EOwnHandledError("Syntax error at row " + std::to_string(openLine + 1) + " in " +
                              FileOf(openLine));
-    const std::string& inside = FLines.FStrings.Get(k);
+    const std::string_view inside = FLines.FStrings.Get(k);
     const std::size_t ci = inside.find(close);
     Text.append(Sep);
     if (ci == std::string::npos) {
@@ -326,7 +326,7 @@ void TLineScan::TakeComment(std::size_t OpenLen, bool Curly, bool IsDirective,
       if (!IsDirective)
         FLines.FNumCommentChars[static_cast<std::size_t>(k)] +=
             static_cast<std::int32_t>(LineUtf16Length(Trim(inside)));
-      FLines.FStrings.Put(k, "");
+      FLines.FStrings.Put(k, {});
       commentStatus(k);
       FLines.FScopedEnums[static_cast<std::size_t>(k)] = FLines.FScopedEnumsOn;
       continue;
@@ -454,7 +454,7 @@ void TLineScan::ResolveStringWord() {
     }
     return;
   }
-  std::string s = FLines.FStrings.Get(FPendingLine);
+  std::string s(FLines.FStrings.Get(FPendingLine));
   if (rewrite(s)) FLines.FStrings.Put(FPendingLine, s);
 }
 
@@ -469,7 +469,7 @@ bool TLineScan::EndsModule() const {
 void TLineScan::CutModule() {
   FText.resize(FPos + 1);
   FDirty = true;
-  for (std::int32_t k = FLines.FCount - 1; k > FLine; --k) FLines.FStrings.Delete(k);
+  FLines.FStrings.Truncate(FLine + 1);
   FLines.FCount = FLine + 1;
   FStopped = true;
 }
