@@ -1,5 +1,6 @@
 #include "engine/source/DirectiveHandler.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <optional>
@@ -291,6 +292,80 @@ void AddTo(const IAutoStringList& List, std::string_view S) {
 
 }  // namespace
 
+// --- TSymbolSet ------------------------------------------------------------------
+
+std::uint64_t TSymbolSet::HashOf(std::string_view Name) {
+  std::uint64_t H = 1469598103934665603ULL;
+  for (const char C : Name) {
+    H ^= static_cast<unsigned char>(AsciiUpper(C));
+    H *= 1099511628211ULL;
+  }
+  return H;
+}
+
+std::int64_t TSymbolSet::Find(std::string_view Name, std::uint64_t Hash) const {
+  if (FTable.empty()) return -1;
+  const std::size_t Mask = FTable.size() - 1;
+  for (std::size_t Slot = Hash & Mask;; Slot = (Slot + 1) & Mask) {
+    const std::int32_t E = FTable[Slot];
+    if (E == kEmpty) return -1;
+    if (E == kRemoved) continue;
+    const TEntry& Entry = FEntries[static_cast<std::size_t>(E)];
+    if (Entry.Hash == Hash &&
+        SameTextAscii(std::string_view(FChars).substr(Entry.Start, Entry.Size), Name))
+      return static_cast<std::int64_t>(Slot);
+  }
+}
+
+bool TSymbolSet::Contains(std::string_view Name) const { return Find(Name, HashOf(Name)) >= 0; }
+
+void TSymbolSet::Grow() {
+  const std::size_t Size = FTable.empty() ? 256 : FTable.size() * 2;
+  std::vector<std::int32_t> Old = std::move(FTable);
+  FTable.assign(Size, kEmpty);
+  FTaken = 0;
+  const std::size_t Mask = Size - 1;
+  for (const std::int32_t E : Old) {
+    if (E < 0) continue;
+    std::size_t Slot = FEntries[static_cast<std::size_t>(E)].Hash & Mask;
+    while (FTable[Slot] != kEmpty) Slot = (Slot + 1) & Mask;
+    FTable[Slot] = E;
+    ++FTaken;
+  }
+}
+
+void TSymbolSet::Add(std::string_view Name) {
+  const std::uint64_t Hash = HashOf(Name);
+  if (Find(Name, Hash) >= 0) return;
+  // At most half the slots taken, so that every search meets an empty one.
+  if ((FTaken + 1) * 2 > FTable.size()) Grow();
+  TEntry Entry;
+  Entry.Start = static_cast<std::uint32_t>(FChars.size());
+  Entry.Size = static_cast<std::uint32_t>(Name.size());
+  Entry.Hash = Hash;
+  FChars.append(Name);
+  FEntries.push_back(Entry);
+  const std::size_t Mask = FTable.size() - 1;
+  std::size_t Slot = Hash & Mask;
+  while (FTable[Slot] >= 0) Slot = (Slot + 1) & Mask;
+  if (FTable[Slot] == kEmpty) ++FTaken;
+  FTable[Slot] = static_cast<std::int32_t>(FEntries.size() - 1);
+}
+
+bool TSymbolSet::Remove(std::string_view Name) {
+  const std::int64_t Slot = Find(Name, HashOf(Name));
+  if (Slot < 0) return false;
+  FTable[static_cast<std::size_t>(Slot)] = kRemoved;
+  return true;
+}
+
+void TSymbolSet::Clear() {
+  FChars.clear();
+  FEntries.clear();
+  std::fill(FTable.begin(), FTable.end(), kEmpty);
+  FTaken = 0;
+}
+
 // --- TDirectiveHandler ----------------------------------------------------------
 
 TDirectiveHandler::TDirectiveHandler(std::string_view AGlobalDefined,
@@ -302,8 +377,7 @@ TDirectiveHandler::TDirectiveHandler(std::string_view AGlobalDefined,
                                      IAutoStringList AEvalTrueDefines,
                                      IStringLocArray AnAlreadyDEFINE,
                                      IStringLocArray AnAlreadyIFDEF)
-    : FDefined(TAutoStringList::Create(TDuplicates::dupIgnore, true)),
-      FGlobalDefined(AGlobalDefined),
+    : FGlobalDefined(AGlobalDefined),
       FGlobalSwitches(std::move(AGlobalSwitches)),
       FSwitches(TAutoStringList::Create(TDuplicates::dupIgnore, true)),
       FIFExpressionsList(TAutoStringList::Create()),
@@ -324,14 +398,14 @@ TDirectiveHandler::TDirectiveHandler(std::string_view AGlobalDefined,
 }
 
 void TDirectiveHandler::Initialize() {
-  FDefined->Clear();
+  FDefined.Clear();
   for (const std::string& Item : SplitByDelimiters(FGlobalDefined, ";")) {
     std::string_view Sym = Trim(Item);
-    if (!Sym.empty()) FDefined->Add(Sym);
+    if (!Sym.empty()) FDefined.Add(Sym);
   }
   DefinePredefinedSymbols(
       RunCompiler(), [this](std::string_view S) { return IsDefined(S); },
-      [this](std::string_view S) { FDefined->Add(S); });
+      [this](std::string_view S) { FDefined.Add(S); });
   FSwitches->Clear();
   if (FGlobalSwitches) {
     for (std::int32_t i = 0; i < FGlobalSwitches->GetCount(); ++i)
@@ -346,8 +420,7 @@ void TDirectiveHandler::Finalize() {
 }
 
 bool TDirectiveHandler::IsDefined(std::string_view Symbol) const {
-  std::int32_t Index = 0;
-  return FDefined->GetSL().Find(Symbol, Index);
+  return FDefined.Contains(Symbol);
 }
 
 bool TDirectiveHandler::IsSwitched(std::string_view Value) const {
@@ -426,9 +499,12 @@ void TDirectiveHandler::DoDefine(std::string_view Arg, bool HasBlank, TModIndex 
   if (!HasBlank || Arg.empty())
     throw EDirectiveError("Missing or invalid conditional symbol in '$DEFINE' directive");
   const TLoc Loc{ModuleIndex, LineIndex};
-  if (IsDefined(Arg) && FReported && FAlreadyDEFINE && FAlreadyDEFINE->IndexOf(Arg, Loc) < 0)
-    FAlreadyDEFINE->AddLocation(Arg, Loc);
-  FDefined->Add(Arg);
+  if (IsDefined(Arg)) {
+    if (FReported && FAlreadyDEFINE && FAlreadyDEFINE->IndexOf(Arg, Loc) < 0)
+      FAlreadyDEFINE->AddLocation(Arg, Loc);
+  } else {
+    FDefined.Add(Arg);
+  }
   if (FReported) AddTo(FDefinedAsTrue, Arg);
 }
 
@@ -437,13 +513,11 @@ void TDirectiveHandler::DoUndef(std::string_view Arg, bool HasBlank, TModIndex M
   if (!HasBlank || Arg.empty())
     throw EDirectiveError("Missing or invalid conditional symbol in '$UNDEF' directive");
   const TLoc Loc{ModuleIndex, LineIndex};
-  std::int32_t Index = 0;
-  const bool Defined = FDefined->GetSL().Find(Arg, Index);
+  const bool Defined = FDefined.Remove(Arg);
   // Undefining a symbol that is not defined is the redundant case, the
   // counterpart of defining one that is.
   if (!Defined && FReported && FAlreadyDEFINE && FAlreadyDEFINE->IndexOf(Arg, Loc) < 0)
     FAlreadyDEFINE->AddLocation(Arg, Loc);
-  if (Defined) FDefined->Delete(Index);
   if (FReported) AddTo(FDefinedAsFalse, Arg);
 }
 

@@ -31,6 +31,38 @@
 
 namespace korvane {
 
+// Conditional symbols, compared ignoring ASCII case as the compiler
+// compares them: an open-addressed table over the names, whose texts lie in
+// one buffer. Clearing keeps the room, so that a module's symbols cost no
+// allocation once an earlier module has made room for as many.
+class TSymbolSet {
+ public:
+  bool Contains(std::string_view Name) const;
+  // Nothing happens when the name is in the set already.
+  void Add(std::string_view Name);
+  // False when the name was not in the set.
+  bool Remove(std::string_view Name);
+  void Clear();
+
+ private:
+  struct TEntry {
+    std::uint32_t Start = 0;
+    std::uint32_t Size = 0;
+    std::uint64_t Hash = 0;
+  };
+  static constexpr std::int32_t kEmpty = -1;
+  static constexpr std::int32_t kRemoved = -2;
+  static std::uint64_t HashOf(std::string_view Name);
+  // The slot holding Name, or -1.
+  std::int64_t Find(std::string_view Name, std::uint64_t Hash) const;
+  void Grow();
+
+  std::string FChars;
+  std::vector<TEntry> FEntries;
+  std::vector<std::int32_t> FTable;  // entry indexes, kEmpty or kRemoved
+  std::size_t FTaken = 0;            // slots not empty (removed ones too)
+};
+
 // What a directive does to the active state of the code that follows it.
 enum class TCheckResult : std::uint8_t {
   rUnknown = 0,              // the directive does not change the active state
@@ -156,7 +188,7 @@ class TDirectiveHandler {
   bool EvaluateIfExpression(std::string_view Expression) const;
   void RecordEval(std::string_view Text, bool Value);
 
-  IAutoStringList FDefined;
+  TSymbolSet FDefined;
   std::string FGlobalDefined;
   IAutoStringList FGlobalSwitches;
   bool FReported = false;

@@ -2,6 +2,7 @@
 
 #include <fstream>
 #include <random>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -120,6 +121,47 @@ TEST(DirectiveHandlerSymbols, DefineAndUndefHoldOnlyForOneModule) {
   T.H.Initialize();  // next module
   EXPECT_FALSE(T.H.IsDefined("Bar"));
   EXPECT_TRUE(T.H.IsDefined("WIN32"));
+}
+
+// The symbol set against a plain set of upper-cased names, over a long run
+// of adds, removes and clears in mixed case: every answer the same, past
+// the table's growth and with removed names added again.
+TEST(DirectiveHandlerSymbols, TheSymbolSetAnswersAsASetOfNamesIgnoringCase) {
+  TSymbolSet Set;
+  std::set<std::string> Model;
+  std::mt19937 Random(7);
+  auto NameOf = [&](int N) {
+    std::string Name = "Sym_" + std::to_string(N) + (N % 3 == 0 ? "_A_LONGER_NAME_THAN_SSO" : "");
+    for (char& C : Name)
+      if (Random() % 2 && C >= 'A' && C <= 'Z') C = static_cast<char>(C - 'A' + 'a');
+    return Name;
+  };
+  for (int Step = 0; Step < 20000; ++Step) {
+    const int N = static_cast<int>(Random() % 700);
+    const std::string Name = NameOf(N);
+    const std::string Key = AsciiUpperCase(Name);
+    switch (Random() % 10) {
+      case 0:
+      case 1:
+      case 2: {
+        const bool Had = Model.erase(Key) > 0;
+        ASSERT_EQ(Set.Remove(Name), Had) << Name;
+        break;
+      }
+      default:
+        Set.Add(Name);
+        Model.insert(Key);
+    }
+    if (Step % 5000 == 4999) {
+      Set.Clear();
+      Model.clear();
+    }
+    const std::string Probe = NameOf(static_cast<int>(Random() % 700));
+    ASSERT_EQ(Set.Contains(Probe), Model.count(AsciiUpperCase(Probe)) > 0) << Probe;
+  }
+  EXPECT_FALSE(Set.Contains(""));
+  Set.Add("");
+  EXPECT_TRUE(Set.Contains(""));
 }
 
 TEST(DirectiveHandlerSymbols, DefineInInactiveBranchIsIgnored) {
