@@ -1,7 +1,10 @@
 #include "engine/parser/ExpressionChecks.h"
 
 #include <algorithm>
+#include <exception>
 #include <iterator>
+#include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -14,6 +17,7 @@
 #include "engine/parser/ExprAnalysisHooks.h"
 #include "engine/parser/Expression.h"
 #include "engine/parser/ExpressionManager.h"
+#include "engine/parser/ParallelLoop.h"
 #include "engine/parser/ParserRun.h"
 #include "engine/source/LocationTexts.h"
 #include "engine/symbols/Element.h"
@@ -837,7 +841,8 @@ bool IsNumberText(std::string_view T) {
   return TryExprTextToInt64(T, I) || TryExprTextToFloat(T, F);
 }
 
-void AnalyseCseGroup(const std::vector<TExpression*>& Group, const TCommentsBag& Bag) {
+void AnalyseCseGroup(std::span<TExpression* const> Group,
+                     std::vector<std::unique_ptr<TExprComment>>& Remarks) {
   TStringList SL;
   // A text that calls a routine where the run found it calls it where the
   // run did not, too.
@@ -877,7 +882,7 @@ void AnalyseCseGroup(const std::vector<TExpression*>& Group, const TCommentsBag&
     // The repeated expression as it reads in the source.
     std::string Text = RemarkText(Cj->SourceText());
     if (Text.empty()) Text = RemarkText(T);
-    Bag.AddTheComment(std::make_unique<TExprComment>(Cj->Loc(), "\"" + Text + "\"",
+    Remarks.push_back(std::make_unique<TExprComment>(Cj->Loc(), "\"" + Text + "\"",
                                                      std::move(Msg2),
                                                      TExprCommentType::ctCommonSubExpr));
   }
@@ -889,21 +894,59 @@ void SearchCommonSubExpressions(TExprManager& Manager) {
   const TRawExpressions& Raw = Manager.GetRawExpressions();
   const TCommentsBag Bag = Manager.GetCommentsBag();
   const std::int32_t N = Raw.Count();
-  std::vector<TExpression*> Group;
+  // The groups, in the order of the raw list: each one's expressions lie
+  // from its start to the next group's.
+  std::vector<TExpression*> Grouped;
+  std::vector<std::size_t> GroupStarts;
   const TAbsSubprog* GroupSub = nullptr;
   for (std::int32_t X = 1; X < N; ++X) {
     TBaseExpression* E = Raw.Items(X);
     if (!E || !E->IsExpression() || !E->IsReported()) continue;
     const TAbsSubprog* Sub = GetSubWithCodeAtLoc(E->Loc());
     if (Sub == nullptr) continue;
-    if (Sub != GroupSub) {
-      AnalyseCseGroup(Group, Bag);
-      Group.clear();
+    if (Sub != GroupSub || GroupStarts.empty()) {
+      GroupStarts.push_back(Grouped.size());
       GroupSub = Sub;
     }
-    Group.push_back(E->AsExpression());
+    Grouped.push_back(E->AsExpression());
   }
-  AnalyseCseGroup(Group, Bag);
+  GroupStarts.push_back(Grouped.size());
+  const auto Groups = static_cast<std::int32_t>(GroupStarts.size()) - 1;
+  if (Groups <= 0) return;
+
+  // Runs of groups searched on the workers; their remarks join the bag in
+  // the groups' order, as one thread going through them would add them.
+  constexpr std::int32_t kRunsPerWorker = 16;
+  const std::int32_t Workers = std::max(1, Manager.Workers());
+  const std::int32_t PerRun = std::max(1, Groups / (Workers * kRunsPerWorker));
+  const std::int32_t Runs = (Groups + PerRun - 1) / PerRun;
+  struct TRun {
+    std::vector<std::unique_ptr<TExprComment>> Remarks;
+    std::exception_ptr Failure;
+  };
+  std::vector<TRun> Done(static_cast<std::size_t>(Runs));
+  ParallelForInOrder(
+      0, Runs - 1, Workers,
+      [&](std::int32_t R) {
+        TRun& Run = Done[static_cast<std::size_t>(R)];
+        try {
+          const std::int32_t Last = std::min(Groups, (R + 1) * PerRun);
+          for (std::int32_t G = R * PerRun; G < Last; ++G) {
+            const std::size_t From = GroupStarts[static_cast<std::size_t>(G)];
+            const std::size_t To = GroupStarts[static_cast<std::size_t>(G) + 1];
+            AnalyseCseGroup(std::span<TExpression* const>(Grouped.data() + From, To - From),
+                            Run.Remarks);
+          }
+        } catch (...) {
+          Run.Failure = std::current_exception();
+        }
+      },
+      [&](std::int32_t R) {
+        TRun& Run = Done[static_cast<std::size_t>(R)];
+        for (auto& Remark : Run.Remarks) Bag.AddTheComment(std::move(Remark));
+        Run.Remarks.clear();
+        if (Run.Failure) std::rethrow_exception(Run.Failure);
+      });
 }
 
 }  // namespace korvane
