@@ -166,9 +166,13 @@ void ParallelForInOrder(std::int32_t Low, std::int32_t High, std::int32_t Worker
           }
         });
     } catch (...) {
-      // A thread that cannot be started: the calling thread and the ones
-      // running work the range through.
+      // A thread that cannot be started: the ones running, or else the
+      // calling thread, work the range through.
     }
+    // The calling thread takes the results as they come; it works on
+    // indexes itself only when no worker could be started, since taking a
+    // result that is done then waits for whatever it works on.
+    const bool CallerWorks = Pool.empty();
     try {
       for (std::int64_t I = Low; I <= High; ++I) {
         TSlot& Slot = Slots[static_cast<std::size_t>(I - Low)];
@@ -176,10 +180,9 @@ void ParallelForInOrder(std::int32_t Low, std::int32_t High, std::int32_t Worker
           {
             std::unique_lock<std::mutex> Guard(Lock);
             if (Slot.Ended) break;
-            // Every index is started, or a failure stops the loop: the one
-            // to take next has been started (indexes go out in order) and
-            // ends on its thread.
-            if (Stopped.load(std::memory_order_relaxed) ||
+            // The index to take next has been started (indexes go out in
+            // order) and ends on its thread.
+            if (!CallerWorks || Stopped.load(std::memory_order_relaxed) ||
                 Next.load(std::memory_order_relaxed) > High) {
               SlotEnded.wait(Guard, [&] { return Slot.Ended; });
               break;

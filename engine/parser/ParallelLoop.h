@@ -67,8 +67,8 @@ void ParallelFor(std::int32_t Low, std::int32_t High, std::int32_t Workers,
 // threads, handing the indexes out in ascending order, and Take(Index) on
 // the calling thread for every index in ascending order as soon as its Body
 // has ended: the results of the first indexes are taken while later ones
-// are still being worked out. While the next index to take is not done, the
-// calling thread works on an index nobody has started, if one is left.
+// are still being worked out. The calling thread runs Body itself only when
+// no worker thread can be started.
 //
 // An exception escaping Body(I) starts no further index; every index before
 // I is taken, and then that exception is raised again on the calling
