@@ -25,6 +25,7 @@
 // expression manager, the namespace handler, the source modules and the
 // cache of reference-list sets that usage analysis fills, and the run's
 // clone-code collection.
+#include <atomic>
 #include <cstdint>
 #include <memory>
 
@@ -54,6 +55,8 @@ class TAnalysisGlobals : public TParserRunState {
   // The run's cache of usage analyses inside subprograms (made on first
   // use by the usage analysis, shared by the run's threads).
   std::shared_ptr<TRefListCache> RefListCache;
+  // The cache once it is made (set once, read by every thread).
+  std::atomic<TRefListCache*> RefListCacheMade{nullptr};
 };
 
 // The instance of the active run; nullptr between runs. Read-only here:

@@ -977,35 +977,62 @@ std::uint16_t UsageSetToBits(const TRefListsUsageSet& S) {
   return R;
 }
 
+TRefListCache::TShard& TRefListCache::ShardOf(const TKey& Key) const {
+  // The top bits of a second mix: the maps inside a shard use the low ones.
+  const std::uint64_t H = static_cast<std::uint64_t>(TPointerPairHash{}(Key)) * 0xD6E8FEB86659FD93ull;
+  return FShards[static_cast<std::size_t>(H >> (64 - kShardBits))];
+}
+
 TListOfRefListsRef TRefListCache::Get(const TAbsBaseElement* Obj, const TAbsSubprog* Sub,
                                       TRefListsUsageSet* Usage) const {
-  std::lock_guard<std::mutex> G(FLock);
-  auto It = FMap.find({Obj, Sub});
-  if (It == FMap.end()) return nullptr;
+  const TKey Key{Obj, Sub};
+  TShard& Shard = ShardOf(Key);
+  std::lock_guard<std::mutex> G(Shard.Lock);
+  auto It = Shard.Map.find(Key);
+  if (It == Shard.Map.end()) return nullptr;
   if (Usage != nullptr) *Usage = It->second.Usage;
   return It->second.Lists;
 }
 
 void TRefListCache::Add(const TAbsBaseElement* Obj, const TAbsSubprog* Sub,
                         TListOfRefListsRef Value, TRefListsUsageSet Usage) {
-  std::lock_guard<std::mutex> G(FLock);
-  FMap[{Obj, Sub}] = TEntry{std::move(Value), Usage};
+  const TKey Key{Obj, Sub};
+  TShard& Shard = ShardOf(Key);
+  TEntry Old;
+  {
+    std::lock_guard<std::mutex> G(Shard.Lock);
+    TEntry& Slot = Shard.Map[Key];
+    Old = std::move(Slot);
+    Slot = TEntry{std::move(Value), Usage};
+  }
+  // A replaced value goes outside the lock.
 }
 
 bool TRefListCache::TooComplex(const TAbsBaseElement* Obj, const TAbsSubprog* Sub) const {
-  std::lock_guard<std::mutex> G(FLock);
-  return FTooComplex.contains({Obj, Sub});
+  const TKey Key{Obj, Sub};
+  TShard& Shard = ShardOf(Key);
+  std::lock_guard<std::mutex> G(Shard.Lock);
+  return Shard.TooComplex.contains(Key);
 }
 
 void TRefListCache::AddTooComplex(const TAbsBaseElement* Obj, const TAbsSubprog* Sub) {
-  std::lock_guard<std::mutex> G(FLock);
-  FTooComplex.insert({Obj, Sub});
+  const TKey Key{Obj, Sub};
+  TShard& Shard = ShardOf(Key);
+  std::lock_guard<std::mutex> G(Shard.Lock);
+  Shard.TooComplex.insert(Key);
 }
 
 TRefListCache* RunRefListCache() {
   if (AnalysisGlobals == nullptr) return nullptr;
+  // Made once per run; after that it is only read, without the lock.
+  if (TRefListCache* Made = AnalysisGlobals->RefListCacheMade.load(std::memory_order_acquire))
+    return Made;
   std::lock_guard<std::mutex> G(RunCacheLock());
-  if (!AnalysisGlobals->RefListCache) AnalysisGlobals->RefListCache = std::make_shared<TRefListCache>();
+  if (!AnalysisGlobals->RefListCache) {
+    AnalysisGlobals->RefListCache = std::make_shared<TRefListCache>();
+    AnalysisGlobals->RefListCacheMade.store(AnalysisGlobals->RefListCache.get(),
+                                            std::memory_order_release);
+  }
   return AnalysisGlobals->RefListCache.get();
 }
 

@@ -9,6 +9,7 @@
 //
 // Results of full analyses are cached for the run, keyed by the element and
 // the subprogram; the cache is shared by the threads of the run.
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -56,6 +57,8 @@ std::uint16_t UsageSetToBits(const TRefListsUsageSet& S);
 
 // The run's cache of full analyses. Keys are the full identities of the
 // element and the subprogram; replacing an entry releases the old value.
+// The report pass's workers ask it for every element they check: the
+// entries are spread over shards by key, each with a lock of its own.
 class TRefListCache {
  public:
   // The lists of the pair, and with Usage the summary given with them.
@@ -73,9 +76,16 @@ class TRefListCache {
     TListOfRefListsRef Lists;
     TRefListsUsageSet Usage;
   };
-  mutable std::mutex FLock;
-  std::unordered_map<std::pair<const void*, const void*>, TEntry, TPointerPairHash> FMap;
-  std::unordered_set<std::pair<const void*, const void*>, TPointerPairHash> FTooComplex;
+  using TKey = std::pair<const void*, const void*>;
+  struct alignas(64) TShard {
+    mutable std::mutex Lock;
+    std::unordered_map<TKey, TEntry, TPointerPairHash> Map;
+    std::unordered_set<TKey, TPointerPairHash> TooComplex;
+  };
+  static constexpr std::size_t kShardBits = 6;
+  TShard& ShardOf(const TKey& Key) const;
+
+  mutable std::array<TShard, std::size_t{1} << kShardBits> FShards;
 };
 
 // The cache of the active run (created on first use; nil without a run).
