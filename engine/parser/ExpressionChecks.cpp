@@ -896,14 +896,26 @@ void SearchCommonSubExpressions(TExprManager& Manager) {
   const std::int32_t N = Raw.Count();
   // The groups, in the order of the raw list: each one's expressions lie
   // from its start to the next group's.
+  const std::int32_t Workers = std::max(1, Manager.Workers());
+  // The subprogram of every reported expression, sought in chunks on the
+  // workers.
+  std::vector<const TAbsSubprog*> SubOf(static_cast<std::size_t>(std::max(N, 0)), nullptr);
+  constexpr std::int32_t kChunk = 2048;
+  ParallelFor(0, std::max(N - 1, 0) / kChunk, Workers, [&](std::int32_t C, TParallelLoopState&) {
+    const std::int32_t Last = std::min(N, (C + 1) * kChunk);
+    for (std::int32_t X = std::max(1, C * kChunk); X < Last; ++X) {
+      const TBaseExpression* E = Raw.Items(X);
+      if (E && E->IsExpression() && E->IsReported())
+        SubOf[static_cast<std::size_t>(X)] = GetSubWithCodeAtLoc(E->Loc());
+    }
+  });
   std::vector<TExpression*> Grouped;
   std::vector<std::size_t> GroupStarts;
   const TAbsSubprog* GroupSub = nullptr;
   for (std::int32_t X = 1; X < N; ++X) {
-    TBaseExpression* E = Raw.Items(X);
-    if (!E || !E->IsExpression() || !E->IsReported()) continue;
-    const TAbsSubprog* Sub = GetSubWithCodeAtLoc(E->Loc());
+    const TAbsSubprog* Sub = SubOf[static_cast<std::size_t>(X)];
     if (Sub == nullptr) continue;
+    TBaseExpression* E = Raw.Items(X);
     if (Sub != GroupSub || GroupStarts.empty()) {
       GroupStarts.push_back(Grouped.size());
       GroupSub = Sub;
@@ -917,7 +929,6 @@ void SearchCommonSubExpressions(TExprManager& Manager) {
   // Runs of groups searched on the workers; their remarks join the bag in
   // the groups' order, as one thread going through them would add them.
   constexpr std::int32_t kRunsPerWorker = 16;
-  const std::int32_t Workers = std::max(1, Manager.Workers());
   const std::int32_t PerRun = std::max(1, Groups / (Workers * kRunsPerWorker));
   const std::int32_t Runs = (Groups + PerRun - 1) / PerRun;
   struct TRun {
