@@ -1,7 +1,6 @@
 #include "engine/analysis/ReportPass.h"
 
 #include <algorithm>
-#include <exception>
 
 #include "engine/analysis/AlertChecks.h"
 #include "engine/analysis/AnalysisGlobals.h"
@@ -119,34 +118,24 @@ void TReportPass::ReportIdentifierList(TIdList* List) {
   }
   Starts.push_back(Count);
   const auto Ranges = static_cast<std::int32_t>(Starts.size()) - 1;
-  struct TRange {
-    std::vector<std::string> Lines;
-    std::exception_ptr Failure;
-  };
-  std::vector<TRange> Done(static_cast<std::size_t>(Ranges));
-  FPathsPool.reserve(static_cast<std::size_t>(FWorkers) + 1);
+  std::vector<std::vector<std::string>> Lines(static_cast<std::size_t>(Ranges));
+  FPathsPool.reserve(static_cast<std::size_t>(FWorkers));
   // The ranges' lines go out in range order while later ranges still run,
   // as one thread walking the list would have sent them: a failed range's
   // lines go out, then its failure, which starts no further range.
   ParallelForInOrder(
       0, Ranges - 1, FWorkers,
       [&](std::int32_t R) {
-        TRange& Range = Done[static_cast<std::size_t>(R)];
-        try {
-          const TDelphiProjectAnalyzer::TWarn52Scratch Scratch(FAnalyzer);
-          const TPathsLoan Paths(*this);
-          TReportPass Pass(FAnalyzer, &Range.Lines, Paths.Handler());
-          Pass.ReportElements(List, Starts[static_cast<std::size_t>(R)],
-                              Starts[static_cast<std::size_t>(R) + 1]);
-        } catch (...) {
-          Range.Failure = std::current_exception();
-        }
+        const TDelphiProjectAnalyzer::TWarn52Scratch Scratch(FAnalyzer);
+        const TPathsLoan Paths(*this);
+        TReportPass Pass(FAnalyzer, &Lines[static_cast<std::size_t>(R)], Paths.Handler());
+        Pass.ReportElements(List, Starts[static_cast<std::size_t>(R)],
+                            Starts[static_cast<std::size_t>(R) + 1]);
       },
       [&](std::int32_t R) {
-        TRange& Range = Done[static_cast<std::size_t>(R)];
-        for (std::string& Line : Range.Lines) FAnalyzer.SendFindingLine(std::move(Line));
-        std::vector<std::string>().swap(Range.Lines);
-        if (Range.Failure) std::rethrow_exception(Range.Failure);
+        std::vector<std::string>& Range = Lines[static_cast<std::size_t>(R)];
+        for (std::string& Line : Range) FAnalyzer.SendFindingLine(std::move(Line));
+        std::vector<std::string>().swap(Range);
       });
 }
 

@@ -979,7 +979,8 @@ std::uint16_t UsageSetToBits(const TRefListsUsageSet& S) {
 
 TRefListCache::TShard& TRefListCache::ShardOf(const TKey& Key) const {
   // The top bits of a second mix: the maps inside a shard use the low ones.
-  const std::uint64_t H = static_cast<std::uint64_t>(TPointerPairHash{}(Key)) * 0xD6E8FEB86659FD93ull;
+  const std::uint64_t H =
+      static_cast<std::uint64_t>(TPointerPairHash{}(Key)) * 0xD6E8FEB86659FD93ull;
   return FShards[static_cast<std::size_t>(H >> (64 - kShardBits))];
 }
 

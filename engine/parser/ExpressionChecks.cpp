@@ -1,7 +1,6 @@
 #include "engine/parser/ExpressionChecks.h"
 
 #include <algorithm>
-#include <exception>
 #include <iterator>
 #include <memory>
 #include <span>
@@ -894,8 +893,6 @@ void SearchCommonSubExpressions(TExprManager& Manager) {
   const TRawExpressions& Raw = Manager.GetRawExpressions();
   const TCommentsBag Bag = Manager.GetCommentsBag();
   const std::int32_t N = Raw.Count();
-  // The groups, in the order of the raw list: each one's expressions lie
-  // from its start to the next group's.
   const std::int32_t Workers = std::max(1, Manager.Workers());
   // The subprogram of every reported expression, sought in chunks on the
   // workers.
@@ -909,6 +906,8 @@ void SearchCommonSubExpressions(TExprManager& Manager) {
         SubOf[static_cast<std::size_t>(X)] = GetSubWithCodeAtLoc(E->Loc());
     }
   });
+  // The groups, in the order of the raw list: each one's expressions lie
+  // from its start to the next group's.
   std::vector<TExpression*> Grouped;
   std::vector<std::size_t> GroupStarts;
   const TAbsSubprog* GroupSub = nullptr;
@@ -931,32 +930,22 @@ void SearchCommonSubExpressions(TExprManager& Manager) {
   constexpr std::int32_t kRunsPerWorker = 16;
   const std::int32_t PerRun = std::max(1, Groups / (Workers * kRunsPerWorker));
   const std::int32_t Runs = (Groups + PerRun - 1) / PerRun;
-  struct TRun {
-    std::vector<std::unique_ptr<TExprComment>> Remarks;
-    std::exception_ptr Failure;
-  };
-  std::vector<TRun> Done(static_cast<std::size_t>(Runs));
+  std::vector<std::vector<std::unique_ptr<TExprComment>>> Remarks(static_cast<std::size_t>(Runs));
   ParallelForInOrder(
       0, Runs - 1, Workers,
       [&](std::int32_t R) {
-        TRun& Run = Done[static_cast<std::size_t>(R)];
-        try {
-          const std::int32_t Last = std::min(Groups, (R + 1) * PerRun);
-          for (std::int32_t G = R * PerRun; G < Last; ++G) {
-            const std::size_t From = GroupStarts[static_cast<std::size_t>(G)];
-            const std::size_t To = GroupStarts[static_cast<std::size_t>(G) + 1];
-            AnalyseCseGroup(std::span<TExpression* const>(Grouped.data() + From, To - From),
-                            Run.Remarks);
-          }
-        } catch (...) {
-          Run.Failure = std::current_exception();
+        const std::int32_t Last = std::min(Groups, (R + 1) * PerRun);
+        for (std::int32_t G = R * PerRun; G < Last; ++G) {
+          const std::size_t From = GroupStarts[static_cast<std::size_t>(G)];
+          const std::size_t To = GroupStarts[static_cast<std::size_t>(G) + 1];
+          AnalyseCseGroup(std::span<TExpression* const>(Grouped.data() + From, To - From),
+                          Remarks[static_cast<std::size_t>(R)]);
         }
       },
       [&](std::int32_t R) {
-        TRun& Run = Done[static_cast<std::size_t>(R)];
-        for (auto& Remark : Run.Remarks) Bag.AddTheComment(std::move(Remark));
-        Run.Remarks.clear();
-        if (Run.Failure) std::rethrow_exception(Run.Failure);
+        std::vector<std::unique_ptr<TExprComment>>& Run = Remarks[static_cast<std::size_t>(R)];
+        for (auto& Remark : Run) Bag.AddTheComment(std::move(Remark));
+        Run.clear();
       });
 }
 

@@ -116,7 +116,12 @@ void ParallelForInOrder(std::int32_t Low, std::int32_t High, std::int32_t Worker
       static_cast<std::int32_t>(std::clamp<std::int64_t>(Workers, 1, Iterations));
   if (N == 1) {
     for (std::int64_t I = Low; I <= High; ++I) {
-      Body(static_cast<std::int32_t>(I));
+      try {
+        Body(static_cast<std::int32_t>(I));
+      } catch (...) {
+        Take(static_cast<std::int32_t>(I));
+        throw;
+      }
       Take(static_cast<std::int32_t>(I));
     }
     return;
@@ -190,8 +195,8 @@ void ParallelForInOrder(std::int32_t Low, std::int32_t High, std::int32_t Worker
           }
           WorkOnOne();
         }
-        if (Slot.Failure) std::rethrow_exception(Slot.Failure);
         Take(static_cast<std::int32_t>(I));
+        if (Slot.Failure) std::rethrow_exception(Slot.Failure);
       }
     } catch (...) {
       Raised = std::current_exception();

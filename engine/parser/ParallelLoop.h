@@ -70,11 +70,12 @@ void ParallelFor(std::int32_t Low, std::int32_t High, std::int32_t Workers,
 // are still being worked out. The calling thread runs Body itself only when
 // no worker thread can be started.
 //
-// An exception escaping Body(I) starts no further index; every index before
-// I is taken, and then that exception is raised again on the calling
-// thread. An exception escaping Take also starts no further index, and is
-// raised again once the workers are joined. With one worker, or one index,
-// Body and Take alternate on the calling thread.
+// An exception escaping Body(I) starts no further index; every index up to
+// I is taken (Take(I) takes what Body(I) left before it failed), and then
+// that exception is raised again on the calling thread. An exception
+// escaping Take also starts no further index, and is raised again once the
+// workers are joined. With one worker, or one index, Body and Take
+// alternate on the calling thread.
 void ParallelForInOrder(std::int32_t Low, std::int32_t High, std::int32_t Workers,
                         const std::function<void(std::int32_t Index)>& Body,
                         const std::function<void(std::int32_t Index)>& Take);

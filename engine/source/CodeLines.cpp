@@ -114,7 +114,8 @@ void TPendingLines::Put(std::int32_t Index, std::string_view S) {
 
 void TPendingLines::Truncate(std::int32_t Count) {
   if (Count < 0) Count = 0;
-  if (static_cast<std::size_t>(Count) < FSpans.size()) FSpans.resize(static_cast<std::size_t>(Count));
+  if (static_cast<std::size_t>(Count) < FSpans.size())
+    FSpans.resize(static_cast<std::size_t>(Count));
 }
 
 void TPendingLines::Reserve(std::int32_t Lines) {

@@ -435,7 +435,7 @@ TEST(ParallelLoop, RunsEveryIndexOnceAndStops) {
 
 // The in-order loop: every index is taken once, in order, on the calling
 // thread; the first results are taken while later indexes still run; a
-// failing index has every index before it taken and then its failure
+// failing index has every index up to it taken and then its failure
 // raised, as is a failure of taking.
 TEST(ParallelLoop, InOrderTakesEachResultOnTheCallingThreadAsSoonAsItsTurnComes) {
   const std::thread::id Caller = std::this_thread::get_id();
@@ -485,8 +485,9 @@ TEST(ParallelLoop, InOrderTakesEachResultOnTheCallingThreadAsSoonAsItsTurnComes)
                      },
                      [&](std::int32_t I) { Taken.push_back(I); }),
                  EKorvaneError);
-    ASSERT_EQ(Taken.size(), 10u) << Workers;
-    EXPECT_EQ(Taken.back(), 9);
+    // The failed index is taken too, for what it left before it failed.
+    ASSERT_EQ(Taken.size(), 11u) << Workers;
+    EXPECT_EQ(Taken.back(), 10);
     // No index starts once the failure is seen: a few may have started
     // beside it, not the rest of the thousand.
     EXPECT_LT(Highest.load(), 500);
