@@ -185,8 +185,9 @@ void ParallelForInOrder(std::int32_t Low, std::int32_t High, std::int32_t Worker
           {
             std::unique_lock<std::mutex> Guard(Lock);
             if (Slot.Ended) break;
-            // The index to take next has been started (indexes go out in
-            // order) and ends on its thread.
+            // The index to take next is started by a worker (indexes go
+            // out in order, and none goes out once one has failed, which
+            // would have been taken before) and ends on its thread.
             if (!CallerWorks || Stopped.load(std::memory_order_relaxed) ||
                 Next.load(std::memory_order_relaxed) > High) {
               SlotEnded.wait(Guard, [&] { return Slot.Ended; });
