@@ -19,10 +19,12 @@ using EC = TElementClass;
 // The list changes (Append, Rebuild) only where nobody reads it, but the
 // name keys of its elements change apart from it (renames, counted by
 // ElementRenameCount), and lookups come from several threads at once. So a
-// lookup that sees renames since the filing checks the filed keys against
-// the elements under a lock: when they all still hold, only the count seen
-// is moved on; otherwise a new filing takes the place of the old, which
-// stays for the readers that still hold it until the list next changes.
+// lookup that sees renames since the filing checks, under a lock, the
+// entries filed under the keys those renames left (every filed key when the
+// rename log no longer holds them): when they all still hold, only the
+// count seen is moved on; otherwise a new filing takes the place of the
+// old, which stays for the readers that still hold it until the list next
+// changes.
 // An entry filed without a name key (its element named later, which counts
 // as no rename) is looked at again at every lookup.
 class TMemberKeyIndex {
@@ -113,16 +115,31 @@ class TMemberKeyIndex {
     // Taken before the keys are compared: a rename while they are compared
     // is looked at by the next lookup.
     const std::uint64_t Renames = ElementRenameCount();
-    if (F->Renames.load(std::memory_order_relaxed) == Renames) return F;
-    for (std::size_t i = 0; i < Items.size(); ++i) {
-      const std::int32_t Filed = F->Keys[i];
-      if (Filed != 0 && Items[i]->NameKey() != Filed) return Install(Items);
+    const std::uint64_t Since = F->Renames.load(std::memory_order_relaxed);
+    if (Since == Renames) return F;
+    // Only the entries filed under a key that a rename left can have
+    // changed; every filed key is compared when the log no longer holds
+    // those renames.
+    FRenamedKeys.clear();
+    if (RenamedKeysBetween(Since, Renames, FRenamedKeys)) {
+      for (const std::int32_t Key : FRenamedKeys) {
+        const auto Last = F->Last.find(Key);
+        if (Last == F->Last.end()) continue;
+        for (std::int32_t P = Last->second; P >= 0; P = F->Previous[static_cast<std::size_t>(P)])
+          if (Items[static_cast<std::size_t>(P)]->NameKey() != Key) return Install(Items);
+      }
+    } else {
+      for (std::size_t i = 0; i < Items.size(); ++i) {
+        const std::int32_t Filed = F->Keys[i];
+        if (Filed != 0 && Items[i]->NameKey() != Filed) return Install(Items);
+      }
     }
     F->Renames.store(Renames, std::memory_order_release);
     return F;
   }
 
   std::mutex FLock;
+  std::vector<std::int32_t> FRenamedKeys;  // scratch of Refresh, under FLock
   std::atomic<TFiling*> FCurrent{nullptr};
   std::unique_ptr<TFiling> FFiling;
   std::vector<std::unique_ptr<TFiling>> FOld;
