@@ -272,8 +272,9 @@ std::string TDelphiProjectAnalyzer::ElementIssueLine(const TAbsElement* Element,
 }
 
 void TDelphiProjectAnalyzer::SendFindingLine(std::string Text) {
-  if (!FSentFindings.insert(Text).second) return;
-  SendLine(Text);
+  const auto [Sent, Added] = FSentFindings.insert(std::move(Text));
+  if (!Added) return;
+  SendLine(*Sent);
   ++FNumReportedIssues;
 }
 

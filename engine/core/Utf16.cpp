@@ -70,9 +70,15 @@ std::u16string Utf8ToUtf16(std::string_view s) {
 }
 
 std::string Utf16ToUtf8(std::u16string_view s) {
-  std::string out;
-  out.reserve(s.size());
-  for (std::size_t i = 0; i < s.size(); ++i) {
+  // Result lines and paths are mostly ASCII: a leading ASCII run is copied
+  // unit for byte before anything needs encoding.
+  std::size_t i = 0;
+  while (i < s.size() && s[i] < 0x80) ++i;
+  std::string out(i, '\0');
+  for (std::size_t k = 0; k < i; ++k) out[k] = static_cast<char>(s[k]);
+  if (i == s.size()) return out;
+  out.reserve(i + 3 * (s.size() - i));
+  for (; i < s.size(); ++i) {
     char32_t cp = s[i];
     if (cp >= 0xD800 && cp <= 0xDBFF && i + 1 < s.size() && s[i + 1] >= 0xDC00 &&
         s[i + 1] <= 0xDFFF) {

@@ -31,6 +31,22 @@ TEST(Utf16, RoundTripAndPrefix) {
   EXPECT_EQ(Utf16Prefix(s, 4), "A\xC3\xA4\xF0\x9F\x98\x80");
 }
 
+TEST(Utf16, ToUtf8AcrossTheEndOfALeadingAsciiRun) {
+  struct Case {
+    std::u16string units;
+    std::string bytes;
+  } cases[] = {
+      {u"", ""},
+      {u"W;x.pas;12", "W;x.pas;12"},
+      {u"ab\u00E4c", "ab\xC3\xA4" "c"},
+      {u"\u20ACab", "\xE2\x82\xAC" "ab"},
+      {u"a\U0001F600", "a\xF0\x9F\x98\x80"},
+      {std::u16string(u"a") + char16_t(0xD800) + u"b", "a\xEF\xBF\xBD" "b"},  // lone surrogate
+      {std::u16string(u"ab") + char16_t(0xDC00), "ab\xEF\xBF\xBD"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Utf16ToUtf8(c.units), c.bytes) << c.bytes;
+}
+
 TEST(Utf16, AsciiOnlyCaseRules) {
   EXPECT_TRUE(SameTextAscii("Foo", "fOO"));
   EXPECT_FALSE(SameTextAscii("\xC3\x84" "bc", "\xC3\xA4" "bc"));
