@@ -80,24 +80,60 @@ void TReportPass::Run() {
   if (FWorkers > 1)
     for (TIdList* List : Ids.AllLists())
       if (List != nullptr) List->PositionsOfKey(0);
-  for (TIdList* List :
-       {Ids.VarsList.get(), Ids.FieldInstancesList.get(), Ids.ConstsList.get(),
-        Ids.FuncsList.get(), Ids.ProcsList.get(), Ids.StrucFuncsList.get(),
-        Ids.StrucProcsList.get(), Ids.TypesList.get(), Ids.ConstructorsList.get(),
-        Ids.DestructorsList.get(), Ids.FieldsList.get(), Ids.DfmObjectsList.get()})
-    ReportIdentifierList(List);
-  if (GFamilies.ControlWarnings) GFamilies.ControlWarnings(*this);
-  for (TIdList* List : {Ids.LabelsList.get(), Ids.OperatorsList.get(), Ids.ParamsList.get(),
-                        Ids.PropsList.get()})
-    ReportIdentifierList(List);
+  // The lists' walks leave what they have not sent yet to the next walk;
+  // it goes out before anything else is sent.
+  try {
+    for (TIdList* List :
+         {Ids.VarsList.get(), Ids.FieldInstancesList.get(), Ids.ConstsList.get(),
+          Ids.FuncsList.get(), Ids.ProcsList.get(), Ids.StrucFuncsList.get(),
+          Ids.StrucProcsList.get(), Ids.TypesList.get(), Ids.ConstructorsList.get(),
+          Ids.DestructorsList.get(), Ids.FieldsList.get(), Ids.DfmObjectsList.get()})
+      WalkIdentifierList(List);
+    SendBacklog();
+    if (GFamilies.ControlWarnings) GFamilies.ControlWarnings(*this);
+    for (TIdList* List : {Ids.LabelsList.get(), Ids.OperatorsList.get(),
+                          Ids.ParamsList.get(), Ids.PropsList.get()})
+      WalkIdentifierList(List);
+  } catch (...) {
+    // A failed range's lines and those before it, then its failure.
+    SendBacklog();
+    throw;
+  }
+  SendBacklog();
   ReportCodeStructures();
   if (GFamilies.ExpressionRemarks) GFamilies.ExpressionRemarks(*this);
 }
 
 void TReportPass::ReportIdentifierList(TIdList* List) {
+  try {
+    WalkIdentifierList(List);
+  } catch (...) {
+    SendBacklog();
+    throw;
+  }
+  SendBacklog();
+}
+
+bool TReportPass::SendBacklogLine() {
+  while (!FBacklog.empty() && FBacklogNext >= FBacklog.front().size()) {
+    FBacklog.pop_front();
+    FBacklogNext = 0;
+  }
+  if (FBacklog.empty()) return false;
+  FAnalyzer.SendFindingLine(std::move(FBacklog.front()[FBacklogNext++]));
+  return true;
+}
+
+void TReportPass::SendBacklog() {
+  while (SendBacklogLine()) {
+  }
+}
+
+void TReportPass::WalkIdentifierList(TIdList* List) {
   if (List == nullptr) return;
   const std::int32_t Count = List->GetNumItems();
   if (FWorkers <= 1 || FLines != nullptr || Count < 2 * kMinRangeElements) {
+    SendBacklog();
     ReportElements(List, 0, Count);
     return;
   }
@@ -120,9 +156,11 @@ void TReportPass::ReportIdentifierList(TIdList* List) {
   const auto Ranges = static_cast<std::int32_t>(Starts.size()) - 1;
   std::vector<std::vector<std::string>> Lines(static_cast<std::size_t>(Ranges));
   FPathsPool.reserve(static_cast<std::size_t>(FWorkers));
-  // The ranges' lines go out in range order while later ranges still run,
-  // as one thread walking the list would have sent them: a failed range's
-  // lines go out, then its failure, which starts no further range.
+  // The ranges' lines join the backlog in range order as each range is
+  // done, and the calling thread sends them while later ranges still run,
+  // in the order one thread walking the list would have sent them: a
+  // failed range's lines are kept, then its failure is raised, which starts
+  // no further range.
   ParallelForInOrder(
       0, Ranges - 1, FWorkers,
       [&](std::int32_t R) {
@@ -134,9 +172,9 @@ void TReportPass::ReportIdentifierList(TIdList* List) {
       },
       [&](std::int32_t R) {
         std::vector<std::string>& Range = Lines[static_cast<std::size_t>(R)];
-        for (std::string& Line : Range) FAnalyzer.SendFindingLine(std::move(Line));
-        std::vector<std::string>().swap(Range);
-      });
+        if (!Range.empty()) FBacklog.push_back(std::move(Range));
+      },
+      [&] { return SendBacklogLine(); });
 }
 
 TReportPass::TPathsLoan::TPathsLoan(TReportPass& Owner) : FOwner(Owner) {

@@ -30,6 +30,7 @@
 // predicate is not called. Every location a check reports is first tested
 // against the suppression markers.
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -174,6 +175,15 @@ class TReportPass {
   };
 
   void ReportCodeStructures();
+  // ReportIdentifierList, except that the lines of the ranges that were
+  // done while the calling thread still sent earlier lines may be left in
+  // the backlog. The workers of the next list start on its ranges while
+  // the calling thread sends what is left of this one.
+  void WalkIdentifierList(TIdList* List);
+  // Sends the backlog's next line; false when the backlog is empty.
+  bool SendBacklogLine();
+  // Sends every line of the backlog, in order.
+  void SendBacklog();
   // The identifier checks of elements First .. Last - 1 of List.
   void ReportElements(TIdList* List, std::int32_t First, std::int32_t Last);
   void ReportElementChecks(TAbsElement* Element);
@@ -191,6 +201,11 @@ class TReportPass {
   std::int32_t FWorkers = 1;
   std::mutex FPoolLock;
   std::vector<std::shared_ptr<TCodePathsHandler>> FPathsPool;
+  // The lines of ranges that are done and not yet sent, range by range in
+  // the order one thread walking the lists would have sent them; the
+  // front range's lines before FBacklogNext are sent.
+  std::deque<std::vector<std::string>> FBacklog;
+  std::size_t FBacklogNext = 0;
 };
 
 }  // namespace korvane

@@ -109,7 +109,8 @@ void ParallelFor(std::int32_t Low, std::int32_t High, std::int32_t Workers,
 
 void ParallelForInOrder(std::int32_t Low, std::int32_t High, std::int32_t Workers,
                         const std::function<void(std::int32_t Index)>& Body,
-                        const std::function<void(std::int32_t Index)>& Take) {
+                        const std::function<void(std::int32_t Index)>& Take,
+                        const std::function<bool()>& Meanwhile) {
   if (High < Low) return;
   const std::int64_t Iterations = static_cast<std::int64_t>(High) - Low + 1;
   const std::int32_t N =
@@ -181,6 +182,7 @@ void ParallelForInOrder(std::int32_t Low, std::int32_t High, std::int32_t Worker
     try {
       for (std::int64_t I = Low; I <= High; ++I) {
         TSlot& Slot = Slots[static_cast<std::size_t>(I - Low)];
+        bool Busy = static_cast<bool>(Meanwhile);
         for (;;) {
           {
             std::unique_lock<std::mutex> Guard(Lock);
@@ -188,13 +190,16 @@ void ParallelForInOrder(std::int32_t Low, std::int32_t High, std::int32_t Worker
             // The index to take next is started by a worker (indexes go
             // out in order, and none goes out once one has failed, which
             // would have been taken before) and ends on its thread.
-            if (!CallerWorks || Stopped.load(std::memory_order_relaxed) ||
-                Next.load(std::memory_order_relaxed) > High) {
+            if (!Busy && (!CallerWorks || Stopped.load(std::memory_order_relaxed) ||
+                          Next.load(std::memory_order_relaxed) > High)) {
               SlotEnded.wait(Guard, [&] { return Slot.Ended; });
               break;
             }
           }
-          WorkOnOne();
+          if (Busy)
+            Busy = Meanwhile();
+          else
+            WorkOnOne();
         }
         Take(static_cast<std::int32_t>(I));
         if (Slot.Failure) std::rethrow_exception(Slot.Failure);

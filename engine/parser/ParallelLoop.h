@@ -76,8 +76,14 @@ void ParallelFor(std::int32_t Low, std::int32_t High, std::int32_t Workers,
 // escaping Take also starts no further index, and is raised again once the
 // workers are joined. With one worker, or one index, Body and Take
 // alternate on the calling thread.
+//
+// While the index to take next has not ended, the calling thread calls
+// Meanwhile (when given) instead of waiting, as long as it answers true (it
+// did something and may have more); once it answers false the thread waits.
+// An exception escaping Meanwhile is handled as one escaping Take.
 void ParallelForInOrder(std::int32_t Low, std::int32_t High, std::int32_t Workers,
                         const std::function<void(std::int32_t Index)>& Body,
-                        const std::function<void(std::int32_t Index)>& Take);
+                        const std::function<void(std::int32_t Index)>& Take,
+                        const std::function<bool()>& Meanwhile = {});
 
 }  // namespace korvane

@@ -505,6 +505,46 @@ TEST(ParallelLoop, InOrderTakesEachResultOnTheCallingThreadAsSoonAsItsTurnComes)
   ParallelForInOrder(5, 4, 4, [](std::int32_t) { FAIL(); }, [](std::int32_t) { FAIL(); });
 }
 
+TEST(ParallelLoop, InOrderDoesTheCallersOwnWorkWhileTheNextResultIsNotDone) {
+  const std::thread::id Caller = std::this_thread::get_id();
+  // The first index ends once the caller's own work has run five times;
+  // its fifth call says nothing is left, and the loop waits from then on.
+  std::atomic<int> Calls{0};
+  std::vector<std::int32_t> Taken;
+  ParallelForInOrder(
+      0, 3, 2,
+      [&](std::int32_t I) {
+        if (I != 0) return;
+        const auto Limit = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (Calls.load() < 5 && std::chrono::steady_clock::now() < Limit)
+          std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      },
+      [&](std::int32_t I) { Taken.push_back(I); },
+      [&] {
+        EXPECT_EQ(std::this_thread::get_id(), Caller);
+        return ++Calls < 5;
+      });
+  EXPECT_EQ(Taken, (std::vector<std::int32_t>{0, 1, 2, 3}));
+  // At most one more call for each later index, which answers at once.
+  EXPECT_GE(Calls.load(), 5);
+  EXPECT_LE(Calls.load(), 8);
+
+  // A failure of the caller's own work ends the loop as a failing take.
+  std::atomic<std::int32_t> Started{0};
+  Taken.clear();
+  EXPECT_THROW(ParallelForInOrder(
+                   0, 999, 4,
+                   [&](std::int32_t) {
+                     ++Started;
+                     std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                   },
+                   [&](std::int32_t I) { Taken.push_back(I); },
+                   []() -> bool { throw std::runtime_error("own work"); }),
+               std::runtime_error);
+  EXPECT_LT(Taken.size(), 500u);
+  EXPECT_LT(Started.load(), 500);
+}
+
 TEST(ParallelLoop, TheDefaultFollowsTheProcessorsTheProcessMayUse) {
   cpu_set_t Whole;
   ASSERT_EQ(sched_getaffinity(0, sizeof Whole, &Whole), 0);
