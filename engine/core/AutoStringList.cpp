@@ -1,6 +1,7 @@
 #include "engine/core/AutoStringList.h"
 
 #include <algorithm>
+#include <limits>
 #include <istream>
 #include <iterator>
 
@@ -132,6 +133,12 @@ void* TStringList::GetObject(std::int32_t Index) const {
 void TStringList::SetText(std::string_view Value) {
   Clear();
   std::size_t i = 0, n = Value.size();
+  // Room for every line at once (a line ends at each line feed, or at a
+  // carriage return alone, which this count leaves to ordinary growth).
+  const auto Feeds = static_cast<std::size_t>(std::count(Value.begin(), Value.end(), '\n'));
+  if (Feeds + 1 > static_cast<std::size_t>(FCapacity) &&
+      Feeds < static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max()))
+    SetCapacity(static_cast<std::int32_t>(Feeds + 1));
   while (i < n) {
     std::size_t start = i;
     while (i < n && Value[i] != '\r' && Value[i] != '\n') ++i;

@@ -53,6 +53,8 @@ class TStringList {
   // the 8-bit code page. The encoding found is remembered for saving.
   void LoadFromFile(const std::string& FileName);
   void LoadFromStream(std::istream& Stream);
+  // The same from a file's bytes already in memory.
+  void LoadFromBytes(std::string_view Bytes);
   void Put(std::int32_t Index, std::string_view S);
   void PutObject(std::int32_t Index, void* AObject);
   void SetCapacity(std::int32_t Value);
@@ -82,7 +84,6 @@ class TStringList {
   };
 
   void Grow();
-  void LoadFromBytes(std::string_view Bytes);
   void InsertItem(std::int32_t Index, std::string_view S, void* AObject);
   void CheckIndex(std::int32_t Index) const;
 

@@ -214,8 +214,7 @@ namespace {
 // Decodes the bytes into the list; EEncodingError when they were taken as
 // UTF-8 and hold bytes that form no character.
 void DecodeStrings(std::string_view Bytes, TStringList& List) {
-  std::istringstream in{std::string(Bytes)};
-  List.LoadFromStream(in);
+  List.LoadFromBytes(Bytes);
   if (List.GetEncoding() == TextEncoding::Utf8 && IsBrokenUtf8(Bytes))
     throw EEncodingError("invalid UTF-8");
 }
