@@ -144,8 +144,14 @@ TEST_F(HostPathTest, KeptListingsLastAsLongAsTheirScope) {
       EXPECT_EQ(FindHostFile("late.pas", dir.Path()), "");
     }
     EXPECT_EQ(FindHostFile("late.pas", dir.Path()), "");
-    // A folder made meanwhile is found: making it drops the listings.
+    // A folder made meanwhile is found: making it drops the listings, and
+    // what was found for the folders of earlier paths.
+    EXPECT_EQ(FindHostFile("New\\Below\\x.pas", dir.Path()), "");
+    EXPECT_EQ(FindHostFile(dir / "New/Below/x.pas"), "");
     EXPECT_TRUE(ForceDirectories(dir / "New/Below"));
+    WriteBytes(dir / "New/Below/X.pas", "x");
+    EXPECT_EQ(FindHostFile("New\\Below\\x.pas", dir.Path()), dir / "New/Below/X.pas");
+    EXPECT_EQ(FindHostFile(dir / "NEW/below/x.PAS"), dir / "New/Below/X.pas");
     EXPECT_EQ(FindHostDirectory("NEW\\below", dir.Path()), dir / "New/Below");
     EXPECT_EQ(FindHostFile("LATE.PAS", dir.Path()), dir / "Late.pas");
   }

@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <functional>
 #include <cstdlib>
+#include <algorithm>
 #include <mutex>
 #include <optional>
 #include <vector>
@@ -161,6 +162,14 @@ struct TFolderListing {
 std::mutex gCacheLock;
 int gCacheDepth = 0;
 std::unordered_map<std::string, std::shared_ptr<const TFolderListing>> gListings;
+// While listings are kept: each absolute folder asked for, as asked, with
+// the folder found for it through the listings ("" when there is none) and
+// that folder's listing. Dropped with the listings.
+struct TFoundFolder {
+  std::string Path;
+  std::shared_ptr<const TFolderListing> Listing;
+};
+std::unordered_map<std::string, TFoundFolder, TTextHash, std::equal_to<>> gFoundFolders;
 
 std::shared_ptr<const TFolderListing> ReadListing(const std::string& folder) {
   auto listing = std::make_shared<TFolderListing>();
@@ -196,6 +205,21 @@ std::shared_ptr<const TFolderListing> CachedListing(const std::string& folder) {
 void ForgetListings() {
   std::lock_guard lock(gCacheLock);
   gListings.clear();
+  gFoundFolders.clear();
+}
+
+// The folder found earlier for Folder while the listings are kept.
+std::optional<TFoundFolder> FoundFolder(std::string_view Folder) {
+  std::lock_guard lock(gCacheLock);
+  if (gCacheDepth == 0) return std::nullopt;
+  const auto it = gFoundFolders.find(Folder);
+  if (it == gFoundFolders.end()) return std::nullopt;
+  return it->second;
+}
+
+void KeepFoundFolder(std::string_view Folder, TFoundFolder Found) {
+  std::lock_guard lock(gCacheLock);
+  if (gCacheDepth > 0) gFoundFolders.emplace(std::string(Folder), std::move(Found));
 }
 
 // The name in the folder that equals name without regard to case and has the
@@ -281,32 +305,64 @@ std::string FindEntry(std::string_view path, std::string_view baseFolder, Want w
   std::string current;
   current.reserve(host.size() + 1);
   if (absolute) current.push_back('/');
-  for (std::size_t k = 0; k < parts.size(); ++k) {
+  // The listing of the folder found for all but the last component, when
+  // that is known already.
+  std::shared_ptr<const TFolderListing> lastListing;
+  // Adds the component k as found; false when there is none.
+  auto Step = [&](std::size_t k) {
     const std::string_view part = parts[k];
     Want step = k + 1 == parts.size() ? want : Want::Directory;
     if (part == ".." || part == ".") {  // only leading steps of a relative path are left
       AppendHost(current, part);
-      if (k + 1 == parts.size() && !HasKind(current, want)) return {};
-      continue;
+      return k + 1 != parts.size() || HasKind(current, want);
     }
-    std::shared_ptr<const TFolderListing> listing = cached ? CachedListing(current) : nullptr;
+    std::shared_ptr<const TFolderListing> listing =
+        lastListing ? std::move(lastListing) : cached ? CachedListing(current) : nullptr;
     const std::size_t folderEnd = current.size();  // current is never "." here
     AppendHost(current, part);                      // the exact spelling first
     if (listing && listing->Readable) {
       auto it = listing->Exact.find(part);
-      if (it != listing->Exact.end() && KindMatches(it->second, current, step)) continue;
+      if (it != listing->Exact.end() && KindMatches(it->second, current, step)) return true;
       current.resize(folderEnd);
       std::string found = FindInListing(*listing, current, part, step);
-      if (found.empty()) return {};
+      if (found.empty()) return false;
       AppendHost(current, found);
-      continue;
+      return true;
     }
-    if (HasKind(current, step)) continue;
+    if (HasKind(current, step)) return true;
     current.resize(folderEnd);
     std::string found = FindInFolder(current, part, step);
-    if (found.empty()) return {};
+    if (found.empty()) return false;
     AppendHost(current, found);
+    return true;
+  };
+  std::size_t k = 0;
+  // The folders of an absolute path are found once while the listings are
+  // kept: the files of a run are looked for in the same few folders.
+  const bool keepFolder =
+      cached && absolute && parts.size() > 1 &&
+      std::none_of(parts.begin(), parts.end() - 1,
+                   [](std::string_view p) { return p == ".." || p == "."; });
+  if (keepFolder) {
+    const auto folderEnd = static_cast<std::size_t>(parts.back().data() - host.data());
+    const std::string_view folder = std::string_view(host).substr(0, folderEnd);
+    if (std::optional<TFoundFolder> found = FoundFolder(folder)) {
+      if (found->Path.empty()) return {};
+      current = std::move(found->Path);
+      lastListing = std::move(found->Listing);
+    } else {
+      for (; k + 1 < parts.size(); ++k)
+        if (!Step(k)) {
+          KeepFoundFolder(folder, {});
+          return {};
+        }
+      lastListing = CachedListing(current);
+      KeepFoundFolder(folder, {current, lastListing});
+    }
+    k = parts.size() - 1;
   }
+  for (; k < parts.size(); ++k)
+    if (!Step(k)) return {};
   if (current.empty()) return HasKind(".", want) ? "." : std::string{};
   return current;
 }
@@ -320,7 +376,10 @@ THostFolderCache::THostFolderCache() {
 
 THostFolderCache::~THostFolderCache() {
   std::lock_guard lock(gCacheLock);
-  if (--gCacheDepth == 0) gListings.clear();
+  if (--gCacheDepth == 0) {
+    gListings.clear();
+    gFoundFolders.clear();
+  }
 }
 
 void SetDriveMap(std::string_view mapText) {
