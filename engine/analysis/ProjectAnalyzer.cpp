@@ -272,9 +272,8 @@ std::string TDelphiProjectAnalyzer::ElementIssueLine(const TAbsElement* Element,
 }
 
 void TDelphiProjectAnalyzer::SendFindingLine(std::string Text) {
-  const auto [Sent, Added] = FSentFindings.insert(std::move(Text));
-  if (!Added) return;
-  SendLine(*Sent);
+  if (!FSentFindings.insert(Text).second) return;
+  SendLine(Text);
   ++FNumReportedIssues;
 }
 
