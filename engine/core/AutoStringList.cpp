@@ -132,20 +132,13 @@ void* TStringList::GetObject(std::int32_t Index) const {
 
 void TStringList::SetText(std::string_view Value) {
   Clear();
-  std::size_t i = 0, n = Value.size();
   // Room for every line at once (a line ends at each line feed, or at a
   // carriage return alone, which this count leaves to ordinary growth).
   const auto Feeds = static_cast<std::size_t>(std::count(Value.begin(), Value.end(), '\n'));
   if (Feeds + 1 > static_cast<std::size_t>(FCapacity) &&
       Feeds < static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max()))
     SetCapacity(static_cast<std::int32_t>(Feeds + 1));
-  while (i < n) {
-    std::size_t start = i;
-    while (i < n && Value[i] != '\r' && Value[i] != '\n') ++i;
-    Add(Value.substr(start, i - start));
-    if (i < n && Value[i] == '\r') ++i;
-    if (i < n && Value[i] == '\n') ++i;
-  }
+  ForEachTextLine(Value, [this](std::string_view Line) { Add(Line); });
 }
 
 std::int32_t TStringList::IndexOf(std::string_view S) const {
@@ -179,7 +172,7 @@ void TStringList::PutObject(std::int32_t Index, void* AObject) {
   FItems[static_cast<std::size_t>(Index)].FObject = AObject;
 }
 
-void TStringList::LoadFromBytes(std::string_view Bytes) {
+DecodedText DecodeListText(std::string_view Bytes) {
   DecodedText d = DecodeTextBytes(Bytes);
   // Plain ASCII without a mark reads the same in every encoding; it is
   // taken as the 8-bit code page, so saving it again adds no mark.
@@ -187,8 +180,14 @@ void TStringList::LoadFromBytes(std::string_view Bytes) {
       std::all_of(Bytes.begin(), Bytes.end(),
                   [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
     d.Encoding = TextEncoding::Ansi;
-  FEncoding = d.Encoding;
-  SetText(d.Text);
+  return d;
+}
+
+void TStringList::LoadFromBytes(std::string_view Bytes) { LoadFromDecoded(DecodeListText(Bytes)); }
+
+void TStringList::LoadFromDecoded(const DecodedText& Decoded) {
+  FEncoding = Decoded.Encoding;
+  SetText(Decoded.Text);
 }
 
 void TStringList::LoadFromStream(std::istream& Stream) { LoadFromBytes(ReadAll(Stream)); }

@@ -22,6 +22,26 @@ namespace korvane {
 
 enum class TDuplicates : std::uint8_t { dupIgnore = 0, dupAccept = 1, dupError = 2 };
 
+// Calls Line with each line of Text, split at CR LF, CR or LF: a last line
+// without an end is a line; nothing follows a final end.
+template <typename F>
+void ForEachTextLine(std::string_view Text, F&& Line) {
+  std::size_t i = 0;
+  const std::size_t n = Text.size();
+  while (i < n) {
+    const std::size_t start = i;
+    while (i < n && Text[i] != '\r' && Text[i] != '\n') ++i;
+    Line(Text.substr(start, i - start));
+    if (i < n && Text[i] == '\r') ++i;
+    if (i < n && Text[i] == '\n') ++i;
+  }
+}
+
+// A file's bytes decoded as the lists load them: the byte-order mark
+// decides; without one, text that holds non-ASCII characters and is valid
+// UTF-8 is UTF-8, and anything else (plain ASCII too) the 8-bit code page.
+DecodedText DecodeListText(std::string_view Bytes);
+
 class TStringList {
  public:
   TStringList() = default;
@@ -53,8 +73,10 @@ class TStringList {
   // the 8-bit code page. The encoding found is remembered for saving.
   void LoadFromFile(const std::string& FileName);
   void LoadFromStream(std::istream& Stream);
-  // The same from a file's bytes already in memory.
+  // The same from a file's bytes already in memory, and from its text
+  // decoded (DecodeListText).
   void LoadFromBytes(std::string_view Bytes);
+  void LoadFromDecoded(const DecodedText& Decoded);
   void Put(std::int32_t Index, std::string_view S);
   void PutObject(std::int32_t Index, void* AObject);
   void SetCapacity(std::int32_t Value);

@@ -211,12 +211,13 @@ void LoadStreamWithRetry(std::string_view FileName, std::stringstream& Stream) {
 
 namespace {
 
-// Decodes the bytes into the list; EEncodingError when they were taken as
-// UTF-8 and hold bytes that form no character.
-void DecodeStrings(std::string_view Bytes, TStringList& List) {
-  List.LoadFromBytes(Bytes);
-  if (List.GetEncoding() == TextEncoding::Utf8 && IsBrokenUtf8(Bytes))
+// Decodes the bytes; EEncodingError when they were taken as UTF-8 and hold
+// bytes that form no character.
+DecodedText DecodeChecked(std::string_view Bytes) {
+  DecodedText Decoded = DecodeListText(Bytes);
+  if (Decoded.Encoding == TextEncoding::Utf8 && IsBrokenUtf8(Bytes))
     throw EEncodingError("invalid UTF-8");
+  return Decoded;
 }
 
 std::string EncodingErrorText(std::string_view FileName) {
@@ -227,18 +228,25 @@ std::string EncodingErrorText(std::string_view FileName) {
 }  // namespace
 
 void LoadStringsFromBytes(std::string_view FileName, std::string_view Bytes, TStringList& List) {
+  List.LoadFromDecoded(LoadTextFromBytes(FileName, Bytes));
+}
+
+void LoadStringsWithRetry(std::string_view FileName, TStringList& List) {
+  List.LoadFromDecoded(LoadTextWithRetry(FileName));
+}
+
+DecodedText LoadTextFromBytes(std::string_view FileName, std::string_view Bytes) {
   try {
-    DecodeStrings(Bytes, List);
+    return DecodeChecked(Bytes);
   } catch (const EEncodingError&) {
     throw EKorvaneError(EncodingErrorText(FileName));
   }
 }
 
-void LoadStringsWithRetry(std::string_view FileName, TStringList& List) {
+DecodedText LoadTextWithRetry(std::string_view FileName) {
   for (int attempt = 1;; ++attempt) {
     try {
-      DecodeStrings(ReadFileBytes(FileName), List);
-      return;
+      return DecodeChecked(ReadFileBytes(FileName));
     } catch (const EEncodingError&) {
       if (attempt >= kLoadTries) throw EKorvaneError(EncodingErrorText(FileName));
     } catch (...) {

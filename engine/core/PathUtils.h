@@ -79,4 +79,9 @@ inline void LoadStringsWithRetry(std::string_view FileName, const IAutoStringLis
 // the same encoding error, no tries.
 void LoadStringsFromBytes(std::string_view FileName, std::string_view Bytes, TStringList& List);
 
+// The two loads above with the file's decoded text in one piece
+// (DecodeListText) instead of a list of its lines.
+DecodedText LoadTextWithRetry(std::string_view FileName);
+DecodedText LoadTextFromBytes(std::string_view FileName, std::string_view Bytes);
+
 }  // namespace korvane

@@ -625,19 +625,15 @@ class EReadFailure : public EKorvaneError {
   using EKorvaneError::EKorvaneError;
 };
 
-// Reads a source file into List. A file that is not there or cannot be
+// Reads a source file's text. A file that is not there or cannot be
 // opened raises EReadFailure with the reason; a file that cannot be decoded
 // raises EOwnHandledError with the reader's message.
 // With Bytes, these are the file's content and nothing is read from disk.
-void ReadSourceFile(std::string_view Path, TStringList& List,
-                    const std::string_view* Bytes = nullptr) {
+DecodedText ReadSourceText(std::string_view Path, const std::string_view* Bytes = nullptr) {
   if (!Bytes && IsExistingNonRegularFile(Path))
     throw EReadFailure("Cannot open file \"" + std::string(Path) + "\". Not a regular file");
   try {
-    if (Bytes)
-      LoadStringsFromBytes(Path, *Bytes, List);
-    else
-      LoadStringsWithRetry(Path, List);
+    return Bytes ? LoadTextFromBytes(Path, *Bytes) : LoadTextWithRetry(Path);
   } catch (const EFOpenError& e) {
     throw EReadFailure(e.what());
   } catch (const EOwnHandledError&) {
@@ -678,7 +674,7 @@ struct TLoadRun {
 
 void LoadFile(TLoadRun& Run, std::string_view Path, bool IsInclude);
 
-void SearchStrings(ISourceModuleLink& Module, const TStringList& FileLines,
+void SearchStrings(ISourceModuleLink& Module, const std::vector<std::string_view>& FileLines,
                    std::string_view Path) {
   const IAutoStringList searched = RunSearchedStrings();
   if (!searched || !Module.GetReported()) return;
@@ -693,8 +689,8 @@ void SearchStrings(ISourceModuleLink& Module, const TStringList& FileLines,
     const bool ascii = IsAsciiText(text);
     if (ascii) searcher.SetPattern(text);
     bool found = false;
-    for (std::int32_t li = 0; li < FileLines.GetCount(); ++li) {
-      const std::string& line = FileLines.Get(li);
+    for (std::size_t li = 0; li < FileLines.size(); ++li) {
+      const std::string_view line = FileLines[li];
       bool hit;
       if (ascii) {
         // The 8-bit form of the line, as an ASCII pattern is searched.
@@ -711,7 +707,7 @@ void SearchStrings(ISourceModuleLink& Module, const TStringList& FileLines,
       if (!hit) continue;
       found = true;
       char num[16];
-      std::snprintf(num, sizeof num, "%10d", li);
+      std::snprintf(num, sizeof num, "%10d", static_cast<int>(li));
       if (stringsFound) stringsFound->Add(text + ";" + fileName + ";" + num);
     }
     if (!found && stringsNotFound) stringsNotFound->Add(text + ";" + fileName + ";-1");
@@ -803,23 +799,41 @@ void LoadFile(TLoadRun& Run, std::string_view Path, bool IsInclude) {
   TCodeLines& lines = module.GetCodeLines();
   const std::int32_t fileIndex = module.GetNumFiles() - 1;
 
-  // A cached include file is read where the cache keeps it.
+  // A cached include file is read where the cache keeps it, and an include
+  // file read now goes into the cache as a list of its lines; the lines
+  // read are views of the cached list or of the file's text.
+  DecodedText fileText;
   TStringList fileLines;
   std::optional<TextEncoding> encoding;
   TIncludeFileCache* cache = IsInclude ? RunIncludeFileCache() : nullptr;
-  const TStringList* cached = cache ? cache->GetList(Path, encoding) : nullptr;
-  if (!cached) {
-    ReadSourceFile(Path, fileLines, IsInclude ? nullptr : Run.MainBytes);
-    encoding = fileLines.GetEncoding();
-    if (cache) cache->AddToCache(Path, fileLines);
+  const TStringList* listed = cache ? cache->GetList(Path, encoding) : nullptr;
+  if (!listed) {
+    fileText = ReadSourceText(Path, IsInclude ? nullptr : Run.MainBytes);
+    encoding = fileText.Encoding;
+    if (cache) {
+      fileLines.LoadFromDecoded(fileText);
+      cache->AddToCache(Path, fileLines);
+      listed = &fileLines;
+    }
   }
-  const TStringList& source = cached ? *cached : fileLines;
+  std::vector<std::string_view> source;
+  if (listed) {
+    source.reserve(static_cast<std::size_t>(listed->GetCount()));
+    for (std::int32_t li = 0; li < listed->GetCount(); ++li) source.push_back(listed->Get(li));
+  } else {
+    const std::string_view all = fileText.Text;
+    source.reserve(static_cast<std::size_t>(std::count(all.begin(), all.end(), '\n')) + 1);
+    ForEachTextLine(fileText.Text, [&](std::string_view Line) { source.push_back(Line); });
+  }
+  if (source.size() > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max()))
+    throw EOwnHandledError("A source file is too large: " + std::string(Path));
+  const auto count = static_cast<std::int32_t>(source.size());
   const TextEncoding fileEncoding = encoding.value_or(TextEncoding::Ansi);
 
   module.AddSourceEncoding(fileEncoding);
   RunUpdateCaption("Loading ", FileNameOf(Path));
-  module.SetSourceLineCount(fileIndex, source.GetCount());
-  TallySourceFile(Path, source.GetCount());
+  module.SetSourceLineCount(fileIndex, count);
+  TallySourceFile(Path, count);
 
   // UTF-16 files are kept as UTF-8. A module of ANSI files meeting a UTF-8
   // file becomes UTF-8; the texts are UTF-8 inside either way.
@@ -832,12 +846,11 @@ void LoadFile(TLoadRun& Run, std::string_view Path, bool IsInclude) {
 
   SearchStrings(module, source, Path);
 
-  const std::int32_t count = source.GetCount();
   const std::int32_t outerToCome = Run.LinesToCome;
   lines.Reserve(count + outerToCome);
   std::string expanded;  // a line with tabs, as its tabs expanded
   for (std::int32_t li = 0; li < count; ++li) {
-    const std::string& raw = source.Get(li);
+    const std::string_view raw = source[static_cast<std::size_t>(li)];
     ++module.CurrLine();
     std::size_t indent = raw.find_first_not_of(' ');
     if (indent == std::string::npos) indent = 0;

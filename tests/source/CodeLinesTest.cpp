@@ -97,6 +97,37 @@ TEST(LoadSourceLines, IncludeFilesTakeThePlaceOfTheirDirectives) {
   EXPECT_EQ(indent, 2);
 }
 
+// A unit's lines are views of its text and an include file's come through
+// the include-file cache: both split at CR LF, CR and LF alike, and a last
+// line without an end is a line.
+TEST(LoadSourceLines, EveryLineEndSplitsUnitsAndIncludeFilesAlike) {
+  struct TCase {
+    const char* Name;
+    std::string Text;
+  };
+  const std::vector<TCase> cases = {
+      {"CR LF", "a;\r\nb;\r\n\r\nc;\r\n"},
+      {"LF", "a;\nb;\n\nc;\n"},
+      {"CR", "a;\rb;\r\rc;\r"},
+      {"mixed, no end at the last line", "a;\rb;\n\r\nc;"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TTestRun run;
+    TempDir dir;
+    WriteBytes(dir / "Foo.pas", "{$I inc1.inc}\r\n" + c.Text);
+    WriteBytes(dir / "inc1.inc", c.Text);
+    TTestModule m;
+    m.Load(dir / "Foo.pas");
+    ExpectLines(m.CodeLines, {{"a;", 1, 0}, {"b;", 1, 1}, {"", 1, 2}, {"c;", 1, 3},
+                              {"", 0, 0}, {"a;", 0, 1}, {"b;", 0, 2}, {"", 0, 3},
+                              {"c;", 0, 4}});
+    ASSERT_EQ(m.SourcePaths.size(), 2u);
+    EXPECT_EQ(m.SourcePaths[0].second, 5);
+    EXPECT_EQ(m.SourcePaths[1].second, 4);
+  }
+}
+
 // A tab becomes two blanks wherever it stands; the line is trimmed and its
 // include directives are cut out after that, and its indent counts only
 // the blanks before its first other character.
