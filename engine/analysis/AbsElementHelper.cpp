@@ -101,7 +101,8 @@ std::string OwnName(const TAbsElement* E) {
 
 bool CONV12_UnsuitableName(TAbsBaseElement* Element, TQuorDictionaryString& PredefinedIds) {
   if (Element == nullptr || Element->PreDefined()) return false;
-  const std::string Name = Element->Name();
+  std::string Scratch;
+  const std::string_view Name = Element->NameIn(Scratch);
   if (Name.empty() || (!IsKeyword(Name) && !PredefinedIds.ExistsKey(Name))) return false;
   if (AllowedKeywordName(Element, Name) || IsExactlyCreateConstructor(Element)) return false;
   if (Element->IsExactlyDestructor() && HasNameKey(Element, TPredefinedIdentifier::pi_destroy))
@@ -130,7 +131,8 @@ bool IsTypeMember(const TAbsElement* E) {
 bool WARN49_RedeclaresSystemIdentifier(TAbsElement* Element,
                                        TQuorDictionaryString& PredefinedIds) {
   if (Element == nullptr || IsFieldInstance(Element)) return false;
-  const std::string Name = Element->Name();
+  std::string Scratch;
+  const std::string_view Name = Element->NameIn(Scratch);
   void* Predefined = nullptr;
   if (Name.empty() || !PredefinedIds.GetData(Name, Predefined)) return false;
   if (AllowedKeywordName(Element, Name) || IsExactlyCreateConstructor(Element)) return false;
@@ -146,7 +148,8 @@ bool WARN49_RedeclaresSystemIdentifier(TAbsElement* Element,
 
 bool WARN50_KeywordName(TAbsElement* Element) {
   if (Element == nullptr || IsFieldInstance(Element)) return false;
-  const std::string Name = Element->Name();
+  std::string Scratch;
+  const std::string_view Name = Element->NameIn(Scratch);
   return !Name.empty() && IsKeyword(Name) && !AllowedKeywordName(Element, Name) &&
          !IsPackageRegistration(Element);
 }

@@ -469,11 +469,18 @@ void DropGenericInstances(const TIdentifierLists& Ids) {
   }
 }
 
+// Text holds Word, ASCII letters compared without regard to case.
+bool ContainsTextAscii(std::string_view Text, std::string_view Word) {
+  const auto Same = [](char A, char B) { return AsciiUpper(A) == AsciiUpper(B); };
+  return std::search(Text.begin(), Text.end(), Word.begin(), Word.end(), Same) != Text.end();
+}
+
 }  // namespace
 
 bool AcceptedId(const TAbsElement* Elem, bool ShowLocalIds) {
   if (Elem == nullptr) return false;
-  if (AsciiUpperCase(Elem->Name()).find("DUMMY") != std::string::npos) return false;
+  std::string Scratch;
+  if (ContainsTextAscii(Elem->NameIn(Scratch), "DUMMY")) return false;
   if (Elem->IsExactly(EC::ecModule))
     return Elem->Declared() && ModuleIndexIsReported(Elem->DeclarationBeginsLoc().Module);
   if (Elem->IsExactly(EC::ecDfmObject))

@@ -149,6 +149,13 @@ std::string TAbsElement::Name() const {
   return S;
 }
 
+std::string_view TAbsElement::NameIn(std::string& Scratch) const {
+  if (FNameKey == 0) return {};
+  if (!DecoratesName()) return FCachedName;
+  Scratch = Name();
+  return Scratch;
+}
+
 void TAbsElement::SetName(std::string_view AName) {
   if (AName.empty()) return;
   TStringTable* Table = RunStringTable();
@@ -206,7 +213,8 @@ std::string TAbsElement::ExtendedName() const { return Name(); }
 std::string TAbsElement::QualifiedName() const { return Name(); }
 
 bool TAbsElement::WarnIsBadNameCase(std::string_view CheckedName) const {
-  const std::string N = Name();
+  std::string Scratch;
+  const std::string_view N = NameIn(Scratch);
   return !N.empty() && SameTextAscii(N, CheckedName) && N != CheckedName;
 }
 

@@ -138,6 +138,9 @@ class TAbsElement {
   // (lower case beyond), and for an element with generic parameters the
   // parameter part: "<count>" while parsing, "<T,U>" once parsing has ended.
   std::string Name() const;
+  // The same text without a copy where it is the spelling kept with the
+  // element (no generic part); otherwise Scratch holds it.
+  std::string_view NameIn(std::string& Scratch) const;
   // Stores AName's key and case mask; an empty text changes nothing.
   void SetName(std::string_view AName);
   std::int32_t NameKey() const { return FNameKey; }
@@ -416,6 +419,8 @@ class TAbsElement {
   // Adds the parts of the name that the element's state decides (the
   // generic part); the base adds nothing.
   virtual void DecorateName(std::string& Text) const;
+  // DecorateName adds something.
+  virtual bool DecoratesName() const { return false; }
 
  private:
   TLoc FDeclarationBeginsLoc = UndefinedLoc;
@@ -612,6 +617,7 @@ class TAbsBaseElement : public TAbsElement {
 
  protected:
   void DecorateName(std::string& Text) const override;
+  bool DecoratesName() const override { return FGenericParams != nullptr; }
   // Stores the owner without filing the element anywhere.
   void StoreOwner(TAbsTypedElement* Value) { FOwner = Value; }
   void StorePasType(TPascalType* Value) { FPasType = Value; }

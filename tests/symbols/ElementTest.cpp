@@ -101,8 +101,13 @@ TEST_F(ElementNames, WarnIsBadNameCaseFindsOtherCapitalsOnly) {
   EXPECT_TRUE(E.WarnIsBadNameCase("MYVALUE"));
   EXPECT_FALSE(E.WarnIsBadNameCase("MyValue"));
   EXPECT_FALSE(E.WarnIsBadNameCase("MyValue2"));
+  // A plain name is read where the element keeps it, without a copy.
+  std::string Scratch;
+  EXPECT_EQ(E.NameIn(Scratch), "MyValue");
+  EXPECT_TRUE(Scratch.empty());
   TAbsElement Unnamed;
   EXPECT_FALSE(Unnamed.WarnIsBadNameCase(""));
+  EXPECT_EQ(Unnamed.NameIn(Scratch), "");
 }
 
 TEST_F(ElementNames, QualifiedNameAndModuleName) {
@@ -341,11 +346,17 @@ TEST_F(ElementGenerics, CountWhileParsingParameterNamesAfterwards) {
   EXPECT_EQ(D->NameKey(), Key("tdictionary<2>"));
   EXPECT_EQ(D->Name(), "TDictionary<2>");
   EXPECT_EQ(D->GetGenericTypeFullName(), "<TKey,TValue>");
+  std::string Scratch;
+  EXPECT_EQ(D->NameIn(Scratch), "TDictionary<2>");
   Globals->AfterParsing = true;
   EXPECT_EQ(D->Name(), "TDictionary<TKey,TValue>");
+  EXPECT_EQ(D->NameIn(Scratch), "TDictionary<TKey,TValue>");
+  EXPECT_TRUE(D->WarnIsBadNameCase("tdictionary<TKey,TValue>"));
+  EXPECT_FALSE(D->WarnIsBadNameCase("TDictionary<TKey,TValue>"));
   // Never cached: a parameter renamed later shows.
   V->SetName("TItem");
   EXPECT_EQ(D->Name(), "TDictionary<TKey,TItem>");
+  EXPECT_EQ(D->NameIn(Scratch), "TDictionary<TKey,TItem>");
   D->ReplaceGenericParam(nullptr);
   EXPECT_EQ(D->Name(), "TDictionary<TKey,?>");
 }
