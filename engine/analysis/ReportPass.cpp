@@ -82,7 +82,7 @@ void TReportPass::Run() {
       if (List != nullptr) List->PositionsOfKey(0);
   // The lists' walks leave what they have not sent yet to the next walk;
   // it goes out before anything else is sent.
-  try {
+  WalkThenSendBacklog([&] {
     for (TIdList* List :
          {Ids.VarsList.get(), Ids.FieldInstancesList.get(), Ids.ConstsList.get(),
           Ids.FuncsList.get(), Ids.ProcsList.get(), Ids.StrucFuncsList.get(),
@@ -94,21 +94,22 @@ void TReportPass::Run() {
     for (TIdList* List : {Ids.LabelsList.get(), Ids.OperatorsList.get(),
                           Ids.ParamsList.get(), Ids.PropsList.get()})
       WalkIdentifierList(List);
-  } catch (...) {
-    // A failed range's lines and those before it, then its failure.
-    SendBacklog();
-    throw;
-  }
-  SendBacklog();
+  });
   ReportCodeStructures();
   if (GFamilies.ExpressionRemarks) GFamilies.ExpressionRemarks(*this);
 }
 
 void TReportPass::ReportIdentifierList(TIdList* List) {
+  WalkThenSendBacklog([&] { WalkIdentifierList(List); });
+}
+
+void TReportPass::WalkThenSendBacklog(const std::function<void()>& Walk) {
   try {
-    WalkIdentifierList(List);
+    Walk();
   } catch (...) {
-    SendBacklog();
+    // A failed range's lines and those before it, then its failure; once
+    // sending a line has failed, nothing more is sent.
+    if (!FSendFailed) SendBacklog();
     throw;
   }
   SendBacklog();
@@ -120,7 +121,12 @@ bool TReportPass::SendBacklogLine() {
     FBacklogNext = 0;
   }
   if (FBacklog.empty()) return false;
-  FAnalyzer.SendFindingLine(std::move(FBacklog.front()[FBacklogNext++]));
+  try {
+    FAnalyzer.SendFindingLine(std::move(FBacklog.front()[FBacklogNext++]));
+  } catch (...) {
+    FSendFailed = true;
+    throw;
+  }
   return true;
 }
 

@@ -31,6 +31,7 @@
 // against the suppression markers.
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -180,6 +181,9 @@ class TReportPass {
   // the backlog. The workers of the next list start on its ranges while
   // the calling thread sends what is left of this one.
   void WalkIdentifierList(TIdList* List);
+  // Runs Walk, then sends what is left in the backlog; when Walk fails, the
+  // backlog goes out before the failure is raised again.
+  void WalkThenSendBacklog(const std::function<void()>& Walk);
   // Sends the backlog's next line; false when the backlog is empty.
   bool SendBacklogLine();
   // Sends every line of the backlog, in order.
@@ -206,6 +210,9 @@ class TReportPass {
   // front range's lines before FBacklogNext are sent.
   std::deque<std::vector<std::string>> FBacklog;
   std::size_t FBacklogNext = 0;
+  // Sending a line of the backlog failed (the host's callback, or the run
+  // was cancelled): the rest is never sent.
+  bool FSendFailed = false;
 };
 
 }  // namespace korvane

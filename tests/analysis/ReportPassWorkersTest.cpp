@@ -151,5 +151,35 @@ TEST_F(ReportPassWorkersTest, TheLinesAndTheirOrderAreTheSameForAnyNumberOfWorke
   }
 }
 
+// A host whose callback fails at a finding line: the lines it got, and the
+// failure's own lines after them, are those of one worker, whatever number
+// of workers walked the lists and however far they had got.
+TEST_F(ReportPassWorkersTest, AHostFailingAtAFindingGetsTheLinesOneWorkerWouldHaveSent) {
+  const std::string Unit = FDir / "ManyRoutines.pas";
+  std::ofstream(Unit, std::ios::binary) << ManyRoutinesUnit(160);
+  const auto Run = [&](int Workers, int FailAt) {
+    SetDefaultParallelWorkers(Workers);
+    TRunLines L;
+    int Findings = 0;
+    L.OnLine = [&](const std::string& Line) {
+      if (Line.starts_with('@') && ++Findings == FailAt) throw EKorvaneError("host gave up");
+    };
+    AnalyzeInProcess(Unit, L);
+    return FindingsAndEnd(L);
+  };
+  SetDefaultParallelWorkers(1);
+  TRunLines All;
+  AnalyzeInProcess(Unit, All);
+  const int Total = static_cast<int>(FindingsAndEnd(All).size()) - 1;
+  ASSERT_GT(Total, 100);
+  for (const int FailAt : {1, 40, Total / 2, Total}) {
+    SCOPED_TRACE(FailAt);
+    const std::vector<std::string> One = Run(1, FailAt);
+    ASSERT_EQ(One.back(), "#");
+    ASSERT_EQ(static_cast<int>(One.size()), FailAt + 1);
+    for (const int Workers : {3, 8}) EXPECT_EQ(Run(Workers, FailAt), One) << Workers;
+  }
+}
+
 }  // namespace
 }  // namespace korvane::testing
