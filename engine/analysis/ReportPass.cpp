@@ -107,9 +107,9 @@ void TReportPass::WalkThenSendBacklog(const std::function<void()>& Walk) {
   try {
     Walk();
   } catch (...) {
-    // A failed range's lines and those before it, then its failure; once
-    // sending a line has failed, nothing more is sent.
-    if (!FSendFailed) SendBacklog();
+    // A failed range's lines and those before it, then its failure (a
+    // failed send has left nothing to send).
+    SendBacklog();
     throw;
   }
   SendBacklog();
@@ -124,7 +124,10 @@ bool TReportPass::SendBacklogLine() {
   try {
     FAnalyzer.SendFindingLine(std::move(FBacklog.front()[FBacklogNext++]));
   } catch (...) {
-    FSendFailed = true;
+    // The host's callback failed or the run was cancelled: nothing more
+    // goes out.
+    FBacklog.clear();
+    FBacklogNext = 0;
     throw;
   }
   return true;

@@ -182,7 +182,8 @@ class TReportPass {
   // the calling thread sends what is left of this one.
   void WalkIdentifierList(TIdList* List);
   // Runs Walk, then sends what is left in the backlog; when Walk fails, the
-  // backlog goes out before the failure is raised again.
+  // backlog goes out before the failure is raised again. A line that fails
+  // to go out drops the rest of the backlog.
   void WalkThenSendBacklog(const std::function<void()>& Walk);
   // Sends the backlog's next line; false when the backlog is empty.
   bool SendBacklogLine();
@@ -210,9 +211,6 @@ class TReportPass {
   // front range's lines before FBacklogNext are sent.
   std::deque<std::vector<std::string>> FBacklog;
   std::size_t FBacklogNext = 0;
-  // Sending a line of the backlog failed (the host's callback, or the run
-  // was cancelled): the rest is never sent.
-  bool FSendFailed = false;
 };
 
 }  // namespace korvane

@@ -74,8 +74,7 @@ std::string Utf16ToUtf8(std::u16string_view s) {
   // unit for byte before anything needs encoding.
   std::size_t i = 0;
   while (i < s.size() && s[i] < 0x80) ++i;
-  std::string out(i, '\0');
-  for (std::size_t k = 0; k < i; ++k) out[k] = static_cast<char>(s[k]);
+  std::string out(s.begin(), s.begin() + static_cast<std::ptrdiff_t>(i));
   if (i == s.size()) return out;
   out.reserve(i + 3 * (s.size() - i));
   for (; i < s.size(); ++i) {

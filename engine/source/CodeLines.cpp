@@ -799,30 +799,23 @@ void LoadFile(TLoadRun& Run, std::string_view Path, bool IsInclude) {
   TCodeLines& lines = module.GetCodeLines();
   const std::int32_t fileIndex = module.GetNumFiles() - 1;
 
-  // A cached include file is read where the cache keeps it, and an include
-  // file read now goes into the cache as a list of its lines; the lines
+  // A cached include file is read where the cache keeps it; an include
+  // file read now goes into the cache as a list of its lines. The lines
   // read are views of the cached list or of the file's text.
   DecodedText fileText;
-  TStringList fileLines;
   std::optional<TextEncoding> encoding;
+  std::vector<std::string_view> source;
   TIncludeFileCache* cache = IsInclude ? RunIncludeFileCache() : nullptr;
-  const TStringList* listed = cache ? cache->GetList(Path, encoding) : nullptr;
-  if (!listed) {
+  if (const TStringList* cached = cache ? cache->GetList(Path, encoding) : nullptr) {
+    for (std::int32_t li = 0; li < cached->GetCount(); ++li) source.push_back(cached->Get(li));
+  } else {
     fileText = ReadSourceText(Path, IsInclude ? nullptr : Run.MainBytes);
     encoding = fileText.Encoding;
     if (cache) {
+      TStringList fileLines;
       fileLines.LoadFromDecoded(fileText);
       cache->AddToCache(Path, fileLines);
-      listed = &fileLines;
     }
-  }
-  std::vector<std::string_view> source;
-  if (listed) {
-    source.reserve(static_cast<std::size_t>(listed->GetCount()));
-    for (std::int32_t li = 0; li < listed->GetCount(); ++li) source.push_back(listed->Get(li));
-  } else {
-    const std::string_view all = fileText.Text;
-    source.reserve(static_cast<std::size_t>(std::count(all.begin(), all.end(), '\n')) + 1);
     ForEachTextLine(fileText.Text, [&](std::string_view Line) { source.push_back(Line); });
   }
   if (source.size() > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max()))

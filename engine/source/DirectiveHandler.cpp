@@ -334,9 +334,9 @@ void TSymbolSet::Grow() {
   }
 }
 
-void TSymbolSet::Add(std::string_view Name) {
+bool TSymbolSet::Add(std::string_view Name) {
   const std::uint64_t Hash = HashOf(Name);
-  if (Find(Name, Hash) >= 0) return;
+  if (Find(Name, Hash) >= 0) return false;
   // At most half the slots taken, so that every search meets an empty one.
   if ((FTaken + 1) * 2 > FTable.size()) Grow();
   TEntry Entry;
@@ -350,6 +350,7 @@ void TSymbolSet::Add(std::string_view Name) {
   while (FTable[Slot] >= 0) Slot = (Slot + 1) & Mask;
   if (FTable[Slot] == kEmpty) ++FTaken;
   FTable[Slot] = static_cast<std::int32_t>(FEntries.size() - 1);
+  return true;
 }
 
 bool TSymbolSet::Remove(std::string_view Name) {
@@ -499,12 +500,9 @@ void TDirectiveHandler::DoDefine(std::string_view Arg, bool HasBlank, TModIndex 
   if (!HasBlank || Arg.empty())
     throw EDirectiveError("Missing or invalid conditional symbol in '$DEFINE' directive");
   const TLoc Loc{ModuleIndex, LineIndex};
-  if (IsDefined(Arg)) {
-    if (FReported && FAlreadyDEFINE && FAlreadyDEFINE->IndexOf(Arg, Loc) < 0)
-      FAlreadyDEFINE->AddLocation(Arg, Loc);
-  } else {
-    FDefined.Add(Arg);
-  }
+  // Defining a symbol that is defined already is the redundant case.
+  if (!FDefined.Add(Arg) && FReported && FAlreadyDEFINE && FAlreadyDEFINE->IndexOf(Arg, Loc) < 0)
+    FAlreadyDEFINE->AddLocation(Arg, Loc);
   if (FReported) AddTo(FDefinedAsTrue, Arg);
 }
 

@@ -38,8 +38,8 @@ namespace korvane {
 class TSymbolSet {
  public:
   bool Contains(std::string_view Name) const;
-  // Nothing happens when the name is in the set already.
-  void Add(std::string_view Name);
+  // False (and nothing changes) when the name is in the set already.
+  bool Add(std::string_view Name);
   // False when the name was not in the set.
   bool Remove(std::string_view Name);
   void Clear();

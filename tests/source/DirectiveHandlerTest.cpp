@@ -149,8 +149,7 @@ TEST(DirectiveHandlerSymbols, TheSymbolSetAnswersAsASetOfNamesIgnoringCase) {
         break;
       }
       default:
-        Set.Add(Name);
-        Model.insert(Key);
+        ASSERT_EQ(Set.Add(Name), Model.insert(Key).second) << Name;
     }
     if (Step % 5000 == 4999) {
       Set.Clear();
