@@ -190,7 +190,7 @@ bool IsCloseParen(TExprToken T) {
 bool CastOperandIsVariable(const TRef& R, const TAbsElement* Var, bool Selectors) {
   const TExpression* X = RawTreeExpression(R.Expression1);
   if (X == nullptr) return true;
-  const std::vector<TAbsElement*>& Objects = X->RawObjects();
+  const TExprObjectArray& Objects = X->RawObjects();
   const TExprTokenArray& Tokens = X->ProcessedTokens();
   if (Objects.size() != Tokens.size()) return true;
   const std::int32_t N = static_cast<std::int32_t>(Tokens.size());
@@ -223,7 +223,7 @@ bool CastOperandIsVariable(const TRef& R, const TAbsElement* Var, bool Selectors
 bool SelectorAfterCast(const TRef& R, const TAbsElement* Var) {
   const TExpression* X = RawTreeExpression(R.Expression1);
   if (X == nullptr) return false;
-  const std::vector<TAbsElement*>& Objects = X->RawObjects();
+  const TExprObjectArray& Objects = X->RawObjects();
   const TExprTokenArray& Tokens = X->ProcessedTokens();
   if (Objects.size() != Tokens.size()) return false;
   const std::int32_t N = static_cast<std::int32_t>(Tokens.size());
@@ -509,7 +509,7 @@ bool IsShiftCount(const TExprTokenArray& Tokens, std::size_t P) {
 bool OnlyShiftCount(const TAbsPascalVariable* Var, const TRef& R) {
   const TExpression* X = RawTreeExpression(R.Expression1);
   if (X == nullptr) return false;
-  const std::vector<TAbsElement*>& Objs = X->RawObjects();
+  const TExprObjectArray& Objs = X->RawObjects();
   const TExprTokenArray& Tokens = X->RawTokens();
   bool Any = false;
   for (std::size_t P = 0; P < Objs.size() && P < Tokens.size(); ++P) {

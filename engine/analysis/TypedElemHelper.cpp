@@ -62,7 +62,7 @@ const std::vector<TBaseExpression*>* Bounds(const TAbsTypedElement* E, bool High
 // continues the indexes.
 void CollectElementBracketRanges(const TExpression& Expr, TIndexCheckContext& C) {
   C.Ranges.clear();
-  const std::vector<TAbsElement*>& Objs = Expr.RawObjects();
+  const TExprObjectArray& Objs = Expr.RawObjects();
   const TExprTokenArray& Tokens = Expr.RawTokens();
   const auto N = static_cast<std::int32_t>(std::min(Objs.size(), Tokens.size()));
   for (std::int32_t i = 0; i + 1 < N; ++i) {
@@ -264,7 +264,7 @@ TFirstLastArray GuardsBefore(const TExprTokenArray& Tokens, std::int32_t P) {
 // ((I >= 0) and (A[I] = X) never indexes A with -1).
 void DropGuardedValues(TExprValueArray& Values, const TExpression& Root, std::int32_t From,
                        std::int32_t To) {
-  const std::vector<TAbsElement*>& Objs = Root.RawObjects();
+  const TExprObjectArray& Objs = Root.RawObjects();
   if (From != To || From < 1 || static_cast<std::size_t>(From) >= Objs.size()) return;
   const TAbsElement* Var = Objs[static_cast<std::size_t>(From)];
   if (Var == nullptr || !Var->IsAnyVariableKind()) return;
@@ -288,7 +288,7 @@ void DropGuardedValues(TExprValueArray& Values, const TExpression& Root, std::in
 // its top-level commas.
 void CheckIndexesInside(const TExpression& X, TLoc Location, TIndexCheckContext& C) {
   const TExprTokenArray& Tokens = X.RawTokens();
-  const std::vector<TAbsElement*>& Objs = X.RawObjects();
+  const TExprObjectArray& Objs = X.RawObjects();
   std::vector<std::int32_t> Commas;
   std::size_t Dimension = 0;
   for (std::size_t r = 0; r < C.Ranges.size(); ++r) {

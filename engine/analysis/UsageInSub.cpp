@@ -872,8 +872,8 @@ void TUsageInSubAnalyzer::PruneConstantConditions(TRefList& Refs, const TAbsBase
     if (Clone == nullptr) continue;
     bool Placed = false;
     {
-      const std::vector<TAbsElement*>& Objs = Clone->RawObjects();
-      std::vector<std::int32_t>& Keys = Clone->ProcessedStringsKey();
+      const TExprObjectArray& Objs = Clone->RawObjects();
+      TExprKeyArray& Keys = Clone->ProcessedStringsKey();
       TExprTokenArray& Tokens = Clone->ProcessedTokens();
       const std::size_t N = std::min({Objs.size(), Keys.size(), Tokens.size()});
       for (std::size_t P = 0; P < N; ++P) {

@@ -1,6 +1,7 @@
 #include "engine/core/Arena.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 
 namespace korvane {
@@ -11,6 +12,15 @@ char* AlignUp(char* P, std::size_t Alignment) {
   const auto V = reinterpret_cast<std::uintptr_t>(P);
   return reinterpret_cast<char*>((V + Alignment - 1) & ~(std::uintptr_t{Alignment} - 1));
 }
+
+std::atomic<std::uint64_t> GArenasGenerations{0};
+
+// The last arena this thread took from a TThreadArenas, by generation.
+struct TArenaMemo {
+  std::uint64_t Generation = 0;
+  TArena* Arena = nullptr;
+};
+thread_local TArenaMemo GArenaMemo;
 
 }  // namespace
 
@@ -35,7 +45,7 @@ void TArena::Rewind() {
   FReserved = Kept->Size;
   FNext = reinterpret_cast<char*>(Kept) + sizeof(TBlock);
   FEnd = reinterpret_cast<char*>(Kept) + Kept->Size;
-  FNextBlockSize = std::min(Kept->Size * 2, kMaxBlockSize);
+  FNextBlockSize = std::min(Kept->Size * 2, FMaxBlockSize);
 }
 
 void* TArena::do_allocate(std::size_t Bytes, std::size_t Alignment) {
@@ -60,11 +70,44 @@ void* TArena::do_allocate(std::size_t Bytes, std::size_t Alignment) {
     B->Next = FBlocks;
     FBlocks = B;
     FEnd = reinterpret_cast<char*>(B) + Size;
-    if (!Own) FNextBlockSize = std::min(FNextBlockSize * 2, kMaxBlockSize);
+    if (!Own) FNextBlockSize = std::min(FNextBlockSize * 2, FMaxBlockSize);
     P = AlignUp(Begin, Alignment);
   }
   FNext = P + Bytes;
   return P;
+}
+
+// --- TThreadArenas --------------------------------------------------------------
+
+TThreadArenas::TThreadArenas(std::size_t MaxBlockSize)
+    : FGeneration(GArenasGenerations.fetch_add(1, std::memory_order_relaxed) + 1),
+      FMaxBlockSize(MaxBlockSize) {}
+
+TThreadArenas::~TThreadArenas() {
+  // A thread's memo names this generation only; no later resource has it.
+  if (GArenaMemo.Generation == FGeneration) GArenaMemo = TArenaMemo{};
+}
+
+std::size_t TThreadArenas::Reserved() const {
+  std::lock_guard<std::mutex> Guard(FLock);
+  std::size_t Sum = 0;
+  for (const TThreadArena& A : FArenas) Sum += A.Arena->Reserved();
+  return Sum;
+}
+
+TArena& TThreadArenas::ArenaOfThisThread() {
+  if (GArenaMemo.Generation == FGeneration) return *GArenaMemo.Arena;
+  const std::thread::id Me = std::this_thread::get_id();
+  std::lock_guard<std::mutex> Guard(FLock);
+  TArena* Mine = nullptr;
+  for (const TThreadArena& A : FArenas)
+    if (A.Thread == Me) Mine = A.Arena.get();
+  if (Mine == nullptr) {
+    FArenas.push_back(TThreadArena{Me, std::make_unique<TArena>(FMaxBlockSize)});
+    Mine = FArenas.back().Arena.get();
+  }
+  GArenaMemo = TArenaMemo{FGeneration, Mine};
+  return *Mine;
 }
 
 }  // namespace korvane

@@ -5,9 +5,14 @@
 // every block goes at once when the arena is released or destroyed. One
 // thread at a time: a worker keeps its own arena.
 #include <cstddef>
+#include <cstdint>
+#include <memory>
 #include <memory_resource>
+#include <mutex>
 #include <new>
+#include <thread>
 #include <utility>
+#include <vector>
 
 namespace korvane {
 
@@ -18,7 +23,9 @@ class TArena : public std::pmr::memory_resource {
   static constexpr std::size_t kFirstBlockSize = 4 * 1024;
   static constexpr std::size_t kMaxBlockSize = 16 * 1024;
 
-  TArena() = default;
+  // Blocks grow up to MaxBlockSize (at least the first block's size).
+  explicit TArena(std::size_t MaxBlockSize = kMaxBlockSize)
+      : FMaxBlockSize(MaxBlockSize < kFirstBlockSize ? kFirstBlockSize : MaxBlockSize) {}
   TArena(const TArena&) = delete;
   TArena& operator=(const TArena&) = delete;
   ~TArena() override { Release(); }
@@ -57,7 +64,48 @@ class TArena : public std::pmr::memory_resource {
   char* FNext = nullptr;
   char* FEnd = nullptr;
   std::size_t FNextBlockSize = kFirstBlockSize;
+  std::size_t FMaxBlockSize;
   std::size_t FReserved = 0;
+};
+
+// A resource for objects that several threads make and change, one thread
+// at a time, and that all die together (the recorded expressions of a run):
+// each thread allocates from an arena of its own, made on its first
+// request, so an object may grow on a thread other than the one that made
+// it. Nothing is given back before the resource goes; then every thread's
+// arena goes at once, and the threads may outlive it.
+class TThreadArenas : public std::pmr::memory_resource {
+ public:
+  explicit TThreadArenas(std::size_t MaxBlockSize = TArena::kMaxBlockSize);
+  TThreadArenas(const TThreadArenas&) = delete;
+  TThreadArenas& operator=(const TThreadArenas&) = delete;
+  ~TThreadArenas() override;
+
+  // The bytes that every thread's arena has taken from the heap; only while
+  // no thread allocates.
+  std::size_t Reserved() const;
+
+ private:
+  struct TThreadArena {
+    std::thread::id Thread;
+    std::unique_ptr<TArena> Arena;
+  };
+
+  TArena& ArenaOfThisThread();
+  void* do_allocate(std::size_t Bytes, std::size_t Alignment) override {
+    return ArenaOfThisThread().allocate(Bytes, Alignment);
+  }
+  void do_deallocate(void*, std::size_t, std::size_t) override {}
+  bool do_is_equal(const std::pmr::memory_resource& Other) const noexcept override {
+    return this == &Other;
+  }
+
+  // Tells this resource apart from any earlier one at the same address in
+  // a thread's memo of its arena.
+  const std::uint64_t FGeneration;
+  const std::size_t FMaxBlockSize;
+  mutable std::mutex FLock;
+  std::vector<TThreadArena> FArenas;
 };
 
 }  // namespace korvane

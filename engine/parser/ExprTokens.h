@@ -13,6 +13,7 @@
 // called from the parsing thread, the expression thread and the pool threads
 // of the per-module pass at the same time.
 #include <cstdint>
+#include <memory_resource>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -115,7 +116,7 @@ inline constexpr int ExprTokenCount = 64;
 static_assert(sizeof(TExprToken) == 1);
 static_assert(static_cast<int>(TExprToken::etFiller4) == 63);
 
-using TExprTokenArray = std::vector<TExprToken>;
+using TExprTokenArray = std::pmr::vector<TExprToken>;
 
 // --- Values --------------------------------------------------------------------
 

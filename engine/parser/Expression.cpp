@@ -171,6 +171,21 @@ TBaseExpression::TBaseExpression(TLoc ALoc, bool AnIsReported, TExprType ATyp,
 
 TBaseExpression::~TBaseExpression() = default;
 
+void* TBaseExpression::operator new(std::size_t Size, std::pmr::memory_resource* Arena) {
+  if (Arena == nullptr) return ::operator new(Size);
+  return Arena->allocate(Size, alignof(std::max_align_t));
+}
+
+void TBaseExpression::operator delete(void* P, std::pmr::memory_resource* Arena) noexcept {
+  if (Arena == nullptr) ::operator delete(P);
+}
+
+void TBaseExpression::operator delete(TBaseExpression* E, std::destroying_delete_t) {
+  std::pmr::memory_resource* const Arena = E->FArena;
+  E->~TBaseExpression();
+  if (Arena == nullptr) ::operator delete(static_cast<void*>(E));
+}
+
 std::int64_t TBaseExpression::ValueAsInt64() const { throw EKorvaneError("Abstract Error"); }
 std::int32_t TBaseExpression::ValueAsStringKey() const { return KeyUnknown(); }
 TExprToken TBaseExpression::ValueAsToken() const { return ET::etSymbol; }
@@ -308,8 +323,16 @@ std::string TLiteralStringExpression::ShortDebugSuffix() const {
 
 TExpression::TExpression(TExpression* AParent, bool AnIsElement, bool AnIsParam, TLoc ALoc,
                          bool AnIsReported, TExprType ATyp, std::int16_t AFirstParentIndex,
-                         std::int16_t ALastParentIndex, const TStringList* SL)
-    : TBaseExpression(ALoc, AnIsReported, ATyp, AFirstParentIndex, ALastParentIndex) {
+                         std::int16_t ALastParentIndex, const TStringList* SL,
+                         std::pmr::memory_resource* Arena)
+    : TBaseExpression(ALoc, AnIsReported, ATyp, AFirstParentIndex, ALastParentIndex),
+      FChildren(Arena != nullptr ? Arena : std::pmr::new_delete_resource()),
+      FProcessedStringsKey(FChildren.get_allocator()),
+      FProcessedTokens(FChildren.get_allocator()),
+      FRawObjects(FChildren.get_allocator()),
+      FRawStringsKey(FChildren.get_allocator()),
+      FRawTokens(FChildren.get_allocator()),
+      FRawEnds(FChildren.get_allocator()) {
   SetIsElement(AnIsElement);
   SetIsParam(AnIsParam);
   SetParent(AParent);
@@ -342,18 +365,20 @@ TExpression::~TExpression() {
 
 std::unique_ptr<TExpression> TExpression::CreateRoot(const TStringList& SL, TLoc ALoc,
                                                      bool AnIsReported, TExprType ATyp,
-                                                     const TExprTextEnds& Ends) {
-  auto E = std::make_unique<TExpression>(nullptr, false, false, ALoc, AnIsReported, ATyp, 0, 0,
-                                         nullptr);
-  if (Ends.size() == static_cast<std::size_t>(SL.Count()) + 1) E->FRawEnds = Ends;
+                                                     const TExprTextEnds& Ends,
+                                                     std::pmr::memory_resource* Arena) {
+  auto E = Make<TExpression>(Arena, nullptr, false, false, ALoc, AnIsReported, ATyp, 0, 0,
+                             nullptr, Arena);
+  if (Ends.size() == static_cast<std::size_t>(SL.Count()) + 1)
+    E->FRawEnds.assign(Ends.begin(), Ends.end());
   E->TakeTexts(SL);
   return E;
 }
 
 std::unique_ptr<TExpression> TExpression::CreateClone(const TExpression& RawCloned,
                                                       bool /*AsVariant*/) {
-  auto C = std::make_unique<TExpression>(nullptr, false, false, RawCloned.Loc(),
-                                         RawCloned.IsReported(), RawCloned.Typ(), 0, 0, nullptr);
+  auto C = Make<TExpression>(nullptr, nullptr, false, false, RawCloned.Loc(),
+                             RawCloned.IsReported(), RawCloned.Typ(), 0, 0, nullptr, nullptr);
   C->SetID(RawCloned.ID());
   C->AssignFlags(RawCloned.Flags());
   C->SetLoc(RawCloned.Loc());
@@ -367,35 +392,33 @@ std::unique_ptr<TExpression> TExpression::CreateClone(const TExpression& RawClon
   return C;
 }
 
-std::unique_ptr<TBaseExpression> TExpression::TryCreateSimpleExpression(std::string_view S1,
-                                                                        std::string_view S2,
-                                                                        TLoc ALoc,
-                                                                        bool AnIsReported,
-                                                                        TExprType ATyp) {
+std::unique_ptr<TBaseExpression> TExpression::TryCreateSimpleExpression(
+    std::string_view S1, std::string_view S2, TLoc ALoc, bool AnIsReported, TExprType ATyp,
+    std::pmr::memory_resource* Arena) {
   std::int64_t I = 0;
   long double F = 0.0L;
   if (!S2.empty()) {
-    if (S1 == "[" && S2 == "]") return std::make_unique<TEmptySetExpression>(ALoc, AnIsReported, ATyp);
+    if (S1 == "[" && S2 == "]") return Make<TEmptySetExpression>(Arena, ALoc, AnIsReported, ATyp);
     if (S1 == "-") {
       std::string Joined(S1);
       Joined += S2;
       if (TryExprTextToInt64(Joined, I))
-        return std::make_unique<TInt64Expression>(I, ALoc, AnIsReported, ATyp);
+        return Make<TInt64Expression>(Arena, I, ALoc, AnIsReported, ATyp);
       if (TryExprTextToFloat(Joined, F))
-        return std::make_unique<TFloatExpression>(F, ALoc, AnIsReported, ATyp);
+        return Make<TFloatExpression>(Arena, F, ALoc, AnIsReported, ATyp);
     }
     return nullptr;
   }
   if (SameTextAscii(S1, "True") || SameTextAscii(S1, "False"))
-    return std::make_unique<TBooleanExpression>(SameTextAscii(S1, "True"), ALoc, AnIsReported, ATyp);
-  if (TryExprTextToInt64(S1, I)) return std::make_unique<TInt64Expression>(I, ALoc, AnIsReported, ATyp);
-  if (TryExprTextToFloat(S1, F)) return std::make_unique<TFloatExpression>(F, ALoc, AnIsReported, ATyp);
-  if (SameTextAscii(S1, "nil")) return std::make_unique<TNilExpression>(ALoc, AnIsReported, ATyp);
+    return Make<TBooleanExpression>(Arena, SameTextAscii(S1, "True"), ALoc, AnIsReported, ATyp);
+  if (TryExprTextToInt64(S1, I)) return Make<TInt64Expression>(Arena, I, ALoc, AnIsReported, ATyp);
+  if (TryExprTextToFloat(S1, F)) return Make<TFloatExpression>(Arena, F, ALoc, AnIsReported, ATyp);
+  if (SameTextAscii(S1, "nil")) return Make<TNilExpression>(Arena, ALoc, AnIsReported, ATyp);
   if (!S1.empty() && S1.front() == '\'' && S1.back() == '\'') {
     const std::string_view Inner = S1.size() >= 2 ? S1.substr(1, S1.size() - 2) : std::string_view();
-    return std::make_unique<TLiteralStringExpression>(Inner, ALoc, AnIsReported, ATyp);
+    return Make<TLiteralStringExpression>(Arena, Inner, ALoc, AnIsReported, ATyp);
   }
-  if (S1 == "[]") return std::make_unique<TEmptySetExpression>(ALoc, AnIsReported, ATyp);
+  if (S1 == "[]") return Make<TEmptySetExpression>(Arena, ALoc, AnIsReported, ATyp);
   return nullptr;
 }
 
@@ -622,7 +645,7 @@ bool ChecksObjectFor(const TExpression& E, const TAbsElement* Obj, ET Comparison
     if (const TExpression* X = C->AsExpression(); X && ChecksObjectFor(*X, Obj, Comparison))
       return true;
   const TExprTokenArray& T = E.RawTokens();
-  const std::vector<TAbsElement*>& O = E.RawObjects();
+  const TExprObjectArray& O = E.RawObjects();
   if (T.size() != 3 || T[1] != Comparison) return false;
   return (O[0] == Obj && T[2] == ET::etNil) || (O[2] == Obj && T[0] == ET::etNil);
 }
@@ -674,7 +697,7 @@ std::string TExpression::SourceText() const {
     Top = Top->Parent();
   }
   if (!Top->IsExpression()) return {};
-  const TExprTextEnds& Ends = Top->AsExpression()->FRawEnds;
+  const auto& Ends = Top->AsExpression()->FRawEnds;
   const std::int32_t Last = First + NumRawTokens() - 1;
   if (First < 0 || Last < First || static_cast<std::size_t>(Last) + 1 >= Ends.size()) return {};
   const TExprTextEnd From = Ends[static_cast<std::size_t>(First)];
@@ -819,13 +842,13 @@ std::unique_ptr<TBaseExpression> TExpression::MakeChildExpression(
     const std::string Text = FRawTokens[U] == ET::etConstString
                                  ? "'" + KeyText(FRawStringsKey[U]) + "'"
                                  : SubRangeText(First, First);
-    C = TryCreateSimpleExpression(Text, "", Loc(), IsReported(), TExprType::exNone);
+    C = TryCreateSimpleExpression(Text, "", Loc(), IsReported(), TExprType::exNone, Arena());
     if (!C) return nullptr;
     C->SetParent(this);
   } else {
-    auto E = std::make_unique<TExpression>(this, IsElement(), IsParam(), Loc(), IsReported(),
-                                           TExprType::exNone, static_cast<std::int16_t>(First),
-                                           static_cast<std::int16_t>(Last), nullptr);
+    auto E = Make<TExpression>(Arena(), this, IsElement(), IsParam(), Loc(), IsReported(),
+                               TExprType::exNone, static_cast<std::int16_t>(First),
+                               static_cast<std::int16_t>(Last), nullptr, Arena());
     const auto B = static_cast<std::ptrdiff_t>(First);
     const auto L = static_cast<std::ptrdiff_t>(Last) + 1;
     E->FProcessedStringsKey.assign(FProcessedStringsKey.begin() + B, FProcessedStringsKey.begin() + L);

@@ -26,6 +26,12 @@
 // a TExpression owns its children. Element references and structures are
 // never owned.
 //
+// Memory: an expression is made on the heap or in an arena (a memory
+// resource that gives nothing back before it goes), and its children and
+// arrays come from the same place. The manager's recorded expressions live
+// in its arenas and go with them as a whole; clones made for a check are
+// made on the heap and freed when dropped.
+//
 // Threads: expressions are created on the parsing thread; constant
 // declarations are evaluated on the expression thread while parsing goes on
 // (ProcessConst), the others by the pool threads of the per-module pass
@@ -35,7 +41,9 @@
 // evaluation half done.
 #include <cstdint>
 #include <memory>
+#include <memory_resource>
 #include <mutex>
+#include <new>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -58,6 +66,10 @@ class TCodeHandler;
 class TCodePathsHandler;
 class TExprManager;
 struct TRef;
+
+// The arrays of a TExpression, in the memory of the expression.
+using TExprKeyArray = std::pmr::vector<std::int32_t>;
+using TExprObjectArray = std::pmr::vector<TAbsElement*>;
 
 // What evaluation asks of the layers that own the expressions and the
 // source. Process-wide, installed once by the layer that provides each
@@ -97,6 +109,22 @@ class TBaseExpression {
   virtual ~TBaseExpression();
   TBaseExpression(const TBaseExpression&) = delete;
   TBaseExpression& operator=(const TBaseExpression&) = delete;
+
+  // Memory. Expressions are made by Make: in Arena, or on the heap when it
+  // is nil. Deleting one runs its destructor, and gives its memory back
+  // when it is on the heap; an arena keeps it until the arena goes.
+  template <typename T, typename... TArgs>
+  static std::unique_ptr<T> Make(std::pmr::memory_resource* Arena, TArgs&&... Args) {
+    std::unique_ptr<T> E(new (Arena) T(std::forward<TArgs>(Args)...));
+    static_cast<TBaseExpression*>(E.get())->FArena = Arena;
+    return E;
+  }
+  static void* operator new(std::size_t Size, std::pmr::memory_resource* Arena);
+  // For a constructor that raises.
+  static void operator delete(void* P, std::pmr::memory_resource* Arena) noexcept;
+  static void operator delete(TBaseExpression* E, std::destroying_delete_t);
+  // Where the expression was made; nil for the heap.
+  std::pmr::memory_resource* Arena() const { return FArena; }
 
   // Fields.
 
@@ -227,6 +255,7 @@ class TBaseExpression {
   TExprType FTyp = TExprType::exNone;
   std::int16_t FFirstParentIndex = 0;
   std::int16_t FLastParentIndex = 0;
+  std::pmr::memory_resource* FArena = nullptr;
 };
 
 // --- The value classes -------------------------------------------------------------
@@ -344,7 +373,9 @@ class TLiteralStringExpression : public TBaseExpression {
 
 class TExpression : public TBaseExpression {
  public:
-  // The base constructor, then IsElement, IsParam and Parent. With SL (a
+  // The base constructor, then IsElement, IsParam and Parent; the arrays
+  // and children come from Arena (nil: the heap), where Make is to put the
+  // expression itself. With SL (a
   // string list whose objects are the elements resolved for each text) the
   // raw arrays get one position per text: a text longer than one character
   // that begins and ends with a single quote becomes its inner text with no
@@ -354,46 +385,49 @@ class TExpression : public TBaseExpression {
   // positions and copies the raw arrays into the processed ones.
   TExpression(TExpression* AParent, bool AnIsElement, bool AnIsParam, TLoc ALoc,
               bool AnIsReported, TExprType ATyp, std::int16_t AFirstParentIndex,
-              std::int16_t ALastParentIndex, const TStringList* SL);
+              std::int16_t ALastParentIndex, const TStringList* SL,
+              std::pmr::memory_resource* Arena);
   // Frees the children, last first.
   ~TExpression() override;
 
   // A recorded expression over the texts of SL. Ends, when it holds one
   // entry more than SL, tells where the recording began (entry 0) and where
   // each text's token ends, so that the expression's source text can be
-  // read (SourceText); otherwise the expression has none.
+  // read (SourceText); otherwise the expression has none. Made in Arena
+  // (nil: the heap).
   static std::unique_ptr<TExpression> CreateRoot(const TStringList& SL, TLoc ALoc,
                                                  bool AnIsReported, TExprType ATyp,
-                                                 const TExprTextEnds& Ends = {});
+                                                 const TExprTextEnds& Ends = {},
+                                                 std::pmr::memory_resource* Arena = nullptr);
   // An independent copy of ID, the flag set, Loc, Typ, ObjBefore, Structure
   // and the five arrays; no children, no parent, no value. AsVariant has no
-  // effect.
+  // effect. On the heap, wherever RawCloned is.
   static std::unique_ptr<TExpression> CreateClone(const TExpression& RawCloned, bool AsVariant);
   // A value object for an expression of one or two texts, or nil:
   // "[" "]" an empty set; "-" and a number a negative Int64 or float; one
   // text True or False, an integer, a float, nil, a quoted string or "[]".
-  // Words ignore case; the parent indexes are 0.
-  static std::unique_ptr<TBaseExpression> TryCreateSimpleExpression(std::string_view S1,
-                                                                    std::string_view S2,
-                                                                    TLoc ALoc, bool AnIsReported,
-                                                                    TExprType ATyp);
+  // Words ignore case; the parent indexes are 0. Made in Arena (nil: the
+  // heap).
+  static std::unique_ptr<TBaseExpression> TryCreateSimpleExpression(
+      std::string_view S1, std::string_view S2, TLoc ALoc, bool AnIsReported, TExprType ATyp,
+      std::pmr::memory_resource* Arena = nullptr);
 
   // The arrays (one entry per position).
 
-  const std::vector<std::unique_ptr<TBaseExpression>>& Children() const { return FChildren; }
+  const std::pmr::vector<std::unique_ptr<TBaseExpression>>& Children() const { return FChildren; }
   std::int32_t NumChildren() const { return static_cast<std::int32_t>(FChildren.size()); }
   TBaseExpression* Child(std::int32_t Index) const;
   // The evaluation result (vtUnknown until evaluation succeeds).
   const TExprValue& FinalValue() const { return FFinalValue; }
   void SetFinalValue(const TExprValue& Value) { FFinalValue = Value; }
-  std::vector<std::int32_t>& ProcessedStringsKey() { return FProcessedStringsKey; }
-  const std::vector<std::int32_t>& ProcessedStringsKey() const { return FProcessedStringsKey; }
+  TExprKeyArray& ProcessedStringsKey() { return FProcessedStringsKey; }
+  const TExprKeyArray& ProcessedStringsKey() const { return FProcessedStringsKey; }
   TExprTokenArray& ProcessedTokens() { return FProcessedTokens; }
   const TExprTokenArray& ProcessedTokens() const { return FProcessedTokens; }
-  std::vector<TAbsElement*>& RawObjects() { return FRawObjects; }
-  const std::vector<TAbsElement*>& RawObjects() const { return FRawObjects; }
-  std::vector<std::int32_t>& RawStringsKey() { return FRawStringsKey; }
-  const std::vector<std::int32_t>& RawStringsKey() const { return FRawStringsKey; }
+  TExprObjectArray& RawObjects() { return FRawObjects; }
+  const TExprObjectArray& RawObjects() const { return FRawObjects; }
+  TExprKeyArray& RawStringsKey() { return FRawStringsKey; }
+  const TExprKeyArray& RawStringsKey() const { return FRawStringsKey; }
   TExprTokenArray& RawTokens() { return FRawTokens; }
   const TExprTokenArray& RawTokens() const { return FRawTokens; }
   std::int32_t NumRawTokens() const { return static_cast<std::int32_t>(FRawTokens.size()); }
@@ -527,17 +561,17 @@ class TExpression : public TBaseExpression {
   std::string EvaluationText() const;
   void ProcessConstUnlocked();
 
-  std::vector<std::unique_ptr<TBaseExpression>> FChildren;
+  std::pmr::vector<std::unique_ptr<TBaseExpression>> FChildren;
   TExprValue FFinalValue;
-  std::vector<std::int32_t> FProcessedStringsKey;
+  TExprKeyArray FProcessedStringsKey;
   TExprTokenArray FProcessedTokens;
-  std::vector<TAbsElement*> FRawObjects;
-  std::vector<std::int32_t> FRawStringsKey;
+  TExprObjectArray FRawObjects;
+  TExprKeyArray FRawStringsKey;
   TExprTokenArray FRawTokens;
   // A root's TExprTextEnds: where its recording began, then where each raw
   // position's token ends; empty for children, clones and roots recorded
   // without them.
-  TExprTextEnds FRawEnds;
+  std::pmr::vector<TExprTextEnd> FRawEnds;
 };
 
 // --- Evaluation helpers ------------------------------------------------------------------

@@ -307,7 +307,7 @@ bool ComparesWithItself(const TExpression& Expr) {
     }
   if (K == P.size()) return false;
   const TExprTokenArray& Raw = Expr.RawTokens();
-  const std::vector<std::int32_t>& Keys = Expr.RawStringsKey();
+  const TExprKeyArray& Keys = Expr.RawStringsKey();
   TStringTable& CS = ExprStringTableCS();
   auto Join = [&](std::size_t From, std::size_t To) {
     std::string S;
@@ -539,8 +539,8 @@ struct TCollectStep {
 
 void PutValue(TExpression& Clone, const TAbsElement* E, const TBaseExpression& Source,
               bool& AnyPlaced) {
-  const std::vector<TAbsElement*>& Objs = Clone.RawObjects();
-  std::vector<std::int32_t>& Keys = Clone.ProcessedStringsKey();
+  const TExprObjectArray& Objs = Clone.RawObjects();
+  TExprKeyArray& Keys = Clone.ProcessedStringsKey();
   TExprTokenArray& Tokens = Clone.ProcessedTokens();
   const std::size_t N = std::min({Objs.size(), Keys.size(), Tokens.size()});
   for (std::size_t P = 0; P < N; ++P) {
@@ -553,8 +553,8 @@ void PutValue(TExpression& Clone, const TAbsElement* E, const TBaseExpression& S
 
 // E's positions in the clone hold E itself again: a value not known.
 void PutUnknown(TExpression& Clone, const TAbsElement* E) {
-  const std::vector<TAbsElement*>& Objs = Clone.RawObjects();
-  std::vector<std::int32_t>& Keys = Clone.ProcessedStringsKey();
+  const TExprObjectArray& Objs = Clone.RawObjects();
+  TExprKeyArray& Keys = Clone.ProcessedStringsKey();
   TExprTokenArray& Tokens = Clone.ProcessedTokens();
   const std::size_t N = std::min({Objs.size(), Keys.size(), Tokens.size(),
                                   Clone.RawStringsKey().size(), Clone.RawTokens().size()});
@@ -731,7 +731,7 @@ namespace {
 // there (a new object, the next item): only typecasts and the compiler's
 // pure intrinsics repeat safely.
 bool CallsRoutine(const TExpression& Expr) {
-  const std::vector<TAbsElement*>& O = Expr.RawObjects();
+  const TExprObjectArray& O = Expr.RawObjects();
   const TExprTokenArray& T = Expr.RawTokens();
   const auto OpensArguments = [&](std::size_t Q) {
     return Q < T.size() && (T[Q] == ET::etLeftParen || T[Q] == ET::etLeftSubParen ||

@@ -61,7 +61,12 @@ TExprManager* CurrentExprManager() { return GCurrentManager.load(); }
 
 TRawExpressions::~TRawExpressions() {
   std::unique_lock<std::shared_mutex> Guard(FLock);
-  while (!FItems.empty()) FItems.pop_back();
+  while (!FItems.empty()) {
+    // An arena's expression needs no destructor: its arrays and children
+    // are all in arenas too.
+    if (FItems.back() && FItems.back()->Arena() != nullptr) (void)FItems.back().release();
+    FItems.pop_back();
+  }
 }
 
 std::int32_t TRawExpressions::Count() const {
@@ -93,8 +98,8 @@ void TRawExpressions::SetComplete(bool Value) {
 
 TExprManager::TExprManager()
     : FAddedStrings(TAutoStringList::Create()), FWorkers(DefaultParallelWorkers()) {
-  auto Placeholder =
-      std::make_unique<TBaseExpression>(UndefinedLoc, false, TExprType::exNone, 0, 0);
+  auto Placeholder = TBaseExpression::Make<TBaseExpression>(nullptr, UndefinedLoc, false,
+                                                            TExprType::exNone, 0, 0);
   Placeholder->SetID(0);
   FRawExpressions.Add(std::move(Placeholder));
   FCommentsBag.InitializeMe();
@@ -156,9 +161,9 @@ TBaseExpression* TExprManager::MakeExpression(TLoc Loc, TExprType Typ, std::int3
   std::unique_ptr<TBaseExpression> E;
   if (SL.GetCount() == 1 || SL.GetCount() == 2) {
     E = TExpression::TryCreateSimpleExpression(SL.Get(0), SL.GetCount() == 2 ? SL.Get(1) : "",
-                                               Loc, IsReported, Typ);
+                                               Loc, IsReported, Typ, &FArenas);
   }
-  if (!E) E = TExpression::CreateRoot(SL, Loc, IsReported, Typ, FAddedEnds);
+  if (!E) E = TExpression::CreateRoot(SL, Loc, IsReported, Typ, FAddedEnds, &FArenas);
 
   E->SetObjBefore(ObjBefore);
   const auto Index16 = static_cast<std::int16_t>(ParamIndex);

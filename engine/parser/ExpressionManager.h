@@ -35,6 +35,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/core/Arena.h"
 #include "engine/core/AutoStringList.h"
 #include "engine/core/EnumSet.h"
 #include "engine/core/SrcLoc.h"
@@ -115,7 +116,9 @@ bool ExprStopFlag();
 class TRawExpressions {
  public:
   TRawExpressions() = default;
-  // Frees the expressions from the last to the first.
+  // Frees the expressions from the last to the first. One made in an arena
+  // (with everything it holds) is left to its arena, which is to go after
+  // the list.
   ~TRawExpressions();
   TRawExpressions(const TRawExpressions&) = delete;
   TRawExpressions& operator=(const TRawExpressions&) = delete;
@@ -258,6 +261,10 @@ class TExprManager {
   // token ends (one entry more than the texts while they are in step).
   TExprTextEnds FAddedEnds;
   TCommentsBag FCommentsBag;
+  // Where the recorded expressions are made: each thread that makes or
+  // grows them has an arena of its own. Goes after the raw list.
+  TThreadArenas FArenas{kExprArenaBlockSize};
+  static constexpr std::size_t kExprArenaBlockSize = 64 * 1024;
   TRawExpressions FRawExpressions;
   TExprSelectedReports FSelectedReports{};
   std::vector<std::int32_t> FStartIndexByAllModules;

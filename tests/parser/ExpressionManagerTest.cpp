@@ -124,8 +124,54 @@ TEST_F(ExpressionManager, AddedTextsAndTheirElements) {
   EXPECT_EQ(SL.GetObject(2), static_cast<TAbsElement*>(X));
   TExpression* E = Manager->MakeExpression(TLoc{2, 1}, TExprType::exAssignment, 0, nullptr, true)
                        ->AsExpression();
-  EXPECT_EQ(E->RawObjects(), (std::vector<TAbsElement*>{nullptr, nullptr, X}));
+  EXPECT_EQ(E->RawObjects(), (TExprObjectArray{nullptr, nullptr, X}));
   Manager->DeleteLastAdded();  // nothing to delete: harmless
+}
+
+namespace {
+
+// Every expression of the tree under E, E first.
+void CollectTree(const TBaseExpression* E, std::vector<const TBaseExpression*>& Out) {
+  Out.push_back(E);
+  if (const TExpression* X = E->AsExpression())
+    for (const auto& C : X->Children()) CollectTree(C.get(), Out);
+}
+
+}  // namespace
+
+TEST_F(ExpressionManager, RecordedTreesLiveInTheManagersArenasAndClonesOnTheHeap) {
+  // The children of a recorded tree are built on another thread, as in the
+  // per-module pass, and a clone is made, split and dropped there. The
+  // manager then goes with the run: with the sanitizers, a node left on the
+  // heap under an arena tree leaks, and an arena node given to the heap is
+  // a bad free.
+  TPascalFunction* F = Func("Foo");
+  TBaseExpression* Root = Rec({{"Foo", F}, {"("}, {"1"}, {","}, {"a"}, {"+"}, {"b"}, {","},
+                               {"("}, {"c"}, {"*"}, {"2"}, {")"}, {")"}, {"+"}, {"3"}},
+                              TExprType::exAssignment, TLoc{2, 1});
+  ASSERT_NE(Root, nullptr);
+  TExpression* E = Root->AsExpression();
+  ASSERT_NE(E, nullptr);
+  TBaseExpression* Value = Rec("7", TExprType::exAssignment, TLoc{2, 2});
+  std::unique_ptr<TExpression> Clone;
+  std::thread Worker([&] {
+    E->BuildChildren();
+    Clone = TExpression::CreateClone(*E, false);
+    Clone->BuildChildren();
+  });
+  Worker.join();
+
+  std::vector<const TBaseExpression*> Recorded, Cloned;
+  CollectTree(E, Recorded);
+  CollectTree(Clone.get(), Cloned);
+  // Foo's three arguments (a value, a sum, a group with its own child).
+  EXPECT_GE(Recorded.size(), 5u);
+  EXPECT_EQ(Cloned.size(), Recorded.size());
+  for (const TBaseExpression* X : Recorded) EXPECT_NE(X->Arena(), nullptr);
+  for (const TBaseExpression* X : Cloned) EXPECT_EQ(X->Arena(), nullptr);
+  EXPECT_EQ(Value->Arena(), E->Arena());
+  Clone.reset();
+  EXPECT_EQ(E->Child(0)->ValueAsInt64(), 1);
 }
 
 TEST_F(ExpressionManager, AnArgumentWithoutRoutineTakesThePreviousArgumentsRoutine) {

@@ -12,7 +12,7 @@ namespace {
 
 using ExpressionTree = ExprTest;
 
-std::vector<std::string> TextsOf(const TExpression& E, const std::vector<std::int32_t>& Keys) {
+std::vector<std::string> TextsOf(const TExpression& E, const TExprKeyArray& Keys) {
   std::vector<std::string> R;
   for (std::int32_t K : Keys) R.push_back(RunStringTableCS()->GetString(K));
   (void)E;

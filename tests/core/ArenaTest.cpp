@@ -1,0 +1,86 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <memory_resource>
+#include <new>
+#include <semaphore>
+#include <thread>
+#include <vector>
+
+#include "engine/core/Arena.h"
+
+using namespace korvane;
+
+namespace {
+
+// Fills V with Count entries of Seed, Seed + 1, ...: every growth takes
+// fresh memory from the calling thread's arena.
+void Grow(std::pmr::vector<std::int64_t>& V, std::int64_t Seed, int Count) {
+  for (int I = 0; I < Count; ++I) V.push_back(Seed + I);
+}
+
+bool Holds(const std::pmr::vector<std::int64_t>& V, std::int64_t Seed, int Count) {
+  if (V.size() != static_cast<std::size_t>(Count)) return false;
+  for (int I = 0; I < Count; ++I)
+    if (V[static_cast<std::size_t>(I)] != Seed + I) return false;
+  return true;
+}
+
+}  // namespace
+
+TEST(ThreadArenas, ObjectsGrowOnOtherThreadsThanTheOneThatMadeThem) {
+  TThreadArenas Arenas;
+  constexpr int kThreads = 4;
+  constexpr int kPerThread = 5000;
+  // Made on this thread, then grown by each thread in turn, and by all of
+  // them at once, each its own vector.
+  std::vector<std::pmr::vector<std::int64_t>> Vectors;
+  for (int T = 0; T < kThreads; ++T) Vectors.emplace_back(&Arenas);
+  for (int T = 0; T < kThreads; ++T) Grow(Vectors[static_cast<std::size_t>(T)], T * 100000, 10);
+  for (int Round = 0; Round < 2; ++Round) {
+    std::vector<std::thread> Threads;
+    for (int T = 0; T < kThreads; ++T)
+      Threads.emplace_back([&, T] {
+        auto& V = Vectors[static_cast<std::size_t>((T + Round) % kThreads)];
+        Grow(V, static_cast<std::int64_t>(V.size()) + ((T + Round) % kThreads) * 100000,
+             kPerThread);
+      });
+    for (std::thread& Th : Threads) Th.join();
+  }
+  for (int T = 0; T < kThreads; ++T)
+    EXPECT_TRUE(Holds(Vectors[static_cast<std::size_t>(T)], T * 100000, 10 + 2 * kPerThread))
+        << T;
+  EXPECT_GE(Arenas.Reserved(), sizeof(std::int64_t) * kThreads * 2 * kPerThread);
+}
+
+TEST(ThreadArenas, AThreadNeverTakesTheArenaOfAResourceThatWent) {
+  // Two resources in turn at one address, used by one worker thread that
+  // outlives the first: each allocation must come from the living
+  // resource's arenas (a stale one would be memory already freed).
+  alignas(TThreadArenas) unsigned char Storage[sizeof(TThreadArenas)];
+  TThreadArenas* Arenas = nullptr;
+  std::binary_semaphore Go(0), Done(0);
+  bool WorkerOk = true;
+  std::thread Worker([&] {
+    for (int Life = 0; Life < 2; ++Life) {
+      Go.acquire();
+      std::pmr::vector<std::int64_t> There(Arenas);
+      Grow(There, Life, 1000);
+      WorkerOk = WorkerOk && Holds(There, Life, 1000);
+      Done.release();
+    }
+  });
+  for (int Life = 0; Life < 2; ++Life) {
+    Arenas = ::new (static_cast<void*>(Storage)) TThreadArenas();
+    {
+      std::pmr::vector<std::int64_t> Here(Arenas);
+      Grow(Here, Life, 1000);
+      Go.release();
+      Done.acquire();
+      EXPECT_TRUE(Holds(Here, Life, 1000));
+    }
+    Arenas->~TThreadArenas();
+  }
+  Worker.join();
+  EXPECT_TRUE(WorkerOk);
+}
