@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <bit>
 #include <cstdint>
 
 namespace korvane {
@@ -108,6 +109,56 @@ TArena& TThreadArenas::ArenaOfThisThread() {
   }
   GArenaMemo = TArenaMemo{FGeneration, Mine};
   return *Mine;
+}
+
+// --- TSharedPool ----------------------------------------------------------------
+
+int TSharedPool::SizeClass(std::size_t Bytes) {
+  const std::size_t Size = std::max<std::size_t>(Bytes, std::size_t{1} << kMinShift);
+  return static_cast<int>(std::bit_width(Size - 1)) - kMinShift;
+}
+
+void TSharedPool::SetLettingGo(bool Value) {
+  std::lock_guard<std::mutex> Guard(FLock);
+  FLettingGo = Value;
+}
+
+bool TSharedPool::LettingGo() const {
+  std::lock_guard<std::mutex> Guard(FLock);
+  return FLettingGo;
+}
+
+void TSharedPool::Release() {
+  std::lock_guard<std::mutex> Guard(FLock);
+  for (TFreeBlock*& F : FFree) F = nullptr;
+  FBlocks.Release();
+}
+
+std::size_t TSharedPool::Reserved() const {
+  std::lock_guard<std::mutex> Guard(FLock);
+  return FBlocks.Reserved();
+}
+
+void* TSharedPool::do_allocate(std::size_t Bytes, std::size_t Alignment) {
+  const int C = SizeClass(Bytes);
+  std::lock_guard<std::mutex> Guard(FLock);
+  if (TFreeBlock* F = FFree[C]) {
+    FFree[C] = F->Next;
+    return F;
+  }
+  // A block of a power of two, aligned to the larger of the request's and
+  // a pointer's alignment (a given-back block holds a link).
+  return FBlocks.allocate(std::size_t{1} << (C + kMinShift),
+                          std::max(Alignment, alignof(std::max_align_t)));
+}
+
+void TSharedPool::do_deallocate(void* P, std::size_t Bytes, std::size_t /*Alignment*/) {
+  const int C = SizeClass(Bytes);
+  std::lock_guard<std::mutex> Guard(FLock);
+  if (FLettingGo) return;
+  auto* F = static_cast<TFreeBlock*>(P);
+  F->Next = FFree[C];
+  FFree[C] = F;
 }
 
 }  // namespace korvane

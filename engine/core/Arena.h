@@ -108,4 +108,46 @@ class TThreadArenas : public std::pmr::memory_resource {
   std::vector<TThreadArena> FArenas;
 };
 
+// A pool of blocks that several threads take and give back under one lock,
+// for storage that grows by doubling (the reference lists of a run's
+// elements): every block is a power of two of bytes, a block given back is
+// kept for the next request of its size, and all the memory goes at once
+// when the pool is released. While it lets go, the pool takes nothing
+// back, so that the owners of its blocks can go one by one at no cost
+// before it is released; it still gives out blocks then.
+class TSharedPool : public std::pmr::memory_resource {
+ public:
+  TSharedPool() = default;
+  TSharedPool(const TSharedPool&) = delete;
+  TSharedPool& operator=(const TSharedPool&) = delete;
+  ~TSharedPool() override { Release(); }
+
+  void SetLettingGo(bool Value);
+  bool LettingGo() const;
+  // Frees every block, given back or not.
+  void Release();
+  // The bytes taken from the heap and still held.
+  std::size_t Reserved() const;
+
+ private:
+  static constexpr int kMinShift = 5;  // 32 bytes
+  static constexpr int kClasses = 64 - kMinShift;
+  struct TFreeBlock {
+    TFreeBlock* Next;
+  };
+  static int SizeClass(std::size_t Bytes);
+
+  void* do_allocate(std::size_t Bytes, std::size_t Alignment) override;
+  void do_deallocate(void* P, std::size_t Bytes, std::size_t Alignment) override;
+  bool do_is_equal(const std::pmr::memory_resource& Other) const noexcept override {
+    return this == &Other;
+  }
+
+  mutable std::mutex FLock;
+  bool FLettingGo = false;
+  TFreeBlock* FFree[kClasses] = {};
+  TArena FBlocks{kSharedPoolBlockSize};
+  static constexpr std::size_t kSharedPoolBlockSize = 256 * 1024;
+};
+
 }  // namespace korvane

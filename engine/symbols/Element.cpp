@@ -502,7 +502,7 @@ bool TAbsBaseElement::IsAccessibleMember(const TAbsBaseElement* Caller) const {
 // References.
 
 TRefList* TAbsBaseElement::Refs() {
-  if (!FRefs) FRefs = std::make_unique<TRefList>(4, 0);
+  if (!FRefs) FRefs = std::make_unique<TRefList>(4, 0, &ElementRefPool());
   return FRefs.get();
 }
 

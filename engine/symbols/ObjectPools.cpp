@@ -59,7 +59,10 @@ constexpr int PoolIndexOf(EC C) {
 // whatever a run left in them.
 struct TElementPools {
   std::array<TObjectPool, ElementPoolCount> Pool;
+  // The records' pool is made first, so that it goes after the elements.
+  TElementPools() { (void)ElementRefPool(); }
   ~TElementPools() {
+    ElementRefPool().SetLettingGo(true);
     for (TObjectPool& P : Pool) ReleaseObjectPool(P);
   }
 };
@@ -121,6 +124,16 @@ static_assert([] {
 
 std::int32_t GRunPoolBatchLimit = kDefaultRunPoolBatchLimit;
 
+// Frees every pool's elements, and then the records of their reference
+// lists at once, which the lists do not give back one by one. The record
+// pool stays letting go, for any list that goes later, until a run sets
+// the pools up again.
+void ReleaseElementsAndTheirRefs() {
+  ElementRefPool().SetLettingGo(true);
+  for (TObjectPool& P : Pools().Pool) ReleaseObjectPool(P);
+  ElementRefPool().Release();
+}
+
 }  // namespace
 
 void SetRunPoolBatchLimit(std::int32_t Limit) { GRunPoolBatchLimit = Limit; }
@@ -130,8 +143,9 @@ void ResetObjectPools() { ResetObjectPools(GRunPoolBatchLimit); }
 void ResetObjectPools(std::int32_t MaxInitialSize) {
   DropRunReferences();
   TElementPools& P = Pools();
+  ReleaseElementsAndTheirRefs();
+  ElementRefPool().SetLettingGo(false);
   for (std::size_t i = 0; i < ElementPoolSpecs.size(); ++i) {
-    ReleaseObjectPool(P.Pool[i]);
     InitObjectPool(P.Pool[i], kPoolClasses[i],
                    std::min(ElementPoolSpecs[i].InitialSize, MaxInitialSize),
                    ElementPoolSpecs[i].Delta);
@@ -145,12 +159,12 @@ void ResetObjectPools(std::int32_t MaxInitialSize) {
 void ReleaseObjectPools() {
   SetInstancePoolHooks({});
   DropRunReferences();
-  for (TObjectPool& P : Pools().Pool) ReleaseObjectPool(P);
+  ReleaseElementsAndTheirRefs();
 }
 
 void ShutDownObjectPools() {
   SetInstancePoolHooks({});
-  for (TObjectPool& P : Pools().Pool) ReleaseObjectPool(P);
+  ReleaseElementsAndTheirRefs();
   CurrentPredefinedClassType = nullptr;
   CurrentPredefinedOtherType = nullptr;
 }

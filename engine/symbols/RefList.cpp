@@ -48,6 +48,11 @@ const TRefComparerByLocIndex& RefComparerByLocIndex() {
   return Instance;
 }
 
+TSharedPool& ElementRefPool() {
+  static TSharedPool Pool;
+  return Pool;
+}
+
 void SetRefListHooks(const TRefListHooks& Hooks) { GHooks = Hooks; }
 const TRefListHooks& RefListHooks() { return GHooks; }
 

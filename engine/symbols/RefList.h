@@ -15,6 +15,7 @@
 #include <span>
 #include <vector>
 
+#include "engine/core/Arena.h"
 #include "engine/core/EnumSet.h"
 #include "engine/symbols/SrcLoc.h"
 
@@ -102,6 +103,12 @@ class TRefComparerByLocIndex : public TRefComparer {
 const TRefComparerByLoc& RefComparerByLoc();
 const TRefComparerByIndex& RefComparerByIndex();
 const TRefComparerByLocIndex& RefComparerByLocIndex();
+
+// Where the elements' own reference lists keep their records (process-wide,
+// shared by every thread). The object pools set it letting go while a
+// run's elements go, then release it as a whole; it is made before them,
+// so that it goes after them.
+TSharedPool& ElementRefPool();
 
 
 class TRefList {

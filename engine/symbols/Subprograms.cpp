@@ -311,7 +311,7 @@ TPascalFunction::TPascalFunction(std::string_view AName, TLoc ADeclarationBegins
 TPascalFunction::~TPascalFunction() = default;
 
 void TPascalFunction::AddCalledAsProc(TLoc Loc, TSubprogContext* Context) {
-  if (!FCalledAsProc) FCalledAsProc = std::make_unique<TRefList>(4, 0);
+  if (!FCalledAsProc) FCalledAsProc = std::make_unique<TRefList>(4, 0, &ElementRefPool());
   TKindSet Kind;
   if (Context) {
     if (Context->InIfMain())
@@ -364,7 +364,7 @@ void TPascalFunction::Clone(const TAbsElement& Source, TElementObjectHandler* Ob
   TAbsSubprog::Clone(Source, ObjHandler, Loc, Context);
   const auto& S = static_cast<const TPascalFunction&>(Source);
   if (S.FCalledAsProc && S.FCalledAsProc->Count() > 0) {
-    FCalledAsProc = std::make_unique<TRefList>(4, 0);
+    FCalledAsProc = std::make_unique<TRefList>(4, 0, &ElementRefPool());
     FCalledAsProc->Clone(*S.FCalledAsProc);
   }
   FResultVar->SetPasType(S.FResultVar->PasType());

@@ -84,3 +84,67 @@ TEST(ThreadArenas, AThreadNeverTakesTheArenaOfAResourceThatWent) {
   Worker.join();
   EXPECT_TRUE(WorkerOk);
 }
+
+TEST(SharedPool, AGivenBackBlockServesTheNextRequestOfItsSizeOnly) {
+  TSharedPool Pool;
+  void* A = Pool.allocate(240, 8);
+  void* B = Pool.allocate(240, 8);
+  EXPECT_NE(A, B);
+  Pool.deallocate(A, 240, 8);
+  EXPECT_NE(Pool.allocate(300, 8), A);  // a larger size: a block of its own size
+  EXPECT_EQ(Pool.allocate(200, 8), A);  // the same power of two
+  EXPECT_NE(Pool.allocate(200, 8), A);  // given out once only
+  Pool.deallocate(B, 240, 8);
+  // While letting go, nothing is taken back, and blocks are still given out.
+  Pool.SetLettingGo(true);
+  Pool.deallocate(A, 240, 8);
+  void* C = Pool.allocate(240, 8);
+  EXPECT_EQ(C, B);
+  EXPECT_NE(Pool.allocate(240, 8), A);
+  EXPECT_GT(Pool.Reserved(), 0u);
+  Pool.Release();
+  EXPECT_EQ(Pool.Reserved(), 0u);
+}
+
+TEST(SharedPool, OwnersThatGoAfterTheReleaseTouchNothing) {
+  // The owners of the blocks go after the memory itself: with the
+  // sanitizers, a block taken back then would be a write to freed memory.
+  TSharedPool Pool;
+  {
+    std::vector<std::pmr::vector<std::int64_t>> Lists;
+    for (int I = 0; I < 50; ++I) {
+      Lists.emplace_back(&Pool);
+      Grow(Lists.back(), I, 10 * I);
+    }
+    Pool.SetLettingGo(true);
+    Pool.Release();
+  }
+  // And the pool serves again after it.
+  Pool.SetLettingGo(false);
+  std::pmr::vector<std::int64_t> Again(&Pool);
+  Grow(Again, 7, 100);
+  EXPECT_TRUE(Holds(Again, 7, 100));
+}
+
+TEST(SharedPool, ThreadsTakeAndGiveBackAtOnce) {
+  TSharedPool Pool;
+  constexpr int kThreads = 4;
+  std::vector<char> Ok(kThreads, 0);
+  std::vector<std::thread> Threads;
+  for (int T = 0; T < kThreads; ++T)
+    Threads.emplace_back([&, T] {
+      bool Good = true;
+      for (int Round = 0; Round < 20; ++Round) {
+        std::vector<std::pmr::vector<std::int64_t>> Lists;
+        for (int I = 0; I < 20; ++I) {
+          Lists.emplace_back(&Pool);
+          Grow(Lists.back(), T * 1000 + I, 5 * I + Round);
+        }
+        for (int I = 0; I < 20; ++I)
+          Good = Good && Holds(Lists[static_cast<std::size_t>(I)], T * 1000 + I, 5 * I + Round);
+      }
+      Ok[static_cast<std::size_t>(T)] = Good ? 1 : 0;
+    });
+  for (std::thread& Th : Threads) Th.join();
+  for (int T = 0; T < kThreads; ++T) EXPECT_EQ(Ok[static_cast<std::size_t>(T)], 1) << T;
+}

@@ -259,12 +259,18 @@ TEST_F(PoolsTest, ASecondRunStartsClean) {
   TPascalFunction* F = NewPascalFunction("Calc", TLoc{5, 4}, EF::efModuleGlobal_Scope);
   F->ResultVar()->AddRef(TLoc{5, 5}, Kinds(TKindType::kfSet), nullptr);
   NewDfmObject("Form1", TLoc{5, 0});
+  // An element of no pool, whose list goes only after the run's records.
+  auto Loose = std::make_unique<TPascalVariable>();
+  for (int I = 0; I < 20; ++I) Loose->AddRef(TLoc{5, 10 + I}, Kinds(TKindType::kfRead), nullptr);
   const auto RunOne = PoolArrays();
   const TDynPointerArray* NameKeys = PredefinedNameKeyArray.get();
 
   EndRun();
-  // Between runs: every element and every reference to one is gone.
+  // Between runs: every element and every reference to one is gone, and
+  // the records of the lists went as a whole.
   ExpectAllFreed(RunOne);
+  EXPECT_EQ(ElementRefPool().Reserved(), 0u);
+  Loose.reset();  // with the sanitizers: touches none of the freed records
   EXPECT_EQ(PredefinedInteger, nullptr);
   EXPECT_EQ(PredefinedTObject, nullptr);
   EXPECT_EQ(CurrentPredefinedClassType, nullptr);
@@ -284,6 +290,9 @@ TEST_F(PoolsTest, ASecondRunStartsClean) {
   EXPECT_EQ(V2->Name(), "Other");
   EXPECT_EQ(V2->NumRefs(), 0);
   EXPECT_EQ(V2->RefList(), nullptr);
+  V2->AddRef(TLoc{6, 3}, Kinds(TKindType::kfRead), nullptr);
+  EXPECT_GT(ElementRefPool().Reserved(), 0u);
+  EXPECT_FALSE(ElementRefPool().LettingGo());
   EXPECT_EQ(V2->PasType(), nullptr);
   EXPECT_EQ(V2->Owner(), nullptr);
   TPascalFunction* F2 = NewPascalFunction("Calc", TLoc{6, 2}, EF::efModuleGlobal_Scope);
