@@ -143,11 +143,12 @@ class TSharedPool : public std::pmr::memory_resource {
     return this == &Other;
   }
 
+  static constexpr std::size_t kBlockSize = 256 * 1024;
+
   mutable std::mutex FLock;
   bool FLettingGo = false;
   TFreeBlock* FFree[kClasses] = {};
-  TArena FBlocks{kSharedPoolBlockSize};
-  static constexpr std::size_t kSharedPoolBlockSize = 256 * 1024;
+  TArena FBlocks{kBlockSize};
 };
 
 }  // namespace korvane

@@ -375,14 +375,14 @@ class TExpression : public TBaseExpression {
  public:
   // The base constructor, then IsElement, IsParam and Parent; the arrays
   // and children come from Arena (nil: the heap), where Make is to put the
-  // expression itself. With SL (a
-  // string list whose objects are the elements resolved for each text) the
-  // raw arrays get one position per text: a text longer than one character
-  // that begins and ends with a single quote becomes its inner text with no
-  // element and kind etConstString; any other text keeps its element. Then
-  // the raw-token pass classifies the texts, joins "<" "=" into "<=" (and
-  // the like), turns "[" "]" into one empty-set position, drops the emptied
-  // positions and copies the raw arrays into the processed ones.
+  // expression itself. With SL (a string list whose objects are the
+  // elements resolved for each text) the raw arrays get one position per
+  // text: a text longer than one character that begins and ends with a
+  // single quote becomes its inner text with no element and kind
+  // etConstString; any other text keeps its element. Then the raw-token
+  // pass classifies the texts, joins "<" "=" into "<=" (and the like), turns
+  // "[" "]" into one empty-set position, drops the emptied positions and
+  // copies the raw arrays into the processed ones.
   TExpression(TExpression* AParent, bool AnIsElement, bool AnIsParam, TLoc ALoc,
               bool AnIsReported, TExprType ATyp, std::int16_t AFirstParentIndex,
               std::int16_t ALastParentIndex, const TStringList* SL,

@@ -263,8 +263,8 @@ class TExprManager {
   TCommentsBag FCommentsBag;
   // Where the recorded expressions are made: each thread that makes or
   // grows them has an arena of its own. Goes after the raw list.
-  TThreadArenas FArenas{kExprArenaBlockSize};
-  static constexpr std::size_t kExprArenaBlockSize = 64 * 1024;
+  static constexpr std::size_t kArenaBlockSize = 64 * 1024;
+  TThreadArenas FArenas{kArenaBlockSize};
   TRawExpressions FRawExpressions;
   TExprSelectedReports FSelectedReports{};
   std::vector<std::int32_t> FStartIndexByAllModules;
