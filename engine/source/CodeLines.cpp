@@ -803,20 +803,25 @@ void LoadFile(TLoadRun& Run, std::string_view Path, bool IsInclude) {
   // file read now goes into the cache as a list of its lines. The lines
   // read are views of the cached list or of the file's text.
   DecodedText fileText;
+  TStringList fileLines;
   std::optional<TextEncoding> encoding;
   std::vector<std::string_view> source;
+  const auto ViewLines = [&source](const TStringList& List) {
+    for (std::int32_t li = 0; li < List.GetCount(); ++li) source.push_back(List.Get(li));
+  };
   TIncludeFileCache* cache = IsInclude ? RunIncludeFileCache() : nullptr;
   if (const TStringList* cached = cache ? cache->GetList(Path, encoding) : nullptr) {
-    for (std::int32_t li = 0; li < cached->GetCount(); ++li) source.push_back(cached->Get(li));
+    ViewLines(*cached);
   } else {
     fileText = ReadSourceText(Path, IsInclude ? nullptr : Run.MainBytes);
     encoding = fileText.Encoding;
     if (cache) {
-      TStringList fileLines;
       fileLines.LoadFromDecoded(fileText);
       cache->AddToCache(Path, fileLines);
+      ViewLines(fileLines);
+    } else {
+      ForEachTextLine(fileText.Text, [&](std::string_view Line) { source.push_back(Line); });
     }
-    ForEachTextLine(fileText.Text, [&](std::string_view Line) { source.push_back(Line); });
   }
   if (source.size() > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max()))
     throw EOwnHandledError("A source file is too large: " + std::string(Path));
