@@ -17,6 +17,7 @@
 #include "engine/analysis/CodeHandler.h"
 #include "engine/analysis/IdentifierFilter.h"
 #include "engine/analysis/PredefinedIdentifiers.h"
+#include "engine/core/Arena.h"
 #include "engine/core/PathUtils.h"
 #include "engine/core/StringUtils.h"
 #include "engine/core/Utf16.h"
@@ -608,6 +609,9 @@ void TCodeHandler::AfterParsing() {
   EndExprThread(true);
   if (!FExprSelectedReports.Empty() && FCreateReports && G.ExprManager)
     G.ExprManager->ProcessAll(this);
+  // What the parse and the per-module pass freed is mostly on the calling
+  // thread's heap, where the report pass's workers cannot reuse it.
+  GiveFreeHeapPagesBack();
 }
 
 }  // namespace korvane

@@ -5,6 +5,10 @@
 #include <bit>
 #include <cstdint>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 namespace korvane {
 
 namespace {
@@ -159,6 +163,12 @@ void TSharedPool::do_deallocate(void* P, std::size_t Bytes, std::size_t /*Alignm
   auto* F = static_cast<TFreeBlock*>(P);
   F->Next = FFree[C];
   FFree[C] = F;
+}
+
+void GiveFreeHeapPagesBack() {
+#if defined(__GLIBC__)
+  malloc_trim(0);
+#endif
 }
 
 }  // namespace korvane

@@ -151,4 +151,12 @@ class TSharedPool : public std::pmr::memory_resource {
   TArena FBlocks{kBlockSize};
 };
 
+// Gives the pages of the heap's free memory back to the system, in every
+// thread's heap of the process. Memory freed on one thread is reused only by
+// later requests on that thread's heap, so what one phase of a run left free
+// stays resident while other threads' heaps grow in the next phase. Call it
+// between phases, not in loops: it walks every free block of the heap. Does
+// nothing where the allocator offers no such call.
+void GiveFreeHeapPagesBack();
+
 }  // namespace korvane
