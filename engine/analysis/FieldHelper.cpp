@@ -124,7 +124,7 @@ bool NamesFormObject(const TPascalField* F) {
   if (AllIds == nullptr || !AllIds->DfmObjectsList) return false;
   const TIdList& List = *AllIds->DfmObjectsList;
   const TModIndex Module = F->ModuleIndex();
-  for (std::int32_t i = 0; i < List.NumItems(); ++i) {
+  for (const std::int32_t i : List.PositionsOfKey(F->NameKey())) {
     const TAbsElement* E = List.GetItem(i);
     if (E != nullptr && E->NameKey() == F->NameKey() &&
         E->DeclarationBeginsLoc().Module == Module)

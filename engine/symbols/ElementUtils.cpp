@@ -296,7 +296,7 @@ TAbsBaseElement* FindMemberInTypeList(const TAbsElement* Element, const TList& T
 bool AnyOverrideInDescendants(const TAbsBaseElement* Method, const TIdList& IdList) {
   const TPascalType* T = ClassOwnerOf(Method);
   if (!T) return false;
-  for (std::int32_t i = 0; i < IdList.NumItems(); ++i)
+  for (const std::int32_t i : IdList.PositionsOfKey(Method->NameKey()))
     if (OverridesInDescendant(Method, T, ItemOf(IdList, i))) return true;
   return false;
 }

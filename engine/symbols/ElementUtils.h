@@ -139,7 +139,7 @@ bool AnyOverrideInDescendants(const TAbsBaseElement* Method, const TIdList& IdLi
 const TAbsSubprog* AbstractMethodLeftOpen(const TPascalType* Class);
 // The abstract method of Method's class or an ancestor, with Method's name,
 // generic parameter count and parameter list (names compared), other than
-// Method; Found is set to each element examined.
+// Method; Found is set to each element of the name examined.
 bool FindOverriddenAbstractMethod(const TAbsSubprog* Method, const TIdList& IdList,
                                   TAbsElement*& Found);
 // Walks IdList from position 0 to N (N = -1: to the end) / from Start

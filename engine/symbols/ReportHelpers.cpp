@@ -157,7 +157,7 @@ bool IsExitOrRaiseReportable(TLoc Loc, const ITryStructureRanges& CodeHandler) {
 
 TAbsElement* FindSameNameInModule(const TIdList& IdList, const TAbsElement* Element) {
   if (!Element) return nullptr;
-  for (std::int32_t i = 0; i < IdList.NumItems(); ++i) {
+  for (const std::int32_t i : IdList.PositionsOfKey(Element->NameKey())) {
     TAbsElement* E = IdList.GetItem(i);
     if (E && E->NameKey() == Element->NameKey() && E->ModuleIndex() == Element->ModuleIndex())
       return E;

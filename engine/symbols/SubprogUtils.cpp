@@ -158,7 +158,8 @@ bool FindOverriddenAbstractMethod(const TAbsSubprog* Method, const TIdList& IdLi
   const TAbsTypedElement* O = Method->Owner();
   const TPascalType* T =
       (O && O->IsA(EC::ecPascalType)) ? static_cast<const TPascalType*>(O) : nullptr;
-  for (std::int32_t i = 0; i < IdList.NumItems(); ++i) {
+  // Only the entries of Method's name, in list order.
+  for (const std::int32_t i : IdList.PositionsOfKey(Method->NameKey())) {
     TAbsElement* E = IdList.GetItem(i);
     Found = E;
     const TAbsSubprog* M = AsSubprog(E);
