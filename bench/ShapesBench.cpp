@@ -232,6 +232,36 @@ fs::path GenSameLocals(const fs::path& Dir, int K) {
   return Dir / "Locals.dpr";
 }
 
+// The "overrides" shape: an abstract base class and many classes that
+// override its methods, as a framework's descendants do.
+fs::path GenOverrides(const fs::path& Dir, int K) {
+  const int classes = 125 * K;
+  std::ofstream out(Dir / "UOverrides.pas", std::ios::binary | std::ios::trunc);
+  out << "unit UOverrides;\n\ninterface\n\ntype\n"
+         "  TBase = class\n"
+         "  public\n"
+         "    function Value: Integer; virtual; abstract;\n"
+         "    procedure Run; virtual; abstract;\n"
+         "  end;\n\n";
+  for (int i = 0; i < classes; ++i)
+    out << "  TC" << i << " = class(TBase)\n"
+        << "  public\n"
+        << "    function Value: Integer; override;\n"
+        << "    procedure Run; override;\n"
+        << "  end;\n\n";
+  out << "procedure RunAll;\n\nimplementation\n\n";
+  for (int i = 0; i < classes; ++i)
+    out << "function TC" << i << ".Value: Integer;\nbegin\n  Result := " << i % 7
+        << ";\nend;\n\nprocedure TC" << i << ".Run;\nbegin\n  WriteLn(Value);\nend;\n\n";
+  out << "procedure RunAll;\nvar\n  B: TBase;\nbegin\n";
+  for (int i = 0; i < classes; ++i)
+    out << "  B := TC" << i << ".Create;\n  B.Run;\n  B.Free;\n";
+  out << "end;\n\nend.\n";
+  if (!out) throw std::runtime_error("cannot write unit UOverrides");
+  WriteProgram(Dir / "Overrides.dpr", "Overrides", {"UOverrides"}, 1, "  RunAll;\n");
+  return Dir / "Overrides.dpr";
+}
+
 // --- Long shapes of one kind of line ------------------------------------------
 
 // A unit ULong of the given text, in a program that uses it.
@@ -280,6 +310,7 @@ constexpr TShape kShapes[] = {
     {"chain", GenChain},
     {"statements", GenStatements},
     {"locals", GenSameLocals},
+    {"overrides", GenOverrides},
     {"selfinc", GenSelfInc, 4},
     {"globalinc", GenGlobalInc, 4},
     {"caselabels", GenCaseLabels, 4},

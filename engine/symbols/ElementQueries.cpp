@@ -3,6 +3,7 @@
 // (class members, managed types, custom managed records, overridden
 // overloads). Each reads the element's class, directive set, flag set,
 // type kind or a field; none changes anything.
+#include <cassert>
 #include <cstdint>
 
 #include "engine/core/AutoList.h"
@@ -11,6 +12,7 @@
 #include "engine/symbols/Element.h"
 #include "engine/symbols/ElementUtils.h"
 #include "engine/symbols/IdList.h"
+#include "engine/symbols/MemberList.h"
 #include "engine/symbols/PascalType.h"
 #include "engine/symbols/Subprograms.h"
 #include "engine/symbols/SymbolRun.h"
@@ -26,6 +28,34 @@ using KT = TPascalKindOfType;
 
 const TAbsBaseElement* AsBase(const TAbsElement* E) {
   return E->IsA(EC::ecAbsBaseElement) ? static_cast<const TAbsBaseElement*>(E) : nullptr;
+}
+
+const TAbsElement* OwnerOf(const TAbsElement* E) {
+  const TAbsBaseElement* B = E != nullptr ? AsBase(E) : nullptr;
+  return B != nullptr ? B->Owner() : nullptr;
+}
+
+// Some entry of B's list family (the methods' two lists for a method) with
+// B's name, held by a type up B's owner chain, is marked overload.
+bool AnyOverloadedNamesakeInLists(const TAbsBaseElement* B, bool Method,
+                                  const TIdentifierLists& AllIds) {
+  TList Namesakes;
+  auto Collect = [&](const std::unique_ptr<TIdList>& L) {
+    if (L) CollectAncestorNamesakesUpTo(B, Namesakes, *L, -1);
+  };
+  if (Method) {
+    Collect(AllIds.StrucProcsList);
+    Collect(AllIds.StrucFuncsList);
+  } else if (B->IsExactly(EC::ecPascalConstructor)) {
+    Collect(AllIds.ConstructorsList);
+  } else {
+    Collect(AllIds.DestructorsList);
+  }
+  for (std::int32_t i = 0; i < Namesakes.GetCount(); ++i) {
+    const auto* E = static_cast<const TAbsElement*>(Namesakes.Get(i));
+    if (E && E->HasDirective(TDirective::pdOverload)) return true;
+  }
+  return false;
 }
 
 // The compiler of the run; BP7 has no override, and custom managed records
@@ -235,25 +265,41 @@ bool TAbsElement::IsOverriddenOverloaded(const TIdentifierLists& AllIds) const {
   if (!HasDirective(TDirective::pdOverride)) return false;
   const TAbsBaseElement* B = AsBase(this);
   if (!B) return false;
-  TList Namesakes;
-  auto Collect = [&](const std::unique_ptr<TIdList>& L) {
-    if (L) CollectAncestorNamesakesUpTo(B, Namesakes, *L, -1);
+  const EC Class = ElementClass();
+  const bool Method = Class == EC::ecPascalStrucProcedure || Class == EC::ecPascalStrucFunction;
+  if (!Method && Class != EC::ecPascalConstructor && Class != EC::ecPascalDestructor) return false;
+  // The namesakes that count are the methods of B's own list family held
+  // by the types up B's owner chain.
+  auto Counts = [&](const TAbsBaseElement* M) {
+    if (M == nullptr || M->NameKey() != NameKey() || !M->HasDirective(TDirective::pdOverload))
+      return false;
+    const EC C = M->ElementClass();
+    return Method ? C == EC::ecPascalStrucProcedure || C == EC::ecPascalStrucFunction : C == Class;
   };
-  switch (ElementClass()) {
-    case EC::ecPascalStrucProcedure:
-    case EC::ecPascalStrucFunction:
-      Collect(AllIds.StrucProcsList);
-      Collect(AllIds.StrucFuncsList);
+  // The chain's types are asked for their members of the name: walking
+  // every entry of the name in the lists costs as much again for each
+  // override of a name that many classes override.
+  bool Answer = false;
+  bool AllTypes = true;
+  TChainGuard Guard;
+  for (const TAbsElement* O = OwnerOf(B->Owner()); O != nullptr && !Answer; O = OwnerOf(O)) {
+    if (O == B->Owner()) continue;
+    if (!O->IsExactly(EC::ecPascalType)) {
+      AllTypes = false;
       break;
-    case EC::ecPascalConstructor: Collect(AllIds.ConstructorsList); break;
-    case EC::ecPascalDestructor: Collect(AllIds.DestructorsList); break;
-    default: return false;
+    }
+    const auto* T = static_cast<const TPascalType*>(O);
+    for (const TMembers* L : {&T->Members(), &T->ClassMembers()})
+      for (const TAbsBaseElement* M : *L)
+        if (Counts(M) && M->Owner() == T) Answer = true;
+    if (Guard.Revisits(O)) break;
   }
-  for (std::int32_t i = 0; i < Namesakes.GetCount(); ++i) {
-    const auto* E = static_cast<const TAbsElement*>(Namesakes.Get(i));
-    if (E && E->HasDirective(TDirective::pdOverload)) return true;
+  if (AllTypes) {
+    assert(Answer == AnyOverloadedNamesakeInLists(B, Method, AllIds) &&
+           "the owner chain's members answer otherwise than the lists");
+    return Answer;
   }
-  return false;
+  return AnyOverloadedNamesakeInLists(B, Method, AllIds);
 }
 
 }  // namespace korvane

@@ -552,6 +552,12 @@ TEST_F(ElementQueries, OverriddenOverloadedLooksAtTheAncestorsNamesakes) {
   BBaz1->IncludeDirective(D::pdOverload);
   auto* BBaz2 = Listed(Method(B, "Baz"));
   BBaz2->IncludeDirective(D::pdOverride);
+  // Two steps up the chain count as one.
+  TPascalType* C = Class("TC", B);
+  auto* CFoo = Listed(Method(C, "Foo"));
+  CFoo->IncludeDirective(D::pdOverride);
+  auto* CBar = Listed(Method(C, "Bar"));
+  CBar->IncludeDirective(D::pdOverride);
   const struct {
     const char* Name;
     const TAbsElement* E;
@@ -560,6 +566,7 @@ TEST_F(ElementQueries, OverriddenOverloadedLooksAtTheAncestorsNamesakes) {
       {"B.Foo", BFoo, true},     {"A.Foo (not override)", AFoo, false},
       {"B.Bar", BBar, false},    {"B.Get", BGet, true},
       {"B.Create", BCreate, true}, {"B.Baz", BBaz2, false},
+      {"C.Foo", CFoo, true},     {"C.Bar", CBar, false},
   };
   for (const auto& R : Rows) EXPECT_EQ(R.E->IsOverriddenOverloaded(Ids), R.Expected) << R.Name;
 }
