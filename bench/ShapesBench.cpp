@@ -240,19 +240,34 @@ fs::path GenOverrides(const fs::path& Dir, int K) {
   out << "unit UOverrides;\n\ninterface\n\ntype\n"
          "  TBase = class\n"
          "  public\n"
+         "    constructor Create; virtual;\n"
          "    function Value: Integer; virtual; abstract;\n"
          "    procedure Run; virtual; abstract;\n"
          "  end;\n\n";
   for (int i = 0; i < classes; ++i)
     out << "  TC" << i << " = class(TBase)\n"
+        << "  private\n"
+        << "    FCount: Integer;\n"
+        << "    FName: string;\n"
+        << "    procedure SetName(const AName: string);\n"
         << "  public\n"
+        << "    constructor Create; override;\n"
+        << "    destructor Destroy; override;\n"
         << "    function Value: Integer; override;\n"
         << "    procedure Run; override;\n"
+        << "    property Name: string read FName write SetName;\n"
+        << "    property Count: Integer read FCount;\n"
         << "  end;\n\n";
   out << "procedure RunAll;\n\nimplementation\n\n";
-  for (int i = 0; i < classes; ++i)
-    out << "function TC" << i << ".Value: Integer;\nbegin\n  Result := " << i % 7
-        << ";\nend;\n\nprocedure TC" << i << ".Run;\nbegin\n  WriteLn(Value);\nend;\n\n";
+  out << "constructor TBase.Create;\nbegin\n  inherited Create;\nend;\n\n";
+  for (int i = 0; i < classes; ++i) {
+    const std::string c = "TC" + std::to_string(i);
+    out << "constructor " << c << ".Create;\nbegin\n  inherited Create;\n  FCount := " << i % 7
+        << ";\nend;\n\ndestructor " << c << ".Destroy;\nbegin\n  FName := '';\n  inherited Destroy;\nend;\n\n"
+        << "procedure " << c << ".SetName(const AName: string);\nbegin\n  FName := AName;\nend;\n\n"
+        << "function " << c << ".Value: Integer;\nbegin\n  Result := FCount;\nend;\n\n"
+        << "procedure " << c << ".Run;\nbegin\n  Name := 'x';\n  WriteLn(Value, Name, Count);\nend;\n\n";
+  }
   out << "procedure RunAll;\nvar\n  B: TBase;\nbegin\n";
   for (int i = 0; i < classes; ++i)
     out << "  B := TC" << i << ".Create;\n  B.Run;\n  B.Free;\n";

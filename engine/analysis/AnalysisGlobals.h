@@ -28,6 +28,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 
 #include "engine/parser/ParserRunState.h"
 
@@ -35,6 +36,7 @@ namespace korvane {
 
 class TBaseExpression;
 class TRefListCache;
+class TFieldLinks;
 
 class TAnalysisGlobals : public TParserRunState {
  public:
@@ -57,6 +59,10 @@ class TAnalysisGlobals : public TParserRunState {
   std::shared_ptr<TRefListCache> RefListCache;
   // The cache once it is made (set once, read by every thread).
   std::atomic<TRefListCache*> RefListCacheMade{nullptr};
+  // What the field checks gather from the property and field-instance
+  // lists (FieldHelper.cpp), made on first use, under its lock.
+  std::shared_ptr<const TFieldLinks> FieldLinks;
+  std::mutex FieldLinksLock;
 };
 
 // The instance of the active run; nullptr between runs. Read-only here:

@@ -142,18 +142,25 @@ void ShareVirtualCallReferences(TIdList& List) {
     if (P->Declared() && !P->PreDefined() && P->IsVirtual() && P->NumReads() > 0 &&
         POwner != nullptr && P->RefList() != nullptr) {
       const TRefList& PRefs = *P->RefList();
+      // A call from another method of the same type reaches every
+      // override. Those calls are picked out once, for the first override.
+      std::vector<TRef> Calls;
+      bool Picked = false;
       for (const std::int32_t j : Names.Of(P->NameKey())) {
         TAbsBaseElement* Q = AsBase(List.GetItem(j));
         if (Q == nullptr || Q == P || !Q->IsOverriding() ||
             Q->Owner() == P->Owner() || !POwner->IsMethodOfMeOrDescendant(Q))
           continue;
-        // A call from another method of the same type reaches every
-        // override.
-        for (std::int32_t k = 0; k < PRefs.Count(); ++k) {
-          const TRef R = PRefs.GetLocation(k);
-          if (!R.IsRead() || R.Loc.Module != P->ModuleIndex()) continue;
-          if (OtherMethodCodeHolds(*POwner, P, R.Loc)) Q->Refs()->InsertByLine(R);
+        if (!Picked) {
+          Picked = true;
+          for (std::int32_t k = 0; k < PRefs.Count(); ++k) {
+            const TRef R = PRefs.GetLocation(k);
+            if (R.IsRead() && R.Loc.Module == P->ModuleIndex() &&
+                OtherMethodCodeHolds(*POwner, P, R.Loc))
+              Calls.push_back(R);
+          }
         }
+        for (const TRef& R : Calls) Q->Refs()->InsertByLine(R);
       }
     }
     if (P->IsAbstractMethod()) P->ClearRefs();

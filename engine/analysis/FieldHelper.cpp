@@ -1,7 +1,12 @@
 #include "engine/analysis/FieldHelper.h"
 
 #include <cstdint>
+#include <memory>
+#include <mutex>
 #include <string>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
 
 #include "engine/analysis/AnalysisGlobals.h"
 #include "engine/core/Utf16.h"
@@ -16,6 +21,41 @@
 #include "engine/symbols/Variables.h"
 
 namespace korvane {
+
+// The fields that the run's properties read or write, and the instances
+// of each field, in list order: every field check would otherwise walk the
+// whole property or instance list. Gathered from the lists as they stand
+// when first asked, and again when either list has another length since.
+class TFieldLinks {
+ public:
+  TFieldLinks(const TIdList* Props, const TIdList* FieldInstances)
+      : NumProps(Count(Props)), NumInstances(Count(FieldInstances)) {
+    for (std::int32_t i = 0; i < NumProps; ++i) {
+      const TAbsElement* E = Props->GetItem(i);
+      if (E == nullptr || !E->IsExactlyProperty()) continue;
+      const auto* Prop = static_cast<const TPascalProperty*>(E);
+      for (const TAbsElement* Obj : {Prop->ReadObj(), Prop->WriteObj()})
+        if (Obj != nullptr) Exposed.insert(Obj);
+    }
+    for (std::int32_t i = 0; i < NumInstances; ++i) {
+      const TAbsElement* E = FieldInstances->GetItem(i);
+      if (E == nullptr || !E->IsExactlyFieldInstance()) continue;
+      const auto* Instance = static_cast<const TPascalFieldInstance*>(E);
+      Instances[Instance->StrucField()].push_back(Instance);
+    }
+  }
+  bool Fits(const TIdList* Props, const TIdList* FieldInstances) const {
+    return Count(Props) == NumProps && Count(FieldInstances) == NumInstances;
+  }
+
+  std::unordered_set<const TAbsElement*> Exposed;
+  std::unordered_map<const TAbsElement*, std::vector<const TPascalFieldInstance*>> Instances;
+
+ private:
+  static std::int32_t Count(const TIdList* L) { return L != nullptr ? L->NumItems() : 0; }
+  std::int32_t NumProps;
+  std::int32_t NumInstances;
+};
 
 namespace {
 
@@ -75,17 +115,27 @@ const TIdentifierLists* Ids() {
   return AnalysisGlobals != nullptr ? &AnalysisGlobals->AllIds() : nullptr;
 }
 
+// The run's field links; nil without a run.
+std::shared_ptr<const TFieldLinks> RunFieldLinks() {
+  const TIdentifierLists* AllIds = Ids();
+  if (AllIds == nullptr) return nullptr;
+  const TIdList* Props = AllIds->PropsList.get();
+  const TIdList* FieldInstances = AllIds->FieldInstancesList.get();
+  std::lock_guard<std::mutex> Guard(AnalysisGlobals->FieldLinksLock);
+  std::shared_ptr<const TFieldLinks>& Links = AnalysisGlobals->FieldLinks;
+  if (!Links || !Links->Fits(Props, FieldInstances))
+    Links = std::make_shared<const TFieldLinks>(Props, FieldInstances);
+  return Links;
+}
+
 // Some instance of F is reached through a variable; with OtherTypeOnly,
 // through one whose type is not F's class (an object of a descendant, say).
 bool HasInstance(const TPascalField* F, bool OtherTypeOnly) {
-  const TIdentifierLists* AllIds = Ids();
-  if (AllIds == nullptr || !AllIds->FieldInstancesList) return false;
-  const TIdList& List = *AllIds->FieldInstancesList;
-  for (std::int32_t i = 0; i < List.NumItems(); ++i) {
-    const TAbsElement* E = List.GetItem(i);
-    if (E == nullptr || !E->IsExactlyFieldInstance()) continue;
-    const auto* Instance = static_cast<const TPascalFieldInstance*>(E);
-    if (Instance->StrucField() != F) continue;
+  const std::shared_ptr<const TFieldLinks> Links = RunFieldLinks();
+  if (!Links) return false;
+  const auto It = Links->Instances.find(F);
+  if (It == Links->Instances.end()) return false;
+  for (const TPascalFieldInstance* Instance : It->second) {
     const TAbsTypedElement* Through = Instance->Owner();
     if (!OtherTypeOnly || Through == nullptr || Through->PasType() != F->Owner()) return true;
   }
@@ -106,16 +156,8 @@ bool UsedInDescendantMethod(const TPascalField* F) {
 
 // Some property of the run reads or writes F.
 bool ExposedByProperty(const TPascalField* F) {
-  const TIdentifierLists* AllIds = Ids();
-  if (AllIds == nullptr || !AllIds->PropsList) return false;
-  const TIdList& List = *AllIds->PropsList;
-  for (std::int32_t i = 0; i < List.NumItems(); ++i) {
-    const TAbsElement* E = List.GetItem(i);
-    if (E == nullptr || !E->IsExactlyProperty()) continue;
-    const auto* Prop = static_cast<const TPascalProperty*>(E);
-    if (Prop->ReadObj() == F || Prop->WriteObj() == F) return true;
-  }
-  return false;
+  const std::shared_ptr<const TFieldLinks> Links = RunFieldLinks();
+  return Links && Links->Exposed.contains(F);
 }
 
 // Some object of a form file of F's unit has F's name.
