@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_set>
@@ -136,10 +137,10 @@ class TAbstractWalk {
     // A class chain that comes back to a class of the walk (broken source)
     // ends there.
     if (!FVisited.insert(Type).second) return;
-    TList Descendants;
-    CollectDirectDescendantClasses(Type, FTypes, Descendants);
-    for (std::int32_t i = 0; i < Descendants.Count(); ++i) {
-      auto* D = static_cast<TPascalType*>(Descendants[i]);
+    // Gathered once for the whole walk: asking the list at every class of
+    // a deep tree would walk it again for each.
+    if (!FDescendants) FDescendants.emplace(FTypes);
+    for (TPascalType* D : FDescendants->Of(Type)) {
       if (FVisited.contains(D)) continue;
       const TAbsBaseElement* Found = FindOwn(*D);
       if (Found != nullptr && !Found->IsSubprog()) {
@@ -167,6 +168,7 @@ class TAbstractWalk {
 
   const TAbsSubprog* FMethod;
   const TIdList& FTypes;
+  std::optional<TDirectDescendants> FDescendants;
   TStringList& FEntries;
   std::string FText;
   std::unordered_set<const TPascalType*> FVisited;
@@ -180,7 +182,8 @@ bool OPTI5_VirtualNotOverridden(TAbsSubprog* Sub) {
   if (Class == nullptr || !Class->IsClass()) return false;
   const TIdList* Methods = MethodListOf(Sub);
   if (Methods == nullptr) return true;
-  for (std::int32_t i = 0; i < Methods->NumItems(); ++i) {
+  // An override has the method's name.
+  for (const std::int32_t i : Methods->PositionsOfKey(Sub->NameKey())) {
     const TAbsSubprog* M = AsSubprog(Methods->GetItem(i));
     if (M != nullptr && Overrides(M, Sub, Class)) return false;
   }

@@ -152,11 +152,12 @@ class TSharedPool : public std::pmr::memory_resource {
 };
 
 // Gives the pages of the heap's free memory back to the system, in every
-// thread's heap of the process. Memory freed on one thread is reused only by
-// later requests on that thread's heap, so what one phase of a run left free
-// stays resident while other threads' heaps grow in the next phase. Call it
-// between phases, not in loops: it walks every free block of the heap. Does
-// nothing where the allocator offers no such call.
+// thread's heap of the process. Freed memory goes back to the heap it came
+// from, and each thread allocates from a heap of its own, so what one phase
+// of a run left free on one thread's heap stays resident while the heaps of
+// other threads grow in the next phase. Call it between phases, not in
+// loops: it walks every free block. Does nothing where the allocator offers
+// no such call.
 void GiveFreeHeapPagesBack();
 
 }  // namespace korvane

@@ -233,6 +233,21 @@ void CollectDirectDescendantClasses(const TPascalType* Type, const TIdList& IdLi
   }
 }
 
+TDirectDescendants::TDirectDescendants(const TIdList& IdList) {
+  for (std::int32_t i = 0; i < IdList.NumItems(); ++i) {
+    const TAbsElement* E = ItemOf(IdList, i);
+    if (!IsClassOrObjectType(E)) continue;
+    if (const TAbsElement* Owner = OwnerOf(E))
+      FByOwner[Owner].push_back(static_cast<TPascalType*>(const_cast<TAbsElement*>(E)));
+  }
+}
+
+const std::vector<TPascalType*>& TDirectDescendants::Of(const TPascalType* Type) const {
+  static const std::vector<TPascalType*> None;
+  const auto It = Type != nullptr ? FByOwner.find(Type) : FByOwner.end();
+  return It == FByOwner.end() ? None : It->second;
+}
+
 // ---------------------------------------------------------------------------
 // Methods, interfaces and overriding
 

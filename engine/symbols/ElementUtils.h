@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <functional>
 #include <span>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/core/AutoList.h"
@@ -98,6 +99,17 @@ bool IsClassOrObjectVariable(const TAbsElement* Element);
 // Appends the class and object types of IdList whose Owner is Type (its
 // direct descendants), in list order.
 void CollectDirectDescendantClasses(const TPascalType* Type, const TIdList& IdList, TList& List);
+// The same for every type of a list at once, gathered in one walk.
+class TDirectDescendants {
+ public:
+  explicit TDirectDescendants(const TIdList& IdList);
+  // Type's direct descendants among the list's class and object types, in
+  // list order; empty for nil.
+  const std::vector<TPascalType*>& Of(const TPascalType* Type) const;
+
+ private:
+  std::unordered_map<const TAbsElement*, std::vector<TPascalType*>> FByOwner;
+};
 
 // Methods, interfaces and overriding.
 

@@ -1,6 +1,7 @@
 // The element and subprogram utilities: the subprogram holding a location,
 // owner chains, parameter lists, exits, overriding and overload siblings.
 #include <functional>
+#include <tuple>
 #include <vector>
 
 #include "engine/core/StringTable.h"
@@ -311,6 +312,27 @@ TEST_F(UtilsTest, SameBottomTypeAndClassVariables) {
   CollectDirectDescendantClasses(C1, *Ids->TypesList, L);
   ASSERT_EQ(L.Count(), 1);
   EXPECT_EQ(L[0], static_cast<TAbsElement*>(C2));
+
+  // The table gathered in one walk answers as the walk for each type: a
+  // second class and a record below TC1, an object type below TOld.
+  TPascalType* C4 = Class("TC4", C1);
+  for (const auto& [Name, Kind, Owner] : {std::tuple{"TInner", KT::ktRecord, C1},
+                                           std::tuple{"TOld2", KT::ktObject, Obj}}) {
+    TPascalType* T = NewPascalType(Name, TLoc{5, 1}, EF::efInterfaced_Scope, Kind);
+    T->SetOwner(Owner);
+    Ids->TypesList->AddId(T);
+  }
+  Ids->TypesList->AddId(Obj);
+  const TDirectDescendants Table(*Ids->TypesList);
+  for (const TPascalType* T :
+       {C1, C2, C3, C4, D, TObj, Obj, Rec, static_cast<TPascalType*>(nullptr)}) {
+    TList Walked;
+    if (T != nullptr) CollectDirectDescendantClasses(T, *Ids->TypesList, Walked);
+    const std::vector<TPascalType*>& Gathered = Table.Of(T);
+    ASSERT_EQ(static_cast<std::size_t>(Walked.Count()), Gathered.size()) << (T ? T->Name() : "nil");
+    for (std::size_t i = 0; i < Gathered.size(); ++i)
+      EXPECT_EQ(Walked[static_cast<std::int32_t>(i)], static_cast<TAbsElement*>(Gathered[i]));
+  }
 }
 
 // ---------------------------------------------------------------------------
