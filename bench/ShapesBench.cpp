@@ -277,6 +277,28 @@ fs::path GenOverrides(const fs::path& Dir, int K) {
   return Dir / "Overrides.dpr";
 }
 
+// The "records" shape: record types each with its pointer type declared
+// first, as API translations declare them, and a routine that uses some.
+fs::path GenRecords(const fs::path& Dir, int K) {
+  const int records = 250 * K;
+  std::ofstream out(Dir / "URecords.pas", std::ios::binary | std::ios::trunc);
+  out << "unit URecords;\n\ninterface\n\ntype\n";
+  for (int i = 0; i < records; ++i)
+    out << "  PRec" << i << " = ^TRec" << i << ";\n  TRec" << i
+        << " = record\n    Size: Integer;\n    Name: string;\n    Next: PRec" << i
+        << ";\n  end;\n\n";
+  out << "procedure Touch;\n\nimplementation\n\nprocedure Touch;\nvar\n";
+  for (int i = 0; i < records; i += 50) out << "  R" << i << ": TRec" << i << ";\n";
+  out << "begin\n";
+  for (int i = 0; i < records; i += 50)
+    out << "  R" << i << ".Size := " << i << ";\n  R" << i << ".Next := @R" << i
+        << ";\n  WriteLn(R" << i << ".Size, R" << i << ".Name);\n";
+  out << "end;\n\nend.\n";
+  if (!out) throw std::runtime_error("cannot write unit URecords");
+  WriteProgram(Dir / "Records.dpr", "Records", {"URecords"}, 1, "  Touch;\n");
+  return Dir / "Records.dpr";
+}
+
 // --- Long shapes of one kind of line ------------------------------------------
 
 // A unit ULong of the given text, in a program that uses it.
@@ -326,6 +348,7 @@ constexpr TShape kShapes[] = {
     {"statements", GenStatements},
     {"locals", GenSameLocals},
     {"overrides", GenOverrides},
+    {"records", GenRecords},
     {"selfinc", GenSelfInc, 4},
     {"globalinc", GenGlobalInc, 4},
     {"caselabels", GenCaseLabels, 4},

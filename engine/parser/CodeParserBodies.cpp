@@ -14,6 +14,7 @@
 // field): the class or record being declared, the visibility of its
 // members and its method-resolution clauses belong to one body, so each
 // body keeps the enclosing body's values and gives them back at its end.
+#include <cassert>
 #include <string>
 
 #include "engine/core/Guid.h"
@@ -112,19 +113,44 @@ constexpr TKindSet ReadKind{TKindType::kfRead};
 // Pointer types declared before Typ whose target was not declared yet and
 // has Typ's name now point at Typ; a declared pointer type reads Typ at its
 // declaration.
+// The pointer type P, an entry of the type list, points at a type of Typ's
+// name that was never declared.
+bool PointsAtUndeclaredNamesake(const TAbsElement* E, const TPascalType* Typ) {
+  if (E == nullptr || !E->IsExactlyType() || E == Typ) return false;
+  const auto* P = static_cast<const TPascalType*>(E);
+  if (!IsPointerKind(P->PasTypeKind())) return false;
+  const TPascalType* Target = P->BaseType();
+  return Target != nullptr && Target != Typ && !Target->Declared() &&
+         Target->NameKey() == Typ->NameKey();
+}
+
 void FixUpPointersTo(TPascalType* Typ, TRefRegistrator& Registrator) {
   TIdentifierLists* Ids = RunAllIds();
   if (Typ == nullptr || Ids == nullptr || Ids->TypesList == nullptr) return;
   const std::int32_t Key = Typ->NameKey();
   const TIdList& Types = *Ids->TypesList;
+  // Such a target is a type of the name that was never declared, and every
+  // type the parser makes, placeholders included, is listed: without one
+  // there is nothing to fix, and the list is not walked (it would be for
+  // every record and object type of the run).
+  bool AnyUndeclared = false;
+  for (const std::int32_t I : Types.PositionsOfKey(Key)) {
+    const TAbsElement* E = Types.GetItem(I);
+    if (E != nullptr && E != Typ && E->IsExactlyType() && E->NameKey() == Key && !E->Declared())
+      AnyUndeclared = true;
+  }
+  if (!AnyUndeclared) {
+#ifndef NDEBUG
+    for (std::int32_t I = 0; I < Types.NumItems(); ++I)
+      assert(!PointsAtUndeclaredNamesake(Types.GetItem(I), Typ) &&
+             "a pointer's undeclared target is not in the type list");
+#endif
+    return;
+  }
   for (std::int32_t I = 0; I < Types.NumItems(); ++I) {
     TAbsElement* E = Types.GetItem(I);
-    if (E == nullptr || !E->IsExactlyType() || E == Typ) continue;
+    if (!PointsAtUndeclaredNamesake(E, Typ)) continue;
     auto* P = static_cast<TPascalType*>(E);
-    if (!IsPointerKind(P->PasTypeKind())) continue;
-    TPascalType* Target = P->BaseType();
-    if (Target == nullptr || Target == Typ || Target->Declared() || Target->NameKey() != Key)
-      continue;
     P->SetBaseType(Typ);
     if (P->Declared())
       Registrator.AddReference(P->DeclarationBeginsLoc(), Typ, ReadKind, {});

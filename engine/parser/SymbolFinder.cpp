@@ -504,9 +504,11 @@ void TSymbolFinder::NoteBodyStart(const TAbsSubprog* Sub) {
 TAbsElement* TSymbolFinder::FindInModule(std::int32_t NameKey, TModIndex ModIndex) {
   const TIdentifierLists* Ids = RunAllIds();
   if (Ids == nullptr || NameKey < 0) return nullptr;
+  // The first entry of the name in the module: the list's entries of the
+  // name only, in list order.
   auto Search = [&](const std::unique_ptr<TIdList>& L) -> TAbsElement* {
     if (!L) return nullptr;
-    for (std::int32_t I = 0; I < L->NumItems(); ++I) {
+    for (const std::int32_t I : L->PositionsOfKey(NameKey)) {
       TAbsElement* E = L->GetItem(I);
       if (E && E->NameKey() == NameKey && E->ModuleIndex() == ModIndex) return E;
     }
