@@ -110,11 +110,8 @@ class TSectionOrder {
 
 constexpr TKindSet ReadKind{TKindType::kfRead};
 
-// Pointer types declared before Typ whose target was not declared yet and
-// has Typ's name now point at Typ; a declared pointer type reads Typ at its
-// declaration.
-// The pointer type P, an entry of the type list, points at a type of Typ's
-// name that was never declared.
+// E, an entry of the type list, is a pointer type that points at a type of
+// Typ's name that was never declared.
 bool PointsAtUndeclaredNamesake(const TAbsElement* E, const TPascalType* Typ) {
   if (E == nullptr || !E->IsExactlyType() || E == Typ) return false;
   const auto* P = static_cast<const TPascalType*>(E);
@@ -124,6 +121,9 @@ bool PointsAtUndeclaredNamesake(const TAbsElement* E, const TPascalType* Typ) {
          Target->NameKey() == Typ->NameKey();
 }
 
+// Pointer types declared before Typ whose target was not declared yet and
+// has Typ's name now point at Typ; a declared pointer type reads Typ at its
+// declaration.
 void FixUpPointersTo(TPascalType* Typ, TRefRegistrator& Registrator) {
   TIdentifierLists* Ids = RunAllIds();
   if (Typ == nullptr || Ids == nullptr || Ids->TypesList == nullptr) return;
