@@ -11,6 +11,11 @@
 //               names (I, J, S, Item, Count, a nested routine with its own
 //               I and S), as every real unit has them, and a program using
 //               it;
+//   overrides   an abstract base class and 125·k classes that override its
+//               methods, its constructor and its destructor, each with two
+//               fields and two properties of the same names;
+//   records     250·k record types, each with its pointer type declared
+//               before it, as API translations declare them;
 // and over long shapes of one kind of line, at 1x and 4x only:
 //   selfinc     one routine of 7500·k lines "X := X + 1;";
 //   globalinc   7500·k routines that each run "G := G + 1;" on one global;
@@ -233,7 +238,9 @@ fs::path GenSameLocals(const fs::path& Dir, int K) {
 }
 
 // The "overrides" shape: an abstract base class and many classes that
-// override its methods, as a framework's descendants do.
+// override its methods, constructor and destructor, with fields and
+// properties of the same names in every class, as a framework's descendants
+// have them.
 fs::path GenOverrides(const fs::path& Dir, int K) {
   const int classes = 125 * K;
   std::ofstream out(Dir / "UOverrides.pas", std::ios::binary | std::ios::trunc);
