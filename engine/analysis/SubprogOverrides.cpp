@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_set>
@@ -128,7 +127,7 @@ bool Overrides(const TAbsSubprog* Method, const TAbsSubprog* Base, const TPascal
 class TAbstractWalk {
  public:
   TAbstractWalk(const TAbsSubprog* Method, const TIdList& Types, TStringList& Entries)
-      : FMethod(Method), FTypes(Types), FEntries(Entries) {
+      : FMethod(Method), FDescendants(Types), FEntries(Entries) {
     const TAbsTypedElement* Declaring = Method->Owner();
     FText = Declaring->Name() + "." + Method->Name() + ";" + Declaring->Name();
   }
@@ -137,10 +136,7 @@ class TAbstractWalk {
     // A class chain that comes back to a class of the walk (broken source)
     // ends there.
     if (!FVisited.insert(Type).second) return;
-    // Gathered once for the whole walk: asking the list at every class of
-    // a deep tree would walk it again for each.
-    if (!FDescendants) FDescendants.emplace(FTypes);
-    for (TPascalType* D : FDescendants->Of(Type)) {
+    for (TPascalType* D : FDescendants.Of(Type)) {
       if (FVisited.contains(D)) continue;
       const TAbsBaseElement* Found = FindOwn(*D);
       if (Found != nullptr && !Found->IsSubprog()) {
@@ -167,8 +163,9 @@ class TAbstractWalk {
   }
 
   const TAbsSubprog* FMethod;
-  const TIdList& FTypes;
-  std::optional<TDirectDescendants> FDescendants;
+  // Gathered once for the whole walk: asking the type list at every class
+  // of a deep tree would walk it again for each.
+  const TDirectDescendants FDescendants;
   TStringList& FEntries;
   std::string FText;
   std::unordered_set<const TPascalType*> FVisited;

@@ -30,11 +30,6 @@ const TAbsBaseElement* AsBase(const TAbsElement* E) {
   return E->IsA(EC::ecAbsBaseElement) ? static_cast<const TAbsBaseElement*>(E) : nullptr;
 }
 
-const TAbsElement* OwnerOf(const TAbsElement* E) {
-  const TAbsBaseElement* B = E != nullptr ? AsBase(E) : nullptr;
-  return B != nullptr ? B->Owner() : nullptr;
-}
-
 // Some entry of B's list family (the methods' two lists for a method) with
 // B's name, held by a type up B's owner chain, is marked overload.
 bool AnyOverloadedNamesakeInLists(const TAbsBaseElement* B, bool Method,
@@ -282,8 +277,10 @@ bool TAbsElement::IsOverriddenOverloaded(const TIdentifierLists& AllIds) const {
   bool Answer = false;
   bool AllTypes = true;
   TChainGuard Guard;
-  for (const TAbsElement* O = OwnerOf(B->Owner()); O != nullptr && !Answer; O = OwnerOf(O)) {
-    if (O == B->Owner()) continue;
+  const TAbsTypedElement* Own = B->Owner();
+  for (const TAbsTypedElement* O = Own != nullptr ? Own->Owner() : nullptr; O != nullptr && !Answer;
+       O = O->Owner()) {
+    if (O == Own) continue;
     if (!O->IsExactly(EC::ecPascalType)) {
       AllTypes = false;
       break;
