@@ -54,7 +54,10 @@ TResultLineHandler::TResultLineHandler(std::ostream& Out, std::ostream& Err, boo
     : FOut(Out), FErr(Err), FRaw(Raw) {}
 
 void TResultLineHandler::HandleLine(std::string_view Line) {
-  if (FRaw) FOut << Line << '\n' << std::flush;
+  if (FRaw) {
+    FOut << Line << '\n';
+    if (!Line.starts_with('@')) FOut << std::flush;
+  }
   if (Line == "Busy") {
     FFailed = true;
     FEnded = true;

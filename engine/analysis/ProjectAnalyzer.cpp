@@ -92,7 +92,7 @@ void TDelphiProjectAnalyzer::AnalyzeProject(const TLvxAnalyzerOptions& Options,
     }
     FCodePathsHandler.reset();
     FCodeHandler.reset();
-    SendLine(EndLine(FNumReportedIssues));
+    SendLine(EndLine(FSent.Count));
   } catch (const std::exception& E) {
     ReportFailure(E);
   }
@@ -185,8 +185,8 @@ void TDelphiProjectAnalyzer::RunReportPass() {
     FWarn52Locations.reset();
     FWarn52Objects.reset();
   }
-  FNumReportedIssues = 0;
-  FSentFindings.clear();
+  FSent.Count = 0;
+  FSent.Lines.clear();
   // The walks of the checks over the identifier lists, the form objects,
   // the code structures and the expression remarks, in that order.
   TReportPass(*this).Run();
@@ -272,9 +272,10 @@ std::string TDelphiProjectAnalyzer::ElementIssueLine(const TAbsElement* Element,
 }
 
 void TDelphiProjectAnalyzer::SendFindingLine(std::string Text) {
-  if (!FSentFindings.insert(Text).second) return;
-  SendLine(Text);
-  ++FNumReportedIssues;
+  const auto [Sent, New] = FSent.Lines.insert(std::move(Text));
+  if (!New) return;
+  SendLine(*Sent);
+  ++FSent.Count;
 }
 
 void TDelphiProjectAnalyzer::ReportLocationIssue(TLoc Loc, std::string_view CheckId,

@@ -80,7 +80,7 @@ class TDelphiProjectAnalyzer : public IDelphiProjectAnalyzer {
   bool GetCancelled() const { return FLineWriter.Cancelled(); }
   // A whole-project run: neither a quick analysis nor one file reported.
   bool GetFullParse() const { return FFullParse; }
-  std::int32_t GetNumReportedIssues() const { return FNumReportedIssues; }
+  std::int32_t GetNumReportedIssues() const { return FSent.Count; }
   const std::string& GetOnlyReportedPath() const { return FOnlyReportedPath; }
   const TLvxAnalyzerOptions& GetOptions() const { return FOptions; }
   // The run's code handler and code-paths handler; nil outside a run.
@@ -165,13 +165,18 @@ class TDelphiProjectAnalyzer : public IDelphiProjectAnalyzer {
   std::unique_ptr<TCodeHandler> FCodeHandler;
   std::shared_ptr<TCodePathsHandler> FCodePathsHandler;
   bool FFullParse = false;
-  std::int32_t FNumReportedIssues = 0;
-  std::unordered_set<std::string> FSentFindings;
   std::string FOnlyReportedPath;
   TLvxAnalyzerOptions FOptions{};
   TLineWriter FLineWriter;
   ILocList FWarn52Locations;
   IQuorList FWarn52Objects;
+  // What sending a finding changes, on cache lines of its own: the report
+  // pass's workers read the options and flags above for every element
+  // while the calling thread sends.
+  struct alignas(64) TSent {
+    std::int32_t Count = 0;
+    std::unordered_set<std::string> Lines;
+  } FSent;
 };
 
 }  // namespace korvane

@@ -6,6 +6,7 @@
 #include "engine/analysis/AnalysisGlobals.h"
 #include "engine/analysis/CodeHandler.h"
 #include "engine/analysis/ProjectAnalyzer.h"
+#include "engine/core/CommonTypes.h"
 #include "engine/core/Utf16.h"
 #include "engine/parser/ExprAnalysisHooks.h"
 #include "engine/parser/ParallelLoop.h"
@@ -163,7 +164,7 @@ void TReportPass::WalkIdentifierList(TIdList* List) {
   }
   Starts.push_back(Count);
   const auto Ranges = static_cast<std::int32_t>(Starts.size()) - 1;
-  std::vector<std::vector<std::string>> Lines(static_cast<std::size_t>(Ranges));
+  std::vector<TOwnCacheLines<std::vector<std::string>>> Lines(static_cast<std::size_t>(Ranges));
   FPathsPool.reserve(static_cast<std::size_t>(FWorkers));
   // The ranges' lines join the backlog in range order as each range is
   // done, and the calling thread sends them while later ranges still run,
@@ -175,12 +176,12 @@ void TReportPass::WalkIdentifierList(TIdList* List) {
       [&](std::int32_t R) {
         const TDelphiProjectAnalyzer::TWarn52Scratch Scratch(FAnalyzer);
         const TPathsLoan Paths(*this);
-        TReportPass Pass(FAnalyzer, &Lines[static_cast<std::size_t>(R)], Paths.Handler());
+        TReportPass Pass(FAnalyzer, &Lines[static_cast<std::size_t>(R)].Value, Paths.Handler());
         Pass.ReportElements(List, Starts[static_cast<std::size_t>(R)],
                             Starts[static_cast<std::size_t>(R) + 1]);
       },
       [&](std::int32_t R) {
-        std::vector<std::string>& Range = Lines[static_cast<std::size_t>(R)];
+        std::vector<std::string>& Range = Lines[static_cast<std::size_t>(R)].Value;
         if (!Range.empty()) FBacklog.push_back(std::move(Range));
       },
       [&] { return SendBacklogLine(); });

@@ -53,6 +53,13 @@ inline std::uint32_t HashString(std::u16string_view S) {
 // without making the upper-cased copy.
 inline std::uint32_t HashStringAsciiUpper(std::string_view S) { return detail::Djb2Utf8<true>(S); }
 
+// A value on cache lines of its own: the slots of a parallel loop that
+// neighbouring workers write at the same time, each its own.
+template <typename T>
+struct alignas(64) TOwnCacheLines {
+  T Value;
+};
+
 // The hash of a pair of pointers (an element and a subprogram, say), for
 // unordered containers keyed by such pairs.
 struct TPointerPairHash {

@@ -66,6 +66,16 @@ const std::string& TStringTable::GetString(std::int32_t Key) const {
   return FSL.GetListValue(Key);
 }
 
+const std::string& TStringTable::TextOrEmpty(std::int32_t Key) const {
+  return TReader(*this).TextOrEmpty(Key);
+}
+
+const std::string& TStringTable::TReader::TextOrEmpty(std::int32_t Key) const {
+  static const std::string Empty;
+  if (Key < 0 || Key >= FTable.FSL.GetCount()) return Empty;
+  return FTable.FSL.GetListValue(Key);
+}
+
 std::int32_t TStringTable::Count() const {
   std::shared_lock lock(FLock);
   return FSL.GetCount();

@@ -48,6 +48,24 @@ class TStringTable {
   // table lives. A key the table did not hand out raises EListError.
   const std::string& GetString(std::int32_t Key) const;
 
+  // The text stored under Key, or an empty text for a key the table did
+  // not hand out.
+  const std::string& TextOrEmpty(std::int32_t Key) const;
+
+  // Reads several texts under one hold of the table's lock, which readers
+  // on other threads share: while a reader lives, adding a text waits, so
+  // nothing that adds one may run on its thread meanwhile.
+  class TReader {
+   public:
+    explicit TReader(const TStringTable& Table) : FTable(Table), FLock(Table.FLock) {}
+    // As the table's TextOrEmpty.
+    const std::string& TextOrEmpty(std::int32_t Key) const;
+
+   private:
+    const TStringTable& FTable;
+    std::shared_lock<std::shared_mutex> FLock;
+  };
+
   std::int32_t AddStringLock(std::string_view S) { return AddString(S); }
   std::int32_t GetKeyLock(std::string_view S) const { return GetKey(S); }
   const std::string& GetStringLock(std::int32_t Key) const { return GetString(Key); }

@@ -38,12 +38,7 @@ TStringTable& CS() { return ExprStringTableCS(); }
 
 // The text of a key of the case-sensitive table; empty for a key the table
 // did not hand out.
-const std::string& KeyText(std::int32_t Key) {
-  static const std::string Empty;
-  TStringTable& T = CS();
-  if (Key < 0 || Key >= T.Count()) return Empty;
-  return T.GetString(Key);
-}
+const std::string& KeyText(std::int32_t Key) { return CS().TextOrEmpty(Key); }
 
 // The run's key of a value text, interning it when the run has not done so
 // (an expression used outside a run).
@@ -679,9 +674,12 @@ std::string TExpression::SubRangeText(std::int32_t First, std::int32_t Last) con
   First = std::max(First, 0);
   Last = std::min(Last, N - 1);
   std::string S;
+  // One hold of the table's lock for all the texts: the workers of the
+  // per-module pass make these texts at the same time.
+  const TStringTable::TReader Texts(CS());
   for (std::int32_t I = First; I <= Last; ++I) {
     const auto U = static_cast<std::size_t>(I);
-    S += KeyText(FRawStringsKey[U]);
+    S += Texts.TextOrEmpty(FRawStringsKey[U]);
     const ET Next = I + 1 < N ? FRawTokens[U + 1] : ET::etNone;
     if (NeedsBlankBetween(FRawTokens[U], Next)) S += ' ';
   }

@@ -4,6 +4,7 @@
 #include <cassert>
 #include <functional>
 
+#include "engine/core/CommonTypes.h"
 #include "engine/core/Utf16.h"
 #include "engine/parser/ExprAnalysisHooks.h"
 #include "engine/parser/Expression.h"
@@ -344,8 +345,22 @@ void TExprManager::ProcessAll(TCodeHandler* CodeHandler) {
     std::lock_guard<std::mutex> Lock(FDeferredLock);
     FDeferring = false;
   };
+  // Each range puts its checks off in a list of its own, so that the
+  // workers need no lock for them.
+  std::vector<TOwnCacheLines<std::vector<TDeferredCheck>>> RangeChecks(
+      static_cast<std::size_t>(Ranges));
   try {
     ParallelFor(0, Ranges - 1, FWorkers, [&](std::int32_t Range, TParallelLoopState& State) {
+      struct TRangeChecksOfThread {
+        TRangeChecksOfThread(std::vector<TDeferredCheck>& Checks, const TExprManager* Owner) {
+          GRangeChecks = &Checks;
+          GRangeChecksOwner = Owner;
+        }
+        ~TRangeChecksOfThread() {
+          GRangeChecks = nullptr;
+          GRangeChecksOwner = nullptr;
+        }
+      } const Deferral(RangeChecks[static_cast<std::size_t>(Range)].Value, this);
       ProcessRange(Range, CodeHandler, RangeBags[static_cast<std::size_t>(Range)], Done, N,
                    Step, State);
     });
@@ -356,9 +371,12 @@ void TExprManager::ProcessAll(TCodeHandler* CodeHandler) {
   }
   EndDeferring();
   Merge();
+  for (const auto& Range : RangeChecks)
+    FDeferredDefaultParamChecks.insert(FDeferredDefaultParamChecks.end(), Range.Value.begin(),
+                                       Range.Value.end());
 
   // Every default value is final now: the put-off checks, by raw index.
-  // The checks of one raw index come from one worker, in its order.
+  // The checks of one raw index come from one range, in its order.
   std::stable_sort(FDeferredDefaultParamChecks.begin(), FDeferredDefaultParamChecks.end(),
                    [](const TDeferredCheck& A, const TDeferredCheck& B) {
                      return A.Index < B.Index;
@@ -379,7 +397,14 @@ void TExprManager::ProcessAll(TCodeHandler* CodeHandler) {
   }
 }
 
+thread_local std::vector<TExprManager::TDeferredCheck>* TExprManager::GRangeChecks = nullptr;
+thread_local const TExprManager* TExprManager::GRangeChecksOwner = nullptr;
+
 bool TExprManager::DeferDefaultParamCheck(const TBaseExpression& Expr, std::int32_t Index) {
+  if (GRangeChecks != nullptr && GRangeChecksOwner == this) {
+    GRangeChecks->push_back({Index, &Expr});
+    return true;
+  }
   std::lock_guard<std::mutex> Lock(FDeferredLock);
   if (!FDeferring) return false;
   FDeferredDefaultParamChecks.push_back({Index, &Expr});

@@ -292,6 +292,10 @@ class TExprManager {
     const TBaseExpression* Expr;
   };
   std::vector<TDeferredCheck> FDeferredDefaultParamChecks;
+  // During the pass, the put-off checks of the range that this thread works
+  // on, which it alone adds to, and the manager whose pass it is.
+  static thread_local std::vector<TDeferredCheck>* GRangeChecks;
+  static thread_local const TExprManager* GRangeChecksOwner;
 };
 
 using IExprManager = std::shared_ptr<TExprManager>;

@@ -78,6 +78,17 @@ TEST(StringTable, KeyOutsideTheTableRaises) {
   }
 }
 
+TEST(StringTable, TextOrEmptyGivesNothingForAKeyOutsideTheTable) {
+  TStringTable t(false);
+  const std::int32_t x = t.AddString("x");
+  const TStringTable::TReader reader(t);
+  for (const auto& [key, text] : std::vector<std::pair<std::int32_t, std::string>>{
+           {0, ""}, {x, "x"}, {-1, ""}, {2, ""}, {1000000, ""}}) {
+    EXPECT_EQ(t.TextOrEmpty(key), text) << key;
+    EXPECT_EQ(reader.TextOrEmpty(key), text) << key;
+  }
+}
+
 TEST(StringTable, GrowsPastItsInitialSize) {
   TStringTable t(false);
   const std::string& first = t.GetString(t.AddString("first text"));
@@ -138,6 +149,13 @@ TEST(StringTable, ConcurrentInterningAndReading) {
           int back = (n % 2 == 0) ? j / 2 : kWords - 1 - j / 2;
           if (seen[n][back] >= 0 && !SameTextAscii(t.GetString(seen[n][back]), words[back]))
             ++failures;
+          // And the two texts through one reader, while other threads add.
+          if (n % 3 == 2 && seen[n][back] >= 0) {
+            const TStringTable::TReader reader(t);
+            if (!SameTextAscii(reader.TextOrEmpty(k), w) ||
+                !SameTextAscii(reader.TextOrEmpty(seen[n][back]), words[back]))
+              ++failures;
+          }
         }
       });
     }
