@@ -6,6 +6,7 @@
 #include "engine/analysis/AnalysisGlobals.h"
 #include "engine/analysis/CodeHandler.h"
 #include "engine/analysis/ProjectAnalyzer.h"
+#include "engine/analysis/UsageInSub.h"
 #include "engine/core/CommonTypes.h"
 #include "engine/core/Utf16.h"
 #include "engine/parser/ExprAnalysisHooks.h"
@@ -98,6 +99,15 @@ void TReportPass::Run() {
   });
   ReportCodeStructures();
   if (GFamilies.ExpressionRemarks) GFamilies.ExpressionRemarks(*this);
+  // Nothing asks for the usage of an element after the pass: what its
+  // workers made for that goes now, on workers too.
+  if (FWorkers > 1) {
+    ParallelFor(0, static_cast<std::int32_t>(FPathsPool.size()) - 1, FWorkers,
+                [this](std::int32_t I, TParallelLoopState&) {
+                  FPathsPool[static_cast<std::size_t>(I)].reset();
+                });
+    if (AnalysisGlobals->RefListCache) AnalysisGlobals->RefListCache->Clear(FWorkers);
+  }
 }
 
 void TReportPass::ReportIdentifierList(TIdList* List) {

@@ -13,6 +13,7 @@
 #include "engine/core/Utf16.h"
 #include "engine/parser/Expression.h"
 #include "engine/parser/ExpressionManager.h"
+#include "engine/parser/ParallelLoop.h"
 #include "engine/symbols/ElementCasts.h"
 #include "engine/symbols/ElementUtils.h"
 #include "engine/symbols/Element.h"
@@ -1021,6 +1022,20 @@ void TRefListCache::AddTooComplex(const TAbsBaseElement* Obj, const TAbsSubprog*
   TShard& Shard = ShardOf(Key);
   std::lock_guard<std::mutex> G(Shard.Lock);
   Shard.TooComplex.insert(Key);
+}
+
+void TRefListCache::Clear(std::int32_t Workers) {
+  ParallelFor(0, static_cast<std::int32_t>(FShards.size()) - 1, Workers,
+              [this](std::int32_t I, TParallelLoopState&) {
+                TShard& Shard = FShards[static_cast<std::size_t>(I)];
+                std::unordered_map<TKey, TEntry, TPointerPairHash> Map;
+                std::unordered_set<TKey, TPointerPairHash> TooComplex;
+                {
+                  std::lock_guard<std::mutex> G(Shard.Lock);
+                  Map.swap(Shard.Map);
+                  TooComplex.swap(Shard.TooComplex);
+                }
+              });
 }
 
 TRefListCache* RunRefListCache() {

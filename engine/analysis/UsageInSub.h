@@ -70,6 +70,10 @@ class TRefListCache {
   // A full analysis of the pair gave up: later requests give up at once.
   bool TooComplex(const TAbsBaseElement* Obj, const TAbsSubprog* Sub) const;
   void AddTooComplex(const TAbsBaseElement* Obj, const TAbsSubprog* Sub);
+  // Drops every entry, shard by shard on Workers threads: the entries were
+  // made on the threads of the report pass, and one thread alone would
+  // give each back to the heap of the thread that made it.
+  void Clear(std::int32_t Workers);
 
  private:
   struct TEntry {
