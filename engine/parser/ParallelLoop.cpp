@@ -1,11 +1,13 @@
 #include "engine/parser/ParallelLoop.h"
 
 #include <sched.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <condition_variable>
+#include <deque>
 #include <exception>
 #include <mutex>
 #include <thread>
@@ -46,6 +48,174 @@ void SetDefaultParallelWorkers(std::int32_t Workers) {
 }
 
 namespace {
+
+// The threads the loops run on. They are made when a loop first needs them
+// and wait for the next loop when it ends, so that the many short loops of
+// a run do not each start and end threads of their own.
+class TWorkerPool {
+ public:
+  // One task that Count threads run at once, each from its start.
+  struct TJob {
+    const std::function<void()>* Task = nullptr;
+    std::int32_t Unfinished = 0;
+    std::condition_variable Ended;
+  };
+
+  TWorkerPool() : FPid(getpid()) {}
+  ~TWorkerPool() {
+    {
+      const std::lock_guard<std::mutex> Guard(FLock);
+      FStopping = true;
+    }
+    FWork.notify_all();
+    for (std::thread& T : FThreads) T.join();
+  }
+  TWorkerPool(const TWorkerPool&) = delete;
+  TWorkerPool& operator=(const TWorkerPool&) = delete;
+
+  // The process that made the pool: a process forked from it has none of
+  // its threads.
+  pid_t Pid() const { return FPid; }
+
+  // Hands Task to Count threads, making threads as far as the ones that
+  // wait do not suffice; false when the pool has no thread at all (Task
+  // does not run). A task waits for a thread when others are busy.
+  bool Start(TJob& Job, const std::function<void()>& Task, std::int32_t Count) {
+    {
+      const std::lock_guard<std::mutex> Guard(FLock);
+      while (FIdle < static_cast<std::int32_t>(FStarts.size()) + Count &&
+             FThreads.size() < kMaxThreads) {
+        try {
+          FThreads.emplace_back([this] { Serve(); });
+        } catch (...) {
+          break;
+        }
+        ++FIdle;
+      }
+      if (FThreads.empty()) return false;
+      Job.Task = &Task;
+      Job.Unfinished = Count;
+      for (std::int32_t I = 0; I < Count; ++I) FStarts.push_back(&Job);
+    }
+    FWork.notify_all();
+    return true;
+  }
+
+  // Returns once every thread that Start handed the job to has ended it.
+  void Wait(TJob& Job) {
+    std::unique_lock<std::mutex> Guard(FLock);
+    Job.Ended.wait(Guard, [&] { return Job.Unfinished == 0; });
+  }
+
+  // The calling thread is one of the pool's.
+  static bool OnPoolThread() { return GOnPoolThread; }
+
+ private:
+  static constexpr std::size_t kMaxThreads = 64;
+
+  void Serve() {
+    GOnPoolThread = true;
+    std::unique_lock<std::mutex> Guard(FLock);
+    for (;;) {
+      FWork.wait(Guard, [&] { return FStopping || !FStarts.empty(); });
+      if (FStarts.empty()) return;
+      TJob* Job = FStarts.front();
+      FStarts.pop_front();
+      --FIdle;
+      Guard.unlock();
+      try {
+        (*Job->Task)();
+      } catch (...) {
+        // The loops' tasks keep their failures themselves.
+      }
+      Guard.lock();
+      ++FIdle;
+      if (--Job->Unfinished == 0) Job->Ended.notify_all();
+    }
+  }
+
+  static thread_local bool GOnPoolThread;
+
+  const pid_t FPid;
+  std::mutex FLock;
+  std::condition_variable FWork;
+  // One entry for each thread still to start on a job.
+  std::deque<TJob*> FStarts;
+  std::vector<std::thread> FThreads;
+  // Threads that run no job.
+  std::int32_t FIdle = 0;
+  bool FStopping = false;
+};
+
+thread_local bool TWorkerPool::GOnPoolThread = false;
+
+std::atomic<TWorkerPool*> GPool{nullptr};
+std::atomic<bool> GPoolEnded{false};
+
+// The pool of this process, made on first use; nil once the library's
+// statics are going, when loops start threads of their own again.
+TWorkerPool* ThePool() {
+  if (GPoolEnded.load(std::memory_order_acquire)) return nullptr;
+  TWorkerPool* P = GPool.load(std::memory_order_acquire);
+  if (P != nullptr && P->Pid() == getpid()) return P;
+  // None yet, or the pool of the process this one was forked from, which
+  // is left as it is: its threads are not in this process.
+  auto* New = new TWorkerPool;
+  if (GPool.compare_exchange_strong(P, New, std::memory_order_acq_rel)) return New;
+  delete New;
+  return P;
+}
+
+// Joins the pool's threads when the library's statics go.
+struct TPoolEnd {
+  ~TPoolEnd() {
+    GPoolEnded.store(true, std::memory_order_release);
+    TWorkerPool* P = GPool.exchange(nullptr, std::memory_order_acq_rel);
+    if (P != nullptr && P->Pid() == getpid()) delete P;
+  }
+} GPoolEnd;
+
+// Task on Count threads at once, until Join returns: on the pool's threads,
+// or, for a loop inside a loop's task, on threads of its own (the pool's may
+// all be waiting for it). Started() is false when no thread could be had.
+class TLoopThreads {
+ public:
+  TLoopThreads(const std::function<void()>& Task, std::int32_t Count) {
+    if (!TWorkerPool::OnPoolThread()) FPool = ThePool();
+    if (FPool != nullptr) {
+      if (FPool->Start(FJob, Task, Count)) {
+        FStarted = true;
+        return;
+      }
+      FPool = nullptr;
+    }
+    FOwn.reserve(static_cast<std::size_t>(Count));
+    try {
+      for (std::int32_t W = 0; W < Count; ++W) FOwn.emplace_back(Task);
+    } catch (...) {
+      // A thread that cannot be started: the ones running do the work.
+    }
+    FStarted = !FOwn.empty();
+  }
+  ~TLoopThreads() { Join(); }
+  TLoopThreads(const TLoopThreads&) = delete;
+  TLoopThreads& operator=(const TLoopThreads&) = delete;
+
+  bool Started() const { return FStarted; }
+  void Join() {
+    if (FPool != nullptr) {
+      FPool->Wait(FJob);
+      FPool = nullptr;
+    }
+    FOwn.clear();
+  }
+
+ private:
+  TWorkerPool* FPool = nullptr;
+  TWorkerPool::TJob FJob;
+  std::vector<std::jthread> FOwn;
+  bool FStarted = false;
+};
 
 std::string MessageOf(const std::exception_ptr& E) {
   try {
@@ -88,15 +258,11 @@ void ParallelFor(std::int32_t Low, std::int32_t High, std::int32_t Workers,
   if (N == 1) {
     Work();
   } else {
-    std::vector<std::jthread> Pool;
-    Pool.reserve(static_cast<std::size_t>(N));
-    try {
-      for (std::int32_t W = 0; W < N; ++W) Pool.emplace_back(Work);
-    } catch (...) {
-      // A thread that cannot be started: the ones running finish the range.
-      if (Pool.empty()) Work();
-    }
-    // Leaving the scope joins every worker.
+    const std::function<void()> Task = Work;
+    TLoopThreads Threads(Task, N);
+    // No thread at all: the calling thread works the range through.
+    if (!Threads.Started()) Work();
+    // Leaving the scope waits for every worker.
   }
 
   if (!Errors.empty()) {
@@ -132,7 +298,7 @@ void ParallelForInOrder(std::int32_t Low, std::int32_t High, std::int32_t Worker
     bool Ended = false;
     std::exception_ptr Failure;
   };
-  // Declared before the threads: the threads are joined before these go.
+  // Declared before the threads: the threads are done before these go.
   std::vector<TSlot> Slots(static_cast<std::size_t>(Iterations));
   std::mutex Lock;
   std::condition_variable SlotEnded;
@@ -163,22 +329,17 @@ void ParallelForInOrder(std::int32_t Low, std::int32_t High, std::int32_t Worker
 
   std::exception_ptr Raised;
   {
-    std::vector<std::jthread> Pool;
-    Pool.reserve(static_cast<std::size_t>(N));
-    try {
-      for (std::int32_t W = 0; W < N; ++W)
-        Pool.emplace_back([&] {
-          while (WorkOnOne()) {
-          }
-        });
-    } catch (...) {
-      // A thread that cannot be started: the ones running, or else the
-      // calling thread, work the range through.
-    }
+    const std::function<void()> Task = [&] {
+      while (WorkOnOne()) {
+      }
+    };
+    // A thread that cannot be started: the ones running, or else the
+    // calling thread, work the range through.
+    TLoopThreads Threads(Task, N);
     // The calling thread takes the results as they come; it works on
     // indexes itself only when no worker could be started, since taking a
     // result that is done then waits for whatever it works on.
-    const bool CallerWorks = Pool.empty();
+    const bool CallerWorks = !Threads.Started();
     try {
       for (std::int64_t I = Low; I <= High; ++I) {
         TSlot& Slot = Slots[static_cast<std::size_t>(I - Low)];
@@ -208,7 +369,7 @@ void ParallelForInOrder(std::int32_t Low, std::int32_t High, std::int32_t Worker
       Raised = std::current_exception();
       Stopped.store(true, std::memory_order_relaxed);
     }
-    // Leaving the scope joins every worker.
+    // Leaving the scope waits for every worker.
   }
   if (Raised) std::rethrow_exception(Raised);
 }

@@ -2,11 +2,12 @@
 // A parallel loop over an index range on a small pool of threads, the way
 // the per-module expression pass runs: the iterations run in any order, any
 // number of them at once; the call returns once every started iteration has
-// ended and every worker thread has been joined.
+// ended and every worker thread is done with the loop. The threads stay for
+// the next loop (a loop inside a loop's iteration has threads of its own).
 //
 // An iteration may ask the loop to stop: no further iteration starts. An
 // exception that escapes an iteration also stops the loop; once all workers
-// are joined the loop raises EAggregateException with the messages of every
+// are done the loop raises EAggregateException with the messages of every
 // escaped exception.
 #include <atomic>
 #include <cstdint>
@@ -74,7 +75,7 @@ void ParallelFor(std::int32_t Low, std::int32_t High, std::int32_t Workers,
 // I is taken (Take(I) takes what Body(I) left before it failed), and then
 // that exception is raised again on the calling thread. An exception
 // escaping Take also starts no further index, and is raised again once the
-// workers are joined. With one worker, or one index, Body and Take
+// workers are done. With one worker, or one index, Body and Take
 // alternate on the calling thread.
 //
 // While the index to take next has not ended, the calling thread calls

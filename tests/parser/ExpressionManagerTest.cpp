@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 #include <sched.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <mutex>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -361,48 +364,39 @@ TEST_F(ExpressionManager, SameRemarksWithOneAndWithManyWorkers) {
 
 namespace {
 
-// Marks the worker threads that ran a range: a mark lives as long as its
-// thread, so none may be alive once the pass has returned.
+// Counts the ranges that run: a range holds its paths handler until it
+// ends, so none may be running once the pass has returned.
 std::thread::id GMainThread;
-std::atomic<int> GWorkersAlive{0};
+std::atomic<int> GRangesRunning{0};
 std::atomic<int> GWorkersMarked{0};
-struct TWorkerMark {
-  TWorkerMark() {
-    ++GWorkersAlive;
-    ++GWorkersMarked;
-  }
-  ~TWorkerMark() { --GWorkersAlive; }
-};
 std::atomic<bool> GMainRanARange{false};
 
 std::shared_ptr<TCodePathsHandler> MarkWorker(TCodeHandler*) {
-  if (std::this_thread::get_id() == GMainThread) {
-    GMainRanARange = true;
-  } else {
-    thread_local TWorkerMark Mark;
-    (void)Mark;
-  }
-  return nullptr;
+  if (std::this_thread::get_id() == GMainThread) GMainRanARange = true;
+  ++GRangesRunning;
+  ++GWorkersMarked;
+  // No handler, as without the hook, but one that tells when it goes.
+  return std::shared_ptr<TCodePathsHandler>(nullptr, [](TCodePathsHandler*) { --GRangesRunning; });
 }
 
 }  // namespace
 
-TEST_F(ExpressionManager, EveryThreadIsJoinedBeforeTheRunEnds) {
+TEST_F(ExpressionManager, EveryRangeHasEndedWhenThePassReturns) {
   GMainThread = std::this_thread::get_id();
-  GWorkersAlive = 0;
+  GRangesRunning = 0;
   GWorkersMarked = 0;
   GMainRanARange = false;
   TExprAnalysisHooks H = ExprAnalysisHooks();
   H.CreateCodePathsHandler = &MarkWorker;
   SetExprAnalysisHooks(H);
 
-  // A complete run on four workers: the ranges ran on the pool, whose
-  // threads have all ended when the pass returns.
+  // A complete run on four workers: the ranges ran on the pool's threads
+  // and have all ended when the pass returns.
   std::vector<std::unique_ptr<FakeStructure>> Structures;
   RecordScenario(Structures);
   RunPass(AllChecks(), 4);
   EXPECT_GT(GWorkersMarked.load(), 0);
-  EXPECT_EQ(GWorkersAlive.load(), 0);
+  EXPECT_EQ(GRangesRunning.load(), 0);
   EXPECT_FALSE(GMainRanARange.load());
 
   // Parsing fails: the expression thread goes with the unwinding. It is no
@@ -444,7 +438,7 @@ TEST_F(ExpressionManager, EveryThreadIsJoinedBeforeTheRunEnds) {
     EXPECT_STREQ(E.what(), "One or more errors occurred");
   }
   EXPECT_GT(GWorkersMarked.load(), 0);
-  EXPECT_EQ(GWorkersAlive.load(), 0);
+  EXPECT_EQ(GRangesRunning.load(), 0);
 }
 
 TEST_F(ExpressionManager, TheStopFlagEndsBothLoops) {
@@ -615,6 +609,58 @@ TEST(ParallelLoop, TheDefaultFollowsTheProcessorsTheProcessMayUse) {
   ASSERT_EQ(sched_setaffinity(0, sizeof Whole, &Whole), 0);
   EXPECT_EQ(DefaultParallelWorkers(), std::min<std::int32_t>(8, static_cast<std::int32_t>(Cpus.size())));
 }
+
+TEST(ParallelLoop, LoopAfterLoopRunsOnTheSameThreadsAndALoopInsideAnIterationToo) {
+  // The system's thread numbers, which a new thread does not take over
+  // from one that ended a moment ago.
+  std::mutex Lock;
+  std::vector<std::set<pid_t>> Threads(3);
+  for (auto& Seen : Threads)
+    ParallelFor(0, 63, 4, [&](std::int32_t, TParallelLoopState&) {
+      std::this_thread::sleep_for(std::chrono::microseconds(200));
+      const std::lock_guard<std::mutex> Guard(Lock);
+      Seen.insert(gettid());
+    });
+  // The threads of the first loop wait for the next ones, and nothing else
+  // made new ones: the later loops run on threads of the first.
+  for (const auto& Seen : Threads) {
+    EXPECT_FALSE(Seen.contains(gettid()));
+    for (const pid_t Id : Seen) EXPECT_TRUE(Threads[0].contains(Id)) << Id;
+  }
+  const std::size_t Before = ThreadCount();
+  ParallelForInOrder(0, 9, 4, [](std::int32_t) {}, [](std::int32_t) {});
+  EXPECT_LE(ThreadCount(), Before);
+
+  // Every pool thread busy with an iteration that runs a loop of its own:
+  // the inner loops have threads of their own and the whole ends.
+  std::vector<std::atomic<int>> Hits(8 * 16);
+  ParallelFor(0, 7, 8, [&](std::int32_t Outer, TParallelLoopState&) {
+    ParallelForInOrder(
+        0, 15, 4, [&](std::int32_t Inner) { ++Hits[static_cast<std::size_t>(Outer * 16 + Inner)]; },
+        [](std::int32_t) {});
+  });
+  for (const auto& H : Hits) EXPECT_EQ(H.load(), 1);
+}
+
+#if !defined(__SANITIZE_THREAD__)
+TEST(ParallelLoop, AProcessForkedAfterALoopRunsLoopsOfItsOwn) {
+  ParallelFor(0, 15, 4, [](std::int32_t, TParallelLoopState&) {});
+  const pid_t Child = fork();
+  ASSERT_GE(Child, 0);
+  if (Child == 0) {
+    // The parent's threads are not here: a loop waiting for them would
+    // hang until the alarm ends the child.
+    alarm(20);
+    std::atomic<int> Hits{0};
+    ParallelFor(0, 99, 4, [&](std::int32_t, TParallelLoopState&) { ++Hits; });
+    _exit(Hits.load() == 100 ? 0 : 1);
+  }
+  int Status = 0;
+  ASSERT_EQ(waitpid(Child, &Status, 0), Child);
+  EXPECT_TRUE(WIFEXITED(Status)) << Status;
+  EXPECT_EQ(WEXITSTATUS(Status), 0);
+}
+#endif
 
 TEST(ParallelLoop, ASetWorkerCountReachesManagersMadeLater) {
   const std::int32_t Machine = DefaultParallelWorkers();
