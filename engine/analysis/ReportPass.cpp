@@ -78,10 +78,14 @@ void TReportPass::Run() {
   if (AnalysisGlobals == nullptr || CodeHandler() == nullptr) return;
   TIdentifierLists& Ids = AnalysisGlobals->AllIds();
   // The lists' indexes by name key are made before the workers ask them:
-  // one that is up to date is only read.
-  if (FWorkers > 1)
-    for (TIdList* List : Ids.AllLists())
-      if (List != nullptr) List->PositionsOfKey(0);
+  // one that is up to date is only read. Each list's on a worker.
+  if (FWorkers > 1) {
+    const auto Lists = Ids.AllLists();
+    ParallelFor(0, static_cast<std::int32_t>(Lists.size()) - 1, FWorkers,
+                [&](std::int32_t I, TParallelLoopState&) {
+                  if (TIdList* List = Lists[static_cast<std::size_t>(I)]) List->PositionsOfKey(0);
+                });
+  }
   // The lists' walks leave what they have not sent yet to the next walk;
   // it goes out before anything else is sent.
   WalkThenSendBacklog([&] {
