@@ -272,9 +272,10 @@ std::string TDelphiProjectAnalyzer::ElementIssueLine(const TAbsElement* Element,
 }
 
 void TDelphiProjectAnalyzer::SendFindingLine(std::string Text) {
-  const auto [Sent, New] = FSent.Lines.insert(std::move(Text));
-  if (!New) return;
-  SendLine(*Sent);
+  // The set keeps a copy, of the text's own length: a line grows as it is
+  // made, and the set holds every line until the pass ends.
+  if (!FSent.Lines.insert(Text).second) return;
+  SendLine(Text);
   ++FSent.Count;
 }
 

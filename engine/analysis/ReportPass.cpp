@@ -78,14 +78,10 @@ void TReportPass::Run() {
   if (AnalysisGlobals == nullptr || CodeHandler() == nullptr) return;
   TIdentifierLists& Ids = AnalysisGlobals->AllIds();
   // The lists' indexes by name key are made before the workers ask them:
-  // one that is up to date is only read. Each list's on a worker.
-  if (FWorkers > 1) {
-    const auto Lists = Ids.AllLists();
-    ParallelFor(0, static_cast<std::int32_t>(Lists.size()) - 1, FWorkers,
-                [&](std::int32_t I, TParallelLoopState&) {
-                  if (TIdList* List = Lists[static_cast<std::size_t>(I)]) List->PositionsOfKey(0);
-                });
-  }
+  // one that is up to date is only read.
+  if (FWorkers > 1)
+    for (TIdList* List : Ids.AllLists())
+      if (List != nullptr) List->PositionsOfKey(0);
   // The lists' walks leave what they have not sent yet to the next walk;
   // it goes out before anything else is sent.
   WalkThenSendBacklog([&] {
@@ -108,7 +104,7 @@ void TReportPass::Run() {
   if (FWorkers > 1) {
     ParallelFor(0, static_cast<std::int32_t>(FPathsPool.size()) - 1, FWorkers,
                 [this](std::int32_t I, TParallelLoopState&) {
-                  FPathsPool[static_cast<std::size_t>(I)].reset();
+                  FPathsPool[static_cast<std::size_t>(I)].Handler.reset();
                 });
     if (AnalysisGlobals->RefListCache) AnalysisGlobals->RefListCache->Clear(FWorkers);
   }
@@ -180,6 +176,7 @@ void TReportPass::WalkIdentifierList(TIdList* List) {
   const auto Ranges = static_cast<std::int32_t>(Starts.size()) - 1;
   std::vector<TOwnCacheLines<std::vector<std::string>>> Lines(static_cast<std::size_t>(Ranges));
   FPathsPool.reserve(static_cast<std::size_t>(FWorkers));
+  ++FListsWalked;
   // The ranges' lines join the backlog in range order as each range is
   // done, and the calling thread sends them while later ranges still run,
   // in the order one thread walking the list would have sent them: a
@@ -201,20 +198,27 @@ void TReportPass::WalkIdentifierList(TIdList* List) {
       [&] { return SendBacklogLine(); });
 }
 
-TReportPass::TPathsLoan::TPathsLoan(TReportPass& Owner) : FOwner(Owner) {
+TReportPass::TPathsLoan::TPathsLoan(TReportPass& Owner)
+    : FOwner(Owner), FList(Owner.FListsWalked) {
+  bool Earlier = false;
   {
     const std::lock_guard<std::mutex> Lock(FOwner.FPoolLock);
     if (!FOwner.FPathsPool.empty()) {
-      FHandler = std::move(FOwner.FPathsPool.back());
+      FHandler = std::move(FOwner.FPathsPool.back().Handler);
+      Earlier = FOwner.FPathsPool.back().List != FList;
       FOwner.FPathsPool.pop_back();
     }
   }
+  // A handler keeps the paths of every subprogram it was asked about, and
+  // each worker's handler would come to keep most of them: the paths made
+  // for an earlier list go, here on the worker.
+  if (Earlier) FHandler.reset();
   if (!FHandler) FHandler = NewCodePathsHandler(FOwner.CodeHandler());
 }
 
 TReportPass::TPathsLoan::~TPathsLoan() {
   const std::lock_guard<std::mutex> Lock(FOwner.FPoolLock);
-  FOwner.FPathsPool.push_back(std::move(FHandler));
+  FOwner.FPathsPool.push_back({std::move(FHandler), FList});
 }
 
 void TReportPass::ReportElements(TIdList* List, std::int32_t First, std::int32_t Last) {

@@ -161,7 +161,7 @@ class TReportPass {
               TCodePathsHandler* Paths);
   // A code-paths handler lent to a range's pass from the pool of the pass
   // that cut the ranges, and given back when the range is done: a worker
-  // keeps the paths it made for the ranges it walks next.
+  // keeps the paths it made for the next ranges of the same list.
   class TPathsLoan {
    public:
     explicit TPathsLoan(TReportPass& Owner);
@@ -173,6 +173,7 @@ class TReportPass {
    private:
     TReportPass& FOwner;
     std::shared_ptr<TCodePathsHandler> FHandler;
+    std::int32_t FList = 0;
   };
 
   void ReportCodeStructures();
@@ -205,7 +206,15 @@ class TReportPass {
   TCodePathsHandler* FPaths = nullptr;
   std::int32_t FWorkers = 1;
   std::mutex FPoolLock;
-  std::vector<std::shared_ptr<TCodePathsHandler>> FPathsPool;
+  // The handlers that wait for the next range, with the number of the
+  // list whose ranges they walked.
+  struct TPooledPaths {
+    std::shared_ptr<TCodePathsHandler> Handler;
+    std::int32_t List = 0;
+  };
+  std::vector<TPooledPaths> FPathsPool;
+  // The lists walked in ranges so far.
+  std::int32_t FListsWalked = 0;
   // The lines of ranges that are done and not yet sent, range by range in
   // the order one thread walking the lists would have sent them; the
   // front range's lines before FBacklogNext are sent.
