@@ -548,6 +548,19 @@ TEST(RefListCache, KeysUseTheFullIdentities) {
   TRefListsUsageSet Usage;
   EXPECT_EQ(Cache.Get(Obj, Sub, &Usage), V2);
   EXPECT_EQ(Usage, (TRefListsUsageSet{U::ruEmpty, U::ruSetAll}));
+
+  // Cleared on several threads: every entry goes, its value with it, and
+  // the cache takes entries again.
+  Cache.AddTooComplex(FarObj, Sub);
+  Old = V2;
+  V2.reset();
+  Cache.Clear(4);
+  EXPECT_TRUE(Old.expired());
+  EXPECT_EQ(Cache.Get(Obj, Sub), nullptr);
+  EXPECT_FALSE(Cache.TooComplex(FarObj, Sub));
+  auto V3 = std::make_shared<TListOfRefLists>();
+  Cache.Add(Obj, Sub, V3, {U::ruEmpty});
+  EXPECT_EQ(Cache.Get(Obj, Sub), V3);
 }
 
 }  // namespace
