@@ -642,7 +642,10 @@ TEST(ParallelLoop, LoopAfterLoopRunsOnTheSameThreadsAndALoopInsideAnIterationToo
   for (const auto& H : Hits) EXPECT_EQ(H.load(), 1);
 }
 
-#if !defined(__SANITIZE_THREAD__)
+// Not under the sanitizers: their run-time's own locks are not made safe
+// for a fork while other threads run, and a child can wait for them
+// forever (seen with ASan's allocator).
+#if !defined(__SANITIZE_THREAD__) && !defined(__SANITIZE_ADDRESS__)
 TEST(ParallelLoop, AProcessForkedAfterALoopRunsLoopsOfItsOwn) {
   ParallelFor(0, 15, 4, [](std::int32_t, TParallelLoopState&) {});
   const pid_t Child = fork();
