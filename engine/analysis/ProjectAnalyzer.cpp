@@ -92,7 +92,7 @@ void TDelphiProjectAnalyzer::AnalyzeProject(const TLvxAnalyzerOptions& Options,
     }
     FCodePathsHandler.reset();
     FCodeHandler.reset();
-    SendLine(EndLine(FSent.Count));
+    SendLine(EndLine(FSent.Value.Count));
   } catch (const std::exception& E) {
     ReportFailure(E);
   }
@@ -185,8 +185,8 @@ void TDelphiProjectAnalyzer::RunReportPass() {
     FWarn52Locations.reset();
     FWarn52Objects.reset();
   }
-  FSent.Count = 0;
-  FSent.Lines.clear();
+  FSent.Value.Count = 0;
+  FSent.Value.Lines.clear();
   // The walks of the checks over the identifier lists, the form objects,
   // the code structures and the expression remarks, in that order.
   TReportPass(*this).Run();
@@ -274,9 +274,9 @@ std::string TDelphiProjectAnalyzer::ElementIssueLine(const TAbsElement* Element,
 void TDelphiProjectAnalyzer::SendFindingLine(std::string Text) {
   // The set keeps a copy, of the text's own length: a line grows as it is
   // made, and the set holds every line until the pass ends.
-  if (!FSent.Lines.insert(Text).second) return;
+  if (!FSent.Value.Lines.insert(Text).second) return;
   SendLine(Text);
-  ++FSent.Count;
+  ++FSent.Value.Count;
 }
 
 void TDelphiProjectAnalyzer::ReportLocationIssue(TLoc Loc, std::string_view CheckId,

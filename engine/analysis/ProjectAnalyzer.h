@@ -16,6 +16,7 @@
 #include <unordered_set>
 
 #include "engine/analysis/LineWriter.h"
+#include "engine/core/CommonTypes.h"
 #include "engine/core/LocList.h"
 #include "engine/core/QuorList.h"
 #include "engine/core/SrcLoc.h"
@@ -80,7 +81,7 @@ class TDelphiProjectAnalyzer : public IDelphiProjectAnalyzer {
   bool GetCancelled() const { return FLineWriter.Cancelled(); }
   // A whole-project run: neither a quick analysis nor one file reported.
   bool GetFullParse() const { return FFullParse; }
-  std::int32_t GetNumReportedIssues() const { return FSent.Count; }
+  std::int32_t GetNumReportedIssues() const { return FSent.Value.Count; }
   const std::string& GetOnlyReportedPath() const { return FOnlyReportedPath; }
   const TLvxAnalyzerOptions& GetOptions() const { return FOptions; }
   // The run's code handler and code-paths handler; nil outside a run.
@@ -173,10 +174,11 @@ class TDelphiProjectAnalyzer : public IDelphiProjectAnalyzer {
   // What sending a finding changes, on cache lines of its own: the report
   // pass's workers read the options and flags above for every element
   // while the calling thread sends.
-  struct alignas(64) TSent {
+  struct TSent {
     std::int32_t Count = 0;
     std::unordered_set<std::string> Lines;
-  } FSent;
+  };
+  TOwnCacheLines<TSent> FSent;
 };
 
 }  // namespace korvane

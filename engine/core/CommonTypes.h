@@ -53,8 +53,9 @@ inline std::uint32_t HashString(std::u16string_view S) {
 // without making the upper-cased copy.
 inline std::uint32_t HashStringAsciiUpper(std::string_view S) { return detail::Djb2Utf8<true>(S); }
 
-// A value on cache lines of its own: the slots of a parallel loop that
-// neighbouring workers write at the same time, each its own.
+// A value on cache lines of its own, so that one thread writing it costs
+// nothing to threads that use what lies beside it: the slots of a parallel
+// loop that neighbouring workers write at the same time, say.
 template <typename T>
 struct alignas(64) TOwnCacheLines {
   T Value;

@@ -336,15 +336,6 @@ void TExprManager::ProcessAll(TCodeHandler* CodeHandler) {
     }
   };
 
-  {
-    std::lock_guard<std::mutex> Lock(FDeferredLock);
-    FDeferring = true;
-    FDeferredDefaultParamChecks.clear();
-  }
-  const auto EndDeferring = [&] {
-    std::lock_guard<std::mutex> Lock(FDeferredLock);
-    FDeferring = false;
-  };
   // Each range puts its checks off in a list of its own, so that the
   // workers need no lock for them.
   std::vector<TOwnCacheLines<std::vector<TDeferredCheck>>> RangeChecks(
@@ -365,23 +356,21 @@ void TExprManager::ProcessAll(TCodeHandler* CodeHandler) {
                    Step, State);
     });
   } catch (...) {
-    EndDeferring();
     Merge();
     throw;
   }
-  EndDeferring();
   Merge();
+  std::vector<TDeferredCheck> Deferred;
   for (const auto& Range : RangeChecks)
-    FDeferredDefaultParamChecks.insert(FDeferredDefaultParamChecks.end(), Range.Value.begin(),
-                                       Range.Value.end());
+    Deferred.insert(Deferred.end(), Range.Value.begin(), Range.Value.end());
 
   // Every default value is final now: the put-off checks, by raw index.
   // The checks of one raw index come from one range, in its order.
-  std::stable_sort(FDeferredDefaultParamChecks.begin(), FDeferredDefaultParamChecks.end(),
+  std::stable_sort(Deferred.begin(), Deferred.end(),
                    [](const TDeferredCheck& A, const TDeferredCheck& B) {
                      return A.Index < B.Index;
                    });
-  for (const TDeferredCheck& D : FDeferredDefaultParamChecks) {
+  for (const TDeferredCheck& D : Deferred) {
     if (ExprStopFlag()) break;
     try {
       CheckREDU21(*D.Expr, FCommentsBag);
@@ -389,7 +378,6 @@ void TExprManager::ProcessAll(TCodeHandler* CodeHandler) {
       // A failing check only skips this expression.
     }
   }
-  FDeferredDefaultParamChecks.clear();
 
   if (FSelectedReports.Contains(TExprReport::rsREDU20) && !ExprStopFlag()) {
     UpdateProgress("Analyzing expressions");
@@ -401,13 +389,9 @@ thread_local std::vector<TExprManager::TDeferredCheck>* TExprManager::GRangeChec
 thread_local const TExprManager* TExprManager::GRangeChecksOwner = nullptr;
 
 bool TExprManager::DeferDefaultParamCheck(const TBaseExpression& Expr, std::int32_t Index) {
-  if (GRangeChecks != nullptr && GRangeChecksOwner == this) {
-    GRangeChecks->push_back({Index, &Expr});
-    return true;
-  }
-  std::lock_guard<std::mutex> Lock(FDeferredLock);
-  if (!FDeferring) return false;
-  FDeferredDefaultParamChecks.push_back({Index, &Expr});
+  // Only a range of this manager's pass runs with a list of its own.
+  if (GRangeChecks == nullptr || GRangeChecksOwner != this) return false;
+  GRangeChecks->push_back({Index, &Expr});
   return true;
 }
 

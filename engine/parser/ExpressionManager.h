@@ -284,14 +284,11 @@ class TExprManager {
   std::vector<TStructureEntry> FByStructure;
   std::int32_t FWorkers;
   std::mutex FProgressLock;
-  // The default-parameter checks put off during the per-module pass.
-  std::mutex FDeferredLock;
-  bool FDeferring = false;
+  // A default-parameter check put off during the per-module pass.
   struct TDeferredCheck {
     std::int32_t Index;
     const TBaseExpression* Expr;
   };
-  std::vector<TDeferredCheck> FDeferredDefaultParamChecks;
   // During the pass, the put-off checks of the range that this thread works
   // on, which it alone adds to, and the manager whose pass it is.
   static thread_local std::vector<TDeferredCheck>* GRangeChecks;

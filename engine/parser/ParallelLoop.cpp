@@ -175,18 +175,16 @@ struct TPoolEnd {
   }
 } GPoolEnd;
 
-// Task on Count threads at once, until Join returns: on the pool's threads,
-// or, for a loop inside a loop's task, on threads of its own (the pool's may
-// all be waiting for it). Started() is false when no thread could be had.
+// Task on Count threads at once, until the object goes: on the pool's
+// threads, or, for a loop inside a loop's task, on threads of its own (the
+// pool's may all be waiting for it). Started() is false when no thread
+// could be had.
 class TLoopThreads {
  public:
   TLoopThreads(const std::function<void()>& Task, std::int32_t Count) {
     if (!TWorkerPool::OnPoolThread()) FPool = ThePool();
     if (FPool != nullptr) {
-      if (FPool->Start(FJob, Task, Count)) {
-        FStarted = true;
-        return;
-      }
+      if (FPool->Start(FJob, Task, Count)) return;
       FPool = nullptr;
     }
     FOwn.reserve(static_cast<std::size_t>(Count));
@@ -195,26 +193,20 @@ class TLoopThreads {
     } catch (...) {
       // A thread that cannot be started: the ones running do the work.
     }
-    FStarted = !FOwn.empty();
   }
-  ~TLoopThreads() { Join(); }
+  // Waits for the pool's threads; threads of its own are joined as they go.
+  ~TLoopThreads() {
+    if (FPool != nullptr) FPool->Wait(FJob);
+  }
   TLoopThreads(const TLoopThreads&) = delete;
   TLoopThreads& operator=(const TLoopThreads&) = delete;
 
-  bool Started() const { return FStarted; }
-  void Join() {
-    if (FPool != nullptr) {
-      FPool->Wait(FJob);
-      FPool = nullptr;
-    }
-    FOwn.clear();
-  }
+  bool Started() const { return FPool != nullptr || !FOwn.empty(); }
 
  private:
   TWorkerPool* FPool = nullptr;
   TWorkerPool::TJob FJob;
   std::vector<std::jthread> FOwn;
-  bool FStarted = false;
 };
 
 std::string MessageOf(const std::exception_ptr& E) {
