@@ -286,11 +286,17 @@ bool HasExtension(std::string_view FileName) {
   return Dot != std::string_view::npos && (Sep == std::string_view::npos || Dot > Sep);
 }
 
-void AddTo(const IAutoStringList& List, std::string_view S) {
-  if (List) List->Add(S);
-}
-
 }  // namespace
+
+// --- The names met -------------------------------------------------------------
+
+void TDirectiveHandler::TNamesMet::Add(std::string_view Name) {
+  if (!List) return;
+  // The run empties the lists before it parses, so an empty list holds
+  // nothing that was met before.
+  if (List->GetCount() == 0) Held.Clear();
+  if (Held.Add(Name)) List->Add(Name);
+}
 
 // --- TSymbolSet ------------------------------------------------------------------
 
@@ -383,10 +389,10 @@ TDirectiveHandler::TDirectiveHandler(std::string_view AGlobalDefined,
       FSwitches(TAutoStringList::Create(TDuplicates::dupIgnore, true)),
       FIFExpressionsList(TAutoStringList::Create()),
       FIfStackName(TAutoStringList::Create()),
-      FDefinedAsFalse(std::move(ADefinedAsFalse)),
-      FDefinedAsTrue(std::move(ADefinedAsTrue)),
-      FEvalFalseDefines(std::move(AEvalFalseDefines)),
-      FEvalTrueDefines(std::move(AEvalTrueDefines)),
+      FDefinedAsFalse{std::move(ADefinedAsFalse), {}},
+      FDefinedAsTrue{std::move(ADefinedAsTrue), {}},
+      FEvalFalseDefines{std::move(AEvalFalseDefines), {}},
+      FEvalTrueDefines{std::move(AEvalTrueDefines), {}},
       FAlreadyDEFINE(std::move(AnAlreadyDEFINE)),
       FAlreadyIFDEF(std::move(AnAlreadyIFDEF)) {
   for (const std::string& Item : SplitByDelimiters(AIFExpressions, ";")) {
@@ -463,7 +469,7 @@ TCheckResult TDirectiveHandler::PopAndResult() {
 }
 
 void TDirectiveHandler::RecordEval(std::string_view Text, bool Value) {
-  if (FReported) AddTo(Value ? FEvalTrueDefines : FEvalFalseDefines, Text);
+  if (FReported) (Value ? FEvalTrueDefines : FEvalFalseDefines).Add(Text);
 }
 
 TCheckResult TDirectiveHandler::CheckExpression(std::string_view S, std::string& ExtraPath,
@@ -503,7 +509,7 @@ void TDirectiveHandler::DoDefine(std::string_view Arg, bool HasBlank, TModIndex 
   // Defining a symbol that is defined already is the redundant case.
   if (!FDefined.Add(Arg) && FReported && FAlreadyDEFINE && FAlreadyDEFINE->IndexOf(Arg, Loc) < 0)
     FAlreadyDEFINE->AddLocation(Arg, Loc);
-  if (FReported) AddTo(FDefinedAsTrue, Arg);
+  if (FReported) FDefinedAsTrue.Add(Arg);
 }
 
 void TDirectiveHandler::DoUndef(std::string_view Arg, bool HasBlank, TModIndex ModuleIndex,
@@ -516,7 +522,7 @@ void TDirectiveHandler::DoUndef(std::string_view Arg, bool HasBlank, TModIndex M
   // counterpart of defining one that is.
   if (!Defined && FReported && FAlreadyDEFINE && FAlreadyDEFINE->IndexOf(Arg, Loc) < 0)
     FAlreadyDEFINE->AddLocation(Arg, Loc);
-  if (FReported) AddTo(FDefinedAsFalse, Arg);
+  if (FReported) FDefinedAsFalse.Add(Arg);
 }
 
 TCheckResult TDirectiveHandler::DoIfdef(std::string_view Arg, bool HasBlank, bool Negated,
@@ -528,7 +534,7 @@ TCheckResult TDirectiveHandler::DoIfdef(std::string_view Arg, bool HasBlank, boo
                             (Negated ? "$IFnDEF" : "$IFDEF") + " directive");
     const bool Defined = IsDefined(Arg);
     State = Defined != Negated ? TCheckResult::rValid : TCheckResult::rInvalid;
-    if (FReported) AddTo(Defined ? FEvalTrueDefines : FEvalFalseDefines, Arg);
+    if (FReported) (Defined ? FEvalTrueDefines : FEvalFalseDefines).Add(Arg);
     std::int32_t Open = FIfStackName->IndexOf(Arg);
     if (Open >= 0 && EntryState(FIfStack[static_cast<std::size_t>(Open)]) == State &&
         FReported && FAlreadyIFDEF) {

@@ -198,10 +198,20 @@ class TDirectiveHandler {
   std::vector<std::string> FIFExpressionsUpper;
   std::vector<std::uint32_t> FIfStack;
   IAutoStringList FIfStackName;
-  IAutoStringList FDefinedAsFalse;
-  IAutoStringList FDefinedAsTrue;
-  IAutoStringList FEvalFalseDefines;
-  IAutoStringList FEvalTrueDefines;
+  // The names of a reported module's $DEFINE, $UNDEF, $IFDEF and
+  // defined() (each list sorted, a name once), each list with the set of
+  // the names it holds: the include files of every unit repeat the same few
+  // names many thousand times, and the set answers a name met before faster
+  // than a search of the sorted list.
+  struct TNamesMet {
+    IAutoStringList List;
+    TSymbolSet Held;
+    void Add(std::string_view Name);
+  };
+  TNamesMet FDefinedAsFalse;
+  TNamesMet FDefinedAsTrue;
+  TNamesMet FEvalFalseDefines;
+  TNamesMet FEvalTrueDefines;
   IStringLocArray FAlreadyDEFINE;
   IStringLocArray FAlreadyIFDEF;
 };

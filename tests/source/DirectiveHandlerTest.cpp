@@ -525,6 +525,43 @@ TEST(DirectiveHandlerFindings, TestedAndDefinedSymbolsOnlyWhenReported) {
   }
 }
 
+// Each list names a symbol once, in the spelling met first, however often
+// the include files of the units test it; a list the run empties takes the
+// names again.
+TEST(DirectiveHandlerFindings, EachNameOnceAndAgainAfterTheListsWereEmptied) {
+  TRun Run(CV::D12Win32);
+  THandler T("DEBUG");
+  T.H.SetReported(true);
+  for (int Unit = 0; Unit < 2; ++Unit) {
+    T.H.Initialize();
+    T.Check("IFDEF Debug");
+    T.Check("ENDIF");
+    T.Check("IFDEF DEBUG");
+    T.Check("ENDIF");
+    T.Check("DEFINE A");
+    T.Check("UNDEF a");
+    T.Check("IFNDEF Release");
+    T.Check("ENDIF");
+  }
+  EXPECT_EQ(korvane::testing::LinesText(T.EvalTrue), "Debug\r\n");
+  EXPECT_EQ(korvane::testing::LinesText(T.DefinedAsTrue), "A\r\n");
+  EXPECT_EQ(korvane::testing::LinesText(T.DefinedAsFalse), "a\r\n");
+  EXPECT_EQ(korvane::testing::LinesText(T.EvalFalse), "Release\r\n");
+
+  for (const auto& L : {T.DefinedAsTrue, T.DefinedAsFalse, T.EvalTrue, T.EvalFalse}) L->Clear();
+  T.H.Initialize();
+  T.Check("IFDEF DEBUG");
+  T.Check("ENDIF");
+  T.Check("DEFINE A");
+  T.Check("UNDEF A");
+  T.Check("IFDEF RELEASE");
+  T.Check("ENDIF");
+  EXPECT_EQ(korvane::testing::LinesText(T.EvalTrue), "DEBUG\r\n");
+  EXPECT_EQ(korvane::testing::LinesText(T.DefinedAsTrue), "A\r\n");
+  EXPECT_EQ(korvane::testing::LinesText(T.DefinedAsFalse), "A\r\n");
+  EXPECT_EQ(korvane::testing::LinesText(T.EvalFalse), "RELEASE\r\n");
+}
+
 TEST(DirectiveHandlerFindings, ResultListsMayBeMissing) {
   TRun Run(CV::D12Win32);
   TDirectiveHandler H("DEBUG", nullptr, "", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
