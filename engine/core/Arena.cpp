@@ -100,6 +100,16 @@ std::size_t TThreadArenas::Reserved() const {
   return Sum;
 }
 
+std::vector<std::unique_ptr<TArena>> TThreadArenas::TakeArenas() {
+  if (GArenaMemo.Generation == FGeneration) GArenaMemo = TArenaMemo{};
+  std::lock_guard<std::mutex> Guard(FLock);
+  std::vector<std::unique_ptr<TArena>> Taken;
+  Taken.reserve(FArenas.size());
+  for (TThreadArena& A : FArenas) Taken.push_back(std::move(A.Arena));
+  FArenas.clear();
+  return Taken;
+}
+
 TArena& TThreadArenas::ArenaOfThisThread() {
   if (GArenaMemo.Generation == FGeneration) return *GArenaMemo.Arena;
   const std::thread::id Me = std::this_thread::get_id();

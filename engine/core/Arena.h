@@ -84,6 +84,12 @@ class TThreadArenas : public std::pmr::memory_resource {
   // The bytes that every thread's arena has taken from the heap; only while
   // no thread allocates.
   std::size_t Reserved() const;
+  // Every thread's arena, taken out for the owner to release where it likes
+  // (each on a thread of its own, say: a block goes back to the heap of the
+  // thread that took it, and one thread giving back the blocks of many pays
+  // for each heap's lock and trim in turn). Only once nothing allocates from
+  // the resource any more and nothing made in it is still used.
+  std::vector<std::unique_ptr<TArena>> TakeArenas();
 
  private:
   struct TThreadArena {

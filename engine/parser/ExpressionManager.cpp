@@ -115,6 +115,19 @@ TExprManager::~TExprManager() {
   // The raw list frees its expressions from the last to the first.
 }
 
+TExprManager::TArenasRelease::~TArenasRelease() {
+  std::vector<std::unique_ptr<TArena>> Taken = Arenas.TakeArenas();
+  if (Taken.size() < 2) return;
+  try {
+    ParallelFor(0, static_cast<std::int32_t>(Taken.size()) - 1, DefaultParallelWorkers(),
+                [&Taken](std::int32_t I, TParallelLoopState&) {
+                  Taken[static_cast<std::size_t>(I)].reset();
+                });
+  } catch (...) {
+    // What no worker gave back goes here.
+  }
+}
+
 void TExprManager::StartTexts(TExprTextEnd Start) {
   if (FAddedStrings->GetCount() == 0) FAddedEnds.assign(1, Start);
 }

@@ -265,6 +265,12 @@ class TExprManager {
   // grows them has an arena of its own. Goes after the raw list.
   static constexpr std::size_t kArenaBlockSize = 64 * 1024;
   TThreadArenas FArenas{kArenaBlockSize};
+  // Gives the arenas back once the raw list is gone (it goes first, being
+  // declared after): each on a worker, as most of them grew on workers.
+  struct TArenasRelease {
+    TThreadArenas& Arenas;
+    ~TArenasRelease();
+  } FArenasRelease{FArenas};
   TRawExpressions FRawExpressions;
   TExprSelectedReports FSelectedReports{};
   std::vector<std::int32_t> FStartIndexByAllModules;

@@ -53,6 +53,25 @@ TEST(ThreadArenas, ObjectsGrowOnOtherThreadsThanTheOneThatMadeThem) {
   EXPECT_GE(Arenas.Reserved(), sizeof(std::int64_t) * kThreads * 2 * kPerThread);
 }
 
+// The owner may take the arenas out to give them back elsewhere: each
+// thread's arena comes out with what was made in it, and the resource
+// holds nothing more.
+TEST(ThreadArenas, TakenArenasKeepWhatWasMadeInThemUntilTheyGo) {
+  TThreadArenas Arenas;
+  std::vector<std::pmr::vector<std::int64_t>> Vectors;
+  for (int T = 0; T < 3; ++T) Vectors.emplace_back(&Arenas);
+  Grow(Vectors[0], 0, 1000);
+  std::vector<std::thread> Threads;
+  for (int T = 1; T < 3; ++T)
+    Threads.emplace_back([&, T] { Grow(Vectors[static_cast<std::size_t>(T)], T * 100000, 1000); });
+  for (std::thread& Th : Threads) Th.join();
+  std::vector<std::unique_ptr<TArena>> Taken = Arenas.TakeArenas();
+  EXPECT_EQ(Taken.size(), 3u);
+  EXPECT_EQ(Arenas.Reserved(), 0u);
+  for (int T = 0; T < 3; ++T)
+    EXPECT_TRUE(Holds(Vectors[static_cast<std::size_t>(T)], T * 100000, 1000)) << T;
+}
+
 TEST(ThreadArenas, AThreadNeverTakesTheArenaOfAResourceThatWent) {
   // Two resources in turn at one address, used by one worker thread that
   // outlives the first: each allocation must come from the living
