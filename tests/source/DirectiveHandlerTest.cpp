@@ -532,34 +532,37 @@ TEST(DirectiveHandlerFindings, EachNameOnceAndAgainAfterTheListsWereEmptied) {
   TRun Run(CV::D12Win32);
   THandler T("DEBUG");
   T.H.SetReported(true);
-  for (int Unit = 0; Unit < 2; ++Unit) {
+  const std::vector<std::string> MixedSpellings{"IFDEF Debug", "ENDIF",   "IFDEF DEBUG",
+                                                "ENDIF",       "DEFINE A", "UNDEF a",
+                                                "IFNDEF Release", "ENDIF"};
+  struct TUnit {
+    bool ListsEmptiedFirst;
+    std::vector<std::string> Directives;
+    std::string EvalTrue, DefinedAsTrue, DefinedAsFalse, EvalFalse;
+  };
+  const TUnit Units[] = {
+      {false, MixedSpellings, "Debug\r\n", "A\r\n", "a\r\n", "Release\r\n"},
+      {false, MixedSpellings, "Debug\r\n", "A\r\n", "a\r\n", "Release\r\n"},
+      {true,
+       {"IFDEF DEBUG", "ENDIF", "DEFINE A", "UNDEF A", "IFDEF RELEASE", "ENDIF"},
+       "DEBUG\r\n",
+       "A\r\n",
+       "A\r\n",
+       "RELEASE\r\n"},
+  };
+  int Index = 0;
+  for (const TUnit& U : Units) {
+    if (U.ListsEmptiedFirst)
+      for (const auto& L : {T.DefinedAsTrue, T.DefinedAsFalse, T.EvalTrue, T.EvalFalse})
+        L->Clear();
     T.H.Initialize();
-    T.Check("IFDEF Debug");
-    T.Check("ENDIF");
-    T.Check("IFDEF DEBUG");
-    T.Check("ENDIF");
-    T.Check("DEFINE A");
-    T.Check("UNDEF a");
-    T.Check("IFNDEF Release");
-    T.Check("ENDIF");
+    for (const std::string& D : U.Directives) T.Check(D);
+    EXPECT_EQ(korvane::testing::LinesText(T.EvalTrue), U.EvalTrue) << Index;
+    EXPECT_EQ(korvane::testing::LinesText(T.DefinedAsTrue), U.DefinedAsTrue) << Index;
+    EXPECT_EQ(korvane::testing::LinesText(T.DefinedAsFalse), U.DefinedAsFalse) << Index;
+    EXPECT_EQ(korvane::testing::LinesText(T.EvalFalse), U.EvalFalse) << Index;
+    ++Index;
   }
-  EXPECT_EQ(korvane::testing::LinesText(T.EvalTrue), "Debug\r\n");
-  EXPECT_EQ(korvane::testing::LinesText(T.DefinedAsTrue), "A\r\n");
-  EXPECT_EQ(korvane::testing::LinesText(T.DefinedAsFalse), "a\r\n");
-  EXPECT_EQ(korvane::testing::LinesText(T.EvalFalse), "Release\r\n");
-
-  for (const auto& L : {T.DefinedAsTrue, T.DefinedAsFalse, T.EvalTrue, T.EvalFalse}) L->Clear();
-  T.H.Initialize();
-  T.Check("IFDEF DEBUG");
-  T.Check("ENDIF");
-  T.Check("DEFINE A");
-  T.Check("UNDEF A");
-  T.Check("IFDEF RELEASE");
-  T.Check("ENDIF");
-  EXPECT_EQ(korvane::testing::LinesText(T.EvalTrue), "DEBUG\r\n");
-  EXPECT_EQ(korvane::testing::LinesText(T.DefinedAsTrue), "A\r\n");
-  EXPECT_EQ(korvane::testing::LinesText(T.DefinedAsFalse), "A\r\n");
-  EXPECT_EQ(korvane::testing::LinesText(T.EvalFalse), "RELEASE\r\n");
 }
 
 TEST(DirectiveHandlerFindings, ResultListsMayBeMissing) {
