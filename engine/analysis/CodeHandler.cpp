@@ -18,12 +18,14 @@
 #include "engine/parser/ExprTokens.h"
 #include "engine/parser/Expression.h"
 #include "engine/parser/NumEvaluator.h"
+#include "engine/parser/ParallelLoop.h"
 #include "engine/parser/SymbolTable.h"
 #include "engine/predef/PredefinedRegistration.h"
 #include "engine/source/CodeLines.h"
 #include "engine/source/DirectiveHandler.h"
 #include "engine/source/IdeEnvironment.h"
 #include "engine/source/LocationTexts.h"
+#include "engine/source/ModuleLoadAhead.h"
 #include "engine/source/NamespaceHandler.h"
 #include "engine/source/ProjectOptionFiles.h"
 #include "engine/source/ReservedWords.h"
@@ -393,11 +395,29 @@ void TCodeHandler::Parse() {
 
     // The run's tally of distinct source lines starts with the main file.
     ResetDistinctSourceLines();
+    // With a processor to spare, units are read ahead while others are
+    // parsed (not while texts are searched for: that search goes with the
+    // reading).
+    struct TLoadAheadScope {
+      TAnalysisGlobals& G;
+      std::unique_ptr<TModuleLoadAhead> LoadAhead;
+      void End() {
+        G.ModuleLoadAhead = nullptr;
+        LoadAhead.reset();
+      }
+      ~TLoadAheadScope() { End(); }
+    } loadAhead{G, nullptr};
+    if (DefaultParallelWorkers() > 1 && !G.SearchedStringsRef) {
+      loadAhead.LoadAhead = std::make_unique<TModuleLoadAhead>(*FDirHandler);
+      G.ModuleLoadAhead = loadAhead.LoadAhead.get();
+    }
     // The module list owns the root module from here on.
     auto* root = new TSourceModule(0, sourceType, FDirHandler.get(), FileBaseNameOf(FMainPath),
                                    FMainPath, FolderOf(FMainPath), &FStructures,
                                    FAllSourceObjects.get());
     root->Examine();
+    // Every unit is examined: nothing more is read ahead.
+    loadAhead.End();
     // Every token is collected: the clone-code entries are final.
     G.CloneCodeManager->EndCollection();
 

@@ -172,6 +172,35 @@ void TCodeLines::ConcludeAdding() {
   Seal();
 }
 
+void TCodeLines::TakeLines(TCodeLines& From) {
+  // Everything but the module and the handler, each member as it stands.
+  ISourceModuleLink* const Module = FSrcModule;
+  TDirectiveHandler* const Handler = FDirHandler;
+  FComments = std::exchange(From.FComments, TStringLocArray::Create());
+  FCount = std::exchange(From.FCount, 0);
+  FDelta = From.FDelta;
+  FEncoding = std::exchange(From.FEncoding, std::nullopt);
+  FFileIndex = std::exchange(From.FFileIndex, {});
+  FLineIndex = std::exchange(From.FLineIndex, {});
+  FNumCommentChars = std::exchange(From.FNumCommentChars, {});
+  FNumRawChars = std::exchange(From.FNumRawChars, {});
+  FScopedEnumsOn = std::exchange(From.FScopedEnumsOn, false);
+  FScopedEnums = std::exchange(From.FScopedEnums, {});
+  FSize = std::exchange(From.FSize, 0);
+  FStatus = std::exchange(From.FStatus, {});
+  FStrings = std::exchange(From.FStrings, TPendingLines());
+  FSuppressedLineInfoArray = std::exchange(From.FSuppressedLineInfoArray, {});
+  FSealed = std::exchange(From.FSealed, false);
+  FText = std::exchange(From.FText, {});
+  FLineStart = std::exchange(From.FLineStart, {});
+  FIndent = std::exchange(From.FIndent, {});
+  FUtf8Lines = std::exchange(From.FUtf8Lines, {});
+  FRuns = std::exchange(From.FRuns, {});
+  FSharedFiles = std::exchange(From.FSharedFiles, {});
+  FSrcModule = Module;
+  FDirHandler = Handler;
+}
+
 std::vector<std::shared_ptr<const TSharedFileLines>> TCodeLines::SharedLinesOfFiles() const {
   std::vector<std::shared_ptr<const TSharedFileLines>> byFile;
   TSharedIncludeLines* store = RunSharedIncludeLines();
@@ -643,6 +672,13 @@ DecodedText ReadSourceText(std::string_view Path, const std::string_view* Bytes 
   }
 }
 
+// ReadSourceText with one try at reading, as a helper thread reads: a
+// failure there leaves the file to the analysis thread, which tries again.
+DecodedText ReadSourceTextOnce(std::string_view Path) {
+  if (IsExistingNonRegularFile(Path)) throw EReadFailure("Not a regular file");
+  return LoadTextFromBytes(Path, ReadFileBytes(Path));
+}
+
 // The files of the run's distinct-line tally (keyed by their paths in lower
 // case, each with its path as read) and the sum of their line counts.
 struct TDistinctLineTally {
@@ -670,7 +706,18 @@ struct TLoadRun {
   // The lines of the files being read that are still to come after the
   // line being read (room for them is made with each include file).
   std::int32_t LinesToCome = 0;
+  // Loading ahead on a helper thread: the include files' cache in place of
+  // the run's, and the log of what is told to the run.
+  TIncludeFileCache* AheadCache = nullptr;
+  TLoadProgressLog* AheadLog = nullptr;
 };
+
+void TellCaption(TLoadRun& Run, std::string_view FileName) {
+  if (Run.AheadLog)
+    Run.AheadLog->AddCaption(FileName);
+  else
+    RunUpdateCaption("Loading ", FileName);
+}
 
 void LoadFile(TLoadRun& Run, std::string_view Path, bool IsInclude);
 
@@ -768,7 +815,7 @@ void AddTextWithIncludes(TLoadRun& Run, std::string_view Path, std::int32_t File
                                  e.what());
         }
         Run.Chain.pop_back();
-        RunUpdateCaption("Loading ", FileNameOf(Path));
+        TellCaption(Run, FileNameOf(Path));
       }
       // A file that includes itself is passed over.
     } else {
@@ -809,11 +856,13 @@ void LoadFile(TLoadRun& Run, std::string_view Path, bool IsInclude) {
   const auto ViewLines = [&source](const TStringList& List) {
     for (std::int32_t li = 0; li < List.GetCount(); ++li) source.push_back(List.Get(li));
   };
-  TIncludeFileCache* cache = IsInclude ? RunIncludeFileCache() : nullptr;
+  TIncludeFileCache* cache =
+      !IsInclude ? nullptr : Run.AheadCache ? Run.AheadCache : RunIncludeFileCache();
   if (const TStringList* cached = cache ? cache->GetList(Path, encoding) : nullptr) {
     ViewLines(*cached);
   } else {
-    fileText = ReadSourceText(Path, IsInclude ? nullptr : Run.MainBytes);
+    fileText = Run.AheadLog ? ReadSourceTextOnce(Path)
+                            : ReadSourceText(Path, IsInclude ? nullptr : Run.MainBytes);
     encoding = fileText.Encoding;
     if (cache) {
       fileLines.LoadFromDecoded(fileText);
@@ -829,9 +878,12 @@ void LoadFile(TLoadRun& Run, std::string_view Path, bool IsInclude) {
   const TextEncoding fileEncoding = encoding.value_or(TextEncoding::Ansi);
 
   module.AddSourceEncoding(fileEncoding);
-  RunUpdateCaption("Loading ", FileNameOf(Path));
+  TellCaption(Run, FileNameOf(Path));
   module.SetSourceLineCount(fileIndex, count);
-  TallySourceFile(Path, count);
+  if (Run.AheadLog)
+    Run.AheadLog->AddTally(Path, count);
+  else
+    TallySourceFile(Path, count);
 
   // UTF-16 files are kept as UTF-8. A module of ANSI files meeting a UTF-8
   // file becomes UTF-8; the texts are UTF-8 inside either way.
@@ -861,7 +913,11 @@ void LoadFile(TLoadRun& Run, std::string_view Path, bool IsInclude) {
     }
     Run.LinesToCome = outerToCome + (count - li - 1);
     AddTextWithIncludes(Run, Path, fileIndex, li, static_cast<std::int32_t>(indent), text);
-    if (li % 100 == 0) RunUpdateCounter(module.CurrLine(), 0);
+    if (li % 100 != 0) continue;
+    if (Run.AheadLog)
+      Run.AheadLog->AddCounter(module.CurrLine());
+    else
+      RunUpdateCounter(module.CurrLine(), 0);
   }
   Run.LinesToCome = outerToCome;
   module.SetCodeLoaded(true);
@@ -899,6 +955,42 @@ void LoadSourceText(ISourceModuleLink& Module, std::string_view Path, std::strin
     LoadFile(run, Path, false);
   } catch (const EReadFailure& e) {
     throw EOwnHandledError(e.what());
+  }
+}
+
+void LoadSourceLinesAhead(ISourceModuleLink& Module, std::string_view Path,
+                          TIncludeFileCache& Cache, TLoadProgressLog& Log) {
+  TLoadRun run{Module, {std::string(Path)}};
+  run.AheadCache = &Cache;
+  run.AheadLog = &Log;
+  LoadFile(run, Path, false);
+}
+
+void TLoadProgressLog::AddCaption(std::string_view FileName) {
+  FEntries.push_back({TKind::Caption, 0, std::string(FileName)});
+}
+
+void TLoadProgressLog::AddCounter(std::int32_t Current) {
+  FEntries.push_back({TKind::Counter, Current, {}});
+}
+
+void TLoadProgressLog::AddTally(std::string_view Path, std::int32_t LineCount) {
+  FEntries.push_back({TKind::Tally, LineCount, std::string(Path)});
+}
+
+void TLoadProgressLog::Replay() const {
+  for (const TEntry& E : FEntries) {
+    switch (E.Kind) {
+      case TKind::Caption:
+        RunUpdateCaption("Loading ", E.Text);
+        break;
+      case TKind::Counter:
+        RunUpdateCounter(E.Number, 0);
+        break;
+      case TKind::Tally:
+        TallySourceFile(E.Text, E.Number);
+        break;
+    }
   }
 }
 

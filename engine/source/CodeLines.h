@@ -203,6 +203,10 @@ class TCodeLines {
   // entries), stores each line's length as its raw length and runs the line
   // scan. Raises EOwnHandledError for the errors of the scan.
   void ConcludeAdding();
+  // Takes every line, status and count of From in place of its own, which
+  // it has none of yet; keeps its own module and directive handler. From is
+  // left empty.
+  void TakeLines(TCodeLines& From);
   // Lines of an ANSI module become UTF-8 (the texts stay as they are).
   void ConvertAnsiToUtf8();
   // Every line's file index becomes FileIndex and its line index its own
@@ -367,6 +371,36 @@ std::size_t LineUtf16Length(std::string_view S);
 // cycle or nest too deeply. An include file that includes itself directly
 // is passed over.
 void LoadSourceLines(ISourceModuleLink& Module, std::string_view Path, bool IsInclude);
+
+class TIncludeFileCache;
+
+// What loading a unit on a helper thread (LoadSourceLinesAhead) would have
+// told the run as it went: the progress captions and counts and the files
+// of the distinct-line tally, in order, for the analysis thread to tell
+// when it takes the lines.
+class TLoadProgressLog {
+ public:
+  void AddCaption(std::string_view FileName);
+  void AddCounter(std::int32_t Current);
+  void AddTally(std::string_view Path, std::int32_t LineCount);
+  // Tells the run all of it, in order. Analysis thread.
+  void Replay() const;
+
+ private:
+  enum class TKind : std::uint8_t { Caption, Counter, Tally };
+  struct TEntry {
+    TKind Kind;
+    std::int32_t Number;
+    std::string Text;
+  };
+  std::vector<TEntry> FEntries;
+};
+
+// LoadSourceLines for a unit's main file on a helper thread: include files
+// through Cache instead of the run's cache, what is told to the run into
+// Log instead, one try at reading each file, and no search for texts.
+void LoadSourceLinesAhead(ISourceModuleLink& Module, std::string_view Path,
+                          TIncludeFileCache& Cache, TLoadProgressLog& Log);
 // The same for a main file whose content, Bytes, is in memory: nothing of
 // it is read from disk (include files are still looked for and read).
 void LoadSourceText(ISourceModuleLink& Module, std::string_view Path, std::string_view Bytes);

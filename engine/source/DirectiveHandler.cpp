@@ -298,6 +298,37 @@ void TDirectiveHandler::TNamesMet::Add(std::string_view Name) {
   if (Held.Add(Name)) List->Add(Name);
 }
 
+// --- Declared() -------------------------------------------------------------------
+
+namespace {
+
+// Declared(Name) for the lower-case name: what parsing has declared so far.
+bool DeclaredInParse(std::string_view LowerName) {
+  const TStringTable* Table = RunStringTable();
+  if (!Table) return false;
+  const std::int32_t Key = Table->GetKey(LowerName);
+  return Key >= 0 && RunIsDeclared(Key);
+}
+
+}  // namespace
+
+void TDeclaredAnswers::Put(std::string_view LowerName, bool Value) {
+  const std::lock_guard<std::mutex> Lock(FLock);
+  FAnswers.insert_or_assign(std::string(LowerName), Value);
+}
+
+std::size_t TDeclaredAnswers::Count() const {
+  const std::lock_guard<std::mutex> Lock(FLock);
+  return FAnswers.size();
+}
+
+std::optional<bool> TDeclaredAnswers::Get(std::string_view LowerName) const {
+  const std::lock_guard<std::mutex> Lock(FLock);
+  const auto It = FAnswers.find(std::string(LowerName));
+  if (It == FAnswers.end()) return std::nullopt;
+  return It->second;
+}
+
 // --- TSymbolSet ------------------------------------------------------------------
 
 std::uint64_t TSymbolSet::HashOf(std::string_view Name) {
@@ -402,6 +433,45 @@ TDirectiveHandler::TDirectiveHandler(std::string_view AGlobalDefined,
     FIFExpressionsUpper.push_back(NormalizeExpression(E));
   }
   Initialize();
+}
+
+std::unique_ptr<TDirectiveHandler> TDirectiveHandler::MakeLoadAheadCopy() const {
+  IAutoStringList Switches;
+  if (FGlobalSwitches) {
+    Switches = TAutoStringList::Create();
+    for (std::int32_t i = 0; i < FGlobalSwitches->GetCount(); ++i)
+      Switches->Add(FGlobalSwitches->Get(i));
+  }
+  auto Copy = std::make_unique<TDirectiveHandler>(
+      FGlobalDefined, std::move(Switches), std::string_view{}, TAutoStringList::Create(),
+      TAutoStringList::Create(), TAutoStringList::Create(), TAutoStringList::Create(),
+      TStringLocArray::Create(), TStringLocArray::Create());
+  for (std::int32_t i = 0; i < FIFExpressionsList->GetCount(); ++i)
+    Copy->FIFExpressionsList->Add(FIFExpressionsList->Get(i));
+  Copy->FIFExpressionsUpper = FIFExpressionsUpper;
+  Copy->FDeclinesDeclared = true;
+  Copy->FDeclaredAnswers = FDeclaredAnswers;
+  Copy->FReported = true;
+  return Copy;
+}
+
+void TDirectiveHandler::TakeFindingsOf(const TDirectiveHandler& Ahead, TModIndex Module) {
+  const auto TakeNames = [](TNamesMet& Into, const TNamesMet& From) {
+    for (std::int32_t i = 0; i < From.List->GetCount(); ++i) Into.Add(From.List->Get(i));
+  };
+  TakeNames(FDefinedAsFalse, Ahead.FDefinedAsFalse);
+  TakeNames(FDefinedAsTrue, Ahead.FDefinedAsTrue);
+  TakeNames(FEvalFalseDefines, Ahead.FEvalFalseDefines);
+  TakeNames(FEvalTrueDefines, Ahead.FEvalTrueDefines);
+  const auto TakeLocations = [Module](const IStringLocArray& Into, const IStringLocArray& From) {
+    if (!Into) return;
+    for (std::int32_t i = 0; i < From->GetCount(); ++i) {
+      const TLoc Loc{Module, From->GetLocation(i).Line};
+      if (Into->IndexOf(From->GetCaption(i), Loc) < 0) Into->AddLocation(From->GetCaption(i), Loc);
+    }
+  };
+  TakeLocations(FAlreadyDEFINE, Ahead.FAlreadyDEFINE);
+  TakeLocations(FAlreadyIFDEF, Ahead.FAlreadyIFDEF);
 }
 
 void TDirectiveHandler::Initialize() {
@@ -695,6 +765,12 @@ void TDirectiveHandler::DoSwitchOrResource(std::string_view Text, std::string& E
   }
 }
 
+bool TDirectiveHandler::DeclaredAnswersHold(const TDirectiveHandler& Ahead) const {
+  for (const auto& [Name, Value] : Ahead.FDeclaredTaken)
+    if (DeclaredInParse(Name) != Value) return false;
+  return true;
+}
+
 bool TDirectiveHandler::EvaluateIfExpression(std::string_view Expression) const {
   std::string T = NormalizeExpression(Expression);
 
@@ -731,11 +807,18 @@ bool TDirectiveHandler::EvaluateIfExpression(std::string_view Expression) const 
   ReplaceVersionComparisons(T, "RTLVERSION", Version);
 
   // Declared(Name): what parsing has declared so far.
-  ReplaceNameTests(T, "DECLARED(", [](std::string_view Name) -> std::optional<bool> {
-    const TStringTable* Table = RunStringTable();
-    if (!Table) return false;
-    const std::int32_t Key = Table->GetKey(AsciiLowerCase(Name));
-    return Key >= 0 && RunIsDeclared(Key);
+  ReplaceNameTests(T, "DECLARED(", [this](std::string_view Name) -> std::optional<bool> {
+    std::string Lower = AsciiLowerCase(Name);
+    if (FDeclinesDeclared) {
+      const std::optional<bool> Known =
+          FDeclaredAnswers ? FDeclaredAnswers->Get(Lower) : std::nullopt;
+      if (!Known) throw EDeclaredNotKnownYet("Declared() is answered in the parse's turn");
+      FDeclaredTaken.emplace_back(std::move(Lower), *Known);
+      return *Known;
+    }
+    const bool Value = DeclaredInParse(Lower);
+    if (FDeclaredAnswers) FDeclaredAnswers->Put(Lower, Value);
+    return Value;
   });
 
   // Every symbol still tested is undefined.

@@ -18,7 +18,11 @@
 // symbols and switches set in one module never reach another. The compiler
 // is that of the run (RunCompiler). Analysis thread only.
 #include <cstdint>
+#include <memory>
+#include <mutex>
+#include <optional>
 #include <span>
+#include <unordered_map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -78,6 +82,29 @@ class EDirectiveError : public EKorvaneError {
   using EKorvaneError::EKorvaneError;
 };
 
+// A $IF or $ELSEIF that asks Declared() met by a handler made with
+// MakeLoadAheadCopy: what has been declared is known only in the parse's
+// own turn.
+class EDeclaredNotKnownYet : public EKorvaneError {
+ public:
+  using EKorvaneError::EKorvaneError;
+};
+
+// The answers the examination has given to Declared(Name), by the name in
+// lower case, for the load-ahead copies of the handler to take as theirs
+// until the examination asks again. Any thread.
+class TDeclaredAnswers {
+ public:
+  void Put(std::string_view LowerName, bool Value);
+  std::optional<bool> Get(std::string_view LowerName) const;
+  // The names answered.
+  std::size_t Count() const;
+
+ private:
+  mutable std::mutex FLock;
+  std::unordered_map<std::string, bool> FAnswers;
+};
+
 // A conditional still open at the end of a module ("$ENDIF directive
 // missing").
 class EEndifDirectiveMissing : public EKorvaneError {
@@ -128,6 +155,24 @@ class TDirectiveHandler {
   // it names ($R foo gives foo.res). Raises EDirectiveError.
   TCheckResult CheckExpression(std::string_view S, std::string& ExtraPath, TModIndex ModuleIndex,
                                std::int32_t LineIndex);
+
+  // A handler for scanning a module's lines off the analysis thread: the
+  // same defines, switches and true expressions as this one, lists of its
+  // own that keep the names in the order met, and always reporting. Its
+  // Declared(Name) takes the answer last given by the examination (see
+  // SetDeclaredAnswers) and notes it; without one, it raises
+  // EDeclaredNotKnownYet. Used by one thread at a time.
+  std::unique_ptr<TDirectiveHandler> MakeLoadAheadCopy() const;
+  // Where this handler puts its answers to Declared() (nil: nowhere); a
+  // copy made afterwards takes them from there.
+  void SetDeclaredAnswers(TDeclaredAnswers* Answers) { FDeclaredAnswers = Answers; }
+  // Every answer to Declared() the copy Ahead took is what the parse would
+  // answer now.
+  bool DeclaredAnswersHold(const TDirectiveHandler& Ahead) const;
+  // Records what the copy Ahead recorded for one module, as scanning that
+  // module with this handler would have recorded it: the names in the
+  // order met, the locations under Module. Only for a reported module.
+  void TakeFindingsOf(const TDirectiveHandler& Ahead, TModIndex Module);
 
   // The switch state Value ("H+", "H-", ...) is in force (ignoring case).
   bool IsSwitched(std::string_view Value) const;
@@ -189,6 +234,10 @@ class TDirectiveHandler {
   void RecordEval(std::string_view Text, bool Value);
 
   TSymbolSet FDefined;
+  bool FDeclinesDeclared = false;  // a load-ahead copy
+  TDeclaredAnswers* FDeclaredAnswers = nullptr;
+  // A load-ahead copy's answers to Declared(), lower-case name and value.
+  mutable std::vector<std::pair<std::string, bool>> FDeclaredTaken;
   std::string FGlobalDefined;
   IAutoStringList FGlobalSwitches;
   bool FReported = false;

@@ -11,6 +11,7 @@
 #include "engine/core/platform/HostPath.h"
 #include "engine/source/DirectiveHandler.h"
 #include "engine/source/LocationTexts.h"
+#include "engine/source/ModuleLoadAhead.h"
 #include "engine/source/NamespaceHandler.h"
 #include "engine/source/SourceRun.h"
 #include "engine/symbols/ElementUtils.h"
@@ -32,22 +33,6 @@ TSourceModuleList& ActiveModules() {
   TSourceModuleList* Modules = RunSrcModules();
   if (!Modules) throw EKorvaneError("No analysis run is active");
   return *Modules;
-}
-
-// The trimmed, non-empty items of a ";"-list.
-void AddListItems(std::string_view List, TStringList& Items) {
-  while (!List.empty()) {
-    const std::size_t Semi = List.find(';');
-    const std::string_view Item = Trim(List.substr(0, Semi));
-    if (!Item.empty()) Items.Add(Item);
-    if (Semi == std::string_view::npos) break;
-    List = List.substr(Semi + 1);
-  }
-}
-
-std::string WithoutTrailingSeparator(std::string S) {
-  while (S.size() > 1 && IsPathSeparator(S.back())) S.pop_back();
-  return S;
 }
 
 std::string_view WithoutQuotes(std::string_view S) {
@@ -135,9 +120,8 @@ TSourceModule::TSourceModule(std::uint8_t ALevel, TDelphiSourceFileType ASourceT
   FDelphiDPR = ASourceType == TDelphiSourceFileType::sfProject;
   FDirHandler = ADirHandler;
   FMainFileDir = std::string(AMainFileDir);
-  if (!FMainFileDir.empty()) FSearchDirsList->Add(FMainFileDir);
-  AddListItems(RunSearchDirs(), FSearchDirsList->GetSL());
-  AddListItems(RunExcludedFiles(), FExcludedFilesList->GetSL());
+  TSourceModuleList::StartSearchLists(FMainFileDir, FSearchDirsList->GetSL(),
+                                      FExcludedFilesList->GetSL());
 
   FStructures = Structures;
   FAllSourceObjects = AllSourceObjects;
@@ -145,16 +129,9 @@ TSourceModule::TSourceModule(std::uint8_t ALevel, TDelphiSourceFileType ASourceT
   FIsSystem = FName == "System";
   FPath = std::string(APath);
 
-  // A unit the project names with its file ("Name in 'File'").
   if (FPath.empty()) {
-    const std::int32_t I = UsesInNames->IndexOf(FName);
-    if (I >= 0 && I < UsesInPaths->GetCount()) {
-      std::string P(Trim(WithoutQuotes(Trim(UsesInPaths->Get(I)))));
-      if (IsRelativePath(P) && !FMainFileDir.empty()) P = CombinePath(FMainFileDir, P);
-      FPath = P;
-      const std::string Folder = WithoutTrailingSeparator(ExtractFilePath(FPath));
-      if (!Folder.empty() && FSearchDirsList->IndexOf(Folder) < 0) FSearchDirsList->Add(Folder);
-    }
+    FPath = UsesInPath(FName, FMainFileDir);
+    TSourceModuleList::AddFolderOfPath(FPath, FSearchDirsList->GetSL());
   }
 
   // The module index is the position the list gives it below. Registering
@@ -273,6 +250,18 @@ void TSourceModule::Examine() {
   TSourceModuleList& Modules = ActiveModules();
   if (FLevel == 0) Modules.AllowedList()->Clear();
 
+  TModuleLoadAhead* const LoadAhead = RunModuleLoadAhead();
+  // A unit read ahead is asked for under the name of the uses entry.
+  const std::string AskedName = LoadAhead ? FName : std::string();
+  if (LoadAhead) LoadAhead->Reached(FAheadPlace, AskedName);
+  struct TForget {
+    TModuleLoadAhead* LoadAhead;
+    const std::string& Name;
+    ~TForget() {
+      if (LoadAhead) LoadAhead->Forget(Name);
+    }
+  } Forget{LoadAhead, AskedName};
+
   if (ShouldExamine()) {
     std::string Found;
     const bool IsFound = FindMainFile(Found);
@@ -283,7 +272,9 @@ void TSourceModule::Examine() {
         // Another module has this file already: this one shares its index.
         FModuleIndex = Other;
       } else {
-        LoadModule(Found);
+        const std::unique_ptr<TLoadedAhead> Ahead =
+            LoadAhead ? LoadAhead->Take(AskedName, Found) : nullptr;
+        LoadModule(Found, nullptr, Ahead.get());
         ParseInterfaceUses();
         if (IsRootOnlyMainFileAndRef()) ParseImplementationUses();
         ExamineUses(TUsesPart::upInterface);
@@ -317,13 +308,11 @@ void TSourceModule::FreeParserWhenDone() {
 }
 
 bool TSourceModule::FindMainFile(std::string& FoundPath) {
-  bool Excluded = false;
-  if (!FPath.empty()) {
-    const bool IsPath = FPath.find_first_of(":\\/") != std::string::npos;
-    return TSourceModuleList::FindSourceFile(FPath, FMainFileDir, FSearchDirsList, Excluded, false,
-                                             IsPath, FoundPath, FExcludedFilesList);
-  }
+  if (!FPath.empty())
+    return TSourceModuleList::FindNamedFile(FPath, FMainFileDir, FSearchDirsList->GetSL(),
+                                            FoundPath, FExcludedFilesList->GetSL());
 
+  bool Excluded = false;
   bool Skip = false;
   TModIndex Existing = -1;
   std::vector<std::string> Candidates;
@@ -372,18 +361,30 @@ void TSourceModule::LoadText(std::string_view APath, std::string_view Bytes) {
   LoadModule(std::string(APath), &Bytes);
 }
 
-void TSourceModule::LoadModule(const std::string& FoundPath, const std::string_view* Bytes) {
+void TSourceModule::LoadModule(const std::string& FoundPath, const std::string_view* Bytes,
+                               TLoadedAhead* Ahead) {
   AddSourcePath(FoundPath);
   FCurrLine = 0;
   FReported = FLevel == 0 || DecideReported(FoundPath);
   if (FCodeParser) FCodeParser->SetReported(FReported);
   if (FDirHandler) FDirHandler->SetReported(FReported);
 
-  if (Bytes)
-    LoadSourceText(*this, FoundPath, *Bytes);
-  else
-    LoadSourceLines(*this, FoundPath, false);
-  FCodeLines.ConcludeAdding();
+  // What was read ahead stands for what reading now would give, when it
+  // was read for this module as it is now: the same name, no namespace
+  // taken, nothing loaded yet.
+  if (Ahead && (Ahead->GetName() != FName || !FNamespace.empty() ||
+                FSourcePaths->GetCount() != 1 || FCodeLines.Count() != 0 ||
+                !FDirHandler || !Ahead->DeclaredAnswersHold(*FDirHandler)))
+    Ahead = nullptr;
+  if (Ahead) {
+    Ahead->TellModule(*this, FCodeLines, FDirHandler, FReported);
+  } else {
+    if (Bytes)
+      LoadSourceText(*this, FoundPath, *Bytes);
+    else
+      LoadSourceLines(*this, FoundPath, false);
+    FCodeLines.ConcludeAdding();
+  }
 
   // An include directive inside a comment does not count as missing.
   const std::vector<TCodeLineStatus>& Status = FCodeLines.StatusArray();
@@ -434,6 +435,10 @@ TSourceModule* TSourceModule::CreateUsedModule(TUsesPart Part, std::int32_t Inde
   // The run's module list owns the new module from its construction on.
   auto* M = new TSourceModule(Level, TDelphiSourceFileType::sfUnit, FDirHandler, Name, "",
                               FMainFileDir, FStructures, FAllSourceObjects);
+  if (RunModuleLoadAhead()) {
+    M->FAheadPlace = FAheadPlace;
+    M->FAheadPlace.push_back(EntryPosition(Part, Index));
+  }
   {
     // The used unit is sought for this unit and then parsed with its own
     // namespace; this unit's further uses are sought with its own again.
@@ -463,7 +468,41 @@ TSourceModule* TSourceModule::CreateUsedModule(TUsesPart Part, std::int32_t Inde
   return M;
 }
 
+std::string TSourceModule::UsesInPath(std::string_view Name, std::string_view MainFileDir) {
+  // A unit the project names with its file ("Name in 'File'").
+  const std::int32_t I = UsesInNames->IndexOf(Name);
+  if (I < 0 || I >= UsesInPaths->GetCount()) return {};
+  std::string P(Trim(WithoutQuotes(Trim(UsesInPaths->Get(I)))));
+  if (IsRelativePath(P) && !MainFileDir.empty()) P = CombinePath(MainFileDir, P);
+  return P;
+}
+
+std::uint32_t TSourceModule::EntryPosition(TUsesPart Part, std::int32_t Index) const {
+  const std::int32_t Before = Part == TUsesPart::upImplementation ? FUsesIntf->GetCount() : 0;
+  return static_cast<std::uint32_t>(Before + Index);
+}
+
+void TSourceModule::RequestLoadAhead(TUsesPart Part) const {
+  TModuleLoadAhead* const LoadAhead = RunModuleLoadAhead();
+  if (!LoadAhead) return;
+  const IAutoStringList& Uses = UsesOf(Part);
+  std::vector<TModuleLoadAhead::TUnit> Units;
+  bool First = true;
+  for (std::int32_t i = 0; i < Uses->GetCount(); ++i) {
+    const std::string& Name = Uses->Get(i);
+    if (ModuleNamed(Name)) {
+      // Read ahead from another clause, it is not wanted any more.
+      LoadAhead->Forget(Name);
+      continue;
+    }
+    if (std::exchange(First, false)) continue;
+    Units.push_back({Name, UsesInPath(Name, FMainFileDir), EntryPosition(Part, i)});
+  }
+  LoadAhead->Request(Units, FMainFileDir, FAheadPlace);
+}
+
 void TSourceModule::ExamineUses(TUsesPart Part) {
+  RequestLoadAhead(Part);
   const IAutoStringList& Uses = UsesOf(Part);
   for (std::int32_t i = 0; i < Uses->GetCount(); ++i) {
     TSourceModule* M = ModuleNamed(Uses->Get(i));

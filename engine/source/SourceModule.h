@@ -41,6 +41,7 @@
 namespace korvane {
 
 class TDirectiveHandler;
+class TLoadedAhead;
 
 class TSourceModule final : public ISourceModuleEntry {
  public:
@@ -222,8 +223,20 @@ class TSourceModule final : public ISourceModuleEntry {
   // Steps of Examine.
   bool FindMainFile(std::string& FoundPath);
   void TakeFullName(const std::string& FullName);
-  // With Bytes, these are the main file's content.
-  void LoadModule(const std::string& FoundPath, const std::string_view* Bytes = nullptr);
+  // With Bytes, these are the main file's content. With Ahead, the unit as
+  // read ahead from FoundPath, which it takes unless it was read under
+  // another name.
+  void LoadModule(const std::string& FoundPath, const std::string_view* Bytes = nullptr,
+                  TLoadedAhead* Ahead = nullptr);
+  // The units of the uses clause Part that have no module yet, asked to be
+  // read ahead (all but the first: it is examined at once).
+  void RequestLoadAhead(TUsesPart Part) const;
+  // The file the project names for the unit Name ("Name in 'File'"), under
+  // MainFileDir when relative; empty when it names none.
+  static std::string UsesInPath(std::string_view Name, std::string_view MainFileDir);
+  // The position of a uses entry among all of the module's entries (the
+  // implementation's after the interface's), as places count them.
+  std::uint32_t EntryPosition(TUsesPart Part, std::int32_t Index) const;
   void ExamineUses(TUsesPart Part);
   void ParseDependencies();
   void ExamineFormFile();
@@ -335,6 +348,9 @@ class TSourceModule final : public ISourceModuleEntry {
   // Declared last: the lines go after the parser, which reads them.
   TCodeLines FFormLines;
   TCodeLines FCodeLines;
+  // Where the examination meets this module, while units are read ahead
+  // (see TModuleLoadAhead::TPlace).
+  std::vector<std::uint32_t> FAheadPlace;
   std::unique_ptr<ICodeParser> FCodeParser;
 };
 

@@ -307,6 +307,42 @@ bool TSourceModuleList::ShouldExamine(const ISourceModuleEntry& Module) const {
 
 // --- Finding files ----------------------------------------------------------------
 
+namespace {
+
+// The trimmed, non-empty items of a ";"-list.
+void AddListItems(std::string_view List, TStringList& Items) {
+  while (!List.empty()) {
+    const std::size_t Semi = List.find(';');
+    const std::string_view Item = Trim(List.substr(0, Semi));
+    if (!Item.empty()) Items.Add(Item);
+    if (Semi == std::string_view::npos) break;
+    List = List.substr(Semi + 1);
+  }
+}
+
+}  // namespace
+
+void TSourceModuleList::StartSearchLists(std::string_view MainFileDir, TStringList& SearchDirs,
+                                         TStringList& ExcludedFiles) {
+  if (!MainFileDir.empty()) SearchDirs.Add(MainFileDir);
+  AddListItems(RunSearchDirs(), SearchDirs);
+  AddListItems(RunExcludedFiles(), ExcludedFiles);
+}
+
+bool TSourceModuleList::FindNamedFile(std::string_view Path, std::string_view Dir,
+                                      TStringList& SearchDirs, std::string& Found,
+                                      const TStringList& ExcludedFiles) {
+  bool Excluded = false;
+  const bool IsPath = Path.find_first_of(":\\/") != std::string_view::npos;
+  return FindSourceFile(Path, Dir, SearchDirs, Excluded, false, IsPath, Found, ExcludedFiles);
+}
+
+void TSourceModuleList::AddFolderOfPath(std::string_view Path, TStringList& SearchDirs) {
+  if (Path.empty()) return;
+  const std::string Folder = WithoutTrailingSeparator(ExtractFilePath(Path));
+  if (!Folder.empty() && SearchDirs.IndexOf(Folder) < 0) SearchDirs.Add(Folder);
+}
+
 bool TSourceModuleList::FindSourceFile(std::string_view Name, std::string_view Dir,
                                        TStringList& SearchDirs, bool& Excluded, bool AddPasExt,
                                        bool IsPath, std::string& Path,

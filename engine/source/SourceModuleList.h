@@ -139,6 +139,19 @@ class TSourceModuleList {
   static bool FindSourceFile(std::string_view Name, std::string_view Dir, TStringList& SearchDirs,
                              bool& Excluded, bool AddPasExt, bool IsPath, std::string& Path,
                              const TStringList& ExcludedFiles);
+  // The search folders a module's files are sought in (its main file's
+  // folder, when known, and the run's search folders) and the run's
+  // excluded files, added to the two lists.
+  static void StartSearchLists(std::string_view MainFileDir, TStringList& SearchDirs,
+                               TStringList& ExcludedFiles);
+  // Adds the folder of Path (when it has one) to the search folders, unless
+  // they hold it.
+  static void AddFolderOfPath(std::string_view Path, TStringList& SearchDirs);
+  // A file named by the project or a module (a uses entry's "in 'File'"):
+  // FindSourceFile for Path as it stands, as a path when it has a drive or
+  // a folder separator.
+  static bool FindNamedFile(std::string_view Path, std::string_view Dir, TStringList& SearchDirs,
+                            std::string& Found, const TStringList& ExcludedFiles);
   static bool FindSourceFile(std::string_view Name, std::string_view Dir,
                              const IAutoStringList& SearchDirs, bool& Excluded, bool AddPasExt,
                              bool IsPath, std::string& Path,

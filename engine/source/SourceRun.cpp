@@ -51,6 +51,8 @@ TSharedIncludeLines* RunSharedIncludeLines() {
   return GRun ? GRun->SharedIncludeLines.get() : nullptr;
 }
 
+TModuleLoadAhead* RunModuleLoadAhead() { return GRun ? GRun->ModuleLoadAhead : nullptr; }
+
 void RunUpdateCaption(std::string_view Header, std::string_view ModuleName) {
   if (GRun && GRun->UpdateCaptionProc) GRun->UpdateCaptionProc(Header, ModuleName);
 }

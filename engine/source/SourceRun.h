@@ -23,6 +23,7 @@ class TSourceModuleList;
 class TNamespaceHandler;
 class TIncludeFileCache;
 class TSharedIncludeLines;
+class TModuleLoadAhead;
 
 // The run's source modules, unit namespaces and include-file cache; nil
 // between runs (and once the code handler has released them).
@@ -31,6 +32,8 @@ TNamespaceHandler* RunNamespaceHandler();
 TIncludeFileCache* RunIncludeFileCache();
 // The include files' lines as scanned, shared by the modules including them.
 TSharedIncludeLines* RunSharedIncludeLines();
+// The reading of units ahead of the examination; nil when there is none.
+TModuleLoadAhead* RunModuleLoadAhead();
 
 // Progress to the host: a caption (a header such as "Loading " and a file
 // name) and the parsed-line counter (the current line + 1 and the lines

@@ -26,6 +26,7 @@ class TSourceModuleList;
 class TNamespaceHandler;
 class TIncludeFileCache;
 class TSharedIncludeLines;
+class TModuleLoadAhead;
 
 // A statement identical to the statement before it (Loc), and that earlier
 // statement (PrevLoc).
@@ -109,6 +110,10 @@ class TSourceRunState : public TSymbolRunState {
 
   // The Declared lookup of $IF expressions (see TIsDeclaredProc).
   TIsDeclaredProc IsDeclaredProc;
+
+  // The reading of units ahead of the examination, while the code handler
+  // examines with more than one processor; nil otherwise. Not owned.
+  TModuleLoadAhead* ModuleLoadAhead = nullptr;
 
   // Progress callbacks; both are always callable (they do nothing until the
   // host installs its own).
