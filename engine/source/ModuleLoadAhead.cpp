@@ -194,8 +194,10 @@ std::vector<TModuleLoadAhead::TUnit> TModuleLoadAhead::UsesClauseUnits(const TCo
         NameExpected = true;
       } else if (NameExpected && T != "'" && !SameTextAscii(T, "in")) {
         if (T.front() == '&') T.remove_prefix(1);
+        // Every module's implicit System stands before its interface's
+        // entries.
         if (!T.empty())
-          Units.push_back({std::string(T), {}, static_cast<std::uint32_t>(Units.size())});
+          Units.push_back({std::string(T), {}, static_cast<std::uint32_t>(Units.size() + 1)});
         NameExpected = false;
       }
     }

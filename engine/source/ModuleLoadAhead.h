@@ -167,7 +167,8 @@ class TModuleLoadAhead {
   std::int32_t ReadCount() const;
   std::int32_t TakenCount() const;
 
-  // The units named by the uses clauses of scanned lines, in their order.
+  // The units named by the uses clauses of scanned lines, in their order,
+  // at their positions after the implicit System.
   static std::vector<TUnit> UsesClauseUnits(const TCodeLines& Lines);
 
   // Units that wait to be taken at most.

@@ -151,6 +151,44 @@ TEST_F(ReportPassWorkersTest, TheLinesAndTheirOrderAreTheSameForAnyNumberOfWorke
   }
 }
 
+// Units read ahead on a helper thread while others are parsed give the
+// lines that reading each unit in its turn gives: a project of units that
+// share an include file, test and redefine its symbols, ask Declared(), and
+// use each other in both parts.
+TEST_F(ReportPassWorkersTest, UnitsReadAheadGiveTheLinesOfUnitsReadInTurn) {
+  constexpr int kUnits = 6;
+  std::string Uses;
+  for (int u = 0; u < kUnits; ++u) Uses += (u ? ", U" : "U") + std::to_string(u);
+  std::ofstream(FDir / "Shared.inc", std::ios::binary)
+      << "{$DEFINE SHARED}\n{$IFDEF SHARED}{$DEFINE SHARED}{$ENDIF}\n";
+  std::ofstream(FDir / "Many.dpr", std::ios::binary)
+      << "program Many;\nuses " << Uses << ";\nbegin\nend.\n";
+  for (int u = 0; u < kUnits; ++u) {
+    std::string Text = ManyRoutinesUnit(12);
+    const std::string Name = "U" + std::to_string(u);
+    Text.replace(Text.find("ManyRoutines"), 12, Name);
+    std::string Head = "interface\n{$I Shared.inc}\n{$IF Declared(TObject)}{$DEFINE HAS_OBJECT}{$IFEND}\n";
+    if (u + 1 < kUnits) Head += "uses U" + std::to_string(u + 1) + ";\n";
+    Text.replace(Text.find("interface\n"), 10, Head);
+    if (u > 0) Text.replace(Text.find("implementation\n"), 15, "implementation\nuses U0;\n");
+    std::ofstream(FDir / (Name + ".pas"), std::ios::binary) << Text;
+  }
+  const auto LinesOf = [&](int Workers) {
+    SetDefaultParallelWorkers(Workers);
+    TRunLines L;
+    AnalyzeInProcess(FDir / "Many.dpr", L);
+    EXPECT_EQ(L.Last(), L.CompletedEndLine());
+    // Without the progress of the workers' expression pass and the timing.
+    std::vector<std::string> Kept;
+    for (const std::string& Line : L.Lines)
+      if (!Line.starts_with("===") && !Line.starts_with("Processing ")) Kept.push_back(Line);
+    return Kept;
+  };
+  const std::vector<std::string> InTurn = LinesOf(1);
+  ASSERT_GT(InTurn.size(), 50u);
+  for (int Run = 0; Run < 5; ++Run) EXPECT_EQ(LinesOf(4), InTurn) << Run;
+}
+
 // A host whose callback fails at a finding line: the lines it got, and the
 // failure's own lines after them, are those of one worker, whatever number
 // of workers walked the lists and however far they had got.
