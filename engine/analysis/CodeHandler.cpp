@@ -396,8 +396,8 @@ void TCodeHandler::Parse() {
     // The run's tally of distinct source lines starts with the main file.
     ResetDistinctSourceLines();
     // With a processor to spare, units are read ahead while others are
-    // parsed (not while texts are searched for: that search goes with the
-    // reading).
+    // parsed: when every unit is examined, and not while texts are searched
+    // for (that search goes with the reading).
     struct TLoadAheadScope {
       TAnalysisGlobals& G;
       std::unique_ptr<TModuleLoadAhead> LoadAhead;
@@ -407,7 +407,8 @@ void TCodeHandler::Parse() {
       }
       ~TLoadAheadScope() { End(); }
     } loadAhead{G, nullptr};
-    if (DefaultParallelWorkers() > 1 && !G.SearchedStringsRef) {
+    if (DefaultParallelWorkers() > 1 && G.FilesParsed == TFilesParsed::fpAllFiles &&
+        !G.SearchedStringsRef) {
       loadAhead.LoadAhead = std::make_unique<TModuleLoadAhead>(*FDirHandler);
       G.ModuleLoadAhead = loadAhead.LoadAhead.get();
     }
