@@ -1,25 +1,30 @@
 #pragma once
 // TModuleLoadAhead reads units on a helper thread while the analysis thread
-// parses: a unit's files with their include files, and the line scan of
-// its comments, conditional code and directives, up to the sealing of its
-// lines. When the examination reaches the unit, it takes what was read in
-// place of reading it itself (TSourceModule::LoadModule).
+// parses: a unit's files with their include files, the line scan of its
+// comments, conditional code and directives, and the sealing of its lines.
+// When the examination reaches the unit, it takes what was read in place of
+// reading it itself (TSourceModule::LoadModule).
 //
-// The examination asks for the units of a uses clause as it meets the
-// clause; the newest clause is read first, as the examination goes depth
-// first. A unit is sought the way a unit without a namespace is sought
-// (its name with ".pas" under the requesting module's folder and the
-// search folders); what was read is taken only for the file the
-// examination found itself, under the same name. A unit whose reading
-// meets what only the parse's own turn can answer (Declared() in $IF), or
-// that fails in any way, is read again by the analysis thread, which then
-// gives the errors in their order.
+// The examination asks for the units of each uses clause it meets, and the
+// helper guesses the clauses of each unit it has read from its lines. Each
+// unit has the place where the examination will meet it (the positions of
+// the uses entries that lead to it); the examination goes depth first, so
+// the unit with the earliest place still ahead of the examination is read
+// first. A unit is sought the way a unit without a namespace is sought;
+// what was read is taken only for the file the examination found itself,
+// under the same name.
+//
+// A $IF with Declared() takes the answer the examination gave last for
+// that name; the examination checks every such answer before it takes the
+// unit. A unit met by Declared() before any answer waits for one; a unit
+// whose answers no longer hold, or whose reading failed in any way, is read
+// by the analysis thread in its turn, which gives the errors in their order.
 //
 // What was read is told to the run only when it is taken: the module's
 // paths, encodings, line counts, missing files and resource files, the
 // directive handler's findings (for a reported module), the progress and
-// the distinct-line tally. At most a few units wait to be taken; a newer
-// request pushes the oldest waiting one back into the queue.
+// the distinct-line tally. At most a few units wait to be taken; one wanted
+// sooner puts back the one wanted last.
 #include <condition_variable>
 #include <cstdint>
 #include <memory>
@@ -104,7 +109,7 @@ class TLoadedAhead final : public ISourceModuleLink {
     TExpandedLine Line;
   };
   std::string FName;
-  std::string FNamespace;
+  std::string FNamespace;  // none: a unit read ahead is sought by its name
   std::string FPath;
   std::string FMainFileDir;
   TStringList FSearchDirs;
@@ -126,8 +131,8 @@ class TLoadedAhead final : public ISourceModuleLink {
 class TModuleLoadAhead {
  public:
   // RunHandler: the run's directive handler, whose settings the helper's
-  // own copy takes. Analysis thread.
-  // It gives its answers to Declared() to this object meanwhile.
+  // own copy takes, and which gives its answers to Declared() to this
+  // object while it lives. Analysis thread.
   explicit TModuleLoadAhead(TDirectiveHandler& RunHandler);
   // Stops the helper thread and drops what was not taken.
   ~TModuleLoadAhead();
@@ -147,13 +152,13 @@ class TModuleLoadAhead {
     std::uint32_t Position = 0;
   };
   // The units of the uses clauses of the module at Place, sought from
-  // MainFileDir; a unit asked for already keeps the earlier place. Analysis
-  // thread.
+  // MainFileDir; a unit asked for already takes this place, and the file
+  // named here. Analysis thread.
   void Request(const std::vector<TUnit>& Units, std::string_view MainFileDir,
                const TPlace& Place);
   // The examination has reached the module Name at Place: a unit other
-  // than Name whose place lies before it is no longer wanted. Analysis
-  // thread.
+  // than Name whose place lies before it can only be met elsewhere, and is
+  // wanted after every unit still ahead. Analysis thread.
   void Reached(const TPlace& Place, std::string_view Name);
   // The unit Name as read ahead, when its main file is FoundPath; waits
   // while it is being read. Nil when it was not read, failed, was found at
@@ -163,7 +168,8 @@ class TModuleLoadAhead {
   // Gives up the unit Name (its module is examined without loading).
   void Forget(std::string_view Name);
 
-  // What the helper read and what was taken, for tests and benchmarks.
+  // The units the helper read and those handed to the examination, for
+  // tests.
   std::int32_t ReadCount() const;
   std::int32_t TakenCount() const;
 
