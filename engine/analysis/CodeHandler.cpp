@@ -1,6 +1,7 @@
 #include "engine/analysis/CodeHandler.h"
 
 #include <mutex>
+#include <system_error>
 #include <utility>
 
 #include "engine/parser/CloneCode.h"
@@ -409,8 +410,12 @@ void TCodeHandler::Parse() {
     } loadAhead{G, nullptr};
     if (DefaultParallelWorkers() > 1 && G.FilesParsed == TFilesParsed::fpAllFiles &&
         !G.SearchedStringsRef) {
-      loadAhead.LoadAhead = std::make_unique<TModuleLoadAhead>(*FDirHandler);
-      G.ModuleLoadAhead = loadAhead.LoadAhead.get();
+      try {
+        loadAhead.LoadAhead = std::make_unique<TModuleLoadAhead>(*FDirHandler);
+        G.ModuleLoadAhead = loadAhead.LoadAhead.get();
+      } catch (const std::system_error&) {
+        // No thread to spare after all: every unit is read in its turn.
+      }
     }
     // The module list owns the root module from here on.
     auto* root = new TSourceModule(0, sourceType, FDirHandler.get(), FileBaseNameOf(FMainPath),

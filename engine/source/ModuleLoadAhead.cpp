@@ -221,9 +221,14 @@ std::unique_ptr<TDirectiveHandler> CopyAnswering(TDirectiveHandler& Handler,
 }  // namespace
 
 TModuleLoadAhead::TModuleLoadAhead(TDirectiveHandler& RunHandler)
-    : FRunHandler(RunHandler),
-      FDirHandler(CopyAnswering(RunHandler, FDeclaredAnswers)),
-      FThread([this] { Execute(); }) {}
+    : FRunHandler(RunHandler), FDirHandler(CopyAnswering(RunHandler, FDeclaredAnswers)) {
+  try {
+    FThread = std::thread([this] { Execute(); });
+  } catch (...) {
+    FRunHandler.SetDeclaredAnswers(nullptr);
+    throw;
+  }
+}
 
 TModuleLoadAhead::~TModuleLoadAhead() {
   {

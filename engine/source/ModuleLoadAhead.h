@@ -132,7 +132,8 @@ class TModuleLoadAhead {
  public:
   // RunHandler: the run's directive handler, whose settings the helper's
   // own copy takes, and which gives its answers to Declared() to this
-  // object while it lives. Analysis thread.
+  // object while it lives. Raises std::system_error when the helper
+  // thread cannot be started. Analysis thread.
   explicit TModuleLoadAhead(TDirectiveHandler& RunHandler);
   // Stops the helper thread and drops what was not taken.
   ~TModuleLoadAhead();
