@@ -196,15 +196,6 @@ std::vector<TPartToken> PartTokens(TAnsiTokenizer& Tokenizer, TModIndex Module, 
   return R;
 }
 
-// One tokenizer per thread for the parts of if statements, made for the
-// compiler of the first question and made anew when a later one asks for
-// another: a tokenizer's buffer is too large to make for every statement.
-TAnsiTokenizer& PartTokenizer(TCompilerVersion Compiler) {
-  thread_local std::unique_ptr<TAnsiTokenizer> Tokenizer;
-  if (!Tokenizer || Tokenizer->Compiler() != Compiler) Tokenizer = CreateTokenizer(Compiler);
-  return *Tokenizer;
-}
-
 bool SameToken(const TPartToken& A, const TPartToken& B) {
   if (IsLiteral(A.Token) && IsLiteral(B.Token)) return A.Text == B.Text;
   return A.Token == B.Token && SameTextAscii(A.Text, B.Text);
@@ -219,7 +210,7 @@ bool TIfStructure::STWA12_EqualIfThenElse() const {
   // Each part is compared by its own tokens, so a statement written on one
   // line compares its then part with its else part, not the line with
   // itself.
-  TAnsiTokenizer& Tokenizer = PartTokenizer(ParsingCompiler());
+  TAnsiTokenizer& Tokenizer = ThreadTokenizer(ParsingCompiler());
   const TModIndex Module = StartLoc().Module;
   const std::vector<TPartToken> A = PartTokens(Tokenizer, Module, ThenPartStart, ThenPartStop);
   const std::vector<TPartToken> B = PartTokens(Tokenizer, Module, ElsePartStart, ElsePartStop);

@@ -3,10 +3,12 @@
 #include <algorithm>
 
 #include "engine/core/Exceptions.h"
-#include "engine/core/StringUtils.h"
 #include "engine/core/Utf16.h"
 #include "engine/source/DirectiveHandler.h"
+#include "engine/source/ReservedWords.h"
 #include "engine/source/SourceModuleList.h"
+#include "engine/source/SourceRun.h"
+#include "engine/source/Tokenizer.h"
 
 namespace korvane {
 
@@ -97,108 +99,50 @@ void TLoadedAhead::TellModule(ISourceModuleLink& Module, TCodeLines& Lines,
 
 // --- Uses clauses ---------------------------------------------------------------------
 
-namespace {
-
-bool IsNameStart(char C) {
-  return (C >= 'a' && C <= 'z') || (C >= 'A' && C <= 'Z') || C == '_' ||
-         static_cast<unsigned char>(C) >= 0x80;
-}
-
-bool IsNameChar(char C) { return IsNameStart(C) || (C >= '0' && C <= '9'); }
-
-// The words, dotted names and punctuation of scanned lines, past comments
-// and quoted strings (a string is one token "'").
-class TUsesTokens {
- public:
-  explicit TUsesTokens(const TCodeLines& Lines) : FLines(Lines) {}
-
-  // The next token; empty at the end of the lines.
-  std::string_view Next() {
-    for (;;) {
-      if (FPos >= FText.size()) {
-        if (FLine >= FLines.Count()) return {};
-        FText = FLines.GetSourceLine(FLine++);
-        FPos = 0;
-        if (FInComment) FPos = SkipPast(FCommentEnd);
-        continue;
-      }
-      const char C = FText[FPos];
-      if (C == ' ' || C == '\t') {
-        ++FPos;
-      } else if (C == '{') {
-        OpenComment("}", 1);
-      } else if (C == '(' && FPos + 1 < FText.size() && FText[FPos + 1] == '*') {
-        OpenComment("*)", 2);
-      } else if (C == '/' && FPos + 1 < FText.size() && FText[FPos + 1] == '/') {
-        FPos = FText.size();
-      } else if (C == '\'') {
-        const std::size_t Close = FText.find('\'', FPos + 1);
-        FPos = Close == std::string_view::npos ? FText.size() : Close + 1;
-        return "'";
-      } else if (IsNameStart(C) || C == '&') {
-        const std::size_t Start = FPos;
-        ++FPos;
-        while (FPos < FText.size() && (IsNameChar(FText[FPos]) || FText[FPos] == '.')) ++FPos;
-        return FText.substr(Start, FPos - Start);
-      } else {
-        return FText.substr(FPos++, 1);
-      }
-    }
-  }
-
- private:
-  void OpenComment(std::string_view End, std::size_t OpenLength) {
-    FCommentEnd = End;
-    FPos += OpenLength;
-    FInComment = true;
-    FPos = SkipPast(End);
-  }
-  // The position after End on the line (leaving the comment), or the line's
-  // end (still inside it).
-  std::size_t SkipPast(std::string_view End) {
-    const std::size_t At = FText.find(End, FPos);
-    if (At == std::string_view::npos) return FText.size();
-    FInComment = false;
-    return At + End.size();
-  }
-
-  const TCodeLines& FLines;
-  std::int32_t FLine = 0;
-  std::string_view FText;
-  std::size_t FPos = 0;
-  bool FInComment = false;
-  std::string_view FCommentEnd;
-};
-
-}  // namespace
-
 std::vector<TModuleLoadAhead::TUnit> TModuleLoadAhead::UsesClauseUnits(const TCodeLines& Lines) {
   // A unit's clauses stand before its declarations: at the start of its
   // interface and of its implementation; a program's after its heading.
   std::vector<TUnit> Units;
-  TUsesTokens Tokens(Lines);
+  TLinesSource Source(Lines);
+  TAnsiTokenizer& Tokenizer = ThreadTokenizer(RunCompiler());
+  Tokenizer.SetSourceIsAnsi(Lines.GetEncoding() == TextEncoding::Ansi);
+  Tokenizer.Initialize(&Source.Stream());
+  TCodeKind Word = TCodeKind::sNone;
+  std::string_view Text;
+  // The next token past comments.
+  const auto Next = [&] {
+    for (;;) {
+      const TToken T = Tokenizer.NextTokenView(Word, Text);
+      if (T != TToken::toComment && T != TToken::toSlashComment) return T;
+    }
+  };
   bool InImplementation = false;
-  for (std::string_view T = Tokens.Next(); !T.empty(); T = Tokens.Next()) {
-    if (SameTextAscii(T, "implementation")) {
+  for (TToken T = Next(); T != TToken::toEndOfFile; T = Next()) {
+    if (Word == TCodeKind::sImplementation) {
       InImplementation = true;
       continue;
     }
-    if (SameTextAscii(T, "begin")) break;
-    if (!SameTextAscii(T, "uses")) {
+    if (Word == TCodeKind::sBegin) break;
+    if (Word != TCodeKind::sUses) {
       if (InImplementation) break;
       continue;
     }
-    bool NameExpected = true;
-    for (T = Tokens.Next(); !T.empty() && T != ";"; T = Tokens.Next()) {
-      if (T == ",") {
-        NameExpected = true;
-      } else if (NameExpected && T != "'" && !SameTextAscii(T, "in")) {
-        if (T.front() == '&') T.remove_prefix(1);
+    // Entries: a dotted name, perhaps with "in" and its file.
+    std::string Name;
+    bool InName = true;
+    for (T = Next(); T != TToken::toEndOfFile; T = Next()) {
+      if (T == TToken::toComma || T == TToken::toSemicolon) {
         // Every module's implicit System stands before its interface's
         // entries.
-        if (!T.empty())
-          Units.push_back({std::string(T), {}, static_cast<std::uint32_t>(Units.size() + 1)});
-        NameExpected = false;
+        if (!Name.empty())
+          Units.push_back({std::move(Name), {}, static_cast<std::uint32_t>(Units.size() + 1)});
+        Name.clear();
+        InName = true;
+        if (T == TToken::toSemicolon) break;
+      } else if (Word == TCodeKind::sIn || (T != TToken::toSymbol && T != TToken::toDot)) {
+        InName = false;
+      } else if (InName) {
+        Name += Text;
       }
     }
     if (InImplementation) break;
@@ -263,10 +207,10 @@ void TModuleLoadAhead::AddRequests(const std::vector<TUnit>& Units, std::string_
     UnitPlace.push_back(Units[i].Position);
     std::string Key = AsciiLowerCase(Units[i].Name);
     if (!Asked && FExamined.count(Key)) continue;
-    std::unique_ptr<TItem>& Item = FItems[std::move(Key)];
+    std::unique_ptr<TItem>& Item = FItems[Key];
     if (!Item) {
       Item = std::make_unique<TItem>();
-      Item->Key = AsciiLowerCase(Units[i].Name);
+      Item->Key = std::move(Key);
       Item->Unit = Units[i];
       Item->MainFileDir = std::string(MainFileDir);
       Item->Place = std::move(UnitPlace);
@@ -395,7 +339,8 @@ void TModuleLoadAhead::Execute() {
     AddRequests(Used, MainFileDir, Place, false);
     // An item being read is never erased but by this thread.
     if (Item->Abandoned) {
-      FItems.erase(AsciiLowerCase(Unit.Name));
+      const std::string Key = Item->Key;  // the item goes with the entry
+      FItems.erase(Key);
     } else if (AwaitsAnswers) {
       // Read again once the examination has answered Declared() anew.
       Item->State = TState::Queued;

@@ -54,7 +54,6 @@ class TLoadedAhead final : public ISourceModuleLink {
                std::unique_ptr<TDirectiveHandler> ADirHandler);
   ~TLoadedAhead() override;
 
-  const std::string& Name() const { return FName; }
   const std::string& MainPath() const { return FPaths.front().Path; }
 
   // Gives what was read to the module and its lines. The module has its

@@ -782,4 +782,10 @@ std::unique_ptr<TAnsiTokenizer> CreateTokenizer() {
   return CreateTokenizer(RunCompiler());
 }
 
+TAnsiTokenizer& ThreadTokenizer(TCompilerVersion Compiler) {
+  thread_local std::unique_ptr<TAnsiTokenizer> Tokenizer;
+  if (!Tokenizer || Tokenizer->Compiler() != Compiler) Tokenizer = CreateTokenizer(Compiler);
+  return *Tokenizer;
+}
+
 }  // namespace korvane

@@ -211,5 +211,9 @@ std::unique_ptr<TAnsiTokenizer> CreateTokenizer(TCompilerVersion Compiler);
 // The tokenizer for the compiler of the active run (the latest compiler
 // when no run is active).
 std::unique_ptr<TAnsiTokenizer> CreateTokenizer();
+// The calling thread's own tokenizer for Compiler, made anew when a later
+// call asks for another compiler: a tokenizer's buffer is too large to
+// make for every short text.
+TAnsiTokenizer& ThreadTokenizer(TCompilerVersion Compiler);
 
 }  // namespace korvane

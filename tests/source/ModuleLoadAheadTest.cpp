@@ -36,7 +36,8 @@ TEST(ModuleLoadAhead, UsesClausesAreReadFromTheScannedLines) {
       {"unit A; interface uses B, C.D; implementation uses E; end.", {"B", "C.D", "E"}},
       {"unit A;\ninterface\nuses\n  B { , X },\n  (* Y, *) C // , Z\n  ;\nimplementation\nend.\n",
        {"B", "C"}},
-      {"unit A;\ninterface\nuses B in 'b\\B.pas', &Type;\nimplementation\nend.\n", {"B", "Type"}},
+      // Names as the parser reads them, "&" and all.
+      {"unit A;\ninterface\nuses B in 'b\\B.pas', &Type;\nimplementation\nend.\n", {"B", "&Type"}},
       // A comment that spans lines.
       {"unit A;\ninterface\n{ uses X;\n  still a comment }\nuses B;\nimplementation\nend.\n", {"B"}},
       // No clause; words after the implementation's start are not read.
@@ -44,6 +45,7 @@ TEST(ModuleLoadAhead, UsesClausesAreReadFromTheScannedLines) {
        {}},
       {"program P;\nuses A, B;\nbegin\nend.\n", {"A", "B"}},
   };
+  SelectReservedWordMatcher(TCompilerVersion::D12Win32);
   for (const TCase& C : Cases) {
     TCodeLines Lines(nullptr, nullptr);
     Lines.LoadFromText(C.Text, TextEncoding::Utf8);
