@@ -75,6 +75,9 @@ void TDelphiProjectAnalyzer::AnalyzeProject(const TLvxAnalyzerOptions& Options,
                                             std::string& Configuration, std::string_view Path,
                                             std::string_view OnlyReportedPath,
                                             bool QuickAnalysis) {
+  // The run's parallel loops share threads that are joined when it ends,
+  // its state gone: a host keeps no thread of the engine's between runs.
+  const TParallelPoolScope Pool;
   FLineWriter.SetCallback(Callback);
   ParsedLineTotal.store(0);
   // The project's files stay as they are while it is read: every folder is

@@ -10,7 +10,9 @@
 #include <deque>
 #include <exception>
 #include <mutex>
+#include <new>
 #include <thread>
+#include <utility>
 
 namespace korvane {
 
@@ -49,9 +51,10 @@ void SetDefaultParallelWorkers(std::int32_t Workers) {
 
 namespace {
 
-// The threads the loops run on. They are made when a loop first needs them
-// and wait for the next loop when it ends, so that the many short loops of
-// a run do not each start and end threads of their own.
+// The threads the loops run on while a pool scope is open. They are made
+// when a loop first needs them and wait for the next loop when it ends, so
+// that the many short loops of a run do not each start and end threads of
+// their own; the last scope to close joins them.
 class TWorkerPool {
  public:
   // One task that Count threads run at once, each from its start.
@@ -149,40 +152,50 @@ class TWorkerPool {
 
 thread_local bool TWorkerPool::GOnPoolThread = false;
 
-std::atomic<TWorkerPool*> GPool{nullptr};
-std::atomic<bool> GPoolEnded{false};
+// The open scopes and the pool they share. Only a thread that holds a
+// scope runs its loops on the pool: the pool goes when the last scope
+// closes, which no loop of a thread holding one can outlive.
+std::mutex GScopeLock;
+std::int32_t GScopes = 0;
+TWorkerPool* GPool = nullptr;
+thread_local std::int32_t GScopesHeldHere = 0;
 
-// The pool of this process, made on first use; nil once the library's
-// statics are going, when loops start threads of their own again.
+// The pool the calling thread's loops run on; nil outside a scope, on a
+// pool thread (a loop inside a loop's task: the pool's threads may all be
+// waiting for it) and in a process forked from the one that made the pool
+// (its threads are not in this process).
 TWorkerPool* ThePool() {
-  if (GPoolEnded.load(std::memory_order_acquire)) return nullptr;
-  TWorkerPool* P = GPool.load(std::memory_order_acquire);
-  if (P != nullptr && P->Pid() == getpid()) return P;
-  // None yet, or the pool of the process this one was forked from, which
-  // is left as it is: its threads are not in this process.
-  auto* New = new TWorkerPool;
-  if (GPool.compare_exchange_strong(P, New, std::memory_order_acq_rel)) return New;
-  delete New;
-  return P;
+  if (GScopesHeldHere == 0 || TWorkerPool::OnPoolThread()) return nullptr;
+  const std::lock_guard<std::mutex> Guard(GScopeLock);
+  if (!GPool || GPool->Pid() != getpid()) return nullptr;
+  return GPool;
 }
 
-// Joins the pool's threads when the library's statics go.
+// Lets go of a pool: joins its threads, unless the pool is one of the
+// process this one was forked from, whose threads are not here.
+void EndPool(TWorkerPool* Pool) {
+  if (Pool != nullptr && Pool->Pid() == getpid()) delete Pool;
+}
+
+// A scope still open when the library's statics go (a host that ended
+// without closing it) leaves no thread running.
 struct TPoolEnd {
   ~TPoolEnd() {
-    GPoolEnded.store(true, std::memory_order_release);
-    TWorkerPool* P = GPool.exchange(nullptr, std::memory_order_acq_rel);
-    if (P != nullptr && P->Pid() == getpid()) delete P;
+    TWorkerPool* Pool = nullptr;
+    {
+      const std::lock_guard<std::mutex> Guard(GScopeLock);
+      Pool = std::exchange(GPool, nullptr);
+    }
+    EndPool(Pool);
   }
 } GPoolEnd;
 
 // Task on Count threads at once, until the object goes: on the pool's
-// threads, or, for a loop inside a loop's task, on threads of its own (the
-// pool's may all be waiting for it). Started() is false when no thread
-// could be had.
+// threads, or, where the calling thread has no pool, on threads of its own.
+// Started() is false when no thread could be had.
 class TLoopThreads {
  public:
-  TLoopThreads(const std::function<void()>& Task, std::int32_t Count) {
-    if (!TWorkerPool::OnPoolThread()) FPool = ThePool();
+  TLoopThreads(const std::function<void()>& Task, std::int32_t Count) : FPool(ThePool()) {
     if (FPool != nullptr) {
       if (FPool->Start(FJob, Task, Count)) return;
       FPool = nullptr;
@@ -220,6 +233,28 @@ std::string MessageOf(const std::exception_ptr& E) {
 }
 
 }  // namespace
+
+TParallelPoolScope::TParallelPoolScope() {
+  const std::lock_guard<std::mutex> Guard(GScopeLock);
+  ++GScopes;
+  ++GScopesHeldHere;
+  if (GPool != nullptr && GPool->Pid() == getpid()) return;
+  // None open yet, or only the pool of the process this one was forked
+  // from, which is left as it is.
+  GPool = new (std::nothrow) TWorkerPool;
+  // Without one the loops start threads of their own.
+}
+
+TParallelPoolScope::~TParallelPoolScope() {
+  --GScopesHeldHere;
+  TWorkerPool* Ending = nullptr;
+  {
+    const std::lock_guard<std::mutex> Guard(GScopeLock);
+    if (--GScopes == 0) Ending = std::exchange(GPool, nullptr);
+  }
+  // Outside the lock: the threads end their waits and are joined.
+  EndPool(Ending);
+}
 
 void ParallelFor(std::int32_t Low, std::int32_t High, std::int32_t Workers,
                  const TParallelLoopBody& Body) {

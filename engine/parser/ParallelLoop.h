@@ -2,8 +2,11 @@
 // A parallel loop over an index range on a small pool of threads, the way
 // the per-module expression pass runs: the iterations run in any order, any
 // number of them at once; the call returns once every started iteration has
-// ended and every worker thread is done with the loop. The threads stay for
-// the next loop (a loop inside a loop's iteration has threads of its own).
+// ended and every worker thread is done with the loop. Inside a pool scope
+// (TParallelPoolScope, which a run holds) the threads stay for the next loop
+// of the thread that holds the scope, and are joined when the last scope
+// closes; elsewhere, and for a loop inside a loop's iteration, a loop starts
+// threads of its own and joins them before it returns.
 //
 // An iteration may ask the loop to stop: no further iteration starts. An
 // exception that escapes an iteration also stops the loop; once all workers
@@ -40,6 +43,18 @@ class TParallelLoopState {
 
  private:
   std::atomic<bool> FStopped{false};
+};
+
+// While one is open, the loops of the thread that opened it run on a pool
+// of threads kept from one loop to the next. Scopes may nest and several
+// threads may hold one; the pool's threads are joined when the last scope
+// closes, so nothing of a run's loops is left running once it ends.
+class TParallelPoolScope {
+ public:
+  TParallelPoolScope();
+  ~TParallelPoolScope();
+  TParallelPoolScope(const TParallelPoolScope&) = delete;
+  TParallelPoolScope& operator=(const TParallelPoolScope&) = delete;
 };
 
 using TParallelLoopBody = std::function<void(std::int32_t Index, TParallelLoopState& State)>;

@@ -1,5 +1,6 @@
 // The engine library as its hosts use it: loaded through dlopen, driven
 // through its four exports.
+#include <algorithm>
 #include <filesystem>
 #include <stdexcept>
 #include <string>
@@ -11,6 +12,8 @@
 
 #include "analysis/EngineTestSupport.h"
 #include "engine/core/platform/TextFile.h"
+#include "engine/parser/ParallelLoop.h"
+#include "shared/ReportGlobals.h"
 
 namespace korvane::testing {
 namespace {
@@ -273,6 +276,48 @@ TEST_F(EngineLibraryTest, AnalyzeAnsiAnswersBusyDuringARun) {
   };
   Run(outer, FMissing);
   EXPECT_EQ(inner.Lines, std::vector<std::string>{"Busy"});
+}
+
+std::size_t ThreadCount() {
+  std::size_t N = 0;
+  for ([[maybe_unused]] const auto& E : std::filesystem::directory_iterator("/proc/self/task")) ++N;
+  return N;
+}
+
+// A project of several units, with every check selected, runs its loops and
+// reads units ahead on threads of the engine's; none of them outlives the
+// call, however often the host runs.
+TEST_F(EngineLibraryTest, NoThreadOfARunOutlivesItsCall) {
+  std::string uses;
+  for (int U = 1; U <= 12; ++U) {
+    const std::string name = "Unit" + std::to_string(U);
+    uses += (uses.empty() ? "" : ", ") + name;
+    std::string text = "unit " + name + ";\ninterface\nfunction F" + std::to_string(U) +
+                       "(A: Integer): Integer;\nimplementation\n";
+    if (U > 1) text += "uses Unit" + std::to_string(U - 1) + ";\n";
+    text += "function F" + std::to_string(U) +
+            "(A: Integer): Integer;\nvar I, J: Integer;\nbegin\n  J := 0;\n"
+            "  for I := 0 to A do\n    if (A + 1) * 2 > I then J := J + (A + 1) * 2;\n"
+            "  Result := J;\nend;\nend.\n";
+    WriteBytes(FDir / (name + ".pas"), text);
+  }
+  const std::string project = FDir / "Many.dpr";
+  WriteBytes(project, "program Many;\nuses " + uses + ";\nbegin\n  F12(3);\nend.\n");
+  FOptions = lvx::AllChecksOptions();
+
+  const std::size_t before = ThreadCount();
+  std::size_t most = 0;
+  for (int Round = 0; Round < 2; ++Round) {
+    TLineCollector c = Collector();
+    c.OnLine = [&](const std::string&) { most = std::max(most, ThreadCount()); };
+    Run(c, project);
+    ASSERT_FALSE(c.Lines.empty());
+    EXPECT_TRUE(c.Lines.back().starts_with("#") && c.Lines.back() != "#") << c.Lines.back();
+    EXPECT_EQ(ThreadCount(), before) << "after run " << Round + 1;
+  }
+  // The engine did run threads of its own (where the process may use more
+  // than one processor), so the count above says something.
+  if (UsableProcessors() > 1) EXPECT_GT(most, before);
 }
 
 // A fresh copy of the library, loaded under another name, has never run.

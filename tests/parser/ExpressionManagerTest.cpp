@@ -610,36 +610,67 @@ TEST(ParallelLoop, TheDefaultFollowsTheProcessorsTheProcessMayUse) {
   EXPECT_EQ(DefaultParallelWorkers(), std::min<std::int32_t>(8, static_cast<std::int32_t>(Cpus.size())));
 }
 
-TEST(ParallelLoop, LoopAfterLoopRunsOnTheSameThreadsAndALoopInsideAnIterationToo) {
-  // The system's thread numbers, which a new thread does not take over
-  // from one that ended a moment ago.
-  std::mutex Lock;
-  std::vector<std::set<pid_t>> Threads(3);
-  for (auto& Seen : Threads)
-    ParallelFor(0, 63, 4, [&](std::int32_t, TParallelLoopState&) {
-      std::this_thread::sleep_for(std::chrono::microseconds(200));
-      const std::lock_guard<std::mutex> Guard(Lock);
-      Seen.insert(gettid());
-    });
-  // The threads of the first loop wait for the next ones, and nothing else
-  // made new ones: the later loops run on threads of the first.
-  for (const auto& Seen : Threads) {
-    EXPECT_FALSE(Seen.contains(gettid()));
-    for (const pid_t Id : Seen) EXPECT_TRUE(Threads[0].contains(Id)) << Id;
-  }
-  const std::size_t Before = ThreadCount();
-  ParallelForInOrder(0, 9, 4, [](std::int32_t) {}, [](std::int32_t) {});
-  EXPECT_LE(ThreadCount(), Before);
+TEST(ParallelLoop, InAScopeLoopAfterLoopRunsOnTheSameThreadsWhichGoWithTheScope) {
+  const std::size_t Outside = ThreadCount();
+  {
+    const TParallelPoolScope Scope;
+    // The system's thread numbers, which a new thread does not take over
+    // from one that ended a moment ago.
+    std::mutex Lock;
+    std::vector<std::set<pid_t>> Threads(3);
+    for (auto& Seen : Threads)
+      ParallelFor(0, 63, 4, [&](std::int32_t, TParallelLoopState&) {
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+        const std::lock_guard<std::mutex> Guard(Lock);
+        Seen.insert(gettid());
+      });
+    // The threads of the first loop wait for the next ones, and nothing else
+    // made new ones: the later loops run on threads of the first.
+    for (const auto& Seen : Threads) {
+      EXPECT_FALSE(Seen.contains(gettid()));
+      for (const pid_t Id : Seen) EXPECT_TRUE(Threads[0].contains(Id)) << Id;
+    }
+    const std::size_t Before = ThreadCount();
+    EXPECT_GT(Before, Outside);
+    ParallelForInOrder(0, 9, 4, [](std::int32_t) {}, [](std::int32_t) {});
+    EXPECT_LE(ThreadCount(), Before);
 
-  // Every pool thread busy with an iteration that runs a loop of its own:
-  // the inner loops have threads of their own and the whole ends.
-  std::vector<std::atomic<int>> Hits(8 * 16);
-  ParallelFor(0, 7, 8, [&](std::int32_t Outer, TParallelLoopState&) {
-    ParallelForInOrder(
-        0, 15, 4, [&](std::int32_t Inner) { ++Hits[static_cast<std::size_t>(Outer * 16 + Inner)]; },
-        [](std::int32_t) {});
-  });
-  for (const auto& H : Hits) EXPECT_EQ(H.load(), 1);
+    // Every pool thread busy with an iteration that runs a loop of its own:
+    // the inner loops have threads of their own and the whole ends.
+    std::vector<std::atomic<int>> Hits(8 * 16);
+    ParallelFor(0, 7, 8, [&](std::int32_t Outer, TParallelLoopState&) {
+      ParallelForInOrder(
+          0, 15, 4, [&](std::int32_t Inner) { ++Hits[static_cast<std::size_t>(Outer * 16 + Inner)]; },
+          [](std::int32_t) {});
+    });
+    for (const auto& H : Hits) EXPECT_EQ(H.load(), 1);
+
+    // A scope inside the scope, and one on another thread, share the pool;
+    // closing them leaves it.
+    {
+      const TParallelPoolScope Inner;
+      ParallelFor(0, 15, 4, [](std::int32_t, TParallelLoopState&) {});
+    }
+    std::jthread Other([] {
+      const TParallelPoolScope OtherScope;
+      ParallelFor(0, 15, 4, [](std::int32_t, TParallelLoopState&) {});
+    });
+    Other.join();
+    EXPECT_GT(ThreadCount(), Outside);
+  }
+  // The last scope closed: every thread of the pool is joined.
+  EXPECT_EQ(ThreadCount(), Outside);
+}
+
+TEST(ParallelLoop, OutsideAScopeALoopJoinsItsThreadsBeforeItReturns) {
+  const std::size_t Outside = ThreadCount();
+  std::atomic<int> Hits{0};
+  for (int Round = 0; Round < 3; ++Round) {
+    ParallelFor(0, 63, 4, [&](std::int32_t, TParallelLoopState&) { ++Hits; });
+    ParallelForInOrder(0, 15, 4, [&](std::int32_t) { ++Hits; }, [](std::int32_t) {});
+    EXPECT_EQ(ThreadCount(), Outside);
+  }
+  EXPECT_EQ(Hits.load(), 3 * (64 + 16));
 }
 
 // Not under the sanitizers: their run-time's own locks are not made safe
@@ -647,6 +678,7 @@ TEST(ParallelLoop, LoopAfterLoopRunsOnTheSameThreadsAndALoopInsideAnIterationToo
 // forever (seen with ASan's allocator).
 #if !defined(__SANITIZE_THREAD__) && !defined(__SANITIZE_ADDRESS__)
 TEST(ParallelLoop, AProcessForkedAfterALoopRunsLoopsOfItsOwn) {
+  const TParallelPoolScope Scope;
   ParallelFor(0, 15, 4, [](std::int32_t, TParallelLoopState&) {});
   const pid_t Child = fork();
   ASSERT_GE(Child, 0);
@@ -656,7 +688,12 @@ TEST(ParallelLoop, AProcessForkedAfterALoopRunsLoopsOfItsOwn) {
     alarm(20);
     std::atomic<int> Hits{0};
     ParallelFor(0, 99, 4, [&](std::int32_t, TParallelLoopState&) { ++Hits; });
-    _exit(Hits.load() == 100 ? 0 : 1);
+    {
+      // A scope of its own makes a pool of the child's.
+      const TParallelPoolScope ChildScope;
+      ParallelFor(0, 99, 4, [&](std::int32_t, TParallelLoopState&) { ++Hits; });
+    }
+    _exit(Hits.load() == 200 ? 0 : 1);
   }
   int Status = 0;
   ASSERT_EQ(waitpid(Child, &Status, 0), Child);
