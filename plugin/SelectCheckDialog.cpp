@@ -61,6 +61,8 @@ void SelectIndex(TCheckListBox& List, int Index) {
 
 void SelectFirst(TCheckListBox& List) { SelectIndex(List, 0); }
 
+void SelectLast(TCheckListBox& List) { SelectIndex(List, List.Count() - 1); }
+
 void DeleteSelected(TCheckListBox& List) {
   const int i = List.ItemIndex();
   if (i < 0 || i >= List.Count()) return;

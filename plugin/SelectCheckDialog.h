@@ -22,6 +22,7 @@ std::string GetSelectedText(const TCheckListBox& List);
 // nothing for an index outside the items.
 void SelectIndex(TCheckListBox& List, int Index);
 void SelectFirst(TCheckListBox& List);
+void SelectLast(TCheckListBox& List);
 // Deletes the selected item; when items remain, selects the one now at its
 // place, or the new last one when the deleted one was last.
 void DeleteSelected(TCheckListBox& List);

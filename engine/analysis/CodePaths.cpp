@@ -135,14 +135,14 @@ const TCodePathList& TCodePathsHandler::AnalyzePaths(TAbsSubprog* Sub) {
   auto It = FSubCache.find(Sub);
   if (It != FSubCache.end()) {
     FTooManyPaths = It->second->TooManyPaths;
-    return It->second->Paths;
+    return It->second->CachePaths;
   }
   Prepare(Sub);
   BuildPaths();
   // The cache's copy of the list stays put while later subprograms are
   // computed.
   It = FSubCache.find(Sub);
-  return It != FSubCache.end() ? It->second->Paths : FPaths;
+  return It != FSubCache.end() ? It->second->CachePaths : FPaths;
 }
 
 void TCodePathsHandler::Prepare(TAbsSubprog* Sub) {
@@ -545,7 +545,7 @@ void TCodePathsHandler::AddToSubCache() {
     Kept->ValidLines.assign(P->ValidLines.begin(), P->ValidLines.end());
     P = Kept;
   }
-  Item->Paths = FPaths;
+  Item->CachePaths = FPaths;
   Item->TooManyPaths = FTooManyPaths;
   // A subprogram analysed again (not through the cache) replaces its
   // entry; the old paths stay in the arena.

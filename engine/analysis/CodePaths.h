@@ -146,7 +146,8 @@ class TCodePathsHandler {
   // The paths themselves are the arena's.
   struct TSubCacheItem {
     TAbsSubprog* Sub = nullptr;
-    TCodePathList Paths;
+    // The subprogram's paths, which live in the handler's arena.
+    TCodePathList CachePaths;
     bool TooManyPaths = false;
   };
 

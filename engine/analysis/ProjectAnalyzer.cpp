@@ -95,7 +95,7 @@ void TDelphiProjectAnalyzer::AnalyzeProject(const TLvxAnalyzerOptions& Options,
     }
     FCodePathsHandler.reset();
     FCodeHandler.reset();
-    SendLine(EndLine(FSent.Value.Count));
+    SendLine(EndLine(FSent.Value.FNumReportedIssues));
   } catch (const std::exception& E) {
     ReportFailure(E);
   }
@@ -188,7 +188,7 @@ void TDelphiProjectAnalyzer::RunReportPass() {
     FWarn52Locations.reset();
     FWarn52Objects.reset();
   }
-  FSent.Value.Count = 0;
+  FSent.Value.FNumReportedIssues = 0;
   FSent.Value.Lines.clear();
   // The walks of the checks over the identifier lists, the form objects,
   // the code structures and the expression remarks, in that order.
@@ -279,7 +279,7 @@ void TDelphiProjectAnalyzer::SendFindingLine(std::string Text) {
   // made, and the set holds every line until the pass ends.
   if (!FSent.Value.Lines.insert(Text).second) return;
   SendLine(Text);
-  ++FSent.Value.Count;
+  ++FSent.Value.FNumReportedIssues;
 }
 
 void TDelphiProjectAnalyzer::ReportLocationIssue(TLoc Loc, std::string_view CheckId,

@@ -81,7 +81,7 @@ class TDelphiProjectAnalyzer : public IDelphiProjectAnalyzer {
   bool GetCancelled() const { return FLineWriter.Cancelled(); }
   // A whole-project run: neither a quick analysis nor one file reported.
   bool GetFullParse() const { return FFullParse; }
-  std::int32_t GetNumReportedIssues() const { return FSent.Value.Count; }
+  std::int32_t GetNumReportedIssues() const { return FSent.Value.FNumReportedIssues; }
   const std::string& GetOnlyReportedPath() const { return FOnlyReportedPath; }
   const TLvxAnalyzerOptions& GetOptions() const { return FOptions; }
   // The run's code handler and code-paths handler; nil outside a run.
@@ -175,7 +175,8 @@ class TDelphiProjectAnalyzer : public IDelphiProjectAnalyzer {
   // pass's workers read the options and flags above for every element
   // while the calling thread sends.
   struct TSent {
-    std::int32_t Count = 0;
+    // The finding lines sent in the run, which the end line carries.
+    std::int32_t FNumReportedIssues = 0;
     std::unordered_set<std::string> Lines;
   };
   TOwnCacheLines<TSent> FSent;

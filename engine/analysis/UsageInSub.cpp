@@ -985,6 +985,13 @@ TRefListCache::TShard& TRefListCache::ShardOf(const TKey& Key) const {
   return FShards[static_cast<std::size_t>(H >> (64 - kShardBits))];
 }
 
+TRefListsUsageSet GetUsage(const TListOfRefLists& Lists) {
+  std::vector<const TRefList*> R;
+  R.reserve(static_cast<std::size_t>(Lists.Count()));
+  for (std::int32_t I = 0; I < Lists.Count(); ++I) R.push_back(Lists.Items(I));
+  return Summary(R);
+}
+
 TListOfRefListsRef TRefListCache::Get(const TAbsBaseElement* Obj, const TAbsSubprog* Sub,
                                       TRefListsUsageSet* Usage) const {
   const TKey Key{Obj, Sub};
@@ -994,6 +1001,12 @@ TListOfRefListsRef TRefListCache::Get(const TAbsBaseElement* Obj, const TAbsSubp
   if (It == Shard.Map.end()) return nullptr;
   if (Usage != nullptr) *Usage = It->second.Usage;
   return It->second.Lists;
+}
+
+void TRefListCache::Add(const TAbsBaseElement* Obj, const TAbsSubprog* Sub,
+                        TListOfRefListsRef Value) {
+  const TRefListsUsageSet Usage = Value ? GetUsage(*Value) : TRefListsUsageSet{};
+  Add(Obj, Sub, std::move(Value), Usage);
 }
 
 void TRefListCache::Add(const TAbsBaseElement* Obj, const TAbsSubprog* Sub,

@@ -55,6 +55,11 @@ static_assert(sizeof(TRefListsUsageSet) == 2);
 // n = flag n).
 std::uint16_t UsageSetToBits(const TRefListsUsageSet& S);
 
+// The summary flags of a set of path lists, as a full analysis gives them
+// (the lists without references take no part). The cache keeps the summary
+// taken when its lists were made, so the analysis itself does not ask this.
+TRefListsUsageSet GetUsage(const TListOfRefLists& Lists);
+
 // The run's cache of full analyses. Keys are the full identities of the
 // element and the subprogram; replacing an entry releases the old value.
 // The report pass's workers ask it for every element they check: the
@@ -64,7 +69,11 @@ class TRefListCache {
   // The lists of the pair, and with Usage the summary given with them.
   TListOfRefListsRef Get(const TAbsBaseElement* Obj, const TAbsSubprog* Sub,
                          TRefListsUsageSet* Usage = nullptr) const;
-  // The summary is taken when the lists are made and stored beside them.
+  // The lists of the pair, replacing any; the summary kept beside them is
+  // GetUsage of the lists.
+  void Add(const TAbsBaseElement* Obj, const TAbsSubprog* Sub, TListOfRefListsRef Value);
+  // The same with the summary given: the analysis takes it when it makes
+  // the lists.
   void Add(const TAbsBaseElement* Obj, const TAbsSubprog* Sub, TListOfRefListsRef Value,
            TRefListsUsageSet Usage);
   // A full analysis of the pair gave up: later requests give up at once.

@@ -280,6 +280,7 @@ TEST_F(PathsRun, UsageAlongThePaths) {
     for (U F : C.HasNot) EXPECT_FALSE(R.Contains(F)) << static_cast<int>(F);
     ASSERT_NE(Lists, nullptr);
     EXPECT_EQ(Lists->Count(), C.Lists);
+    EXPECT_EQ(GetUsage(*Lists), R);
   }
 }
 
@@ -305,6 +306,8 @@ TEST_F(PathsRun, ReferencesBehindAConstantConditionAreDropped) {
     const TRefListsUsageSet R = Usage(C.Var, C.Sub, Lists);
     EXPECT_TRUE(R.Contains(U::ruSetFirstAll));
     ASSERT_NE(Lists, nullptr);
+    // The summary of the lists handed back is the answer given with them.
+    EXPECT_EQ(GetUsage(*Lists), R);
     auto InSomeList = [&](const char* MarkName) {
       for (std::int32_t I = 0; I < Lists->Count(); ++I) {
         const TRefList& L = *Lists->Items(I);
@@ -330,6 +333,20 @@ TEST_F(PathsRun, LocalCallIsReplacedAtItsLocation) {
   EXPECT_TRUE(L.List()[0].Has(TKindType::kfCalledLocal));
   EXPECT_EQ(L.List()[1].Loc.Line, Mark("ReadZ"));
   EXPECT_TRUE(L.List()[1].IsRead());
+}
+
+TEST_F(PathsRun, ACacheGivenListsAloneKeepsTheirSummary) {
+  TListOfRefListsRef Lists;
+  const TRefListsUsageSet R = Usage("Z", "WithLocal", Lists);
+  ASSERT_NE(Lists, nullptr);
+  TRefListCache Cache;
+  Cache.Add(Var("Z"), Sub("WithLocal"), Lists);
+  TRefListsUsageSet Kept;
+  EXPECT_EQ(Cache.Get(Var("Z"), Sub("WithLocal"), &Kept), Lists);
+  EXPECT_EQ(Kept, R);
+  // No lists: the empty summary.
+  Cache.Add(Var("Z"), Sub("WithLocal"), nullptr);
+  EXPECT_EQ(Cache.Get(Var("Z"), Sub("WithLocal"), &Kept), nullptr);
 }
 
 TEST_F(PathsRun, TooManyPathsGiveTooComplexAndResultsAreCached) {

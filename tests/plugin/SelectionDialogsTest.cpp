@@ -80,7 +80,7 @@ TEST(CheckListOperations, SelectionDeletionMovesAndMarks) {
   EXPECT_EQ(GetSelectedText(list), "A");
 
   // Deleting the last selects the new last; a middle one the next.
-  SelectIndex(list, list.Count() - 1);
+  SelectLast(list);
   DeleteSelected(list);
   EXPECT_EQ(GetSelectedText(list), "A");
   SelectFirst(list);
