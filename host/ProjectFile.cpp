@@ -52,6 +52,21 @@ std::vector<std::string> ConfigurationsOf(const pugi::xml_node& Project) {
   return names;
 }
 
+// The form that Delphi 2007 writes: the default configuration is named by
+// <Configuration> where later releases write <Config>, and no property group
+// defines a configuration (<CfgParent>).
+bool IsOlderForm(const pugi::xml_node& Project) {
+  bool configuration = false;
+  for (pugi::xml_node group : Project.children()) {
+    if (!Named(group, "PropertyGroup")) continue;
+    for (pugi::xml_node p : group.children()) {
+      if (Named(p, "Config") || Named(p, "CfgParent")) return false;
+      configuration = configuration || Named(p, "Configuration");
+    }
+  }
+  return configuration;
+}
+
 bool IsFile(const fs::path& Path) {
   std::error_code ec;
   return fs::is_regular_file(Path, ec);
@@ -84,9 +99,11 @@ TProjectFileInfo ReadProjectFileInfo(const std::string& Path) {
   const fs::path options = isDproj ? fs::path(Path) : fs::path(Path).replace_extension(".dproj");
 
   pugi::xml_document document;
+  bool read = false;  // the project file could be read (well-formed or not)
   if (IsFile(options)) {
     try {
       const std::string bytes = korvane::ReadFileBytes(options.string());
+      read = true;
       if (!document.load_buffer(bytes.data(), bytes.size())) document.reset();
     } catch (const std::exception&) {
     }
@@ -94,11 +111,13 @@ TProjectFileInfo ReadProjectFileInfo(const std::string& Path) {
   const pugi::xml_node project = document.document_element();
   if (isDproj) {
     // The main source the project names (relative to its folder, perhaps
-    // Windows-style: "src\Main.dpr"), else the one of its own name.
+    // Windows-style: "src\Main.dpr"), else the one of its own name. A
+    // project file that could not be read stands for no other file: the
+    // engine is given it as it is and says why it cannot read it.
     std::string main = FirstProperty(project, "MainSource");
     if (!main.empty() && korvane::IsRelativePath(main))
       main = korvane::CombinePath(fs::path(Path).parent_path().string(), main);
-    if (main.empty())
+    if (main.empty() && read)
       for (const char* e : {".dpr", ".dpk"})
         if (IsFile(fs::path(Path).replace_extension(e))) {
           main = fs::path(Path).replace_extension(e).string();
@@ -115,6 +134,9 @@ TProjectFileInfo ReadProjectFileInfo(const std::string& Path) {
   if (!configurations.empty()) info.Configurations = std::move(configurations);
   if (std::string config = FirstProperty(project, "Config"); !config.empty())
     info.DefaultConfiguration = config;
+  else if (std::string older = IsOlderForm(project) ? FirstProperty(project, "Configuration") : "";
+           !older.empty())
+    info.DefaultConfiguration = older;
   else if (!info.Configurations.empty())
     info.DefaultConfiguration = info.Configurations.front();
   if (std::string platform = FirstProperty(project, "Platform"); !platform.empty())

@@ -15,12 +15,16 @@ struct TProjectFileInfo {
   // The project's main source: the ".dpr" or ".dpk" a ".dproj" names (else
   // the one of its own name beside it); any other project file itself.
   std::string MainSource;
-  // True when a ".dproj" names no main source and MainSource is the one
-  // of its own name: the engine is given that file, whose options it
-  // reads from the ".dproj" beside it.
+  // True when a ".dproj" that could be read names no main source and
+  // MainSource is the one of its own name: the engine is given that file,
+  // whose options it reads from the ".dproj" beside it. A ".dproj" that
+  // cannot be read (no permission, a folder) is given to the engine as it
+  // stands, which ends the run saying why.
   bool MainSourceByName = false;
   // The build configurations, in the order the project gives them (its
-  // "Base" aside), the default one, and the default platform's name.
+  // "Base" aside), the default one, and the default platform's name. A
+  // project file of the form Delphi 2007 writes names its default with
+  // <Configuration> and its platform as AnyCPU.
   std::vector<std::string> Configurations;
   std::string DefaultConfiguration;
   std::string DefaultPlatform;

@@ -102,6 +102,28 @@ std::string ElementText(const pugi::xml_node& Node) {
   return std::string(Trim(text));
 }
 
+// The text of the first child named Name of a property group; empty when no
+// group has one.
+std::string FirstPropertyText(const pugi::xml_node& Root, std::string_view Name) {
+  for (pugi::xml_node node : Root.children())
+    if (IsPropertyGroup(node))
+      if (pugi::xml_node child = FindChildNamed(node, Name)) return ElementText(child);
+  return {};
+}
+
+// The form that Delphi 2007 writes: a property group names the default
+// configuration with a "Configuration" child, and no property group has a
+// "Config" child or defines a configuration ("CfgParent").
+bool IsOlderProjectForm(const pugi::xml_node& Root) {
+  bool configuration = false;
+  for (pugi::xml_node node : Root.children()) {
+    if (!IsPropertyGroup(node)) continue;
+    if (HasChildNamed(node, "Config") || HasCfgParent(node)) return false;
+    configuration = configuration || HasChildNamed(node, "Configuration");
+  }
+  return configuration;
+}
+
 // The "Condition" attribute, looked up by its exact name; empty when absent.
 std::string_view ConditionOf(const pugi::xml_node& Node) {
   return Node.attribute("Condition").value();
@@ -180,7 +202,14 @@ void TDelphiProjectReader::ParseFile(std::string_view FileName) {
 }
 
 bool TDelphiProjectReader::FindConfigType() {
-  if (!FConfigNewType.empty() || !FConfigOldType.empty()) return true;
+  if (!FConfigOldType.empty()) return true;
+  // A configuration asked for in a file of the older form is looked up the
+  // older way; the newer form's keys would find nothing there.
+  if (!FConfigNewType.empty() && IsOlderProjectForm(FXmlDoc->document_element())) {
+    FConfigOldType = FConfigNewType;
+    return true;
+  }
+  if (!FConfigNewType.empty()) return true;
   for (pugi::xml_node node : FXmlDoc->document_element().children()) {
     if (!IsPropertyGroup(node)) continue;
     if (pugi::xml_node config = FindChildNamed(node, "Config")) {
@@ -216,10 +245,19 @@ void TDelphiProjectReader::ReadConfiguration(std::string_view Key) {
 }
 
 void TDelphiProjectReader::ReadOldConfiguration() {
-  for (pugi::xml_node node : FXmlDoc->document_element().children()) {
+  const pugi::xml_node root = FXmlDoc->document_element();
+  // The older form's conditions compare the configuration, or the
+  // configuration and the platform as the project writes it, with a quoted
+  // value: '$(Configuration)|$(Platform)' == 'Debug|AnyCPU'.
+  const std::string platform = FirstPropertyText(root, "Platform");
+  const std::string withPlatform =
+      "'" + FConfigOldType + "|" + (platform.empty() ? "" : platform + "'");
+  const std::string alone = "'" + FConfigOldType + "'";
+  for (pugi::xml_node node : root.children()) {
     if (!IsSettingsGroup(node)) continue;
     std::string_view condition = ConditionOf(node);
-    if (Contains(condition, "$(Configuration)") && Contains(condition, FConfigOldType)) {
+    if (!Contains(condition, "$(Configuration)")) continue;
+    if (Contains(condition, Contains(condition, "$(Platform)") ? withPlatform : alone)) {
       ReadPropertyGroup(node);
       return;
     }

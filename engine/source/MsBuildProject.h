@@ -55,11 +55,15 @@ class TDelphiProjectReader {
   void ParseFile(std::string_view FileName);
 
   // The wanted configuration ("Debug"), or empty for the project's default;
-  // after ParseFile the configuration used.
+  // after ParseFile the configuration used. A file of the older form
+  // (Delphi 2007) comes back with it as it was given, empty when none was.
   const std::string& ConfigNewType() const { return FConfigNewType; }
   void SetConfigNewType(std::string_view Value) { FConfigNewType = Value; }
-  // The configuration of the older file form (Delphi 2007), set by
-  // ParseFile when the project names its default that way.
+  // The configuration of the older file form (Delphi 2007: a "Configuration"
+  // property, no "Config" and no configuration definitions): set by
+  // ParseFile to the configuration given, or else to the project's default.
+  // That form's settings group is the one whose condition names it, with
+  // the project's own platform ("Debug|AnyCPU").
   const std::string& ConfigOldType() const { return FConfigOldType; }
   void SetConfigOldType(std::string_view Value) { FConfigOldType = Value; }
 

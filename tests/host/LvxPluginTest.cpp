@@ -615,6 +615,62 @@ TEST_F(LvxPluginTest, AQuickAnalysisOfAProjectParsesItsMainSource) {
       << r.Err;
 }
 
+TEST_F(LvxPluginTest, OnlyAProjectFileThatCanBeReadStandsForTheMainSourceOfItsName) {
+  for (const char* name : {"Bare", "Locked", "Folder", "Missing"})
+    Write(std::string(name) + ".dpr", "program " + std::string(name) + ";\nbegin WriteLn;\nend.\n");
+  Write("Bare.dproj", "<Project/>\n");
+  Write("Lone.dproj", "<Project/>\n");
+  Write("Locked.dproj",
+        "<Project>\n  <PropertyGroup>\n    <MainSource>Locked.dpr</MainSource>\n"
+        "  </PropertyGroup>\n</Project>\n");
+  ::chmod((FDir / "Locked.dproj").c_str(), 0);
+  fs::create_directory(FDir / "Folder.dproj");
+  // Root reads a file of no permissions; in a user namespace of its own it
+  // is held to them as any user.
+  const bool root = ::geteuid() == 0;
+  static const bool userNamespace = std::system("unshare -U true >/dev/null 2>&1") == 0;
+  const struct {
+    const char* Project;
+    bool Unreadable;
+    int Status;
+    std::string Says;
+  } cases[] = {
+      // Read, naming no main source: the one of its name, else it says so.
+      {"Bare.dproj", false, 0, "Analysis completed\nFound 0 issues\n"},
+      {"Lone.dproj", false, 2,
+       "Cannot find the main source of " + (FDir / "Lone.dproj") +
+           ": no line of it begins with <MainSource> and names a file\n"},
+      // Not read: the run ends with the file named and why.
+      {"Locked.dproj", true, 2,
+       "Cannot open file \"" + (FDir / "Locked.dproj") + "\". Permission denied\n"},
+      {"Folder.dproj", false, 2,
+       "Cannot open file \"" + (FDir / "Folder.dproj") + "\". Not a regular file\n"},
+      {"Missing.dproj", false, 2,
+       "Cannot open file \"" + (FDir / "Missing.dproj") + "\". No such file or directory\n"},
+  };
+  bool skipped = false;
+  for (const auto& c : cases) {
+    if (c.Unreadable && root && !userNamespace) {
+      skipped = true;
+      continue;
+    }
+    for (const char* path : {"", "--engine-direct "}) {
+      const std::string args = path + std::string(c.Project);
+      TResult r = c.Unreadable && root
+                      ? RunIn(FDir.Path(), "unshare", "-U " + Quote(LVX_HOST_PROGRAM) + " " + args,
+                              "XDG_CONFIG_HOME=" + Quote(FConfig.Path()) +
+                                  " KORVANE_REGISTRY_FILES= LINTROVE_VERSION_PAGE=")
+                      : Lvx(args);
+      EXPECT_EQ(r.Status, c.Status) << args << "\n" << r.Out << r.Err;
+      EXPECT_NE((r.Out + r.Err).find(c.Says), std::string::npos) << args << "\n" << r.Out << r.Err;
+    }
+  }
+  ::chmod((FDir / "Locked.dproj").c_str(), 0644);
+  if (skipped)
+    GTEST_SKIP() << "a project file without permissions needs a user namespace under root, which "
+                    "this machine does not give";
+}
+
 TEST_F(LvxPluginTest, TheConfigurationAndThePlatformAreTheProjectsAndNamed) {
   Write("Win.dpr", "program Win;\nbegin WriteLn;\nend.\n");
   Write("Win.dproj",
@@ -630,12 +686,25 @@ TEST_F(LvxPluginTest, TheConfigurationAndThePlatformAreTheProjectsAndNamed) {
         "    <BuildConfiguration Include=\"Debug\"><Key>Cfg_2</Key></BuildConfiguration>\n"
         "  </ItemGroup>\n"
         "</Project>\n");
+  // A project file of the form Delphi 2007 writes: its default is named by
+  // <Configuration>, its platform AnyCPU is none of Delphi 12's.
+  Write("Old.dpr", "program Old;\nbegin WriteLn;\nend.\n");
+  Write("Old.dproj",
+        "<Project xmlns=\"http://schemas.microsoft.com/developer/msbuild/2003\">\n"
+        "  <PropertyGroup>\n"
+        "    <Configuration Condition=\" '$(Configuration)' == '' \">Release</Configuration>\n"
+        "    <Platform Condition=\" '$(Platform)' == '' \">AnyCPU</Platform>\n"
+        "    <MainSource>Old.dpr</MainSource>\n"
+        "  </PropertyGroup>\n"
+        "</Project>\n");
   const struct {
     const char* Args;
     const char* Platform;
     const char* Configuration;
   } cases[] = {
       {"Win.dproj", "Win64", "Release"},
+      {"Old.dproj", "Win32", "Release"},
+      {"--engine-direct Old.dproj", "Delphi 12 (Win32)", "Release"},
       {"Win.dpr", "Win64", "Release"},  // the project file beside it
       {"-b debug Win.dproj", "Win64", "Debug"},
       {"-c D12Win32 Win.dproj", "Win32", "Release"},

@@ -170,6 +170,33 @@ TEST_F(LvxProgramTest, BundledSampleGivesItsFindings) {
   EXPECT_NE(r.Err.find("Analysis completed\nFound 24 issues\n"), std::string::npos) << r.Err;
 }
 
+TEST_F(LvxProgramTest, AnOlderProjectFileGivesTheSettingsOfTheConfigurationNamed) {
+  // The Delphi 2007 project's Debug configuration defines LEGACY, under
+  // which its program uses a unit found on its search path only.
+  const std::string project = std::string(KORVANE_FIXTURES_DIR) + "/projects/d2007/Legacy2007.dproj";
+  const std::string tools = std::string(KORVANE_FIXTURES_DIR) + "/projects/common/LegacyTools.pas";
+  const std::string legacy = tools + "(11): REDU1 Identifiers never used [Unused : Integer]\n" +
+                             tools + "(11): REDU24 Local identifiers never used [Unused : Integer]\n" +
+                             tools + "(5): REDU13 Functions/procedures (methods excluded) only "
+                                     "called once [ShowLegacy]\n";
+  const struct {
+    const char* Config;
+    const char* Shown;
+    std::string Out;
+  } cases[] = {
+      {"", "Debug", legacy},  // the project's own
+      {"-b Debug ", "Debug", legacy},
+      {"-b Release ", "Release", ""},
+  };
+  for (const auto& c : cases) {
+    TResult r = Lvx("-c D2007Win --engine-direct " + std::string(c.Config) + Quote(project));
+    EXPECT_EQ(r.Status, 0) << c.Config << r.Err;
+    EXPECT_NE(r.Err.find(std::string("Configuration: ") + c.Shown + "\n"), std::string::npos)
+        << c.Config << r.Err;
+    EXPECT_EQ(r.Out, c.Out) << c.Config;
+  }
+}
+
 TEST_F(LvxProgramTest, EngineIsLoadedFromTheProgramsOwnFolder) {
   TempDir alone;
   const std::string copy = alone / "lvx";

@@ -250,6 +250,135 @@ TEST_F(DelphiProjectReaderTest, DocumentTypeDeclarationsAreNotProcessed) {
   EXPECT_EQ(reader.Defines().find("INNER"), std::string::npos);
 }
 
+// The switch entries that a configuration of the project set.
+std::vector<std::string> MarkedSwitches(const TStringList& List) {
+  std::vector<std::string> v;
+  for (std::int32_t i = 0; i < List.GetCount(); ++i)
+    if (List.GetObject(i) != nullptr) v.push_back(List.Get(i));
+  return v;
+}
+
+// Both file forms with Release as the project's default and Debug beside
+// it: the older one (Delphi 2007), whose groups name configuration and
+// platform in one condition, and the newer one with its Cfg_ keys.
+constexpr const char* kOlderForm = R"(<Project>
+  <PropertyGroup>
+    <Configuration Condition=" '$(Configuration)' == '' ">Release</Configuration>
+    <Platform Condition=" '$(Platform)' == '' ">AnyCPU</Platform>
+  </PropertyGroup>
+  <PropertyGroup Condition=" '$(Configuration)|$(Platform)' == 'Debug|OtherCPU' ">
+    <DCC_Define>OTHER_CPU</DCC_Define>
+  </PropertyGroup>
+  <PropertyGroup Condition=" '$(Configuration)|$(Platform)' == 'Release|AnyCPU' ">
+    <DCC_Define>RELEASE</DCC_Define>
+    <DCC_UnitSearchPath>..\rel</DCC_UnitSearchPath>
+    <DCC_Optimize>True</DCC_Optimize>
+  </PropertyGroup>
+  <PropertyGroup Condition=" '$(Configuration)|$(Platform)' == 'Debug|AnyCPU' ">
+    <DCC_Define>DEBUG;LEGACY</DCC_Define>
+    <DCC_UnitSearchPath>..\dbg;..\common</DCC_UnitSearchPath>
+    <DCC_RangeChecking>True</DCC_RangeChecking>
+    <DCC_Hints>False</DCC_Hints>
+  </PropertyGroup>
+</Project>
+)";
+
+std::string NewerForm() {
+  return R"(<Project>
+  <PropertyGroup>
+    <Config Condition="'$(Config)'==''">Release</Config>
+    <Platform Condition="'$(Platform)'==''">Win32</Platform>
+  </PropertyGroup>
+  <PropertyGroup Condition="'$(Config)'=='Release' or '$(Cfg_1)'!=''">
+    <Cfg_1>true</Cfg_1><CfgParent>Base</CfgParent><Base>true</Base>
+  </PropertyGroup>
+  <PropertyGroup Condition="'$(Config)'=='Debug' or '$(Cfg_2)'!=''">
+    <Cfg_2>true</Cfg_2><CfgParent>Base</CfgParent><Base>true</Base>
+  </PropertyGroup>
+)" + Group("Base", "<DCC_Define>BASE</DCC_Define><DCC_UnitSearchPath>..\\base</DCC_UnitSearchPath>") +
+         Group("Cfg_1", "<DCC_Define>RELEASE;$(DCC_Define)</DCC_Define><DCC_Optimize>True</DCC_Optimize>") +
+         Group("Cfg_2", "<DCC_Define>DEBUG;$(DCC_Define)</DCC_Define>"
+                        "<DCC_UnitSearchPath>..\\dbg;$(DCC_UnitSearchPath)</DCC_UnitSearchPath>"
+                        "<DCC_RangeChecking>True</DCC_RangeChecking>") +
+         "</Project>\n";
+}
+
+TEST_F(DelphiProjectReaderTest, EitherFormIsReadForTheConfigurationGivenOrItsDefault) {
+  const std::string older = Write(kOlderForm, "Older.dproj");
+  const std::string newer = Write(NewerForm(), "Newer.dproj");
+  const struct {
+    const char* Case;
+    const std::string& File;
+    const char* Given;
+    const char* ConfigAfter;
+    const char* OldTypeAfter;
+    const char* Defines;
+    const char* SearchPath;
+    std::vector<std::string> Switches;
+  } cases[] = {
+      // The older form: the group of the configuration and the project's own
+      // platform; a name it lacks (or one that is only part of a name it has)
+      // reads nothing.
+      {"older, none", older, "", "", "Release", "RELEASE", "..\\rel", {"O+"}},
+      {"older, the default", older, "Release", "Release", "Release", "RELEASE", "..\\rel", {"O+"}},
+      {"older, another", older, "Debug", "Debug", "Debug", "DEBUG;LEGACY", "..\\dbg;..\\common",
+       {"R+", "HINTS-"}},
+      {"older, one it lacks", older, "Profile", "Profile", "Profile", "", "", {}},
+      {"older, part of a name", older, "Rel", "Rel", "Rel", "", "", {}},
+      // The newer form: the configuration's keys, then Base; a name it lacks
+      // has Base only.
+      {"newer, none", newer, "", "Release", "", "RELEASE;BASE", "..\\base", {"O+"}},
+      {"newer, the default", newer, "Release", "Release", "", "RELEASE;BASE", "..\\base", {"O+"}},
+      {"newer, another", newer, "Debug", "Debug", "", "DEBUG;BASE", "..\\dbg;..\\base", {"R+"}},
+      {"newer, one it lacks", newer, "Profile", "Profile", "", "BASE", "..\\base", {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Case);
+    TStringList switches = DefaultSwitches();
+    TDelphiProjectReader reader(CV::D2007Win);
+    reader.SetConfigNewType(c.Given);
+    reader.SetSwitches(&switches);
+    reader.ParseFile(c.File);
+    EXPECT_EQ(reader.ConfigNewType(), c.ConfigAfter);
+    EXPECT_EQ(reader.ConfigOldType(), c.OldTypeAfter);
+    EXPECT_EQ(reader.Defines(), c.Defines);
+    EXPECT_EQ(reader.SearchPath(), c.SearchPath);
+    EXPECT_EQ(MarkedSwitches(switches), c.Switches);
+  }
+}
+
+TEST_F(DelphiProjectReaderTest, TheOlderFormIsToldByItsConfigurationProperty) {
+  // A Configuration property makes the older form only where no group has a
+  // Config property or defines a configuration; a given name is then looked
+  // up the newer way, as in any file of the newer form.
+  const auto olderWith = [](const std::string& Extra) {
+    std::string text = kOlderForm;
+    return text.insert(text.find("</Project>"), Extra);
+  };
+  const struct {
+    const char* Case;
+    std::string Text;
+    const char* OldTypeAfter;
+    const char* Defines;
+  } cases[] = {
+      {"Configuration alone", kOlderForm, "Debug", "DEBUG;LEGACY"},
+      {"Configuration and Config",
+       olderWith("<PropertyGroup><Config>Debug</Config></PropertyGroup>"), "", ""},
+      {"Configuration and a definition group",
+       olderWith("<PropertyGroup Condition=\"'$(Config)'=='Debug'\">"
+                 "<Cfg_2>true</Cfg_2><CfgParent>Base</CfgParent></PropertyGroup>"),
+       "", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Case);
+    TDelphiProjectReader reader(CV::D2007Win);
+    reader.SetConfigNewType("Debug");
+    reader.ParseFile(Write(c.Text));
+    EXPECT_EQ(reader.ConfigOldType(), c.OldTypeAfter);
+    EXPECT_EQ(reader.Defines(), c.Defines);
+  }
+}
+
 // --- The fixtures: Delphi 2007, XE2 and 12 ----------------------------------
 
 struct TReadResult {
@@ -374,6 +503,18 @@ TEST(DelphiProjectFixtures, Delphi2007OlderForm) {
   EXPECT_TRUE(HasMarker(r.Switches, "R+"));
   EXPECT_TRUE(HasMarker(r.Switches, "HINTS-"));
   EXPECT_EQ(r.Switches.IndexOf("D-"), -1);  // that is the Release group's
+
+  // The configuration named, as the IDE and lvx name it.
+  TReadResult debug = Read("d2007/Legacy2007.dproj", CV::D2007Win, "Debug");
+  EXPECT_EQ(debug.Config, "Debug");
+  EXPECT_EQ(debug.Defines, "DEBUG;LEGACY");
+  EXPECT_EQ(debug.SearchPath, "..\\common;$(BDS)\\lib\\extra");
+  EXPECT_TRUE(HasMarker(debug.Switches, "R+"));
+  TReadResult release = Read("d2007/Legacy2007.dproj", CV::D2007Win, "Release");
+  EXPECT_EQ(release.Defines, "RELEASE");
+  EXPECT_EQ(release.SearchPath, "");
+  EXPECT_TRUE(HasMarker(release.Switches, "D-"));
+  EXPECT_TRUE(HasMarker(release.Switches, "Y-"));
 }
 
 // --- The corpus ----------------------------------------------------------------

@@ -134,6 +134,25 @@ TEST(ProjectOptionFiles, OlderDprojFormKeepsTheNameEmpty) {
   EXPECT_EQ(o.BuildConfig, "");
   EXPECT_EQ(o.Defines, "DEBUG;LEGACY");
   EXPECT_EQ(o.SearchPath, "..\\common;$(BDS)\\lib\\extra");
+
+  // A configuration named, as the IDE names one for every run, is the
+  // group of that configuration, and comes back as it was given.
+  const struct {
+    const char* Config;
+    const char* Defines;
+    const char* SearchPath;
+  } cases[] = {
+      {"Debug", "DEBUG;LEGACY", "..\\common;$(BDS)\\lib\\extra"},
+      {"Release", "RELEASE", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Config);
+    TOptions named = Load(CV::D2007Win, ProjectFixture("d2007/Legacy2007.dpr"), c.Config);
+    ASSERT_TRUE(named.Ok);
+    EXPECT_EQ(named.BuildConfig, c.Config);
+    EXPECT_EQ(named.Defines, c.Defines);
+    EXPECT_EQ(named.SearchPath, c.SearchPath);
+  }
 }
 
 TEST(ProjectOptionFiles, MissingOrBrokenFilesFail) {
