@@ -540,7 +540,7 @@ bool CheckAssignSourceRef(const TAbsPascalVariable* Var, const TRef& R, TLocList
 
   KT SourceKind;
   if (IsAddressOf(R)) {
-    // An address is a pointer, whatever the width of the target's pointers.
+    // Any address is a pointer whatever the compiler, so the compiler's pointer size is not asked.
     SourceKind = KT::ktPointer;
   } else {
     SourceKind = ValueKind(Var, R);

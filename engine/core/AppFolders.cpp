@@ -45,6 +45,13 @@ void InitAppFolders(std::string_view makerName, std::string_view productName,
 
 std::string GetDocumentsFolder() { return GetSpecialFolderPath(CSIDL_PERSONAL); }
 
+std::string GetDocumentsSubFolder(std::string_view /*makerName*/, std::string_view productName,
+                                  std::string_view subFolder) {
+  std::string documents = GetDocumentsFolder();
+  if (documents.empty()) return {};
+  return JoinFolder({documents, productName, subFolder}, false);
+}
+
 void FinalizeAppFolders() {
   AppDataFolder.clear();
   DocumentsFolder.clear();

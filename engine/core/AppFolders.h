@@ -28,6 +28,11 @@ void InitAppFolders(std::string_view makerName, std::string_view productName,
 // The user's documents folder without a trailing "/"; empty when unknown.
 std::string GetDocumentsFolder();
 
+// documents/product/subFolder (no trailing "/"); empty when the documents
+// folder is unknown. The maker name is not used.
+std::string GetDocumentsSubFolder(std::string_view makerName, std::string_view productName,
+                                  std::string_view subFolder);
+
 // Shut-down step: empties both folder texts.
 void FinalizeAppFolders();
 

@@ -4,6 +4,8 @@
 #include <limits>
 #include <istream>
 #include <iterator>
+#include <numeric>
+#include <ostream>
 
 #include "engine/core/RtlErrors.h"
 #include "engine/core/Utf16.h"
@@ -11,6 +13,8 @@
 namespace korvane {
 
 namespace {
+
+constexpr std::string_view kLineBreak = "\r\n";
 
 [[noreturn]] void RaiseStringListError(std::string_view Msg, long long Value = 0) {
   RaiseListError<EStringListError>(Msg, Value);
@@ -82,6 +86,19 @@ void TStringList::Clear() {
   FCapacity = 0;
 }
 
+void TStringList::CustomSort(const TStringListSortCompare& Compare) {
+  if (FSorted || GetCount() < 2) return;
+  std::vector<std::int32_t> order(FItems.size());
+  std::iota(order.begin(), order.end(), 0);
+  std::stable_sort(order.begin(), order.end(), [&](std::int32_t a, std::int32_t b) {
+    return Compare(*this, a, b) < 0;
+  });
+  std::vector<TStringItem> sorted;
+  sorted.reserve(static_cast<std::size_t>(FCapacity));
+  for (std::int32_t i : order) sorted.push_back(std::move(FItems[static_cast<std::size_t>(i)]));
+  FItems.swap(sorted);
+}
+
 void TStringList::Sort() {
   if (FSorted || GetCount() < 2) return;
   std::stable_sort(FItems.begin(), FItems.end(), [&](const TStringItem& a, const TStringItem& b) {
@@ -98,6 +115,13 @@ void TStringList::SetSorted(bool Value) {
 void TStringList::Delete(std::int32_t Index) {
   CheckIndex(Index);
   FItems.erase(FItems.begin() + Index);
+}
+
+bool TStringList::Equals(const TStringList& Strings) const {
+  if (GetCount() != Strings.GetCount()) return false;
+  for (std::size_t i = 0; i < FItems.size(); ++i)
+    if (FItems[i].FString != Strings.FItems[i].FString) return false;
+  return true;
 }
 
 bool TStringList::Find(std::string_view S, std::int32_t& Index) const {
@@ -130,6 +154,18 @@ void* TStringList::GetObject(std::int32_t Index) const {
   return FItems[static_cast<std::size_t>(Index)].FObject;
 }
 
+std::string TStringList::GetText() const {
+  std::size_t size = 0;
+  for (const auto& item : FItems) size += item.FString.size() + kLineBreak.size();
+  std::string r;
+  r.reserve(size);
+  for (const auto& item : FItems) {
+    r += item.FString;
+    r += kLineBreak;
+  }
+  return r;
+}
+
 void TStringList::SetText(std::string_view Value) {
   Clear();
   // Room for every line at once (a line ends at each line feed, or at a
@@ -159,6 +195,18 @@ std::int32_t TStringList::IndexOfName(std::string_view Name) const {
       return static_cast<std::int32_t>(i);
   }
   return -1;
+}
+
+std::int32_t TStringList::IndexOfObject(const void* AObject) const {
+  for (std::size_t i = 0; i < FItems.size(); ++i)
+    if (FItems[i].FObject == AObject) return static_cast<std::int32_t>(i);
+  return -1;
+}
+
+void TStringList::Insert(std::int32_t Index, std::string_view S) {
+  if (FSorted) RaiseStringListError(SSortedListError);
+  if (Index < 0 || Index > GetCount()) RaiseStringListError(SListIndexError, Index);
+  InsertItem(Index, S, nullptr);
 }
 
 void TStringList::Put(std::int32_t Index, std::string_view S) {
@@ -196,6 +244,23 @@ void TStringList::LoadFromFile(const std::string& FileName) {
   LoadFromBytes(ReadFileBytes(FileName));
 }
 
+std::string TStringList::SaveToBytes(std::optional<TextEncoding> Encoding) const {
+  return EncodeTextBytes(GetText(), Encoding.value_or(TextEncoding::Utf8),
+                         FWriteBOM && Encoding.has_value());
+}
+
+void TStringList::SaveToStream(std::ostream& Stream) const { SaveToStream(Stream, FEncoding); }
+
+void TStringList::SaveToStream(std::ostream& Stream, std::optional<TextEncoding> Encoding) const {
+  std::string bytes = SaveToBytes(Encoding);
+  Stream.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  if (!Stream) throw EWriteError(std::string(SWriteError));
+}
+
+void TStringList::SaveToFile(const std::string& FileName) const {
+  WriteFileBytes(FileName, SaveToBytes(FEncoding));
+}
+
 // ---------------------------------------------------------------------------
 // TAutoStringList
 
@@ -204,6 +269,12 @@ TAutoStringList::TAutoStringList() : FSL(std::make_unique<TStringList>()) {}
 TAutoStringList::TAutoStringList(TDuplicates Duplicates, bool Sorted) : TAutoStringList() {
   FSL->SetDuplicates(Duplicates);
   FSL->SetSorted(Sorted);
+}
+
+std::unique_ptr<TStringList> TAutoStringList::SetSL(std::unique_ptr<TStringList> Value) {
+  if (!Value) Value = std::make_unique<TStringList>();
+  std::swap(FSL, Value);
+  return Value;
 }
 
 }  // namespace korvane

@@ -163,6 +163,11 @@ std::string CompilerDisplayName(TCompilerVersion Compiler) {
   return DisplayNames()[Ord(Compiler)];
 }
 
+bool IsCompiler32Bit(TCompilerVersion Compiler) {
+  assert(IsValid(Compiler) && "compiler value out of range");
+  return IsValid(Compiler) && Compiler >= CV::D2 && !k64BitCompilers.Contains(Compiler);
+}
+
 bool IsCompiler64Bit(TCompilerVersion Compiler) {
   assert(IsValid(Compiler) && "compiler value out of range");
   return k64BitCompilers.Contains(Compiler);

@@ -152,6 +152,11 @@ static_assert(sizeof(TDelphiSourceFileType) == 1);
 // "Delphi 12 (OSX ARM 64-bits)". A value outside the enumeration gives "".
 std::string CompilerDisplayName(TCompilerVersion Compiler);
 
+// True for every value from Delphi 2 on that is not a 64-bit target (the
+// .NET values count as 32-bit); false for the 16-bit compilers BP7 and D1
+// and for the 64-bit targets.
+bool IsCompiler32Bit(TCompilerVersion Compiler);
+
 // True exactly for the 64-bit targets (Win64, iOSDev64, iOSSim64, Android64,
 // Linux64, OSX64, OSXARM64).
 bool IsCompiler64Bit(TCompilerVersion Compiler);

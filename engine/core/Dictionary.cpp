@@ -188,4 +188,85 @@ void TQuorDictionaryString::Clear() {
   FNumItems = 0;
 }
 
+// ---------------------------------------------------------------------------
+// TQuorDictionaryDualNumeric
+
+TQuorDictionaryDualNumeric::TQuorDictionaryDualNumeric(bool OwnsObjects,
+                                                       std::uint32_t NumInitialBuckets,
+                                                       TObjectDeleter Deleter)
+    : FBuckets(NumInitialBuckets),
+      FInitialNumBuckets(NumInitialBuckets),
+      FNumBuckets(NumInitialBuckets),
+      FOwnsObjects(OwnsObjects),
+      FDeleter(Deleter) {
+  if (OwnsObjects && !Deleter)
+    throw std::invalid_argument("an owning dictionary needs a deleter for its objects");
+}
+
+TQuorDictionaryDualNumeric::~TQuorDictionaryDualNumeric() {
+  auto free = [&](void* d) {
+    if (FOwnsObjects && d) FDeleter(d);
+  };
+  for (auto& b : FBuckets) {
+    if (!b.IsUsed) continue;
+    free(b.Data);
+    for (TLinkedDualNumericNode* n = b.NextNode; n;) {
+      TLinkedDualNumericNode* next = n->NextNode;
+      free(n->Data);
+      delete n;
+      n = next;
+    }
+  }
+}
+
+void TQuorDictionaryDualNumeric::Place(std::uint32_t Key1, std::uint32_t Key2, void* Data) {
+  TMainDualNumericNode& b = FBuckets[(Key1 ^ Key2) % FNumBuckets];
+  if (!b.IsUsed) {
+    b.IsUsed = true;
+    b.Key1 = Key1;
+    b.Key2 = Key2;
+    b.Data = Data;
+    b.NextNode = nullptr;
+    return;
+  }
+  auto* n = new TLinkedDualNumericNode(Key1, Key2, Data);
+  n->NextNode = b.NextNode;
+  b.NextNode = n;
+}
+
+void TQuorDictionaryDualNumeric::AddUnique(std::uint32_t Key1, std::uint32_t Key2, void* Data) {
+  if (FNumBuckets == 0) Grow();  // a table created without buckets
+  Place(Key1, Key2, Data);
+  ++FNumItems;
+  if (2ull * FNumItems >= FNumBuckets) Grow();
+}
+
+void TQuorDictionaryDualNumeric::Grow() {
+  std::vector<TMainDualNumericNode> old(NextBucketCount(FNumBuckets));
+  old.swap(FBuckets);
+  FNumBuckets = static_cast<std::uint32_t>(FBuckets.size());
+  // Bucket by bucket, the main entry first and then the chain from its head;
+  // data values move, they are never freed here.
+  for (auto& b : old) {
+    if (!b.IsUsed) continue;
+    Place(b.Key1, b.Key2, b.Data);
+    for (TLinkedDualNumericNode* n = b.NextNode; n;) {
+      TLinkedDualNumericNode* next = n->NextNode;
+      Place(n->Key1, n->Key2, n->Data);
+      delete n;
+      n = next;
+    }
+  }
+}
+
+bool TQuorDictionaryDualNumeric::ExistsKey(std::uint32_t Key1, std::uint32_t Key2) const {
+  if (FNumBuckets == 0) return false;
+  const TMainDualNumericNode& b = FBuckets[(Key1 ^ Key2) % FNumBuckets];
+  if (!b.IsUsed) return false;
+  if (b.Key1 == Key1 && b.Key2 == Key2) return true;
+  for (const TLinkedDualNumericNode* n = b.NextNode; n; n = n->NextNode)
+    if (n->Key1 == Key1 && n->Key2 == Key2) return true;
+  return false;
+}
+
 }  // namespace korvane

@@ -1,9 +1,9 @@
 #pragma once
-// A chained hash table keyed by strings. The first entry of each bucket
-// sits in the bucket array itself; further entries are chained behind it,
-// newest first. A table grows to the next prime of a fixed ladder as soon
-// as it is half full. Adding never checks for an existing key, so one key
-// can be present more than once.
+// Chained hash tables keyed by strings or by a pair of 32-bit numbers. The
+// first entry of each bucket sits in the bucket array itself; further
+// entries are chained behind it, newest first. A table grows to the next
+// prime of a fixed ladder as soon as it is half full. Adding never checks
+// for an existing key, so one key can be present more than once.
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -94,6 +94,53 @@ class TQuorDictionaryString {
 
   std::vector<TMainStringNode> FBuckets;
   bool FCaseSensitive;
+  std::uint32_t FInitialNumBuckets;
+  std::uint32_t FNumBuckets;
+  std::uint32_t FNumItems = 0;
+  bool FOwnsObjects;
+  TObjectDeleter FDeleter;
+};
+
+class TLinkedDualNumericNode {
+ public:
+  TLinkedDualNumericNode(std::uint32_t AKey1, std::uint32_t AKey2, void* AData)
+      : Data(AData), Key1(AKey1), Key2(AKey2) {}
+  void* Data;
+  std::uint32_t Key1, Key2;
+  TLinkedDualNumericNode* NextNode = nullptr;
+};
+
+struct TMainDualNumericNode {
+  void* Data = nullptr;
+  bool IsUsed = false;
+  std::uint32_t Key1 = 0, Key2 = 0;
+  TLinkedDualNumericNode* NextNode = nullptr;
+};
+
+// Keys are pairs of 32-bit numbers; the bucket is (Key1 xor Key2) modulo the
+// bucket count, and two keys are equal when both numbers are.
+class TQuorDictionaryDualNumeric {
+ public:
+  // An owning dictionary frees its data values with Deleter (required then).
+  TQuorDictionaryDualNumeric(bool OwnsObjects, std::uint32_t NumInitialBuckets,
+                             TObjectDeleter Deleter = nullptr);
+  ~TQuorDictionaryDualNumeric();
+  TQuorDictionaryDualNumeric(const TQuorDictionaryDualNumeric&) = delete;
+  TQuorDictionaryDualNumeric& operator=(const TQuorDictionaryDualNumeric&) = delete;
+
+  void AddUnique(std::uint32_t Key1, std::uint32_t Key2, void* Data);
+  bool ExistsKey(std::uint32_t Key1, std::uint32_t Key2) const;
+
+  bool OwnsObjects() const { return FOwnsObjects; }
+  std::uint32_t NumBuckets() const { return FNumBuckets; }
+  std::uint32_t NumItems() const { return FNumItems; }
+
+ private:
+  // Puts an entry into its bucket without counting it or growing.
+  void Place(std::uint32_t Key1, std::uint32_t Key2, void* Data);
+  void Grow();
+
+  std::vector<TMainDualNumericNode> FBuckets;
   std::uint32_t FInitialNumBuckets;
   std::uint32_t FNumBuckets;
   std::uint32_t FNumItems = 0;

@@ -45,8 +45,8 @@ using TDynIntegerArrayEnumerator = TIndexEnumerator<TDynIntegerArray, std::int32
 std::int32_t RemoveNilItems(void** Items, std::int32_t Count);
 
 // Pointers. An owning array frees every object it holds, last index first,
-// with its deleter when it is destroyed; Clear and RemoveNil never free
-// anything, so an owning array is only ever appended to.
+// with its deleter when it is destroyed; Clear, Delete and RemoveNil never
+// free anything, so an owning array is only ever appended to.
 class TDynPointerArray {
  public:
   TDynPointerArray(std::int32_t InitialSize, std::int32_t Delta, bool OwnsObjects = false,
@@ -61,10 +61,12 @@ class TDynPointerArray {
   }
 
   void Add(void* P);
+  void AddUnique(void* P);
   bool AnyItems() const { return FCount > 0; }
   void Clear();
   void CopyArray(const TDynPointerArray* Source);
   void CopyArray(const IDynPointerArray& Source) { CopyArray(Source.get()); }
+  void Delete(std::int32_t Index);
   void Expand();
   TDynPointerArrayEnumerator GetEnumerator() const { return TDynPointerArrayEnumerator(*this); }
   std::int32_t GetCount() const { return FCount; }
@@ -78,11 +80,14 @@ class TDynPointerArray {
   }
   bool GetOwnsObjects() const { return FOwnsObjects; }
   std::int32_t GetSize() const { return static_cast<std::int32_t>(FList.size()); }
+  std::int32_t IndexOf(const void* P) const;
   void RemoveNil();
   void SetCount(std::int32_t Value);
   // Stores at Index; an Index at or beyond the allocation enlarges it to
   // Index + Delta + 1, and the count grows to Index + 1 when that is larger.
   void SetListValue(std::int32_t Index, void* P);
+  // Turning ownership on needs a deleter, given now or at creation.
+  void SetOwnsObjects(bool Value, TObjectDeleter Deleter = nullptr);
 
   std::int32_t Count() const { return FCount; }
   std::int32_t Size() const { return GetSize(); }
@@ -116,10 +121,18 @@ class TDynIntegerArray {
   }
   std::int32_t GetSize() const { return static_cast<std::int32_t>(FList.size()); }
   void SetCount(std::int32_t Value);
+  void SetListValue(std::int32_t Index, std::int32_t Value);
   void Add(std::int32_t Value);
+  void AddUnique(std::int32_t Value);
   bool AnyItems() const { return FCount > 0; }
+  void Clear();
+  void Delete(std::int32_t Index);
+  // "[1,2,3]"; the empty text when there are no items.
+  std::string Dump() const;
   void Expand();
+  bool Exists(std::int32_t Value) const { return IndexOf(Value) >= 0; }
   TDynIntegerArrayEnumerator GetEnumerator() const { return TDynIntegerArrayEnumerator(*this); }
+  std::int32_t IndexOf(std::int32_t Value) const;
   std::vector<std::int32_t>& GetList() { return FList; }
   const std::vector<std::int32_t>& GetList() const { return FList; }
 
@@ -136,18 +149,20 @@ class TDynIntegerArray {
   std::vector<std::int32_t> FList;
 };
 
-// Strings, owned by its creator (no reference counting). The
+// Strings, owned by its creator (no reference counting). IndexOf compares
+// exactly when case-sensitive, ignoring ASCII letter case otherwise. The
 // strings never move once added: a reference to a stored string stays valid
 // for the life of the array, however far it grows.
 class TDynStringArray {
  public:
-  TDynStringArray(std::int32_t InitialSize, std::int32_t Delta);
+  TDynStringArray(std::int32_t InitialSize, std::int32_t Delta, bool CaseSensitive);
   TDynStringArray(const TDynStringArray&) = delete;
   TDynStringArray& operator=(const TDynStringArray&) = delete;
 
   using TDynStringArrayEnumerator = TIndexEnumerator<TDynStringArray, const std::string&>;
 
   std::int32_t Add(std::string_view S);
+  std::int32_t IndexOf(std::string_view S) const;
   const std::string& GetListValue(std::int32_t Index) const {
     assert(Index >= 0 && Index < FCount && Index < FSize);
     return Slot(Index);
@@ -175,6 +190,7 @@ class TDynStringArray {
     return const_cast<std::string&>(static_cast<const TDynStringArray*>(this)->Slot(Index));
   }
 
+  bool FCaseSensitive;
   std::int32_t FCount = 0;
   std::int32_t FDelta;
   std::int32_t FInitialSize;

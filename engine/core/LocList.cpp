@@ -9,6 +9,16 @@ namespace {
 constexpr TLoc kZeroLoc{0, 0};
 }  // namespace
 
+bool TLocListEnumerator::MoveNext() {
+  if (FIndex < FList->GetCount() - 1) {
+    ++FIndex;
+    return true;
+  }
+  return false;
+}
+
+TLoc TLocListEnumerator::Current() const { return FList->GetItem(FIndex); }
+
 TLocList::TLocList(int AnInitialSize, int ADelta)
     : FDelta(ADelta),
       FInitialSize(std::max(AnInitialSize, 0)),
@@ -44,10 +54,20 @@ void TLocList::Delete(int Index) {
   FList[static_cast<std::size_t>(--FCount)] = UndefinedLoc;
 }
 
+void TLocList::DeleteLast() {
+  if (FCount <= 0) return;
+  FList[static_cast<std::size_t>(--FCount)] = UndefinedLoc;
+}
+
 int TLocList::IndexOf(TLoc Loc) const {
   for (int i = 0; i < FCount; ++i)
     if (FList[static_cast<std::size_t>(i)] == Loc) return i;
   return -1;
+}
+
+void TLocList::RemoveUndefined() {
+  for (int i = FCount - 1; i >= 0; --i)
+    if (FList[static_cast<std::size_t>(i)].Module == -1) Delete(i);
 }
 
 }  // namespace korvane

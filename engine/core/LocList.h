@@ -11,7 +11,20 @@ namespace korvane {
 class TLocList;
 using ILocList = std::shared_ptr<TLocList>;
 
-class TLocList {
+// Walks a location list from the first entry; holds the list, so the list
+// lives as long as the walk.
+class TLocListEnumerator {
+ public:
+  explicit TLocListEnumerator(ILocList AList) : FList(std::move(AList)) {}
+  bool MoveNext();
+  TLoc Current() const;
+
+ private:
+  ILocList FList;
+  int FIndex = -1;
+};
+
+class TLocList : public std::enable_shared_from_this<TLocList> {
  public:
   // Allocates AnInitialSize locations; the list starts empty and grows by
   // ADelta locations whenever it is full.
@@ -36,9 +49,17 @@ class TLocList {
   // Moves the locations behind Index one place down; the vacated last slot
   // becomes the undefined location.
   void Delete(int Index);
+  // Nothing on an empty list; otherwise drops the last entry, whose slot
+  // becomes the undefined location.
+  void DeleteLast();
   bool ExistsLocation(TLoc Loc) const { return IndexOf(Loc) >= 0; }
   // First index with the same module and line, -1 when none.
   int IndexOf(TLoc Loc) const;
+  // Deletes every entry without a module (the line is not looked at).
+  void RemoveUndefined();
+
+  // A new enumerator over this list; the list must be held by an ILocList.
+  TLocListEnumerator GetEnumerator() { return TLocListEnumerator(shared_from_this()); }
 
   // The allocation itself: its length is the allocated length, not the count.
   const TLocArray& GetList() const { return FList; }

@@ -1,6 +1,8 @@
 #include "engine/core/PathUtils.h"
 
 #include <chrono>
+#include <filesystem>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -52,6 +54,16 @@ bool StartsWithTextAscii(std::string_view S, std::string_view Prefix) {
   return S.size() >= Prefix.size() && SameTextAscii(S.substr(0, Prefix.size()), Prefix);
 }
 
+// The drive of the current directory, as ExtractFileDrive gives it. A host
+// directory without a drive letter (any directory on Linux) gives the empty
+// drive, so a rooted path stays rooted at the host's root.
+std::string CurrentDirectoryDrive() {
+  std::error_code ec;
+  std::filesystem::path cwd = std::filesystem::current_path(ec);
+  if (ec) return std::string();
+  return ExtractFileDrive(cwd.string());
+}
+
 constexpr int kLoadTries = 3;
 constexpr auto kRetryDelay = std::chrono::milliseconds(30);
 
@@ -77,6 +89,8 @@ std::string ExtractFileDrive(std::string_view Path) {
   return Backslashed(Path.substr(0, UncRootLength(Path)));
 }
 
+bool HasDrive(std::string_view Path) { return HasDriveLetter(Path) || UncRootLength(Path) > 0; }
+
 std::string ExtractFilePath(std::string_view FileName) {
   std::size_t i = FileName.size();
   while (i > 0 && !IsPathSeparator(FileName[i - 1]) && FileName[i - 1] != DriveDelim) --i;
@@ -92,6 +106,14 @@ std::string ExtractFileName(std::string_view FileName) {
 std::string IncludeTrailingPathDelimiter(std::string_view Path) {
   std::string r(Path);
   if (r.empty() || !IsPathSeparator(r.back())) r.push_back(PathDelim);
+  return r;
+}
+
+std::string EnsureDriveInPath(std::string_view Path) {
+  if (HasDrive(Path)) return std::string(Path);
+  std::string r = CurrentDirectoryDrive();
+  if (Path.empty() || !IsPathSeparator(Path[0])) r.push_back(PathDelim);
+  r.append(Path);
   return r;
 }
 

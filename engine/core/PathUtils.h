@@ -4,8 +4,8 @@
 // These functions work on the texts alone, as Windows would: "\" separates
 // the parts (a "/" is taken as a separator too, as Windows' file functions
 // take it; results are written with "\"), drive letters and UNC shares form
-// the root, and names compare with the ASCII letters folded. Only the two
-// loaders look at the machine.
+// the root, and names compare with the ASCII letters folded. Only
+// EnsureDriveInPath and the two loaders look at the machine.
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -25,6 +25,9 @@ bool ContainsPathDelimiter(std::string_view S);
 // The drive part of a path: "C:" for a drive letter with colon,
 // "\\server\share" for a UNC path; empty otherwise.
 std::string ExtractFileDrive(std::string_view Path);
+// The path has a drive part (a drive letter with colon, or a UNC server and
+// share).
+bool HasDrive(std::string_view Path);
 
 // The folder part of a file name, up to and including its last "\" (or the
 // colon of a bare drive); empty when there is none.
@@ -34,6 +37,11 @@ std::string ExtractFileName(std::string_view FileName);
 // The path with a "\" at its end (a path ending in "/" counts as ending in a
 // separator already); "\" for the empty text.
 std::string IncludeTrailingPathDelimiter(std::string_view Path);
+
+// The path unchanged when it has a drive; when it begins with "\" the drive
+// of the current directory is put in front; otherwise the current
+// directory's drive and "\".
+std::string EnsureDriveInPath(std::string_view Path);
 
 // False for an empty Folder. Folder and the path's folder (Path itself when
 // PathIsFolder, else its folder part), both with a trailing "\", are equal

@@ -13,6 +13,11 @@ int TFixedPointerStack::IndexOfHighest(const void* P) const {
   return -1;
 }
 
+void TFixedPointerStack::PopElemAndOver(const void* P) {
+  while (FCount > 0 && FItems[static_cast<std::size_t>(FCount - 1)] != P) PopElem();
+  if (FCount > 0) PopElem();  // the top is P
+}
+
 void TFixedPointerStack::PopDowntoIndex(int Index) {
   assert(Index >= 0 && Index <= FCount);
   if (Index < 0) Index = 0;

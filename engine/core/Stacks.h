@@ -3,15 +3,16 @@
 //
 // TFixedPointerStack keeps at most 256 items inside the object, so push, pop
 // and peek are one array access and never allocate; the parser context keeps
-// its state stacks in these. Where nesting has no fixed limit (conditional
-// compilation, structures) the holders keep a typed vector. The stack does
-// not own or free the items it holds.
+// its state stacks in these. TPointerStack grows without bound on the
+// pointer list, for nesting that has no fixed limit. Neither stack owns or
+// frees the items it holds.
 #include <array>
 #include <cassert>
 #include <cstddef>
 #include <memory>
 #include <string>
 
+#include "engine/core/AutoList.h"
 #include "engine/core/Exceptions.h"
 
 namespace korvane {
@@ -77,6 +78,9 @@ class TFixedPointerStack {
     return P;
   }
   void PopElem() { Pop(); }
+  // Pops until the top is P or the stack is empty, then pops P too when it is
+  // the top. When P is not on the stack, the stack ends empty.
+  void PopElemAndOver(const void* P);
   // Drops the items from Index upwards; the count becomes Index.
   void PopDowntoIndex(int Index);
 
@@ -100,5 +104,25 @@ class TFixedPointerStack {
 };
 
 using IFixedPointerStack = std::shared_ptr<TFixedPointerStack>;
+
+// An unbounded stack on the pointer list; the end of the list is the top.
+// The list's checked indexes apply: peeking or popping an empty stack raises
+// EListError ("List index out of bounds (-1)").
+class TPointerStack : public TList {
+ public:
+  TPointerStack() = default;
+
+  bool AnyItems() const { return GetCount() > 0; }
+  void Push(void* P) { Add(P); }
+  void* Peek(std::int32_t Index) const { return Get(Index); }
+  void* PeekTop() const { return Get(GetCount() - 1); }
+  void PokeTop(void* P) { Put(GetCount() - 1, P); }
+  void* Pop() {
+    void* P = PeekTop();
+    Delete(GetCount() - 1);
+    return P;
+  }
+  void PopElem() { Delete(GetCount() - 1); }
+};
 
 }  // namespace korvane

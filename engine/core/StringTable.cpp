@@ -18,7 +18,7 @@ std::int32_t DataToKey(void* Data) {
 TStringTable::TStringTable(bool CaseSensitive)
     : FCaseSensitive(CaseSensitive),
       FHashDict(CaseSensitive, false, kInitialBuckets),
-      FSL(kInitialSize, kDelta) {
+      FSL(kInitialSize, kDelta, CaseSensitive) {
   AddNewString("");  // key 0
 }
 

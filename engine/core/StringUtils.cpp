@@ -41,9 +41,21 @@ std::size_t FindChar(std::string_view S, const TEncodedChar& C, std::size_t From
   return S.find(C.View(), From);
 }
 
+std::size_t RFindChar(std::string_view S, const TEncodedChar& C) {
+  if (!C.Valid()) return npos;
+  return S.rfind(C.View());
+}
+
 // 1-based UTF-16 position of the character that starts at byte Offset.
 int UnitPosOfByte(std::string_view S, std::size_t Offset) {
   return static_cast<int>(Utf16Length(S.substr(0, Offset))) + 1;
+}
+
+// Byte offset of the character holding the UTF-16 unit at 1-based Pos
+// (Pos >= 1); a position inside a surrogate pair refers to the whole pair.
+// Returns S.size() for positions behind the end.
+std::size_t ByteAtPosFloor(std::string_view S, int Pos) {
+  return Utf16Prefix(S, static_cast<std::size_t>(Pos - 1)).size();
 }
 
 // Byte offset of the first character that starts at or after the UTF-16
@@ -87,6 +99,24 @@ int ItemsToWalk(std::string_view S, char32_t Delim) {
   TEncodedChar d(Delim);
   if (S.size() > d.View().size() && d.Valid() && S.substr(0, d.View().size()) == d.View()) ++n;
   return n;
+}
+
+// Encoding as UTF-8 and decoding again.
+std::string Utf8RoundTrip(std::string_view S) { return Utf16ToUtf8(Utf8ToUtf16(S)); }
+
+void RoundTripLines(TStringList& List) {
+  for (std::int32_t i = 0; i < List.GetCount(); ++i) {
+    const std::string& line = List.Get(i);
+    std::string r = Utf8RoundTrip(line);
+    if (r != line) List.Put(i, r);
+  }
+}
+
+std::vector<char32_t> CodePointsOf(std::string_view S) {
+  std::vector<char32_t> r;
+  std::size_t i = 0;
+  while (i < S.size()) r.push_back(DecodeUtf8(S, i));
+  return r;
 }
 
 }  // namespace
@@ -156,6 +186,24 @@ void CutFirstDelimitedItem(std::string& S, char32_t Delim, std::string& Item) {
   S.erase(0, f + d.View().size());
 }
 
+std::string NthSemicolonItem(std::string_view S, int N) {
+  if (N < 1) return std::string(S);
+  std::size_t start = 0;
+  std::size_t from = 1;  // a leading ";" belongs to item 1
+  for (int k = 1; k < N; ++k) {
+    std::size_t f = S.find(';', from);
+    if (f == npos) return std::string(S);
+    start = f + 1;
+    from = start;
+  }
+  std::size_t f = S.find(';', from);
+  return std::string(S.substr(start, f == npos ? npos : f - start));
+}
+
+std::string FirstSemicolonItem(std::string_view S) { return NthSemicolonItem(S, 1); }
+std::string SecondSemicolonItem(std::string_view S) { return NthSemicolonItem(S, 2); }
+std::string ThirdSemicolonItem(std::string_view S) { return NthSemicolonItem(S, 3); }
+
 // --- Semicolon lists and string lists ---------------------------------------
 
 void SemicolonListToStrings(std::string_view S, TStringList& List, bool Unique) {
@@ -204,12 +252,60 @@ std::string NormalizeSemicolonList(std::string_view S) {
   return StringsToSemicolonList(list);
 }
 
+void StringsAnsiToUTF8(TStringList& List) {
+  if (List.GetEncoding() == TextEncoding::Ansi) RoundTripLines(List);
+}
+
+void StringsUnicodeToUTF8(TStringList& List) { RoundTripLines(List); }
+
+void StringsBigEndianUnicodeToUTF8(TStringList& List) { RoundTripLines(List); }
+
 // --- Searching and cutting ---------------------------------------------------
+
+int CharPos(char32_t C, std::string_view S) {
+  std::size_t f = FindChar(S, TEncodedChar(C));
+  return f == npos ? 0 : UnitPosOfByte(S, f);
+}
+
+int CharPosFrom(std::string_view S, char32_t C, int Start) {
+  if (Start < 1) Start = 1;
+  std::size_t from = ByteAtPosCeil(S, Start);
+  if (from == npos) return 0;
+  std::size_t f = FindChar(S, TEncodedChar(C), from);
+  return f == npos ? 0 : UnitPosOfByte(S, f);
+}
+
+int NextNonSpacePos(std::string_view S, int Start) {
+  if (Start < 1) Start = 1;
+  std::size_t from = ByteAtPosCeil(S, Start);
+  if (from == npos) return 0;
+  std::size_t f = S.find_first_not_of(' ', from);
+  return f == npos ? 0 : UnitPosOfByte(S, f);
+}
 
 std::string StrAfterChar(char32_t C, std::string_view S) {
   TEncodedChar d(C);
   std::size_t f = FindChar(S, d);
   return f == npos ? std::string() : std::string(S.substr(f + d.View().size()));
+}
+
+std::string StrAfterLastChar(char32_t C, std::string_view S) {
+  TEncodedChar d(C);
+  std::size_t f = RFindChar(S, d);
+  return std::string(f == npos ? S : S.substr(f + d.View().size()));
+}
+
+std::string StrBeforeChar(char32_t C, std::string_view S) {
+  return std::string(S.substr(0, FindChar(S, TEncodedChar(C))));
+}
+
+std::string StrBeforeLastChar(char32_t C, std::string_view S) {
+  return std::string(S.substr(0, RFindChar(S, TEncodedChar(C))));
+}
+
+std::string StrBeforeSubStr(std::string_view SubStr, std::string_view S) {
+  if (SubStr.empty()) return std::string(S);
+  return std::string(S.substr(0, S.find(SubStr)));
 }
 
 std::string LocaleUpperCase(std::string_view S) {
@@ -245,6 +341,18 @@ std::string LocaleUpperCase(std::string_view S) {
   return r;
 }
 
+std::string TextAfterSubText(std::string_view SubText, std::string_view S) {
+  if (SubText.empty()) return std::string();
+  std::size_t f = LocaleUpperCase(S).find(LocaleUpperCase(SubText));
+  // Upper-casing keeps every length, so offsets carry over to S.
+  return f == npos ? std::string() : std::string(S.substr(f + SubText.size()));
+}
+
+std::string TextBeforeSubText(std::string_view SubText, std::string_view S) {
+  if (SubText.empty()) return std::string(S);
+  return std::string(S.substr(0, LocaleUpperCase(S).find(LocaleUpperCase(SubText))));
+}
+
 std::string TextBeforeChar(char32_t C, std::string_view S) {
   TEncodedChar d(C);
   if (!d.Valid()) return std::string(S);
@@ -260,9 +368,43 @@ int PosText(std::string_view SubStr, std::string_view S, int Start) {
   return f == npos ? 0 : UnitPosOfByte(S, f);
 }
 
+std::string CopyToEnd(std::string_view S, int Index) {
+  if (Index < 1) Index = 1;
+  return std::string(S.substr(ByteAtPosFloor(S, Index)));
+}
+
+std::string ReplaceChar(std::string_view S, char32_t OldChar, char32_t NewChar) {
+  TEncodedChar o(OldChar), n(NewChar);
+  if (!o.Valid()) return std::string(S);
+  std::string r;
+  r.reserve(S.size());
+  std::size_t at = 0;
+  for (std::size_t f = S.find(o.View()); f != npos; f = S.find(o.View(), at)) {
+    r.append(S.substr(at, f - at));
+    r.append(n.View());
+    at = f + o.View().size();
+  }
+  r.append(S.substr(at));
+  return r;
+}
+
+std::string RemoveParens(std::string_view S) {
+  std::string r;
+  r.reserve(S.size());
+  for (char c : S)
+    if (c != '(' && c != ')') r.push_back(c);
+  return r;
+}
+
 std::string StripChars(std::string_view S, std::initializer_list<char32_t> Chars) {
   return StripCodePoints(
       S, [&](char32_t cp) { return std::find(Chars.begin(), Chars.end(), cp) != Chars.end(); });
+}
+
+std::string StripCharsOf(std::string_view S, std::string_view Chars) {
+  std::vector<char32_t> set = CodePointsOf(Chars);
+  return StripCodePoints(
+      S, [&](char32_t cp) { return std::find(set.begin(), set.end(), cp) != set.end(); });
 }
 
 std::string ReplaceControlChars(std::string_view S) {
@@ -270,6 +412,17 @@ std::string ReplaceControlChars(std::string_view S) {
   for (char& C : R)
     if (static_cast<unsigned char>(C) < 0x20 || C == 0x7F) C = ' ';
   return R;
+}
+
+std::string OverwriteTextRange(std::string_view S, std::string_view Substitute, int Start,
+                               int Stop) {
+  std::string r(Utf16Prefix(S, static_cast<std::size_t>(std::max(Start - 1, 0))));
+  r.append(Substitute);
+  long long width = static_cast<long long>(Stop) - Start + 1;
+  auto len = static_cast<long long>(Utf16Length(Substitute));
+  if (width > len) r.append(static_cast<std::size_t>(width - len), ' ');
+  r.append(S.substr(Utf16Prefix(S, static_cast<std::size_t>(std::max(Stop, 0))).size()));
+  return r;
 }
 
 std::vector<std::string> SplitByDelimiters(std::string_view S, std::string_view Delims) {
@@ -290,12 +443,43 @@ std::vector<std::string> SplitByDelimiters(std::string_view S, std::string_view 
   return r;
 }
 
+void ExtractQuotedLiterals(std::string_view S, std::vector<std::string>& Literals) {
+  std::size_t open = S.find('\'');
+  while (open != npos) {
+    std::size_t close = S.find('\'', open + 1);
+    if (close == npos) break;
+    Literals.emplace_back(S.substr(open + 1, close - open - 1));
+    open = S.find('\'', close + 1);
+  }
+}
+
+void ExtractQuotedLiterals(std::string_view S, TStringList& List) {
+  std::vector<std::string> lits;
+  ExtractQuotedLiterals(S, lits);
+  for (const auto& l : lits) List.Add(l);
+}
+
+bool StringLiteralsDiffer(std::string_view A, std::string_view B) {
+  std::vector<std::string> la, lb;
+  ExtractQuotedLiterals(A, la);
+  ExtractQuotedLiterals(B, lb);
+  if (la.size() != lb.size()) return false;
+  for (std::size_t i = 0; i < la.size(); ++i)
+    if (la[i] != lb[i]) return true;
+  return false;
+}
+
 // --- Tests on texts ----------------------------------------------------------
 
 bool IsGUIDString(std::string_view S) {
   // The parse itself requires the 38 characters and the braces.
   TGuid g;
   return TryStringToGUID(S, g);
+}
+
+bool IsNumericText(std::string_view S) {
+  return std::all_of(S.begin(), S.end(),
+                     [](char c) { return c == ' ' || c == '.' || (c >= '0' && c <= '9'); });
 }
 
 bool HasNonAsciiChar(std::string_view S) {
@@ -313,5 +497,6 @@ bool IsOrWord(std::string_view S) { return SameTextAscii(S, "or"); }
 bool IsXorWord(std::string_view S) { return SameTextAscii(S, "xor"); }
 bool IsFalseWord(std::string_view S) { return SameTextAscii(S, "False"); }
 bool IsTrueWord(std::string_view S) { return SameTextAscii(S, "True"); }
+bool IsBooleanWord(std::string_view S) { return IsFalseWord(S) || IsTrueWord(S); }
 
 }  // namespace korvane

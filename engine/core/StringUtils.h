@@ -43,6 +43,14 @@ std::string TrimmedDelimitedItem(int N, std::string_view S, char32_t Delim);
 // delimiter; without a delimiter, Item := S and S becomes empty.
 void CutFirstDelimitedItem(std::string& S, char32_t Delim, std::string& Item);
 
+// Item N (1 to 255) of a ";"-list whose first delimiter is searched from the
+// second character on, so a leading ";" belongs to item 1. The whole text
+// when it has fewer items.
+std::string NthSemicolonItem(std::string_view S, int N);
+std::string FirstSemicolonItem(std::string_view S);
+std::string SecondSemicolonItem(std::string_view S);
+std::string ThirdSemicolonItem(std::string_view S);
+
 // --- Semicolon lists and string lists ---------------------------------------
 // Functions taking a string list accept the wrapped list (TStringList) or
 // its reference-counted holder (IAutoStringList, never null).
@@ -87,11 +95,45 @@ inline std::string StringsToSemicolonList(const IAutoStringList& List) {
 // a default string list compares), joined with ";" again.
 std::string NormalizeSemicolonList(std::string_view S);
 
+// --- Conversions of a loaded string list --------------------------------------
+// Each line is replaced by the result of encoding it as UTF-8 and decoding
+// it again: text that is not valid UTF-8 comes out with U+FFFD in place of
+// each byte that belongs to no character, valid text unchanged.
+
+// Only when the list was loaded in the ANSI code page.
+void StringsAnsiToUTF8(TStringList& List);
+// For lists loaded as little-endian and as big-endian UTF-16.
+void StringsUnicodeToUTF8(TStringList& List);
+void StringsBigEndianUnicodeToUTF8(TStringList& List);
+inline void StringsAnsiToUTF8(const IAutoStringList& List) { StringsAnsiToUTF8(List->GetSL()); }
+inline void StringsUnicodeToUTF8(const IAutoStringList& List) {
+  StringsUnicodeToUTF8(List->GetSL());
+}
+inline void StringsBigEndianUnicodeToUTF8(const IAutoStringList& List) {
+  StringsBigEndianUnicodeToUTF8(List->GetSL());
+}
+
 // --- Searching and cutting ---------------------------------------------------
+
+// Position of the first C, 0 when absent.
+int CharPos(char32_t C, std::string_view S);
+// Position of the first C at or after Start (below 1 counts as 1); 0 when
+// absent or Start lies beyond the end.
+int CharPosFrom(std::string_view S, char32_t C, int Start);
+// First position at or after Start whose character is not a space; 0 if none.
+int NextNonSpacePos(std::string_view S, int Start);
 
 // The text behind the first C; empty when absent.
 std::string StrAfterChar(char32_t C, std::string_view S);
 inline std::string StrAfterFirstChar(char32_t C, std::string_view S) { return StrAfterChar(C, S); }
+// The text behind the last C; the whole text when absent.
+std::string StrAfterLastChar(char32_t C, std::string_view S);
+// The text before the first C; the whole text when absent.
+std::string StrBeforeChar(char32_t C, std::string_view S);
+// The text before the last C; the whole text when absent.
+std::string StrBeforeLastChar(char32_t C, std::string_view S);
+// The text before the first SubStr (exact); the whole text when absent.
+std::string StrBeforeSubStr(std::string_view SubStr, std::string_view S);
 
 // Upper-cases the Latin letters: ASCII, Latin-1 Supplement and Latin
 // Extended-A, each to its capital of the same encoded length (letters whose
@@ -100,8 +142,13 @@ inline std::string StrAfterFirstChar(char32_t C, std::string_view S) { return St
 // valid UTF-8 are kept, so the result has exactly the length of S.
 std::string LocaleUpperCase(std::string_view S);
 
-// The text before the first C, compared through LocaleUpperCase, in its own
-// letter case; the whole text when absent.
+// These three compare through LocaleUpperCase and return parts of S in its
+// own letter case.
+// The text behind the first SubText; empty when absent (or SubText is empty).
+std::string TextAfterSubText(std::string_view SubText, std::string_view S);
+// The text before the first SubText; the whole text when absent.
+std::string TextBeforeSubText(std::string_view SubText, std::string_view S);
+// The text before the first C; the whole text when absent.
 std::string TextBeforeChar(char32_t C, std::string_view S);
 
 // Position of SubStr in S (ASCII case folded), searched from Start on and
@@ -109,20 +156,48 @@ std::string TextBeforeChar(char32_t C, std::string_view S);
 // beyond the end or nothing is found.
 int PosText(std::string_view SubStr, std::string_view S, int Start);
 
+// The characters from Index (below 1 counts as 1) to the end.
+std::string CopyToEnd(std::string_view S, int Index);
+
+std::string ReplaceChar(std::string_view S, char32_t OldChar, char32_t NewChar);
+// S without "(" and ")".
+std::string RemoveParens(std::string_view S);
 // S without any of the given characters.
 std::string StripChars(std::string_view S, std::initializer_list<char32_t> Chars);
+// S without any character that occurs in Chars.
+std::string StripCharsOf(std::string_view S, std::string_view Chars);
 // S with every control character (a byte below the blank, and DEL) made a
 // blank.
 std::string ReplaceControlChars(std::string_view S);
+
+// The characters before Start, then Substitute padded with spaces to
+// Stop - Start + 1 characters (a longer one is kept whole), then the
+// characters behind Stop.
+std::string OverwriteTextRange(std::string_view S, std::string_view Substitute, int Start,
+                               int Stop);
 
 // The pieces between delimiters, empty pieces included; no piece for the
 // empty text. Each character of Delims (ASCII) is a delimiter.
 std::vector<std::string> SplitByDelimiters(std::string_view S, std::string_view Delims);
 
+// Appends the text between each pair of single quotes; a quote without a
+// partner ends the search and doubled quotes get no special treatment.
+void ExtractQuotedLiterals(std::string_view S, std::vector<std::string>& Literals);
+void ExtractQuotedLiterals(std::string_view S, TStringList& List);
+inline void ExtractQuotedLiterals(std::string_view S, const IAutoStringList& List) {
+  ExtractQuotedLiterals(S, List->GetSL());
+}
+
+// True when both texts hold the same number of quoted literals and some pair
+// at the same index differs (exact comparison).
+bool StringLiteralsDiffer(std::string_view A, std::string_view B);
+
 // --- Tests on texts ----------------------------------------------------------
 
 // Exactly 38 characters, "{" first, "}" last, and a valid GUID text.
 bool IsGUIDString(std::string_view S);
+// Every character a space, "." or a digit; true for the empty text.
+bool IsNumericText(std::string_view S);
 // Some code unit is 128 or above.
 bool HasNonAsciiChar(std::string_view S);
 // Every code unit is below 128.
@@ -134,6 +209,7 @@ bool IsOrWord(std::string_view S);
 bool IsXorWord(std::string_view S);
 bool IsFalseWord(std::string_view S);
 bool IsTrueWord(std::string_view S);
+bool IsBooleanWord(std::string_view S);
 
 // OuterLow <= Low and High <= OuterHigh.
 inline bool RangeWithin(std::int32_t Low, std::int32_t High, std::int32_t OuterLow,

@@ -45,6 +45,8 @@ TEST_F(AppFoldersTest, SubfolderAndFallbacks) {
   EXPECT_EQ(DocumentsFolder, dir / "home/Documents/Lintrove/Reports/");
   EXPECT_TRUE(fs::is_directory(DocumentsFolder));
   EXPECT_EQ(GetDocumentsFolder(), dir / "home/Documents");
+  EXPECT_EQ(GetDocumentsSubFolder("unused", "Lintrove", "Reports"),
+            dir / "home/Documents/Lintrove/Reports");
 }
 
 TEST_F(AppFoldersTest, UnknownFoldersStayEmpty) {
@@ -55,6 +57,7 @@ TEST_F(AppFoldersTest, UnknownFoldersStayEmpty) {
   EXPECT_EQ(AppDataFolder, "");
   EXPECT_EQ(DocumentsFolder, "");
   EXPECT_EQ(GetDocumentsFolder(), "");
+  EXPECT_EQ(GetDocumentsSubFolder("Valdrin", "Lintrove", "x"), "");
   EXPECT_EQ(GetSpecialFolderPath(CSIDL_COMMON_DOCUMENTS), "");
 }
 

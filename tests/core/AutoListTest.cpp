@@ -45,11 +45,42 @@ TEST(AutoList, BadIndexesRaiseTheListIndexError) {
   } cases[] = {
       {"Get past the end", [&] { l->Get(2); }, "List index out of bounds (2)"},
       {"Get -1", [&] { l->Get(-1); }, "List index out of bounds (-1)"},
+      {"Put", [&] { l->Put(5, C); }, "List index out of bounds (5)"},
       {"Delete", [&] { l->Delete(2); }, "List index out of bounds (2)"},
+      {"Insert past the end", [&] { l->Insert(3, C); }, "List index out of bounds (3)"},
       {"Capacity below count", [&] { l->SetCapacity(1); }, "List capacity out of bounds (1)"},
+      {"Negative count", [&] { l->SetCount(-1); }, "List count out of bounds (-1)"},
   };
   for (const auto& c : cases) EXPECT_EQ(ListError(c.call), c.message) << c.what;
   EXPECT_EQ(Items(*l), (std::vector<void*>{A, B}));
+}
+
+TEST(AutoList, InsertRemoveAndPack) {
+  IAutoList l = TAutoList::Create();
+  EXPECT_FALSE(l->AnyItems());
+  l->Add(A);
+  l->Insert(1, B);  // at the count: appends
+  l->Insert(0, B);
+  EXPECT_EQ(Items(*l), (std::vector<void*>{B, A, B}));
+  EXPECT_EQ(l->Remove(B), 0);  // the first occurrence
+  EXPECT_EQ(Items(*l), (std::vector<void*>{A, B}));
+  EXPECT_EQ(l->Remove(C), -1);
+  l->SetCount(4);
+  EXPECT_EQ(l->Get(3), nullptr);
+  l->Put(2, C);
+  l->Pack();
+  EXPECT_EQ(Items(*l), (std::vector<void*>{A, B, C}));
+  EXPECT_GE(l->GetCapacity(), 4);
+}
+
+TEST(AutoList, SortByComparison) {
+  int values[] = {3, 1, 2};
+  IAutoList l = TAutoList::Create();
+  for (int& v : values) l->Add(&v);
+  l->Sort([](void* a, void* b) { return *static_cast<int*>(a) - *static_cast<int*>(b); });
+  std::vector<int> sorted;
+  for (void* p : *l) sorted.push_back(*static_cast<int*>(p));
+  EXPECT_EQ(sorted, (std::vector<int>{1, 2, 3}));
 }
 
 TEST(AutoList, OwningListFreesLastFirstOnlyWhenItGoes) {
@@ -73,3 +104,14 @@ TEST(AutoList, OwningListFreesLastFirstOnlyWhenItGoes) {
   EXPECT_THROW(TAutoList(true), std::invalid_argument);
 }
 
+TEST(AutoList, SetLHandsBackThePreviousList) {
+  IAutoList l = TAutoList::Create();
+  l->Add(A);
+  auto replacement = std::make_unique<TList>();
+  replacement->Add(B);
+  replacement->Add(C);
+  std::unique_ptr<TList> previous = l->SetL(std::move(replacement));
+  ASSERT_TRUE(previous);
+  EXPECT_EQ(previous->Get(0), A);
+  EXPECT_EQ(Items(*l), (std::vector<void*>{B, C}));
+}

@@ -34,6 +34,12 @@ std::string ListError(const std::function<void()>& f) {
   return "";
 }
 
+std::string Saved(const TStringList& sl) {
+  std::ostringstream out;
+  sl.SaveToStream(out);
+  return out.str();
+}
+
 }  // namespace
 
 TEST(AutoStringList, AddByCondition) {
@@ -110,6 +116,7 @@ TEST(AutoStringList, SettingSortedSortsTheLines) {
 TEST(AutoStringList, SortedListRefusesPlacedWrites) {
   IAutoStringList sl = TAutoStringList::Create(TDuplicates::dupIgnore, true);
   sl->Add("a");
+  EXPECT_EQ(ListError([&] { sl->Insert(0, "b"); }), "Operation not allowed on sorted list");
   EXPECT_EQ(ListError([&] { sl->Put(0, "b"); }), "Operation not allowed on sorted list");
   int obj;
   sl->PutObject(0, &obj);  // objects may change
@@ -131,10 +138,12 @@ TEST(AutoStringList, BadIndexesRaiseTheListIndexError) {
       {"Put", [&] { sl->Put(2, "x"); }, "List index out of bounds (2)"},
       {"PutObject", [&] { sl->PutObject(-3, nullptr); }, "List index out of bounds (-3)"},
       {"Delete", [&] { sl->Delete(2); }, "List index out of bounds (2)"},
+      {"Insert", [&] { sl->Insert(3, "x"); }, "List index out of bounds (3)"},
       {"Capacity", [&] { sl->SetCapacity(1); }, "List capacity out of bounds (1)"},
+      {"Insert at the count", [&] { sl->Insert(2, "c"); }, ""},
   };
   for (const auto& c : cases) EXPECT_EQ(ListError(c.call), c.message) << c.what;
-  EXPECT_EQ(Lines(sl), (std::vector<std::string>{"a", "b"}));
+  EXPECT_EQ(Lines(sl), (std::vector<std::string>{"a", "b", "c"}));
   EXPECT_THROW(sl->Get(5), EStringListError);
 }
 
@@ -144,12 +153,15 @@ TEST(AutoStringList, ObjectsTravelWithTheirLines) {
   sl->AddObject("one", &one);
   sl->AddObject("two", &two);
   sl->Add("none");
+  EXPECT_EQ(sl->IndexOfObject(&two), 1);
   EXPECT_EQ(sl->GetObject(2), nullptr);
   sl->SetSorted(true);
   EXPECT_EQ(Lines(sl), (std::vector<std::string>{"none", "one", "two"}));
   EXPECT_EQ(sl->GetObject(1), &one);
   sl->Delete(0);
   EXPECT_EQ(sl->GetObject(1), &two);
+  EXPECT_EQ(sl->IndexOfObject(&two), 1);
+  EXPECT_EQ(sl->IndexOfObject(nullptr), -1);
 }
 
 TEST(AutoStringList, TextJoinsAndSplits) {
@@ -173,6 +185,12 @@ TEST(AutoStringList, TextJoinsAndSplits) {
     sl->SetText(c.text);
     EXPECT_EQ(Lines(sl), c.lines) << c.text;
   }
+  IAutoStringList sl = TAutoStringList::Create();
+  EXPECT_EQ(sl->GetText(), "");
+  sl->Add("a");
+  sl->Add("");
+  sl->Add("b");
+  EXPECT_EQ(sl->GetText(), "a\r\n\r\nb\r\n");
   // Assigning a text to a sorted list sorts it and applies the rule.
   IAutoStringList sorted = TAutoStringList::Create(TDuplicates::dupIgnore, true);
   sorted->SetText("b\r\na\r\nB");
@@ -188,13 +206,25 @@ TEST(AutoStringList, IndexOfName) {
   EXPECT_EQ(sl.IndexOfName("plain"), -1);
 }
 
-TEST(AutoStringList, AssignAndAddStrings) {
+TEST(AutoStringList, EqualsComparesTextsExactly) {
+  IAutoStringList a = TAutoStringList::Create();
+  IAutoStringList b = TAutoStringList::Create();
+  a->SetText("x\r\ny");
+  b->SetText("x\r\ny");
+  EXPECT_TRUE(a->Equals(b));
+  b->Put(1, "Y");
+  EXPECT_FALSE(a->Equals(b));
+  b->Delete(1);
+  EXPECT_FALSE(a->Equals(b));
+}
+
+TEST(AutoStringList, AssignAddStringsAndCustomSort) {
   IAutoStringList src = TAutoStringList::Create(TDuplicates::dupAccept, true);
   src->SetText("ccc\r\na\r\nbb\r\na");
   IAutoStringList dst = TAutoStringList::Create();
   dst->Add("gone");
   dst->Assign(src);
-  EXPECT_EQ(Lines(dst), Lines(src));
+  EXPECT_TRUE(dst->Equals(src));
   EXPECT_TRUE(dst->GetSorted());
   EXPECT_EQ(dst->GetDuplicates(), TDuplicates::dupAccept);
 
@@ -202,6 +232,24 @@ TEST(AutoStringList, AssignAndAddStrings) {
   self->SetText("1\r\n2");
   self->AddStrings(self);  // the lines added are the ones there before
   EXPECT_EQ(Lines(self), (std::vector<std::string>{"1", "2", "1", "2"}));
+
+  IAutoStringList byLength = TAutoStringList::Create();
+  byLength->SetText("ccc\r\na\r\nbb\r\ndd");
+  byLength->CustomSort([](const TStringList& l, std::int32_t i, std::int32_t j) {
+    return static_cast<int>(l.Get(i).size()) - static_cast<int>(l.Get(j).size());
+  });
+  EXPECT_EQ(Lines(byLength), (std::vector<std::string>{"a", "bb", "dd", "ccc"}));
+}
+
+TEST(AutoStringList, SetSLHandsBackThePreviousList) {
+  IAutoStringList sl = TAutoStringList::Create();
+  sl->Add("old");
+  auto other = std::make_unique<TStringList>();
+  other->Add("new");
+  auto previous = sl->SetSL(std::move(other));
+  ASSERT_TRUE(previous);
+  EXPECT_EQ(previous->Get(0), "old");
+  EXPECT_EQ(Lines(sl), std::vector<std::string>{"new"});
 }
 
 TEST(AutoStringList, LoadingDetectsTheEncoding) {
@@ -231,7 +279,50 @@ TEST(AutoStringList, LoadingDetectsTheEncoding) {
   }
 }
 
-TEST(AutoStringList, LoadingAFile) {
+TEST(AutoStringList, SavingUsesTheEncodingFound) {
+  struct Case {
+    const char* what;
+    std::string loaded;
+    bool writeBOM;
+    std::string saved;
+  } cases[] = {
+      {"UTF-16 LE round trip", std::string("\xFF\xFE" "A\0\r\0\n\0", 8), true,
+       std::string("\xFF\xFE" "A\0\r\0\n\0", 8)},
+      {"UTF-16 LE without mark", std::string("\xFF\xFE" "A\0", 4), false, std::string("A\0\r\0\n\0", 6)},
+      {"UTF-16 BE", std::string("\xFE\xFF\0A", 4), true, std::string("\xFE\xFF\0A\0\r\0\n", 8)},
+      {"UTF-8 gains its mark", "\xC3\xA4", true, "\xEF\xBB\xBF\xC3\xA4\r\n"},
+      {"UTF-8 mark off", "\xEF\xBB\xBF" "a", false, "a\r\n"},
+      {"8-bit code page", "\xE4\n\x80", true, "\xE4\r\n\x80\r\n"},
+      {"plain ASCII stays unmarked", "x", true, "x\r\n"},
+  };
+  for (const auto& c : cases) {
+    TStringList sl;
+    std::istringstream in(c.loaded);
+    sl.LoadFromStream(in);
+    sl.SetWriteBOM(c.writeBOM);
+    EXPECT_EQ(Saved(sl), c.saved) << c.what;
+  }
+  TStringList fresh;
+  EXPECT_TRUE(fresh.GetWriteBOM());
+  fresh.Add("\xE2\x82\xAC");
+  EXPECT_EQ(Saved(fresh), "\xE2\x82\xAC\r\n");  // no encoding yet: UTF-8, no mark
+  std::ostringstream out;
+  fresh.SaveToStream(out, TextEncoding::Utf16LE);
+  EXPECT_EQ(out.str(), std::string("\xFF\xFE\xAC\x20\r\0\n\0", 8));
+  EXPECT_FALSE(fresh.GetEncoding().has_value());  // saving changes no setting
+
+  // The wrapper's option is the wrapped list's.
+  IAutoStringList wrapped = TAutoStringList::Create();
+  EXPECT_TRUE(wrapped->GetWriteBOM());
+  wrapped->Add("a");
+  wrapped->SetWriteBOM(false);
+  EXPECT_FALSE(wrapped->GetSL().GetWriteBOM());
+  std::ostringstream plain;
+  wrapped->SaveToStream(plain, TextEncoding::Utf8);
+  EXPECT_EQ(plain.str(), "a\r\n");
+}
+
+TEST(AutoStringList, FilesRoundTrip) {
   auto dir = std::filesystem::temp_directory_path() / ("korvane-sl-" + std::to_string(::getpid()));
   std::filesystem::create_directories(dir);
   std::string path = (dir / "lines.txt").string();
@@ -243,7 +334,13 @@ TEST(AutoStringList, LoadingAFile) {
   sl->LoadFromFile(path);
   EXPECT_EQ(sl->GetEncoding(), TextEncoding::Utf16LE);
   EXPECT_EQ(Lines(sl), (std::vector<std::string>{"a=b"}));
-  EXPECT_THROW(sl->LoadFromFile((dir / "missing.txt").string()), EFOpenError);
-  EXPECT_EQ(Lines(sl), (std::vector<std::string>{"a=b"}));  // kept on failure
+  sl->Add("\xC3\xA4");
+  sl->SaveToFile(path);
+  IAutoStringList back = TAutoStringList::Create();
+  back->LoadFromFile(path);
+  EXPECT_TRUE(back->Equals(sl));
+  EXPECT_EQ(back->GetEncoding(), TextEncoding::Utf16LE);
+  EXPECT_THROW(back->LoadFromFile((dir / "missing.txt").string()), EFOpenError);
+  EXPECT_EQ(Lines(back), (std::vector<std::string>{"a=b", "\xC3\xA4"}));  // kept on failure
   std::filesystem::remove_all(dir);
 }

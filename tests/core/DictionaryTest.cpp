@@ -81,6 +81,18 @@ TEST(Dictionary, SecondStepOfTheLadder) {
   EXPECT_EQ(data, D(1));
 }
 
+TEST(Dictionary, BeyondTheLadderDoublesPlusOne) {
+  TQuorDictionaryDualNumeric d(false, 786433);
+  std::uint32_t half = 786433 / 2 + 1;  // 2 * 393217 >= 786433
+  for (std::uint32_t i = 1; i < half; ++i) d.AddUnique(i, 7, D(1));
+  EXPECT_EQ(d.NumBuckets(), 786433u);
+  d.AddUnique(half, 7, D(1));
+  EXPECT_EQ(d.NumBuckets(), 2u * 786433 + 1);
+  EXPECT_TRUE(d.ExistsKey(1, 7));
+  EXPECT_TRUE(d.ExistsKey(half, 7));
+  EXPECT_FALSE(d.ExistsKey(7, 1 + half));
+}
+
 TEST(Dictionary, CaseRules) {
   TQuorDictionaryString ci(false, false, 53);
   ci.AddUnique("Alpha", D(1));
@@ -191,6 +203,7 @@ TEST(Dictionary, ClearReturnsToTheInitialBucketCount) {
 
 TEST(Dictionary, OwningNeedsADeleter) {
   EXPECT_THROW(TQuorDictionaryString(false, true, 53), std::invalid_argument);
+  EXPECT_THROW(TQuorDictionaryDualNumeric(true, 53), std::invalid_argument);
 }
 
 TEST(Dictionary, TableWithoutBucketsStillWorks) {
@@ -200,5 +213,48 @@ TEST(Dictionary, TableWithoutBucketsStillWorks) {
   d.AddUnique("a", D(1));
   EXPECT_EQ(d.NumBuckets(), 53u);
   EXPECT_TRUE(d.ExistsKey("A"));
+  TQuorDictionaryDualNumeric n(false, 0);
+  EXPECT_FALSE(n.ExistsKey(0, 0));
+  n.AddUnique(0, 0, nullptr);
+  EXPECT_TRUE(n.ExistsKey(0, 0));
+  EXPECT_EQ(n.NumBuckets(), 53u);
+}
+
+TEST(Dictionary, DualNumericKeys) {
+  TQuorDictionaryDualNumeric d(false, 53);
+  EXPECT_FALSE(d.ExistsKey(0, 0));
+  d.AddUnique(1, 2, D(12));
+  d.AddUnique(3, 0, D(30));  // same bucket: 1 xor 2 = 3 xor 0
+  d.AddUnique(0, 3, D(3));   // and again, chained at the head
+  d.AddUnique(0xFFFFFFFFu, 0xFFFFFFFFu, D(99));
+  EXPECT_TRUE(d.ExistsKey(1, 2));
+  EXPECT_TRUE(d.ExistsKey(3, 0));
+  EXPECT_TRUE(d.ExistsKey(0, 3));
+  EXPECT_FALSE(d.ExistsKey(2, 1));  // both numbers must match, in order
+  EXPECT_FALSE(d.ExistsKey(3, 3));
+  EXPECT_TRUE(d.ExistsKey(0xFFFFFFFFu, 0xFFFFFFFFu));
+  d.AddUnique(1, 2, D(13));  // an equal key is added again
+  EXPECT_EQ(d.NumItems(), 5u);
+  // The growth at half full keeps every entry, chained ones too.
+  TQuorDictionaryDualNumeric g(false, 53);
+  for (std::uint32_t i = 1; i < 27; ++i) g.AddUnique(i, i % 3, D(i));
+  EXPECT_EQ(g.NumBuckets(), 53u);
+  g.AddUnique(27, 0, D(27));
+  EXPECT_EQ(g.NumBuckets(), 97u);
+  for (std::uint32_t i = 1; i <= 27; ++i) EXPECT_TRUE(g.ExistsKey(i, i % 3)) << i;
+}
+
+TEST(Dictionary, OwningDualNumericFreesEachValueOnce) {
+  Tracked::Freed.clear();
+  {
+    TQuorDictionaryDualNumeric d(true, 53, FreeTracked);
+    for (int i = 0; i < 30; ++i) d.AddUnique(static_cast<std::uint32_t>(i % 5), 1, new Tracked{i});
+    EXPECT_EQ(d.NumBuckets(), 97u);  // grew once, moving the chained values
+    EXPECT_TRUE(Tracked::Freed.empty());
+  }
+  std::vector<int> sorted = Tracked::Freed;
+  std::sort(sorted.begin(), sorted.end());
+  ASSERT_EQ(sorted.size(), 30u);
+  for (int i = 0; i < 30; ++i) EXPECT_EQ(sorted[i], i);
 }
 

@@ -73,6 +73,17 @@ TEST(DynPointerArray, SetListValueBeyondTheAllocation) {
   EXPECT_EQ(a->GetListValue(3), C);
 }
 
+TEST(DynPointerArray, AddUniqueAndIndexOf) {
+  auto a = Make({A, B});
+  a->AddUnique(A);
+  EXPECT_EQ(Items(*a), (std::vector<void*>{A, B}));
+  a->AddUnique(C);
+  EXPECT_EQ(Items(*a), (std::vector<void*>{A, B, C}));
+  EXPECT_EQ(a->IndexOf(B), 1);
+  EXPECT_EQ(a->IndexOf(X), -1);
+  EXPECT_EQ(a->IndexOf(nullptr), -1);
+}
+
 TEST(DynPointerArray, RemoveNilKeepsOrder) {
   struct Case {
     std::vector<void*> before, after;
@@ -91,6 +102,16 @@ TEST(DynPointerArray, RemoveNilKeepsOrder) {
     EXPECT_EQ(Items(*a), c.after);
     EXPECT_EQ(a->GetCount(), static_cast<std::int32_t>(c.after.size()));
   }
+}
+
+TEST(DynPointerArray, DeleteShiftsDown) {
+  auto a = Make({A, B});
+  a->Delete(0);
+  EXPECT_EQ(Items(*a), std::vector<void*>{B});
+  EXPECT_EQ(a->GetList()[1], B);  // the freed last slot keeps its old value
+  auto b = Make({A, B, C});
+  b->Delete(2);
+  EXPECT_EQ(Items(*b), (std::vector<void*>{A, B}));
 }
 
 TEST(DynPointerArray, ClearStartsAfresh) {
@@ -151,18 +172,22 @@ TEST(DynPointerArray, OwningArrayFreesEachObjectOnceLastFirst) {
   EXPECT_EQ(Obj::Freed, (std::vector<int>{5, 4, 3, 2, 1}));
 }
 
-TEST(DynPointerArray, ClearAndRemoveNilNeverFree) {
+TEST(DynPointerArray, ClearDeleteAndRemoveNilNeverFree) {
   Obj::Freed.clear();
   Obj* kept = new Obj{1};
+  Obj* dropped = new Obj{2};
   {
     auto a = TDynPointerArray::Create(4, 4, true, DeleteObject<Obj>);
+    a->Add(dropped);
     a->Add(nullptr);
     a->Add(kept);
+    a->Delete(0);
     a->RemoveNil();
     EXPECT_TRUE(Obj::Freed.empty());
     EXPECT_EQ(a->GetCount(), 1);
   }
   EXPECT_EQ(Obj::Freed, std::vector<int>{1});
+  delete dropped;
   auto b = TDynPointerArray::Create(4, 4, true, DeleteObject<Obj>);
   Obj::Freed.clear();
   Obj* cleared = new Obj{3};
@@ -175,7 +200,22 @@ TEST(DynPointerArray, ClearAndRemoveNilNeverFree) {
 
 TEST(DynPointerArray, OwningNeedsADeleter) {
   EXPECT_THROW(TDynPointerArray(1, 1, true), std::invalid_argument);
-  EXPECT_TRUE(TDynPointerArray(1, 1, true, DeleteObject<Obj>).GetOwnsObjects());
+  TDynPointerArray a(1, 1);
+  EXPECT_THROW(a.SetOwnsObjects(true), std::invalid_argument);
+  a.SetOwnsObjects(true, DeleteObject<Obj>);
+  EXPECT_TRUE(a.GetOwnsObjects());
+}
+
+TEST(DynIntegerArray, Dump) {
+  struct Case {
+    std::vector<std::int32_t> items;
+    const char* dump;
+  } cases[] = {{{}, ""}, {{1, 2, 3}, "[1,2,3]"}, {{-5}, "[-5]"}, {{0, 2147483647}, "[0,2147483647]"}};
+  for (const auto& c : cases) {
+    auto a = TDynIntegerArray::Create(1, 1);
+    for (auto v : c.items) a->Add(v);
+    EXPECT_EQ(a->Dump(), c.dump);
+  }
 }
 
 TEST(DynIntegerArray, Operations) {
@@ -184,14 +224,49 @@ TEST(DynIntegerArray, Operations) {
   a->Add(20);
   a->Add(30);
   EXPECT_EQ(a->GetSize(), 5);
+  a->AddUnique(20);
   EXPECT_EQ(a->GetCount(), 3);
+  EXPECT_TRUE(a->Exists(30));
+  EXPECT_FALSE(a->Exists(40));
+  EXPECT_EQ(a->IndexOf(30), 2);
+  a->Delete(0);
+  EXPECT_EQ(a->Dump(), "[20,30]");
+  a->SetListValue(7, 5);  // beyond the allocation: 7 + 3 + 1
+  EXPECT_EQ(a->GetSize(), 11);
+  // Index 2 still holds what Delete left in the slot it freed.
+  EXPECT_EQ(a->Dump(), "[20,30,30,0,0,0,0,5]");
   std::vector<std::int32_t> seen;
   for (auto e = a->GetEnumerator(); e.MoveNext();) seen.push_back(e.GetCurrent());
-  EXPECT_EQ(seen, (std::vector<std::int32_t>{10, 20, 30}));
+  EXPECT_EQ(seen.size(), 8u);
+  a->Clear();
+  EXPECT_EQ(a->GetCount(), 0);
+  EXPECT_EQ(a->GetSize(), 2);
+}
+
+TEST(DynStringArray, IndexOfUnderEachCaseRule) {
+  struct Case {
+    bool cs;
+    const char* sought;
+    std::int32_t index;
+  } cases[] = {
+      {false, "abc", 0},
+      {false, "ABC", 0},
+      {false, "\xC3\xA4" "bc", -1},  // small a with diaeresis vs the capital
+      {false, "\xC3\x84" "BC", 1},
+      {true, "abc", -1},
+      {true, "ABC", 0},
+      {true, "", -1},
+  };
+  for (const auto& c : cases) {
+    TDynStringArray a(1, 1, c.cs);
+    a.Add("ABC");
+    a.Add("\xC3\x84" "bc");
+    EXPECT_EQ(a.IndexOf(c.sought), c.index) << c.cs << " " << c.sought;
+  }
 }
 
 TEST(DynStringArray, GrowsWithoutMovingTexts) {
-  TDynStringArray a(2, 3);
+  TDynStringArray a(2, 3, true);
   EXPECT_EQ(a.Add("first"), 0);
   const std::string& first = a.GetListValue(0);
   const char* data = first.data();  // a short text lives inside the string object
@@ -211,15 +286,13 @@ TEST(DynStringArray, GrowsWithoutMovingTexts) {
 }
 
 TEST(DynStringArray, CountWriteSetsTheFieldOnly) {
-  TDynStringArray a(4, 4);
+  TDynStringArray a(4, 4, false);
   a.Add("a");
   a.Add("b");
   a.SetCount(1);
   EXPECT_EQ(a.GetCount(), 1);
   EXPECT_EQ(a.GetSize(), 4);
-  std::vector<std::string> seen;
-  for (auto e = a.GetEnumerator(); e.MoveNext();) seen.push_back(e.GetCurrent());
-  EXPECT_EQ(seen, std::vector<std::string>{"a"});
+  EXPECT_EQ(a.IndexOf("b"), -1);
   EXPECT_EQ(a.Add("c"), 1);
   EXPECT_EQ(a.GetListValue(1), "c");
 }

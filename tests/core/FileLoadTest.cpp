@@ -82,11 +82,14 @@ TEST_F(FileLoad, OtherFailuresRaisedAsTheyAre) {
   }
 }
 
-TEST_F(FileLoad, AnsiTextLoadsAsUtf8) {
+TEST_F(FileLoad, AnsiListsConvertOnlyWhenLoadedAsAnsi) {
   // Not valid UTF-8 and no byte-order mark: the ANSI code page.
   std::string name = Write("Ansi.pas", "// caf\xE9\r\n");
   IAutoStringList l = TAutoStringList::Create();
   LoadStringsWithRetry(name, l);
   ASSERT_EQ(l->GetCount(), 1);
   EXPECT_EQ(l->Get(0), "// caf\xC3\xA9");
+  l->Put(0, "x\xFF");
+  StringsAnsiToUTF8(l);
+  EXPECT_EQ(l->Get(0), "x\xEF\xBF\xBD");
 }

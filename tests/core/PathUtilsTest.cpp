@@ -23,7 +23,10 @@ TEST(PathTexts, DriveAndDelimiter) {
       {"1:\\x", ""},                // no drive letter
       {"", ""},
   };
-  for (const auto& c : cases) EXPECT_EQ(ExtractFileDrive(c.path), c.drive) << c.path;
+  for (const auto& c : cases) {
+    EXPECT_EQ(ExtractFileDrive(c.path), c.drive) << c.path;
+    EXPECT_EQ(HasDrive(c.path), *c.drive != '\0') << c.path;
+  }
   EXPECT_TRUE(ContainsPathDelimiter("a\\b"));
   EXPECT_FALSE(ContainsPathDelimiter("a/b"));
   EXPECT_FALSE(ContainsPathDelimiter("Unit1.pas"));
@@ -132,6 +135,16 @@ TEST(PathTexts, IsPathInFolder) {
     EXPECT_EQ(IsPathInFolder(c.path, c.folder, c.subfolders, c.pathIsFolder), c.inFolder)
         << c.path << " in " << c.folder << " sub=" << c.subfolders
         << " isFolder=" << c.pathIsFolder;
+}
+
+TEST(PathTexts, EnsureDriveInPath) {
+  EXPECT_EQ(EnsureDriveInPath("C:\\Src\\x.pas"), "C:\\Src\\x.pas");
+  EXPECT_EQ(EnsureDriveInPath("\\\\srv\\share\\x"), "\\\\srv\\share\\x");
+  // Whatever drive the current directory has (none on a host without drive
+  // letters), both forms end up rooted on it.
+  std::string drive = ExtractFileDrive(EnsureDriveInPath("x"));
+  EXPECT_EQ(EnsureDriveInPath("\\Src\\x.pas"), drive + "\\Src\\x.pas");
+  EXPECT_EQ(EnsureDriveInPath("Src\\x.pas"), drive + "\\Src\\x.pas");
 }
 
 TEST(PathLists, ExpandRelativePathList) {

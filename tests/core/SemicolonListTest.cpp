@@ -107,3 +107,28 @@ TEST(SemicolonLists, JoinAndNormalize) {
   for (const auto& c : cases) EXPECT_EQ(NormalizeSemicolonList(c.text), c.normal) << c.text;
 }
 
+TEST(SemicolonLists, QuotedLiteralsIntoList) {
+  IAutoStringList l = TAutoStringList::Create();
+  ExtractQuotedLiterals("ShowMessage('One' + 'Two')", l);
+  EXPECT_EQ(Lines(l), (V{"One", "Two"}));
+}
+
+TEST(LoadedListConversion, RoundTripThroughUtf8) {
+  // A line holding a byte that forms no character gets U+FFFD for it.
+  IAutoStringList l = TAutoStringList::Create();
+  l->Add("ok \xC3\xA4");
+  l->Add("bad \xFF!");
+  StringsUnicodeToUTF8(l);
+  EXPECT_EQ(Lines(l), (V{"ok \xC3\xA4", "bad \xEF\xBF\xBD!"}));
+
+  l = TAutoStringList::Create();
+  l->Add("bad \xFF!");
+  StringsBigEndianUnicodeToUTF8(l);
+  EXPECT_EQ(l->Get(0), "bad \xEF\xBF\xBD!");
+
+  // A list that was never loaded in the ANSI code page stays as it is.
+  l = TAutoStringList::Create();
+  l->Add("bad \xFF!");
+  StringsAnsiToUTF8(l);
+  EXPECT_EQ(l->Get(0), "bad \xFF!");
+}

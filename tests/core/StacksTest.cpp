@@ -78,6 +78,15 @@ struct StackCase {
 TEST(Stacks, Cases) {
   const StackCase cases[] = {
       // Bounded stack.
+      {"PopElemAndOver(B) on [A,B,C]",
+       [] { TFixedPointerStack S; Fill(S, {&A, &B, &C}).PopElemAndOver(&B); return Show(S); },
+       "[A]"},
+      {"PopElemAndOver(X) with X absent empties the stack",
+       [] { TFixedPointerStack S; Fill(S, {&A, &B}).PopElemAndOver(&X); return Show(S); },
+       "[]"},
+      {"PopElemAndOver stops at the upper of two equal items",
+       [] { TFixedPointerStack S; Fill(S, {&A, &B, &A, &C}).PopElemAndOver(&A); return Show(S); },
+       "[A,B]"},
       {"Remove(A) on [A,B,A] removes the upper A",
        [] { TFixedPointerStack S; Fill(S, {&A, &B, &A}).Remove(&A); return Show(S); },
        "[A,B]"},
@@ -142,7 +151,47 @@ TEST(Stacks, Cases) {
        "EStackError: Stack is empty; EStackError: Stack is empty; "
        "EStackError: Stack is empty; 0"},
 
+      // Growable stack.
+      {"Growable stack takes 1000 items and gives them back last first",
+       [] { TPointerStack S;
+            char Items[1000];
+            for (auto& I : Items) S.Push(&I);
+            bool InOrder = S.GetCount() == 1000 && S.Peek(0) == &Items[0];
+            for (int i = 999; i >= 0; --i) InOrder = InOrder && S.Pop() == &Items[i];
+            return std::string(InOrder ? "lifo" : "wrong") + " " +
+                   (S.AnyItems() ? "any" : "none"); },
+       "lifo none"},
+      {"Growable stack PeekTop, PokeTop, Peek, PopElem",
+       [] { TPointerStack S;
+            S.Push(&A);
+            S.Push(&B);
+            S.PokeTop(&C);
+            std::string r = Name(S.PeekTop()) + " " + Name(S.Peek(0));
+            S.PopElem();
+            return r + " " + Name(S.PeekTop()) + " " + std::to_string(S.GetCount()); },
+       "C A A 1"},
+      {"Growable stack popped or peeked when empty raises the list's error",
+       [] { TPointerStack S;
+            return Raised([&] { S.Pop(); }) + "; " + Raised([&] { S.PeekTop(); }); },
+       "EListError: List index out of bounds (-1); EListError: List index out of bounds (-1)"},
+
       // Location list.
+      {"RemoveUndefined drops every entry without a module",
+       [] { auto L = Locs({{3, 10}, {-1, 5}, {-1, -1}, {2, 7}});
+            L->RemoveUndefined();
+            return Show(*L); },
+       "[(3,10),(2,7)] free (-1,-1) (-1,-1)"},
+      {"DeleteLast on an empty list changes nothing",
+       [] { auto L = Locs({}, 2, 2);
+            L->DeleteLast();
+            return Show(*L); },
+       "[] free (0,0) (0,0)"},
+      {"DeleteLast and Delete leave the undefined location behind",
+       [] { auto L = Locs({{1, 1}, {2, 2}, {3, 3}}, 4, 4);
+            L->Delete(0);
+            L->DeleteLast();
+            return Show(*L); },
+       "[(2,2)] free (-1,-1) (-1,-1) (0,0)"},
       {"A full list grows by its delta; new slots are zero",
        [] { auto L = Locs({{1, 1}, {1, 2}, {1, 3}}, 2, 3); return Show(*L); },
        "[(1,1),(1,2),(1,3)] free (0,0) (0,0)"},
@@ -157,8 +206,8 @@ TEST(Stacks, Cases) {
       {"Clear of a list that never grew zeroes every slot written, deleted ones too",
        [] { auto L = Locs({{1, 1}, {1, 2}, {1, 3}}, 4, 4);
             L->Delete(0);
-            L->Delete(1);
-            L->Delete(0);
+            L->DeleteLast();
+            L->DeleteLast();
             L->Clear();
             std::string r = Show(*L);
             L->AddLocation({2, 2});
@@ -175,6 +224,12 @@ TEST(Stacks, Cases) {
             L->SetLocation(0, {9, 9});
             return r + " " + Show(L->GetLocation(0)) + " " + std::to_string(L->IndexOf({1, 5})); },
        "0 1 -1 - (9,9) 2"},
+      {"The enumerator keeps the list alive and walks it in order",
+       [] { TLocListEnumerator E = Locs({{1, 1}, {2, 2}})->GetEnumerator();
+            std::string r;
+            while (E.MoveNext()) r += Show(E.Current());
+            return r + (E.MoveNext() ? " more" : " end"); },
+       "(1,1)(2,2) end"},
   };
   for (const auto& c : cases) EXPECT_EQ(c.Run(), c.Expected) << c.Name;
 }

@@ -34,7 +34,7 @@ TEST(TimeMeasurer, MeasuresFromItsStart) {
 
   // The code handler's split into seconds and lines per second.
   std::string r = m.GetElapsedTimeRatioString(100, start + 4s);
-  EXPECT_EQ(r.substr(0, r.find("\xC2\xB0")), "4.00");
+  EXPECT_EQ(StrBeforeChar(U'\u00B0', r), "4.00");
   EXPECT_EQ(StrAfterChar(U'\u00B0', r), "25");
 }
 

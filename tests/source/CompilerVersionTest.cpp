@@ -157,6 +157,7 @@ TEST(CompilerVersion, EveryValueInReleaseOrderWithNameAndBitness) {
     EXPECT_EQ(e.Ordinal, static_cast<int>(i)) << "listing out of order";
     EXPECT_EQ(static_cast<int>(e.Value), e.Ordinal);
     EXPECT_EQ(CompilerDisplayName(e.Value), e.DisplayName);
+    EXPECT_EQ(IsCompiler32Bit(e.Value), e.Bits == 32);
     EXPECT_EQ(IsCompiler64Bit(e.Value), e.Bits == 64);
     if (e.Bits == 64) ++count64;
   }
