@@ -191,8 +191,8 @@ class TNumEvaluator {
   bool FAborted = false;
 };
 
-// The entry of expression evaluation. Result starts as Text and Error
-// false. A text with "[" or "]" outside string literals, or the text nil
+// The text of the value of an expression text. Result starts as Text and
+// Error false. A text with "[" or "]" outside string literals, or the text nil
 // or string, is an error at once; an empty text gives "" without error; a
 // decimal Int64 text is returned unchanged. Any other text is evaluated
 // and Result is the value as TNumEvaluator::ValueToString writes it; Error
