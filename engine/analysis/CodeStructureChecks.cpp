@@ -210,6 +210,7 @@ bool TIfStructure::STWA12_EqualIfThenElse() const {
   // Each part is compared by its own tokens, so a statement written on one
   // line compares its then part with its else part, not the line with
   // itself.
+  // Not AddModuleLinesToList: whole lines would take in what stands beside a part on its lines.
   TAnsiTokenizer& Tokenizer = ThreadTokenizer(ParsingCompiler());
   const TModIndex Module = StartLoc().Module;
   const std::vector<TPartToken> A = PartTokens(Tokenizer, Module, ThenPartStart, ThenPartStop);

@@ -47,6 +47,7 @@ bool AddJumpsFromOutside(const TJumpLabel* Label, const TStructure* Loop, TLocLi
   // neither its declaration nor the statement it marks is a reference.
   for (std::int32_t i = 0; i < Refs->Count(); ++i) {
     const TLoc Loc = Refs->GetLocation(i).Loc;
+    // Not StructureEnclosesStrictly: a goto from a sibling loop is reported as well.
     if (Loop->LocInMainBlock(Loc)) continue;
     Locs.AddLocation(Loc);
     Any = true;

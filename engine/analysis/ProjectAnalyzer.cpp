@@ -302,8 +302,7 @@ std::string TDelphiProjectAnalyzer::LocationIssueLine(TLoc Loc, std::string_view
 
 void TDelphiProjectAnalyzer::ReportDuplicateLines() {
   if (AnalysisGlobals == nullptr) return;
-  // The statement buffer records each entry as an engine location (module
-  // and expanded line) already, so it is reported as it stands.
+  // No RealLineToLoc: the statement buffer records each entry as an engine location already.
   const TCheckInfo& check = *FindCheck(TBrvReport::prWarnings, 47);
   for (const TDuplicateLine& entry : AnalysisGlobals->DuplicateLines) {
     const TLoc loc = entry.Loc;

@@ -67,6 +67,7 @@ void CollectElementBracketRanges(const TExpression& Expr, TIndexCheckContext& C)
   const auto N = static_cast<std::int32_t>(std::min(Objs.size(), Tokens.size()));
   for (std::int32_t i = 0; i + 1 < N; ++i) {
     if (Objs[static_cast<std::size_t>(i)] != C.E) continue;
+    // Not FindNextLeftBracket: only a bracket right after the element indexes it.
     std::int32_t Left = i + 1;
     while (Left < N && Tokens[static_cast<std::size_t>(Left)] == ET::etLeftBracket) {
       std::int32_t Right = -1;

@@ -55,9 +55,9 @@ TAbstractParser::~TAbstractParser() {
   FTokenizer.reset();
 }
 
-void TAbstractParser::RaiseSyntaxError(TSyntaxError Error) {
-  if (Error == SE::seNotAModuleFile) throw EOwnHandledError(LoadingErrorMessage(FModuleName));
-  throw EOwnHandledError(SyntaxErrorLine(Error, Location(), FContext->CurrTokenString()));
+void TAbstractParser::RaiseSyntaxError(TSyntaxError ErrorNo) {
+  if (ErrorNo == SE::seNotAModuleFile) throw EOwnHandledError(LoadingErrorMessage(FModuleName));
+  throw EOwnHandledError(SyntaxErrorLine(ErrorNo, Location(), FContext->CurrTokenString()));
 }
 
 TStatementBuf& TAbstractParser::Buf() {

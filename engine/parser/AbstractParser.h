@@ -69,7 +69,7 @@ class TAbstractParser {
 
   // Raises the syntax error at the current location (see the head of this
   // file). Never returns.
-  [[noreturn]] virtual void RaiseSyntaxError(TSyntaxError Error);
+  [[noreturn]] virtual void RaiseSyntaxError(TSyntaxError ErrorNo);
 
   TParserContext* Context() const { return FContext.get(); }
   TSymbolFinder* SymbolFinder() const { return FSymbolFinder; }

@@ -1204,7 +1204,7 @@ void TCodeParser::UpdateWithStack(TAbsBaseElement* Item, TAbsTypedElement* Typ, 
   }
   const std::int32_t Idx = FWithStack->Exists(C.NumPendingWith(), FWithItem);
   if (Idx < 0)
-    FWithStack->Push(Item, Typ, C.NumPendingWith(), FWithItem, Typecasted);
+    FWithStack->Push(Item, Typ, C.NumPendingWith(), FWithItem, Typecasted, Location());
   else if (!FWithStack->PeekTypecasted(Idx) && Typ != nullptr)
     FWithStack->PokeItem(Idx, Item, Typ, Typecasted);
 }

@@ -49,6 +49,13 @@ void TBadCaseElements::AddLocation(std::string_view ACaption, const TLoc& ALoc,
   FElements.push_back(std::move(E));
 }
 
+TBadCaseElement& TBadCaseElements::GetElement(std::int32_t Index) {
+  if (Index < 0 || Index >= GetCount()) RaiseListError(SListIndexError, Index);
+  return *FElements[static_cast<std::size_t>(Index)];
+}
+
+TAbsElement* TBadCaseElements::GetObject(std::int32_t Index) { return GetElement(Index).Obj(); }
+
 // --- TBlock -------------------------------------------------------------------
 
 TBlock::TBlock() : FID(NextBlockID.fetch_add(1)) {}
@@ -92,6 +99,14 @@ bool TStructure::ObjSetInEveryBranch(const TAbsBaseElement* Obj) const {
 
 bool TStructure::LocInStructure(const TLoc& Loc) const {
   return LocWithin(Loc, FStartLoc, FStopLoc);
+}
+
+bool StructureEnclosesStrictly(const TStructure* Outer, const TStructure* Inner) {
+  if (Outer == nullptr || Inner == nullptr) return false;
+  return Outer->StartLoc().Module == Inner->StartLoc().Module &&
+         Outer->StartLoc().Line < Inner->StartLoc().Line &&
+         Outer->StopLoc().Module == Inner->StopLoc().Module &&
+         Outer->StopLoc().Line > Inner->StopLoc().Line;
 }
 
 // --- TCondStructure -----------------------------------------------------------

@@ -93,7 +93,12 @@ class TBadCaseElements {
   // Appends (ALoc, ACaption) to the entry of AnObj, creating the entry when
   // the element has none yet.
   void AddLocation(std::string_view ACaption, const TLoc& ALoc, TAbsElement* AnObj);
-  std::int32_t Count() const { return static_cast<std::int32_t>(FElements.size()); }
+  std::int32_t GetCount() const { return static_cast<std::int32_t>(FElements.size()); }
+  std::int32_t Count() const { return GetCount(); }
+  // The entry at Index and its element; EListError for an index outside the
+  // list.
+  TBadCaseElement& GetElement(std::int32_t Index);
+  TAbsElement* GetObject(std::int32_t Index);
   std::vector<std::unique_ptr<TBadCaseElement>>& Elements() { return FElements; }
 
  private:
@@ -689,6 +694,9 @@ bool FindInnermostCondStructureAt(const TCodeStructures& Structures, const TLoc&
 // such a structure, true when no if or case structure holds Loc2.
 bool LocsInSameCondStructure(const TCodeStructures& Structures, const TLoc& Loc1,
                              const TLoc& Loc2);
+// Outer starts strictly before and stops strictly after Inner, in Inner's
+// module; false when either is nil.
+bool StructureEnclosesStrictly(const TStructure* Outer, const TStructure* Inner);
 
 // Whether an Exit or raise at Loc deserves a finding (see
 // IsExitOrRaiseReportable of engine/symbols/ReportHelpers.h), over the run's

@@ -639,17 +639,18 @@ bool TDfmParser::ReadCollectionItem(TDfmObject* Parent) {
 
 // --- Errors -------------------------------------------------------------------------------------
 
-void TDfmParser::RaiseSyntaxError(TSyntaxError Error) {
+void TDfmParser::RaiseSyntaxError(TSyntaxError ErrorNo) {
   const TLoc Loc = Location();
   TSourceModule* Module = ModuleIndexToSrcModule(FModIndex);
   std::string Msg = "DFM Syntax error #";
-  Msg += std::to_string(SyntaxErrorNo(Error));
+  Msg += std::to_string(SyntaxErrorNo(ErrorNo));
   Msg += " (";
   Msg += FContext->CurrTokenString();
   Msg += ") at ";
   if (Module != nullptr) Msg += Module->DfmName();
   Msg += " row ";
   Msg += std::to_string(FormLocToRealLine(Loc));
+  // The form file's own rows, not GetSourceContextText's lines of the unit's code.
   Msg += FormContextText(Loc);
   throw EOwnHandledError(Msg);
 }

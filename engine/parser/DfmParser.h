@@ -51,7 +51,7 @@ class TDfmParser : public TAbstractParser {
   void Parse(std::istream* ASource, TModIndex AModuleIndex);
 
   // "DFM Syntax error #" ... (see the head of this file). Never returns.
-  [[noreturn]] void RaiseSyntaxError(TSyntaxError Error) override;
+  [[noreturn]] void RaiseSyntaxError(TSyntaxError ErrorNo) override;
 
   // The object of level 1 (the form, frame or data module) of the last
   // parse; nil before the first object.

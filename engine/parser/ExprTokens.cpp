@@ -407,6 +407,10 @@ bool FindMatch(const TExprTokenArray& Tokens, std::int32_t From, std::int32_t& I
 
 }  // namespace
 
+bool FindNextLeftBracket(const TExprTokenArray& Tokens, std::int32_t From, std::int32_t& Index) {
+  return FindFirstOf(Tokens, From, Index, ET::etLeftBracket, ET::etLeftBracket);
+}
+
 bool FindNextParenOrBracket(const TExprTokenArray& Tokens, std::int32_t From,
                             std::int32_t& Index) {
   return FindFirstOf(Tokens, From, Index, ET::etLeftBracket, ET::etLeftParen);
@@ -455,6 +459,10 @@ void FindTopLevelCommas(const TExprTokenArray& Tokens, std::int32_t From, std::i
       default: break;
     }
   }
+}
+
+void RemoveNoneTokens(TExprTokenArray& Tokens) {
+  std::erase(Tokens, ET::etNone);
 }
 
 // --- The run's value texts -------------------------------------------------------------------

@@ -281,6 +281,7 @@ std::string ExprFloatToText(long double Value);
 // nothing is found or From lies outside the array. A caller looking for the
 // match of an opener passes the opener's position plus one as From.
 
+bool FindNextLeftBracket(const TExprTokenArray& Tokens, std::int32_t From, std::int32_t& Index);
 // The first etLeftBracket or etLeftParen.
 bool FindNextParenOrBracket(const TExprTokenArray& Tokens, std::int32_t From,
                             std::int32_t& Index);
@@ -298,6 +299,8 @@ bool FindMatchingRightSubParen(const TExprTokenArray& Tokens, std::int32_t From,
 // not nest here). Empty when To < From.
 void FindTopLevelCommas(const TExprTokenArray& Tokens, std::int32_t From, std::int32_t To,
                         std::vector<std::int32_t>& Positions);
+// Deletes every etNone entry, keeping the order of the others.
+void RemoveNoneTokens(TExprTokenArray& Tokens);
 
 // --- The run's value texts ----------------------------------------------------------------
 

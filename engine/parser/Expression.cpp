@@ -666,6 +666,17 @@ bool TExpression::ObjSetBetween(const TExpression& Expr1, const TExpression& Exp
   return false;
 }
 
+bool TExpression::IsBracketBetween(const TExprTokenArray& Tokens, std::int32_t Idx1,
+                                   std::int32_t Idx2) {
+  const std::int32_t Lo = std::max(std::min(Idx1, Idx2) + 1, 0);
+  const std::int32_t Hi = std::min(std::max(Idx1, Idx2), static_cast<std::int32_t>(Tokens.size()));
+  for (std::int32_t I = Lo; I < Hi; ++I) {
+    const ET T = Tokens[static_cast<std::size_t>(I)];
+    if (T == ET::etLeftBracket || T == ET::etRightBracket) return true;
+  }
+  return false;
+}
+
 // --- TExpression: renderings ----------------------------------------------------------------------
 
 std::string TExpression::SubRangeText(std::int32_t First, std::int32_t Last) const {
@@ -1166,6 +1177,7 @@ bool TExpression::ProduceResult() {
       V.VStringKey = FProcessedStringsKey[NilAt];
     } else if (Relational != PT.end()) {
       bool B = false;
+      // Not EvalComparison: a comparison it cannot decide gives no value here, not False.
       if (TryEvalComparison(*Relational, Text, B)) {
         V.VType = TExprValueType::vtBoolean;
         V.VBoolean = B;
@@ -1187,6 +1199,7 @@ bool TExpression::ProduceResult() {
     } else if (Strings == 0) {
       StoreThreadMessage(Text);
       bool Error = false;
+      // Not EvalToString: the typed value tells reals, Booleans and strings apart.
       const TNumValue N = EvalToValue(Text, Error);
       if (!Error) {
         switch (N.VType) {
@@ -1246,6 +1259,7 @@ bool TryEvalComparison(TExprToken Token, std::string_view Text, bool& Value) {
   Value = false;
   StoreThreadMessage(Text);
   bool Error = false;
+  // Not EvalToString on each side: the typed value of the whole compares as the language does.
   const TNumValue V = EvalToValue(Text, Error);
   if (!Error && V.VType == TNumValueType::nvBoolean) {
     Value = V.VBoolean;
@@ -1261,6 +1275,12 @@ bool TryEvalComparison(TExprToken Token, std::string_view Text, bool& Value) {
   if (Left.empty() || Left != Right) return false;
   Value = Token == ET::etEqual;
   return true;
+}
+
+bool EvalComparison(TExprToken Token, std::string_view Text) {
+  bool Value = false;
+  TryEvalComparison(Token, Text, Value);
+  return Value;
 }
 
 bool EvalBooleanWordString(std::string_view Text, bool& Value) {

@@ -454,6 +454,9 @@ class TExpression : public TBaseExpression {
   // The raw element arrays differ (length or some position), or one of
   // Expr1's elements is assigned strictly between the two locations.
   static bool ObjSetBetween(const TExpression& Expr1, const TExpression& Expr2);
+  // A bracket lies strictly between the two positions (in either order).
+  static bool IsBracketBetween(const TExprTokenArray& Tokens, std::int32_t Idx1,
+                               std::int32_t Idx2);
 
   // Renderings.
 
@@ -576,9 +579,11 @@ class TExpression : public TBaseExpression {
 
 // --- Evaluation helpers ------------------------------------------------------------------
 
-// Whether the comparison Text could be decided, and in Value whether it
-// holds; Token is the comparison the text is split at (its first occurrence
-// outside string literals) when the text as a whole cannot be evaluated.
+// Whether the comparison Text holds; Token is the comparison the text is
+// split at (its first occurrence outside string literals) when the text as
+// a whole cannot be evaluated. False when it cannot be decided.
+bool EvalComparison(TExprToken Token, std::string_view Text);
+// The same, telling in addition whether it could be decided.
 bool TryEvalComparison(TExprToken Token, std::string_view Text, bool& Value);
 // Reduces a text of the words True and False and the operators not, and, or
 // and xor (ignoring case) to one Boolean: not binds tightest, then and, then

@@ -50,6 +50,14 @@ std::int32_t TThreadCommentList::Count() const {
   return static_cast<std::int32_t>(FItems.size());
 }
 
+std::int32_t TThreadCommentList::CountByLoc(TLoc LocStart, TLoc LocStop) const {
+  std::lock_guard<std::mutex> Guard(FMutex);
+  std::int32_t N = 0;
+  for (const auto& C : FItems)
+    if (LocWithin(C->Loc, LocStart, LocStop)) ++N;
+  return N;
+}
+
 void TThreadCommentList::FreeAll() {
   std::lock_guard<std::mutex> Guard(FMutex);
   FByLoc.clear();
@@ -110,6 +118,11 @@ void TCommentsBag::AddTheComment(std::unique_ptr<TExprComment> Cmt) const {
 std::int32_t TCommentsBag::Count(TExprCommentType Typ) const {
   const TThreadCommentList* L = GetList(Typ);
   return L ? L->Count() : 0;
+}
+
+std::int32_t TCommentsBag::CountByLoc(TExprCommentType Typ, TLoc LocStart, TLoc LocStop) const {
+  const TThreadCommentList* L = GetList(Typ);
+  return L ? L->CountByLoc(LocStart, LocStop) : 0;
 }
 
 }  // namespace korvane

@@ -87,6 +87,7 @@ class TThreadCommentList {
   // stored.
   bool AddUnique(std::unique_ptr<TExprComment> Cmt);
   std::int32_t Count() const;
+  std::int32_t CountByLoc(TLoc LocStart, TLoc LocStop) const;
   // Frees the remarks, last first.
   void FreeAll();
   // Hands out the remarks in list order and empties the list.
@@ -125,6 +126,10 @@ struct TCommentsBag {
   // of its kind (then it is freed). A remark of kind ctNone is freed.
   void AddTheComment(std::unique_ptr<TExprComment> Cmt) const;
   // The number of remarks of a kind; 0 for ctNone.
-  std::int32_t Count(TExprCommentType Typ) const;};
+  std::int32_t Count(TExprCommentType Typ) const;
+  // The remarks of a kind in the module of both bounds, on a line from
+  // LocStart's to LocStop's (both included); 0 for ctNone.
+  std::int32_t CountByLoc(TExprCommentType Typ, TLoc LocStart, TLoc LocStop) const;
+};
 
 }  // namespace korvane

@@ -138,6 +138,16 @@ void TExprManager::AddString(std::string_view S, TExprTextEnd End) {
   FAddedEnds.push_back(End);
 }
 
+void TExprManager::AddOneCharStrings(std::string_view S) {
+  // One text per character (a character may take several bytes).
+  std::size_t I = 0;
+  while (I < S.size()) {
+    const std::size_t Start = I;
+    DecodeUtf8(S, I);
+    AddString(S.substr(Start, I - Start));
+  }
+}
+
 void TExprManager::DeleteLastAdded() {
   const std::int32_t N = FAddedStrings->GetCount();
   if (N > 0) FAddedStrings->Delete(N - 1);
@@ -201,6 +211,15 @@ TBaseExpression* TExprManager::MakeExpression(TLoc Loc, TExprType Typ, std::int3
   return Result;
 }
 
+void TExprManager::GetRawExpressionsByLoc(TLoc LocStart, TLoc LocStop,
+                                          std::vector<TBaseExpression*>& L) const {
+  const std::int32_t N = FRawExpressions.Count();
+  for (std::int32_t I = 1; I < N; ++I) {
+    TBaseExpression* E = FRawExpressions.Items(I);
+    if (LocWithin(E->Loc(), LocStart, LocStop)) L.push_back(E);
+  }
+}
+
 TBaseExpression* TExprManager::GetExpressionForStructure(const TStructure* Struct) const {
   if (Struct == nullptr) return nullptr;
   const TModIndex M = StructureStartLoc(Struct).Module;
@@ -218,6 +237,15 @@ TBaseExpression* TExprManager::GetExpressionForStructure(const TStructure* Struc
       });
   if (It == FByStructure.end() || It->Struct != Struct || It->Index > Last) return nullptr;
   return FRawExpressions.Items(It->Index);
+}
+
+std::int32_t TExprManager::NumCommentsByType(TExprCommentType Typ) const {
+  return FCommentsBag.Count(Typ);
+}
+
+std::int32_t TExprManager::NumCommentsByTypeAndLoc(TExprCommentType Typ, TLoc LocStart,
+                                                   TLoc LocStop) const {
+  return FCommentsBag.CountByLoc(Typ, LocStart, LocStop);
 }
 
 void TExprManager::UpdateProgress(std::string_view Caption) {

@@ -167,6 +167,8 @@ class TExprManager {
   // Appends S to the texts of the expression being recorded, End telling
   // where its token ends; an empty S is ignored.
   void AddString(std::string_view S, TExprTextEnd End = {});
+  // AddString for each character of S.
+  void AddOneCharStrings(std::string_view S);
   // Removes the last added text, if any.
   void DeleteLastAdded();
   // Removes every added text.
@@ -194,12 +196,21 @@ class TExprManager {
   TCommentsBag GetCommentsBag() const { return FCommentsBag; }
   TExprSelectedReports GetSelectedReports() const { return FSelectedReports; }
   void SetSelectedReports(TExprSelectedReports Value) { FSelectedReports = Value; }
+  // Appends to L every raw expression (index 1 on) in the module of both
+  // bounds on a line from LocStart's to LocStop's.
+  void GetRawExpressionsByLoc(TLoc LocStart, TLoc LocStop,
+                              std::vector<TBaseExpression*>& L) const;
   // The first expression, in the range of the structure's module outside
   // its interface section, whose Structure is Struct; nil before
   // ProcessAll has built the ranges, for an empty range and for a module
   // outside them. Found through the structure index that BuildModuleIndex
   // makes; read by the pass's workers at the same time.
   TBaseExpression* GetExpressionForStructure(const TStructure* Struct) const;
+  // The remarks of a kind (CommentsBag.Count), and those of a kind in the
+  // module of both bounds on a line from LocStart's to LocStop's
+  // (CommentsBag.CountByLoc).
+  std::int32_t NumCommentsByType(TExprCommentType Typ) const;
+  std::int32_t NumCommentsByTypeAndLoc(TExprCommentType Typ, TLoc LocStart, TLoc LocStop) const;
 
   // Properties.
   IAutoStringList AddedStrings() const { return FAddedStrings; }

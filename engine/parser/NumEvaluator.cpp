@@ -9,6 +9,7 @@
 
 #include "engine/core/StringTable.h"
 #include "engine/core/Utf16.h"
+#include "engine/source/BinaryForm.h"
 
 namespace korvane {
 
@@ -355,6 +356,33 @@ constexpr std::array<std::string_view, 16> kMathFunctionNames{
 // -1 (matching no key) until the names are registered.
 std::atomic<std::int32_t> MathFunctionKeys[16] = {-1, -1, -1, -1, -1, -1, -1, -1,
                                                   -1, -1, -1, -1, -1, -1, -1, -1};
+
+// --- Text helpers -----------------------------------------------------------------
+
+// A decimal Int64 text: an optional sign and digits, nothing else.
+bool IsDecimalInt64Text(std::string_view S) {
+  std::size_t I = 0;
+  if (I < S.size() && (S[I] == '+' || S[I] == '-')) ++I;
+  if (I == S.size()) return false;
+  for (std::size_t J = I; J < S.size(); ++J)
+    if (!IsDigit(S[J])) return false;
+  std::int64_t V = 0;
+  const char* First = S.data() + (S[0] == '+' ? 1 : 0);
+  auto [Ptr, Ec] = std::from_chars(First, S.data() + S.size(), V);
+  return Ec == std::errc{} && Ptr == S.data() + S.size();
+}
+
+// A "[" or "]" outside the string literals of the text.
+bool HasBracketOutsideStrings(std::string_view S) {
+  bool InString = false;
+  for (char C : S) {
+    if (C == '\'')
+      InString = !InString;  // a doubled quote leaves and re-enters at once
+    else if (!InString && (C == '[' || C == ']'))
+      return true;
+  }
+  return false;
+}
 
 }  // namespace
 
@@ -875,7 +903,59 @@ double TNumEvaluator::AsFloat() {
   }
 }
 
+std::int64_t TNumEvaluator::AsInt64() {
+  const TNumValue V = Evaluate();
+  std::int64_t I = 0;
+  switch (V.VType) {
+    case TNumValueType::nvInt64: return V.VInt64;
+    case TNumValueType::nvFloat:
+      if (RoundToInt64(V.VFloat, I)) return I;
+      SetError(neArithmetic);
+      return 0;
+    case TNumValueType::nvBoolean: return V.VBoolean ? 1 : 0;
+    default: SetError(neArithmetic); return 0;
+  }
+}
+
+std::string TNumEvaluator::AsString() { return ValueToString(Evaluate()); }
+
+std::string TNumEvaluator::ValueToString(const TNumValue& Value) {
+  switch (Value.VType) {
+    case TNumValueType::nvInt64: return std::to_string(Value.VInt64);
+    case TNumValueType::nvFloat: return FormatFloatGeneral(Value.VFloat, 15);
+    case TNumValueType::nvBoolean: return Value.VBoolean ? "True" : "False";
+    default: {
+      std::string S = "'";
+      for (char C : Value.VString) {
+        S += C;
+        if (C == '\'') S += '\'';
+      }
+      S += '\'';
+      return S;
+    }
+  }
+}
+
 // --- Entry points ---------------------------------------------------------------
+
+void EvalToString(std::string_view Text, bool& Error, std::string& Result) {
+  Result.assign(Text);
+  Error = false;
+  if (HasBracketOutsideStrings(Text) || SameTextAscii(Text, "nil") || SameTextAscii(Text, "string")) {
+    Error = true;
+    return;
+  }
+  if (Text.empty()) return;
+  if (Text[0] != '$' && IsDecimalInt64Text(Text)) return;
+  try {
+    TNumEvaluator Evaluator;
+    Evaluator.SetExpression(Text);
+    Result = TNumEvaluator::ValueToString(Evaluator.AsValue());
+    Error = Evaluator.LastError() != 0;
+  } catch (...) {
+    Error = true;
+  }
+}
 
 TNumValue EvalToValue(std::string_view Text, bool& Error) {
   Error = false;
@@ -889,6 +969,21 @@ TNumValue EvalToValue(std::string_view Text, bool& Error) {
   } catch (...) {
     Error = true;
     return TNumValue::Int(0);
+  }
+}
+
+std::int64_t EvalToInt64(std::string_view Text, bool& Error) {
+  Error = false;
+  if (Text.empty()) return 0;
+  try {
+    TNumEvaluator Evaluator;
+    Evaluator.SetExpression(Text);
+    const std::int64_t V = Evaluator.AsInt64();
+    Error = Evaluator.LastError() != 0;
+    return Error ? 0 : V;
+  } catch (...) {
+    Error = true;
+    return 0;
   }
 }
 

@@ -143,9 +143,18 @@ class TNumEvaluator {
   std::int32_t LastError() const { return FLastError; }
 
   // Each of these evaluates the expression and converts the result. A
-  // Boolean counts as 1 or 0; a string has no number (neArithmetic, 0).
+  // Boolean counts as 1 or 0; a string has no number (neArithmetic, 0); a
+  // real out of the Int64 range has no AsInt64 (neArithmetic, 0).
   double AsFloat();
+  std::int64_t AsInt64();
+  // The value as ValueToString writes it.
+  std::string AsString();
   TNumValue AsValue();
+
+  // The text of an evaluated value: integers in decimal, reals in the
+  // general format with 15 significant digits and "." as decimal separator,
+  // Booleans as True or False, strings as a quoted literal.
+  static std::string ValueToString(const TNumValue& Value);
 
   // Reads a number text: [sign] digits [. digits] [e [sign] digits] with
   // trailing blanks; "5." and ".5" are numbers, "1e" and "." are not. False
@@ -182,6 +191,16 @@ class TNumEvaluator {
   bool FAborted = false;
 };
 
+// The text of the value of an expression text. Result starts as Text and
+// Error false. A text with "[" or "]" outside string literals, or the text nil
+// or string, is an error at once; an empty text gives "" without error; a
+// decimal Int64 text is returned unchanged. Any other text is evaluated
+// and Result is the value as TNumEvaluator::ValueToString writes it; Error
+// when the evaluation failed (Result must not be used then).
+void EvalToString(std::string_view Text, bool& Error, std::string& Result);
+// 0 without error for an empty text; otherwise the value rounded, or 0 and
+// Error.
+std::int64_t EvalToInt64(std::string_view Text, bool& Error);
 // 0 without error for an empty text; otherwise the value, or 0 and Error.
 double EvalToFloat(std::string_view Text, bool& Error);
 // The typed value (an Int64 0 without error for an empty text).

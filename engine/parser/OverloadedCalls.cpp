@@ -111,6 +111,7 @@ void TOverloadCallParam::SetValue(std::string_view S) {
       }
       if (TrimBlanks(S).empty()) return;
       bool Error = false;
+      // Not EvalToInt64: a real or Boolean result leaves the value as it is instead of rounding.
       const TNumValue R = EvalToValue(S, Error);
       if (!Error && R.VType == TNumValueType::nvInt64) FIntValue = R.VInt64;
       return;

@@ -659,6 +659,13 @@ bool TParserContext::NextIsExternalSymbol() const {
   return SameTextAscii(FStatBuf->PeekNext(Token), "external");
 }
 
+bool TParserContext::NextIsTrueFalse() const {
+  if (FStatBuf == nullptr) return false;
+  TToken Token;
+  const std::string& S = FStatBuf->PeekNext(Token);
+  return Token == TToken::toSymbol && (SameTextAscii(S, "False") || SameTextAscii(S, "True"));
+}
+
 // --- Recording references -----------------------------------------------------------------
 
 namespace {
@@ -701,6 +708,7 @@ bool TParserContext::RecordingFacts(TRecordingFacts& F) const {
   F.IndexedAfterParen = Curr == T::toRightPar && Next == T::toLeftBrack;
   F.OnComparison = Curr == T::toEquals || Curr == T::toLeftChevron || Curr == T::toRightChevron;
   F.OnRightBracket = Curr == T::toRightBrack;
+  // Not NextIsTrueFalse, which fills the buffer at a statement's end: recording reads no further.
   F.TrueOrFalseNext = Next == T::toSymbol && (SameTextAscii(*NextText, "False") ||
                                               SameTextAscii(*NextText, "True"));
 

@@ -434,6 +434,8 @@ class TParserContext : public TSubprogContext, public TLabelContext {
   bool NextIsLeftPar() const { return NextToken() == TToken::toLeftPar; }
   // The next token's text is "external" (without regard to case).
   bool NextIsExternalSymbol() const;
+  // The next token is an identifier spelled False or True.
+  bool NextIsTrueFalse() const;
 
   // The current token is ":" (a label marking a statement).
   bool CurrentTokenIsColon() const override { return FCurrToken == TToken::toColon; }

@@ -34,7 +34,7 @@ void PopDownTo(TFixedPointerStack& S, const void* P) {
 // --- TWithStack ------------------------------------------------------------------
 
 void TWithStack::Push(TAbsBaseElement* AnItem, TAbsTypedElement* AType, std::int32_t AnID,
-                      std::int32_t AMultiID, bool ATypecasted) {
+                      std::int32_t AMultiID, bool ATypecasted, TLoc Loc) {
   if (FCount >= Capacity) return;
   const auto I = static_cast<std::size_t>(FCount);
   FItems[I] = AnItem;
@@ -42,6 +42,7 @@ void TWithStack::Push(TAbsBaseElement* AnItem, TAbsTypedElement* AType, std::int
   FIDs[I] = AnID;
   FMultiIDs[I] = AMultiID;
   FTypecasted[I] = ATypecasted;
+  FLocations[I] = Loc;
   ++FCount;
 }
 
@@ -73,6 +74,7 @@ void TWithStack::PopByID(std::int32_t AnID) {
     FIDs[I] = 0;
     FMultiIDs[I] = 0;
     FTypecasted[I] = false;
+    FLocations[I] = TLoc{};
   }
 }
 
@@ -86,6 +88,11 @@ TAbsTypedElement* TWithStack::PeekType(std::int32_t Index) const {
 
 bool TWithStack::PeekTypecasted(std::int32_t Index) const {
   return Valid(Index) && FTypecasted[static_cast<std::size_t>(Index)];
+}
+
+TLoc TWithStack::PeekLocation(std::int32_t Index) const {
+  const std::int32_t FromBottom = FCount - 1 - Index;
+  return Valid(FromBottom) ? FLocations[static_cast<std::size_t>(FromBottom)] : UndefinedLoc;
 }
 
 bool TWithStack::HasItem(const TAbsBaseElement* Item) const {

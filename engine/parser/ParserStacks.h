@@ -117,10 +117,10 @@ class TWithStack {
   TWithStack(const TWithStack&) = delete;
   TWithStack& operator=(const TWithStack&) = delete;
 
-  // Stores all five at index Count and raises Count by one; a push onto a
-  // full stack is refused.
+  // Stores all six at index Count and raises Count by one; a push onto a
+  // full stack is refused. Loc is where the with header names the item.
   void Push(TAbsBaseElement* AnItem, TAbsTypedElement* AType, std::int32_t AnID,
-            std::int32_t AMultiID, bool ATypecasted);
+            std::int32_t AMultiID, bool ATypecasted, TLoc Loc);
   // Overwrites item, type and typecast flag at Idx (ID, multi-ID and
   // location stay); nothing for an index outside the used entries.
   void PokeItem(std::int32_t Idx, TAbsBaseElement* AnItem, TAbsTypedElement* AType,
@@ -137,6 +137,9 @@ class TWithStack {
   TAbsBaseElement* PeekItem(std::int32_t Index) const;
   TAbsTypedElement* PeekType(std::int32_t Index) const;
   bool PeekTypecasted(std::int32_t Index) const;
+  // The location of the entry Index counted from the top (0 = the
+  // innermost with); the undefined location outside the used entries.
+  TLoc PeekLocation(std::int32_t Index) const;
   // Some entry's item is Item.
   bool HasItem(const TAbsBaseElement* Item) const;
   // The first item from the bottom that is a variable of class or object
@@ -152,6 +155,7 @@ class TWithStack {
   std::array<std::int32_t, Capacity> FIDs{};
   std::array<std::int32_t, Capacity> FMultiIDs{};
   std::array<bool, Capacity> FTypecasted{};
+  std::array<TLoc, Capacity> FLocations{};
   std::int32_t FCount = 0;
 };
 

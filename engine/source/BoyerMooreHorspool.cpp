@@ -30,6 +30,11 @@ std::int32_t TBmhSearcher::FindFirst() {
   return Search();
 }
 
+std::int32_t TBmhSearcher::FindNext() {
+  if (FPatternLength <= 0) return -1;
+  return Search();
+}
+
 std::int32_t TBmhSearcher::Search() {
   const auto L = static_cast<std::size_t>(FPatternLength);
   const char* Text = FSearched.data();
@@ -41,7 +46,10 @@ std::int32_t TBmhSearcher::Search() {
       continue;
     }
     const std::size_t Start = FPos - (L - 1);
-    if (std::memcmp(Text + Start, Pat, L - 1) == 0) return static_cast<std::int32_t>(Start);
+    if (std::memcmp(Text + Start, Pat, L - 1) == 0) {
+      FPos += L;  // the next search starts after this match
+      return static_cast<std::int32_t>(Start);
+    }
     FPos += static_cast<std::size_t>(FJumpShift);
   }
   return -1;

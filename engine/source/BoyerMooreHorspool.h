@@ -1,7 +1,8 @@
 #pragma once
 // TBmhSearcher: finds an 8-bit pattern in an 8-bit text with the
 // Boyer-Moore-Horspool algorithm (byte-exact, case-sensitive). Set the
-// pattern once, then the searched text once per line, and ask FindFirst.
+// pattern once, then the searched text once per line, and walk the matches
+// with FindFirst / FindNext. Matches do not overlap.
 //
 // A search allocates nothing: one table lookup per visited byte. The shift
 // table holds whole integers, so patterns of any length are served.
@@ -25,6 +26,9 @@ class TBmhSearcher {
   // 0-based byte offset of the first match; -1 when there is none or the
   // text is shorter than the pattern (or no pattern is set).
   std::int32_t FindFirst();
+  // The next match after the previous one (the search goes on at the byte
+  // after that match's end); -1 when there is none.
+  std::int32_t FindNext();
 
   const std::string& GetPattern() const { return FPattern; }
   const std::string& GetSearched() const { return FSearched; }

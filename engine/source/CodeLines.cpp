@@ -489,6 +489,12 @@ std::int32_t TCodeLines::GetLineIndex(std::int32_t Index) const {
   return FLineIndex[static_cast<std::size_t>(p.Line)];
 }
 
+std::int32_t TCodeLines::IndexOf(std::int32_t FileIndex, std::int32_t LineIndex) const {
+  for (std::int32_t i = 0; i < FCount; ++i)
+    if (GetFileIndex(i) == FileIndex && GetLineIndex(i) == LineIndex) return i;
+  return -1;
+}
+
 std::int32_t TCodeLines::GetLOC(std::int32_t Start, std::int32_t Stop) const {
   std::int32_t n = 0;
   for (std::int32_t i = Start; i <= Stop; ++i)

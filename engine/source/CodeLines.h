@@ -252,6 +252,8 @@ class TCodeLines {
   std::string_view GetSourceLine(std::int32_t Index, std::int32_t& Indent) const;
   std::int32_t GetFileIndex(std::int32_t Index) const;
   std::int32_t GetLineIndex(std::int32_t Index) const;
+  // The first expanded line with both indexes; -1 when none.
+  std::int32_t IndexOf(std::int32_t FileIndex, std::int32_t LineIndex) const;
 
   // Counts over the expanded lines Start to Stop (inclusive; 0 when
   // Stop < Start). Lines of code: status 3, 4, 5, 9, 10 or 11.

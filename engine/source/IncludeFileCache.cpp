@@ -13,6 +13,10 @@ int TIncludeFileCache::SlotOf(std::string_view Path) const {
   return -1;
 }
 
+bool TIncludeFileCache::IsCached(std::string_view Path) const {
+  return !Path.empty() && SlotOf(Path) >= 0;
+}
+
 const TStringList* TIncludeFileCache::GetList(std::string_view Path,
                                               std::optional<TextEncoding>& Encoding) const {
   int Slot = Path.empty() ? -1 : SlotOf(Path);

@@ -29,6 +29,9 @@ class TIncludeFileCache {
   TIncludeFileCache(const TIncludeFileCache&) = delete;
   TIncludeFileCache& operator=(const TIncludeFileCache&) = delete;
 
+  // A slot holds Path (ignoring case).
+  bool IsCached(std::string_view Path) const;
+
   // The lines of the slot holding Path, with that file's encoding; nullptr
   // and no encoding when no slot holds it. The list stays the cache's:
   // callers copy its lines.

@@ -116,6 +116,11 @@ TRealLine ExpandedLineToRealLine(TExpandedLine Line, TModIndex ModuleIndex) {
   return m->GetCodeLines().GetLineIndex(Line) + 1;
 }
 
+TLoc RealLineToLoc(TModIndex ModuleIndex, std::int32_t LineIndex) {
+  ISourceModuleEntry* m = ModuleIndexToEntry(ModuleIndex);
+  return TLoc{ModuleIndex, m ? m->GetCodeLines().IndexOf(0, LineIndex) : -1};
+}
+
 TRealLine FormLocToRealLine(TLoc Loc) {
   ISourceModuleEntry* m = ModuleIndexToEntry(Loc.Module);
   if (!m || !HasLine(m->GetFormLines(), Loc.Line)) return 0;

@@ -70,6 +70,11 @@ std::string LocToTrimmedSourceLine(TLoc Loc, bool SkipElseBegin);
 TRealLine LocToRealLine(TLoc Loc);
 TRealLine ExpandedLineToRealLine(TExpandedLine Line, TModIndex ModuleIndex);
 
+// The location of the expanded line that holds the main file's line
+// LineIndex (0-based); line -1 when that line was removed (or the module is
+// not in the list).
+TLoc RealLineToLoc(TModIndex ModuleIndex, std::int32_t LineIndex);
+
 // The 1-based line number of a location in the module's form file; 0 when
 // there is no such line.
 TRealLine FormLocToRealLine(TLoc Loc);

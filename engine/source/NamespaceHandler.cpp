@@ -73,6 +73,14 @@ void TNamespaceHandler::LoadPossibleNamespaces(std::string_view UnitName, bool& 
       if (candidate((*list)->Get(i))) return;
 }
 
+std::string TNamespaceHandler::OptionsNamespacesAsString() const {
+  return StringsToSemicolonList(FOptionsNamespaces);
+}
+
+std::string TNamespaceHandler::ProjectDefaultNamespacesAsString() const {
+  return StringsToSemicolonList(FProjectDefaultNamespaces);
+}
+
 bool TNamespaceHandler::IsQualifiedName(std::string_view Name) {
   return Name.find('.') != std::string_view::npos;
 }

@@ -73,6 +73,11 @@ class TNamespaceHandler {
   TModIndex RequestingModule() const { return FRequestingModule; }
   void SetRequestingModule(TModIndex Value) { FRequestingModule = Value; }
 
+  // The list's entries joined with ";" (no trailing ";"; empty for an empty
+  // list).
+  std::string OptionsNamespacesAsString() const;
+  std::string ProjectDefaultNamespacesAsString() const;
+
   // The name contains a dot.
   static bool IsQualifiedName(std::string_view Name);
   // The part before the last dot; the name itself when it has none.

@@ -55,7 +55,7 @@ bool TryCandidate(std::string Text, TCandidate& C) {
   return true;
 }
 
-// The candidates of one path relative to one folder (see FindSourceFile).
+// The candidates of one path relative to one folder (see ResolveSourcePath).
 bool ResolveCandidate(std::string_view Path, std::string_view Dir, TCandidate& C) {
   C.Host.clear();
   if (Path.empty() || IsRelativePath(Path)) {
@@ -129,6 +129,14 @@ bool IsExcludedFile(const TCandidate& C, const TStringList& ExcludedFiles, bool&
 std::string WithoutTrailingSeparator(std::string S) {
   while (S.size() > 1 && IsPathSeparator(S.back())) S.pop_back();
   return S;
+}
+
+// Round to nearest, halves to even, for non-negative numbers.
+std::int64_t RoundHalfEven(std::int64_t Num, std::int64_t Den) {
+  std::int64_t q = Num / Den;
+  std::int64_t r2 = 2 * (Num % Den);
+  if (r2 > Den || (r2 == Den && (q % 2) != 0)) ++q;
+  return q;
 }
 
 }  // namespace
@@ -240,6 +248,11 @@ std::string TSourceModuleList::GetCodeName(TModIndex Index) const {
   return m ? m->GetName() : std::string();
 }
 
+std::string TSourceModuleList::GetMainPath(TModIndex Index) const {
+  ISourceModuleEntry* m = GetEntry(Index);
+  return m ? m->GetMainPath() : std::string();
+}
+
 bool TSourceModuleList::GetSrcModuleLoaded(TModIndex Index) const {
   ISourceModuleEntry* m = GetEntry(Index);
   return m && m->GetCodeLoaded();
@@ -276,6 +289,76 @@ bool TSourceModuleList::PathAlreadyExamined(std::string_view Path, TModIndex& Mo
   if (found < 0) return false;
   ModIndex = found;
   return true;
+}
+
+std::int32_t TSourceModuleList::NumLoaded() const {
+  std::int32_t n = 0;
+  for (ISourceModuleEntry* m : FModules)
+    if (m && m->GetCodeLoaded()) ++n;
+  return n;
+}
+
+std::int32_t TSourceModuleList::NumLoadedIncFiles() const {
+  std::set<std::string> paths;
+  for (ISourceModuleEntry* m : FModules) {
+    if (!m) continue;
+    for (std::int32_t f = 1; f < m->GetNumFiles(); ++f)
+      paths.insert(AsciiUpperCase(m->GetSourcePath(f)));
+  }
+  return static_cast<std::int32_t>(paths.size());
+}
+
+std::int32_t TSourceModuleList::NumTotSourceLines() const {
+  std::int32_t n = 0;
+  for (ISourceModuleEntry* m : FModules)
+    if (m && m->GetReported()) n += m->GetNumTotSourceLines();
+  return n;
+}
+
+std::int32_t TSourceModuleList::GrandTotalLOC() const {
+  std::int32_t n = 0;
+  for (ISourceModuleEntry* m : FModules)
+    if (m && m->GetReported()) {
+      const TCodeLines& lines = m->GetCodeLines();
+      n += lines.GetLOC(0, lines.Count() - 1);
+    }
+  return n;
+}
+
+std::int32_t TSourceModuleList::GrandTotalCommentLines() const {
+  std::int32_t n = 0;
+  for (ISourceModuleEntry* m : FModules)
+    if (m && m->GetReported()) {
+      const TCodeLines& lines = m->GetCodeLines();
+      n += lines.GetNumCommentLines(0, lines.Count() - 1);
+    }
+  return n;
+}
+
+std::int64_t TSourceModuleList::GrandTotalCommentChars() const {
+  std::int64_t n = 0;
+  for (ISourceModuleEntry* m : FModules)
+    if (m && m->GetReported()) {
+      const TCodeLines& lines = m->GetCodeLines();
+      n += lines.GetNumCommentChars(0, lines.Count() - 1);
+    }
+  return n;
+}
+
+std::int64_t TSourceModuleList::GrandTotalChars() const {
+  std::int64_t n = 0;
+  for (ISourceModuleEntry* m : FModules)
+    if (m && m->GetReported()) {
+      const TCodeLines& lines = m->GetCodeLines();
+      n += lines.GetChars(0, lines.Count() - 1);
+    }
+  return n;
+}
+
+std::int32_t TSourceModuleList::GrandTotalCharsPerLOC() const {
+  const std::int32_t loc = GrandTotalLOC();
+  if (loc <= 0) return -1;
+  return static_cast<std::int32_t>(RoundHalfEven(GrandTotalChars(), loc));
 }
 
 bool TSourceModuleList::ShouldExamine(const ISourceModuleEntry& Module) const {
@@ -343,6 +426,13 @@ void TSourceModuleList::AddFolderOfPath(std::string_view Path, TStringList& Sear
   if (!Folder.empty() && SearchDirs.IndexOf(Folder) < 0) SearchDirs.Add(Folder);
 }
 
+bool TSourceModuleList::ResolveSourcePath(std::string& Path, std::string_view Dir) {
+  TCandidate c;
+  const bool found = ResolveCandidate(Path, Dir, c);
+  Path = found ? c.Host : c.Text;
+  return found;
+}
+
 bool TSourceModuleList::FindSourceFile(std::string_view Name, std::string_view Dir,
                                        TStringList& SearchDirs, bool& Excluded, bool AddPasExt,
                                        bool IsPath, std::string& Path,
@@ -374,6 +464,7 @@ bool TSourceModuleList::FindSourceFile(std::string_view Name, std::string_view D
     c.Text = name;
     // A name with a folder part, and any name that is not relative, is
     // first taken under Dir; then every name under each search folder.
+    // Not ResolveSourcePath: the exclusion test needs the text tried as well as the host path.
     if (HasSeparator(name) || !IsRelativePath(name)) found = ResolveCandidate(name, Dir, c);
     for (std::int32_t i = 0; !found && i < SearchDirs.GetCount(); ++i)
       found = ResolveCandidate(name, SearchDirs.Get(i), c);

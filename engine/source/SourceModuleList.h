@@ -9,7 +9,7 @@
 // units the main module uses, answers the project totals (lines of code,
 // comment lines, characters), decides whether a module is examined at all
 // (ShouldExamine), and holds the search for unit, include, resource and form
-// files (FindSourceFile).
+// files (FindSourceFile, ResolveSourcePath).
 //
 // Paths are the Windows-style texts that projects carry ("..\lib\foo.pas",
 // "C:\Lib") or host paths; files are found through the host-path layer
@@ -94,6 +94,7 @@ class TSourceModuleList {
   // Its name; empty outside the list.
   std::string GetCodeName(TModIndex Index) const;
   // The first entry of its source paths; empty when it has none.
+  std::string GetMainPath(TModIndex Index) const;
   // Its code is loaded.
   bool GetSrcModuleLoaded(TModIndex Index) const;
 
@@ -101,6 +102,24 @@ class TSourceModuleList {
   // and whose first source path equals Path (ignoring case): true with its
   // module index.
   bool PathAlreadyExamined(std::string_view Path, TModIndex& ModIndex) const;
+
+  // Modules whose code is loaded.
+  std::int32_t NumLoaded() const;
+  // Distinct include-file paths (source paths after the first, ignoring
+  // case) over all modules.
+  std::int32_t NumLoadedIncFiles() const;
+
+  // Totals over the reported modules, each over all expanded lines of the
+  // module's code lines.
+  std::int32_t NumTotSourceLines() const;
+  std::int32_t GrandTotalLOC() const;
+  std::int32_t GrandTotalCommentLines() const;
+  std::int64_t GrandTotalCommentChars() const;
+  // Characters of the lines of code.
+  std::int64_t GrandTotalChars() const;
+  // GrandTotalChars / GrandTotalLOC rounded to the nearest integer, halves
+  // to even; -1 when there are no lines of code.
+  std::int32_t GrandTotalCharsPerLOC() const;
 
   // The names of the units the main module uses (interface and
   // implementation), collected while its uses clauses are read; emptied
@@ -123,7 +142,7 @@ class TSourceModuleList {
   //   is, then any path as Dir + "\" + Name; a file found the second way
   //   has its folder appended to SearchDirs unless it is there already.
   // - Otherwise ".pas" is appended when AddPasExt. A name holding a path
-  //   separator is first resolved against Dir (see below). Failing
+  //   separator is first resolved against Dir (ResolveSourcePath). Failing
   //   that, or without a separator, a relative name is resolved against
   //   each folder of SearchDirs in order, the first hit winning; a name that
   //   is not relative against Dir and then each folder of SearchDirs.
@@ -159,10 +178,14 @@ class TSourceModuleList {
     return FindSourceFile(Name, Dir, SearchDirs->GetSL(), Excluded, AddPasExt, IsPath, Path,
                           ExcludedFiles->GetSL());
   }
-  //   Against a folder, a relative path (neither rooted nor with a drive)
-  //   is tried as Dir + "\" + Path, canonicalised; a path beginning with a
-  //   single "\" is tried under Dir, then on Dir's drive; any other rooted
-  //   or drive path as it is.
+
+  // Looks for one candidate relative to one folder. A relative path
+  // (neither rooted nor with a drive) is tried as Dir + "\" + Path,
+  // canonicalised. A path beginning with a single "\" is tried under Dir,
+  // then on Dir's drive; any other rooted or drive path as it is. True when
+  // a file was found; Path is then its full path, otherwise the last
+  // candidate tried.
+  static bool ResolveSourcePath(std::string& Path, std::string_view Dir);
 
  private:
   // Names compared and hashed without regard to ASCII letter case; a

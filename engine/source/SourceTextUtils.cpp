@@ -1,6 +1,8 @@
 #include "engine/source/SourceTextUtils.h"
 
 #include <algorithm>
+#include <array>
+#include <istream>
 
 #include "engine/core/CrashReport.h"
 #include "engine/core/StringUtils.h"
@@ -52,6 +54,51 @@ void SplitNameValueList(std::string_view Text, TStringList& Names, TStringList& 
     if (Semi == std::string_view::npos) break;
     Rest = Rest.substr(Semi + 1);
   }
+}
+
+void AddModuleLinesToList(TStringList& List, TModIndex Module, TExpandedLine FromLine,
+                          TExpandedLine ToLine) {
+  for (TExpandedLine Line = FromLine; Line <= ToLine; ++Line) {
+    if (!ModuleHasLine(Module, Line)) return;
+    const std::string Source = LocToSourceLine(TLoc{Module, Line});
+    const std::string_view Text = Trim(Source);
+    if (!Text.empty()) List.Add(Text);
+  }
+}
+
+std::string GetSourceContextText(TLoc Loc) {
+  std::string S = "...\r\n";
+  for (TExpandedLine Line = std::max<TExpandedLine>(0, Loc.Line - 10); Line <= Loc.Line; ++Line) {
+    const TLoc L{Loc.Module, Line};
+    if (!ModuleHasLine(Loc.Module, Line)) break;
+    std::string Number = std::to_string(LocToRealLine(L));
+    if (Number.size() < 6) Number.append(6 - Number.size(), ' ');
+    S += Number;
+    S += LocToSourceLine(L);
+    S += "\r\n";
+  }
+  S += "...";
+  return S;
+}
+
+int DetectEncodingByBOM(std::istream& Stream, std::optional<TextEncoding>& Encoding) {
+  Encoding.reset();
+  Stream.clear();
+  Stream.seekg(0, std::ios::end);
+  const std::streamoff Size = Stream.tellg();
+  if (Size < 2) {
+    Stream.clear();
+    Stream.seekg(0);
+    return 0;
+  }
+  std::array<unsigned char, 4> Head{};
+  const std::size_t Want = static_cast<std::size_t>(std::min<std::streamoff>(Size, 4));
+  Stream.seekg(0);
+  Stream.read(reinterpret_cast<char*>(Head.data()), static_cast<std::streamsize>(Want));
+  const std::size_t Got = static_cast<std::size_t>(std::max<std::streamsize>(Stream.gcount(), 0));
+  Stream.clear();
+  Stream.seekg(0);
+  return BomOf(Head.data(), Got, Encoding);
 }
 
 int DetectEncodingByBOM(std::string_view Bytes, std::optional<TextEncoding>& Encoding) {

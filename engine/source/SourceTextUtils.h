@@ -26,11 +26,26 @@ inline void SplitNameValueList(std::string_view Text, const IAutoStringList& Nam
   SplitNameValueList(Text, Names->GetSL(), Values->GetSL());
 }
 
-// The byte-order mark at the start of bytes in memory: its length (0
-// without one) and, in Encoding, the encoding it names (none without one).
-// UTF-8 is EF BB BF (3); UTF-16 little-endian FF FE 00 00 (4, looked for
-// only in 4 bytes or more) or FF FE (2); big-endian 00 00 FE FF (4,
-// likewise) or FE FF (2). Fewer than 2 bytes have no mark.
+// Adds to List the trimmed processed text of each expanded line FromLine
+// to ToLine of the module, skipping empty ones. The first line the module
+// does not have (or a module not in the run) ends the walk quietly.
+void AddModuleLinesToList(TStringList& List, TModIndex Module, TExpandedLine FromLine,
+                          TExpandedLine ToLine);
+
+// The source around a location: "..." and CR LF, then for each expanded
+// line from Loc.Line - 10 (not below 0) to Loc.Line its real line number,
+// padded with blanks to 6 characters, its processed text and CR LF, and
+// last "...". A line the module does not have ends the list quietly.
+std::string GetSourceContextText(TLoc Loc);
+
+// The byte-order mark at the start of a stream: its length (0 without one)
+// and, in Encoding, the encoding it names (none without one). UTF-8 is
+// EF BB BF (3); UTF-16 little-endian FF FE 00 00 (4, looked for only in
+// streams of 4 bytes or more) or FF FE (2); big-endian 00 00 FE FF (4,
+// likewise) or FE FF (2). Streams of fewer than 2 bytes are not read. The
+// stream is put back at position 0.
+int DetectEncodingByBOM(std::istream& Stream, std::optional<TextEncoding>& Encoding);
+// The same for bytes in memory.
 int DetectEncodingByBOM(std::string_view Bytes, std::optional<TextEncoding>& Encoding);
 
 // Stores Text as the calling thread's message (at most 1023 characters,

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cassert>
 
+#include "engine/core/StringTable.h"
 #include "engine/core/StringUtils.h"
 #include "engine/core/Utf16.h"
 #include "engine/source/SourceRun.h"
@@ -236,6 +237,15 @@ const std::string& TStatementBuf::PeekNextKeywordToken(TToken& Token, TCodeKind&
 std::int32_t TStatementBuf::PeekNextSourceLine() {
   if (FNumRemaining <= 0) Fill();
   return FCur->SourceLine[static_cast<std::size_t>(FCurrIndex + 1)];
+}
+
+std::int32_t TStatementBuf::PeekNextStringKey(TToken& Token) {
+  const std::string& text = PeekNext(Token);
+  TStringTable* Table = RunStringTable();
+  if (!Table) return -1;
+  FLowerText.assign(text);
+  for (char& c : FLowerText) c = AsciiLower(c);
+  return Table->AddString(FLowerText);
 }
 
 TCodeKind TStatementBuf::PeekNextKeywordNoFill() const {

@@ -92,6 +92,9 @@ class TStatementBuf {
   const std::string& PeekNext(TToken& Token);
   const std::string& PeekNextKeywordToken(TToken& Token, TCodeKind& Keyword);
   std::int32_t PeekNextSourceLine();
+  // The key of the next token's lower-cased text in the run's
+  // case-insensitive string table (-1 without a run).
+  std::int32_t PeekNextStringKey(TToken& Token);
   // The code of the next token when one remains, else sNone; never fills.
   TCodeKind PeekNextKeywordNoFill() const;
   // The token NumAhead + 1 places ahead: toNone and an empty text beyond the
@@ -212,6 +215,7 @@ class TStatementBuf {
   std::unique_ptr<TTokenSet> FCur;
   std::unique_ptr<TTokenSet> FKept;
   bool FKeptValid = false;
+  std::string FLowerText;
 };
 
 }  // namespace korvane

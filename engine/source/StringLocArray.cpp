@@ -46,6 +46,12 @@ const std::string& TStringLocArray::GetCaption(std::int32_t Index) const {
   return FStrings->Get(Index);
 }
 
+std::string TStringLocArray::GetCaptionByLine(std::int32_t Line) const {
+  for (std::int32_t i = 0; i < FStrings->GetCount(); ++i)
+    if (UnpackLoc(FStrings->GetObject(i)).Line == Line) return FStrings->Get(i);
+  return {};
+}
+
 TLoc TStringLocArray::GetLocation(std::int32_t Index) const {
   return UnpackLoc(FStrings->GetObject(Index));
 }
@@ -69,6 +75,21 @@ std::int32_t TStringLocArray::IndexOf(std::string_view Caption, const TLoc& Loca
       return i;
   }
   return -1;
+}
+
+void TStringLocArray::SetCaption(std::int32_t Index, std::string_view ACaption) {
+  void* Obj = FStrings->GetObject(Index);
+  if (FStrings->GetSorted()) {
+    // A sorted list keeps its order: the entry moves to its new place.
+    FStrings->Delete(Index);
+    FStrings->AddObject(ACaption, Obj);
+  } else {
+    FStrings->Put(Index, ACaption);
+  }
+}
+
+void TStringLocArray::SetLocation(std::int32_t Index, const TLoc& ALocation) {
+  FStrings->PutObject(Index, PackLoc(ALocation));
 }
 
 }  // namespace korvane

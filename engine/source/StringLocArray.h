@@ -40,6 +40,9 @@ class TStringLocArray {
   void Clear();
   void Delete(std::int32_t Index);
   const std::string& GetCaption(std::int32_t Index) const;
+  // The caption of the first entry on line Line, whatever its module; ""
+  // when none.
+  std::string GetCaptionByLine(std::int32_t Line) const;
   std::int32_t GetCount() const { return FStrings->GetCount(); }
   std::int32_t Count() const { return GetCount(); }
   TLoc GetLocation(std::int32_t Index) const;
@@ -50,6 +53,10 @@ class TStringLocArray {
   // so that a line of an include file matches whichever module included
   // it; a location of no loaded module matches only itself. -1 when none.
   std::int32_t IndexOf(std::string_view Caption, const TLoc& Location) const;
+  // Replaces an entry's caption; in a sorted array the entry, with its
+  // location, moves to the caption's sorted place.
+  void SetCaption(std::int32_t Index, std::string_view ACaption);
+  void SetLocation(std::int32_t Index, const TLoc& ALocation);
 
  private:
   IAutoStringList FStrings;

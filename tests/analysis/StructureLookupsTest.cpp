@@ -88,6 +88,11 @@ TEST_F(StructureLookups, InnermostStructureHoldingALocation) {
   EXPECT_TRUE(LocInTopLevelIfMainBlock(InWhile, Structures));
   EXPECT_EQ(Any->ParentStructure(), If);
   EXPECT_EQ(Any->Level(), 1);
+  EXPECT_TRUE(StructureEnclosesStrictly(If, Any));
+  EXPECT_FALSE(StructureEnclosesStrictly(Any, If));
+  EXPECT_FALSE(StructureEnclosesStrictly(If, If));  // not strictly
+  EXPECT_FALSE(StructureEnclosesStrictly(If, nullptr));
+  EXPECT_FALSE(StructureEnclosesStrictly(nullptr, Any));
 
   // The else part lies in the if but in no loop and not in its main block.
   const TLoc InElse = At(Main, "InElse");

@@ -34,6 +34,30 @@ TEST(CodeStructures, NestingGivesLevelsParentBlocksAndChildren) {
   EXPECT_LT(Inner.ID(), InElse.ID());
 }
 
+TEST(CodeStructures, StructureEnclosesStrictlyWantsEarlierStartAndLaterStop) {
+  struct TCase {
+    TLoc OuterStart, OuterStop, InnerStart, InnerStop;
+    bool Expected;
+  };
+  const TCase Cases[] = {
+      {L(10), L(20), L(11), L(19), true},
+      {L(10), L(20), L(10), L(19), false},  // same first line
+      {L(10), L(20), L(11), L(20), false},  // same last line
+      {L(11), L(19), L(10), L(20), false},  // the other way round
+      {L(10), L(20), TLoc{M + 1, 11}, TLoc{M + 1, 19}, false},  // another module
+      {L(10), TLoc{M + 1, 20}, L(11), L(19), false},  // stops in another module
+  };
+  for (const TCase& C : Cases) {
+    TWhileStructure Outer(C.OuterStart, nullptr);
+    Outer.SetStopLoc(C.OuterStop);
+    TForStructure Inner(C.InnerStart, nullptr);
+    Inner.SetStopLoc(C.InnerStop);
+    EXPECT_EQ(StructureEnclosesStrictly(&Outer, &Inner), C.Expected)
+        << C.OuterStart.Line << ".." << C.OuterStop.Line << " around " << C.InnerStart.Line
+        << ".." << C.InnerStop.Line;
+  }
+}
+
 TEST(CodeStructures, ElseBlockBoundsFollowTheElseTokenOnItsLine) {
   struct TCase {
     LS Status;
@@ -209,6 +233,15 @@ TEST(CodeStructures, BadCaseElementsGroupByElement) {
   EXPECT_EQ(B->Elements()[0]->Obj(), E1);
   ASSERT_EQ(B->Elements()[0]->BadCaseLocations().size(), 2u);
   EXPECT_EQ(B->Elements()[0]->BadCaseLocations()[1].Caption, "FOO");
+  EXPECT_EQ(B->GetCount(), 2);
+  EXPECT_EQ(B->GetObject(0), E1);
+  EXPECT_EQ(B->GetObject(1), E2);
+  ASSERT_EQ(B->GetElement(0).BadCaseLocations().size(), 2u);
+  EXPECT_EQ(B->GetElement(0).BadCaseLocations()[1].Caption, "FOO");
+  for (std::int32_t Bad : {2, -1}) {
+    EXPECT_THROW(B->GetElement(Bad), EListError) << Bad;
+    EXPECT_THROW(B->GetObject(Bad), EListError) << Bad;
+  }
 }
 
 TEST(CodeStructures, CopiesShareTheLists) {

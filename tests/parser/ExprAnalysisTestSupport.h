@@ -160,7 +160,7 @@ class ExprAnalysisTest : public ExprTest {
     }
     return R;
   }
-  std::int32_t Count(TExprCommentType Typ) const { return Manager->GetCommentsBag().Count(Typ); }
+  std::int32_t Count(TExprCommentType Typ) const { return Manager->NumCommentsByType(Typ); }
 
   // A reference of an element at a location with kinds and expressions.
   static TRef Ref(TLoc Loc, std::initializer_list<TKindType> Kinds, std::uint32_t Expr1 = 0,

@@ -139,6 +139,17 @@ TEST(ExprTokenFinders, BracketsParensAndCommas) {
   EXPECT_EQ(Index, -1);
   EXPECT_TRUE(FindNextParenOrBracket(Nested, 1, Index));
   EXPECT_EQ(Index, 2);
+  EXPECT_TRUE(FindNextLeftBracket(Nested, 1, Index));
+  EXPECT_EQ(Index, 2);
+  EXPECT_TRUE(FindNextLeftBracket(Nested, 0, Index));  // at From itself
+  EXPECT_EQ(Index, 0);
+  EXPECT_FALSE(FindNextLeftBracket(Nested, 3, Index));
+  EXPECT_EQ(Index, -1);
+  const T ParenFirst{ET::etLeftParen, ET::etSymbol, ET::etLeftBracket};
+  EXPECT_TRUE(FindNextLeftBracket(ParenFirst, 0, Index));  // a parenthesis is passed over
+  EXPECT_EQ(Index, 2);
+  EXPECT_FALSE(FindNextLeftBracket(ParenFirst, 3, Index));  // beyond the last token
+  EXPECT_EQ(Index, -1);
 
   // a , f ( b , c ) , [ d , e ]
   const T Call{ET::etSymbol,   ET::etComma,       ET::etSubCall, ET::etLeftSubParen, ET::etSymbol,
@@ -153,6 +164,10 @@ TEST(ExprTokenFinders, BracketsParensAndCommas) {
   const T Group{ET::etLeftParen, ET::etSymbol, ET::etComma, ET::etSymbol, ET::etRightParen};
   FindTopLevelCommas(Group, 0, 100, Commas);
   EXPECT_EQ(Commas, (std::vector<std::int32_t>{2}));
+
+  T WithNone{ET::etNone, ET::etSymbol, ET::etNone, ET::etPlus, ET::etNone};
+  RemoveNoneTokens(WithNone);
+  EXPECT_EQ(WithNone, (T{ET::etSymbol, ET::etPlus}));
 }
 
 TEST(ExprValues, ListsAndRanges) {

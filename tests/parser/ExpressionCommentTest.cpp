@@ -63,6 +63,17 @@ TEST_F(CommentsBagTest, EachKindHasItsOwnListAndNoneHasNone) {
   EXPECT_EQ(Bag.GetList(TExprCommentType::ctNone), nullptr);
   Bag.AddTheComment(Remark(TExprCommentType::ctNone, TLoc{2, 1}, "line"));
   EXPECT_EQ(Bag.Count(TExprCommentType::ctNone), 0);
+  EXPECT_EQ(Bag.CountByLoc(TExprCommentType::ctNone, TLoc{2, 0}, TLoc{2, 9}), 0);
+}
+
+TEST_F(CommentsBagTest, CountByLocIncludesBothEndsOfTheRangeInOneModule) {
+  for (int Line : {4, 5, 8, 9})
+    Bag.AddTheComment(Remark(TExprCommentType::ctFloatCompare, TLoc{2, Line}, "l"));
+  Bag.AddTheComment(Remark(TExprCommentType::ctFloatCompare, TLoc{3, 6}, "other module"));
+  EXPECT_EQ(Bag.CountByLoc(TExprCommentType::ctFloatCompare, TLoc{2, 5}, TLoc{2, 8}), 2);
+  EXPECT_EQ(Bag.CountByLoc(TExprCommentType::ctFloatCompare, TLoc{2, 0}, TLoc{2, 100}), 4);
+  // Bounds in two different modules hold nothing.
+  EXPECT_EQ(Bag.CountByLoc(TExprCommentType::ctFloatCompare, TLoc{2, 0}, TLoc{3, 100}), 0);
 }
 
 TEST_F(CommentsBagTest, CopiesShareTheListsAndFinalizeEmptiesThem) {

@@ -96,6 +96,22 @@ TEST_F(ExpressionEval, ComparisonsFollowTheLanguage) {
   EXPECT_FALSE(V);
   EXPECT_TRUE(TryEvalComparison(ET::etEqual, "[] = []", V));
   EXPECT_TRUE(V);
+
+  // EvalComparison answers the value, False when it cannot be decided.
+  const struct {
+    ET Token;
+    const char* Text;
+    bool Expected;
+  } Cases[] = {
+      {ET::etLess, "-1 < 2", true},
+      {ET::etEqual, "'a' = 'A'", false},
+      {ET::etEqual, "'a' = 'a'", true},
+      {ET::etNotEqual, "1 <> 1", false},
+      {ET::etEqual, "[] = []", true},
+      {ET::etEqual, "1 = 'a'", false},  // undecided
+      {ET::etNotEqual, "1 <> 'a'", false},  // undecided
+  };
+  for (const auto& C : Cases) EXPECT_EQ(EvalComparison(C.Token, C.Text), C.Expected) << C.Text;
 }
 
 TEST_F(ExpressionEval, BooleanWords) {

@@ -71,6 +71,34 @@ TEST_F(ExpressionManager, NumbersExpressionsFromOne) {
   EXPECT_EQ(Raw.Items(3), nullptr);
   EXPECT_EQ(Raw.Items(-1), nullptr);
   EXPECT_EQ(Manager->GetAddedStrings()->GetCount(), 0);  // cleared by each make
+
+  std::vector<TBaseExpression*> L;
+  Manager->GetRawExpressionsByLoc(TLoc{2, 2}, TLoc{2, 9}, L);
+  EXPECT_EQ(L, (std::vector<TBaseExpression*>{B}));
+  // Both bounds' lines count; L is appended to; bounds in two modules hold
+  // nothing, and the placeholder is never listed.
+  Manager->GetRawExpressionsByLoc(TLoc{2, 1}, TLoc{2, 2}, L);
+  EXPECT_EQ(L, (std::vector<TBaseExpression*>{B, A, B}));
+  L.clear();
+  Manager->GetRawExpressionsByLoc(TLoc{2, 0}, TLoc{3, 9}, L);
+  EXPECT_TRUE(L.empty());
+  Manager->GetRawExpressionsByLoc(UndefinedLoc, UndefinedLoc, L);
+  EXPECT_TRUE(L.empty());
+}
+
+TEST_F(ExpressionManager, RemarksCountedByKindAndLines) {
+  const TCommentsBag Bag = Manager->GetCommentsBag();  // shares the manager's lists
+  for (int Line : {4, 5, 8})
+    Bag.AddTheComment(std::make_unique<TExprComment>(TLoc{2, Line}, "x", "", CT::ctFloatCompare));
+  Bag.AddTheComment(std::make_unique<TExprComment>(TLoc{3, 5}, "x", "", CT::ctFloatCompare));
+  Bag.AddTheComment(std::make_unique<TExprComment>(TLoc{2, 5}, "x", "", CT::ctConstant));
+  EXPECT_EQ(Manager->NumCommentsByType(CT::ctFloatCompare), 4);
+  EXPECT_EQ(Manager->NumCommentsByType(CT::ctConstant), 1);
+  EXPECT_EQ(Manager->NumCommentsByType(CT::ctNone), 0);
+  EXPECT_EQ(Manager->NumCommentsByTypeAndLoc(CT::ctFloatCompare, TLoc{2, 5}, TLoc{2, 8}), 2);
+  EXPECT_EQ(Manager->NumCommentsByTypeAndLoc(CT::ctFloatCompare, TLoc{2, 0}, TLoc{3, 9}), 0);
+  EXPECT_EQ(Manager->NumCommentsByTypeAndLoc(CT::ctConstant, TLoc{2, 0}, TLoc{2, 9}), 1);
+  EXPECT_EQ(Manager->NumCommentsByTypeAndLoc(CT::ctNone, TLoc{2, 0}, TLoc{2, 9}), 0);
 }
 
 TEST_F(ExpressionManager, ShapesOfRecordedExpressions) {
@@ -112,8 +140,7 @@ TEST_F(ExpressionManager, AddedTextsAndTheirElements) {
   Manager->AddString("count");
   Manager->AddString("+");
   Manager->AddString("COUNT");
-  Manager->AddString("*");
-  Manager->AddString("\xC3\xBC");  // one character of two bytes
+  Manager->AddOneCharStrings("*\xC3\xBC");  // two characters, the second of two bytes
   const TStringList& SL = Manager->GetAddedStringList();
   ASSERT_EQ(SL.GetCount(), 5);
   EXPECT_EQ(SL.Get(4), "\xC3\xBC");

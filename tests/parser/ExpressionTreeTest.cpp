@@ -347,6 +347,13 @@ TEST_F(ExpressionTree, ObjSetBetweenAndBrackets) {
   Set.Kind.Include(TKindType::kfSet);
   B->Refs()->Add(Set);
   EXPECT_TRUE(TExpression::ObjSetBetween(*E1, *E2));
+
+  const TExprTokenArray T{ET::etSymbol, ET::etLeftBracket, ET::etSymbol, ET::etRightBracket,
+                          ET::etPlus};
+  EXPECT_TRUE(TExpression::IsBracketBetween(T, 0, 2));
+  EXPECT_TRUE(TExpression::IsBracketBetween(T, 4, 2));
+  EXPECT_FALSE(TExpression::IsBracketBetween(T, 0, 1));  // strictly between
+  EXPECT_FALSE(TExpression::IsBracketBetween(T, 3, 99));
 }
 
 TEST_F(ExpressionTree, Renderings) {

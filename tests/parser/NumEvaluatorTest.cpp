@@ -9,7 +9,6 @@
 #include <string_view>
 
 #include "engine/core/StringTable.h"
-#include "engine/parser/ExprTokens.h"
 #include "engine/parser/NumEvaluator.h"
 
 using namespace korvane;
@@ -21,22 +20,18 @@ struct TValueCase {
   std::string_view Expected;  // the value as Eval writes it
 };
 
-// The value of Text: integers in decimal, reals in the general format with
-// 15 significant digits, Booleans as True or False, strings as a literal.
+// The value of Text as ValueToString writes it: integers in decimal, reals
+// in the general format with 15 significant digits, Booleans as True or
+// False, strings as a literal.
 std::string Eval(std::string_view Text, bool& Error) {
-  const TNumValue V = EvalToValue(Text, Error);
-  switch (V.VType) {
-    case TNumValueType::nvInt64: return std::to_string(V.VInt64);
-    case TNumValueType::nvFloat: return ExprFloatToText(V.VFloat);
-    case TNumValueType::nvBoolean: return V.VBoolean ? "True" : "False";
-    case TNumValueType::nvString: break;
-  }
-  std::string S = "'";
-  for (char C : V.VString) {
-    S += C;
-    if (C == '\'') S += '\'';
-  }
-  return S + "'";
+  return TNumEvaluator::ValueToString(EvalToValue(Text, Error));
+}
+
+// What EvalToString answers for Text.
+std::string EvalString(std::string_view Text, bool& Error) {
+  std::string Result;
+  EvalToString(Text, Error, Result);
+  return Result;
 }
 
 std::int32_t LastErrorOf(std::string_view Text) {
@@ -125,6 +120,9 @@ TEST(NumEvaluator, OperatorsFollowDelphiPrecedence) {
   for (const auto& C : Cases) {
     bool Error = true;
     EXPECT_EQ(Eval(C.Text, Error), C.Expected) << C.Text;
+    EXPECT_FALSE(Error) << C.Text;
+    Error = true;
+    EXPECT_EQ(EvalString(C.Text, Error), C.Expected) << C.Text;
     EXPECT_FALSE(Error) << C.Text;
   }
 }
@@ -225,6 +223,10 @@ TEST(NumEvaluator, IntegerArithmeticIsExactOverInt64) {
   EXPECT_EQ(EvalToValue("9223372036854775806 + 1", Error).VInt64,
             std::numeric_limits<std::int64_t>::max());
   EXPECT_FALSE(Error);
+  EXPECT_EQ(EvalToInt64("-9223372036854775808", Error), std::numeric_limits<std::int64_t>::min());
+  EXPECT_FALSE(Error);
+  EXPECT_EQ(EvalToInt64("9223372036854775806 + 1", Error), std::numeric_limits<std::int64_t>::max());
+  EXPECT_FALSE(Error);
 }
 
 TEST(NumEvaluator, ErrorCodes) {
@@ -276,9 +278,76 @@ TEST(NumEvaluator, FailuresAreErrorsNotValues) {
     Eval(Text, Error);
     EXPECT_TRUE(Error) << Text;
     Error = false;
+    EXPECT_EQ(EvalToInt64(Text, Error), 0) << Text;
+    EXPECT_TRUE(Error) << Text;
+    Error = false;
     EXPECT_EQ(EvalToFloat(Text, Error), 0.0) << Text;
     EXPECT_TRUE(Error) << Text;
+    Error = false;
+    EvalString(Text, Error);
+    EXPECT_TRUE(Error) << Text;
   }
+}
+
+TEST(NumEvaluator, EvalToStringFrontChecks) {
+  bool Error = false;
+  for (std::string_view Text : {"[1]", "nil", "NIL", "String", "1 + [2]"}) {
+    EXPECT_EQ(EvalString(Text, Error), Text);
+    EXPECT_TRUE(Error) << Text;
+  }
+  // Integer texts come back unchanged, without evaluation.
+  for (std::string_view Text : {"12", "-5", "0007", "+3"}) {
+    EXPECT_EQ(EvalString(Text, Error), Text);
+    EXPECT_FALSE(Error) << Text;
+  }
+  EXPECT_EQ(EvalString("", Error), "");
+  EXPECT_FALSE(Error);
+  // A hexadecimal text is evaluated.
+  EXPECT_EQ(EvalString("$10", Error), "16");
+  EXPECT_FALSE(Error);
+  // Brackets inside a literal are text.
+  EXPECT_EQ(EvalString("'[' = '['", Error), "True");
+  EXPECT_FALSE(Error);
+  EXPECT_EQ(EvalString("10 / 4", Error), "2.5");
+  EXPECT_FALSE(Error);
+  EXPECT_EQ(EvalString("'it''s'", Error), "'it''s'");
+  EXPECT_FALSE(Error);
+}
+
+TEST(NumEvaluator, EvalToInt64AndTheEvaluatorsResults) {
+  bool Error = true;
+  EXPECT_EQ(EvalToInt64("", Error), 0);
+  EXPECT_FALSE(Error);
+  struct TIntCase {
+    std::string_view Text;
+    std::int64_t Expected;
+  } IntCases[] = {{"2.5", 2}, {"3.5", 4}, {"-2.5", -2}, {"7 / 2", 4}, {"1 < 2", 1}, {"$0F", 15}};
+  for (const auto& C : IntCases) {
+    EXPECT_EQ(EvalToInt64(C.Text, Error), C.Expected) << C.Text;
+    EXPECT_FALSE(Error) << C.Text;
+  }
+  for (std::string_view Text : {"1e30", "'a'"}) {
+    EXPECT_EQ(EvalToInt64(Text, Error), 0) << Text;
+    EXPECT_TRUE(Error) << Text;
+  }
+
+  // The result properties of one evaluator.
+  TNumEvaluator E;
+  E.SetExpression("1 / 4");
+  EXPECT_EQ(E.AsString(), "0.25");
+  E.SetExpression("10 / 4");
+  EXPECT_EQ(E.AsInt64(), 2);  // halves to even
+  EXPECT_EQ(E.LastError(), 0);
+  E.SetExpression("1e30");
+  EXPECT_EQ(E.AsInt64(), 0);
+  EXPECT_EQ(E.LastError(), neArithmetic);
+  E.SetExpression("'a' + 'b'");
+  EXPECT_EQ(E.AsString(), "'ab'");
+  EXPECT_EQ(E.AsInt64(), 0);
+  EXPECT_EQ(E.LastError(), neArithmetic);
+  E.SetExpression("2 > 1");
+  EXPECT_EQ(E.AsString(), "True");
+  EXPECT_EQ(E.AsInt64(), 1);
 }
 
 TEST(NumEvaluator, EvalToFloat) {
@@ -343,6 +412,8 @@ TEST(NumEvaluator, MalformedTextsNeverCrashOrHang) {
     EXPECT_TRUE(Error) << Text.substr(0, 40);
     (void)EvalToFloat(Text, Error);
     EXPECT_TRUE(Error) << Text.substr(0, 40);
+    (void)EvalToInt64(Text, Error);
+    EXPECT_TRUE(Error) << Text.substr(0, 40);
   }
   // Long but sound texts still evaluate.
   bool Error = true;
@@ -371,6 +442,8 @@ TEST(NumEvaluator, RandomTextsNeverCrash) {
       EXPECT_FALSE(Result.empty()) << Text;
     }
     (void)EvalToFloat(Text, Error);
+    (void)EvalToInt64(Text, Error);
+    (void)EvalString(Text, Error);
   }
 }
 
@@ -390,6 +463,11 @@ void ExpectPointWhateverTheLocale() {
   EXPECT_FALSE(Error);
   EXPECT_EQ(EvalToFloat("2.5", Error), 2.5);
   EXPECT_FALSE(Error);
+  EXPECT_EQ(EvalString("10 / 4", Error), "2.5");
+  EXPECT_FALSE(Error);
+  TNumEvaluator E;
+  E.SetExpression("1 / 4");
+  EXPECT_EQ(E.AsString(), "0.25");
 }
 
 }  // namespace

@@ -172,7 +172,7 @@ TEST_F(HooksTest, FreeOnAnUnresolvedNameInsideAWithFreesTheWithObject) {
   TPascalVariable* List = WithRef(Var("List", 5, Class("TStringList")), {TKindType::kfRead});
   TPascalVariable* Count = Var("Count", 5, Type("TCount", KT::ktInt32));
   TWithStack With;
-  With.Push(List, List->PasType(), 1, 0, false);
+  With.Push(List, List->PasType(), 1, 0, false, TLoc{5, 9});
   Context->SetMajorCodeType(TMajorCodeType::ctCode);
   Context->SetLastFound(Count);
   Context->SetCurrSymbol("free");

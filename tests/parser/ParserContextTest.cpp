@@ -656,14 +656,37 @@ TEST_F(ParserContext, QuestionsForwardedToTheStatementBuffer) {
   EXPECT_EQ(Ctx->PeekNextTokenNoFill2(2), TToken::toComma);
   ASSERT_TRUE(ReadTo(")"));
   EXPECT_TRUE(Ctx->NextIsExternalSymbol());
+  EXPECT_FALSE(Ctx->NextIsTrueFalse());
+  Next();
+  EXPECT_TRUE(Ctx->NextIsTrueFalse());
 
   // Once the parser has given its buffer back, every question gets the
   // answer of an empty statement.
   Ctx->SetStatBuf(nullptr);
   EXPECT_EQ(Ctx->NextToken(), TToken::toNone);
+  EXPECT_FALSE(Ctx->NextIsTrueFalse());
   EXPECT_EQ(Ctx->NumCallParams(), 0);
   EXPECT_EQ(Ctx->CurrTokenLineStatus(), TTokenLineStatus::tsMiddle);
   EXPECT_FALSE(Ctx->InAssignmentLeft());
+}
+
+TEST_F(ParserContext, NextIsTrueFalseWantsTheWordsAsIdentifiers) {
+  const struct {
+    const char* Source;
+    bool Expected;
+  } Cases[] = {
+      {"X := false;", true},
+      {"X := TRUE;", true},
+      {"X := 'True';", false},  // a string literal
+      {"X := Truth;", false},
+      {"X := 1;", false},
+  };
+  for (const auto& C : Cases) {
+    Fresh();
+    Source(C.Source);
+    ASSERT_TRUE(ReadTo(":=")) << C.Source;
+    EXPECT_EQ(Ctx->NextIsTrueFalse(), C.Expected) << C.Source;
+  }
 }
 
 TEST_F(ParserContext, LocationWithAndWithoutAParser) {

@@ -258,30 +258,36 @@ TEST_F(ParserStacks, WithEntriesOfOneWithStatementArePoppedTogether) {
   TPascalType T1("T1", TLoc{5, 4}, TElementFlags::efInterfaced_Scope);
   TWithStack S;
   EXPECT_EQ(S.Count(), 0);
-  S.Push(&V1, &T1, 1, 0, true);
-  S.Push(&V2, nullptr, 2, 1, false);
-  S.Push(&V3, nullptr, 2, 2, false);
+  S.Push(&V1, &T1, 1, 0, true, TLoc{5, 10});
+  S.Push(&V2, nullptr, 2, 1, false, TLoc{5, 11});
+  S.Push(&V3, nullptr, 2, 2, false, TLoc{5, 12});
 
   EXPECT_EQ(S.Exists(2, 1), 1);
   EXPECT_EQ(S.Exists(2, 2), 2);
   EXPECT_EQ(S.Exists(3, 0), -1);
   EXPECT_TRUE(S.HasItem(&V3));
 
-  // Peeks count from the bottom.
+  // Bottom-counted peeks and the top-counted location.
   EXPECT_EQ(S.PeekItem(0), &V1);
   EXPECT_EQ(S.PeekType(0), &T1);
   EXPECT_TRUE(S.PeekTypecasted(0));
   EXPECT_FALSE(S.PeekTypecasted(2));
+  EXPECT_EQ(S.PeekLocation(0), (TLoc{5, 12}));
+  EXPECT_EQ(S.PeekLocation(2), (TLoc{5, 10}));
+  EXPECT_EQ(S.PeekLocation(3), UndefinedLoc);
+  EXPECT_EQ(S.PeekLocation(-1), UndefinedLoc);
   EXPECT_EQ(S.PeekItem(7), nullptr);
 
   S.PokeItem(1, &V3, &T1, true);
   EXPECT_EQ(S.PeekItem(1), &V3);
   EXPECT_TRUE(S.PeekTypecasted(1));
   EXPECT_EQ(S.Exists(2, 1), 1) << "numbers and location stay";
+  EXPECT_EQ(S.PeekLocation(1), (TLoc{5, 11}));
 
   S.PopByID(2);
   ASSERT_EQ(S.Count(), 1);
   EXPECT_EQ(S.PeekItem(0), &V1);
+  EXPECT_EQ(S.PeekLocation(0), (TLoc{5, 10}));
   EXPECT_FALSE(S.HasItem(&V3));
   S.PopByID(9);
   EXPECT_EQ(S.Count(), 1);
@@ -297,15 +303,16 @@ TEST_F(ParserStacks, WithFirstClassObjAndRoom) {
 
   TWithStack S;
   EXPECT_EQ(S.GetFirstClassObj(), nullptr);
-  S.Push(&Rec, nullptr, 1, 0, false);
-  S.Push(&Cls, nullptr, 1, 1, false);
+  S.Push(&Rec, nullptr, 1, 0, false, TLoc{5, 5});
+  S.Push(&Cls, nullptr, 1, 1, false, TLoc{5, 5});
   EXPECT_EQ(S.GetFirstClassObj(), nullptr) << "a class type is no class variable";
-  S.Push(&Obj, nullptr, 1, 2, false);
+  S.Push(&Obj, nullptr, 1, 2, false, TLoc{5, 5});
   EXPECT_EQ(S.GetFirstClassObj(), &Obj);
 
   TWithStack Full;
-  for (int i = 0; i < 300; ++i) Full.Push(&Rec, nullptr, i, 0, false);
+  for (int i = 0; i < 300; ++i) Full.Push(&Rec, nullptr, i, 0, false, TLoc{5, i});
   EXPECT_EQ(Full.Count(), TWithStack::Capacity);
+  EXPECT_EQ(Full.PeekLocation(0), (TLoc{5, 256}));
   // A push beyond the room is dropped: the first pushes stay.
   EXPECT_EQ(Full.Exists(TWithStack::Capacity - 1, 0), TWithStack::Capacity - 1);
   EXPECT_EQ(Full.Exists(TWithStack::Capacity, 0), -1);

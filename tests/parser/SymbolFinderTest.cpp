@@ -355,7 +355,7 @@ TEST_F(SymbolFinderTest, WithObjectsAreSearchedAndAmbiguityWithAGlobalIsRecorded
   Field(Rec, "Left");
   TPascalVariable* R = Var("R", 5, Rec);
   TWithStack With;
-  With.Push(R, Rec, 1, 0, false);
+  With.Push(R, Rec, 1, 0, false, TLoc{5, 9});
 
   TAbsElement* Left = Find("Left", &With);
   ASSERT_NE(Left, nullptr);

@@ -2,6 +2,7 @@
 
 #include <random>
 #include <string>
+#include <vector>
 
 #include "engine/source/BoyerMooreHorspool.h"
 
@@ -13,6 +14,21 @@ namespace {
 std::int32_t Expected(const std::string& Text, const std::string& Pattern) {
   const std::size_t P = Text.find(Pattern);
   return P == std::string::npos ? -1 : static_cast<std::int32_t>(P);
+}
+
+std::vector<std::int32_t> AllMatches(TBmhSearcher& S) {
+  std::vector<std::int32_t> R;
+  for (std::int32_t P = S.FindFirst(); P >= 0; P = S.FindNext()) R.push_back(P);
+  return R;
+}
+
+// Non-overlapping occurrences, each search going on after the last match.
+std::vector<std::int32_t> ExpectedAll(const std::string& Text, const std::string& Pattern) {
+  std::vector<std::int32_t> R;
+  for (std::size_t P = Text.find(Pattern); P != std::string::npos;
+       P = Text.find(Pattern, P + Pattern.size()))
+    R.push_back(static_cast<std::int32_t>(P));
+  return R;
 }
 
 TEST(BmhSearcher, Matches) {
@@ -38,6 +54,40 @@ TEST(BmhSearcher, Matches) {
     S->SetSearched(C.Text);
     EXPECT_EQ(S->FindFirst(), C.Found) << C.Pattern << " in " << C.Text;
   }
+}
+
+TEST(BmhSearcher, FindNextWalksTheMatchesWithoutOverlap) {
+  struct TCase {
+    const char* Pattern;
+    const char* Text;
+    std::vector<std::int32_t> Found;
+  };
+  const TCase Cases[] = {
+      {"abc", "xxabcxxabc", {2, 7}},
+      {"aa", "aaaa", {0, 2}},
+      {"aa", "aaa", {0}},
+      {"abcdef", "abc", {}},
+      {"a", "banana", {1, 3, 5}},
+      {"ana", "banana", {1}},
+      {"Abc", "abcABCAbc", {6}},
+      {"abc", "", {}},
+  };
+  auto S = TBmhSearcher::Create();
+  for (const auto& C : Cases) {
+    S->SetPattern(C.Pattern);
+    S->SetSearched(C.Text);
+    EXPECT_EQ(AllMatches(*S), C.Found) << C.Pattern << " in " << C.Text;
+    EXPECT_EQ(S->FindNext(), -1) << "stays at the end: " << C.Pattern << " in " << C.Text;
+  }
+  // FindFirst starts over after matches were walked.
+  S->SetPattern("abc");
+  S->SetSearched("abcabc");
+  EXPECT_EQ(S->FindFirst(), 0);
+  EXPECT_EQ(S->FindNext(), 3);
+  EXPECT_EQ(S->FindFirst(), 0);
+  TBmhSearcher NoPattern;
+  NoPattern.SetSearched("abc");
+  EXPECT_EQ(NoPattern.FindNext(), -1);
 }
 
 TEST(BmhSearcher, PatternRules) {
@@ -71,6 +121,7 @@ TEST(BmhSearcher, AgreesWithPlainSearch) {
     S->SetPattern(Pattern);
     S->SetSearched(Text);
     ASSERT_EQ(S->FindFirst(), Expected(Text, Pattern)) << Pattern << " in " << Text;
+    ASSERT_EQ(AllMatches(*S), ExpectedAll(Text, Pattern)) << Pattern << " in " << Text;
   }
 }
 
@@ -83,6 +134,8 @@ TEST(BmhSearcher, LongPatterns) {
   S.SetPattern(Pattern);
   S.SetSearched(Text);
   EXPECT_EQ(S.FindFirst(), 500);
+  EXPECT_EQ(S.FindNext(), static_cast<std::int32_t>(500 + Pattern.size() + 20));
+  EXPECT_EQ(S.FindNext(), -1);
   S.SetSearched(std::string(500, 'x') + Pattern.substr(1));  // one byte short
   EXPECT_EQ(S.FindFirst(), -1);
 }

@@ -95,6 +95,9 @@ TEST(LoadSourceLines, IncludeFilesTakeThePlaceOfTheirDirectives) {
     EXPECT_EQ(LinesOf(m.CodeLines)[i].Text, before[i].Text) << "line " << i;
   EXPECT_EQ(m.CodeLines.GetSourceLine(1, indent), before[1].Text);
   EXPECT_EQ(indent, 2);
+  EXPECT_EQ(m.CodeLines.IndexOf(0, 1), 1);
+  EXPECT_EQ(m.CodeLines.IndexOf(1, 1), 3);
+  EXPECT_EQ(m.CodeLines.IndexOf(0, 9), -1);
 }
 
 // A unit's lines are views of its text and an include file's come through
@@ -392,6 +395,7 @@ TEST(LoadSourceLines, IncludeFileIsReadFromDiskOncePerRun) {
   a.Load(dir / "A.pas");
   std::optional<TextEncoding> cachedEncoding;
   EXPECT_NE(run.G.IncludeFileCache->GetList(dir / "shared.inc", cachedEncoding), nullptr);
+  EXPECT_TRUE(run.G.IncludeFileCache->IsCached(dir / "shared.inc"));
   // Changed on disk after the first read: the second unit still gets the
   // lines read first, with their encoding.
   WriteBytes(dir / "shared.inc", EncodeTextBytes("changed;\n", TextEncoding::Utf16LE, true));
@@ -401,6 +405,7 @@ TEST(LoadSourceLines, IncludeFileIsReadFromDiskOncePerRun) {
   EXPECT_EQ(b.SourceEncodings.back(), TextEncoding::Ansi);
   // The main file itself is never cached.
   EXPECT_EQ(run.G.IncludeFileCache->GetList(dir / "A.pas", cachedEncoding), nullptr);
+  EXPECT_FALSE(run.G.IncludeFileCache->IsCached(dir / "A.pas"));
 }
 
 TEST(DistinctSourceLines, EachFileCountsOnceHoweverOftenItIsRead) {

@@ -58,6 +58,8 @@ TEST(IncludeFileCache, TenSlotsThenDisk) {
   TStringList SL;
   SL.Add("line");
   for (int i = 1; i <= 11; ++i) C.AddToCache("C:\\inc\\f" + std::to_string(i) + ".inc", SL);
+  EXPECT_TRUE(C.IsCached("c:\\INC\\F10.inc"));
+  EXPECT_FALSE(C.IsCached("C:\\inc\\f11.inc"));
   std::optional<TextEncoding> Enc = TextEncoding::Ansi;
   EXPECT_NE(C.GetList("c:\\INC\\F10.inc", Enc), nullptr);
   Enc = TextEncoding::Ansi;
@@ -83,6 +85,7 @@ TEST(IncludeFileCache, FilledSlotNeverChanges) {
   EXPECT_EQ(Enc, TextEncoding::Utf16LE);  // the encoding of the lines cached
   C.AddToCache("", Second);  // an empty path is no file
   EXPECT_EQ(C.GetList("", Enc), nullptr);
+  EXPECT_FALSE(C.IsCached(""));
 }
 
 }  // namespace

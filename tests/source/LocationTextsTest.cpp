@@ -85,6 +85,11 @@ TEST_F(LocationTexts, FileNamesAndLineNumbers) {
     EXPECT_EQ(LocToRealLine(c.Loc), c.Real) << c.What;
     EXPECT_EQ(ExpandedLineToRealLine(c.Loc.Line, c.Loc.Module), c.Real) << c.What;
   }
+
+  EXPECT_EQ(RealLineToLoc(2, 4), own);
+  EXPECT_EQ(RealLineToLoc(2, 10), BarLine(11));  // a line after the include file
+  EXPECT_EQ(RealLineToLoc(2, 500), (TLoc{2, -1}));
+  EXPECT_EQ(RealLineToLoc(9, 4), (TLoc{9, -1}));
 }
 
 TEST_F(LocationTexts, NamesOfModulesAndOddFiles) {

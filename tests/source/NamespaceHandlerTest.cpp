@@ -139,8 +139,12 @@ TEST(NamespaceHandler, IsNameSpace) {
 
 TEST(NamespaceHandler, TextsAndNameParts) {
   TNamespaceHandler h;
+  EXPECT_EQ(h.OptionsNamespacesAsString(), "");
+  EXPECT_EQ(h.ProjectDefaultNamespacesAsString(), "");
   SemicolonListToStrings("Winapi;System.Win;Vcl;", h.OptionsNamespaces(), true);
   h.GetProjectDefaultNamespaces()->Add("MyCo");
+  EXPECT_EQ(h.OptionsNamespacesAsString(), "Winapi;System.Win;Vcl");
+  EXPECT_EQ(h.ProjectDefaultNamespacesAsString(), "MyCo");
 
   struct Case {
     const char* Name;

@@ -182,8 +182,9 @@ class FileSearch : public ::testing::Test {
     return TSourceModuleList::FindSourceFile(Name, Main, SearchDirs, Excluded, AddPasExt, IsPath,
                                              Path, ExcludedFiles);
   }
-  // One candidate against one folder: P searched under Dir as its only
-  // search folder. P becomes the full path found, or the last candidate.
+  // One candidate against one folder (ResolveSourcePath), which a search
+  // with Dir as its only search folder answers alike. P becomes the full
+  // path found, or the last candidate.
   bool Resolve(std::string& P, const std::string& Dir) {
     TStringList Dirs;
     if (!Dir.empty()) Dirs.Add(Dir);
@@ -191,6 +192,9 @@ class FileSearch : public ::testing::Test {
     std::string Out;
     const bool Found = TSourceModuleList::FindSourceFile(P, Dir, Dirs, WasExcluded, false, false,
                                                          Out, ExcludedFiles);
+    std::string Resolved = P;
+    EXPECT_EQ(TSourceModuleList::ResolveSourcePath(Resolved, Dir), Found) << P;
+    EXPECT_EQ(Resolved, Out) << P;
     P = Out;
     return Found;
   }
@@ -422,6 +426,8 @@ TEST(SourceModuleList, ModulesByIndexAndName) {
   root->SetLines({"program Proj;", "end."}, "/src/Proj.dpr");
   EXPECT_EQ(list.GetEntry(0)->GetMainPath(), "/src/Proj.dpr");
   EXPECT_EQ(list.GetEntry(2)->GetMainPath(), "");
+  EXPECT_EQ(list.GetMainPath(0), "/src/Proj.dpr");
+  EXPECT_EQ(list.GetMainPath(2), "");
   EXPECT_TRUE(list.GetSrcModuleLoaded(0));
   EXPECT_FALSE(list.GetSrcModuleLoaded(2));
   EXPECT_EQ(list.GetEntry(1), sys);
@@ -429,6 +435,7 @@ TEST(SourceModuleList, ModulesByIndexAndName) {
   for (TModIndex bad : {-1, 3, 1000}) {
     EXPECT_EQ(list.GetEntry(bad), nullptr) << bad;
     EXPECT_EQ(list.GetCodeName(bad), "") << bad;
+    EXPECT_EQ(list.GetMainPath(bad), "") << bad;
     EXPECT_FALSE(list.GetSrcModuleLoaded(bad)) << bad;
   }
 }
@@ -499,6 +506,66 @@ TEST(SourceModuleList, PathAlreadyExamined) {
   index = -1;
   EXPECT_FALSE(list.PathAlreadyExamined("/rtl/B.pas", index));
   EXPECT_EQ(index, -1);
+}
+
+TEST(SourceModuleList, LoadedModulesAndIncludeFiles) {
+  TTestRun run;
+  TSourceModuleList& list = *run.G.SrcModules;
+  auto* a = new TListedModule("A", 0);
+  auto* b = new TListedModule("B");
+  new TListedModule("C");
+  a->SetLines({"x"}, "/p/A.pas");
+  b->SetLines({"x"}, "/p/B.pas");
+  a->AddSourcePath("/p/inc/One.inc");
+  a->AddSourcePath("/p/inc/Two.inc");
+  b->AddSourcePath("/P/INC/one.inc");  // the same file
+  b->AddSourcePath("/p/A.pas");         // a main file counts when included
+  EXPECT_EQ(list.NumLoaded(), 2);
+  EXPECT_EQ(list.NumLoadedIncFiles(), 3);
+}
+
+TEST(SourceModuleList, TotalsOverReportedModules) {
+  TTestRun run;
+  TSourceModuleList& list = *run.G.SrcModules;
+  EXPECT_EQ(list.GrandTotalCharsPerLOC(), -1);  // no modules
+  auto* a = new TListedModule("A", 0);
+  auto* b = new TListedModule("B");
+  auto* hidden = new TListedModule("Hidden");
+  a->SetLines({"// note", "x := 1;", "", "y;"});
+  b->SetLines({"{ long", "comment }", "z;"});
+  hidden->SetLines({"aaaaaaaaaaaaaaaaaaaa;", "// c"});
+  hidden->Reported = false;
+
+  auto whole = [](TCodeLines& L) { return std::pair{0, L.Count() - 1}; };
+  auto [a0, a1] = whole(a->CodeLines);
+  auto [b0, b1] = whole(b->CodeLines);
+  EXPECT_EQ(list.NumTotSourceLines(), 7);
+  EXPECT_EQ(list.GrandTotalLOC(), 3);
+  EXPECT_EQ(list.GrandTotalLOC(), a->CodeLines.GetLOC(a0, a1) + b->CodeLines.GetLOC(b0, b1));
+  EXPECT_EQ(list.GrandTotalCommentLines(), 3);
+  EXPECT_EQ(list.GrandTotalCommentChars(), a->CodeLines.GetNumCommentChars(a0, a1) +
+                                               b->CodeLines.GetNumCommentChars(b0, b1));
+  EXPECT_EQ(list.GrandTotalChars(), 11);  // "x := 1;", "y;", "z;"
+  EXPECT_EQ(list.GrandTotalCharsPerLOC(), 4);  // 11 / 3 = 3.67
+
+  // Halves go to the even neighbour.
+  struct Case {
+    std::vector<std::string> Lines;
+    std::int32_t Expected;
+  };
+  const Case cases[] = {
+      {{"abcd;", "abcd;abcd;"}, 8},  // 15 / 2 = 7.5
+      {{"abc;", "abcdefghi"}, 6},    // 13 / 2 = 6.5
+      {{"ab;", "abcdef;"}, 5},       // 10 / 2
+      {{"abcd;", "abcdefgh;x;"}, 8},  // 16 / 2
+      {{"abc;", "abcd;"}, 4},        // 9 / 2 = 4.5
+      {{"// only a comment"}, -1},
+  };
+  for (const auto& c : cases) {
+    TTestRun other;
+    (new TListedModule("M", 0))->SetLines(c.Lines);
+    EXPECT_EQ(other.G.SrcModules->GrandTotalCharsPerLOC(), c.Expected) << c.Lines[0];
+  }
 }
 
 TEST(SourceModuleList, ShouldExamine) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -71,6 +72,14 @@ TEST(DetectEncodingByBOM, MarksByStreamSize) {
     std::optional<E> fromBytes = E::Ansi;
     EXPECT_EQ(DetectEncodingByBOM(std::string_view(c.Bytes), fromBytes), c.Length);
     EXPECT_EQ(fromBytes, c.Encoding);
+    std::stringstream stream(c.Bytes);
+    std::optional<E> fromStream = E::Ansi;
+    EXPECT_EQ(DetectEncodingByBOM(stream, fromStream), c.Length);
+    EXPECT_EQ(fromStream, c.Encoding);
+    // The stream is back at its start.
+    if (!c.Bytes.empty()) {
+      EXPECT_EQ(stream.get(), static_cast<unsigned char>(c.Bytes[0]));
+    }
   }
 }
 

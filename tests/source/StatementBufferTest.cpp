@@ -119,6 +119,19 @@ TEST(StatementBuffer, PeekingAhead) {
   EXPECT_EQ(e.Buf.PeekNextKeywordNoFill(), TCodeKind::sEnd);
 }
 
+TEST(StatementBuffer, PeekNextStringKeyUsesTheRunsTable) {
+  TReader r("Foo;");
+  TToken t;
+  EXPECT_EQ(r.Buf.PeekNextStringKey(t), -1);  // no run
+  TSourceRunState globals;
+  SetSourceRunState(&globals);
+  const std::int32_t key = r.Buf.PeekNextStringKey(t);
+  EXPECT_EQ(t, TToken::toSymbol);
+  EXPECT_EQ(key, globals.StringTable->GetKey("foo"));
+  EXPECT_EQ(globals.StringTable->GetString(key), "foo");
+  SetSourceRunState(nullptr);
+}
+
 TEST(StatementBuffer, LongStatementIsCutAt4096Tokens) {
   std::string src = "x := [";
   for (int i = 0; i < 3000; ++i) src += "a,";

@@ -23,8 +23,25 @@ TEST(StringLocArray, EntriesKeepTheirLocations) {
   EXPECT_EQ(A->GetLocation(3), (TLoc{3, 40}));
   EXPECT_EQ(A->IndexOf("ZETA", TLoc{3, 40}), 3);
   EXPECT_EQ(A->IndexOf("zeta", TLoc{3, 41}), -1);
+  EXPECT_EQ(A->GetCaptionByLine(2000000000), "beta");
+  EXPECT_EQ(A->GetCaptionByLine(40), "zeta");  // whatever the module
+  EXPECT_EQ(A->GetCaptionByLine(5), "");
   A->Delete(3);
   EXPECT_EQ(A->IndexOf("zeta", TLoc{3, 40}), -1);
+}
+
+TEST(StringLocArray, RenamedEntryMovesToItsSortedPlace) {
+  auto A = TStringLocArray::Create(true);
+  A->AddLocation("alpha", TLoc{2, 1});
+  A->AddLocation("beta", TLoc{2, 2});
+  A->AddLocation("zeta", TLoc{3, 40});
+  A->SetCaption(2, "aaa");  // moves to its sorted place with its location
+  EXPECT_EQ(A->GetCaption(0), "aaa");
+  EXPECT_EQ(A->GetLocation(0), (TLoc{3, 40}));
+  EXPECT_EQ(A->GetCaption(2), "beta");
+  A->Delete(0);
+  EXPECT_EQ(A->IndexOf("aaa", TLoc{3, 40}), -1);
+  EXPECT_EQ(A->Count(), 2);
 }
 
 TEST(StringLocArray, UnsortedKeepsOrder) {
@@ -33,6 +50,12 @@ TEST(StringLocArray, UnsortedKeepsOrder) {
   A->AddLocation("a", TLoc{1, 2});
   EXPECT_EQ(A->GetCaption(0), "b");
   EXPECT_EQ(A->GetLocation(1), (TLoc{1, 2}));
+  A->SetLocation(1, TLoc{4, 5});
+  A->SetCaption(0, "c");  // stays in place
+  EXPECT_EQ(A->GetCaption(0), "c");
+  EXPECT_EQ(A->GetLocation(0), (TLoc{1, 1}));
+  EXPECT_EQ(A->GetCaption(1), "a");
+  EXPECT_EQ(A->GetLocation(1), (TLoc{4, 5}));
   A->Clear();
   EXPECT_EQ(A->Count(), 0);
 }
