@@ -228,6 +228,12 @@ class TAbsSubprog : public TAbsBaseElement {
   std::unique_ptr<std::vector<TPascalParameter*>> FParams;
 };
 
+// Loc lies within the code of Sub: in the module of its code begin and of
+// its code end, from the begin line to the end line (both included).
+inline bool LocInSubCode(TLoc Loc, const TAbsSubprog* Sub) {
+  return LocWithin(Loc, Sub->CodeBeginsLoc(), Sub->CodeEndsLoc());
+}
+
 // The main block, the initialization or the finalization section of a
 // module.
 class TModuleBlock : public TAbsSubprog {
