@@ -13,8 +13,9 @@
 // declaring type first. Walks along chains stop when a chain (on broken
 // source) comes back to an element it passed.
 //
-// The count of arguments a subprogram accepts is ArgCountFitsSubprog
-// (Element.h).
+// The count of arguments a subprogram accepts is ArgCountFitsSubprog and
+// the scope texts are ScopeToStr and ClassScopeToStr (Element.h and
+// ElementFlags.h).
 #include <cstdint>
 #include <functional>
 #include <span>
