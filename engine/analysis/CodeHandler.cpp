@@ -104,6 +104,12 @@ bool AnswerImplementationLine(TModIndex Module, TExpandedLine& Line) {
 
 std::string AnswerLocToUnitFileName(TLoc Loc) { return LocToUnitFileName(Loc); }
 
+bool AnswerModuleName(TModIndex Module, std::string& Name) {
+  if (!AnalysisGlobals || !AnalysisGlobals->SrcModules) return false;
+  Name = ModuleIndexToName(Module);
+  return true;
+}
+
 bool AnswerModuleLOC(TModIndex Module, TExpandedLine Start, TExpandedLine Stop, std::int32_t& LOC) {
   ISourceModuleEntry* entry = RunModuleEntry(Module);
   const TSourceModule* module = entry ? entry->GetSourceModule() : nullptr;
@@ -126,6 +132,7 @@ void InstallRunHooks() {
   symbolHooks.ImplementationLine = &AnswerImplementationLine;
   symbolHooks.LocToUnitFileName = &AnswerLocToUnitFileName;
   symbolHooks.ModuleLOC = &AnswerModuleLOC;
+  symbolHooks.ModuleName = &AnswerModuleName;
   SetSymbolRunHooks(symbolHooks);
 
   SetModuleInterfacedIdsFunc(&AnswerModuleInterfacedIds);

@@ -326,6 +326,7 @@ void MergeReference(TAbsBaseElement* Elem, const TRef& R) {
   bool Found = false;
   if (TRefList* Refs = Elem->RefList(); Refs != nullptr && Refs->Count() > 0) {
     TPascalFunction* ResultOf = ResultVarFunction(Elem);
+    // Matched by location alone, not by FirstIndexOfByLoc, which also needs R's IndexInList.
     for (std::int32_t i = 0; i < Refs->Count(); ++i) {
       TRef R2 = Refs->GetLocation(i);
       if (R2.Loc.Module != R.Loc.Module || R2.Loc.Line < R.Loc.Line) continue;

@@ -33,11 +33,6 @@ bool LineIndex(const TValidLinesArray& Arr, const TAbsSubprog* Sub, TExpandedLin
   return Index < Arr.size();
 }
 
-// Loc lies in Sub's code (its module, between its code lines).
-bool InSubCode(const TLoc& Loc, const TAbsSubprog* Sub) {
-  return LocWithin(Loc, Sub->CodeBeginsLoc(), Sub->CodeEndsLoc());
-}
-
 using TLocOrderEntry = TCodePathsHandler::TLocOrderEntry;
 
 bool EntryBefore(const TLocOrderEntry& A, const TLocOrderEntry& B) {
@@ -97,7 +92,7 @@ bool TCodePath::RefsUsed(const TRefList& SrcRefs, TRefList& TargetRefs,
   bool Any = false;
   for (std::int32_t I = 0; I < SrcRefs.Count(); ++I) {
     const TRef& R = SrcRefs.List()[static_cast<std::size_t>(I)];
-    if (!InSubCode(R.Loc, Sub)) continue;
+    if (!LocInSubCode(R.Loc, Sub)) continue;
     const TLineStatus S = LineStatus(ValidLines, Sub, R.Loc.Line);
     if (S == TLineStatus::vsInvalid || S == TLineStatus::vsUnknown) continue;
     const bool Common = S == TLineStatus::vsValid || S == TLineStatus::vsValidInFinally;
@@ -305,7 +300,7 @@ const TCodePathsHandler::TLocOrder& TCodePathsHandler::LocOrderOf(const void* Li
 void TCodePathsHandler::PositionsInSubCode(const TLocOrder& Order, const TAbsSubprog* Sub,
                                            std::vector<std::int32_t>& Positions) {
   Positions.clear();
-  // As InSubCode: the module of both bounds, between their lines.
+  // As LocInSubCode: the module of both bounds, between their lines.
   const TLoc Begins = Sub->CodeBeginsLoc();
   const TLoc Ends = Sub->CodeEndsLoc();
   if (Begins.Module != Ends.Module || Begins.Line > Ends.Line) return;

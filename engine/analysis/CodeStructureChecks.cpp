@@ -99,6 +99,7 @@ bool TForStructure::WARN40_WARN41_LoopVariableRead(TCodeHandler* CH,
   for (std::int32_t P = 0; P < Lists->Count(); ++P) {
     const TRefList* L = Lists->Items(P);
     if (L == nullptr) continue;
+    // Not FindIndexAfterLoc: that would also take the records on the loop's last line.
     const std::int32_t From = FirstIndexAfterLoop(*L, StopLoc(), StopPlace);
     if (From == -1) continue;
     for (std::int32_t I = From; I < L->Count(); ++I) {

@@ -216,6 +216,7 @@ bool MessageOrVirtualInDescendants(const TAbsSubprog* Sub) {
     case TElementClass::ecPascalDestructor: List = Ids->DestructorsList.get(); break;
     default: break;
   }
+  // Any override counts here, not only a virtual or dynamic one of CollectOverridesInDescendants.
   return List != nullptr && AnyOverrideInDescendants(Sub, *List);
 }
 
@@ -277,6 +278,7 @@ bool OutParamUnsetOnPath(const TRefList& Refs) {
   // A path that leaves by an exception (or ends the program) hands no
   // value back.
   if (Refs.HasRaise() || Refs.HasHalt()) return false;
+  // Walked in order, not by FirstUnsafeRead: a write, unknown pass or address first clears it.
   for (std::int32_t i = 0; i < Refs.Count(); ++i) {
     const TRef R = Refs.GetLocation(i);
     // A routine not known, or code given the parameter's address, may set

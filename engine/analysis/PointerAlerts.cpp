@@ -262,6 +262,7 @@ bool SafeTypecast(const TAbsPascalVariable* Var, const TPascalType* Cast) {
   // A flavour of the variable's own kind whose size is not known
   // (TDateTime(D) of a Double): nothing says it is smaller.
   if (Size < 0) return CastBottom->PasTypeKind() == VarBottom->PasTypeKind();
+  // ValueSize, not GetSizeInBytes: it follows aliases and kind sizes where that answers 0.
   return Size >= std::max<std::int32_t>(ValueSize(VarBottom), 0);
 }
 

@@ -36,10 +36,6 @@ constexpr std::size_t MaxCombinedLists = 1000;
 
 bool Defined(const TLoc& L) { return L.Line != -1; }
 
-bool InSubCode(const TLoc& Loc, const TAbsSubprog* Sub) {
-  return LocWithin(Loc, Sub->CodeBeginsLoc(), Sub->CodeEndsLoc());
-}
-
 const TRef& RefAt(const TRefList& L, std::int32_t I) {
   return L.List()[static_cast<std::size_t>(I)];
 }
@@ -503,7 +499,7 @@ bool TUsageInSubAnalyzer::CollectRefsInSub(const TRefList* SrcRefs, TRefList& Ta
   if (SrcRefs != nullptr) {
     for (std::int32_t I = 0; I < SrcRefs->Count(); ++I) {
       TRef R = RefAt(*SrcRefs, I);
-      if (!InSubCode(R.Loc, Sub)) continue;
+      if (!LocInSubCode(R.Loc, Sub)) continue;
       if (Defined(FromLoc) && R.Loc.Line < FromLoc.Line) continue;
       if (Defined(ToLoc) && R.Loc.Line > ToLoc.Line) continue;
       Answer = true;
@@ -548,7 +544,7 @@ bool TUsageInSubAnalyzer::CollectRefsInSub(const TRefList* SrcRefs, TRefList& Ta
     bool Uses = false, Asked = false;
     for (std::int32_t I = 0; I < L->RefList()->Count(); ++I) {
       const TRef& CallRef = RefAt(*L->RefList(), I);
-      if (!InSubCode(CallRef.Loc, Sub)) continue;
+      if (!LocInSubCode(CallRef.Loc, Sub)) continue;
       if (!Asked) {
         Uses = ElementUsedInSub(Obj, L);
         Asked = true;
@@ -589,7 +585,7 @@ bool TUsageInSubAnalyzer::CollectRefsInSub(const TRefList* SrcRefs, TRefList& Ta
       if (!U.Contains(TRefListsUsage::ruInitOrSetAll) && !ReadAny) continue;
       for (std::int32_t I = 0; I < Called->RefList()->Count(); ++I) {
         const TRef& CallRef = RefAt(*Called->RefList(), I);
-        if (!InSubCode(CallRef.Loc, Sub)) continue;
+        if (!LocInSubCode(CallRef.Loc, Sub)) continue;
         // Both at the call's place, the write first only when the method
         // writes first on all its paths and does not read first on all.
         TRef W{};
@@ -620,11 +616,7 @@ bool TUsageInSubAnalyzer::ElementUsedInSub(TAbsBaseElement* Obj, TAbsSubprog* Su
     return false;
   FStackRefsInSub.push_back(Pair);
   TPopOnExit<decltype(FStackRefsInSub)> Pop{FStackRefsInSub};
-  if (Obj->RefList() != nullptr) {
-    const TRefList& L = *Obj->RefList();
-    for (std::int32_t I = 0; I < L.Count(); ++I)
-      if (InSubCode(RefAt(L, I).Loc, Sub)) return true;
-  }
+  if (Obj->RefList() != nullptr && Obj->RefList()->AnyRefInSub(Sub)) return true;
   for (std::int32_t C = 0; C < Sub->NumCalls(); ++C) {
     TAbsSubprog* L = Sub->CallsItem(C);
     if (L == nullptr || L == Sub) continue;
@@ -935,7 +927,7 @@ void TUsageInSubAnalyzer::PruneByCoveringCases(TLists& Lists, TAbsBaseElement* O
   for (std::int16_t Level = Deepest; Level >= 0; --Level) {
     for (std::int32_t I = Start; I <= Stop; ++I) {
       auto* C = static_cast<TCaseStructure*>(Cases->GetListValue(I));
-      if (C->Level() != Level || !InSubCode(C->StartLoc(), Sub)) continue;
+      if (C->Level() != Level || !LocInSubCode(C->StartLoc(), Sub)) continue;
       if (!C->CoversAllValues(nullptr, nullptr) || !C->RefsInAllLabels(Obj->RefList())) continue;
       const TCodePathList& P = Paths(Sub);
       if (FTooComplex) return;

@@ -139,6 +139,12 @@ TSourceModule* ModuleIndexToSrcModule(TModIndex Index) {
   return m ? m->GetSourceModule() : nullptr;
 }
 
+std::string ModuleIndexToName(TModIndex Index) {
+  if (Index == SystemModule) return "System";
+  ISourceModuleEntry* m = ModuleIndexToEntry(Index);
+  return m ? m->GetName() : std::string();
+}
+
 std::string ModuleIndexToMainPath(TModIndex Index) {
   ISourceModuleEntry* m = ModuleIndexToEntry(Index);
   return m ? m->GetMainPath() : std::string();

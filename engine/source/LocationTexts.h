@@ -88,6 +88,9 @@ bool LocInInterfaceSection(TLoc Loc);
 TSourceModule* ModuleIndexToSrcModule(TModIndex Index);
 // The same as the list holds it (what the location texts read).
 ISourceModuleEntry* ModuleIndexToEntry(TModIndex Index);
+// "System" for 1, empty for -1 (and outside the list), else the module's
+// Name.
+std::string ModuleIndexToName(TModIndex Index);
 // Empty for -1 (and outside the list), else the module's main path.
 std::string ModuleIndexToMainPath(TModIndex Index);
 // False for -1 (and outside the list), else the module's Reported.

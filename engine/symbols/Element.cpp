@@ -284,6 +284,11 @@ bool TAbsElement::AnyRefWith(TKindType K) const {
   return B && B->RefList() && B->RefList()->AnyWith(K);
 }
 
+bool TAbsElement::HasOwner() const {
+  const TAbsBaseElement* B = AsBase(this);
+  return B && B->Owner();
+}
+
 bool TAbsElement::HasSubprogOwner() const {
   const TAbsBaseElement* B = AsBase(this);
   return B && B->SubProgOwner();
@@ -464,6 +469,11 @@ bool TAbsBaseElement::OwnerIsParameter() const {
   return false;
 }
 
+TLoc TAbsBaseElement::ScopeEnds() const {
+  if (Scope() == EF::efLocal_Scope && FSubProgOwner) return FSubProgOwner->CodeEndsLoc();
+  return TLoc{DeclarationBeginsLoc().Module, kDefaultScopeEnd.Line};
+}
+
 bool TAbsBaseElement::IsAccessibleMember(const TAbsBaseElement* Caller) const {
   const TAbsTypedElement* O = FOwner;
   if (O) {
@@ -518,6 +528,14 @@ TRef TAbsBaseElement::LastRef() const { return FRefs ? FRefs->LastRef() : Undefi
 
 void TAbsBaseElement::SetLastRef(const TRef& R) {
   if (FRefs && R.Loc.Module != -1) FRefs->SetLastRef(R);
+}
+
+TLoc TAbsBaseElement::LastReadLoc() const {
+  return FRefs ? FRefs->LastRead().Loc : UndefinedLoc;
+}
+
+void TAbsBaseElement::DeleteLastRead() {
+  if (FRefs) FRefs->DeleteLastRead();
 }
 
 std::int32_t TAbsBaseElement::FindRefIndexAtLoc(TLoc Loc) const {

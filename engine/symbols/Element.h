@@ -312,12 +312,16 @@ class TAbsElement {
   bool IsRecord() const;
   // AnsiString, ShortString, UnicodeString or WideString.
   bool IsString() const;
+  // A class, class reference, record, object, interface or dispinterface.
+  bool IsStructure() const;
   // Exactly a type of the kind(s) named.
   bool IsClassType() const;
   bool IsClassOrObjectType() const;
   bool IsEnumType() const;
+  bool IsIntfOrDIntfType() const;
   // A variable-like element of the kind(s) named.
   bool IsClassObjectVar() const;
+  bool IsClassRefVar() const;
   // PAnsiChar, PWideChar or Pointer.
   bool IsPointerVar() const;
   bool IsProceduralTypeVariable() const;
@@ -374,6 +378,12 @@ class TAbsElement {
   bool IsResultVar() const;
   // Exactly a property that implements an interface property.
   bool IsMappedToInterfaceProp() const;
+  // Exactly a form object with a shortcut.
+  bool HasShortcut() const;
+  // A base element whose generic-argument / generic-parameter list exists
+  // (even when empty).
+  bool HasGenericArgs() const;
+  bool HasGenericParams() const;
   // The visibility of a base element; efNone for any other element.
   TElementFlags GetTheClassScope() const;
 
@@ -392,12 +402,15 @@ class TAbsElement {
   // An overriding method some same-named method of whose type's ancestors
   // is marked overload.
   bool IsOverriddenOverloaded(const TIdentifierLists& AllIds) const;
+  // The element's identity as a 32-bit number, for debug output.
+  std::uint32_t Address() const;
 
   // Questions about base elements, answered false for any other element.
   // A base element whose reference list exists and is not empty.
   bool AnyRefs() const;
   // A base element some reference of which has the kind K.
   bool AnyRefWith(TKindType K) const;
+  bool HasOwner() const;
   bool HasSubprogOwner() const;
   // Both are base elements with the same Owner.
   bool SameOwner(const TAbsElement* Obj) const;
@@ -508,8 +521,13 @@ class TAbsBaseElement : public TAbsElement {
 
   TElementFlags Scope() const { return FlagGroup(TElementFlagGroup::fgScope); }
   void SetScope(TElementFlags Value) { SetFlagGroup(TElementFlagGroup::fgScope, Value); }
+  std::string ScopeStr() const { return ScopeToStr(Scope()); }
   TElementFlags ClassScope() const { return FlagGroup(TElementFlagGroup::fgClassScope); }
   void SetClassScope(TElementFlags Value) { SetFlagGroup(TElementFlagGroup::fgClassScope, Value); }
+  std::string ClassScopeStr() const { return ClassScopeToStr(ClassScope()); }
+  // For a local element the end of its subprogram's code; otherwise line
+  // 999999 of the declaration module.
+  TLoc ScopeEnds() const;
   bool FormRef() const { return HasFlag(TElementFlags::efFormRef); }
   void SetFormRef(bool Value) { SetFlag(TElementFlags::efFormRef, Value); }
   bool HasDotMember() const { return HasFlag(TElementFlags::efHasDotMember); }
@@ -537,6 +555,9 @@ class TAbsBaseElement : public TAbsElement {
   TRef LastRef() const;
   // Replaces the last reference by R when there is one and R has a module.
   void SetLastRef(const TRef& R);
+  // The location of the last read, or the undefined location.
+  TLoc LastReadLoc() const;
+  void DeleteLastRead();
   std::int32_t FindRefIndexAtLoc(TLoc Loc) const;
   bool HasRefAtLoc(TLoc Loc) const;
   // Scanning down from CurrIndex - 1: the first write (-1 when none).

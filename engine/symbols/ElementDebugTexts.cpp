@@ -90,6 +90,47 @@ constexpr std::array<std::string_view, IdentifierListCount> kListNames = {
     "StrucProcsList",     "TypesList",        "VarsList",              "ThirdPartyIds",
 };
 
+std::string DebugForElemText(const TAbsElement* E) {
+  std::string M;
+  if (std::string Name; RunModuleName(E->ModuleIndex(), Name)) M = " " + Name;
+  std::string S = ElementDebugName(E) + " (" + ElementClassName(E->ElementClass()) + " " + M;
+  const TModIndex Mod = E->ModuleIndex();
+  if (Mod != -1) {
+    const TAbsBaseElement* B = AsBase(E);
+    if (E->IsSubprog())
+      S += " NumParams=" + std::to_string(static_cast<const TAbsSubprog*>(E)->NumParameters());
+    if (B) S += " Owner=" + ElementDebugName(B->Owner());
+    if (E->IsLocal()) S += " (Local) ";
+    if (E->IsTyped()) {
+      const auto* T = static_cast<const TAbsTypedElement*>(E);
+      const bool KnownKind = T->PasTypeKind() != TPascalKindOfType::ktUnknown;
+      S += " PT=" + ElementDebugName(T->PasType());
+      if (KnownKind) S += " PTK=" + TypeKindDebugName(T->PasTypeKind());
+      S += " BT=" + ElementDebugName(T->BaseType());
+      if (KnownKind) S += " BTK=" + TypeKindDebugName(T->BaseTypeKind());
+      S += " Scope=" + T->ScopeStr() + " ClassScope=" + T->ClassScopeStr();
+    }
+    if (E->IsSubprog()) {
+      const auto* Sub = static_cast<const TAbsSubprog*>(E);
+      if (Sub->Overloads()) S += " Overloads=" + ElementDebugName(Sub->Overloads());
+      if (Sub->OverloadedBy()) S += " OverloadedBy=" + ElementDebugName(Sub->OverloadedBy());
+    }
+    S += " MI=" + std::to_string(Mod);
+  }
+  if (E->IsAnyFunction()) {
+    const TPascalVariable* R = static_cast<const TPascalFunction*>(E)->ResultVar();
+    if (R) {
+      S += " ResultType=" + ElementNameOrPlaceholder(R->PasType());
+      S += " ResultVar=" + ElementNameWithClass(R);
+    }
+  }
+  if (!E->Declared()) S += " NotDeclared";
+  if (E->IsExactlyParameter())
+    S += " ParamType=" + ParamTypeName(static_cast<const TPascalParameter*>(E)->ParamType());
+  S += ")";
+  return S;
+}
+
 }  // namespace
 
 // Element names.
@@ -105,6 +146,30 @@ std::string ElementDebugName(const TAbsElement* Element) {
   return ElementNameOrPlaceholder(Element);
 }
 
+std::string ElementNameWithClass(const TAbsElement* Element) {
+  if (!Element) return "nil";
+  std::string S = IsModuleBlockOrDescendant(Element)
+                      ? std::string("<moduleblock>")
+                      : Element->Name() + " [" + ElementClassName(Element->ElementClass()) + "]";
+  if (const TAbsBaseElement* B = AsBase(Element))
+    S += " Typ=" + ElementNameOrPlaceholder(B->PasType());
+  return S;
+}
+
+std::string ElementModuleName(const TAbsElement* Element) {
+  if (!Element) return {};
+  if (Element->DeclarationBeginsLoc() == UndefinedLoc) return "System";
+  return Element->ModuleName();
+}
+
+std::string ElementModuleQualifiedName(const TAbsElement* Element) {
+  if (!Element) return "nil";
+  std::string S = IsModuleBlockOrDescendant(Element)
+                      ? std::string("<moduleblock>")
+                      : ElementModuleName(Element) + "." + Element->Name();
+  return S + " [" + ElementClassName(Element->ElementClass()) + "]";
+}
+
 std::string QualifiedDebugName(const TAbsElement* Element) {
   if (!Element) return "nil";
   const TAbsBaseElement* B = AsBase(Element);
@@ -114,6 +179,12 @@ std::string QualifiedDebugName(const TAbsElement* Element) {
 }
 
 // Flags, directives and parameter kinds.
+
+std::string ElementFlagName(TElementFlags Flag) {
+  const auto I = static_cast<std::size_t>(Flag);
+  if (I >= kFlagTexts.size() || kFlagTexts[I].empty()) return "???";
+  return std::string(kFlagTexts[I]);
+}
 
 std::string ElementFlagsToStr(const TAbsElement* Element) {
   if (!Element) return {};
@@ -173,6 +244,15 @@ std::string ParamTypeName(TElementFlags ParamType) {
     case EF::efOut_Param: return "efOut_Param";
     case EF::efUntypedOut_Param: return "efUntypedOut_Param";
     default: return {};
+  }
+}
+
+std::string DebugForElem(const TAbsElement* Element) {
+  if (!Element) return "nil";
+  try {
+    return DebugForElemText(Element);
+  } catch (const std::exception&) {
+    return "Exception in DebugForElem!";
   }
 }
 

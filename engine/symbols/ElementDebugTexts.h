@@ -23,6 +23,16 @@ std::string ElementNameOrPlaceholder(const TAbsElement* Element);
 // "nil" for nil, "<moduleblock>" for a module block, else
 // ElementNameOrPlaceholder.
 std::string ElementDebugName(const TAbsElement* Element);
+// "nil" for nil; "<moduleblock>" for a module block, or the name followed
+// by " [" + class name + "]"; then, for a base element, " Typ=" and the
+// placeholder name of its declared type.
+std::string ElementNameWithClass(const TAbsElement* Element);
+// Empty for nil; "System" for an element whose declaration location is
+// undefined; otherwise the unit file name of that location.
+std::string ElementModuleName(const TAbsElement* Element);
+// "nil" for nil; otherwise "<moduleblock>" for a module block, or the
+// module name, "." and the name; then " [" + class name + "]".
+std::string ElementModuleQualifiedName(const TAbsElement* Element);
 // "nil" for nil; for a base element whose owner is not named "TObject":
 // the owner's placeholder name, "." and the debug name (TFoo.Bar);
 // otherwise the debug name.
@@ -30,6 +40,13 @@ std::string QualifiedDebugName(const TAbsElement* Element);
 
 // Flags, directives and parameter kinds.
 
+// The flag's name without "ef" ("MustKeep"), with shorter texts for the
+// module kinds, visibilities, parameter kinds and a few marks ("Unit",
+// "Private", "ValParam", "DfmParent" ...); "???" for the flags that have
+// no text (efNone, efFlag4 to efFlag9, efExceptionVar,
+// efHasUnprotectedCode, efManagedRecord) and for values beyond the
+// enumeration.
+std::string ElementFlagName(TElementFlags Flag);
 // The texts of the element's flags, in enumeration order except that
 // VariantField precedes TypedConstant, separated by ","; flags without a
 // text are left out.
@@ -41,6 +58,12 @@ std::string DirectivesToStr(const TAbsElement* Element);
 // "efNone" and the names "efValue_Param" ... "efUntypedOut_Param"; empty
 // for any other value.
 std::string ParamTypeName(TElementFlags ParamType);
+
+// One line describing an element: its debug name, class and module, and
+// for an element of a module its parameter count, owner, scope, types,
+// overload links and module index, the result of a function, whether it is
+// declared, and the passing kind of a parameter. "nil" for nil.
+std::string DebugForElem(const TAbsElement* Element);
 
 // Makes reference texts (TRef::DebugDisplayAsString) name their tag
 // elements with QualifiedDebugName. The engine's start-up calls it once.

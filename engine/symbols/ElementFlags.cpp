@@ -20,4 +20,28 @@ void SetFlagGroup(TElementFlagsSet& Flags, TElementFlagGroup G, TElementFlags Va
   if (Value != TElementFlags::efNone) Flags.Include(Value);
 }
 
+std::string ScopeToStr(TElementFlags Scope) {
+  switch (Scope) {
+    case TElementFlags::efSystem_Scope: return "System";
+    case TElementFlags::efInterfaced_Scope: return "Interfaced";
+    case TElementFlags::efModuleGlobal_Scope: return "Global";
+    case TElementFlags::efLocal_Scope: return "Local";
+    default: return "Unknown scope";
+  }
+}
+
+std::string ClassScopeToStr(TElementFlags ClassScope) {
+  switch (ClassScope) {
+    case TElementFlags::efPrivate_Member: return "Private";
+    case TElementFlags::efStrictPrivate_Member: return "Strict Private";
+    case TElementFlags::efProtected_Member: return "Protected";
+    case TElementFlags::efStrictProtected_Member: return "Strict Protected";
+    case TElementFlags::efPublic_Member: return "Public";
+    case TElementFlags::efPublished_Member: return "Published";
+    case TElementFlags::efAutomated_Member: return "Automated";
+    case TElementFlags::efPubOrPub_Member: return "Public/Published";
+    default: return "";
+  }
+}
+
 }  // namespace korvane

@@ -267,4 +267,10 @@ TElementFlags GetFlagGroup(const TElementFlagsSet& Flags, TElementFlagGroup G);
 // to the group; a value beyond the set only clears).
 void SetFlagGroup(TElementFlagsSet& Flags, TElementFlagGroup G, TElementFlags Value);
 
+// "System", "Interfaced", "Global", "Local"; "Unknown scope" for anything else.
+std::string ScopeToStr(TElementFlags Scope);
+// "Private", "Strict Private", "Protected", "Strict Protected", "Public",
+// "Published", "Automated", "Public/Published"; empty for anything else.
+std::string ClassScopeToStr(TElementFlags ClassScope);
+
 }  // namespace korvane

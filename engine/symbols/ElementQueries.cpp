@@ -157,13 +157,31 @@ bool TAbsElement::IsRecord() const { return TypeKind() == KT::ktRecord; }
 
 bool TAbsElement::IsString() const { return IsStringKind(TypeKind()); }
 
+bool TAbsElement::IsStructure() const {
+  switch (TypeKind()) {
+    case KT::ktClass:
+    case KT::ktClassRef:
+    case KT::ktRecord:
+    case KT::ktObject:
+    case KT::ktInterface:
+    case KT::ktDispInterface: return true;
+    default: return false;
+  }
+}
+
 bool TAbsElement::IsClassType() const { return IsExactlyType() && IsClass(); }
 
 bool TAbsElement::IsClassOrObjectType() const { return IsExactlyType() && IsClassOrObject(); }
 
 bool TAbsElement::IsEnumType() const { return IsExactlyType() && TypeKind() == KT::ktEnum; }
 
+bool TAbsElement::IsIntfOrDIntfType() const {
+  return IsExactlyType() && (IsInterface() || IsDIntf());
+}
+
 bool TAbsElement::IsClassObjectVar() const { return IsAnyVariableKind() && IsClassOrObject(); }
+
+bool TAbsElement::IsClassRefVar() const { return IsAnyVariableKind() && IsClassRef(); }
 
 bool TAbsElement::IsPointerVar() const { return IsAnyVariableKind() && IsPointerKind(TypeKind()); }
 
@@ -215,6 +233,20 @@ bool TAbsElement::IsResultVar() const {
 bool TAbsElement::IsMappedToInterfaceProp() const {
   return IsExactlyProperty() &&
          static_cast<const TPascalProperty*>(this)->ImplInterfaceProperty() != nullptr;
+}
+
+bool TAbsElement::HasShortcut() const {
+  return IsExactly(EC::ecDfmObject) && static_cast<const TDfmObject*>(this)->ShortCut() != 0;
+}
+
+bool TAbsElement::HasGenericArgs() const {
+  const TAbsBaseElement* B = AsBase(this);
+  return B && B->GenericArgs() != nullptr;
+}
+
+bool TAbsElement::HasGenericParams() const {
+  const TAbsBaseElement* B = AsBase(this);
+  return B && B->GenericParams() != nullptr;
 }
 
 TElementFlags TAbsElement::GetTheClassScope() const {
@@ -297,6 +329,10 @@ bool TAbsElement::IsOverriddenOverloaded(const TIdentifierLists& AllIds) const {
     return Answer;
   }
   return AnyOverloadedNamesakeInLists(B, Method, AllIds);
+}
+
+std::uint32_t TAbsElement::Address() const {
+  return static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(this));
 }
 
 }  // namespace korvane

@@ -46,6 +46,16 @@ bool IsInterfaceKind(const TAbsElement* E) {
 // The element at Index of an identifier list or plain list of elements.
 const TAbsElement* ItemOf(const TIdList& L, std::int32_t Index) { return L.GetItem(Index); }
 
+int SubprogDepth(const TAbsBaseElement* E) {
+  int N = 0;
+  TChainGuard Guard;
+  for (const TAbsBaseElement* S = E ? E->SubProgOwner() : nullptr; S; S = S->SubProgOwner()) {
+    if (Guard.Revisits(S)) break;
+    ++N;
+  }
+  return N;
+}
+
 // The test shared by the two override searches.
 bool OverridesInDescendant(const TAbsBaseElement* Method, const TPascalType* OwnerType,
                            const TAbsElement* E) {
@@ -127,6 +137,14 @@ TAbsSubprog* GetSubWithCodeAtLoc(TLoc Loc) {
 bool LocsInSameSub(TLoc Loc1, TLoc Loc2) {
   TAbsSubprog* S = GetSubWithCodeAtLoc(Loc1);
   return S && S == GetSubWithCodeAtLoc(Loc2);
+}
+
+bool IsLessNested(const TAbsBaseElement* A, const TAbsBaseElement* B) {
+  return SubprogDepth(A) < SubprogDepth(B);
+}
+
+TPascalIdKind SubprogClassIdKind(const TAbsElement* Element) {
+  return Element ? Element->PascalIdKind() : TPascalIdKind::ikUnknown;
 }
 
 bool IsSysUtilsSupports(const TAbsElement* Element) {
@@ -306,6 +324,16 @@ TAbsBaseElement* FindMemberInTypeList(const TAbsElement* Element, const TList& T
       return Obj;
   }
   return nullptr;
+}
+
+void CollectOverridesInDescendants(const TAbsBaseElement* Method, const TIdList& IdList,
+                                   TList& List) {
+  const TPascalType* T = ClassOwnerOf(Method);
+  if (!T) return;
+  for (const std::int32_t i : IdList.PositionsOfKey(Method->NameKey())) {
+    const TAbsElement* E = ItemOf(IdList, i);
+    if (OverridesInDescendant(Method, T, E)) List.Add(const_cast<TAbsElement*>(E));
+  }
 }
 
 bool AnyOverrideInDescendants(const TAbsBaseElement* Method, const TIdList& IdList) {

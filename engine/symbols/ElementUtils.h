@@ -13,8 +13,9 @@
 // declaring type first. Walks along chains stop when a chain (on broken
 // source) comes back to an element it passed.
 //
-// The count of arguments a subprogram accepts is ArgCountFitsSubprog
-// (Element.h).
+// The count of arguments a subprogram accepts is ArgCountFitsSubprog and
+// the scope texts are ScopeToStr and ClassScopeToStr (Element.h and
+// ElementFlags.h).
 #include <cstdint>
 #include <functional>
 #include <span>
@@ -66,6 +67,11 @@ bool LocsInSameSub(TLoc Loc1, TLoc Loc2);
 bool ExitCalledBetween(TLoc StartLoc, TLoc EndLoc, TLoc& Loc);
 // Some label of the run is declared in Sub; false for nil.
 bool SubprogHasLabels(const TAbsSubprog* Sub);
+// A's chain of SubProgOwner links is shorter than B's.
+bool IsLessNested(const TAbsBaseElement* A, const TAbsBaseElement* B);
+// ikFunc, ikProc, ikConstructor, ikDestructor, ikOperator by exact class;
+// ikUnknown for every other class (and nil).
+TPascalIdKind SubprogClassIdKind(const TAbsElement* Element);
 // A function (not predefined) named Supports declared in SysUtils or
 // System.SysUtils.
 bool IsSysUtilsSupports(const TAbsElement* Element);
@@ -139,8 +145,12 @@ bool FindOwnerTypeMethod(const TAbsBaseElement* Element, TAbsBaseElement*& Sub);
 // is set to each type examined.
 TAbsBaseElement* FindMemberInTypeList(const TAbsElement* Element, const TList& Types,
                                       std::int32_t Index, TPascalType*& Type);
-// For a method of a class: whether an element of IdList with its name,
-// another owner, owned by its class or a descendant, overrides it.
+// For a method of a class: appends the elements of IdList with its name,
+// another owner, owned by its class or a descendant, that override it, in
+// list order.
+void CollectOverridesInDescendants(const TAbsBaseElement* Method, const TIdList& IdList,
+                                   TList& List);
+// The same test, answering whether there is one.
 bool AnyOverrideInDescendants(const TAbsBaseElement* Method, const TIdList& IdList);
 // The first abstract method, in Class's members or its ancestors', that no
 // method marked override (virtual for BP7) of Class or of an ancestor below
@@ -162,6 +172,10 @@ void CollectAncestorNamesakesUpTo(const TAbsBaseElement* Element, TList& List,
                                   const TIdList& IdList, std::int32_t N);
 void CollectAncestorNamesakesFrom(const TAbsBaseElement* Element, TList& List,
                                   const TIdList& IdList, std::int32_t Start);
+// The subprograms of Sub's identifier list (by its exact class) with its
+// name and owner, then, for procedures and functions, those of the list of
+// the opposite kind. Sub itself is appended too when it is listed.
+void CollectSameNamedSubprogs(const TAbsSubprog* Sub, TList& List);
 // The overloads of Sub (same name, or same generic name and argument count)
 // that have Sub's owner or an owner in its ancestry, NumGenericArgs generic
 // arguments and accept NumArgs arguments; Sub itself is left out.

@@ -1,5 +1,7 @@
 #include "engine/symbols/IdList.h"
 
+#include <algorithm>
+
 #include "engine/symbols/ImplementersIndex.h"
 #include "engine/symbols/ScopeIndex.h"
 
@@ -14,6 +16,10 @@ TIdList::TIdList()
 TIdList::~TIdList() = default;
 
 void TIdList::AddId(TAbsElement* Id) { Items->Add(Id); }
+
+void TIdList::AddFirstId(TAbsElement* Id) {
+  if (std::find(Items->begin(), Items->end(), Id) == Items->end()) Items->Add(Id);
+}
 
 void TIdList::RemoveNilPointers() {
   Items->RemoveNil();

@@ -33,6 +33,8 @@ class TIdList {
 
   // Appends Id (duplicates allowed).
   void AddId(TAbsElement* Id);
+  // Appends Id only when the list does not hold it yet (a linear search).
+  void AddFirstId(TAbsElement* Id);
   // Drops the nil entries, keeping the order of the others.
   void RemoveNilPointers();
   // The positions, ascending, of the entries whose element has name key

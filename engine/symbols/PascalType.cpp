@@ -124,6 +124,13 @@ TPascalType* TAbsTypedElement::DereferencedType() {
   return FBaseType;
 }
 
+std::int32_t TAbsTypedElement::GetSizeInBytes() const {
+  const TPascalType* B = BottomType();
+  std::int32_t Size = 0;
+  if (!B || !GetTypeSizeInBytes(B, Size)) return 0;
+  return Size;
+}
+
 bool TAbsTypedElement::IsDescendantByName(std::int32_t NameKey) const {
   TChainGuard Guard;
   for (const TAbsBaseElement* O = Owner(); O; O = O->Owner()) {
@@ -313,6 +320,10 @@ TAbsBaseElement* TPascalType::GetConstructor(std::int32_t NumParams) const {
   for (TAbsBaseElement* E : FMembers)
     if (E && E->IsExactly(EC::ecPascalConstructor) && ArgCountFitsSubprog(E, NumParams)) return E;
   return nullptr;
+}
+
+void TPascalType::GetMembers(std::vector<TAbsBaseElement*>& L) const {
+  L.insert(L.end(), FMembers.begin(), FMembers.end());
 }
 
 std::int32_t TPascalType::GetTotalMembersSize() const {

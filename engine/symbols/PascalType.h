@@ -64,6 +64,8 @@ class TAbsTypedElement : public TAbsBaseElement {
 
   // BaseType, set to PasType first when it is nil.
   TPascalType* DereferencedType();
+  // The size of the bottom type; 0 without one or when it is unknown.
+  std::int32_t GetSizeInBytes() const;
   // Some ancestor (the Owner chain, the element itself excluded) has the
   // name key.
   bool IsDescendantByName(std::int32_t NameKey) const;
@@ -173,6 +175,8 @@ class TPascalType : public TAbsTypedElement {
   // The first constructor of the own members (in list order) that accepts
   // NumParams arguments; ancestors are not searched.
   TAbsBaseElement* GetConstructor(std::int32_t NumParams) const;
+  // Appends every entry of Members (class members excluded) to L.
+  void GetMembers(std::vector<TAbsBaseElement*>& L) const;
   // The size of a record: its fields of the fixed part and of the first
   // variant branch.
   std::int32_t GetTotalMembersSize() const;

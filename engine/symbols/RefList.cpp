@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "engine/symbols/Element.h"
+#include "engine/symbols/Subprograms.h"
 
 namespace korvane {
 
@@ -295,6 +296,14 @@ void TRefList::Delete(std::int32_t Index) {
   --FCount;
 }
 
+void TRefList::DeleteLastRead() {
+  for (std::int32_t i = FCount - 1; i >= 0; --i)
+    if (FList[static_cast<std::size_t>(i)].IsRead()) {
+      Delete(i);
+      return;
+    }
+}
+
 void TRefList::RemoveUndefined() {
   for (std::int32_t i = FCount - 1; i >= 0; --i)
     if (FList[static_cast<std::size_t>(i)].Loc.Module == -1) Delete(i);
@@ -319,6 +328,16 @@ void TRefList::SetLocation(std::int32_t Index, const TRef& R) {
   FList[static_cast<std::size_t>(Index)] = R;
 }
 
+TKindSet TRefList::GetKind(std::int32_t Index) const {
+  assert(Index >= 0 && Index < FCount);
+  return FList[static_cast<std::size_t>(Index)].Kind;
+}
+
+void TRefList::SetKind(std::int32_t Index, const TKindSet& Kind) {
+  Changed();
+  assert(Index >= 0 && Index < FCount);
+  FList[static_cast<std::size_t>(Index)].Kind = Kind;
+}
 
 TRef TRefList::LastRef() const {
   return FCount > 0 ? FList[static_cast<std::size_t>(FCount - 1)] : UndefinedRef;
@@ -376,6 +395,20 @@ TRef TRefList::FirstInIfCondition(std::int32_t& Index) const {
   return ScanUp(FList, 0, FCount, Index, [](const TRef& R) { return R.InIfCondition(); });
 }
 
+TRef TRefList::FirstUnsafeRead(std::int32_t& Index) const {
+  return ScanUp(FList, 0, FCount, Index,
+                [](const TRef& R) { return R.IsRead() && !R.IsSafeRead(); });
+}
+
+TRef TRefList::LastRead(std::int32_t& Index) const {
+  return ScanDown(FList, FCount - 1, FCount, Index, [](const TRef& R) { return R.IsRead(); });
+}
+
+TRef TRefList::LastRead() const {
+  std::int32_t Index;
+  return LastRead(Index);
+}
+
 TRef TRefList::NextInIfCondition(std::int32_t LowIdx, std::int32_t& Index) const {
   return ScanUp(FList, LowIdx, FCount, Index, [](const TRef& R) { return R.InIfCondition(); });
 }
@@ -406,6 +439,43 @@ std::int32_t TRefList::FindIndexForExpr(std::uint32_t ExprID) const {
   return -1;
 }
 
+std::int32_t TRefList::FindIndexAfterLoc(TLoc Loc) const {
+  for (std::int32_t i = FCount - 1; i >= 0; --i) {
+    const TRef& R = FList[static_cast<std::size_t>(i)];
+    if (R.Loc.Module == Loc.Module && R.Loc.Line < Loc.Line)
+      return i == FCount - 1 ? -1 : i + 1;
+  }
+  return -1;
+}
+
+std::int32_t TRefList::FirstIndexOfByLoc(const TRef& R) const {
+  if (FCount < 1) return -1;
+  const TRefComparer& C = RefComparerByLocIndex();
+  std::int32_t Lo = 0;
+  std::int32_t Hi = FCount - 1;
+  bool Found = false;
+  while (Lo <= Hi) {
+    const std::int32_t Mid = Lo + (Hi - Lo) / 2;
+    const int Cmp = C.Compare(FList[static_cast<std::size_t>(Mid)], R);
+    if (Cmp < 0)
+      Lo = Mid + 1;
+    else
+      Hi = Mid - 1;
+    if (Cmp == 0) Found = true;
+  }
+  if (!Found) return -1;
+  // Back to the first record on R's line of R's module (those with a lower
+  // IndexInList sort before R). The comparer orders the modules, so a
+  // record of another module before it ends the walk.
+  std::int32_t Index = Lo;
+  while (Index > 0) {
+    const TRef& Prev = FList[static_cast<std::size_t>(Index - 1)];
+    if (Prev.Loc.Module != R.Loc.Module || Prev.Loc.Line < R.Loc.Line) break;
+    --Index;
+  }
+  return Index;
+}
+
 // Predicates and counts.
 
 bool TRefList::Exists(const TRef& R) const {
@@ -417,6 +487,12 @@ bool TRefList::Exists(const TRef& R) const {
 bool TRefList::HasRefAtLoc(TLoc Loc) const {
   for (std::int32_t i = 0; i < FCount; ++i)
     if (SameLocation(FList[static_cast<std::size_t>(i)].Loc, Loc)) return true;
+  return false;
+}
+
+bool TRefList::AnyRefInSub(const TAbsSubprog* Sub) const {
+  for (std::int32_t i = 0; i < FCount; ++i)
+    if (LocInSubCode(FList[static_cast<std::size_t>(i)].Loc, Sub)) return true;
   return false;
 }
 

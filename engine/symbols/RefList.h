@@ -177,6 +177,8 @@ class TRefList {
   // R's line and answers the position.
   std::int32_t InsertByLine(const TRef& R);
   void Delete(std::int32_t Index);
+  // Deletes the last record with kfRead, if any.
+  void DeleteLastRead();
   // Deletes every record whose location has no module.
   void RemoveUndefined();
   void AddInitializedToKind(std::int32_t Index);
@@ -185,6 +187,8 @@ class TRefList {
 
   TRef GetLocation(std::int32_t Index) const;
   void SetLocation(std::int32_t Index, const TRef& R);
+  TKindSet GetKind(std::int32_t Index) const;
+  void SetKind(std::int32_t Index, const TKindSet& Kind);
   bool AnyItems() const { return FCount > 0; }
   // The last record, or UndefinedRef for an empty list.
   TRef LastRef() const;
@@ -198,6 +202,10 @@ class TRefList {
   TRef FirstRead() const;
   TRef FirstSet(std::int32_t& Index) const;
   TRef FirstInIfCondition(std::int32_t& Index) const;
+  // kfRead without kfSafeRead (kfInAssignLeftSide does not matter here).
+  TRef FirstUnsafeRead(std::int32_t& Index) const;
+  TRef LastRead(std::int32_t& Index) const;
+  TRef LastRead() const;
   // From LowIdx upwards.
   TRef NextInIfCondition(std::int32_t LowIdx, std::int32_t& Index) const;
   // From HighIdx downwards.
@@ -210,6 +218,13 @@ class TRefList {
   // The first record that carries the recorded expression numbered ExprID
   // in any of its three expression indexes.
   std::int32_t FindIndexForExpr(std::uint32_t ExprID) const;
+  // The index after the last record of Loc's module on a line before Loc's
+  // line; -1 when there is none or it is the last record.
+  std::int32_t FindIndexAfterLoc(TLoc Loc) const;
+  // In a list sorted with SortByLocIndex: when some record has R's location
+  // and IndexInList, the index of the first record on R's line of R's
+  // module (a binary search); -1 otherwise.
+  std::int32_t FirstIndexOfByLoc(const TRef& R) const;
 
   // Searches by location, through the list's lookup (see TRefLookup below).
 
@@ -257,6 +272,8 @@ class TRefList {
   // Some record is byte-identical to R.
   bool Exists(const TRef& R) const;
   bool HasRefAtLoc(TLoc Loc) const;
+  // Some record lies in the code of Sub (LocInSubCode).
+  bool AnyRefInSub(const TAbsSubprog* Sub) const;
   // Some record has the kind K.
   bool AnyWith(TKindType K) const;
   bool IsRead() const { return AnyWith(TKindType::kfRead); }

@@ -47,6 +47,14 @@ TIdList* OppositeListOf(const TIdentifierLists& Ids, EC C) {
   }
 }
 
+void AppendSameNamed(const TAbsSubprog* Sub, const TIdList* L, TList& List) {
+  if (!L) return;
+  for (const std::int32_t i : L->PositionsOfKey(Sub->NameKey())) {
+    TAbsElement* E = L->GetItem(i);
+    if (E && E->NameKey() == Sub->NameKey() && Sub->SameOwner(E)) List.Add(E);
+  }
+}
+
 // The overload key of Sub: for a subprogram with generic arguments the key
 // of "name<count>" (added to the table when missing), else its name key.
 std::int32_t OverloadKey(const TAbsSubprog* Sub) {
@@ -201,6 +209,13 @@ const TAbsSubprog* AbstractMethodLeftOpen(const TPascalType* Class) {
     if (Guard.Revisits(T)) break;
   }
   return nullptr;
+}
+
+void CollectSameNamedSubprogs(const TAbsSubprog* Sub, TList& List) {
+  const TIdentifierLists* Ids = RunAllIds();
+  if (!Sub || !Ids) return;
+  AppendSameNamed(Sub, SubprogListOf(*Ids, Sub->ElementClass()), List);
+  AppendSameNamed(Sub, OppositeListOf(*Ids, Sub->ElementClass()), List);
 }
 
 void CollectOverloadSiblings(const TAbsSubprog* Sub, std::int32_t NumArgs,

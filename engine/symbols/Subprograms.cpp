@@ -82,6 +82,12 @@ void TAbsSubprog::IncNumLocalSubprogs() {
   if (FNumLocalSubprogs < std::numeric_limits<std::uint32_t>::max()) ++FNumLocalSubprogs;
 }
 
+TQuorList& TAbsSubprog::CalledBy() {
+  // The caller may change the list.
+  if (FCallSets) FCallSets->CalledBy.clear();
+  return *EnsureList(FCalledBy);
+}
+
 void TAbsSubprog::AddCall(TAbsSubprog* Sub) {
   if (!FCallSets && NumCalls() >= kCallScanLimit) FCallSets = std::make_unique<TCallSets>();
   AddUniqueTo(FCalls, FCallSets ? &FCallSets->Calls : nullptr, Sub);
@@ -126,6 +132,12 @@ std::int32_t TAbsSubprog::NumNormalParameters() const {
   return static_cast<std::int32_t>(It - FParams->begin());
 }
 
+std::int32_t TAbsSubprog::NumDefaultParameters() const {
+  if (!FParams) return 0;
+  const auto It = std::find_if_not(FParams->rbegin(), FParams->rend(), HasDefault);
+  return static_cast<std::int32_t>(It - FParams->rbegin());
+}
+
 std::int32_t TAbsSubprog::NumRequiredParameters() const {
   if (!FParams) return 0;
   return static_cast<std::int32_t>(
@@ -135,6 +147,11 @@ std::int32_t TAbsSubprog::NumRequiredParameters() const {
 
 bool TAbsSubprog::HasAnyDefaultParam() const {
   return FParams && !FParams->empty() && HasDefault(FParams->back());
+}
+
+std::int32_t TAbsSubprog::LinesTotal() const {
+  if (IsUndefined(FCodeEndsLoc) || IsUndefined(FImplementationBeginsLoc)) return -1;
+  return FCodeEndsLoc.Line - FImplementationBeginsLoc.Line + 1;
 }
 
 std::int32_t TAbsSubprog::GetLOC() const {

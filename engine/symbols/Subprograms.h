@@ -112,8 +112,10 @@ class TAbsSubprog : public TAbsBaseElement {
 
   // Call graph.
 
-  // The subprograms this one calls / that call this one; nil until the
-  // first one is added.
+  // The subprograms this one calls / that call this one. CalledBy creates
+  // its list on first use (capacity 8); the const forms answer nil until
+  // the list exists.
+  TQuorList& CalledBy();
   const TQuorList* CallsList() const { return FCalls.get(); }
   const TQuorList* CalledByList() const { return FCalledBy.get(); }
   // Appends Sub unless the list holds it already. A long list (a routine
@@ -145,6 +147,8 @@ class TAbsSubprog : public TAbsBaseElement {
   std::int32_t NumParameters() const override;
   // The leading parameters without a default value.
   std::int32_t NumNormalParameters() const;
+  // The trailing parameters with a default value.
+  std::int32_t NumDefaultParameters() const;
   // The parameters without a default value.
   std::int32_t NumRequiredParameters() const override;
   // The last parameter has a default value.
@@ -152,6 +156,9 @@ class TAbsSubprog : public TAbsBaseElement {
 
   // Size and metrics.
 
+  // Lines from the implementation header to the final end; -1 while
+  // either is undefined.
+  std::int32_t LinesTotal() const;
   // Lines holding code from the begin to the final end, as the source
   // module counts them; -1 while either is undefined or the module is
   // unknown.
@@ -227,6 +234,12 @@ class TAbsSubprog : public TAbsBaseElement {
   TAbsSubprog* FOverloadedBy = nullptr;
   std::unique_ptr<std::vector<TPascalParameter*>> FParams;
 };
+
+// Loc lies within the code of Sub: in the module of its code begin and of
+// its code end, from the begin line to the end line (both included).
+inline bool LocInSubCode(TLoc Loc, const TAbsSubprog* Sub) {
+  return LocWithin(Loc, Sub->CodeBeginsLoc(), Sub->CodeEndsLoc());
+}
 
 // The main block, the initialization or the finalization section of a
 // module.

@@ -54,4 +54,8 @@ bool RunModuleLOC(TModIndex Module, TExpandedLine Start, TExpandedLine Stop, std
   return GHooks.ModuleLOC ? GHooks.ModuleLOC(Module, Start, Stop, LOC) : false;
 }
 
+bool RunModuleName(TModIndex Module, std::string& Name) {
+  return GHooks.ModuleName ? GHooks.ModuleName(Module, Name) : false;
+}
+
 }  // namespace korvane

@@ -48,6 +48,10 @@ struct TSymbolRunHooks {
   // Unset: false.
   bool (*ModuleLOC)(TModIndex Module, TExpandedLine Start, TExpandedLine Stop,
                     std::int32_t& LOC) = nullptr;
+  // The name of the module numbered Module ("System" for module 1, empty
+  // for a number the run does not know); false when the run has no module
+  // list. Unset: false.
+  bool (*ModuleName)(TModIndex Module, std::string& Name) = nullptr;
 };
 
 void SetSymbolRunHooks(const TSymbolRunHooks& Hooks);
@@ -57,5 +61,6 @@ const TSymbolRunHooks& SymbolRunHooks();
 bool RunImplementationLine(TModIndex Module, TExpandedLine& Line);
 std::string RunLocToUnitFileName(TLoc Loc);
 bool RunModuleLOC(TModIndex Module, TExpandedLine Start, TExpandedLine Stop, std::int32_t& LOC);
+bool RunModuleName(TModIndex Module, std::string& Name);
 
 }  // namespace korvane

@@ -102,8 +102,14 @@ constexpr bool IsReferenceKind(TPascalKindOfType K) {
   }
 }
 
-// Reads the element's TypeKind (ktUnknown for an element that is not typed,
-// and for nil).
+// Element kind tests: each reads the element's TypeKind (ktUnknown for an
+// element that is not typed, and for nil).
+bool IsPointerTypeKind(const TAbsElement* Element);
+bool IsFloatTypeKind(const TAbsElement* Element);
+bool Is8BitIntegerKind(const TAbsElement* Element);
+bool Is16BitIntegerKind(const TAbsElement* Element);
+bool Is32BitIntegerKind(const TAbsElement* Element);
+bool Is64BitIntegerKind(const TAbsElement* Element);
 bool IsIntegerKindUpTo32Bit(const TAbsElement* Element);
 
 // The name shown in element texts of findings ("Signed 8-bit Integer",

@@ -64,6 +64,30 @@ bool IsOneOf(const TPascalType* Type, std::initializer_list<const TPascalType*> 
 
 }  // namespace
 
+bool IsPointerTypeKind(const TAbsElement* Element) { return IsPointerKind(KindOf(Element)); }
+
+bool IsFloatTypeKind(const TAbsElement* Element) { return KindOf(Element) == KT::ktFloat; }
+
+bool Is8BitIntegerKind(const TAbsElement* Element) {
+  const KT K = KindOf(Element);
+  return K == KT::ktInt8 || K == KT::ktUInt8;
+}
+
+bool Is16BitIntegerKind(const TAbsElement* Element) {
+  const KT K = KindOf(Element);
+  return K == KT::ktInt16 || K == KT::ktUInt16;
+}
+
+bool Is32BitIntegerKind(const TAbsElement* Element) {
+  const KT K = KindOf(Element);
+  return K == KT::ktInt32 || K == KT::ktUInt32;
+}
+
+bool Is64BitIntegerKind(const TAbsElement* Element) {
+  const KT K = KindOf(Element);
+  return K == KT::ktInt64 || K == KT::ktUInt64;
+}
+
 bool IsIntegerKindUpTo32Bit(const TAbsElement* Element) {
   const KT K = KindOf(Element);
   return K == KT::ktInt8 || K == KT::ktInt16 || K == KT::ktInt32 || K == KT::ktUInt8 ||

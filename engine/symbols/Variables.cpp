@@ -179,7 +179,33 @@ bool TAbsPascalVariable::AnyWith(TKindType K) const {
 
 bool TAbsPascalVariable::IsCreated() const { return AnyWith(KD::kfCreated); }
 
+bool TAbsPascalVariable::IsReadOnce() const {
+  return NumRead() == 1 && !AnyWith(KD::kfUnkParam);
+}
+
 bool TAbsPascalVariable::IsSet() const { return RefList() && RefList()->IsSet(); }
+
+bool TAbsPascalVariable::IsSetPure() const {
+  const TRefList* L = RefList();
+  if (!L) return false;
+  for (std::int32_t i = 0; i < L->Count(); ++i) {
+    const TRef& R = L->List()[static_cast<std::size_t>(i)];
+    if (R.IsSet() && !R.IsCreated()) return true;
+  }
+  return false;
+}
+
+bool TAbsPascalVariable::IsSetWithoutCondition() const {
+  const TRefList* L = RefList();
+  if (!L) return false;
+  for (std::int32_t i = 0; i < L->Count(); ++i)
+    if (L->List()[static_cast<std::size_t>(i)].IsSetWithoutCondition()) return true;
+  return false;
+}
+
+bool TAbsPascalVariable::IsUnkRefOnce() const {
+  return NumUnkParam() == 1 && NumRead() == 0;
+}
 
 bool TAbsPascalVariable::IsPassedAsOutParam() const { return AnyWith(KD::kfOutParam); }
 
@@ -189,6 +215,8 @@ bool TAbsPascalVariable::IsPassedAsVarParam() const {
   return RefList() && RefList()->HasVarParam();
 }
 
+std::int32_t TAbsPascalVariable::NumOutParam() const { return CountWith(KD::kfOutParam); }
+
 std::int32_t TAbsPascalVariable::NumRead() const {
   return RefList() ? RefList()->GetNumReads() : 0;
 }
@@ -196,6 +224,30 @@ std::int32_t TAbsPascalVariable::NumRead() const {
 std::int32_t TAbsPascalVariable::NumSet() const { return RefList() ? RefList()->GetNumSet() : 0; }
 
 std::int32_t TAbsPascalVariable::NumUnkParam() const { return CountWith(KD::kfUnkParam); }
+
+std::int32_t TAbsPascalVariable::NumUnkParam_Loop() const {
+  const TRefList* L = RefList();
+  if (!L) return 0;
+  std::int32_t N = 0;
+  for (std::int32_t i = 0; i < L->Count(); ++i) {
+    const TRef& R = L->List()[static_cast<std::size_t>(i)];
+    if (R.IsUnkParam() && R.InLoop()) ++N;
+  }
+  return N;
+}
+
+std::int32_t TAbsPascalVariable::NumUnkParam_NoLoop() const {
+  const TRefList* L = RefList();
+  if (!L) return 0;
+  std::int32_t N = 0;
+  for (std::int32_t i = 0; i < L->Count(); ++i) {
+    const TRef& R = L->List()[static_cast<std::size_t>(i)];
+    if (R.IsUnkParam() && !R.InLoop()) ++N;
+  }
+  return N;
+}
+
+std::int32_t TAbsPascalVariable::NumVarParam() const { return CountWith(KD::kfVarParam); }
 
 TPascalType* TAbsPascalVariable::SteeringType() const {
   if (FLastSetAs && FLastSetAs->IsExactly(EC::ecPascalType))
@@ -424,6 +476,15 @@ bool TPascalParameter::AnyVarOrOut() const {
     case EF::efVar_Param:
     case EF::efUntypedVar_Param:
     case EF::efOut_Param:
+    case EF::efUntypedOut_Param: return true;
+    default: return false;
+  }
+}
+
+bool TPascalParameter::IsUntyped() const {
+  switch (ParamType()) {
+    case EF::efUntypedConst_Param:
+    case EF::efUntypedVar_Param:
     case EF::efUntypedOut_Param: return true;
     default: return false;
   }

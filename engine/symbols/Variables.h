@@ -121,13 +121,24 @@ class TAbsPascalVariable : public TAbsTypedElement {
 
   // Statistics of the reference list (false or 0 without one).
   bool IsCreated() const;
+  // Read exactly once, and never passed to an untyped parameter.
+  bool IsReadOnce() const;
   bool IsSet() const;
+  // A write that is not the assignment of a constructor call.
+  bool IsSetPure() const;
+  bool IsSetWithoutCondition() const;
+  // Passed exactly once to an untyped parameter, and never read.
+  bool IsUnkRefOnce() const;
   bool IsPassedAsOutParam() const;
   bool IsPassedAsUnkParam() const;
   bool IsPassedAsVarParam() const;
+  std::int32_t NumOutParam() const;
   std::int32_t NumRead() const;
   std::int32_t NumSet() const;
   std::int32_t NumUnkParam() const;
+  std::int32_t NumUnkParam_Loop() const;
+  std::int32_t NumUnkParam_NoLoop() const;
+  std::int32_t NumVarParam() const;
 
   // The variable steps of recording a use: followed by "." a read with
   // member access; the loop variable of a for-in loop written; an object
@@ -353,6 +364,8 @@ class TPascalParameter : public TAbsPascalVariable {
   std::int32_t ParamIndex() const;
   // var, untyped var, out or untyped out.
   bool AnyVarOrOut() const;
+  // untyped const, untyped var or untyped out.
+  bool IsUntyped() const;
   bool SameParamType(const TPascalParameter* Param) const;
   // Pairs a declaration's parameter with the implementation's among
   // overloads: same name, same passing kind and the same (or an aliased)

@@ -112,11 +112,15 @@ TEST_F(LocationTexts, NamesOfModulesAndOddFiles) {
   EXPECT_EQ(LocToDisplayString({odd->ModuleIndex, 0}), "???" "(1)");
   EXPECT_EQ(LocToFilePath({odd->ModuleIndex, 1}), "");
 
+  EXPECT_EQ(ModuleIndexToName(1), "System");
+  EXPECT_EQ(ModuleIndexToName(2), "Bar");
+  EXPECT_EQ(ModuleIndexToName(forms->ModuleIndex), "Forms");
   EXPECT_EQ(ModuleIndexToMainPath(2), TreeFixture("App/BAR.pas"));
   EXPECT_EQ(ModuleIndexToEntry(2), Bar);
   EXPECT_EQ(ModuleIndexToSrcModule(2), nullptr);  // a stand-in
   EXPECT_TRUE(ModuleIndexIsReported(2));
   for (TModIndex none : {-1, 99}) {
+    EXPECT_EQ(ModuleIndexToName(none), "") << none;
     EXPECT_EQ(ModuleIndexToMainPath(none), "") << none;
     EXPECT_EQ(ModuleIndexToEntry(none), nullptr) << none;
     EXPECT_FALSE(ModuleIndexIsReported(none)) << none;

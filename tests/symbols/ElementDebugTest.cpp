@@ -46,24 +46,35 @@ class ElementDebug : public ElementTest {
 // Names
 
 TEST_F(ElementDebug, ElementNames) {
-  TAbsElement* Named = S.Typed(EC::ecPascalVariable, "V");
+  UnitNames = {{5, "Unit1"}};
+  TPascalType* Foo = S.Type("TFoo", KT::ktRecord);
+  TAbsPascalVariable* Typed = S.Typed(EC::ecPascalVariable, "V");
+  Typed->SetPasType(Foo);
+  TAbsPascalVariable* Untyped = S.Typed(EC::ecPascalVariable, "W");
   TAbsElement* Unnamed = S.Make<TPascalVariable>();
   TAbsElement* Block = S.Sub(EC::ecModuleBlock, "Main");
   TAbsElement* Module = S.Make<TModule>("Unit1", TLoc{5, 0});
+  TAbsElement* Predefined = S.Make<TPascalType>("Integer", UndefinedLoc, EF::efSystem_Scope);
   struct Row {
     const TAbsElement* E;
-    std::string Placeholder;
+    std::string Placeholder, WithClass, ModuleName, ModuleQualified;
   } Rows[] = {
-      {nullptr, "nil"},
-      {Named, "V"},
-      {Unnamed, "<empty_name>"},
-      {Block, "<moduleblock>"},
-      {Module, "Unit1"},
+      {nullptr, "nil", "nil", "", "nil"},
+      {Typed, "V", "V [TPascalVariable] Typ=TFoo", "Unit1", "Unit1.V [TPascalVariable]"},
+      {Untyped, "W", "W [TPascalVariable] Typ=nil", "Unit1", "Unit1.W [TPascalVariable]"},
+      {Unnamed, "<empty_name>", " [TPascalVariable] Typ=nil", "System", "System. [TPascalVariable]"},
+      {Block, "<moduleblock>", "<moduleblock> Typ=nil", "Unit1", "<moduleblock> [TModuleBlock]"},
+      {Module, "Unit1", "Unit1 [TModule]", "Unit1", "Unit1.Unit1 [TModule]"},
+      {Predefined, "Integer", "Integer [TPascalType] Typ=nil", "System",
+       "System.Integer [TPascalType]"},
   };
   for (const Row& R : Rows) {
     SCOPED_TRACE(R.Placeholder);
     EXPECT_EQ(ElementNameOrPlaceholder(R.E), R.Placeholder);
     EXPECT_EQ(ElementDebugName(R.E), R.Placeholder);
+    EXPECT_EQ(ElementNameWithClass(R.E), R.WithClass);
+    EXPECT_EQ(ElementModuleName(R.E), R.ModuleName);
+    EXPECT_EQ(ElementModuleQualifiedName(R.E), R.ModuleQualified);
   }
 }
 
@@ -84,6 +95,66 @@ TEST_F(ElementDebug, QualifiedDebugNameLeavesOutTObject) {
 
 // ---------------------------------------------------------------------------
 // Flags, directives, parameter kinds
+
+TEST_F(ElementDebug, FlagNames) {
+  const struct {
+    EF Flag;
+    const char* Text;
+  } Rows[] = {
+      {EF::efNone, "???"},
+      {EF::efFlag1, "Flag1"},
+      {EF::efFlag3, "Flag3"},
+      {EF::efFlag4, "???"},
+      {EF::efFlag9, "???"},
+      {EF::efDeclared, "Declared"},
+      {EF::efMustKeep, "MustKeep"},
+      {EF::efProbably_ZeroInitString, "Probably_ZeroInitString"},
+      {EF::efProgram_Module, "Program_Module"},
+      {EF::efLibrary_Module, "Library"},
+      {EF::efUnit_Module, "Unit"},
+      {EF::efLocal_Scope, "Local_Scope"},
+      {EF::efPrivate_Member, "Private"},
+      {EF::efStrictPrivate_Member, "StrictPrivate"},
+      {EF::efProtected_Member, "Protected"},
+      {EF::efStrictProtected_Member, "StrictProtected"},
+      {EF::efPublic_Member, "Public"},
+      {EF::efPublished_Member, "Published"},
+      {EF::efAutomated_Member, "Automated"},
+      {EF::efPubOrPub_Member, "Public/Published"},
+      {EF::efValue_Param, "ValParam"},
+      {EF::efConst_Param, "ConstParam"},
+      {EF::efUntypedConst_Param, "UntypedConstParam"},
+      {EF::efVar_Param, "VarParam"},
+      {EF::efUntypedVar_Param, "UntypedVarParam"},
+      {EF::efOut_Param, "OutParam"},
+      {EF::efUntypedOut_Param, "UntypedOutParam"},
+      {EF::efDefault_Param, "DefaultParam"},
+      {EF::efExceptionVar, "???"},
+      {EF::efIsFormInherited, "IsFormInherited"},
+      {EF::efIsParent, "DfmParent"},
+      {EF::efHasGuid, "HasGUID"},
+      {EF::efHasUnprotectedCode, "???"},
+      {EF::efIsForLoopVar, "ForLoopVar"},
+      {EF::efIsInlineConst, "InlineConst"},
+      {EF::efIsInlineVar, "InlineVar"},
+      {EF::efIsThreadVar, "ThreadVar"},
+      {EF::efIsEnumerated, "Enumerated"},
+      {EF::efIsProcTypeSub, "ProcTypeSub"},
+      {EF::efIsResourceString, "ResourceString"},
+      {EF::efIsResultVar, "ResultVar"},
+      {EF::efTypedConstant, "TypedConstant"},
+      {EF::efIsVariantField, "VariantField"},
+      {EF::efManagedRecord, "???"},
+      {EF::efRecordWithManagedField, "RecordWithManagedField"},
+      {EF::efPossiblyUsed, "PossiblyUsed"},
+      {EF::efHasAttribute, "HasAttribute"},
+      {EF::efIsMethodPointerSub, "MethodPointerSub"},
+      {static_cast<EF>(ElementFlagsCount), "???"},
+      {static_cast<EF>(255), "???"},
+  };
+  for (const auto& R : Rows)
+    EXPECT_EQ(ElementFlagName(R.Flag), R.Text) << static_cast<int>(R.Flag);
+}
 
 TEST_F(ElementDebug, FlagAndDirectiveLists) {
   auto WithFlags = [&](std::initializer_list<EF> Flags) {
@@ -137,6 +208,68 @@ TEST_F(ElementDebug, ParamTypeNames) {
       {EF::efDeclared, ""},
   };
   for (const auto& R : Rows) EXPECT_EQ(ParamTypeName(R.Kind), R.Text);
+}
+
+// ---------------------------------------------------------------------------
+// One-line element texts
+
+TEST_F(ElementDebug, DebugForElem) {
+  TPascalType* Rec = S.Type("TRec", KT::ktRecord);
+  TPascalType* Int = S.Type("Integer", KT::ktInt32);
+  TAbsPascalVariable* Local = S.Typed(EC::ecPascalVariable, "V", {5, 3}, EF::efLocal_Scope);
+  Local->SetPasType(Rec);
+  TPascalType* Foo = Class("TFoo");
+  TAbsSubprog* F = Method(Foo, "Get", 5, EF::efPublic_Member, EC::ecPascalStrucFunction);
+  static_cast<TPascalFunction*>(F)->ResultVar()->SetPasType(Int);
+  TAbsSubprog* Prev = Method(Foo, "Get", 5, EF::efPublic_Member, EC::ecPascalStrucFunction);
+  F->SetOverloads(Prev);
+  auto* P = static_cast<TPascalParameter*>(S.Typed(EC::ecPascalParameter, "Buf", {5, 10},
+                                                   EF::efLocal_Scope));
+  P->SetParamType(EF::efVar_Param);
+  P->SetSubProgOwner(F);
+  F->AddParam(P);
+  TAbsPascalVariable* Blank = S.Make<TPascalVariable>();
+  TPascalType* Predefined = S.Type("Byte", KT::ktUInt8, UndefinedLoc, EF::efSystem_Scope);
+  Predefined->SetPreDefined(true);
+  TAbsElement* Module = S.Make<TModule>("Unit1", TLoc{5, 0});
+  const struct {
+    const char* Name;
+    const TAbsElement* E;
+    const char* Text;
+  } Rows[] = {
+      {"nil", nullptr, "nil"},
+      // The run's module list has no module 5: its name is empty.
+      {"local variable", Local,
+       "V (TPascalVariable   Owner=nil (Local)  PT=TRec PTK=ktRecord BT=nil BTK=ktUnknown "
+       "Scope=Local ClassScope= MI=5)"},
+      {"method function", F,
+       "Get (TPascalStrucFunction   NumParams=1 Owner=TFoo Overloads=Get MI=5 "
+       "ResultType=Integer ResultVar=Result [TPascalVariable] Typ=Integer)"},
+      {"parameter", P,
+       "Buf (TPascalParameter   Owner=nil (Local)  PT=nil BT=nil Scope=Local ClassScope= MI=5 "
+       "ParamType=efVar_Param)"},
+      // Module -1: no owner, type or module parts.
+      {"blank element", Blank, "<empty_name> (TPascalVariable   NotDeclared)"},
+      {"predefined type", Predefined,
+       "Byte (TPascalType  System Owner=nil PT=nil PTK=ktUInt8 BT=nil BTK=ktUnknown "
+       "Scope=System ClassScope= MI=1 NotDeclared)"},
+      {"module", Module, "Unit1 (TModule   MI=5)"},
+  };
+  for (const auto& R : Rows) EXPECT_EQ(DebugForElem(R.E), R.Text) << R.Name;
+}
+
+TEST_F(ElementDebug, DebugForElemWithoutModuleList) {
+  SourceRun->FreeSrcModules();
+  TAbsPascalVariable* V = S.Typed(EC::ecPascalVariable, "V", {5, 3}, EF::efModuleGlobal_Scope);
+  EXPECT_EQ(DebugForElem(V),
+            "V (TPascalVariable  Owner=nil PT=nil BT=nil Scope=Global ClassScope= MI=5)");
+}
+
+TEST_F(ElementDebug, DebugForElemNamesTheModule) {
+  for (const char* N : {"Project1", "System", "Unit1"}) new korvane::testing::TListedModule(N);
+  TAbsPascalVariable* V = S.Typed(EC::ecPascalVariable, "V", {2, 3}, EF::efModuleGlobal_Scope);
+  EXPECT_EQ(DebugForElem(V),
+            "V (TPascalVariable  Unit1 Owner=nil PT=nil BT=nil Scope=Global ClassScope= MI=2)");
 }
 
 // ---------------------------------------------------------------------------

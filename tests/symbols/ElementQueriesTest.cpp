@@ -205,12 +205,22 @@ TEST_F(ElementQueries, TypeKindTestsAnswerByKindAndClass) {
        {KT::ktAnsiString, KT::ktShortString, KT::ktUnicodeString, KT::ktWideString},
        {KT::ktAnsiString, KT::ktShortString, KT::ktUnicodeString, KT::ktWideString},
        {KT::ktAnsiString, KT::ktShortString, KT::ktUnicodeString, KT::ktWideString}},
+      {"IsStructure", &TAbsElement::IsStructure,
+       {KT::ktClass, KT::ktClassRef, KT::ktRecord, KT::ktObject, KT::ktInterface,
+        KT::ktDispInterface},
+       {KT::ktClass, KT::ktClassRef, KT::ktRecord, KT::ktObject, KT::ktInterface,
+        KT::ktDispInterface},
+       {KT::ktClass, KT::ktClassRef, KT::ktRecord, KT::ktObject, KT::ktInterface,
+        KT::ktDispInterface}},
       {"IsClassType", &TAbsElement::IsClassType, {}, {}, {KT::ktClass}},
       {"IsClassOrObjectType", &TAbsElement::IsClassOrObjectType, {}, {},
        {KT::ktClass, KT::ktObject}},
       {"IsEnumType", &TAbsElement::IsEnumType, {}, {}, {KT::ktEnum}},
+      {"IsIntfOrDIntfType", &TAbsElement::IsIntfOrDIntfType, {}, {},
+       {KT::ktInterface, KT::ktDispInterface}},
       {"IsClassObjectVar", &TAbsElement::IsClassObjectVar, {KT::ktClass, KT::ktObject},
        {KT::ktClass, KT::ktObject}, {}},
+      {"IsClassRefVar", &TAbsElement::IsClassRefVar, {KT::ktClassRef}, {KT::ktClassRef}, {}},
       {"IsPointerVar", &TAbsElement::IsPointerVar, {KT::ktPAnsiChar, KT::ktPWideChar, KT::ktPointer},
        {KT::ktPAnsiChar, KT::ktPWideChar, KT::ktPointer}, {}},
       {"IsProceduralTypeVariable", &TAbsElement::IsProceduralTypeVariable,
@@ -384,12 +394,30 @@ TEST_F(ElementQueries, ResultVarNeedsTheFlagAndALocation) {
   EXPECT_FALSE(S.Typed(EC::ecPascalVariable, "Result")->IsResultVar());
 }
 
-TEST_F(ElementQueries, MappedPropertyShortcut) {
+TEST_F(ElementQueries, MappedPropertyShortcutAndGenericLists) {
   auto* Prop = static_cast<TPascalProperty*>(S.Typed(EC::ecPascalProperty, "P"));
   auto* IntfProp = static_cast<TPascalProperty*>(S.Typed(EC::ecPascalProperty, "IP"));
   EXPECT_FALSE(Prop->IsMappedToInterfaceProp());
   Prop->SetImplInterfaceProperty(IntfProp);
   EXPECT_TRUE(Prop->IsMappedToInterfaceProp());
+
+  auto* Item = S.Make<TDfmObject>("MenuItem1", TLoc{5, 4});
+  EXPECT_FALSE(Item->HasShortcut());
+  Item->SetShortCut(16451);
+  EXPECT_TRUE(Item->HasShortcut());
+
+  const TAbsElement* T = S.Type("TList", KT::ktClass);
+  auto* AsBase = static_cast<TAbsBaseElement*>(S.Type("TList2", KT::ktClass));
+  EXPECT_FALSE(T->HasGenericArgs());
+  EXPECT_FALSE(T->HasGenericParams());
+  // An empty list that exists counts.
+  AsBase->ReplaceGenericParam(nullptr);
+  const TAbsElement* AsElement = AsBase;
+  EXPECT_TRUE(AsElement->HasGenericParams());
+  EXPECT_FALSE(AsElement->HasGenericArgs());
+  AsBase->AddGenericArg(nullptr);
+  EXPECT_TRUE(AsElement->HasGenericArgs());
+  EXPECT_FALSE(static_cast<const TAbsElement*>(Item)->HasGenericParams());
 }
 
 // ---------------------------------------------------------------------------
@@ -571,3 +599,9 @@ TEST_F(ElementQueries, OverriddenOverloadedLooksAtTheAncestorsNamesakes) {
   for (const auto& R : Rows) EXPECT_EQ(R.E->IsOverriddenOverloaded(Ids), R.Expected) << R.Name;
 }
 
+TEST_F(ElementQueries, AddressIsTheElementsIdentity) {
+  const TAbsElement* A = S.Typed(EC::ecPascalVariable, "A");
+  const TAbsElement* B = S.Typed(EC::ecPascalVariable, "B");
+  EXPECT_EQ(A->Address(), A->Address());
+  EXPECT_NE(A->Address(), B->Address());
+}

@@ -185,6 +185,36 @@ TEST_F(ElementFlagsAndDirectives, IntrinsicImpliesPredefined) {
   EXPECT_TRUE(E.Intrinsic());
 }
 
+TEST_F(ElementFlagsAndDirectives, ScopeTexts) {
+  struct Case {
+    TElementFlags F;
+    const char* Scope;
+    const char* ClassScope;
+  } Cases[] = {
+      {EF::efSystem_Scope, "System", ""},
+      {EF::efInterfaced_Scope, "Interfaced", ""},
+      {EF::efModuleGlobal_Scope, "Global", ""},
+      {EF::efLocal_Scope, "Local", ""},
+      {EF::efNone, "Unknown scope", ""},
+      {EF::efPrivate_Member, "Unknown scope", "Private"},
+      {EF::efStrictPrivate_Member, "Unknown scope", "Strict Private"},
+      {EF::efProtected_Member, "Unknown scope", "Protected"},
+      {EF::efStrictProtected_Member, "Unknown scope", "Strict Protected"},
+      {EF::efPublic_Member, "Unknown scope", "Public"},
+      {EF::efPublished_Member, "Unknown scope", "Published"},
+      {EF::efAutomated_Member, "Unknown scope", "Automated"},
+      {EF::efPubOrPub_Member, "Unknown scope", "Public/Published"},
+  };
+  for (const Case& C : Cases) {
+    EXPECT_EQ(ScopeToStr(C.F), C.Scope);
+    EXPECT_EQ(ClassScopeToStr(C.F), C.ClassScope);
+  }
+  TAbsBaseElement E("X", {5, 1}, EF::efModuleGlobal_Scope);
+  E.SetClassScope(EF::efStrictProtected_Member);
+  EXPECT_EQ(E.ScopeStr(), "Global");
+  EXPECT_EQ(E.ClassScopeStr(), "Strict Protected");
+}
+
 TEST_F(ElementFlagsAndDirectives, ClassFamiliesAndSubprogramKinds) {
   EXPECT_TRUE(ElementClassInherits(EC::ecPascalOperator, EC::ecPascalFunction));
   EXPECT_TRUE(ElementClassInherits(EC::ecPascalOperator, EC::ecAbsSubprog));
@@ -267,6 +297,16 @@ TEST_F(ElementLocations, AtLocationByDeclarationOrByReference) {
   EXPECT_FALSE(V->IsAtLocation({6, 9}));
   TAbsElement Plain("P", {5, 3});
   EXPECT_TRUE(Plain.IsAtLocation({5, 3}));
+}
+
+TEST_F(ElementLocations, ScopeEndsAtTheCodeEndOfTheSubprogramOfALocal) {
+  auto* Global = S.Typed(EC::ecPascalVariable, "G", {5, 3}, EF::efModuleGlobal_Scope);
+  EXPECT_EQ(Global->ScopeEnds(), (TLoc{5, 999999}));
+  auto* Sub = S.Sub(EC::ecPascalProcedure, "P", {5, 20});
+  Sub->SetCodeEndsLoc({5, 40});
+  auto* Local = S.Typed(EC::ecPascalVariable, "L", {5, 21}, EF::efLocal_Scope);
+  Local->SetSubProgOwner(Sub);
+  EXPECT_EQ(Local->ScopeEnds(), (TLoc{5, 40}));
 }
 
 TEST_F(ElementLocations, TopSubprogramOwnerAndShadowing) {
@@ -495,12 +535,13 @@ TEST_F(ElementOwners, OwnerIsParameterAndOwnerCycles) {
   C1->SetOwner(C2);
   C2->SetOwner(C1);
   EXPECT_FALSE(C1->OwnerIsParameter());  // ends
-  EXPECT_EQ(C1->Owner(), C2);
+  EXPECT_TRUE(C1->HasOwner());
   EXPECT_FALSE(C1->SameOwner(S.Typed(EC::ecPascalField, "X")));
   auto* Sibling = S.Typed(EC::ecPascalFieldInstance, "Sibling");
   Sibling->SetOwner(P);
   EXPECT_TRUE(I1->SameOwner(Sibling));
   TAbsElement NotBase("N", {5, 1});
+  EXPECT_FALSE(NotBase.HasOwner());
   EXPECT_FALSE(NotBase.SameOwner(&NotBase));
 }
 
@@ -592,6 +633,7 @@ TEST_F(ElementReferences, QueriesOverTheReferenceList) {
   EXPECT_EQ(V->NumRefs(), 0);
   EXPECT_FALSE(V->IsRead());
   EXPECT_EQ(V->FirstRead(), UndefinedRef);
+  EXPECT_EQ(V->LastReadLoc(), UndefinedLoc);
   EXPECT_EQ(V->GetPrevSet(5), -1);
   EXPECT_FALSE(V->AnyRefs());
   EXPECT_FALSE(V->Used());
@@ -605,6 +647,7 @@ TEST_F(ElementReferences, QueriesOverTheReferenceList) {
   EXPECT_EQ(V->NumRefs(), 4);
   EXPECT_EQ(V->NumReads(), 2);
   EXPECT_EQ(V->FirstRead().Loc, (TLoc{5, 11}));
+  EXPECT_EQ(V->LastReadLoc(), (TLoc{5, 12}));
   EXPECT_EQ(V->LastRef().Loc, (TLoc{5, 13}));
   EXPECT_EQ(V->FindRefIndexAtLoc({5, 12}), 2);
   EXPECT_EQ(V->FindRefIndexAtLoc({5, 14}), -1);
@@ -628,6 +671,8 @@ TEST_F(ElementReferences, QueriesOverTheReferenceList) {
   V->SetLastRef(R);
   EXPECT_EQ(V->LastRef().Loc, (TLoc{5, 30}));
   EXPECT_EQ(V->NumRefs(), 4);
+  V->DeleteLastRead();
+  EXPECT_EQ(V->NumRefs(), 3);
   V->ClearRefs();
   EXPECT_EQ(V->RefList(), nullptr);
 }

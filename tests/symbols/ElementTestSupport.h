@@ -159,6 +159,11 @@ class ElementTest : public ::testing::Test {
         if (Mod == L.Module) return N;
       return std::string("?");
     };
+    H.ModuleName = [](TModIndex M, std::string& Name) {
+      if (!RunSrcModules()) return false;
+      Name = ModuleIndexToName(M);
+      return true;
+    };
     SetSymbolRunHooks(H);
     ClearPredefinedReferences();
     TObj = S.Make<TPascalType>("TObject", TLoc{1, 0}, EF::efSystem_Scope);

@@ -163,16 +163,51 @@ TEST_F(UtilsTest, ExitCalledBetweenWalksTheReferencesOfExit) {
   EXPECT_EQ(Loc, (TLoc{9, 9}));
 }
 
-TEST_F(UtilsTest, Labels) {
+TEST_F(UtilsTest, LabelsAndNesting) {
   TPascalProcedure* Outer = NewPascalProcedure("Outer", TLoc{5, 1}, EF::efModuleGlobal_Scope);
   TPascalProcedure* Inner = NewPascalProcedure("Inner", TLoc{5, 2}, EF::efLocal_Scope);
   Inner->SetSubProgOwner(Outer);
+  TPascalProcedure* Innermost = NewPascalProcedure("Innermost", TLoc{5, 3}, EF::efLocal_Scope);
+  Innermost->SetSubProgOwner(Inner);
   TJumpLabel* L = NewJumpLabel("L1", TLoc{5, 4}, EF::efLocal_Scope);
   L->SetSubProgOwner(Inner);
   Ids->LabelsList->AddId(L);
   EXPECT_TRUE(SubprogHasLabels(Inner));
   EXPECT_FALSE(SubprogHasLabels(Outer));
   EXPECT_FALSE(SubprogHasLabels(nullptr));
+  EXPECT_TRUE(IsLessNested(Outer, Inner));
+  EXPECT_TRUE(IsLessNested(Inner, Innermost));
+  EXPECT_FALSE(IsLessNested(Innermost, Outer));
+  EXPECT_FALSE(IsLessNested(Inner, Inner));
+}
+
+TEST_F(UtilsTest, SubprogClassIdKindByExactClass) {
+  TPascalType* C = Class("TC");
+  struct Case {
+    TAbsElement* E;
+    TPascalIdKind Kind;
+  };
+  const Case Cases[] = {
+      {NewPascalFunction("F", TLoc{5, 1}, EF::efModuleGlobal_Scope), TPascalIdKind::ikFunc},
+      {Func(C, "M"), TPascalIdKind::ikFunc},
+      {NewPascalProcedure("P", TLoc{5, 1}, EF::efModuleGlobal_Scope), TPascalIdKind::ikProc},
+      {Proc(C, "Q"), TPascalIdKind::ikProc},
+      {NewPascalConstructor("Create", TLoc{5, 1}, EF::efInterfaced_Scope, EF::efPublic_Member,
+                            false),
+       TPascalIdKind::ikConstructor},
+      {NewPascalDestructor("Destroy", TLoc{5, 1}, EF::efInterfaced_Scope, EF::efPublic_Member,
+                           false),
+       TPascalIdKind::ikDestructor},
+      {NewPascalOperator("Add", TLoc{5, 1}, EF::efInterfaced_Scope, EF::efPublic_Member),
+       TPascalIdKind::ikOperator},
+      {NewModuleBlock(TLoc{5, 1}, EF::efMain_Block), TPascalIdKind::ikUnknown},
+      {C, TPascalIdKind::ikUnknown},
+      {nullptr, TPascalIdKind::ikUnknown},
+  };
+  for (const Case& K : Cases) {
+    SCOPED_TRACE(K.E ? ElementClassName(K.E->ElementClass()) : "nil");
+    EXPECT_EQ(SubprogClassIdKind(K.E), K.Kind);
+  }
 }
 
 TEST_F(UtilsTest, IsSysUtilsSupports) {
@@ -410,6 +445,10 @@ TEST_F(UtilsTest, OverridesInDescendants) {
   InC3->IncludeDirective(TDirective::pdOverride);
   Proc(D, "Run")->IncludeDirective(TDirective::pdOverride);  // an unrelated class
   Proc(C2, "Run");                                           // hides, does not override
+  TList L;
+  CollectOverridesInDescendants(Base, *Ids->StrucProcsList, L);
+  ASSERT_EQ(L.Count(), 1);
+  EXPECT_EQ(L[0], static_cast<TAbsElement*>(InC3));
   EXPECT_TRUE(AnyOverrideInDescendants(Base, *Ids->StrucProcsList));
   EXPECT_FALSE(AnyOverrideInDescendants(InC3, *Ids->StrucProcsList));
   // Neither a method that hides it nor an override in an unrelated class
@@ -419,11 +458,16 @@ TEST_F(UtilsTest, OverridesInDescendants) {
   Proc(C2, "Stop");
   Proc(D, "Stop")->IncludeDirective(TDirective::pdOverride);
   EXPECT_FALSE(AnyOverrideInDescendants(Stop, *Ids->StrucProcsList));
+  TList None;
+  CollectOverridesInDescendants(Stop, *Ids->StrucProcsList, None);
+  EXPECT_EQ(None.Count(), 0);
   // Only methods of classes are looked at.
   TPascalType* Rec = NewPascalType("TRec", TLoc{5, 1}, EF::efInterfaced_Scope, KT::ktRecord);
   TPascalStrucProcedure* RecRun = Proc(Rec, "Run");
   RecRun->IncludeDirective(TDirective::pdVirtual);
   EXPECT_FALSE(AnyOverrideInDescendants(RecRun, *Ids->StrucProcsList));
+  CollectOverridesInDescendants(RecRun, *Ids->StrucProcsList, None);
+  EXPECT_EQ(None.Count(), 0);
 }
 
 TEST_F(UtilsTest, FindOverriddenAbstractMethod) {
@@ -593,6 +637,22 @@ TEST_F(UtilsTest, FindMemberInTypeListAndAncestorNamesakes) {
 
 // ---------------------------------------------------------------------------
 // Overload siblings
+
+TEST_F(UtilsTest, SameNamedSubprogsIncludeTheOppositeKind) {
+  TPascalProcedure* P = NewPascalProcedure("Load", TLoc{5, 1}, EF::efModuleGlobal_Scope);
+  TPascalFunction* F = NewPascalFunction("Load", TLoc{5, 2}, EF::efModuleGlobal_Scope);
+  TPascalProcedure* Other = NewPascalProcedure("Save", TLoc{5, 3}, EF::efModuleGlobal_Scope);
+  Ids->ProcsList->AddId(P);
+  Ids->ProcsList->AddId(Other);
+  Ids->FuncsList->AddId(F);
+  TPascalType* C = Class("TC");
+  Proc(C, "Load");  // another owner
+  TList L;
+  CollectSameNamedSubprogs(P, L);
+  ASSERT_EQ(L.Count(), 2);
+  EXPECT_EQ(L[0], static_cast<TAbsElement*>(P));
+  EXPECT_EQ(L[1], static_cast<TAbsElement*>(F));
+}
 
 TEST_F(UtilsTest, OverloadSiblingsFitOwnerGenericsAndArguments) {
   TPascalType* C1 = Class("TC1");

@@ -13,13 +13,15 @@ TAbsElement* Id(int i) { return reinterpret_cast<TAbsElement*>(&IdStorage[i]); }
 
 }  // namespace
 
-TEST(IdList, AddIdKeepsDuplicates) {
+TEST(IdList, AddIdKeepsDuplicatesAndAddFirstIdDoesNot) {
   TIdList L;
   EXPECT_EQ(L.NumItems(), 0);
   L.AddId(Id(1));
   L.AddId(Id(1));
   EXPECT_EQ(L.NumItems(), 2);
-  L.AddId(Id(2));
+  L.AddFirstId(Id(1));
+  EXPECT_EQ(L.NumItems(), 2);
+  L.AddFirstId(Id(2));
   EXPECT_EQ(L.GetNumItems(), 3);
   EXPECT_EQ(L.GetItem(0), Id(1));
   EXPECT_EQ(L.GetItem(2), Id(2));

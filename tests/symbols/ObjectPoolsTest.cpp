@@ -305,7 +305,7 @@ TEST_F(PoolsTest, ASecondRunStartsClean) {
       const auto* E = static_cast<const TAbsElement*>(P->Objects->GetListValue(i));
       ASSERT_EQ(E->NameKey(), 0);
       ASSERT_FALSE(E->AnyRefs());
-      if (E->IsAbsBaseElement()) ASSERT_EQ(static_cast<const TAbsBaseElement*>(E)->Owner(), nullptr);
+      ASSERT_FALSE(E->HasOwner());
     }
   }
 }

@@ -57,6 +57,7 @@ TEST_F(TypeViews, CyclicAliasesEndAtTheTypeAsked) {
   auto* V = S.Typed(EC::ecPascalVariable, "V");
   V->SetPasType(C);
   EXPECT_EQ(V->BottomType(), C);
+  EXPECT_EQ(V->GetSizeInBytes(), 0);
 }
 
 TEST_F(TypeViews, UntypedElementsUseThePredefinedTypeOfTheirKind) {
@@ -65,8 +66,10 @@ TEST_F(TypeViews, UntypedElementsUseThePredefinedTypeOfTheirKind) {
   auto* V = S.Typed(EC::ecPascalVariable, "V");
   V->SetPasTypeKind(KT::ktInt32);
   EXPECT_EQ(V->BottomType(), Int);
+  EXPECT_EQ(V->GetSizeInBytes(), 4);
   V->SetPasTypeKind(KT::ktFloat);  // no predefined type stands for it
   EXPECT_EQ(V->BottomType(), nullptr);
+  EXPECT_EQ(V->GetSizeInBytes(), 0);
 }
 
 TEST_F(TypeViews, SteeringAndDereferencedType) {
@@ -253,6 +256,9 @@ TEST_F(MemberLookup, MembersAndClassMembersAreSeparated) {
   EXPECT_EQ(T->ClassMembers().Count(), 6);
   EXPECT_EQ(T->Members().Count(), 5);
   EXPECT_TRUE(T->HasMembers());
+  std::vector<TAbsBaseElement*> L;
+  T->GetMembers(L);
+  EXPECT_EQ(L.size(), 5u);
   // Nested types arrive through their outer type.
   auto* Inner2 = S.Type("TInner2", KT::ktRecord);
   Inner2->SetNestedOuter(T);

@@ -11,6 +11,7 @@
 #include "engine/core/Arena.h"
 #include "engine/symbols/Element.h"
 #include "engine/symbols/RefList.h"
+#include "engine/symbols/Subprograms.h"
 
 using namespace korvane;
 using K = TKindType;
@@ -364,14 +365,20 @@ TEST(RefList, InsertAndDeleteMoveTheFollowingRecords) {
   EXPECT_EQ(L->Capacity(), Cap);
 }
 
-TEST(RefList, RemoveUndefinedAndAddInitialized) {
-  auto L = ListOf({MakeRef(2, 1, {K::kfRead}), MakeRef(-1, 2), MakeRef(2, 4, {K::kfSet}),
-                   MakeRef(-1, -1)});
+TEST(RefList, DeleteLastReadRemoveUndefinedAndAddInitialized) {
+  auto L = ListOf({MakeRef(2, 1, {K::kfRead}), MakeRef(-1, 2), MakeRef(2, 3, {K::kfRead}),
+                   MakeRef(2, 4, {K::kfSet}), MakeRef(-1, -1)});
+  L->DeleteLastRead();
+  EXPECT_EQ(L->Count(), 4);
+  EXPECT_EQ(L->GetLocation(2).Loc, (TLoc{2, 4}));
   L->RemoveUndefined();
   EXPECT_EQ(Keys(*L), (std::vector<std::tuple<int, int, int>>{{2, 1, 0}, {2, 4, 0}}));
   L->AddInitializedToKind(1);
   EXPECT_TRUE(L->GetLocation(1).Initialized());
   EXPECT_TRUE(L->GetLocation(1).IsSet());
+  auto NoReads = ListOf({MakeRef(2, 1, {K::kfSet})});
+  NoReads->DeleteLastRead();
+  EXPECT_EQ(NoReads->Count(), 1);
 }
 
 TEST(RefList, RecordAccessAndFirstAndLastOfAnEmptyList) {
@@ -388,6 +395,9 @@ TEST(RefList, RecordAccessAndFirstAndLastOfAnEmptyList) {
   EXPECT_EQ(L.GetLocation(0).Loc, (TLoc{2, 1}));
   L.SetLastRef(MakeRef(2, 7, {K::kfRead}));
   EXPECT_EQ(L.LastRef().Loc, (TLoc{2, 7}));
+  L.SetKind(0, TKindSet{K::kfInLoop});
+  EXPECT_TRUE(L.GetKind(0) == TKindSet{K::kfInLoop});
+  EXPECT_EQ(L.GetLocation(0).Loc, (TLoc{2, 1}));  // only the kinds change
   L.SetLocation(0, MakeRef(3, 3));
   EXPECT_EQ(L.GetLocation(0).Loc, (TLoc{3, 3}));
 }
@@ -402,6 +412,8 @@ TEST(RefList, SearchesOfAnEmptyListAnswerTheUndefinedReference) {
       [](const TRefList& l, std::int32_t& i) { return l.FirstRead(i); },
       [](const TRefList& l, std::int32_t& i) { return l.FirstSet(i); },
       [](const TRefList& l, std::int32_t& i) { return l.FirstInIfCondition(i); },
+      [](const TRefList& l, std::int32_t& i) { return l.FirstUnsafeRead(i); },
+      [](const TRefList& l, std::int32_t& i) { return l.LastRead(i); },
       [](const TRefList& l, std::int32_t& i) { return l.NextInIfCondition(0, i); },
       [](const TRefList& l, std::int32_t& i) { return l.PrevSet(5, i); },
   };
@@ -412,6 +424,9 @@ TEST(RefList, SearchesOfAnEmptyListAnswerTheUndefinedReference) {
   }
   EXPECT_EQ(L.GetIndexPrevSet(3, nullptr), -1);
   EXPECT_EQ(L.FindIndexForExpr(1), -1);
+  EXPECT_EQ(L.FindIndexAfterLoc({2, 5}), -1);
+  EXPECT_EQ(L.FirstIndexOfByLoc(MakeRef(2, 5)), -1);
+  EXPECT_TRUE(L.LastRead().Equal(UndefinedRef));
 }
 
 TEST(RefList, SearchesFindTheFirstOrLastMatchingRecord) {
@@ -430,6 +445,10 @@ TEST(RefList, SearchesFindTheFirstOrLastMatchingRecord) {
   EXPECT_EQ(L->FirstSet(i).Loc.Line, 0);
   EXPECT_EQ(i, 0);
   EXPECT_EQ(L->FirstInIfCondition(i).Loc.Line, 3);
+  // kfInAssignLeftSide does not make a read safe here.
+  EXPECT_EQ(L->FirstUnsafeRead(i).Loc.Line, 2);
+  EXPECT_EQ(L->LastRead(i).Loc.Line, 6);
+  EXPECT_EQ(i, 6);
   EXPECT_EQ(L->NextInIfCondition(4, i).Loc.Line, 5);
   L->NextInIfCondition(6, i);
   EXPECT_EQ(i, -1);
@@ -438,6 +457,7 @@ TEST(RefList, SearchesFindTheFirstOrLastMatchingRecord) {
   EXPECT_EQ(L->GetIndexPrevSet(6, nullptr), 4);
   EXPECT_EQ(L->GetIndexPrevSet(3, nullptr), 0);
   EXPECT_EQ(L->FirstRead().Loc.Line, 1);
+  EXPECT_EQ(L->LastRead().Loc.Line, 6);
 }
 
 TEST(RefList, FindIndexForExprLooksAtAllThreeIndexes) {
@@ -452,6 +472,46 @@ TEST(RefList, FindIndexForExprLooksAtAllThreeIndexes) {
   EXPECT_EQ(L->FindIndexForExpr(44), 1);
   EXPECT_EQ(L->FindIndexForExpr(45), 2);
   EXPECT_EQ(L->FindIndexForExpr(46), -1);
+}
+
+TEST(RefList, FindIndexAfterLoc) {
+  auto L = ListOf({MakeRef(2, 3), MakeRef(2, 7), MakeRef(3, 1), MakeRef(2, 9)});
+  struct Case {
+    TLoc Loc;
+    int Expected;
+  } cases[] = {
+      {{2, 8}, 2},    // after the record on line 7
+      {{2, 3}, -1},   // nothing before line 3
+      {{2, 10}, -1},  // the earlier record is the last one of the list
+      {{3, 2}, 3},
+      {{4, 9}, -1},   // no record of that module
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(L->FindIndexAfterLoc(c.Loc), c.Expected) << c.Loc.Module << ":" << c.Loc.Line;
+}
+
+TEST(RefList, AnyRefInSubLooksForARecordInTheCode) {
+  TPascalProcedure Sub;
+  Sub.SetCodeBeginsLoc({2, 10});
+  Sub.SetCodeEndsLoc({2, 20});
+  struct Case {
+    TLoc Loc;
+    bool InCode;
+  } cases[] = {
+      {{2, 10}, true},  {{2, 15}, true},  {{2, 20}, true}, {{2, 9}, false},
+      {{2, 21}, false}, {{3, 15}, false}, {{-1, -1}, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.Loc.Module << ":" << c.Loc.Line);
+    EXPECT_EQ(LocInSubCode(c.Loc, &Sub), c.InCode);
+    EXPECT_EQ(ListOf({MakeRef(2, 5), MakeRef(c.Loc.Module, c.Loc.Line), MakeRef(4, 12)})
+                  ->AnyRefInSub(&Sub),
+              c.InCode);
+  }
+  EXPECT_FALSE(TRefList(8, 0).AnyRefInSub(&Sub));
+  // Code that begins and ends in different modules holds no location.
+  Sub.SetCodeEndsLoc({3, 20});
+  EXPECT_FALSE(ListOf({MakeRef(2, 15), MakeRef(3, 15)})->AnyRefInSub(&Sub));
 }
 
 // Comparers, sorting and the binary search.
@@ -516,6 +576,39 @@ TEST(RefList, SortMatchesAStrictOrderOnManyRecords) {
     L.SortByLocIndex();
     EXPECT_EQ(Keys(L), Expected) << "round " << Round;
   }
+}
+
+TEST(RefList, FirstIndexOfByLocFindsTheFirstRecordOnTheLine) {
+  auto L = ListOf({MakeRef(2, 1, {}, 0), MakeRef(2, 5, {}, 0), MakeRef(2, 5, {}, 3),
+                   MakeRef(2, 5, {}, 4), MakeRef(2, 8, {}, 0), MakeRef(3, 1, {}, 0),
+                   MakeRef(3, 5, {}, 1), MakeRef(3, 5, {}, 2)});
+  L->SortByLocIndex();
+  struct Case {
+    TRef R;
+    int Expected;
+  } cases[] = {
+      {MakeRef(2, 5, {}, 4), 1},
+      {MakeRef(2, 5, {}, 0), 1},
+      {MakeRef(2, 1, {}, 0), 0},
+      {MakeRef(2, 8, {}, 0), 4},
+      {MakeRef(3, 5, {}, 2), 6},
+      {MakeRef(3, 1, {}, 0), 5},
+      {MakeRef(2, 5, {}, 2), -1},  // the line holds no record numbered 2
+      {MakeRef(2, 6, {}, 0), -1},
+      {MakeRef(4, 1, {}, 0), -1},
+      // Same line and number in another module: no match across modules.
+      {MakeRef(5, 5, {}, 1), -1},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(L->FirstIndexOfByLoc(c.R), c.Expected)
+        << c.R.Loc.Module << ":" << c.R.Loc.Line << "#" << c.R.IndexInList;
+}
+
+TEST(RefList, FirstIndexOfByLocDoesNotStepBackIntoAnotherModule) {
+  auto L = ListOf({MakeRef(2, 5, {}, 0), MakeRef(2, 7, {}, 0), MakeRef(3, 5, {}, 0)});
+  L->SortByLocIndex();
+  EXPECT_EQ(L->FirstIndexOfByLoc(MakeRef(3, 5, {}, 0)), 2);
+  EXPECT_EQ(L->FirstIndexOfByLoc(MakeRef(2, 7, {}, 0)), 1);
 }
 
 // Predicates and counts.

@@ -139,14 +139,14 @@ TEST_F(SubprogramsTest, ParameterCountsWithDefaults) {
   struct Case {
     const char* Heading;
     std::vector<bool> Defaults;
-    int Normal, Required;
+    int Normal, Default, Required;
     bool AnyDefault;
   } Cases[] = {
-      {"()", {}, 0, 0, false},
-      {"(A; B)", {false, false}, 2, 2, false},
-      {"(A; B = 1; C; D = 2)", {false, true, false, true}, 1, 2, true},
-      {"(A = 1; B = 2)", {true, true}, 0, 0, true},
-      {"(A; B = 1; C)", {false, true, false}, 1, 2, false},
+      {"()", {}, 0, 0, 0, false},
+      {"(A; B)", {false, false}, 2, 0, 2, false},
+      {"(A; B = 1; C; D = 2)", {false, true, false, true}, 1, 1, 2, true},
+      {"(A = 1; B = 2)", {true, true}, 0, 2, 0, true},
+      {"(A; B = 1; C)", {false, true, false}, 1, 0, 2, false},
   };
   for (const Case& C : Cases) {
     SCOPED_TRACE(C.Heading);
@@ -154,6 +154,7 @@ TEST_F(SubprogramsTest, ParameterCountsWithDefaults) {
     for (bool D : C.Defaults) Param(Sub, "X", EF::efValue_Param, nullptr, D);
     EXPECT_EQ(Sub->NumParameters(), static_cast<int>(C.Defaults.size()));
     EXPECT_EQ(Sub->NumNormalParameters(), C.Normal);
+    EXPECT_EQ(Sub->NumDefaultParameters(), C.Default);
     EXPECT_EQ(Sub->NumRequiredParameters(), C.Required);
     EXPECT_EQ(Sub->HasAnyDefaultParam(), C.AnyDefault);
   }
@@ -185,6 +186,7 @@ TEST_F(SubprogramsTest, GetParamChecksTheIndex) {
 
 TEST_F(SubprogramsTest, LinesCodeLinesAndDecisionPoints) {
   auto* Sub = S.Sub(EC::ecPascalProcedure, "P", {5, 10});
+  EXPECT_EQ(Sub->LinesTotal(), -1);
   EXPECT_EQ(Sub->GetLOC(), -1);
   EXPECT_EQ(Sub->DP(), 0);  // no code end
   Sub->SetRawDecisionPoints(1);
@@ -193,6 +195,7 @@ TEST_F(SubprogramsTest, LinesCodeLinesAndDecisionPoints) {
   Sub->SetImplementationBeginsLoc({5, 20});
   Sub->SetCodeBeginsLoc({5, 22});
   Sub->SetCodeEndsLoc({5, 30});
+  EXPECT_EQ(Sub->LinesTotal(), 11);
   struct Case {
     std::vector<TExpandedLine> Code;
     int LOC, DP;
@@ -291,6 +294,10 @@ TEST_F(SubprogramsTest, AnImplementedSubprogramCoversItsImplementation) {
   EXPECT_TRUE(Sub->IsAtLocation({5, 40}));
   EXPECT_TRUE(Sub->IsAtLocation({5, 10}));
   EXPECT_FALSE(Sub->IsAtLocation({5, 41}));
+  // A local of the subprogram ends its scope with the code.
+  auto* L = S.Make<TPascalVariable>("L", TLoc{5, 41}, EF::efLocal_Scope);
+  L->SetSubProgOwner(Sub);
+  EXPECT_EQ(L->ScopeEnds(), (TLoc{5, 50}));
 }
 
 // ---------------------------------------------------------------------------
@@ -368,6 +375,17 @@ TEST_F(SubprogramsTest, ALongCallerListStaysUniqueAndInOrder) {
   for (std::size_t I = 0; I < 40; ++I) Target->AddCalledBy(Callers[I]);
   Target->AddCalledBy(Callers[0]);
   Expect(Target, 40);
+}
+
+TEST_F(SubprogramsTest, ReadingTheCallerListDoesNotMakeASubprogramUsed) {
+  auto* P = S.Sub(EC::ecPascalProcedure, "P");
+  EXPECT_FALSE(P->Used());
+  EXPECT_EQ(P->CalledBy().Count(), 0);  // creates the list
+  EXPECT_NE(P->CalledByList(), nullptr);
+  EXPECT_FALSE(P->Used());
+  EXPECT_FALSE(P->OnlyCalledByItself());
+  P->SetFormRef(true);
+  EXPECT_TRUE(P->Used());
 }
 
 TEST_F(SubprogramsTest, ConstructorsAndDestructorsAreAlwaysUsed) {

@@ -56,34 +56,40 @@ class TypeSizeTest : public ::testing::Test {
 
 }  // namespace
 
-TEST(TypeKindsOfElements, TheIntegerKindTestReadsTheTypeKindOfTypedElements) {
+TEST(TypeKindsOfElements, KindTestsReadTheTypeKindOfTypedElements) {
   struct Row {
     KT Kind;
-    bool UpTo32;
+    bool Pointer, Float, Bit8, Bit16, Bit32, Bit64, UpTo32;
   } rows[] = {
-      {KT::ktPAnsiChar, false},
-      {KT::ktPWideChar, false},
-      {KT::ktPointer, false},
-      {KT::ktFloat, false},
-      {KT::ktInt8, true},
-      {KT::ktUInt8, true},
-      {KT::ktInt16, true},
-      {KT::ktUInt16, true},
-      {KT::ktInt32, true},
-      {KT::ktUInt32, true},
-      {KT::ktInt64, false},
-      {KT::ktUInt64, false},
-      {KT::ktClass, false},
-      {KT::ktBoolean, false},
+      {KT::ktPAnsiChar, true, false, false, false, false, false, false},
+      {KT::ktPWideChar, true, false, false, false, false, false, false},
+      {KT::ktPointer, true, false, false, false, false, false, false},
+      {KT::ktFloat, false, true, false, false, false, false, false},
+      {KT::ktInt8, false, false, true, false, false, false, true},
+      {KT::ktUInt8, false, false, true, false, false, false, true},
+      {KT::ktInt16, false, false, false, true, false, false, true},
+      {KT::ktUInt16, false, false, false, true, false, false, true},
+      {KT::ktInt32, false, false, false, false, true, false, true},
+      {KT::ktUInt32, false, false, false, false, true, false, true},
+      {KT::ktInt64, false, false, false, false, false, true, false},
+      {KT::ktUInt64, false, false, false, false, false, true, false},
+      {KT::ktClass, false, false, false, false, false, false, false},
+      {KT::ktBoolean, false, false, false, false, false, false, false},
   };
   for (const auto& r : rows) {
     KindedElement E(EC::ecPascalParameter, r.Kind);
+    EXPECT_EQ(IsPointerTypeKind(&E), r.Pointer) << TypeKindDebugName(r.Kind);
+    EXPECT_EQ(IsFloatTypeKind(&E), r.Float) << TypeKindDebugName(r.Kind);
+    EXPECT_EQ(Is8BitIntegerKind(&E), r.Bit8) << TypeKindDebugName(r.Kind);
+    EXPECT_EQ(Is16BitIntegerKind(&E), r.Bit16) << TypeKindDebugName(r.Kind);
+    EXPECT_EQ(Is32BitIntegerKind(&E), r.Bit32) << TypeKindDebugName(r.Kind);
+    EXPECT_EQ(Is64BitIntegerKind(&E), r.Bit64) << TypeKindDebugName(r.Kind);
     EXPECT_EQ(IsIntegerKindUpTo32Bit(&E), r.UpTo32) << TypeKindDebugName(r.Kind);
   }
   // Elements without a type of their own have the kind ktUnknown.
   PlainElement Plain;
   EXPECT_FALSE(IsIntegerKindUpTo32Bit(&Plain));
-  EXPECT_FALSE(IsIntegerKindUpTo32Bit(nullptr));
+  EXPECT_FALSE(IsPointerTypeKind(nullptr));
 }
 
 TEST(TypeKindsOfElements, IntegerLiteralFitsTheParameterOrTheArrayElement) {

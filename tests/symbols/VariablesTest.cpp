@@ -63,27 +63,31 @@ class VariablesTest : public ElementTest {
 
 TEST_F(VariablesTest, StatisticsOfTheReferenceList) {
   struct Stats {
-    bool Created, Set, Out, Unk, VarP;
-    int NumRead, NumSet, NumUnk;
+    bool Created, ReadOnce, Set, SetPure, SetWithoutCondition, UnkRefOnce, Out, Unk, VarP;
+    int NumRead, NumSet, NumOut, NumUnk, NumUnkLoop, NumUnkNoLoop, NumVar;
   };
   struct Case {
     const char* Name;
     std::vector<std::vector<KD>> Refs;
     Stats Want;
   } Cases[] = {
-      {"no references", {}, {false, false, false, false, false, 0, 0, 0}},
-      {"read once", {{KD::kfRead}}, {false, false, false, false, false, 1, 0, 0}},
+      {"no references", {}, {false, false, false, false, false, false, false, false, false,
+                             0, 0, 0, 0, 0, 0, 0}},
+      {"read once", {{KD::kfRead}},
+       {false, true, false, false, false, false, false, false, false, 1, 0, 0, 0, 0, 0, 0}},
+      // Read once and also passed once to an untyped parameter: not "read once".
       {"read once and passed untyped", {{KD::kfRead}, {KD::kfUnkParam, KD::kfRead}},
-       {false, false, false, true, false, 2, 0, 1}},
+       {false, false, false, false, false, false, false, true, false, 2, 0, 0, 1, 0, 1, 0}},
       {"untyped once, never read", {{KD::kfUnkParam, KD::kfInLoop}},
-       {false, false, false, true, false, 0, 0, 1}},
+       {false, false, false, false, false, true, false, true, false, 0, 0, 0, 1, 1, 0, 0}},
+      // The only write assigns a constructor call: set, but not purely.
       {"constructed", {{KD::kfSet, KD::kfCreated}, {KD::kfRead}},
-       {true, true, false, false, false, 1, 1, 0}},
+       {true, true, true, false, true, false, false, false, false, 1, 1, 0, 0, 0, 0, 0}},
       {"written under a condition", {{KD::kfSet, KD::kfInConditionalCode}},
-       {false, true, false, false, false, 0, 1, 0}},
+       {false, false, true, true, false, false, false, false, false, 0, 1, 0, 0, 0, 0, 0}},
       {"var and out arguments",
        {{KD::kfVarParam}, {KD::kfVarParam}, {KD::kfOutParam, KD::kfSet}},
-       {false, true, true, false, true, 0, 1, 0}},
+       {false, false, true, true, true, false, true, false, true, 0, 1, 1, 0, 0, 0, 2}},
   };
   for (const Case& C : Cases) {
     SCOPED_TRACE(C.Name);
@@ -96,13 +100,21 @@ TEST_F(VariablesTest, StatisticsOfTheReferenceList) {
     }
     const Stats& W = C.Want;
     EXPECT_EQ(V->IsCreated(), W.Created);
+    EXPECT_EQ(V->IsReadOnce(), W.ReadOnce);
     EXPECT_EQ(V->IsSet(), W.Set);
+    EXPECT_EQ(V->IsSetPure(), W.SetPure);
+    EXPECT_EQ(V->IsSetWithoutCondition(), W.SetWithoutCondition);
+    EXPECT_EQ(V->IsUnkRefOnce(), W.UnkRefOnce);
     EXPECT_EQ(V->IsPassedAsOutParam(), W.Out);
     EXPECT_EQ(V->IsPassedAsUnkParam(), W.Unk);
     EXPECT_EQ(V->IsPassedAsVarParam(), W.VarP);
     EXPECT_EQ(V->NumRead(), W.NumRead);
     EXPECT_EQ(V->NumSet(), W.NumSet);
+    EXPECT_EQ(V->NumOutParam(), W.NumOut);
     EXPECT_EQ(V->NumUnkParam(), W.NumUnk);
+    EXPECT_EQ(V->NumUnkParam_Loop(), W.NumUnkLoop);
+    EXPECT_EQ(V->NumUnkParam_NoLoop(), W.NumUnkNoLoop);
+    EXPECT_EQ(V->NumVarParam(), W.NumVar);
   }
 }
 
@@ -136,6 +148,7 @@ TEST_F(VariablesTest, RegisterCreatedMarksTheLastReference) {
   EXPECT_EQ(Last.Tag2, Ctor);
   EXPECT_FALSE(V->RefList()->GetLocation(0).IsCreated());
   EXPECT_TRUE(V->IsCreated());
+  EXPECT_FALSE(V->IsSetPure());
 
   // Without a constructor the tag stays as it was.
   auto* W = Var("W");
@@ -499,16 +512,16 @@ TEST_F(VariablesTest, ParameterKindsAndExtendedNames) {
     EF Kind;
     bool Typed;
     const char* Name;
-    bool VarOrOut;
+    bool VarOrOut, Untyped;
   } Cases[] = {
-      {EF::efValue_Param, true, "X : Integer", false},
-      {EF::efConst_Param, true, "const X : Integer", false},
-      {EF::efUntypedConst_Param, false, "const X", false},
-      {EF::efVar_Param, true, "var X : Integer", true},
-      {EF::efUntypedVar_Param, false, "var X", true},
-      {EF::efOut_Param, true, "out X : Integer", true},
-      {EF::efUntypedOut_Param, false, "out X", true},
-      {EF::efNone, false, "X", false},
+      {EF::efValue_Param, true, "X : Integer", false, false},
+      {EF::efConst_Param, true, "const X : Integer", false, false},
+      {EF::efUntypedConst_Param, false, "const X", false, true},
+      {EF::efVar_Param, true, "var X : Integer", true, false},
+      {EF::efUntypedVar_Param, false, "var X", true, true},
+      {EF::efOut_Param, true, "out X : Integer", true, false},
+      {EF::efUntypedOut_Param, false, "out X", true, true},
+      {EF::efNone, false, "X", false, false},
   };
   for (const Case& C : Cases) {
     auto* P = S.Make<TPascalParameter>("X", TLoc{5, 3}, EF::efLocal_Scope);
@@ -516,6 +529,7 @@ TEST_F(VariablesTest, ParameterKindsAndExtendedNames) {
     if (C.Typed) P->SetPasType(Int);
     EXPECT_EQ(P->ExtendedName(), C.Name);
     EXPECT_EQ(P->AnyVarOrOut(), C.VarOrOut) << C.Name;
+    EXPECT_EQ(P->IsUntyped(), C.Untyped) << C.Name;
   }
   auto* Buf = S.Make<TPascalParameter>("Buf", TLoc{5, 3}, EF::efLocal_Scope);
   Buf->SetParamType(EF::efUntypedVar_Param);
