@@ -1,6 +1,5 @@
 #include "engine/symbols/IdList.h"
 
-#include <algorithm>
 
 #include "engine/symbols/ImplementersIndex.h"
 #include "engine/symbols/ScopeIndex.h"
@@ -17,9 +16,7 @@ TIdList::~TIdList() = default;
 
 void TIdList::AddId(TAbsElement* Id) { Items->Add(Id); }
 
-void TIdList::AddFirstId(TAbsElement* Id) {
-  if (std::find(Items->begin(), Items->end(), Id) == Items->end()) Items->Add(Id);
-}
+void TIdList::AddFirstId(TAbsElement* Id) { Items->AddUnique(Id); }
 
 void TIdList::RemoveNilPointers() {
   Items->RemoveNil();
