@@ -165,11 +165,12 @@ class TUsageInSubAnalyzer {
   bool TooComplex() const { return FTooComplex; }
 
  private:
-  struct TKey {
+  // An entry of the re-entry guard of BuildPathRefLists.
+  struct TProtectAnalyze {
     const void* Obj;
     const void* Sub;
-    TLoc From, To;
-    bool operator==(const TKey&) const = default;
+    TLoc FirstLoc, LastLoc;
+    bool operator==(const TProtectAnalyze&) const = default;
   };
 
   TRefListsUsageSet UsageOf(TAbsBaseElement* Obj, TAbsSubprog* Sub, TLoc FromLoc, TLoc ToLoc,
@@ -237,7 +238,7 @@ class TUsageInSubAnalyzer {
   std::uint32_t FRequests = 0;
   bool FReadChangedToSet = false;
   bool FTooComplex = false;
-  std::vector<TKey> FStackAnalyze;
+  std::vector<TProtectAnalyze> FStackAnalyze;
   std::vector<std::pair<const void*, const void*>> FStackUsageInSub;
   std::vector<std::pair<const void*, const void*>> FStackRefsInSub;
   // Full-window results of this request, by (element, subprogram).
@@ -365,7 +366,7 @@ TRefListsUsageSet TUsageInSubAnalyzer::AnalyzeUsage(TAbsBaseElement* Obj, TAbsSu
 bool TUsageInSubAnalyzer::BuildPathRefLists(TLists& Lists, TAbsBaseElement* Obj,
                                             TAbsSubprog* Sub, TLoc FromLoc, TLoc ToLoc) {
   ++FRequests;
-  const TKey Key{Obj, Sub, FromLoc, ToLoc};
+  const TProtectAnalyze Key{Obj, Sub, FromLoc, ToLoc};
   if (std::find(FStackAnalyze.begin(), FStackAnalyze.end(), Key) != FStackAnalyze.end())
     return false;
   FStackAnalyze.push_back(Key);
