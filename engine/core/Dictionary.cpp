@@ -21,6 +21,24 @@ inline bool KeysEqual(std::string_view A, std::string_view B, bool CS) {
   return true;
 }
 
+// Visits the main node of every bucket in use and then each node of its
+// chain from the head, deleting each chained node after its visit; no
+// bucket keeps a chain.
+template <typename TMain, typename TVisit>
+void DrainBuckets(std::vector<TMain>& Buckets, TVisit&& Visit) {
+  for (TMain& b : Buckets) {
+    if (!b.IsUsed) continue;
+    Visit(b);
+    for (auto* n = b.NextNode; n;) {
+      auto* next = n->NextNode;
+      Visit(*n);
+      delete n;
+      n = next;
+    }
+    b.NextNode = nullptr;
+  }
+}
+
 }  // namespace
 
 std::uint32_t NextBucketCount(std::uint32_t Current) {
@@ -53,17 +71,7 @@ void TQuorDictionaryString::FreeData(void* Data) {
 }
 
 void TQuorDictionaryString::FreeEntries() {
-  for (auto& b : FBuckets) {
-    if (!b.IsUsed) continue;
-    FreeData(b.Data);
-    for (TLinkedStringNode* n = b.NextNode; n;) {
-      TLinkedStringNode* next = n->NextNode;
-      FreeData(n->Data);
-      delete n;
-      n = next;
-    }
-    b.NextNode = nullptr;
-  }
+  DrainBuckets(FBuckets, [&](auto& Node) { FreeData(Node.Data); });
 }
 
 void TQuorDictionaryString::Place(std::string&& Key, std::uint32_t Hash, bool CS, void* Data) {
@@ -204,19 +212,9 @@ TQuorDictionaryDualNumeric::TQuorDictionaryDualNumeric(bool OwnsObjects,
 }
 
 TQuorDictionaryDualNumeric::~TQuorDictionaryDualNumeric() {
-  auto free = [&](void* d) {
-    if (FOwnsObjects && d) FDeleter(d);
-  };
-  for (auto& b : FBuckets) {
-    if (!b.IsUsed) continue;
-    free(b.Data);
-    for (TLinkedDualNumericNode* n = b.NextNode; n;) {
-      TLinkedDualNumericNode* next = n->NextNode;
-      free(n->Data);
-      delete n;
-      n = next;
-    }
-  }
+  DrainBuckets(FBuckets, [&](auto& Node) {
+    if (FOwnsObjects && Node.Data) FDeleter(Node.Data);
+  });
 }
 
 void TQuorDictionaryDualNumeric::Place(std::uint32_t Key1, std::uint32_t Key2, void* Data) {
@@ -247,16 +245,7 @@ void TQuorDictionaryDualNumeric::Grow() {
   FNumBuckets = static_cast<std::uint32_t>(FBuckets.size());
   // Bucket by bucket, the main entry first and then the chain from its head;
   // data values move, they are never freed here.
-  for (auto& b : old) {
-    if (!b.IsUsed) continue;
-    Place(b.Key1, b.Key2, b.Data);
-    for (TLinkedDualNumericNode* n = b.NextNode; n;) {
-      TLinkedDualNumericNode* next = n->NextNode;
-      Place(n->Key1, n->Key2, n->Data);
-      delete n;
-      n = next;
-    }
-  }
+  DrainBuckets(old, [&](auto& Node) { Place(Node.Key1, Node.Key2, Node.Data); });
 }
 
 bool TQuorDictionaryDualNumeric::ExistsKey(std::uint32_t Key1, std::uint32_t Key2) const {

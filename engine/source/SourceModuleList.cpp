@@ -139,6 +139,19 @@ std::int64_t RoundHalfEven(std::int64_t Num, std::int64_t Den) {
   return q;
 }
 
+// The sum of Count(lines, first, last) over every line of each reported
+// module.
+template <typename TSum, typename TCount>
+TSum SumOverReportedLines(const std::vector<ISourceModuleEntry*>& Modules, TCount Count) {
+  TSum n = 0;
+  for (ISourceModuleEntry* m : Modules)
+    if (m && m->GetReported()) {
+      const TCodeLines& lines = m->GetCodeLines();
+      n += Count(lines, 0, lines.Count() - 1);
+    }
+  return n;
+}
+
 }  // namespace
 
 // --- The list ------------------------------------------------------------------
@@ -316,43 +329,25 @@ std::int32_t TSourceModuleList::NumTotSourceLines() const {
 }
 
 std::int32_t TSourceModuleList::GrandTotalLOC() const {
-  std::int32_t n = 0;
-  for (ISourceModuleEntry* m : FModules)
-    if (m && m->GetReported()) {
-      const TCodeLines& lines = m->GetCodeLines();
-      n += lines.GetLOC(0, lines.Count() - 1);
-    }
-  return n;
+  return SumOverReportedLines<std::int32_t>(
+      FModules, [](const TCodeLines& L, std::int32_t F, std::int32_t T) { return L.GetLOC(F, T); });
 }
 
 std::int32_t TSourceModuleList::GrandTotalCommentLines() const {
-  std::int32_t n = 0;
-  for (ISourceModuleEntry* m : FModules)
-    if (m && m->GetReported()) {
-      const TCodeLines& lines = m->GetCodeLines();
-      n += lines.GetNumCommentLines(0, lines.Count() - 1);
-    }
-  return n;
+  return SumOverReportedLines<std::int32_t>(
+      FModules,
+      [](const TCodeLines& L, std::int32_t F, std::int32_t T) { return L.GetNumCommentLines(F, T); });
 }
 
 std::int64_t TSourceModuleList::GrandTotalCommentChars() const {
-  std::int64_t n = 0;
-  for (ISourceModuleEntry* m : FModules)
-    if (m && m->GetReported()) {
-      const TCodeLines& lines = m->GetCodeLines();
-      n += lines.GetNumCommentChars(0, lines.Count() - 1);
-    }
-  return n;
+  return SumOverReportedLines<std::int64_t>(
+      FModules,
+      [](const TCodeLines& L, std::int32_t F, std::int32_t T) { return L.GetNumCommentChars(F, T); });
 }
 
 std::int64_t TSourceModuleList::GrandTotalChars() const {
-  std::int64_t n = 0;
-  for (ISourceModuleEntry* m : FModules)
-    if (m && m->GetReported()) {
-      const TCodeLines& lines = m->GetCodeLines();
-      n += lines.GetChars(0, lines.Count() - 1);
-    }
-  return n;
+  return SumOverReportedLines<std::int64_t>(
+      FModules, [](const TCodeLines& L, std::int32_t F, std::int32_t T) { return L.GetChars(F, T); });
 }
 
 std::int32_t TSourceModuleList::GrandTotalCharsPerLOC() const {

@@ -157,17 +157,7 @@ bool TAbsElement::IsRecord() const { return TypeKind() == KT::ktRecord; }
 
 bool TAbsElement::IsString() const { return IsStringKind(TypeKind()); }
 
-bool TAbsElement::IsStructure() const {
-  switch (TypeKind()) {
-    case KT::ktClass:
-    case KT::ktClassRef:
-    case KT::ktRecord:
-    case KT::ktObject:
-    case KT::ktInterface:
-    case KT::ktDispInterface: return true;
-    default: return false;
-  }
-}
+bool TAbsElement::IsStructure() const { return IsStructureKind(TypeKind()); }
 
 bool TAbsElement::IsClassType() const { return IsExactlyType() && IsClass(); }
 

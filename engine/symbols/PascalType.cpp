@@ -59,18 +59,6 @@ bool ProtectedThroughOwnType(const TAbsBaseElement* Member, const TPascalType* T
   return false;
 }
 
-bool VisibilityApplies(KT K) {
-  switch (K) {
-    case KT::ktClass:
-    case KT::ktClassRef:
-    case KT::ktRecord:
-    case KT::ktObject:
-    case KT::ktInterface:
-    case KT::ktDispInterface: return true;
-    default: return false;
-  }
-}
-
 bool IsManagedRecordType(const TPascalType* T) {
   return T && T->IsExactly(EC::ecPascalType) && T->HasFlag(EF::efManagedRecord);
 }
@@ -293,7 +281,7 @@ TAbsBaseElement* TPascalType::GetTypeMember(std::int32_t NameKey,
 
   if (!SteerTypeIsTypecasted)
     FMembers.GetMember(NameKey, Obj, TPascalIdKind::ikUnknown, ForceNumCallParams, true);
-  const bool CheckVisibility = CallingSub && VisibilityApplies(PasTypeKind());
+  const bool CheckVisibility = CallingSub && IsStructureKind(PasTypeKind());
   const auto Hidden = [&](const TAbsBaseElement* M) {
     return CheckVisibility && !M->IsAccessibleMember(CallingSub) &&
            !ProtectedThroughOwnType(M, this, CallingSub);

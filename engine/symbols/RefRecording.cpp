@@ -38,19 +38,6 @@ void Replace(TKindSet& K, KD RemoveK, KD AddK) {
   K.Include(AddK);
 }
 
-// The kinds a structured value is used through with a ".".
-bool IsStructuredKind(KT K) {
-  switch (K) {
-    case KT::ktClass:
-    case KT::ktClassRef:
-    case KT::ktRecord:
-    case KT::ktObject:
-    case KT::ktInterface:
-    case KT::ktDispInterface: return true;
-    default: return false;
-  }
-}
-
 // The classes of structure members that can be reached through another
 // object of the method's own type.
 bool IsStructureMemberClass(const TAbsElement& E) {
@@ -367,7 +354,7 @@ void TAbsPascalVariable::AddRef(TLoc Loc, TKindSet Kind, TElementContext* Contex
   TKindSet K = Kind;
   TRecordingFacts Store;
   const TRecordingFacts* F = FactsOf(Context, Store);
-  const bool Structured = IsStructuredKind(PasTypeKind());
+  const bool Structured = IsStructureKind(PasTypeKind());
 
   // Followed by ".": a read of the variable to reach one of its members.
   if (Structured && F && F->FollowedByDot) {

@@ -80,6 +80,21 @@ constexpr bool IsArrayKind(TPascalKindOfType K) {
   return K == TPascalKindOfType::ktArrayStat || K == TPascalKindOfType::ktArrayDyn;
 }
 
+// The kinds with members and visibility: ktClass, ktClassRef, ktRecord,
+// ktObject, ktInterface, ktDispInterface.
+constexpr bool IsStructureKind(TPascalKindOfType K) {
+  using KT = TPascalKindOfType;
+  switch (K) {
+    case KT::ktClass:
+    case KT::ktClassRef:
+    case KT::ktRecord:
+    case KT::ktObject:
+    case KT::ktInterface:
+    case KT::ktDispInterface: return true;
+    default: return false;
+  }
+}
+
 // A value that refers to something else (an object, a class, an
 // interface, a pointer, a dynamic array): writing what it reaches leaves
 // the value itself as it was. (A method pointer is no such value: its code

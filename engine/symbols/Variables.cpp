@@ -52,6 +52,17 @@ IQuorList CopyInstanceList(const IQuorList& Source) {
   return L;
 }
 
+// The unknown-parameter passes of a list inside loops (InLoop) or outside.
+std::int32_t UnkParamsInLoops(const TRefList* L, bool InLoop) {
+  if (!L) return 0;
+  std::int32_t N = 0;
+  for (std::int32_t i = 0; i < L->Count(); ++i) {
+    const TRef& R = L->List()[static_cast<std::size_t>(i)];
+    if (R.IsUnkParam() && R.InLoop() == InLoop) ++N;
+  }
+  return N;
+}
+
 }  // namespace
 
 void SetInstancePoolHooks(const TInstancePoolHooks& Hooks) { GInstancePoolHooks = Hooks; }
@@ -226,25 +237,11 @@ std::int32_t TAbsPascalVariable::NumSet() const { return RefList() ? RefList()->
 std::int32_t TAbsPascalVariable::NumUnkParam() const { return CountWith(KD::kfUnkParam); }
 
 std::int32_t TAbsPascalVariable::NumUnkParam_Loop() const {
-  const TRefList* L = RefList();
-  if (!L) return 0;
-  std::int32_t N = 0;
-  for (std::int32_t i = 0; i < L->Count(); ++i) {
-    const TRef& R = L->List()[static_cast<std::size_t>(i)];
-    if (R.IsUnkParam() && R.InLoop()) ++N;
-  }
-  return N;
+  return UnkParamsInLoops(RefList(), true);
 }
 
 std::int32_t TAbsPascalVariable::NumUnkParam_NoLoop() const {
-  const TRefList* L = RefList();
-  if (!L) return 0;
-  std::int32_t N = 0;
-  for (std::int32_t i = 0; i < L->Count(); ++i) {
-    const TRef& R = L->List()[static_cast<std::size_t>(i)];
-    if (R.IsUnkParam() && !R.InLoop()) ++N;
-  }
-  return N;
+  return UnkParamsInLoops(RefList(), false);
 }
 
 std::int32_t TAbsPascalVariable::NumVarParam() const { return CountWith(KD::kfVarParam); }
