@@ -239,7 +239,9 @@ std::unique_ptr<TLoadedAhead> TModuleLoadAhead::Take(std::string_view Name,
     if (It == FItems.end()) return nullptr;
     while (It->second->State == TState::Reading) {
       FDone.wait(Lock);
+      // A unit forgotten while it was read goes once its reading ends.
       It = FItems.find(Key);
+      if (It == FItems.end()) return nullptr;
     }
     Item = std::move(It->second);
     FItems.erase(It);
