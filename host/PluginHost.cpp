@@ -266,6 +266,12 @@ int RunThroughPlugin(const TPluginRunArgs& Args, std::ostream& Out, std::ostream
     if (!ide.DialogScript.empty() && ide.ScriptErrors.empty())
       ide.ScriptErrors.push_back(std::to_string(ide.DialogScript.size()) +
                                  " step(s) left over: no dialog took them");
+    // An answer the script queued is meant for a box or a dialog that
+    // asks: one that nothing asked for is a step that was not taken.
+    if (scripted && ide.ScriptErrors.empty())
+      for (const TDialogStep& s : ide.UntakenAnswers())
+        ide.ScriptErrors.push_back(StepPlace(s) +
+                                   ": no message box or dialog took the answer it queued");
     for (const auto& error : ide.ScriptErrors) Err << "Script: " << error << '\n';
     if (okRefused && status < 2) status = 2;
     if (!ide.ScriptErrors.empty()) status = 3;

@@ -59,8 +59,9 @@ struct TPluginRunArgs {
 // failed, was stopped or refused, raised an error, a dialog's OK did not
 // take (the options could not be saved), or the plug-in could not be
 // loaded; 3 the dialog script was wrong (a step that cannot be taken, an
-// expect that does not hold, a question it does not answer, steps left
-// over or a dialog left open at its end); 128 + the number of the signal
+// expect that does not hold, a question it does not answer, an answer it
+// queued that nothing took, steps left over or a dialog left open at its
+// end); 128 + the number of the signal
 // that ended lvx. The dialogs listed go to Out before the message view;
 // how each dialog closed, the message boxes, what the shell was asked to
 // open and the script's errors go to Err.

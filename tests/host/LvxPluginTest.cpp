@@ -334,6 +334,46 @@ TEST_F(LvxPluginTest, AScriptThatCannotBeFollowedFailsTheRun) {
   EXPECT_EQ(OptionsFile(), before);
 }
 
+TEST_F(LvxPluginTest, AnAnswerThatNoBoxOrDialogTookFailsTheRun) {
+  const std::string before = OptionsFile();
+  // Each kind of answer, queued where nothing asks for it; closed with
+  // Cancel (nothing is stored) or with OK.
+  const struct {
+    const char* Script;
+    const char* Step;
+  } cases[] = {
+      {"file x.ini\nclick CmdCancel\n", "line 1 (file x.ini)"},
+      {"file cancel\nclick CmdCancel\n", "line 1 (file cancel)"},
+      {"set chkShowToolbar 0\nanswer yes\nclick CmdCancel\n", "line 2 (answer yes)"},
+      {"answer yes\nclick CmdOK\n", "line 1 (answer yes)"},
+      {"folder /tmp\nclick CmdOK\n", "line 1 (folder /tmp)"},
+      {"color 0x00FF00\nclick CmdOK\n", "line 1 (color 0x00FF00)"},
+      {"font 10 bold 0 Arial\nclick CmdOK\n", "line 1 (font 10 bold 0 Arial)"},
+  };
+  for (const auto& c : cases) {
+    Options(before);
+    const std::string script = Write("script.txt", c.Script);
+    TResult r = Lvx("--command options --script " + Quote(script) + " Hello.dpr");
+    EXPECT_EQ(r.Status, 3) << c.Script << r.Err;
+    EXPECT_NE(r.Err.find(std::string("Script: ") + c.Step +
+                         ": no message box or dialog took the answer it queued\n"),
+              std::string::npos)
+        << c.Script << r.Err;
+    if (std::string_view(c.Script).ends_with("CmdCancel\n")) {
+      EXPECT_EQ(OptionsFile(), before) << c.Script;
+    }
+    EXPECT_FALSE(fs::exists(FDir / "x.ini"));
+  }
+  // Two answers left: each is named.
+  const std::string script = Write("script.txt", "answer no\nfile x.ini\nclick CmdCancel\n");
+  TResult r = Lvx("--command options --script " + Quote(script) + " Hello.dpr");
+  EXPECT_EQ(r.Status, 3) << r.Err;
+  EXPECT_NE(r.Err.find("Script: line 1 (answer no): no message box or dialog took the answer it "
+                       "queued\nScript: line 2 (file x.ini): "),
+            std::string::npos)
+      << r.Err;
+}
+
 TEST_F(LvxPluginTest, TheAboutBoxListsItsRowsAndItsLinksGoToTheShell) {
   TResult r = Lvx("--command about Hello.dpr");
   ASSERT_EQ(r.Status, 0) << r.Err;
