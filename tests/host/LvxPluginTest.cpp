@@ -767,6 +767,34 @@ TEST_F(LvxPluginTest, TheConfigurationAndThePlatformAreTheProjectsAndNamed) {
   EXPECT_EQ(Lvx("--engine-direct -b Nonexistent Win.dproj").Status, 3);
 }
 
+TEST_F(LvxPluginTest, TheStartLinesNameTheConfigurationAndThePlatform) {
+  const std::string start =
+      "Parsing started for " + (FDir / "Hello.dpr") + " (Win64)\nConfiguration: Debug\n";
+  const std::string ini = OptionsFile();
+  const struct {
+    const char* General;  // the plug-in's option, as the options file holds it
+    bool InView;          // the message view still starts with the start lines
+  } cases[] = {
+      {"", false},  // the option's default: on
+      {"RemoveParserMessages=1\n", false},
+      {"RemoveParserMessages=0\n", true},
+  };
+  for (const auto& c : cases) {
+    Options(std::regex_replace(ini, std::regex("\\[General\\]\n"),
+                               std::string("[General]\n") + c.General));
+    TResult r = Lvx("-c D12Win64 Hello.dpr");
+    EXPECT_EQ(r.Status, 0) << c.General << r.Err;
+    // The progress on stderr names them whatever the option.
+    EXPECT_TRUE(r.Err.starts_with(start)) << c.General << r.Err;
+    if (c.InView) {
+      EXPECT_TRUE(r.Out.starts_with(start)) << c.General << r.Out;
+    } else {
+      EXPECT_TRUE(std::regex_search(r.Out, std::regex("^Parsed 4 lines in [^\n]*\nReported issues")))
+          << c.General << r.Out;
+    }
+  }
+}
+
 TEST_F(LvxPluginTest, AnOkThatDoesNotTakeEndsWithStatusTwo) {
   const std::string script = Write("ok.txt", "set chkShowToolbar 0\nclick CmdOK\n");
   const std::string before = OptionsFile();
