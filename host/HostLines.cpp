@@ -9,12 +9,18 @@
 
 namespace lvx::host {
 
-std::string EscapeControls(std::string_view Text) {
+namespace {
+
+std::string Escaped(std::string_view Text, bool KeepLineBreaks) {
   std::string s;
   s.reserve(Text.size());
-  for (const char c : Text) {
+  for (std::size_t i = 0; i < Text.size(); ++i) {
+    const char c = Text[i];
     const auto u = static_cast<unsigned char>(c);
-    if (u >= 0x20 || c == '\t') {
+    if (KeepLineBreaks && c == '\r' && i + 1 < Text.size() && Text[i + 1] == '\n') {
+      s += '\n';
+      ++i;
+    } else if (u >= 0x20 || c == '\t') {
       s += c;
     } else if (c == '\n') {
       s += "\\n";
@@ -29,6 +35,12 @@ std::string EscapeControls(std::string_view Text) {
   }
   return s;
 }
+
+}  // namespace
+
+std::string EscapeControls(std::string_view Text) { return Escaped(Text, false); }
+
+std::string EscapeControlsButLineBreaks(std::string_view Text) { return Escaped(Text, true); }
 
 std::string FormatFinding(const TFindingLine& Finding) {
   std::string s;
@@ -105,7 +117,7 @@ void TResultLineHandler::HandleLine(std::string_view Line) {
     return;
   }
   // Progress captions and failure messages.
-  FErr << EscapeControls(Line) << '\n';
+  FErr << EscapeControlsButLineBreaks(Line) << '\n';
 }
 
 int TResultLineHandler::ExitStatus(bool FailOnFindings) const {

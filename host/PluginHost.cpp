@@ -83,7 +83,7 @@ class TProgress {
       FErr << "\r\033[K" << line << std::flush;
       FShown = true;
     } else {
-      FErr << EscapeControls(Text) << '\n';
+      FErr << EscapeControlsButLineBreaks(Text) << '\n';
     }
   }
   void Finish() {
@@ -107,16 +107,18 @@ std::optional<long long> FoundCount(std::string_view Text) {
   return n;
 }
 
-// One line per message: a line break in a file name (or elsewhere in the
-// text) is shown escaped.
+// One line per finding (a message with a file): a line break in its file
+// name or its text is shown escaped. A plain message keeps its own line
+// breaks.
 void PrintMessage(std::ostream& Out, lintrove::IOTACustomMessage& M) {
   const std::string file = M.GetFileName();
-  if (!file.empty()) {
-    Out << EscapeControls(file);
-    if (M.GetLineNumber() > 0) Out << ':' << M.GetLineNumber();
-    Out << ": ";
+  if (file.empty()) {
+    Out << EscapeControlsButLineBreaks(M.GetLineText()) << '\n';
+    return;
   }
-  Out << EscapeControls(M.GetLineText()) << '\n';
+  Out << EscapeControls(file);
+  if (M.GetLineNumber() > 0) Out << ':' << M.GetLineNumber();
+  Out << ": " << EscapeControls(M.GetLineText()) << '\n';
 }
 
 }  // namespace

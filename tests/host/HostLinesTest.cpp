@@ -75,6 +75,26 @@ TEST(HostLinesTest, FindingsGoToStdoutEverythingElseToStderr) {
   EXPECT_EQ(r.Handler.ExitStatus(true), 1);
 }
 
+TEST(HostLinesTest, AMessagesOwnLineBreaksAreShownAsLineBreaks) {
+  // The engine breaks a message's lines with CR LF; a file name's lone
+  // line break, and any other control character, stays escaped.
+  const struct {
+    const char* Line;
+    const char* Shown;
+  } cases[] = {
+      {"Error loading module Bad.\r\nCheck that the file format is ANSI or UTF8.",
+       "Error loading module Bad.\nCheck that the file format is ANSI or UTF8.\n"},
+      {"First\r\n\r\nThird\r\n", "First\n\nThird\n\n"},
+      {"Cannot find /p/Bro\nken.dpr", "Cannot find /p/Bro\\nken.dpr\n"},
+      {"Cannot find /p/a\rb\x01\n\r.dpr", "Cannot find /p/a\\rb\\x01\\n\\r.dpr\n"},
+  };
+  for (const auto& c : cases) {
+    TRun r;
+    r.Lines({c.Line, "#"});
+    EXPECT_EQ(r.Err.str(), std::string(c.Shown) + "Analysis failed\n") << c.Line;
+  }
+}
+
 TEST(HostLinesTest, ALineThatCannotBeReadIsShownAsItStandsAndCounted) {
   TRun r;
   r.Lines({"@1;;/p/P.dpr;WARN47;Duplicate lines;3;1970", "@4;;/p/P.dpr;REDU20;Common \"C =",

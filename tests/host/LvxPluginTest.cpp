@@ -156,6 +156,21 @@ TEST_F(LvxPluginTest, BothPathsShowASyntaxErrorAtItsTokenAndAFileNameOnOneLine) 
   EXPECT_NE(direct.Out.find(FDir / "Un\\nused.pas(4): REDU1 "), std::string::npos) << direct.Out;
 }
 
+// An engine message of two lines is shown on two lines by both paths.
+TEST_F(LvxPluginTest, AnEngineMessagesLineBreaksAreShownAsLineBreaks) {
+  Write("Bad.pas", "begin\nend.\n");
+  const std::string message =
+      "\nError loading module Bad.\nCheck that the file format is ANSI or UTF8.\n";
+  TResult plugin = Lvx("Bad.pas");
+  EXPECT_EQ(plugin.Status, 2);
+  EXPECT_NE(plugin.Out.find(message), std::string::npos) << plugin.Out;
+  // The progress on stderr, written as lines.
+  EXPECT_NE(plugin.Err.find(message), std::string::npos) << plugin.Err;
+  TResult direct = Lvx("--engine-direct Bad.pas");
+  EXPECT_EQ(direct.Status, 2);
+  EXPECT_NE(direct.Err.find(message + "Analysis failed\n"), std::string::npos) << direct.Err;
+}
+
 TEST_F(LvxPluginTest, ModuleAndQuickCommandsTakeTheEditorsFile) {
   const std::string stock = std::string(KORVANE_SAMPLES_DIR) + "/Inventory/Stock.pas";
   TResult r = Lvx("--only " + Quote(stock) + " " + Quote(kSample));
