@@ -655,7 +655,7 @@ TEST_F(LvxPluginTest, AQuickAnalysisOfAProjectParsesItsMainSource) {
       {"Hello.dproj", FDir / "Hello.dpr"},
   };
   for (const auto& c : cases) {
-    for (const char* command : {"--quick", "--command quick"}) {
+    for (const char* command : {"--quick", "--command quick", "--quick --command quick"}) {
       TResult r = Lvx(std::string(command) + " " + c.Project);
       EXPECT_EQ(r.Status, 0) << c.Project << " " << command << "\n" << r.Err;
       EXPECT_NE(r.Out.find("Reported issues for " + c.Parsed + ":\n"), std::string::npos)

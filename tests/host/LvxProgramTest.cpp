@@ -104,7 +104,11 @@ TEST_F(LvxProgramTest, FailedRun) {
 TEST_F(LvxProgramTest, WrongCommandLines) {
   for (const char* args : {"", "--bogus Hello.dpr", "Hello.dpr NoSuchCompiler",
                            "Hello.dpr 118", "Hello.dpr --compiler", "a b c d",
-                           "-c D7 Hello.dpr D12Win32", "-b x -b y Hello.dpr"}) {
+                           "-c D7 Hello.dpr D12Win32", "-b x -b y Hello.dpr",
+                           // A quick analysis is a command of its own.
+                           "--quick --command project Hello.dpr",
+                           "--command options --quick Hello.dpr",
+                           "--quick --command module --only Hello.dpr Hello.dpr"}) {
     TResult r = Lvx(args);
     EXPECT_EQ(r.Status, 3) << args;
     EXPECT_NE(r.Err.find("lvx: "), std::string::npos) << args;
