@@ -68,8 +68,9 @@ struct TPluginRunArgs {
 int RunThroughPlugin(const TPluginRunArgs& Args, std::ostream& Out, std::ostream& Err);
 
 // Text cut to what a terminal line of Columns columns shows without
-// wrapping (one column is left for the cursor), whole characters only;
-// Columns below 2 count as 80.
+// wrapping (one column is left for the cursor), whole characters only, an
+// East Asian wide character or an emoji taking two columns; Columns below 2
+// count as 80.
 std::string FitProgressLine(std::string_view Text, int Columns);
 
 }  // namespace lvx::host

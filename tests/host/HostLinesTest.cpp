@@ -201,5 +201,42 @@ TEST(ProgressLineTest, ALineIsCutToTheTerminalsWidthInWholeCharacters) {
     EXPECT_EQ(FitProgressLine(c.Text, c.Columns), c.Shown) << c.Text << " in " << c.Columns;
 }
 
+TEST(ProgressLineTest, AWideCharacterTakesTwoColumns) {
+  const std::string kanji = "\xE6\xBC\xA2\xE5\xAD\x97";  // two CJK ideographs
+  const std::string kana = "\xE3\x83\x86";                  // katakana TE
+  const std::string grin = "\xF0\x9F\x98\x80";              // an emoji
+  const std::string hangul = "\xED\x95\x9C";                // a Hangul syllable
+  const std::string fullA = "\xEF\xBC\xA1";                 // fullwidth A
+  const std::string umlaut = "\xC3\xA4";                     // narrow
+  const struct {
+    std::string Text;
+    int Columns;
+    std::string Shown;
+  } cases[] = {
+      {kanji + kana, 7, kanji + kana},  // six columns fit the seven's room of six
+      {kanji + kana, 6, kanji},         // the third would need a sixth column
+      {kanji + kana, 5, kanji},
+      {kanji + kana, 4, "\xE6\xBC\xA2"},
+      {"a" + grin + "b", 4, "a" + grin},
+      {"a" + grin + "b", 3, "a"},
+      {hangul + fullA + "x", 6, hangul + fullA + "x"},
+      {hangul + fullA + "x", 5, hangul + fullA},
+      {umlaut + kanji, 4, umlaut + "\xE6\xBC\xA2"},
+      // The width unknown: 79 columns, so 39 wide characters.
+      {[&] {
+         std::string t;
+         for (int i = 0; i < 50; ++i) t += kana;
+         return t;
+       }(),
+       0, [&] {
+         std::string t;
+         for (int i = 0; i < 39; ++i) t += kana;
+         return t;
+       }()},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(FitProgressLine(c.Text, c.Columns), c.Shown) << c.Text << " in " << c.Columns;
+}
+
 }  // namespace
 }  // namespace lvx::host
