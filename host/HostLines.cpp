@@ -42,6 +42,19 @@ std::string EscapeControls(std::string_view Text) { return Escaped(Text, false);
 
 std::string EscapeControlsButLineBreaks(std::string_view Text) { return Escaped(Text, true); }
 
+std::string ShownSpeedText(std::string_view SpeedText) {
+  constexpr std::string_view kStart = "Parsed ";
+  constexpr std::string_view kUnmeasured = " lines in  seconds";
+  if (SpeedText.size() > kStart.size() + kUnmeasured.size() && SpeedText.starts_with(kStart) &&
+      SpeedText.ends_with(kUnmeasured)) {
+    const std::string_view count =
+        SpeedText.substr(kStart.size(), SpeedText.size() - kStart.size() - kUnmeasured.size());
+    if (count.find_first_not_of("0123456789") == std::string_view::npos)
+      return std::string(kStart) + std::string(count) + " lines in under a millisecond";
+  }
+  return std::string(SpeedText);
+}
+
 std::string FormatFinding(const TFindingLine& Finding) {
   std::string s;
   if (!Finding.File.empty()) {
@@ -113,7 +126,7 @@ void TResultLineHandler::HandleLine(std::string_view Line) {
   }
   if (FRaw) return;
   if (Line.starts_with("===")) {
-    FErr << EscapeControls(Line.substr(3)) << '\n';
+    FErr << EscapeControls(ShownSpeedText(Line.substr(3))) << '\n';
     return;
   }
   // Progress captions and failure messages.

@@ -28,6 +28,12 @@ std::string EscapeControls(std::string_view Text);
 // or CR, as a file name on Linux may hold, is escaped.
 std::string EscapeControlsButLineBreaks(std::string_view Text);
 
+// The engine's parse speed text as the host shows it. For a parse too
+// short to measure (no whole millisecond) the engine sends "Parsed N lines
+// in  seconds", without figures: that reads "Parsed N lines in under a
+// millisecond". Any other text is answered as it stands.
+std::string ShownSpeedText(std::string_view SpeedText);
+
 // "File(12): CHECK Title [Element]", the line as ShownLine gives it;
 // without "(line)" for line 0, without the file part for an empty file,
 // without " [Element]" for an empty element. Kind 0: "File(12): error:

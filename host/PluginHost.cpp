@@ -112,11 +112,11 @@ std::optional<long long> FoundCount(std::string_view Text) {
 
 // One line per finding (a message with a file): a line break in its file
 // name or its text is shown escaped. A plain message keeps its own line
-// breaks.
+// breaks, and the speed text of a parse too short to measure says so.
 void PrintMessage(std::ostream& Out, lintrove::IOTACustomMessage& M) {
   const std::string file = M.GetFileName();
   if (file.empty()) {
-    Out << EscapeControlsButLineBreaks(M.GetLineText()) << '\n';
+    Out << EscapeControlsButLineBreaks(ShownSpeedText(M.GetLineText())) << '\n';
     return;
   }
   Out << EscapeControls(file);
@@ -231,7 +231,7 @@ int RunThroughPlugin(const TPluginRunArgs& Args, std::ostream& Out, std::ostream
       const std::string text = M.GetLineText();
       if (text == "Analysis completed") completed = true;
       if (auto n = FoundCount(text)) found = *n;
-      if (M.GetFileName().empty()) progress.Show(text);
+      if (M.GetFileName().empty()) progress.Show(ShownSpeedText(text));
     };
     lintrove::TWizardTerminateProc terminate = nullptr;
     if (!init(&ide, &RegisterWizard, &terminate) || !RegisteredWizard) {

@@ -95,6 +95,31 @@ TEST(HostLinesTest, AMessagesOwnLineBreaksAreShownAsLineBreaks) {
   }
 }
 
+TEST(HostLinesTest, AParseTooShortToMeasureIsSaidSo) {
+  // The engine leaves the figures out when no whole millisecond passed.
+  const struct {
+    const char* Header;
+    const char* Shown;
+  } cases[] = {
+      {"===Parsed 4 lines in  seconds", "Parsed 4 lines in under a millisecond\n"},
+      {"===Parsed 4 lines in 0.00 seconds (4000 lines/sec)",
+       "Parsed 4 lines in 0.00 seconds (4000 lines/sec)\n"},
+      {"===Parsed 1234 lines in 2.50 seconds (494 lines/sec)",
+       "Parsed 1234 lines in 2.50 seconds (494 lines/sec)\n"},
+      {"===Parsed lines in  seconds", "Parsed lines in  seconds\n"},
+  };
+  for (const auto& c : cases) {
+    TRun r;
+    r.Lines({c.Header, "#0"});
+    EXPECT_EQ(r.Err.str(), std::string(c.Shown) + "Analysis completed\nFound 0 issues\n")
+        << c.Header;
+  }
+  // Raw lines stay as the engine sent them.
+  TRun raw(true);
+  raw.Lines({"===Parsed 4 lines in  seconds", "#0"});
+  EXPECT_EQ(raw.Out.str(), "===Parsed 4 lines in  seconds\n#0\n");
+}
+
 TEST(HostLinesTest, ALineThatCannotBeReadIsShownAsItStandsAndCounted) {
   TRun r;
   r.Lines({"@1;;/p/P.dpr;WARN47;Duplicate lines;3;1970", "@4;;/p/P.dpr;REDU20;Common \"C =",

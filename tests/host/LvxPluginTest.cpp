@@ -807,6 +807,7 @@ TEST_F(LvxPluginTest, TheStartLinesNameTheConfigurationAndThePlatform) {
       EXPECT_TRUE(std::regex_search(r.Out, std::regex("^Parsed 4 lines in [^\n]*\nReported issues")))
           << c.General << r.Out;
     }
+    EXPECT_EQ((r.Out + r.Err).find(" lines in  seconds"), std::string::npos) << r.Out << r.Err;
   }
 }
 

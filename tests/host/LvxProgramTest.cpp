@@ -42,6 +42,8 @@ TEST_F(LvxProgramTest, CompletedRun) {
   EXPECT_NE(r.Err.find("Parsing main module:  Hello\n"), std::string::npos) << r.Err;
   EXPECT_NE(r.Err.find("\nParsed 4 lines in "), std::string::npos) << r.Err;
   EXPECT_LT(r.Err.find("\nParsed 4 lines in "), r.Err.find("Analysis completed")) << r.Err;
+  // A figure, or words when the parse was too short to measure.
+  EXPECT_EQ(r.Err.find(" lines in  seconds"), std::string::npos) << r.Err;
   EXPECT_NE(r.Err.find("Analysis completed\nFound 0 issues\n"), std::string::npos) << r.Err;
   EXPECT_EQ(Lvx("--engine-direct --fail-on-findings Hello.dpr").Status, 0);
 }
