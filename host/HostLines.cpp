@@ -9,12 +9,18 @@
 
 namespace lvx::host {
 
-std::string EscapeControls(std::string_view Text) {
+namespace {
+
+std::string Escaped(std::string_view Text, bool KeepLineBreaks) {
   std::string s;
   s.reserve(Text.size());
-  for (const char c : Text) {
+  for (std::size_t i = 0; i < Text.size(); ++i) {
+    const char c = Text[i];
     const auto u = static_cast<unsigned char>(c);
-    if (u >= 0x20 || c == '\t') {
+    if (KeepLineBreaks && c == '\r' && i + 1 < Text.size() && Text[i + 1] == '\n') {
+      s += '\n';
+      ++i;
+    } else if (u >= 0x20 || c == '\t') {
       s += c;
     } else if (c == '\n') {
       s += "\\n";
@@ -28,6 +34,25 @@ std::string EscapeControls(std::string_view Text) {
     }
   }
   return s;
+}
+
+}  // namespace
+
+std::string EscapeControls(std::string_view Text) { return Escaped(Text, false); }
+
+std::string EscapeControlsButLineBreaks(std::string_view Text) { return Escaped(Text, true); }
+
+std::string ShownSpeedText(std::string_view SpeedText) {
+  constexpr std::string_view kStart = "Parsed ";
+  constexpr std::string_view kUnmeasured = " lines in  seconds";
+  if (SpeedText.size() > kStart.size() + kUnmeasured.size() && SpeedText.starts_with(kStart) &&
+      SpeedText.ends_with(kUnmeasured)) {
+    const std::string_view count =
+        SpeedText.substr(kStart.size(), SpeedText.size() - kStart.size() - kUnmeasured.size());
+    if (count.find_first_not_of("0123456789") == std::string_view::npos)
+      return std::string(kStart) + std::string(count) + " lines in under a millisecond";
+  }
+  return std::string(SpeedText);
 }
 
 std::string FormatFinding(const TFindingLine& Finding) {
@@ -101,11 +126,11 @@ void TResultLineHandler::HandleLine(std::string_view Line) {
   }
   if (FRaw) return;
   if (Line.starts_with("===")) {
-    FErr << EscapeControls(Line.substr(3)) << '\n';
+    FErr << EscapeControls(ShownSpeedText(Line.substr(3))) << '\n';
     return;
   }
   // Progress captions and failure messages.
-  FErr << EscapeControls(Line) << '\n';
+  FErr << EscapeControlsButLineBreaks(Line) << '\n';
 }
 
 int TResultLineHandler::ExitStatus(bool FailOnFindings) const {

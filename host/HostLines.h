@@ -3,7 +3,8 @@
 // the standard output, one readable line each
 // ("File.pas(12): WARN47 Duplicate lines [element]"), everything else
 // (progress captions, the parsing header, failure messages, the summary)
-// on the error output, each as one line (EscapeControls). In raw mode every
+// on the error output, each as one line (EscapeControls) but for the line
+// breaks of a message (EscapeControlsButLineBreaks). In raw mode every
 // line goes to the standard output exactly as the engine sent it.
 #include <cstdint>
 #include <iosfwd>
@@ -20,6 +21,18 @@ namespace lvx::host {
 // name, say) written as an escape ("\n", "\r", "\x01"), so that it takes one
 // output line.
 std::string EscapeControls(std::string_view Text);
+
+// As EscapeControls, but each CR LF pair, the line break that the engine's
+// and the plug-in's own messages hold ("Error loading module X." and its
+// hint on the next line), stays a line break (written as "\n"). A lone LF
+// or CR, as a file name on Linux may hold, is escaped.
+std::string EscapeControlsButLineBreaks(std::string_view Text);
+
+// The engine's parse speed text as the host shows it. For a parse too
+// short to measure (no whole millisecond) the engine sends "Parsed N lines
+// in  seconds", without figures: that reads "Parsed N lines in under a
+// millisecond". Any other text is answered as it stands.
+std::string ShownSpeedText(std::string_view SpeedText);
 
 // "File(12): CHECK Title [Element]", the line as ShownLine gives it;
 // without "(line)" for line 0, without the file part for an empty file,

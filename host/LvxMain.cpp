@@ -291,6 +291,13 @@ std::optional<int> ParseCommandLine(int Argc, char** Argv, THostArgs& Args) {
       std::cerr << "lvx: --command needs the plug-in; it does not go with --engine-direct\n";
       return kExitUsage;
     }
+    // --quick stands for the command quick: with another one it asks for
+    // two commands at once.
+    if (Args.Quick && *Args.Command != lvx::host::TPluginCommand::QuickAnalysis) {
+      std::cerr << "lvx: --quick is the command quick; it does not go with --command " << *command
+                << "\n";
+      return kExitUsage;
+    }
   }
   if (!Args.EngineDirect && !lvx::host::PluginPlatformName(Args.Compiler)) {
     std::cerr << "lvx: the plug-in runs the compilers of Delphi 12 only; add --engine-direct "

@@ -3,8 +3,11 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <charconv>
 #include <csignal>
+#include <iterator>
+#include <utility>
 #include <cstdlib>
 #include <ostream>
 
@@ -83,7 +86,7 @@ class TProgress {
       FErr << "\r\033[K" << line << std::flush;
       FShown = true;
     } else {
-      FErr << EscapeControls(Text) << '\n';
+      FErr << EscapeControlsButLineBreaks(Text) << '\n';
     }
   }
   void Finish() {
@@ -107,27 +110,75 @@ std::optional<long long> FoundCount(std::string_view Text) {
   return n;
 }
 
-// One line per message: a line break in a file name (or elsewhere in the
-// text) is shown escaped.
+// One line per finding (a message with a file): a line break in its file
+// name or its text is shown escaped. A plain message keeps its own line
+// breaks, and the speed text of a parse too short to measure says so.
 void PrintMessage(std::ostream& Out, lintrove::IOTACustomMessage& M) {
   const std::string file = M.GetFileName();
-  if (!file.empty()) {
-    Out << EscapeControls(file);
-    if (M.GetLineNumber() > 0) Out << ':' << M.GetLineNumber();
-    Out << ": ";
+  if (file.empty()) {
+    Out << EscapeControlsButLineBreaks(ShownSpeedText(M.GetLineText())) << '\n';
+    return;
   }
-  Out << EscapeControls(M.GetLineText()) << '\n';
+  Out << EscapeControls(file);
+  if (M.GetLineNumber() > 0) Out << ':' << M.GetLineNumber();
+  Out << ": " << EscapeControls(M.GetLineText()) << '\n';
+}
+
+// The characters a terminal shows two columns wide: the East Asian wide
+// and fullwidth ones (CJK, kana, Hangul, fullwidth forms) and the emoji.
+// A range may hold a narrow or unassigned character or two: counted wide,
+// it only cuts a line a little early.
+constexpr std::pair<char32_t, char32_t> kWideRanges[] = {
+    {0x1100, 0x115F},   {0x231A, 0x231B},   {0x2329, 0x232A},   {0x23E9, 0x23EC},
+    {0x23F0, 0x23F0},   {0x23F3, 0x23F3},   {0x25FD, 0x25FE},   {0x2614, 0x2615},
+    {0x2648, 0x2653},   {0x267F, 0x267F},   {0x2693, 0x2693},   {0x26A1, 0x26A1},
+    {0x26AA, 0x26AB},   {0x26BD, 0x26BE},   {0x26C4, 0x26C5},   {0x26CE, 0x26CE},
+    {0x26D4, 0x26D4},   {0x26EA, 0x26EA},   {0x26F2, 0x26F3},   {0x26F5, 0x26F5},
+    {0x26FA, 0x26FA},   {0x26FD, 0x26FD},   {0x2705, 0x2705},   {0x270A, 0x270B},
+    {0x2728, 0x2728},   {0x274C, 0x274C},   {0x274E, 0x274E},   {0x2753, 0x2755},
+    {0x2757, 0x2757},   {0x2795, 0x2797},   {0x27B0, 0x27B0},   {0x27BF, 0x27BF},
+    {0x2B1B, 0x2B1C},   {0x2B50, 0x2B50},   {0x2B55, 0x2B55},   {0x2E80, 0x303E},
+    {0x3041, 0x33FF},   {0x3400, 0x9FFF},   {0xA000, 0xA4CF},   {0xA960, 0xA97F},
+    {0xAC00, 0xD7A3},   {0xF900, 0xFAFF},   {0xFE10, 0xFE19},   {0xFE30, 0xFE6F},
+    {0xFF00, 0xFF60},   {0xFFE0, 0xFFE6},   {0x16FE0, 0x16FE4}, {0x16FF0, 0x16FF1},
+    {0x17000, 0x18D08}, {0x1AFF0, 0x1AFFE}, {0x1B000, 0x1B2FF}, {0x1F004, 0x1F004},
+    {0x1F0CF, 0x1F0CF}, {0x1F18E, 0x1F18E}, {0x1F191, 0x1F19A}, {0x1F200, 0x1F202},
+    {0x1F210, 0x1F23B}, {0x1F240, 0x1F248}, {0x1F250, 0x1F251}, {0x1F260, 0x1F265},
+    {0x1F300, 0x1F64F}, {0x1F680, 0x1F6FF}, {0x1F7E0, 0x1F7EB}, {0x1F7F0, 0x1F7F0},
+    {0x1F900, 0x1F9FF}, {0x1FA70, 0x1FAFF}, {0x20000, 0x2FFFD}, {0x30000, 0x3FFFD},
+};
+
+bool IsWide(char32_t C) {
+  const auto* at = std::upper_bound(std::begin(kWideRanges), std::end(kWideRanges), C,
+                                    [](char32_t V, const auto& R) { return V < R.first; });
+  return at != std::begin(kWideRanges) && C <= (at - 1)->second;
+}
+
+// The columns of the character whose UTF-8 sequence begins at Text[I]; a
+// byte that begins no valid sequence counts as one.
+std::size_t CharacterColumns(std::string_view Text, std::size_t I) {
+  const auto lead = static_cast<unsigned char>(Text[I]);
+  const std::size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+  if (length == 1 || I + length > Text.size()) return 1;
+  char32_t c = lead & (0x7F >> length);
+  for (std::size_t k = 1; k < length; ++k) {
+    const auto b = static_cast<unsigned char>(Text[I + k]);
+    if ((b & 0xC0) != 0x80) return 1;
+    c = (c << 6) | (b & 0x3F);
+  }
+  return IsWide(c) ? 2 : 1;
 }
 
 }  // namespace
 
 std::string FitProgressLine(std::string_view Text, int Columns) {
   const std::size_t room = static_cast<std::size_t>(Columns < 2 ? 79 : Columns - 1);
-  std::size_t chars = 0;
+  std::size_t used = 0;
   for (std::size_t i = 0; i < Text.size(); ++i) {
     // A character begins at every byte that is no UTF-8 continuation byte.
     if ((static_cast<unsigned char>(Text[i]) & 0xC0) == 0x80) continue;
-    if (chars++ == room) return std::string(Text.substr(0, i));
+    used += CharacterColumns(Text, i);
+    if (used > room) return std::string(Text.substr(0, i));
   }
   return std::string(Text);
 }
@@ -180,7 +231,7 @@ int RunThroughPlugin(const TPluginRunArgs& Args, std::ostream& Out, std::ostream
       const std::string text = M.GetLineText();
       if (text == "Analysis completed") completed = true;
       if (auto n = FoundCount(text)) found = *n;
-      if (M.GetFileName().empty()) progress.Show(text);
+      if (M.GetFileName().empty()) progress.Show(ShownSpeedText(text));
     };
     lintrove::TWizardTerminateProc terminate = nullptr;
     if (!init(&ide, &RegisterWizard, &terminate) || !RegisteredWizard) {
@@ -266,6 +317,12 @@ int RunThroughPlugin(const TPluginRunArgs& Args, std::ostream& Out, std::ostream
     if (!ide.DialogScript.empty() && ide.ScriptErrors.empty())
       ide.ScriptErrors.push_back(std::to_string(ide.DialogScript.size()) +
                                  " step(s) left over: no dialog took them");
+    // An answer the script queued is meant for a box or a dialog that
+    // asks: one that nothing asked for is a step that was not taken.
+    if (scripted && ide.ScriptErrors.empty())
+      for (const TDialogStep& s : ide.UntakenAnswers())
+        ide.ScriptErrors.push_back(StepPlace(s) +
+                                   ": no message box or dialog took the answer it queued");
     for (const auto& error : ide.ScriptErrors) Err << "Script: " << error << '\n';
     if (okRefused && status < 2) status = 2;
     if (!ide.ScriptErrors.empty()) status = 3;

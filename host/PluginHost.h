@@ -59,16 +59,18 @@ struct TPluginRunArgs {
 // failed, was stopped or refused, raised an error, a dialog's OK did not
 // take (the options could not be saved), or the plug-in could not be
 // loaded; 3 the dialog script was wrong (a step that cannot be taken, an
-// expect that does not hold, a question it does not answer, steps left
-// over or a dialog left open at its end); 128 + the number of the signal
+// expect that does not hold, a question it does not answer, an answer it
+// queued that nothing took, steps left over or a dialog left open at its
+// end); 128 + the number of the signal
 // that ended lvx. The dialogs listed go to Out before the message view;
 // how each dialog closed, the message boxes, what the shell was asked to
 // open and the script's errors go to Err.
 int RunThroughPlugin(const TPluginRunArgs& Args, std::ostream& Out, std::ostream& Err);
 
 // Text cut to what a terminal line of Columns columns shows without
-// wrapping (one column is left for the cursor), whole characters only;
-// Columns below 2 count as 80.
+// wrapping (one column is left for the cursor), whole characters only, an
+// East Asian wide character or an emoji taking two columns; Columns below 2
+// count as 80.
 std::string FitProgressLine(std::string_view Text, int Columns);
 
 }  // namespace lvx::host

@@ -184,18 +184,23 @@ void THeadlessIde::RunDialogStep(TForm& Form, const TDialogStep& Step) {
       Form.ModalResult = mrCancel;
       break;
     case TDialogStepKind::Answer:
+      FQueuedAnswers.push_back(Step);
       MessageBoxAnswers.push_back(Step.Button);
       break;
     case TDialogStepKind::FontAnswer:
+      FQueuedAnswers.push_back(Step);
       FontAnswers.push_back(Step.Cancel ? std::nullopt : std::optional<TFont>(Step.Font));
       break;
     case TDialogStepKind::ColorAnswer:
+      FQueuedAnswers.push_back(Step);
       ColorAnswers.push_back(Step.Cancel ? std::nullopt : std::optional<TColor>(Step.Color));
       break;
     case TDialogStepKind::FileAnswer:
+      FQueuedAnswers.push_back(Step);
       FileAnswers.push_back(Step.Cancel ? std::nullopt : std::optional<std::string>(Step.Value));
       break;
     case TDialogStepKind::FolderAnswer:
+      FQueuedAnswers.push_back(Step);
       FolderAnswers.push_back(Step.Cancel ? std::nullopt
                                           : std::optional<std::string>(Step.Value));
       break;
@@ -216,6 +221,32 @@ void THeadlessIde::RunDialogStep(TForm& Form, const TDialogStep& Step) {
       for (std::string& line : ListForm(Form)) DialogListing.push_back(std::move(line));
       break;
   }
+}
+
+std::vector<TDialogStep> THeadlessIde::UntakenAnswers() const {
+  const auto waiting = [&](TDialogStepKind Kind) -> std::size_t {
+    switch (Kind) {
+      case TDialogStepKind::Answer:
+        return MessageBoxAnswers.size();
+      case TDialogStepKind::FontAnswer:
+        return FontAnswers.size();
+      case TDialogStepKind::ColorAnswer:
+        return ColorAnswers.size();
+      case TDialogStepKind::FileAnswer:
+        return FileAnswers.size();
+      case TDialogStepKind::FolderAnswer:
+        return FolderAnswers.size();
+      default:
+        return 0;
+    }
+  };
+  // From the last step back: a queue of n answers still holds the last n
+  // that steps queued into it.
+  std::map<TDialogStepKind, std::size_t> seen;
+  std::vector<TDialogStep> untaken;
+  for (auto s = FQueuedAnswers.rbegin(); s != FQueuedAnswers.rend(); ++s)
+    if (seen[s->Kind]++ < waiting(s->Kind)) untaken.push_back(*s);
+  return {untaken.rbegin(), untaken.rend()};
 }
 
 bool THeadlessIde::ExecuteFontDialog(TFontDialog& Dialog) {

@@ -168,6 +168,10 @@ class THeadlessIde : public lintrove::IBorlandIDEServices,
   std::deque<std::optional<lintrove::TColor>> ColorAnswers;
   std::deque<std::optional<std::string>> FileAnswers;
   std::deque<std::optional<std::string>> FolderAnswers;
+  // The script's answer steps (answer, font, color, file, folder) whose
+  // answers still wait in their queues, in the order they were queued:
+  // nothing asked for them.
+  std::vector<TDialogStep> UntakenAnswers() const;
 
   // --- what the plug-in did
   std::vector<TRecordedDialog> Dialogs;       // every modal form, when it closed
@@ -259,6 +263,10 @@ class THeadlessIde : public lintrove::IBorlandIDEServices,
   bool FScriptAborted = false;
   // The step being taken, while one is.
   const TDialogStep* FCurrentStep = nullptr;
+  // The answer steps the script took, in order. The answers they queued
+  // are the last entries of their queues (answers set up in code come
+  // before a script runs), so a queue's length tells which are untaken.
+  std::vector<TDialogStep> FQueuedAnswers;
 
   std::unique_ptr<THeadlessProject> FProject;
   std::unique_ptr<THeadlessModule> FModule;

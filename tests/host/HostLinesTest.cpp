@@ -75,6 +75,51 @@ TEST(HostLinesTest, FindingsGoToStdoutEverythingElseToStderr) {
   EXPECT_EQ(r.Handler.ExitStatus(true), 1);
 }
 
+TEST(HostLinesTest, AMessagesOwnLineBreaksAreShownAsLineBreaks) {
+  // The engine breaks a message's lines with CR LF; a file name's lone
+  // line break, and any other control character, stays escaped.
+  const struct {
+    const char* Line;
+    const char* Shown;
+  } cases[] = {
+      {"Error loading module Bad.\r\nCheck that the file format is ANSI or UTF8.",
+       "Error loading module Bad.\nCheck that the file format is ANSI or UTF8.\n"},
+      {"First\r\n\r\nThird\r\n", "First\n\nThird\n\n"},
+      {"Cannot find /p/Bro\nken.dpr", "Cannot find /p/Bro\\nken.dpr\n"},
+      {"Cannot find /p/a\rb\x01\n\r.dpr", "Cannot find /p/a\\rb\\x01\\n\\r.dpr\n"},
+  };
+  for (const auto& c : cases) {
+    TRun r;
+    r.Lines({c.Line, "#"});
+    EXPECT_EQ(r.Err.str(), std::string(c.Shown) + "Analysis failed\n") << c.Line;
+  }
+}
+
+TEST(HostLinesTest, AParseTooShortToMeasureIsSaidSo) {
+  // The engine leaves the figures out when no whole millisecond passed.
+  const struct {
+    const char* Header;
+    const char* Shown;
+  } cases[] = {
+      {"===Parsed 4 lines in  seconds", "Parsed 4 lines in under a millisecond\n"},
+      {"===Parsed 4 lines in 0.00 seconds (4000 lines/sec)",
+       "Parsed 4 lines in 0.00 seconds (4000 lines/sec)\n"},
+      {"===Parsed 1234 lines in 2.50 seconds (494 lines/sec)",
+       "Parsed 1234 lines in 2.50 seconds (494 lines/sec)\n"},
+      {"===Parsed lines in  seconds", "Parsed lines in  seconds\n"},
+  };
+  for (const auto& c : cases) {
+    TRun r;
+    r.Lines({c.Header, "#0"});
+    EXPECT_EQ(r.Err.str(), std::string(c.Shown) + "Analysis completed\nFound 0 issues\n")
+        << c.Header;
+  }
+  // Raw lines stay as the engine sent them.
+  TRun raw(true);
+  raw.Lines({"===Parsed 4 lines in  seconds", "#0"});
+  EXPECT_EQ(raw.Out.str(), "===Parsed 4 lines in  seconds\n#0\n");
+}
+
 TEST(HostLinesTest, ALineThatCannotBeReadIsShownAsItStandsAndCounted) {
   TRun r;
   r.Lines({"@1;;/p/P.dpr;WARN47;Duplicate lines;3;1970", "@4;;/p/P.dpr;REDU20;Common \"C =",
@@ -176,6 +221,43 @@ TEST(ProgressLineTest, ALineIsCutToTheTerminalsWidthInWholeCharacters) {
       {std::string(100, 'x'), 0, std::string(79, 'x')},  // width unknown
       {"a" + umlauts, 3, "a\xC3\xA4"},
       {umlauts + umlauts, 5, umlauts + "\xC3\xA4"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(FitProgressLine(c.Text, c.Columns), c.Shown) << c.Text << " in " << c.Columns;
+}
+
+TEST(ProgressLineTest, AWideCharacterTakesTwoColumns) {
+  const std::string kanji = "\xE6\xBC\xA2\xE5\xAD\x97";  // two CJK ideographs
+  const std::string kana = "\xE3\x83\x86";                  // katakana TE
+  const std::string grin = "\xF0\x9F\x98\x80";              // an emoji
+  const std::string hangul = "\xED\x95\x9C";                // a Hangul syllable
+  const std::string fullA = "\xEF\xBC\xA1";                 // fullwidth A
+  const std::string umlaut = "\xC3\xA4";                     // narrow
+  const struct {
+    std::string Text;
+    int Columns;
+    std::string Shown;
+  } cases[] = {
+      {kanji + kana, 7, kanji + kana},  // six columns fit the seven's room of six
+      {kanji + kana, 6, kanji},         // the third would need a sixth column
+      {kanji + kana, 5, kanji},
+      {kanji + kana, 4, "\xE6\xBC\xA2"},
+      {"a" + grin + "b", 4, "a" + grin},
+      {"a" + grin + "b", 3, "a"},
+      {hangul + fullA + "x", 6, hangul + fullA + "x"},
+      {hangul + fullA + "x", 5, hangul + fullA},
+      {umlaut + kanji, 4, umlaut + "\xE6\xBC\xA2"},
+      // The width unknown: 79 columns, so 39 wide characters.
+      {[&] {
+         std::string t;
+         for (int i = 0; i < 50; ++i) t += kana;
+         return t;
+       }(),
+       0, [&] {
+         std::string t;
+         for (int i = 0; i < 39; ++i) t += kana;
+         return t;
+       }()},
   };
   for (const auto& c : cases)
     EXPECT_EQ(FitProgressLine(c.Text, c.Columns), c.Shown) << c.Text << " in " << c.Columns;

@@ -156,6 +156,21 @@ TEST_F(LvxPluginTest, BothPathsShowASyntaxErrorAtItsTokenAndAFileNameOnOneLine) 
   EXPECT_NE(direct.Out.find(FDir / "Un\\nused.pas(4): REDU1 "), std::string::npos) << direct.Out;
 }
 
+// An engine message of two lines is shown on two lines by both paths.
+TEST_F(LvxPluginTest, AnEngineMessagesLineBreaksAreShownAsLineBreaks) {
+  Write("Bad.pas", "begin\nend.\n");
+  const std::string message =
+      "\nError loading module Bad.\nCheck that the file format is ANSI or UTF8.\n";
+  TResult plugin = Lvx("Bad.pas");
+  EXPECT_EQ(plugin.Status, 2);
+  EXPECT_NE(plugin.Out.find(message), std::string::npos) << plugin.Out;
+  // The progress on stderr, written as lines.
+  EXPECT_NE(plugin.Err.find(message), std::string::npos) << plugin.Err;
+  TResult direct = Lvx("--engine-direct Bad.pas");
+  EXPECT_EQ(direct.Status, 2);
+  EXPECT_NE(direct.Err.find(message + "Analysis failed\n"), std::string::npos) << direct.Err;
+}
+
 TEST_F(LvxPluginTest, ModuleAndQuickCommandsTakeTheEditorsFile) {
   const std::string stock = std::string(KORVANE_SAMPLES_DIR) + "/Inventory/Stock.pas";
   TResult r = Lvx("--only " + Quote(stock) + " " + Quote(kSample));
@@ -332,6 +347,46 @@ TEST_F(LvxPluginTest, AScriptThatCannotBeFollowedFailsTheRun) {
   }
   EXPECT_EQ(Lvx("--command options --script missing.txt Hello.dpr").Status, 3);
   EXPECT_EQ(OptionsFile(), before);
+}
+
+TEST_F(LvxPluginTest, AnAnswerThatNoBoxOrDialogTookFailsTheRun) {
+  const std::string before = OptionsFile();
+  // Each kind of answer, queued where nothing asks for it; closed with
+  // Cancel (nothing is stored) or with OK.
+  const struct {
+    const char* Script;
+    const char* Step;
+  } cases[] = {
+      {"file x.ini\nclick CmdCancel\n", "line 1 (file x.ini)"},
+      {"file cancel\nclick CmdCancel\n", "line 1 (file cancel)"},
+      {"set chkShowToolbar 0\nanswer yes\nclick CmdCancel\n", "line 2 (answer yes)"},
+      {"answer yes\nclick CmdOK\n", "line 1 (answer yes)"},
+      {"folder /tmp\nclick CmdOK\n", "line 1 (folder /tmp)"},
+      {"color 0x00FF00\nclick CmdOK\n", "line 1 (color 0x00FF00)"},
+      {"font 10 bold 0 Arial\nclick CmdOK\n", "line 1 (font 10 bold 0 Arial)"},
+  };
+  for (const auto& c : cases) {
+    Options(before);
+    const std::string script = Write("script.txt", c.Script);
+    TResult r = Lvx("--command options --script " + Quote(script) + " Hello.dpr");
+    EXPECT_EQ(r.Status, 3) << c.Script << r.Err;
+    EXPECT_NE(r.Err.find(std::string("Script: ") + c.Step +
+                         ": no message box or dialog took the answer it queued\n"),
+              std::string::npos)
+        << c.Script << r.Err;
+    if (std::string_view(c.Script).ends_with("CmdCancel\n")) {
+      EXPECT_EQ(OptionsFile(), before) << c.Script;
+    }
+    EXPECT_FALSE(fs::exists(FDir / "x.ini"));
+  }
+  // Two answers left: each is named.
+  const std::string script = Write("script.txt", "answer no\nfile x.ini\nclick CmdCancel\n");
+  TResult r = Lvx("--command options --script " + Quote(script) + " Hello.dpr");
+  EXPECT_EQ(r.Status, 3) << r.Err;
+  EXPECT_NE(r.Err.find("Script: line 1 (answer no): no message box or dialog took the answer it "
+                       "queued\nScript: line 2 (file x.ini): "),
+            std::string::npos)
+      << r.Err;
 }
 
 TEST_F(LvxPluginTest, TheAboutBoxListsItsRowsAndItsLinksGoToTheShell) {
@@ -600,7 +655,7 @@ TEST_F(LvxPluginTest, AQuickAnalysisOfAProjectParsesItsMainSource) {
       {"Hello.dproj", FDir / "Hello.dpr"},
   };
   for (const auto& c : cases) {
-    for (const char* command : {"--quick", "--command quick"}) {
+    for (const char* command : {"--quick", "--command quick", "--quick --command quick"}) {
       TResult r = Lvx(std::string(command) + " " + c.Project);
       EXPECT_EQ(r.Status, 0) << c.Project << " " << command << "\n" << r.Err;
       EXPECT_NE(r.Out.find("Reported issues for " + c.Parsed + ":\n"), std::string::npos)
@@ -725,6 +780,35 @@ TEST_F(LvxPluginTest, TheConfigurationAndThePlatformAreTheProjectsAndNamed) {
             std::string::npos)
       << r.Err;
   EXPECT_EQ(Lvx("--engine-direct -b Nonexistent Win.dproj").Status, 3);
+}
+
+TEST_F(LvxPluginTest, TheStartLinesNameTheConfigurationAndThePlatform) {
+  const std::string start =
+      "Parsing started for " + (FDir / "Hello.dpr") + " (Win64)\nConfiguration: Debug\n";
+  const std::string ini = OptionsFile();
+  const struct {
+    const char* General;  // the plug-in's option, as the options file holds it
+    bool InView;          // the message view still starts with the start lines
+  } cases[] = {
+      {"", false},  // the option's default: on
+      {"RemoveParserMessages=1\n", false},
+      {"RemoveParserMessages=0\n", true},
+  };
+  for (const auto& c : cases) {
+    Options(std::regex_replace(ini, std::regex("\\[General\\]\n"),
+                               std::string("[General]\n") + c.General));
+    TResult r = Lvx("-c D12Win64 Hello.dpr");
+    EXPECT_EQ(r.Status, 0) << c.General << r.Err;
+    // The progress on stderr names them whatever the option.
+    EXPECT_TRUE(r.Err.starts_with(start)) << c.General << r.Err;
+    if (c.InView) {
+      EXPECT_TRUE(r.Out.starts_with(start)) << c.General << r.Out;
+    } else {
+      EXPECT_TRUE(std::regex_search(r.Out, std::regex("^Parsed 4 lines in [^\n]*\nReported issues")))
+          << c.General << r.Out;
+    }
+    EXPECT_EQ((r.Out + r.Err).find(" lines in  seconds"), std::string::npos) << r.Out << r.Err;
+  }
 }
 
 TEST_F(LvxPluginTest, AnOkThatDoesNotTakeEndsWithStatusTwo) {

@@ -42,6 +42,8 @@ TEST_F(LvxProgramTest, CompletedRun) {
   EXPECT_NE(r.Err.find("Parsing main module:  Hello\n"), std::string::npos) << r.Err;
   EXPECT_NE(r.Err.find("\nParsed 4 lines in "), std::string::npos) << r.Err;
   EXPECT_LT(r.Err.find("\nParsed 4 lines in "), r.Err.find("Analysis completed")) << r.Err;
+  // A figure, or words when the parse was too short to measure.
+  EXPECT_EQ(r.Err.find(" lines in  seconds"), std::string::npos) << r.Err;
   EXPECT_NE(r.Err.find("Analysis completed\nFound 0 issues\n"), std::string::npos) << r.Err;
   EXPECT_EQ(Lvx("--engine-direct --fail-on-findings Hello.dpr").Status, 0);
 }
@@ -104,7 +106,11 @@ TEST_F(LvxProgramTest, FailedRun) {
 TEST_F(LvxProgramTest, WrongCommandLines) {
   for (const char* args : {"", "--bogus Hello.dpr", "Hello.dpr NoSuchCompiler",
                            "Hello.dpr 118", "Hello.dpr --compiler", "a b c d",
-                           "-c D7 Hello.dpr D12Win32", "-b x -b y Hello.dpr"}) {
+                           "-c D7 Hello.dpr D12Win32", "-b x -b y Hello.dpr",
+                           // A quick analysis is a command of its own.
+                           "--quick --command project Hello.dpr",
+                           "--command options --quick Hello.dpr",
+                           "--quick --command module --only Hello.dpr Hello.dpr"}) {
     TResult r = Lvx(args);
     EXPECT_EQ(r.Status, 3) << args;
     EXPECT_NE(r.Err.find("lvx: "), std::string::npos) << args;
