@@ -12,6 +12,7 @@
 #include "engine/core/Utf16.h"
 #include "engine/core/platform/HostPath.h"
 #include "engine/core/platform/MessageBox.h"
+#include "engine/core/platform/TextFile.h"
 #include "plugin/AppInfo.h"
 #include "plugin/BuildInfo.h"
 #include "plugin/Trace.h"
@@ -227,6 +228,16 @@ void ReportSaveFailure(const std::string& Path, std::string_view Error) noexcept
   }
 }
 
+// The options folder could not be made when the handler was created and
+// is still missing: the save fails for that first cause, which the error
+// of the file it cannot hold ("No such file or directory") would hide.
+void CheckOptionsFolder(const std::string& Path) {
+  if (korvane::AppDataFolderError.empty()) return;
+  const std::string folder = korvane::ExtractFilePath(Path);
+  if (folder != korvane::AppDataFolder || !korvane::FindHostDirectory(folder).empty()) return;
+  throw korvane::EFCreateError(korvane::AppDataFolderError);
+}
+
 }  // namespace
 
 TLvxOptionsHandler::TLvxOptionsHandler() {
@@ -277,6 +288,7 @@ void TLvxOptionsHandler::SaveOptions() {
   // The lock is held while the file is written, so a write of Options
   // meanwhile is not marked saved without having been.
   std::lock_guard lock(FLock);
+  CheckOptionsFolder(FPath);
   StoreOptions(FPath, FOptions, false);
   FIsDirty = false;
 }
@@ -284,6 +296,7 @@ void TLvxOptionsHandler::SaveOptions() {
 void TLvxOptionsHandler::SaveOptions(const TLvxOptions& Value) {
   TLvxOptions copy = Value;
   std::lock_guard lock(FLock);
+  CheckOptionsFolder(FPath);
   StoreOptions(FPath, copy, false);
   FOptions = std::move(copy);
   FIsDirty = false;

@@ -185,7 +185,9 @@ class TLvxOptionsHandler {
   const std::string& Path() const { return FPath; }
 
   // Writes the current options to Path and clears the dirty flag. Raises
-  // the file system's error (the options stay marked changed then).
+  // the file system's error (the options stay marked changed then); when
+  // the options folder could not be made at creation and is still missing,
+  // EFCreateError with why it could not be made.
   void SaveOptions();
   // Writes Value to Path and, once it is written, makes it the current
   // options (not marked changed). Raises the file system's error, and then

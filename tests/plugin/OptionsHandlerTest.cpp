@@ -13,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "core/NamespaceTestSupport.h"
 #include "core/PlatformTestSupport.h"
 #include "engine/core/AppFolders.h"
 #include "engine/core/IniFile.h"
@@ -577,6 +578,58 @@ TEST_F(OptionsHandlerTest, TheDestructorReportsAFailedSaveAndDoesNotThrow) {
   EXPECT_EQ(boxes[0].Text.substr(0, lead.size()), lead);
   EXPECT_GT(boxes[0].Text.size(), lead.size());  // the error's own message follows
   EXPECT_EQ(ReadBytes(OptionsFolder()), "in the way");
+}
+
+// The options folder could not be made at start-up: a save names that
+// first cause (the folder and why), not the missing folder of the file.
+TEST_F(OptionsHandlerTest, ASaveIntoAnOptionsFolderThatCouldNotBeMadeNamesTheFirstCause) {
+  std::vector<korvane::TMessageBoxRequest> boxes;
+  auto oldHandler = korvane::SetMessageBoxHandler([&](const korvane::TMessageBoxRequest& R) {
+    boxes.push_back(R);
+    return korvane::IDOK;
+  });
+  // A file where the configuration folder belongs.
+  WriteBytes(dir / "config-file", "not a folder");
+  const std::string inTheWay = "Cannot create folder \"" + dir / "config-file" + "\". File exists";
+  std::string path;
+  {
+    ScopedEnv configFile("XDG_CONFIG_HOME", dir / "config-file");
+    TLvxOptionsHandler handler;
+    path = handler.Path();
+    handler.SetOptions(CustomOptions());
+    try {
+      handler.SaveOptions();
+      ADD_FAILURE() << "saved";
+    } catch (const korvane::EFCreateError& e) {
+      EXPECT_EQ(std::string(e.what()), inTheWay);
+    }
+    EXPECT_TRUE(handler.IsDirty());
+  }
+  korvane::SetMessageBoxHandler(oldHandler);
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].Text, "Cannot save the options to " + path + ": " + inTheWay);
+
+  // A configuration folder the user may not write into: as a plain user,
+  // also when the test runs as root.
+  korvane::FinalizeAppFolders();
+  fs::create_directories(dir / "config");
+  ASSERT_EQ(::chmod((dir / "config").c_str(), 0555), 0);
+  const std::string seen = dir / "seen";
+  std::optional<int> status = korvane::testing::RunAsPlainUser([&] {
+    TLvxOptionsHandler handler;
+    try {
+      handler.SaveOptions(CustomOptions());
+    } catch (const korvane::EFCreateError& e) {
+      WriteBytes(seen, e.what());
+      return 0;
+    }
+    return 1;
+  });
+  ::chmod((dir / "config").c_str(), 0755);
+  if (!status) GTEST_SKIP() << "this machine gives a test no user namespace of its own";
+  EXPECT_EQ(*status, 0) << "saved";
+  EXPECT_EQ(ReadBytes(seen),
+            "Cannot create folder \"" + dir / "config/Valdrin" + "\". Permission denied");
 }
 
 TEST_F(OptionsHandlerTest, AnyRunnableItemsNeedsASwitchedOnFamilyWithASelectedCheck) {
