@@ -11,7 +11,7 @@
 //   Release    when a line has ended the run (the end line, a kind-0 line);
 //   Terminate  when the driver goes away with a run still open.
 //
-//   if (!FRun.Start(RunnerPath(), params)) { ShowInformation("Unable to run " + ...); ... }
+//   if (!FRun.Start(RunnerPath(), params)) { ShowInformation("Unable to run " + ... + FRun.StartError()); ... }
 //   if (auto end = FRun.Poll([this](std::string_view L) { HandleLine(L); })) { show end->Message; EndRun(); }
 //   FRun.RequestCancel();   ...   FRun.Release();   ~TLvxAnalyzer: FRun.Terminate();
 //

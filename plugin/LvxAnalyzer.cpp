@@ -355,7 +355,7 @@ void TLvxAnalyzer::StartExternalRunner(korvane::TCompilerVersion Code,
     throw;
   }
   if (!started) {
-    ShowInformation("Unable to run " + runner);
+    ShowInformation("Unable to run " + runner + ": " + FExternal.StartError());
     ReleaseExternal();
     EndRun();
   }

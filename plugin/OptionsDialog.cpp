@@ -725,9 +725,12 @@ void TLvxOptionsDialog::CmdSetDefaultsClick(void*) {
 void TLvxOptionsDialog::CmdLoadOptionsClick(void*) {
   OpenDialog.FileName.clear();
   if (!ExecuteFileDialog(OpenDialog)) return;
-  // A file that cannot be read raises before anything changed; the error
-  // goes to the IDE's display and the controls stay as they are.
-  TLvxOptionsHandler::ReadOptions(OpenDialog.FileName, FOptions);
+  // Read into a copy: a file that cannot be read, or whose mask stops the
+  // read, changes nothing of the working copy, which the controls and
+  // their handlers go on from; the error goes to the IDE's display.
+  TLvxOptions loaded = FOptions;
+  TLvxOptionsHandler::ReadOptions(OpenDialog.FileName, loaded);
+  FOptions = std::move(loaded);
   ReloadControls();
 }
 

@@ -12,6 +12,7 @@
 #include "engine/core/Utf16.h"
 #include "engine/core/platform/HostPath.h"
 #include "engine/core/platform/MessageBox.h"
+#include "engine/core/platform/TextFile.h"
 #include "plugin/AppInfo.h"
 #include "plugin/BuildInfo.h"
 #include "plugin/Trace.h"
@@ -98,16 +99,18 @@ void WalkOptions(TRecord& O, const TLvxOptions& D, TVisitor& V) {
 
 // A mask as the file holds it: signed 64-bit decimal text, an optional
 // sign and digits only. Anything else (empty, not a number, out of range)
-// gives the default.
-int64_t ParseMask(std::string_view Text, int64_t Default) {
-  if (!Text.empty() && Text.front() == '+') {
-    Text.remove_prefix(1);
-    if (!Text.empty() && Text.front() == '-') return Default;
+// raises the conversion error and so stops the read: a selection of checks
+// is never replaced by the default without a word.
+int64_t ParseMask(std::string_view Text) {
+  std::string_view digits = Text;
+  if (!digits.empty() && digits.front() == '+') {
+    digits.remove_prefix(1);
+    if (!digits.empty() && digits.front() == '-') digits = {};
   }
-  if (Text.empty()) return Default;
   int64_t value = 0;
-  auto [end, ec] = std::from_chars(Text.data(), Text.data() + Text.size(), value, 10);
-  if (ec != std::errc() || end != Text.data() + Text.size()) return Default;
+  const auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), value, 10);
+  if (digits.empty() || ec != std::errc() || end != digits.data() + digits.size())
+    throw korvane::EKorvaneError("'" + std::string(Text) + "' is not a valid integer value");
   return value;
 }
 
@@ -125,7 +128,7 @@ class TOptionsReader {
     F = FIni.ReadInteger(S, K, D);
   }
   void Mask(std::string_view S, std::string_view K, int64_t& F, int64_t D) {
-    F = ParseMask(FIni.ReadString(S, K, ""), D);
+    F = ParseMask(FIni.ReadString(S, K, std::to_string(D)));
   }
   template <typename E>
   void Enum(std::string_view S, std::string_view K, E& F, E D) {
@@ -227,6 +230,16 @@ void ReportSaveFailure(const std::string& Path, std::string_view Error) noexcept
   }
 }
 
+// The options folder could not be made when the handler was created and
+// is still missing: the save fails for that first cause, which the error
+// of the file it cannot hold ("No such file or directory") would hide.
+void CheckOptionsFolder(const std::string& Path) {
+  if (korvane::AppDataFolderError.empty()) return;
+  const std::string folder = korvane::ExtractFilePath(Path);
+  if (folder != korvane::AppDataFolder || !korvane::FindHostDirectory(folder).empty()) return;
+  throw korvane::EFCreateError(korvane::AppDataFolderError);
+}
+
 }  // namespace
 
 TLvxOptionsHandler::TLvxOptionsHandler() {
@@ -277,6 +290,7 @@ void TLvxOptionsHandler::SaveOptions() {
   // The lock is held while the file is written, so a write of Options
   // meanwhile is not marked saved without having been.
   std::lock_guard lock(FLock);
+  CheckOptionsFolder(FPath);
   StoreOptions(FPath, FOptions, false);
   FIsDirty = false;
 }
@@ -284,6 +298,7 @@ void TLvxOptionsHandler::SaveOptions() {
 void TLvxOptionsHandler::SaveOptions(const TLvxOptions& Value) {
   TLvxOptions copy = Value;
   std::lock_guard lock(FLock);
+  CheckOptionsFolder(FPath);
   StoreOptions(FPath, copy, false);
   FOptions = std::move(copy);
   FIsDirty = false;
@@ -303,10 +318,10 @@ void TLvxOptionsHandler::ReadOptions(std::string_view Path, TLvxOptions& Options
   TExtendedIniFile ini(Path);
   TLvxOptions defaults;
   SetDefaults(defaults);
-  TLvxOptions read = defaults;
+  // Key by key into the record itself: a mask that stops the read leaves
+  // what was read before it, and the record's own values from there on.
   TOptionsReader reader(ini);
-  WalkOptions(read, defaults, reader);
-  Options = std::move(read);
+  WalkOptions(Options, defaults, reader);
 }
 
 void TLvxOptionsHandler::StoreOptions(std::string_view Path, const TLvxOptions& Options,

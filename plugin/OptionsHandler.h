@@ -185,7 +185,9 @@ class TLvxOptionsHandler {
   const std::string& Path() const { return FPath; }
 
   // Writes the current options to Path and clears the dirty flag. Raises
-  // the file system's error (the options stay marked changed then).
+  // the file system's error (the options stay marked changed then); when
+  // the options folder could not be made at creation and is still missing,
+  // EFCreateError with why it could not be made.
   void SaveOptions();
   // Writes Value to Path and, once it is written, makes it the current
   // options (not marked changed). Raises the file system's error, and then
@@ -195,12 +197,17 @@ class TLvxOptionsHandler {
   // True when a switched-on family has at least one check selected.
   bool AnyRunnableItems() const;
 
-  // Fills Options from the file at Path (an absent file reads as empty).
-  // Every field the file lacks, or holds a value for that is not of its
-  // kind or out of its range, gets its factory default; the read goes on
-  // with the next key. Files of older plug-in versions get the checks added
-  // since then (MigrateReportSections). Raises only when the file exists
-  // but cannot be read, and then leaves Options as it was.
+  // Fills Options from the file at Path (an absent file reads as empty),
+  // key by key in the file's order. Every field the file lacks, or holds a
+  // value for that is not of its kind or out of its range, gets its factory
+  // default, and the read goes on with the next key; but a report-section
+  // mask that is not a 64-bit decimal integer raises the conversion error
+  // "'text' is not a valid integer value" and stops the read there: the
+  // fields read before keep the file's values, the mask and every later
+  // field what Options held. Files of older plug-in versions get the checks
+  // added since then (MigrateReportSections, after the masks). Raises also
+  // when the file exists but cannot be read, and then leaves Options as it
+  // was.
   static void ReadOptions(std::string_view Path, TLvxOptions& Options);
   // Writes every field, with the plug-in's version as "LVXVersion", into
   // the file at Path, keeping what else the file holds. The file is

@@ -136,11 +136,11 @@ void ParseVersionText(std::string_view Text, int& Major, int& Minor, int& Releas
 bool IsVersionText(std::string_view Text) {
   for (int part = 0; part < 4; ++part) {
     const std::size_t dot = Text.find('.');
-    const std::string_view digits = part < 3 ? Text.substr(0, dot) : Text;
-    if ((part < 3 && dot == std::string_view::npos) || !SmallNumber(digits)) return false;
-    if (part < 3) Text.remove_prefix(dot + 1);
+    if (!SmallNumber(Text.substr(0, dot))) return false;
+    if (dot == std::string_view::npos) return true;  // the parts left out count as 0
+    Text.remove_prefix(dot + 1);
   }
-  return true;
+  return false;  // a fifth part
 }
 
 bool GetVersionFromPage(std::string_view URL, int& Major, int& Minor, int& Release, int& Build,

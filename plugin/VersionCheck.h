@@ -1,8 +1,8 @@
 #pragma once
 // Whether a newer plug-in version exists: the version page of the maker's
 // web site holds the newest version as four numbers joined by dots
-// (major.minor.release.build, 9.14.0.1), alone or between the page's body
-// tags. The plug-in asks it once per start of the IDE, on a thread of its
+// (major.minor.release.build, 9.14.0.1; the parts left out of a shorter
+// text count as 0), alone or between the page's body tags. The plug-in asks it once per start of the IDE, on a thread of its
 // own, and the wizard announces a newer version at the next analysis
 // command (or, when that command found the check still asking, as soon as
 // the answer comes), once per version.
@@ -45,7 +45,8 @@ bool HttpGetText(std::string_view URL, std::string& Text, const THttpLimits& Lim
 // number counts as 0. Build is the whole text after the third ".".
 void ParseVersionText(std::string_view Text, int& Major, int& Minor, int& Release, int& Build);
 
-// True for four dot-separated numbers of one to nine digits each.
+// True for one to four dot-separated numbers of one to nine digits each
+// (major, minor, release, build): "10.0" stands for 10.0.0.0.
 bool IsVersionText(std::string_view Text);
 
 // The version the page at URL holds: the page itself when it is at most

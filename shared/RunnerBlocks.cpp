@@ -70,34 +70,40 @@ constexpr std::u16string_view kPathCut = u"...";
 // The least of the title kept beside a shortened path.
 constexpr std::size_t kTitleRoom = 60;
 
-// The parts joined, the element and the title shortened to fit a slot:
-// the longer of the two gives way first. Nothing when the other parts
-// alone leave no room.
-std::optional<std::u16string> JoinFitted(const TFindingParts& P, std::u16string_view Title) {
+// A finding line made to fit a slot, and how many units of the finding's
+// own title it kept.
+struct TFittedLine {
+  std::u16string Line;
+  std::size_t TitleKept = 0;
+};
+
+// The parts joined, shortened to fit a slot: the title keeps at least
+// Least units, then the element keeps what it can of the rest, and the
+// title takes what the element leaves. Nothing when the other parts and
+// Least units of the title leave no room.
+std::optional<TFittedLine> JoinFitted(const TFindingParts& P, std::u16string_view Title,
+                                      std::size_t Least) {
   const std::size_t fixed = P.Head.size() + 1 + P.File.size() + P.Check.size() + P.Tail.size();
-  if (fixed > LvxSlotChars) return std::nullopt;
+  if (fixed + Least > LvxSlotChars) return std::nullopt;
   const std::size_t room = LvxSlotChars - fixed;
-  std::size_t element = P.Element.size();
-  std::size_t title = Title.size();
-  if (element + title > room) {
-    const std::size_t half = room / 2;
-    element = std::min(element, std::max(room - std::min(room, title), half));
-    title = std::min(title, room - element);
-  }
-  std::u16string fitted(P.Head);
-  fitted += CutUnits(P.Element, element);
-  fitted += u';';
-  fitted += P.File;
-  fitted += P.Check;
-  fitted += CutUnits(Title, title);
-  fitted += P.Tail;
+  const std::u16string_view element = CutUnits(P.Element, room - Least);
+  const std::u16string_view title = CutUnits(Title, room - element.size());
+  TFittedLine fitted;
+  fitted.Line = P.Head;
+  fitted.Line += element;
+  fitted.Line += u';';
+  fitted.Line += P.File;
+  fitted.Line += P.Check;
+  fitted.Line += title;
+  fitted.Line += P.Tail;
+  fitted.TitleKept = title.size();
   return fitted;
 }
 
-// A finding whose path alone leaves no room: the path keeps its end (the
-// file's name and the folders before it that fit) behind "...", and the
-// title says so.
-std::u16string FitLongPath(TFindingParts P) {
+// The long-path form: the path keeps its end (the file's name and the
+// folders before it that fit) behind "...", the element goes and the title
+// says so.
+TFittedLine FitLongPath(TFindingParts P) {
   const std::size_t others = P.Head.size() + 1 + P.Check.size() + P.Tail.size() +
                              kPathTooLong.size() + kPathCut.size();
   const std::size_t room = LvxSlotChars - std::min(LvxSlotChars, others + kTitleRoom);
@@ -112,8 +118,26 @@ std::u16string FitLongPath(TFindingParts P) {
   const std::u16string title = std::u16string(kPathTooLong) + std::u16string(P.Title);
   P.File = file;
   P.Element = {};
-  if (std::optional<std::u16string> fitted = JoinFitted(P, title)) return *fitted;
-  return std::u16string(P.Head) + u';' + std::u16string(P.Check) + std::u16string(P.Tail);
+  if (std::optional<TFittedLine> fitted = JoinFitted(P, title, 0)) {
+    fitted->TitleKept -= std::min(fitted->TitleKept, kPathTooLong.size());
+    return *fitted;
+  }
+  return {std::u16string(P.Head) + u';' + std::u16string(P.Check) + std::u16string(P.Tail), 0};
+}
+
+// A finding line too long for a slot. Beside its whole path its title
+// keeps at least as much as the long-path form would keep of it (mostly
+// the whole title): the element gives way first, and a title longer than
+// that then loses its end. When the whole path leaves no room for that
+// much of the title, the long-path form is taken. So a deeper folder never
+// keeps more of a finding than a shallower one, and the title is not cut
+// to a few characters while a little more path would give it back whole.
+std::u16string FitFinding(const TFindingParts& P) {
+  TFittedLine cut = FitLongPath(P);
+  const std::size_t least = std::min(P.Title.size(), cut.TitleKept);
+  if (std::optional<TFittedLine> whole = JoinFitted(P, P.Title, least))
+    return std::move(whole->Line);
+  return std::move(cut.Line);
 }
 
 // The text with no unit that could break the ring's protocol: a NUL (it
@@ -155,8 +179,7 @@ std::u16string FitResultLine(std::u16string_view Text) {
       parts->Element = element;
       parts->Check = check;
       parts->Title = title;
-      if (std::optional<std::u16string> fitted = JoinFitted(*parts, parts->Title)) return *fitted;
-      return FitLongPath(*parts);
+      return FitFinding(*parts);
     }
   }
   const std::u16string Clean = WithoutControlUnits(Text, !Text.empty() && Text.front() == u'@');

@@ -139,12 +139,14 @@ void StoreSlotText(TLvxSlotString& Slot, std::u16string_view Text);
 // A result line made to fit a slot. A line of at most LvxSlotChars code
 // units stays as it is. A longer finding line ("@" kind ";" element ";"
 // file ";" check ";" title ";" line ";" help) keeps its kind, file, check,
-// line and help whole and shortens its element and title, the longer of
-// the two first. When its file alone leaves no room, the file keeps its
-// end behind "..." (its name and the folders before it that fit), the
-// element goes and the title begins "(path too long for the runner) ". Any
-// other line is cut at its end. No cut separates the two halves of a
-// surrogate pair.
+// line and help whole and shortens its element first, then the end of its
+// title, which keeps at least as much as the long-path form would keep of
+// it. When its file leaves no room for that, the long-path form: the file
+// keeps its end behind "..." (its name and the folders before it that
+// fit), the element goes and the title begins "(path too long for the
+// runner) ". So a finding in a deeper folder never keeps more than in a
+// shallower one. Any other line is cut at its end. No cut separates the
+// two halves of a surrogate pair.
 std::u16string FitResultLine(std::u16string_view Line);
 
 // Fills the parameter record of one run: every reserved byte zero, texts

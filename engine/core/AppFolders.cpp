@@ -1,5 +1,6 @@
 #include "engine/core/AppFolders.h"
 
+#include <cstring>
 #include <initializer_list>
 
 #include "engine/core/platform/HostPath.h"
@@ -8,6 +9,8 @@ namespace korvane {
 
 std::string AppDataFolder;
 std::string DocumentsFolder;
+std::string AppDataFolderError;
+std::string DocumentsFolderError;
 
 namespace {
 
@@ -24,6 +27,15 @@ std::string JoinFolder(std::initializer_list<std::string_view> parts, bool trail
   return ToHostPath(s);
 }
 
+// Creates the folder with its missing parents; empty when it exists
+// afterwards, else why it does not.
+std::string MakeFolder(const std::string& folder) {
+  TFolderFailure failure;
+  if (ForceDirectories(folder, failure)) return {};
+  return "Cannot create folder \"" + (failure.Folder.empty() ? folder : failure.Folder) + "\". " +
+         std::strerror(failure.Error);
+}
+
 }  // namespace
 
 std::string GetSpecialFolderPath(int csidl) { return HostSpecialFolder(csidl); }
@@ -34,12 +46,12 @@ void InitAppFolders(std::string_view makerName, std::string_view productName,
   std::string appData = GetSpecialFolderPath(CSIDL_APPDATA);
   if (!appData.empty()) {
     AppDataFolder = JoinFolder({appData, makerName, productName}, true);
-    ForceDirectories(AppDataFolder);
+    AppDataFolderError = MakeFolder(AppDataFolder);
   }
   std::string documents = GetSpecialFolderPath(CSIDL_PERSONAL);
   if (!documents.empty()) {
     DocumentsFolder = JoinFolder({documents, productName, documentsSubFolder}, true);
-    ForceDirectories(DocumentsFolder);
+    DocumentsFolderError = MakeFolder(DocumentsFolder);
   }
 }
 
@@ -55,6 +67,8 @@ std::string GetDocumentsSubFolder(std::string_view /*makerName*/, std::string_vi
 void FinalizeAppFolders() {
   AppDataFolder.clear();
   DocumentsFolder.clear();
+  AppDataFolderError.clear();
+  DocumentsFolderError.clear();
 }
 
 }  // namespace korvane

@@ -13,6 +13,15 @@ namespace korvane {
 extern std::string AppDataFolder;
 extern std::string DocumentsFolder;
 
+// Why InitAppFolders could not create the folder of the same name: the
+// first folder of its path that could not be made and the system's reason,
+// as in Cannot create folder "/home/me/.config/Valdrin". Permission denied.
+// Empty when the folder was made or is unknown; emptied by
+// FinalizeAppFolders. A file written into the folder later fails for this
+// first cause, which its own error ("No such file or directory") hides.
+extern std::string AppDataFolderError;
+extern std::string DocumentsFolderError;
+
 // The special folder's path (CSIDL identifier), without a trailing "/";
 // empty when it cannot be worked out.
 std::string GetSpecialFolderPath(int csidl);
@@ -21,7 +30,8 @@ std::string GetSpecialFolderPath(int csidl);
 // AppDataFolder := application data/maker/product/ and DocumentsFolder :=
 // documents/product/subFolder/ (documents/product/ for an empty subFolder).
 // Each folder that is known is created with its missing parents; an unknown
-// one stays empty. Not locked: the engine calls it on its analysis thread.
+// one stays empty. A folder that cannot be made keeps its text, and its
+// ...FolderError says why. Not locked: the engine calls it on its analysis thread.
 void InitAppFolders(std::string_view makerName, std::string_view productName,
                     std::string_view documentsSubFolder);
 

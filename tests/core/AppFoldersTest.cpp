@@ -2,12 +2,17 @@
 
 #include <filesystem>
 
+#include <sys/stat.h>
+
+#include "NamespaceTestSupport.h"
 #include "PlatformTestSupport.h"
 #include "engine/core/AppFolders.h"
 
 using namespace korvane;
 using korvane::testing::ScopedEnv;
 using korvane::testing::TempDir;
+using korvane::testing::ReadBytes;
+using korvane::testing::WriteBytes;
 namespace fs = std::filesystem;
 
 namespace {
@@ -29,6 +34,8 @@ TEST_F(AppFoldersTest, InitAppFoldersSetsAndCreatesBothOnce) {
   EXPECT_EQ(DocumentsFolder, dir / "docs/Lintrove/");  // no subfolder part
   EXPECT_TRUE(fs::is_directory(AppDataFolder));
   EXPECT_TRUE(fs::is_directory(DocumentsFolder));
+  EXPECT_EQ(AppDataFolderError, "");
+  EXPECT_EQ(DocumentsFolderError, "");
 
   InitAppFolders("Other", "Product", "Sub");  // a second call changes nothing
   EXPECT_EQ(AppDataFolder, dir / "config/Valdrin/Lintrove/");
@@ -59,6 +66,42 @@ TEST_F(AppFoldersTest, UnknownFoldersStayEmpty) {
   EXPECT_EQ(GetDocumentsFolder(), "");
   EXPECT_EQ(GetDocumentsSubFolder("Valdrin", "Lintrove", "x"), "");
   EXPECT_EQ(GetSpecialFolderPath(CSIDL_COMMON_DOCUMENTS), "");
+}
+
+// A folder that cannot be made keeps its text, and the first cause is kept
+// beside it: the folder of its path that could not be created and why.
+TEST_F(AppFoldersTest, AFolderThatCannotBeMadeKeepsItsFirstCause) {
+  // A file where a parent folder belongs.
+  WriteBytes(dir / "config-file", "not a folder");
+  WriteBytes(dir / "docs-file", "not a folder");
+  {
+    ScopedEnv configFile("XDG_CONFIG_HOME", dir / "config-file");
+    ScopedEnv docsFile("XDG_DOCUMENTS_DIR", dir / "docs-file");
+    InitAppFolders("Valdrin", "Lintrove", "Reports");
+  }
+  EXPECT_EQ(AppDataFolder, dir / "config-file/Valdrin/Lintrove/");
+  EXPECT_EQ(DocumentsFolder, dir / "docs-file/Lintrove/Reports/");
+  EXPECT_EQ(AppDataFolderError, "Cannot create folder \"" + dir / "config-file" + "\". File exists");
+  EXPECT_EQ(DocumentsFolderError, "Cannot create folder \"" + dir / "docs-file" + "\". File exists");
+  FinalizeAppFolders();
+  EXPECT_EQ(AppDataFolderError, "");
+  EXPECT_EQ(DocumentsFolderError, "");
+
+  // A parent the user may not write into: as a plain user, also when the
+  // test runs as root.
+  fs::create_directories(dir / "config");
+  ASSERT_EQ(::chmod((dir / "config").c_str(), 0555), 0);
+  const std::string seen = dir / "seen";
+  std::optional<int> status = korvane::testing::RunAsPlainUser([&] {
+    InitAppFolders("Valdrin", "Lintrove", "");
+    WriteBytes(seen, AppDataFolderError);
+    return fs::exists(dir / "config/Valdrin") ? 1 : 0;
+  });
+  ::chmod((dir / "config").c_str(), 0755);
+  if (!status) GTEST_SKIP() << "this machine gives a test no user namespace of its own";
+  EXPECT_EQ(*status, 0);
+  EXPECT_EQ(ReadBytes(seen),
+            "Cannot create folder \"" + dir / "config/Valdrin" + "\". Permission denied");
 }
 
 TEST_F(AppFoldersTest, SpecialFolderIdentifiers) {

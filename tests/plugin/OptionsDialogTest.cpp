@@ -388,6 +388,31 @@ TEST_F(OptionsDialogTest, LoadOptionsReadsAnotherFileAndABadOneShowsItsErrorAndK
   EXPECT_EQ(Handler().Options(), Defaults());
 }
 
+// A file whose mask is no integer: the conversion error is shown, and the
+// dialog goes on with what it showed: the controls and the working copy
+// behind them are as before (the report-prefix box still turns the lists'
+// prefixes off), and an OK stores that.
+TEST_F(OptionsDialogTest, LoadOptionsOfAFileWithABadMaskShowsTheConversionErrorAndKeepsTheControls) {
+  const std::string bad = Config / "Documents/Lintrove/BadMask.ini";
+  WriteBytes(bad, "[General]\nShortCutStop=Ctrl+F2\n[Reports]\nShowBRVReportPrefix=0\n"
+                  "SubprogramDisplay=method\nReductionReportSections=1\n"
+                  "WarningsReportSections=all\n");
+  TLvxOptionsDialog d;
+  EXPECT_EQ(Work(d, {step::File(bad), step::Click("CmdLoadOptions"),
+                     step::Expect("txtSubprogramDisplay", "subprogram"),
+                     step::Expect("CbShortCutStop", "(none)"), step::Set("TreeView", "Reports"),
+                     step::Expect("chkShowBRVReportPrefix", "1"),
+                     step::Set("chkShowBRVReportPrefix", "0"), step::Click("CmdOK")}),
+            mrOk);
+  ASSERT_EQ(Ide.MessageBoxes.size(), 1u);
+  EXPECT_EQ(Ide.MessageBoxes[0].Caption, "Error");
+  EXPECT_EQ(Ide.MessageBoxes[0].Text, "'all' is not a valid integer value");
+  EXPECT_EQ(d.LbAlerts.ItemText(2), "Subprogram calls itself unconditionally");
+  TLvxOptions expected = Defaults();
+  expected.ShowBRVReportPrefix = false;
+  EXPECT_EQ(Stored(), expected);
+}
+
 TEST_F(OptionsDialogTest, StoreOptionsWritesWhatTheControlsHoldToAnotherFileOnly) {
   const std::string target = Config / "Documents/Lintrove/Stored";
   ASSERT_FALSE(Show({step::Set("TreeView", "Reports"), step::Set("txtIFExpressions", "X=1"),

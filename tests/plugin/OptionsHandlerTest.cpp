@@ -13,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "core/NamespaceTestSupport.h"
 #include "core/PlatformTestSupport.h"
 #include "engine/core/AppFolders.h"
 #include "engine/core/IniFile.h"
@@ -408,7 +409,8 @@ TEST_F(OptionsHandlerTest, StoreAndReadGiveBackTheSameRecord) {
 }
 
 // A value that is not of its field's kind, or out of its range, gives that
-// field its default; every other key is still read from the file.
+// field its default; every other key is still read from the file. Masks
+// are the exception (below).
 TEST_F(OptionsHandlerTest, ABadValueGivesThatFieldItsDefaultAndTheReadGoesOn) {
   const std::string path = dir / "bad.ini";
   struct Case {
@@ -417,29 +419,9 @@ TEST_F(OptionsHandlerTest, ABadValueGivesThatFieldItsDefaultAndTheReadGoesOn) {
     std::string Value;
     void (*Expect)(TLvxOptions&);  // the change from CustomOptions
   };
-  auto warnDefault = [](TLvxOptions& O) { O.WarnReportSections = kWarnDefault; };
   const Case cases[] = {
-      {"Reports", "WarningsReportSections", "abc", warnDefault},
-      {"Reports", "WarningsReportSections", "", warnDefault},
-      {"Reports", "WarningsReportSections", "12x", warnDefault},
-      {"Reports", "WarningsReportSections", "0x10", warnDefault},
-      {"Reports", "WarningsReportSections", "$10", warnDefault},
-      {"Reports", "WarningsReportSections", "1.5", warnDefault},
-      {"Reports", "WarningsReportSections", "+-3", warnDefault},
-      {"Reports", "WarningsReportSections", "9223372036854775808", warnDefault},
-      {"Reports", "WarningsReportSections", "-9223372036854775809", warnDefault},
-      {"Reports", "ConventionReportSections", "x",
-       [](TLvxOptions& O) { O.ConvReportSections = kConvDefault; }},
-      {"Reports", "OptimizationReportSections", "x",
-       [](TLvxOptions& O) { O.OptiReportSections = kOptiDefault; }},
-      {"Reports", "ReductionReportSections", "x",
-       [](TLvxOptions& O) { O.ReduReportSections = kReduDefault; }},
-      {"Reports", "StrongWarningsReportSections", "x",
-       [](TLvxOptions& O) { O.SWarnReportSections = kSWarnDefault; }},
-      {"Reports", "MemoryReportSections", "x", [](TLvxOptions& O) { O.MemReportSections = 255; }},
-      {"Reports", "ControlWarningsReportSections", "99999999999999999999",
-       [](TLvxOptions& O) { O.CWarnReportSections = 255; }},
-      // Valid mask texts at the edges of the range.
+      // Valid mask texts at the edges of the range (other mask texts stop
+      // the read, below).
       {"Reports", "WarningsReportSections", "-9223372036854775808",
        [](TLvxOptions& O) { O.WarnReportSections = std::numeric_limits<std::int64_t>::min(); }},
       {"Reports", "WarningsReportSections", "+5", [](TLvxOptions& O) { O.WarnReportSections = 5; }},
@@ -469,17 +451,83 @@ TEST_F(OptionsHandlerTest, ABadValueGivesThatFieldItsDefaultAndTheReadGoesOn) {
     EXPECT_EQ(ReadFrom(path), expected);
   }
 
-  // At start-up: a bad mask in the middle leaves every later field, the
-  // font names among them, as the file has it, and nothing is marked
-  // changed.
+}
+
+// A mask that is not a 64-bit decimal integer stops the read at its key
+// with the conversion error: a selection is never replaced without a word.
+// What was read before stays read; the fields from that key on keep what
+// the record held.
+TEST_F(OptionsHandlerTest, AMaskThatIsNoIntegerStopsTheReadWithAConversionError) {
+  const std::string path = dir / "bad.ini";
+  const struct {
+    const char* Key;
+    const char* Value;
+  } cases[] = {
+      {"WarningsReportSections", "abc"},
+      {"WarningsReportSections", ""},
+      {"WarningsReportSections", "12x"},
+      {"WarningsReportSections", "0x10"},
+      {"WarningsReportSections", "$10"},
+      {"WarningsReportSections", "1.5"},
+      {"WarningsReportSections", "+-3"},
+      {"WarningsReportSections", "9223372036854775808"},
+      {"WarningsReportSections", "-9223372036854775809"},
+      {"ConventionReportSections", "x"},
+      {"OptimizationReportSections", "x"},
+      {"ReductionReportSections", "x"},
+      {"StrongWarningsReportSections", "x"},
+      {"MemoryReportSections", "x"},
+      {"ControlWarningsReportSections", "99999999999999999999"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.Key) + "=" + c.Value);
+    TLvxOptionsHandler::StoreOptions(path, CustomOptions(), false);
+    EditValue(path, "Reports", c.Key, c.Value);
+    TLvxOptions O = FactoryDefaults();
+    try {
+      TLvxOptionsHandler::ReadOptions(path, O);
+      ADD_FAILURE() << "read";
+    } catch (const korvane::EKorvaneError& e) {
+      EXPECT_EQ(std::string(e.what()), "'" + std::string(c.Value) + "' is not a valid integer value");
+    }
+  }
+
+  // The record after a stop at WarningsReportSections: the file's values up
+  // to the key before, the record's own from the key on (the later masks,
+  // the prefixes, the family switches, the display groups).
+  const TLvxOptions custom = CustomOptions();
+  const TLvxOptions defaults = FactoryDefaults();
+  TLvxOptions expected = custom;
+  expected.WarnReportSections = defaults.WarnReportSections;
+  expected.MemReportSections = defaults.MemReportSections;
+  expected.CWarnReportSections = defaults.CWarnReportSections;
+  expected.PrefixCONV24 = expected.PrefixCONV25 = expected.PrefixCONV26 =
+      expected.PrefixCONV27 = "";
+  expected.AlertsEnabled = expected.ConventionsEnabled = expected.OptimizationsEnabled =
+      expected.ReductionsEnabled = true;
+  for (const TDisplayGroup& G : kDisplayGroups) {
+    expected.*G.BackColor = defaults.*G.BackColor;
+    expected.*G.Bold = defaults.*G.Bold;
+    expected.*G.FontName = defaults.*G.FontName;
+    expected.*G.ForeColor = defaults.*G.ForeColor;
+    expected.*G.Italic = defaults.*G.Italic;
+    expected.*G.Size = defaults.*G.Size;
+    expected.*G.StrikeOut = defaults.*G.StrikeOut;
+    expected.*G.Underline = defaults.*G.Underline;
+  }
+  TLvxOptionsHandler::StoreOptions(path, custom, false);
+  EditValue(path, "Reports", "WarningsReportSections", "not a number");
+  TLvxOptions O = FactoryDefaults();
+  EXPECT_THROW(TLvxOptionsHandler::ReadOptions(path, O), korvane::EKorvaneError);
+  EXPECT_EQ(O, expected);
+
+  // At start-up the error is only traced: the handler holds the same, with
+  // nothing marked changed.
   fs::create_directories(OptionsFolder());
-  TLvxOptionsHandler::StoreOptions(OptionsPath(), CustomOptions(), false);
-  EditValue(OptionsPath(), "Reports", "WarningsReportSections", "not a number");
+  fs::copy_file(path, OptionsPath());
   TLvxOptionsHandler handler;
-  TLvxOptions expected = CustomOptions();
-  expected.WarnReportSections = kWarnDefault;
   EXPECT_EQ(handler.Options(), expected);
-  EXPECT_EQ(handler.Options().AlertFontName, "Consolas 5");
+  EXPECT_EQ(handler.Options().AlertFontName, "Tahoma");
   EXPECT_FALSE(handler.IsDirty());
 }
 
@@ -577,6 +625,58 @@ TEST_F(OptionsHandlerTest, TheDestructorReportsAFailedSaveAndDoesNotThrow) {
   EXPECT_EQ(boxes[0].Text.substr(0, lead.size()), lead);
   EXPECT_GT(boxes[0].Text.size(), lead.size());  // the error's own message follows
   EXPECT_EQ(ReadBytes(OptionsFolder()), "in the way");
+}
+
+// The options folder could not be made at start-up: a save names that
+// first cause (the folder and why), not the missing folder of the file.
+TEST_F(OptionsHandlerTest, ASaveIntoAnOptionsFolderThatCouldNotBeMadeNamesTheFirstCause) {
+  std::vector<korvane::TMessageBoxRequest> boxes;
+  auto oldHandler = korvane::SetMessageBoxHandler([&](const korvane::TMessageBoxRequest& R) {
+    boxes.push_back(R);
+    return korvane::IDOK;
+  });
+  // A file where the configuration folder belongs.
+  WriteBytes(dir / "config-file", "not a folder");
+  const std::string inTheWay = "Cannot create folder \"" + dir / "config-file" + "\". File exists";
+  std::string path;
+  {
+    ScopedEnv configFile("XDG_CONFIG_HOME", dir / "config-file");
+    TLvxOptionsHandler handler;
+    path = handler.Path();
+    handler.SetOptions(CustomOptions());
+    try {
+      handler.SaveOptions();
+      ADD_FAILURE() << "saved";
+    } catch (const korvane::EFCreateError& e) {
+      EXPECT_EQ(std::string(e.what()), inTheWay);
+    }
+    EXPECT_TRUE(handler.IsDirty());
+  }
+  korvane::SetMessageBoxHandler(oldHandler);
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].Text, "Cannot save the options to " + path + ": " + inTheWay);
+
+  // A configuration folder the user may not write into: as a plain user,
+  // also when the test runs as root.
+  korvane::FinalizeAppFolders();
+  fs::create_directories(dir / "config");
+  ASSERT_EQ(::chmod((dir / "config").c_str(), 0555), 0);
+  const std::string seen = dir / "seen";
+  std::optional<int> status = korvane::testing::RunAsPlainUser([&] {
+    TLvxOptionsHandler handler;
+    try {
+      handler.SaveOptions(CustomOptions());
+    } catch (const korvane::EFCreateError& e) {
+      WriteBytes(seen, e.what());
+      return 0;
+    }
+    return 1;
+  });
+  ::chmod((dir / "config").c_str(), 0755);
+  if (!status) GTEST_SKIP() << "this machine gives a test no user namespace of its own";
+  EXPECT_EQ(*status, 0) << "saved";
+  EXPECT_EQ(ReadBytes(seen),
+            "Cannot create folder \"" + dir / "config/Valdrin" + "\". Permission denied");
 }
 
 TEST_F(OptionsHandlerTest, AnyRunnableItemsNeedsASwitchedOnFamilyWithASelectedCheck) {

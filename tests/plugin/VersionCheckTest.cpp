@@ -36,10 +36,11 @@ TEST(VersionText, FourNumbersAreReadWithMissingOrBadPartsAsZero) {
   };
   for (const auto& c : cases) EXPECT_EQ(Parsed(c.Text), c.Expected) << c.Text;
 
-  for (const char* good : {"9.14.0.1", "0.0.0.0", "123456789.1.1.1"})
+  // Fewer than four numbers stand for the version with the missing ones 0.
+  for (const char* good : {"9.14.0.1", "0.0.0.0", "123456789.1.1.1", "9.15.0", "10.0", "10"})
     EXPECT_TRUE(IsVersionText(good)) << good;
-  for (const char* bad : {"", "9.14.0", "9.14.0.1.2", "9.14.0.x", "9..0.1", " 9.1.0.0",
-                          "404", "1234567890.1.1.1", "-1.0.0.0"})
+  for (const char* bad : {"", "9.14.0.1.2", "9.14.0.x", "9..0.1", " 9.1.0.0", "9.", ".9",
+                          "9.14.", "1234567890.1.1.1", "-1.0.0.0", "Not found"})
     EXPECT_FALSE(IsVersionText(bad)) << bad;
 }
 
@@ -57,7 +58,7 @@ std::string LongPage(std::string_view Body) {
          "<meta charset=\"utf-8\"></head>\n<body>" + std::string(Body) + "</body></html>\n";
 }
 
-TEST(VersionPage, OnlyAStatus200PageWithFourNumbersGivesAVersion) {
+TEST(VersionPage, OnlyAStatus200PageWithAVersionTextGivesAVersion) {
   const TPageCase cases[] = {
       {"alone", 200, "9.15.0.0", "9.15.0.0"},
       {"alone with blanks", 200, "  9.15.0.0\r\n", "9.15.0.0"},
@@ -69,10 +70,12 @@ TEST(VersionPage, OnlyAStatus200PageWithFourNumbersGivesAVersion) {
       {"a long page without the tags", 200, std::string(200, ' ') + "9.15.0.0", nullptr},
       {"tags in another case", 200, "<BODY>" + std::string(120, ' ') + "9.15.0.0</BODY>",
        nullptr},
+      // An answer of another status gives no version, whatever its body.
       {"an error page", 404, "404", nullptr},
       {"a server error with a version", 500, "9.15.0.0", nullptr},
       {"text", 200, "Not found", nullptr},
-      {"three numbers", 200, "9.15.0", nullptr},
+      {"three numbers", 200, "9.15.0", "9.15.0"},
+      {"two numbers", 200, "10.0", "10.0"},
       {"empty", 200, "", nullptr},
       {"longer than the cap", 200, std::string(70 * 1024, ' ') + "9.15.0.0", nullptr},
   };
@@ -108,6 +111,11 @@ TEST(VersionPage, NewerMeansGreaterNumberByNumber) {
       {"10.0.0.0", {9, 99, 99, 99}, true},
       {"9.2.0.0", {9, 1, 5, 5}, true},
       {"9.1.0.0", {9, 2, 0, 0}, false},
+      // The parts a version text leaves out count as 0.
+      {"10.0", {9, 14, 0, 1}, true},
+      {"9.15", {9, 14, 0, 1}, true},
+      {"9.14", {9, 14, 0, 1}, false},
+      {"9.14.0", {9, 14, 0, 0}, false},
   };
   for (const auto& c : cases) {
     TLocalHttpServer server({200, c.Page});
@@ -130,7 +138,8 @@ TEST(VersionPage, OnlyAVersionAboveThePluginsOwnIsNewer) {
   const struct {
     const char* Page;
     const char* Newer;
-  } cases[] = {{"9.14.0.2", "9.14.0.2"}, {"9.14.0.1", ""}, {"9.13.99.99", ""}, {"9.14", ""}};
+  } cases[] = {{"9.14.0.2", "9.14.0.2"}, {"9.14.0.1", ""}, {"9.13.99.99", ""}, {"9.14", ""},
+               {"10.0", "10.0"}, {"9.15", "9.15"}};
   for (const auto& c : cases) {
     TLocalHttpServer server({200, c.Page});
     std::string found = "before";
@@ -285,6 +294,7 @@ TEST_F(WizardVersionTest, PagesThatGiveNoNewerVersionAnnounceAndStoreNothing) {
   const TPageCase cases[] = {
       {"the own version", 200, "9.14.0.1", nullptr},
       {"an older one", 200, "9.13.0.0", nullptr},
+      // An answer of another status gives no version, whatever its body.
       {"an error page", 404, "404", nullptr},
       {"no version between the tags", 200, LongPage("Lintrove 9.15"), nullptr},
       {"a body above the cap", 200, std::string(70 * 1024, '9'), nullptr},

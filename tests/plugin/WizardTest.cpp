@@ -250,7 +250,9 @@ TEST_F(WizardTest, ARunnerThatCannotStartEndsTheRun) {
   ASSERT_TRUE(Execute(Wizard->FAnalyzeProjectAction));
   ASSERT_EQ(Ide.MessageBoxes.size(), 1u);
   EXPECT_EQ(Ide.MessageBoxes[0].Caption, "Information");
-  EXPECT_EQ(Ide.MessageBoxes[0].Text, "Unable to run " + PluginFolder() + "LvxRunner32");
+  // The box says why, in the system's words.
+  EXPECT_EQ(Ide.MessageBoxes[0].Text,
+            "Unable to run " + PluginFolder() + "LvxRunner32: No such file or directory");
   EXPECT_FALSE(Wizard->Busy());
 }
 

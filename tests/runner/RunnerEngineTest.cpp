@@ -3,10 +3,13 @@
 #include <dlfcn.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <optional>
 
 #include "engine/core/Utf16.h"
 #include "runner/RunnerTestSupport.h"
 #include "shared/EngineInterface.h"
+#include "shared/FindingLine.h"
 
 namespace lintrove::testing {
 namespace {
@@ -78,6 +81,47 @@ TEST_F(RunnerEngineTest, TheRunnerRelaysTheEnginesLinesForInventory) {
   EXPECT_FALSE(driven.End) << driven.End->Message;
   EXPECT_EQ(Comparable(driven.Lines), Comparable(direct));
   EXPECT_TRUE(GoneForGood(pid));
+}
+
+// The sample in a folder whose path leaves little room in a result line of
+// the runner: every finding keeps its whole title, beside its whole path
+// or behind the long-path notice.
+TEST_F(RunnerEngineTest, TheSamplesFindingsInADeepFolderKeepTheirWholeTitles) {
+  namespace fs = std::filesystem;
+  TempDir appData;
+  ScopedEnv config("XDG_CONFIG_HOME", appData.Path());
+  TempDir root;
+  const std::size_t folderLength = 215;
+  ASSERT_LT(root.Path().size() + 1, folderLength);
+  const fs::path folder =
+      fs::path(root.Path()) / std::string(folderLength - root.Path().size() - 1, 'd');
+  fs::create_directories(folder);
+  for (const auto& entry : fs::directory_iterator(KORVANE_SAMPLES_DIR "/Inventory"))
+    fs::copy_file(entry.path(), folder / entry.path().filename());
+  const lvx::TLvxRunnerParams params = MakeParams((folder / "Inventory.dpr").string(), "Debug");
+  std::vector<lvx::TFindingLine> direct;
+  for (const std::string& line : AnalyzeDirectly(params))
+    if (std::optional<lvx::TFindingLine> f = lvx::ParseFindingLine(line)) direct.push_back(*f);
+  ASSERT_GT(direct.size(), 10u);
+
+  TExternalRun run;
+  ASSERT_TRUE(run.Start(LVX_RUNNER_PROGRAM, params));
+  TDriven driven = Drive(run, true);
+  EXPECT_FALSE(driven.End) << driven.End->Message;
+  std::vector<lvx::TFindingLine> relayed;
+  for (const std::string& line : driven.Lines)
+    if (std::optional<lvx::TFindingLine> f = lvx::ParseFindingLine(line)) relayed.push_back(*f);
+  ASSERT_EQ(relayed.size(), direct.size());
+  const std::string notice = "(path too long for the runner) ";
+  for (std::size_t i = 0; i < direct.size(); ++i) {
+    SCOPED_TRACE(direct[i].CheckId + " at " + direct[i].Line + ": " + direct[i].Title);
+    EXPECT_EQ(relayed[i].CheckId, direct[i].CheckId);
+    EXPECT_EQ(relayed[i].Line, direct[i].Line);
+    if (relayed[i].File == direct[i].File)
+      EXPECT_EQ(relayed[i].Title, direct[i].Title);
+    else
+      EXPECT_EQ(relayed[i].Title, notice + direct[i].Title);
+  }
 }
 
 }  // namespace

@@ -153,9 +153,9 @@ TEST(RunnerBlocksTest, AnOverlongFindingLineKeepsItsFieldsAndLosesTitleCharacter
 }
 
 // A finding in a deep folder keeps what finds it again: its kind, file,
-// check, line and help. What gives way is its element and its title, the
-// longer of the two first; a path that alone leaves no room keeps its end
-// (the file's name) and the title says so.
+// check, line and help. What gives way is its element first and then the
+// end of a long title; a path that leaves no room for the title keeps its
+// end (the file's name) and the title says so.
 TEST(RunnerBlocksTest, AnOverlongFindingLineGivesUpItsElementAndTitleBeforeItsCheckLineAndPath) {
   const std::u16string deep = u"/" + std::u16string(222, u'd') + u"/Stock.pas";  // 233 units
   struct TCase {
@@ -164,11 +164,14 @@ TEST(RunnerBlocksTest, AnOverlongFindingLineGivesUpItsElementAndTitleBeforeItsCh
     bool ElementWhole, TitleWhole, PathWhole;
   };
   const TCase cases[] = {
-      {"deep folder, short element", u"TStock.FCount", u"/" + std::u16string(200, u'd') + u"/S.pas",
-       u"Variable is set but never used", true, false, true},
+      {"deep folder, short element", u"TStock.FCount", u"/" + std::u16string(190, u'd') + u"/S.pas",
+       u"Variable is set but never used", false, true, true},
+      {"deeper folder, no room for the title", u"TStock.FCount",
+       u"/" + std::u16string(200, u'd') + u"/S.pas", u"Variable is set but never used", false,
+       false, false},
       {"deep folder, long element", u"TStockItems.UpdateQuantityFromSupplierOrder",
        u"/" + std::u16string(180, u'd') + u"/S.pas", u"Local variable is set but never used",
-       false, false, true},
+       false, true, true},
       {"long element, short title", Repeat(u"TLongName.", 300), u"/src/S.pas", u"Duplicate lines",
        false, true, true},
       {"element of pairs", Repeat(u"\U0001F600", 300), u"/src/S.pas", Repeat(u"\U0001F600", 300),
@@ -204,11 +207,9 @@ TEST(RunnerBlocksTest, AnOverlongFindingLineGivesUpItsElementAndTitleBeforeItsCh
       EXPECT_TRUE(c.Element.starts_with(element));
       EXPECT_TRUE(c.Title.starts_with(title)) << f->Title;
       EXPECT_EQ(title == c.Title, c.TitleWhole) << f->Title;
-      // Both shortened: they share the room evenly.
+      // Both shortened: the element gave way first.
       if (!c.ElementWhole && !c.TitleWhole) {
-        EXPECT_LE(element.size() > title.size() ? element.size() - title.size()
-                                                : title.size() - element.size(),
-                  2u);
+        EXPECT_LT(element.size(), title.size());
       }
     } else {
       // The end of the path, from a folder's start when one fits.
@@ -226,6 +227,60 @@ TEST(RunnerBlocksTest, AnOverlongFindingLineGivesUpItsElementAndTitleBeforeItsCh
   EXPECT_EQ(f->CheckId, "WARN47");
   EXPECT_EQ(f->Line, "64");
   EXPECT_TRUE(f->File.ends_with("/Stock.pas"));
+}
+
+// The sample's findings in ever deeper folders: a deeper folder never reads
+// better than a shallower one. The element gives way first; a title that no
+// longer fits beside the whole path takes the long-path form, which keeps
+// it whole, so the title never shrinks to a few characters on the way.
+TEST(RunnerBlocksTest, ADeeperFolderNeverKeepsMoreOfAFindingThanAShallowerOne) {
+  struct TFinding {
+    const char* Name;
+    std::u16string Element, Check, Title, Tail;
+  };
+  const TFinding findings[] = {
+      {"unused local", u"Unused : Integer", u"REDU1", u"Identifiers never used", u";117;2500"},
+      {"result ignored", u"Add", u"REDU12",
+       u"Functions called only as procedures (result ignored)", u";85;2510"},
+      {"long title", u"TStockList.Find", u"WARN8",
+       u"Local variables that may be referenced by unknown subprogram before they are set",
+       u";91;2160"},
+      {"long element", u"TInventoryForm.UpdateTotalsFromSupplierOrders.Count : Integer",
+       u"REDU24", u"Local identifiers never used", u";117;2730"},
+  };
+  const std::u16string_view tooLong = u"(path too long for the runner) ";
+  for (const TFinding& c : findings) {
+    std::size_t lastElement = c.Element.size();
+    bool longForm = false;
+    for (std::size_t folderLength = 180; folderLength <= 240; ++folderLength) {
+      SCOPED_TRACE(std::string(c.Name) + " in a folder of " + std::to_string(folderLength));
+      const std::u16string file = u"/tmp/" + std::u16string(folderLength - 5, u'd') + u"/Stock.pas";
+      const std::u16string line =
+          u"@4;" + c.Element + u";" + file + u";" + c.Check + u";" + c.Title + c.Tail;
+      const std::u16string fitted = FitResultLine(line);
+      EXPECT_LE(fitted.size(), LvxSlotChars);
+      std::optional<TFindingLine> f = ParseFindingLine(Utf16ToUtf8(fitted));
+      ASSERT_TRUE(f);
+      EXPECT_EQ(Utf8ToUtf16(f->CheckId), c.Check);
+      EXPECT_EQ(u";" + Utf8ToUtf16(f->Line) + u";" + Utf8ToUtf16(f->Help), c.Tail);
+      const std::u16string element = Utf8ToUtf16(f->Element);
+      const std::u16string title = Utf8ToUtf16(f->Title);
+      if (Utf8ToUtf16(f->File) == file) {
+        // Once the path had to give way, a deeper folder does not get it back.
+        EXPECT_FALSE(longForm);
+        EXPECT_TRUE(c.Element.starts_with(element)) << f->Element;
+        EXPECT_EQ(title, c.Title) << f->Title;
+      } else {
+        longForm = true;
+        EXPECT_TRUE(f->File.starts_with(".../") && f->File.ends_with("/Stock.pas")) << f->File;
+        EXPECT_EQ(element, u"");
+        EXPECT_EQ(title, std::u16string(tooLong) + c.Title) << f->Title;
+      }
+      EXPECT_LE(element.size(), lastElement) << f->Element;
+      lastElement = element.size();
+    }
+    EXPECT_TRUE(longForm) << "the deepest folders leave no room for the whole path";
+  }
 }
 
 TEST(RunnerBlocksTest, OtherOverlongLinesAreCutAtTheirEnd) {

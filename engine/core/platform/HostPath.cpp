@@ -437,8 +437,16 @@ std::string HostPathForWriting(std::string_view path) {
 bool FileExists(std::string_view path) { return !FindHostFile(path).empty(); }
 
 bool ForceDirectories(std::string_view path) {
+  TFolderFailure failure;
+  return ForceDirectories(path, failure);
+}
+
+bool ForceDirectories(std::string_view path, TFolderFailure& Failure) {
   std::string host = ToHostPath(path);
-  if (host.empty()) return false;
+  if (host.empty()) {
+    Failure = {{}, ENOENT};
+    return false;
+  }
   if (HasKind(host, Want::Directory)) return true;
   bool absolute = host.front() == '/';
   std::string current = absolute ? "/" : "";
@@ -453,8 +461,13 @@ bool ForceDirectories(std::string_view path) {
       current = JoinHost(current, found);
       continue;
     }
-    if (::mkdir(exact.c_str(), 0777) != 0 && !(errno == EEXIST && HasKind(exact, Want::Directory)))
-      return false;
+    if (::mkdir(exact.c_str(), 0777) != 0) {
+      const int error = errno;
+      if (!(error == EEXIST && HasKind(exact, Want::Directory))) {
+        Failure = {std::move(exact), error};
+        return false;
+      }
+    }
     ForgetListings();
     current = std::move(exact);
   }

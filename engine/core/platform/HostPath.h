@@ -61,4 +61,14 @@ class THostFolderCache {
 // names differ only in case. True when the folder exists afterwards.
 bool ForceDirectories(std::string_view path);
 
+// Why a folder could not be made: the first folder of its path that could
+// not be created (empty for an empty path) and the errno value of that.
+struct TFolderFailure {
+  std::string Folder;
+  int Error = 0;
+};
+
+// As ForceDirectories; when it answers false, Failure says where and why.
+bool ForceDirectories(std::string_view path, TFolderFailure& Failure);
+
 }  // namespace korvane
