@@ -470,25 +470,60 @@ TEST_F(LvxPluginTest, TheRunnerGivesTheMessagesOfARunInTheIde) {
 }
 
 TEST_F(LvxPluginTest, AFindingInADeepFolderKeepsItsCheckFileAndLineThroughTheRunner) {
-  // The sample in a folder of 223 characters: its result lines pass the
-  // ring slot's 256.
-  std::string deep = FDir.Path() + "/";
-  while (deep.size() < 223)
-    deep += std::string(std::min<std::size_t>(60, 223 - deep.size()), 'f') + "/";
-  deep.pop_back();
-  fs::create_directories(deep);
-  for (const auto& e : fs::directory_iterator(fs::path(kSample).parent_path()))
-    fs::copy_file(e.path(), deep + "/" + e.path().filename().string());
-  const std::string sample = Quote(deep + "/Inventory.dpr");
-  TResult inIde = Lvx(sample);
-  ASSERT_EQ(inIde.Status, 0) << inIde.Err;
-  const std::string ini = OptionsFile();
-  Options(std::regex_replace(ini, std::regex("RunningMode=0"), "RunningMode=4"));
-  TResult runner = Lvx(sample);
-  ASSERT_EQ(runner.Status, 0) << runner.Err;
-  const auto expected = PluginFindings(inIde.Out);
-  EXPECT_EQ(expected.size(), 24u);
-  EXPECT_EQ(PluginFindings(runner.Out), expected);
+  // The sample in folders whose result lines pass the ring slot's 256: at
+  // 150 characters every finding keeps its whole path and title (elements
+  // give way); at 223 the path leaves too little of the titles, and each
+  // finding takes the long-path form: the end of its path and its title.
+  struct TCase {
+    std::size_t Depth;
+    bool WholePaths;
+  };
+  for (const TCase c : {TCase{150, true}, TCase{223, false}}) {
+    SCOPED_TRACE(c.Depth);
+    std::string deep = FDir.Path() + "/" + std::to_string(c.Depth) + "/";
+    while (deep.size() < c.Depth)
+      deep += std::string(std::min<std::size_t>(60, c.Depth - deep.size()), 'f') + "/";
+    deep.pop_back();
+    fs::create_directories(deep);
+    for (const auto& e : fs::directory_iterator(fs::path(kSample).parent_path()))
+      fs::copy_file(e.path(), deep + "/" + e.path().filename().string());
+    const std::string sample = Quote(deep + "/Inventory.dpr");
+    Options("[General]\nRunningMode=0\n");
+    TResult inIde = Lvx(sample);
+    ASSERT_EQ(inIde.Status, 0) << inIde.Err;
+    Options("[General]\nRunningMode=4\n");
+    TResult runner = Lvx(sample);
+    ASSERT_EQ(runner.Status, 0) << runner.Err;
+    const auto expected = PluginFindings(inIde.Out);
+    EXPECT_EQ(expected.size(), 24u);
+    if (c.WholePaths) {
+      EXPECT_EQ(PluginFindings(runner.Out), expected);
+      // The longest finding, path, element and title, passes a slot.
+      std::size_t longest = 0;
+      std::istringstream in(inIde.Out);
+      for (std::string l; std::getline(in, l);)
+        if (l.find(": [Lintrove] ") != std::string::npos) longest = std::max(longest, l.size());
+      EXPECT_GT(longest, 256u);
+      continue;
+    }
+    // (check, file name, line) of each finding, and every title whole behind
+    // the long-path form's words.
+    static const std::regex line(R"((.*):(\d+): \[Lintrove\] ([A-Z]+[0-9]+): (.*))");
+    std::multiset<TFinding> named;
+    for (const auto& [check, file, at] : expected)
+      named.insert({check, fs::path(file).filename().string(), at});
+    std::multiset<TFinding> shown;
+    std::istringstream in(runner.Out);
+    for (std::string l; std::getline(in, l);) {
+      std::smatch m;
+      if (!std::regex_match(l, m, line)) continue;
+      const std::string file = m[1];
+      EXPECT_TRUE(file.starts_with(".../")) << l;
+      EXPECT_NE(m[4].str().find("(path too long for the runner) "), std::string::npos) << l;
+      shown.insert({m[3], fs::path(file).filename().string(), m[2]});
+    }
+    EXPECT_EQ(shown, named);
+  }
 }
 
 // lvx, the plug-in and the runner beside a stand-in engine.
