@@ -521,6 +521,20 @@ bool OnlyShiftCount(const TAbsPascalVariable* Var, const TRef& R) {
   return Any;
 }
 
+// The value assigned through the expression numbered Index is an integer
+// the compiler computes (a true constant, a literal, SizeOf of a type, the
+// length of a static array) that the target's integer kind holds: the
+// value decides, not the kind its text would give it.
+bool ConstantValueFits(std::uint32_t Index, KT Target) {
+  if (!IsIntegerKind(Target)) return false;
+  const TBaseExpression* X = RawExpression(Index);
+  if (X == nullptr) return false;
+  TChainGuard Guard;
+  while (X->Parent() != nullptr && !Guard.Revisits(X)) X = X->Parent();
+  return X->ValueType() == TExprValueType::vtInt64 &&
+         !IntegerValueOutOfKindRange(Target, X->ValueAsInt64());
+}
+
 bool CheckAssignSourceRef(const TAbsPascalVariable* Var, const TRef& R, TLocList& Locs) {
   // Through "." the value assigned is a member's (Item.Value), which is
   // judged with the member's own references.
@@ -553,6 +567,7 @@ bool CheckAssignSourceRef(const TAbsPascalVariable* Var, const TRef& R, TLocList
 
   if (SourceKind == TargetKind || AssignKindsCompatible(SourceKind, TargetKind, RunCompiler()))
     return false;
+  if (ConstantValueFits(R.Expression1, TargetKind)) return false;
   // The cast value dereferenced, indexed or followed by a member
   // (PChar(P)^, PRec(P).Field), which the reference of the variable inside
   // the cast does not show: the value assigned is of a kind not known here.
@@ -582,6 +597,7 @@ bool CheckAssignTargetRef(const TAbsPascalVariable* Var, const TRef& R, TLocList
   // Length, High, SizeOf and the like answer small non-negative numbers.
   if (Function != nullptr && IsOrdinalValueIntrinsic(Function) && TargetKind == KT::ktUInt32)
     return false;
+  if (ConstantValueFits(R.Expression1, TargetKind)) return false;
   AddOnce(Locs, R.Loc);
   return true;
 }

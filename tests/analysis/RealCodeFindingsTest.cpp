@@ -251,6 +251,12 @@ const TCase kCases[] = {
     // Shortcuts conflict within one menu: the main menu with its sub-menus,
     // or one popup menu; the popup menus of two controls never compete.
     {"popup_shortcuts", "PopupShortcuts.dpr", {"COWA5"}},
+
+    // Third round on real projects.
+    // A true constant or a literal whose value fits the target is no bad
+    // assignment; a variable, a typed constant or a constant that does not
+    // fit is.
+    {"fitting_constant", "FittingConstant.dpr", {"WARN52"}},
 };
 
 class RealCodeFindingsTest : public ::testing::Test {
