@@ -257,6 +257,9 @@ const TCase kCases[] = {
     // assignment; a variable, a typed constant or a constant that does not
     // fit is.
     {"fitting_constant", "FittingConstant.dpr", {"WARN52"}},
+    // Sets and procedural types have sizes: a cast between them and values
+    // of their size loses nothing.
+    {"set_proc_sizes", "SetProcSizes.dpr", {"STWA6"}},
 };
 
 class RealCodeFindingsTest : public ::testing::Test {
