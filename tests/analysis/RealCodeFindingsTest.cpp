@@ -260,6 +260,9 @@ const TCase kCases[] = {
     // Sets and procedural types have sizes: a cast between them and values
     // of their size loses nothing.
     {"set_proc_sizes", "SetProcSizes.dpr", {"STWA6"}},
+    // A for loop's end value is judged by its value, not by how its text
+    // ends.
+    {"loop_bound_value", "LoopBoundValue.dpr", {"STWA7"}},
 };
 
 class RealCodeFindingsTest : public ::testing::Test {
