@@ -208,20 +208,37 @@ bool IsOperandPart(ET T) {
   }
 }
 
-// The operands that come before the one holding position P in the chains
-// of "and" around it (A and (B or C and X[I])): with short-circuit
-// evaluation, the default, the operand at P is evaluated only where they
-// all hold. Each is a range of token positions.
-TFirstLastArray GuardsBefore(const TExprTokenArray& Tokens, std::int32_t P) {
-  TFirstLastArray Guards;
+// An operand that short-circuit evaluation, the default, looks at before
+// another: the other is evaluated only where it holds (MustHold, an
+// operand before it in an "and") or where it fails (an operand before it
+// in an "or"). A range of token positions.
+struct TShortCircuitGuard {
+  TFirstLast Range;
+  bool MustHold;
+};
+
+// The guards of the operand holding position P, at its own level and at
+// every level of parentheses around it: in A and (B or C and X[I]), X[I]
+// is evaluated only where A and C hold and B fails.
+std::vector<TShortCircuitGuard> GuardsBefore(const TExprTokenArray& Tokens, std::int32_t P) {
+  std::vector<TShortCircuitGuard> Guards;
   std::int32_t Depth = 0;
   // The chain of the level being scanned still reaches P.
   bool Chained = true;
-  // The end of the operand being read, left of an "and"; -1 for none.
+  // Left of an "or" of the chain: the operands met now are "or" terms.
+  bool InOrTerms = false;
+  // The end of the operand being read; -1 for none.
   std::int32_t GuardLast = -1;
   auto Close = [&](std::int32_t First) {
-    if (GuardLast >= First && First >= 0) Guards.push_back({First, GuardLast});
+    if (GuardLast >= First && First >= 0) Guards.push_back({{First, GuardLast}, !InOrTerms});
     GuardLast = -1;
+  };
+  // An operator of lower precedence than "and" and "or" (a comparison,
+  // the comma between arguments) ends the chain at this level.
+  auto EndsChain = [](ET T) {
+    return T == ET::etComma || T == ET::etEqual || T == ET::etNotEqual || T == ET::etLess ||
+           T == ET::etLessOrEqual || T == ET::etGreater || T == ET::etGreaterOrEqual ||
+           T == ET::etIn || T == ET::etIs || T == ET::etAs;
   };
   for (std::int32_t i = P - 1; i >= 0; --i) {
     const ET T = Tokens[static_cast<std::size_t>(i)];
@@ -235,34 +252,53 @@ TFirstLastArray GuardsBefore(const TExprTokenArray& Tokens, std::int32_t P) {
         continue;
       }
       // Out of a group: the level around it.
-      Close(i + 1);
+      if (Chained) Close(i + 1);
       Chained = true;
+      InOrTerms = false;
+      GuardLast = -1;
       continue;
     }
     if (Depth > 0) continue;
     if (T == ET::etAnd) {
+      // Inside an "or" term an "and" joins its parts.
+      if (!Chained || InOrTerms) continue;
       Close(i + 1);
-      if (Chained) GuardLast = i - 1;
+      GuardLast = i - 1;
+      continue;
+    }
+    if (T == ET::etOr) {
+      if (!Chained) continue;
+      Close(i + 1);
+      InOrTerms = true;
+      GuardLast = i - 1;
       continue;
     }
     if (IsOperandPart(T)) continue;
-    // An operator of lower precedence (or, +, a comparison, the comma
-    // between arguments) ends the chain at this level.
-    Close(i + 1);
-    Chained = false;
-    if (T != ET::etOr && T != ET::etXor && T != ET::etPlus && T != ET::etMinus &&
-        T != ET::etComma && T != ET::etEqual && T != ET::etNotEqual && T != ET::etLess &&
-        T != ET::etLessOrEqual && T != ET::etGreater && T != ET::etGreaterOrEqual &&
-        T != ET::etIn && T != ET::etIs && T != ET::etAs)
+    if (!Chained) {
+      if (EndsChain(T) || T == ET::etXor || T == ET::etPlus || T == ET::etMinus) continue;
       return Guards;
+    }
+    if (EndsChain(T)) {
+      Close(i + 1);
+    } else if (T == ET::etXor || T == ET::etPlus || T == ET::etMinus) {
+      // Additive operators bind with "or": an "or" term reaching here is
+      // part of a sum, no operand of its own; an "and" operand is.
+      if (!InOrTerms) Close(i + 1);
+    } else {
+      Close(i + 1);
+      return Guards;
+    }
+    Chained = false;
+    GuardLast = -1;
   }
-  Close(0);
+  if (Chained) Close(0);
   return Guards;
 }
 
 // The values an index that is one variable cannot take where it is used:
 // those for which an operand before it in an "and" chain is false
-// ((I >= 0) and (A[I] = X) never indexes A with -1).
+// ((I >= 0) and (A[I] = X) never indexes A with -1), or one before it in
+// an "or" chain is true ((I < 0) or (A[I] = X) neither).
 void DropGuardedValues(TExprValueArray& Values, const TExpression& Root, std::int32_t From,
                        std::int32_t To) {
   const TExprObjectArray& Objs = Root.RawObjects();
@@ -270,13 +306,14 @@ void DropGuardedValues(TExprValueArray& Values, const TExpression& Root, std::in
   const TAbsElement* Var = Objs[static_cast<std::size_t>(From)];
   if (Var == nullptr || !Var->IsAnyVariableKind()) return;
   // The guards of the indexed element: the bracket opens right after it.
-  const TFirstLastArray Guards = GuardsBefore(Root.RawTokens(), From - 1);
+  const std::vector<TShortCircuitGuard> Guards = GuardsBefore(Root.RawTokens(), From - 1);
   if (Guards.empty()) return;
   std::erase_if(Values, [&](const TExprValue& V) {
-    for (const TFirstLast& G : Guards) {
-      std::unique_ptr<TExpression> X = IndexExpressionOf(Root, G.First, G.Last, Var, &V);
+    for (const TShortCircuitGuard& G : Guards) {
+      std::unique_ptr<TExpression> X =
+          IndexExpressionOf(Root, G.Range.First, G.Range.Last, Var, &V);
       if (X->ProduceResult() && X->FinalValue().VType == VT::vtBoolean &&
-          !X->FinalValue().VBoolean)
+          X->FinalValue().VBoolean != G.MustHold)
         return true;
     }
     return false;
