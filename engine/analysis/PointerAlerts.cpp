@@ -531,6 +531,11 @@ bool ConstantValueFits(std::uint32_t Index, KT Target) {
   if (X == nullptr) return false;
   TChainGuard Guard;
   while (X->Parent() != nullptr && !Guard.Revisits(X)) X = X->Parent();
+  // A value found through the variables' last assignments holds on some
+  // paths only: no variable, field or routine of the source may take part.
+  if (const TExpression* Tree = X->AsExpression())
+    for (const TExprToken T : Tree->RawTokens())
+      if (T == TExprToken::etVar || T == TExprToken::etSubCall) return false;
   return X->ValueType() == TExprValueType::vtInt64 &&
          !IntegerValueOutOfKindRange(Target, X->ValueAsInt64());
 }
