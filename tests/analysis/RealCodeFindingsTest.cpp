@@ -260,6 +260,8 @@ const TCase kCases[] = {
     // Sets and procedural types have sizes: a cast between them and values
     // of their size loses nothing.
     {"set_proc_sizes", "SetProcSizes.dpr", {"STWA6"}},
+    // A cast to a smaller type of a value whose range is known to fit it.
+    {"known_range_cast", "KnownRangeCast.dpr", {"STWA6"}},
     // An index used only where the tests before it in an "or" fail.
     {"or_guarded_index", "OrGuardedIndex.dpr", {"STWA4"}},
     // A for loop's end value is judged by its value, not by how its text
