@@ -641,25 +641,30 @@ bool LoopRange(const TAbsPascalVariable* Var, const TStructure* S, TOrdinalRange
 }
 
 // The condition of the if structure S that reads Var, where Var is not set
-// from there to At.
-const TExpression* ConditionReading(const TAbsPascalVariable* Var, const TStructure* S, TLoc At) {
+// from there to its reference numbered At (in the order of the code, so
+// whatever the lines hold).
+const TExpression* ConditionReading(const TAbsPascalVariable* Var, const TStructure* S,
+                                    std::int32_t At) {
   const TRefList& Refs = *Var->RefList();
-  for (std::int32_t i = 0; i < Refs.Count(); ++i) {
+  const TExpression* Found = nullptr;
+  for (std::int32_t i = 0; i < At && i < Refs.Count(); ++i) {
     const TRef Q = Refs.GetLocation(i);
+    if (Found != nullptr && Q.IsSet()) return nullptr;
     if (!Q.InIfCondition() || Q.Expression1 == 0) continue;
     const TExpression* X = RootOf(RawExpression(Q.Expression1));
-    if (X == nullptr || X->Structure() != S || X->Typ() != TExprType::exIfCondition) continue;
-    return Var->IsSetBetween(X->Loc(), At) ? nullptr : X;
+    if (X != nullptr && X->Structure() == S && X->Typ() == TExprType::exIfCondition) Found = X;
   }
-  return nullptr;
+  return Found;
 }
 
-// The value cast at R is known to fit the type cast to, though the
-// variable's type is larger: inside enclosing for loops over the variable
-// with constant bounds, and where the tests that must hold (or fail) there
-// hold (or fail) - the operands before the cast in an "and" or an "or",
-// the conditions of enclosing ifs - the variable stays inside the type.
-bool CastValueFits(const TAbsPascalVariable* Var, const TPascalType* Cast, const TRef& R) {
+// The value cast at Var's reference numbered Index is known to fit the
+// type cast to, though the variable's type is larger: inside enclosing for
+// loops over the variable with constant bounds, and where the tests that
+// must hold (or fail) there hold (or fail) - the operands before the cast
+// in an "and" or an "or", the conditions of enclosing ifs - the variable
+// stays inside the type.
+bool CastValueFits(const TAbsPascalVariable* Var, const TPascalType* Cast, std::int32_t Index) {
+  const TRef R = Var->RefList()->GetLocation(Index);
   TOrdinalRange Allowed, Target;
   if (!RangeOfType(Var->BottomType(), Allowed) || !RangeOfType(Cast->BottomType(), Target))
     return false;
@@ -691,7 +696,7 @@ bool CastValueFits(const TAbsPascalVariable* Var, const TPascalType* Cast, const
     const bool InMain = Child != nullptr ? Child->ParentBlock() != nullptr &&
                                                Child->ParentBlock()->IsMain()
                                          : !R.InIfElse();
-    const TExpression* Condition = ConditionReading(Var, S, R.Loc);
+    const TExpression* Condition = ConditionReading(Var, S, Index);
     if (Condition == nullptr) continue;
     for (const TShortCircuitGuard& G : ConditionGuards(*Condition, InMain))
       AddComparisonGuard(*Condition, G, Var, Allowed, Guards, Constants);
@@ -796,7 +801,7 @@ bool STWA6_BadTypecast(TAbsPascalVariable* Var, TCodeHandler* CH, TLocList& Locs
     if (!R.IsTypecasted() || Cast == nullptr || Cast == PredefinedTMethod) continue;
     if (R.IsElementFollows() || R.IsSafeRead() || R.IsAlsoMemberAccess()) continue;
     if (!CastOperandIsVariable(R, Var, false) || SafeTypecast(Var, Cast) ||
-        GuardedByIsTest(Var, i, R, CH) || CastValueFits(Var, Cast, R))
+        GuardedByIsTest(Var, i, R, CH) || CastValueFits(Var, Cast, i))
       continue;
     Locs.AddLocation(R.Loc);
     if (Elements != nullptr) Elements->Add(Var);
