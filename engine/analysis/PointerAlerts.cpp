@@ -37,6 +37,16 @@ const TExpression* RawTreeExpression(std::uint32_t Index) {
   return X != nullptr && X->IsExpression() ? static_cast<const TExpression*>(X) : nullptr;
 }
 
+// The expression holds no variable, field or routine: a value the pass
+// found for it is the compiler's, not one that the last assignments of a
+// variable give on some paths only.
+bool MadeOfConstants(const TBaseExpression* X) {
+  if (X == nullptr || !X->IsExpression()) return X != nullptr;
+  for (const TExprToken T : static_cast<const TExpression*>(X)->RawTokens())
+    if (T == TExprToken::etVar || T == TExprToken::etSubCall) return false;
+  return true;
+}
+
 // The reference's expression starts with the address operator.
 bool IsAddressOf(const TRef& R) {
   const TExpression* X = RawTreeExpression(R.Expression1);
@@ -448,9 +458,10 @@ bool InSet(const TExpression& Part, std::int32_t First, const TInTest& Test, std
       Negative = true;
       ++J;
     }
-    const ET T = Tokens[static_cast<std::size_t>(J - First)];
+    const auto P = static_cast<std::size_t>(J - First);
+    const ET T = Tokens[P];
     if ((T != ET::etConstInteger && T != ET::etConstHexInteger) ||
-        !TryTextToInt64(Texts.TextOrEmpty(Part.ProcessedStringsKey()[static_cast<std::size_t>(J - First)]), V))
+        !TryTextToInt64(Texts.TextOrEmpty(Part.ProcessedStringsKey()[P]), V))
       return false;
     if (Negative) V = -V;
     ++J;
@@ -566,6 +577,7 @@ bool GuardsConfine(const std::vector<TComparisonGuard>& Guards,
     if (C > Min64) Tries.push_back(C - 1);
     if (C < Max64) Tries.push_back(C + 1);
   };
+  // A constant after a minus sign stands for its negation.
   for (const std::int64_t C : Constants) {
     Near(C);
     if (C > Min64) Near(-C);
@@ -630,6 +642,7 @@ bool LoopRange(const TAbsPascalVariable* Var, const TStructure* S, TOrdinalRange
     const TBaseExpression* End = RawExpression(F.Expression2);
     if (Start == nullptr || End == nullptr || Start->Structure() != S ||
         Start->Typ() != TExprType::exAssignmentForLoop || End->Typ() != TExprType::exToCondition ||
+        !MadeOfConstants(Start) || !MadeOfConstants(End) ||
         Start->ValueType() != TExprValueType::vtInt64 ||
         End->ValueType() != TExprValueType::vtInt64)
       continue;
@@ -990,12 +1003,7 @@ bool ConstantValueFits(std::uint32_t Index, KT Target) {
   if (X == nullptr) return false;
   TChainGuard Guard;
   while (X->Parent() != nullptr && !Guard.Revisits(X)) X = X->Parent();
-  // A value found through the variables' last assignments holds on some
-  // paths only: no variable, field or routine of the source may take part.
-  if (const TExpression* Tree = X->AsExpression())
-    for (const TExprToken T : Tree->RawTokens())
-      if (T == TExprToken::etVar || T == TExprToken::etSubCall) return false;
-  return X->ValueType() == TExprValueType::vtInt64 &&
+  return MadeOfConstants(X) && X->ValueType() == TExprValueType::vtInt64 &&
          !IntegerValueOutOfKindRange(Target, X->ValueAsInt64());
 }
 

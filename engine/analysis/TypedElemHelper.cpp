@@ -181,7 +181,8 @@ void DropGuardedValues(TExprValueArray& Values, const TExpression& Root, std::in
   const TAbsElement* Var = Objs[static_cast<std::size_t>(From)];
   if (Var == nullptr || !Var->IsAnyVariableKind()) return;
   // The guards of the indexed element: the bracket opens right after it.
-  const std::vector<TShortCircuitGuard> Guards = ShortCircuitGuardsBefore(Root.RawTokens(), From - 1);
+  const std::vector<TShortCircuitGuard> Guards =
+      ShortCircuitGuardsBefore(Root.RawTokens(), From - 1);
   if (Guards.empty()) return;
   std::erase_if(Values, [&](const TExprValue& V) {
     for (const TShortCircuitGuard& G : Guards) {
