@@ -1,10 +1,13 @@
 #include "engine/analysis/PointerAlerts.h"
 
 #include <algorithm>
+#include <limits>
+#include <string>
 #include <vector>
 
 #include "engine/analysis/AnalysisGlobals.h"
 #include "engine/analysis/CodeHandler.h"
+#include "engine/analysis/TypedElemHelper.h"
 #include "engine/analysis/UsageInSub.h"
 #include "engine/parser/CodeStructures.h"
 #include "engine/parser/ExprTokens.h"
@@ -32,6 +35,16 @@ using KT = TPascalKindOfType;
 const TExpression* RawTreeExpression(std::uint32_t Index) {
   const TBaseExpression* X = RawExpression(Index);
   return X != nullptr && X->IsExpression() ? static_cast<const TExpression*>(X) : nullptr;
+}
+
+// The expression holds no variable, field or routine: a value the pass
+// found for it is the compiler's, not one that the last assignments of a
+// variable give on some paths only.
+bool MadeOfConstants(const TBaseExpression* X) {
+  if (X == nullptr || !X->IsExpression()) return X != nullptr;
+  for (const TExprToken T : static_cast<const TExpression*>(X)->RawTokens())
+    if (T == TExprToken::etVar || T == TExprToken::etSubCall) return false;
+  return true;
 }
 
 // The reference's expression starts with the address operator.
@@ -266,6 +279,465 @@ bool SafeTypecast(const TAbsPascalVariable* Var, const TPascalType* Cast) {
   return Size >= std::max<std::int32_t>(ValueSize(VarBottom), 0);
 }
 
+// --- STWA6: values known to fit ---------------------------------------------------
+
+// The values of an ordinal kind: its integer range, 0 and 1 for a Boolean,
+// the codes of a character. False for any other kind.
+bool OrdinalRange(KT K, std::int64_t& Low, std::int64_t& High) {
+  constexpr std::int64_t Min64 = std::numeric_limits<std::int64_t>::min();
+  constexpr std::int64_t Max64 = std::numeric_limits<std::int64_t>::max();
+  switch (K) {
+    case KT::ktBoolean: Low = 0, High = 1; return true;
+    case KT::ktAnsiChar: Low = 0, High = 255; return true;
+    case KT::ktWideChar: Low = 0, High = 65535; return true;
+    case KT::ktInt8: Low = -128, High = 127; return true;
+    case KT::ktInt16: Low = -32768, High = 32767; return true;
+    case KT::ktInt32: Low = -2147483648LL, High = 2147483647LL; return true;
+    case KT::ktInt64: Low = Min64, High = Max64; return true;
+    case KT::ktUInt8: Low = 0, High = 255; return true;
+    case KT::ktUInt16: Low = 0, High = 65535; return true;
+    case KT::ktUInt32: Low = 0, High = 4294967295LL; return true;
+    case KT::ktUInt64: Low = 0, High = Max64; return true;
+    default: return false;
+  }
+}
+
+struct TOrdinalRange {
+  std::int64_t Low = 0;
+  std::int64_t High = 0;
+  bool Within(const TOrdinalRange& Outer) const { return Low >= Outer.Low && High <= Outer.High; }
+  bool Holds(std::int64_t V) const { return V >= Low && V <= High; }
+};
+
+bool RangeOfType(const TPascalType* T, TOrdinalRange& R) {
+  return T != nullptr && OrdinalRange(T->PasTypeKind(), R.Low, R.High);
+}
+
+bool IsComparison(TExprToken T) {
+  using ET = TExprToken;
+  return T == ET::etEqual || T == ET::etNotEqual || T == ET::etLess || T == ET::etLessOrEqual ||
+         T == ET::etGreater || T == ET::etGreaterOrEqual || T == ET::etIn;
+}
+
+bool IsArithmetic(TExprToken T) {
+  using ET = TExprToken;
+  return T == ET::etPlus || T == ET::etMultiply || T == ET::etDiv || T == ET::etIntegerDiv ||
+         T == ET::etModulus || T == ET::etShl || T == ET::etShr || T == ET::etXor ||
+         T == ET::etSubCall || T == ET::etMathFunc || T == ET::etAddressOf || T == ET::etCaret ||
+         T == ET::etDot;
+}
+
+// "V in [...]" in a guard: the position of V, of "in" and of the "]" that
+// closes the set.
+struct TInTest {
+  std::int32_t VarAt;
+  std::int32_t InAt;
+  std::int32_t CloseAt;
+};
+
+// A guard that tells the variable's values apart by comparing them with
+// constants: positions First to Last of Root, where the variable (alone,
+// or in Ord or a cast to a type that holds all its values) stands only
+// right beside a comparison or before "in" and a set of constants and
+// ranges written out, nothing is computed (no arithmetic, no call, a "-"
+// only as the sign of a literal), and every other value is a literal or a
+// constant. Its truth then changes only at the values of its constants,
+// which the caller tries. Emptied receives the positions of the wrappers
+// around the variable, which the tries leave out, InTests the tests of
+// sets, which the tries decide themselves.
+bool IsComparisonGuard(const TExpression& Root, std::int32_t First, std::int32_t Last,
+                       const TAbsElement* Var, const TOrdinalRange& VarRange,
+                       std::vector<std::int32_t>& Emptied, std::vector<TInTest>& InTests) {
+  using ET = TExprToken;
+  const TExprTokenArray& Tokens = Root.RawTokens();
+  const TExprObjectArray& Objects = Root.RawObjects();
+  if (First < 0 || Last < First || static_cast<std::size_t>(Last) >= Tokens.size() ||
+      Objects.size() != Tokens.size())
+    return false;
+  auto At = [&](std::int32_t I) {
+    return I >= First && I <= Last ? Tokens[static_cast<std::size_t>(I)] : ET::etNone;
+  };
+  auto IsOpen = [](ET T) {
+    return T == ET::etLeftParen || T == ET::etLeftSubParen || T == ET::etKnownFuncLParen ||
+           T == ET::etUnkLeftParen;
+  };
+  auto IsClose = [](ET T) {
+    return T == ET::etRightParen || T == ET::etRightSubParen || T == ET::etKnownFuncRParen ||
+           T == ET::etUnkRightParen;
+  };
+  auto IsNumber = [](ET T) {
+    return T == ET::etConstInteger || T == ET::etConstHexInteger || T == ET::etConstSymbol;
+  };
+  // The set written out after "in" at I: "[", constants and ranges of
+  // them between commas, "]". Its end, -1 when it is anything else.
+  auto SetEnd = [&](std::int32_t I) {
+    if (At(I + 1) != ET::etLeftBracket) return -1;
+    std::int32_t J = I + 2;
+    for (;;) {
+      for (int Bound = 0; Bound < 2; ++Bound) {
+        if (At(J) == ET::etMinus) ++J;
+        if (!IsNumber(At(J))) return -1;
+        ++J;
+        if (Bound == 1 || At(J) != ET::etSymbol || Root.SubRangeText(J, J) != "..") break;
+        ++J;
+      }
+      if (At(J) == ET::etRightBracket) return J;
+      if (At(J) != ET::etComma) return -1;
+      ++J;
+    }
+  };
+  Emptied.clear();
+  InTests.clear();
+  bool Seen = false;
+  for (std::int32_t I = First; I <= Last; ++I) {
+    const ET T = At(I);
+    if (IsArithmetic(T) || T == ET::etComma || T == ET::etLeftBracket || T == ET::etIn)
+      return false;
+    // The sign of a constant.
+    if (T == ET::etMinus) {
+      const ET Before = At(I - 1);
+      if (!IsNumber(At(I + 1)) || !(I == First || IsOpen(Before) || IsComparison(Before)))
+        return false;
+      continue;
+    }
+    if (T != ET::etVar) continue;
+    if (Objects[static_cast<std::size_t>(I)] != Var) return false;
+    Seen = true;
+    // The wrappers that keep the value: Ord(V), a cast to a type holding
+    // every value of V.
+    std::int32_t A = I, B = I;
+    while (IsOpen(At(A - 1)) && IsClose(At(B + 1))) {
+      const ET W = At(A - 2);
+      TOrdinalRange Cast;
+      if (W != ET::et_Ord &&
+          !(W == ET::etType &&
+            RangeOfType(AsType(Objects[static_cast<std::size_t>(A - 2)]), Cast) &&
+            VarRange.Within(Cast)))
+        break;
+      Emptied.insert(Emptied.end(), {A - 2, A - 1, B + 1});
+      A -= 2;
+      ++B;
+    }
+    const ET Before = At(A - 1);
+    const ET After = At(B + 1);
+    if (After == ET::etIn && (A == First || IsOpen(Before))) {
+      const std::int32_t Close = SetEnd(B + 1);
+      if (Close < 0) return false;
+      InTests.push_back({I, B + 1, Close});
+      I = Close;
+      continue;
+    }
+    // The other side of the comparison: a constant, with its sign.
+    std::int32_t Other = -1;
+    if (IsComparison(After) && After != ET::etIn && (A == First || IsOpen(Before)))
+      Other = B + 2;
+    else if (IsComparison(Before) && Before != ET::etIn && (B == Last || IsClose(After)))
+      Other = A - 2;
+    if (Other < 0) return false;
+    if (Other > B) {
+      if (At(Other) == ET::etMinus) ++Other;
+      if (!IsNumber(At(Other))) return false;
+      I = Other;
+    } else if (!IsNumber(At(Other))) {
+      return false;
+    }
+  }
+  return Seen;
+}
+
+// Value lies in the set of an "in" test of Part (positions of Root, Part
+// starting at First): its constants as evaluation resolved them.
+bool InSet(const TExpression& Part, std::int32_t First, const TInTest& Test, std::int64_t Value,
+           bool& Member) {
+  using ET = TExprToken;
+  const TExprTokenArray& Tokens = Part.ProcessedTokens();
+  const TStringTable& Texts = ExprStringTableCS();
+  auto Number = [&](std::int32_t& J, std::int64_t& V) {
+    bool Negative = false;
+    if (Tokens[static_cast<std::size_t>(J - First)] == ET::etMinus) {
+      Negative = true;
+      ++J;
+    }
+    const auto P = static_cast<std::size_t>(J - First);
+    const ET T = Tokens[P];
+    if ((T != ET::etConstInteger && T != ET::etConstHexInteger) ||
+        !TryTextToInt64(Texts.TextOrEmpty(Part.ProcessedStringsKey()[P]), V))
+      return false;
+    if (Negative) V = -V;
+    ++J;
+    return true;
+  };
+  Member = false;
+  std::int32_t J = Test.InAt + 2;
+  while (J < Test.CloseAt) {
+    std::int64_t Low = 0, High = 0;
+    if (!Number(J, Low)) return false;
+    High = Low;
+    if (Tokens[static_cast<std::size_t>(J - First)] == ET::etSymbol) {
+      ++J;
+      if (!Number(J, High)) return false;
+    }
+    if (Value >= Low && Value <= High) Member = true;
+    if (Tokens[static_cast<std::size_t>(J - First)] == ET::etComma) ++J;
+  }
+  return true;
+}
+
+// The integer values the constants of a guard stand for, as evaluation
+// resolves them; false when a constant is no integer (a set constant
+// would hide the values that matter).
+bool GuardConstants(const TExpression& Root, const TExpression& Part, std::int32_t First,
+                    std::vector<std::int64_t>& Values) {
+  using ET = TExprToken;
+  const TExprTokenArray& Raw = Root.RawTokens();
+  const TExprTokenArray& Processed = Part.ProcessedTokens();
+  const TStringTable& Texts = ExprStringTableCS();
+  for (std::size_t P = 0; P < Processed.size(); ++P) {
+    const ET T = Processed[P];
+    const ET Was = Raw[static_cast<std::size_t>(First) + P];
+    if (T == ET::etConstInteger || T == ET::etConstHexInteger) {
+      std::int64_t V = 0;
+      if (!TryTextToInt64(Texts.TextOrEmpty(Part.ProcessedStringsKey()[P]), V)) return false;
+      Values.push_back(V);
+    } else if (Was == ET::etConstSymbol) {
+      return false;
+    }
+  }
+  return true;
+}
+
+// A guard that compares the variable with constants (IsComparisonGuard),
+// ready to be tried with values of the variable.
+struct TComparisonGuard {
+  const TExpression* Root;
+  TShortCircuitGuard Guard;
+  std::vector<std::int32_t> Emptied;
+  std::vector<TInTest> InTests;
+};
+
+// G of Root as a comparison guard, its constants added to Constants; false
+// when it is none.
+bool AddComparisonGuard(const TExpression& Root, const TShortCircuitGuard& G,
+                        const TAbsElement* Var, const TOrdinalRange& VarRange,
+                        std::vector<TComparisonGuard>& Guards,
+                        std::vector<std::int64_t>& Constants) {
+  TComparisonGuard C{&Root, G, {}, {}};
+  if (!IsComparisonGuard(Root, G.Range.First, G.Range.Last, Var, VarRange, C.Emptied, C.InTests))
+    return false;
+  const std::unique_ptr<TExpression> Part =
+      ExpressionPartOf(Root, G.Range.First, G.Range.Last, nullptr, nullptr, C.Emptied);
+  std::vector<std::int64_t> Own;
+  if (!GuardConstants(Root, *Part, G.Range.First, Own)) return false;
+  Constants.insert(Constants.end(), Own.begin(), Own.end());
+  Guards.push_back(std::move(C));
+  return true;
+}
+
+// The guard is found false where it must hold (true where it must fail)
+// when the variable is Value.
+bool RulesOut(const TComparisonGuard& C, const TAbsElement* Var, std::int64_t Value) {
+  const TShortCircuitGuard& G = C.Guard;
+  TStringTable& Texts = ExprStringTableCS();
+  TExprValue V;
+  V.VType = TExprValueType::vtInt64;
+  V.VInt64 = Value;
+  V.VStringKey = Texts.AddStringLock(std::to_string(Value));
+  const std::unique_ptr<TExpression> X =
+      ExpressionPartOf(*C.Root, G.Range.First, G.Range.Last, Var, &V, C.Emptied);
+  // Each set test becomes its answer, which the evaluator takes in.
+  for (const TInTest& T : C.InTests) {
+    bool Member = false;
+    if (!InSet(*X, G.Range.First, T, Value, Member)) return false;
+    const auto At = static_cast<std::size_t>(T.VarAt - G.Range.First);
+    X->ProcessedTokens()[At] = TExprToken::etConstBoolean;
+    X->ProcessedStringsKey()[At] = Texts.AddStringLock(Member ? "True" : "False");
+    for (std::int32_t I = T.InAt; I <= T.CloseAt; ++I) {
+      X->ProcessedTokens()[static_cast<std::size_t>(I - G.Range.First)] = TExprToken::etNone;
+      X->ProcessedStringsKey()[static_cast<std::size_t>(I - G.Range.First)] = 0;
+    }
+  }
+  // The commas of the sets are gone.
+  if (!C.InTests.empty()) X->SetHasRawComma(false);
+  return X->ProduceResult() && X->FinalValue().VType == TExprValueType::vtBoolean &&
+         X->FinalValue().VBoolean != G.MustHold;
+}
+
+// The guards together never let the variable, within Allowed, take a
+// value outside Target. Each guard's truth changes only at its constants,
+// so trying every value of Allowed outside Target next to a constant or a
+// bound of the ranges tries every stretch of values the guards tell apart.
+bool GuardsConfine(const std::vector<TComparisonGuard>& Guards,
+                   const std::vector<std::int64_t>& Constants, const TAbsElement* Var,
+                   const TOrdinalRange& Allowed, const TOrdinalRange& Target) {
+  constexpr std::int64_t Min64 = std::numeric_limits<std::int64_t>::min();
+  constexpr std::int64_t Max64 = std::numeric_limits<std::int64_t>::max();
+  std::vector<std::int64_t> Tries;
+  auto Near = [&Tries](std::int64_t C) {
+    Tries.push_back(C);
+    if (C > Min64) Tries.push_back(C - 1);
+    if (C < Max64) Tries.push_back(C + 1);
+  };
+  // A constant after a minus sign stands for its negation.
+  for (const std::int64_t C : Constants) {
+    Near(C);
+    if (C > Min64) Near(-C);
+  }
+  for (const std::int64_t C : {Target.Low, Target.High, Allowed.Low, Allowed.High}) Near(C);
+  std::sort(Tries.begin(), Tries.end());
+  Tries.erase(std::unique(Tries.begin(), Tries.end()), Tries.end());
+  bool Any = false;
+  for (const std::int64_t P : Tries) {
+    if (!Allowed.Holds(P) || Target.Holds(P)) continue;
+    Any = true;
+    if (std::none_of(Guards.begin(), Guards.end(),
+                     [&](const TComparisonGuard& G) { return RulesOut(G, Var, P); }))
+      return false;
+  }
+  return Any || Allowed.Within(Target);
+}
+
+// The whole condition of an if, and each operand that must hold with it
+// (those of its "and" chain when it holds, of its "or" chain when it
+// fails).
+std::vector<TShortCircuitGuard> ConditionGuards(const TExpression& Condition, bool Holds) {
+  using ET = TExprToken;
+  const TExprTokenArray& Tokens = Condition.RawTokens();
+  const auto N = static_cast<std::int32_t>(Tokens.size());
+  std::vector<TShortCircuitGuard> Guards{{{0, N - 1}, Holds}};
+  const ET Joiner = Holds ? ET::etAnd : ET::etOr;
+  std::int32_t Depth = 0, From = 0;
+  bool Split = false;
+  for (std::int32_t I = 0; I < N; ++I) {
+    const ET T = Tokens[static_cast<std::size_t>(I)];
+    if (T == ET::etLeftParen || T == ET::etLeftBracket || T == ET::etLeftSubParen ||
+        T == ET::etKnownFuncLParen || T == ET::etUnkLeftParen)
+      ++Depth;
+    else if (T == ET::etRightParen || T == ET::etRightBracket || T == ET::etRightSubParen ||
+             T == ET::etKnownFuncRParen || T == ET::etUnkRightParen)
+      --Depth;
+    else if (Depth == 0 && T == Joiner) {
+      Guards.push_back({{From, I - 1}, Holds});
+      From = I + 1;
+      Split = true;
+    }
+  }
+  if (Split) Guards.push_back({{From, N - 1}, Holds});
+  return Guards;
+}
+
+const TExpression* RootOf(const TBaseExpression* X) {
+  TChainGuard Guard;
+  while (X != nullptr && X->Parent() != nullptr && !Guard.Revisits(X)) X = X->Parent();
+  return X != nullptr && X->IsExpression() ? static_cast<const TExpression*>(X) : nullptr;
+}
+
+// The values the loop variable takes inside the loop S: from its start to
+// its end value, when both are constant.
+bool LoopRange(const TAbsPascalVariable* Var, const TStructure* S, TOrdinalRange& Range) {
+  const TRefList& Refs = *Var->RefList();
+  for (std::int32_t i = 0; i < Refs.Count(); ++i) {
+    const TRef F = Refs.GetLocation(i);
+    if (!F.IsForInit1() || F.Expression1 == 0 || F.Expression2 == 0) continue;
+    const TBaseExpression* Start = RawExpression(F.Expression1);
+    const TBaseExpression* End = RawExpression(F.Expression2);
+    if (Start == nullptr || End == nullptr || Start->Structure() != S ||
+        Start->Typ() != TExprType::exAssignmentForLoop || End->Typ() != TExprType::exToCondition ||
+        !MadeOfConstants(Start) || !MadeOfConstants(End) ||
+        Start->ValueType() != TExprValueType::vtInt64 ||
+        End->ValueType() != TExprValueType::vtInt64)
+      continue;
+    Range.Low = std::min(Start->ValueAsInt64(), End->ValueAsInt64());
+    Range.High = std::max(Start->ValueAsInt64(), End->ValueAsInt64());
+    return true;
+  }
+  return false;
+}
+
+// The condition of the if structure S that reads Var, where Var is not set
+// from there to its reference numbered At (in the order of the code, so
+// whatever the lines hold).
+const TExpression* ConditionReading(const TAbsPascalVariable* Var, const TStructure* S,
+                                    std::int32_t At) {
+  const TRefList& Refs = *Var->RefList();
+  const TExpression* Found = nullptr;
+  for (std::int32_t i = 0; i < At && i < Refs.Count(); ++i) {
+    const TRef Q = Refs.GetLocation(i);
+    if (Found != nullptr && Q.IsSet()) return nullptr;
+    if (!Q.InIfCondition() || Q.Expression1 == 0) continue;
+    const TExpression* X = RootOf(RawExpression(Q.Expression1));
+    if (X != nullptr && X->Structure() == S && X->Typ() == TExprType::exIfCondition) Found = X;
+  }
+  return Found;
+}
+
+// The value cast at Var's reference numbered Index is known to fit the
+// type cast to, though the variable's type is larger: inside enclosing for
+// loops over the variable with constant bounds, and where the tests that
+// must hold (or fail) there hold (or fail) - the operands before the cast
+// in an "and" or an "or", the conditions of enclosing ifs - the variable
+// stays inside the type.
+bool CastValueFits(const TAbsPascalVariable* Var, const TPascalType* Cast, std::int32_t Index) {
+  const TRef R = Var->RefList()->GetLocation(Index);
+  TOrdinalRange Allowed, Target;
+  if (!RangeOfType(Var->BottomType(), Allowed) || !RangeOfType(Cast->BottomType(), Target))
+    return false;
+  const TExpression* Root = RootOf(RawExpression(R.Expression1));
+  if (Root == nullptr) return false;
+
+  std::vector<TComparisonGuard> Guards;
+  std::vector<std::int64_t> Constants;
+  // The structures around the expression, from the innermost out, and the
+  // part of each that holds it.
+  const TStructure* Child = nullptr;
+  TChainGuard Chain;
+  for (const TStructure* S = Root->Structure(); S != nullptr && !Chain.Revisits(S);
+       Child = S, S = S->ParentStructure()) {
+    if (S->IsForStructure() && static_cast<const TForStructure*>(S)->LoopVariable == Var) {
+      // Not the loop's own bounds.
+      const bool Header = Child == nullptr && (Root->Typ() == TExprType::exAssignmentForLoop ||
+                                               Root->Typ() == TExprType::exToCondition);
+      TOrdinalRange Loop;
+      if (!Header && LoopRange(Var, S, Loop)) {
+        Allowed.Low = std::max(Allowed.Low, Loop.Low);
+        Allowed.High = std::min(Allowed.High, Loop.High);
+      }
+      continue;
+    }
+    if (!S->IsIfStructure()) continue;
+    // The if's own condition lies in no part of it.
+    if (Child == nullptr && Root->Typ() == TExprType::exIfCondition) continue;
+    const bool InMain = Child != nullptr ? Child->ParentBlock() != nullptr &&
+                                               Child->ParentBlock()->IsMain()
+                                         : !R.InIfElse();
+    const TExpression* Condition = ConditionReading(Var, S, Index);
+    if (Condition == nullptr) continue;
+    for (const TShortCircuitGuard& G : ConditionGuards(*Condition, InMain))
+      AddComparisonGuard(*Condition, G, Var, Allowed, Guards, Constants);
+  }
+  if (Allowed.Low > Allowed.High || Allowed.Within(Target)) return true;
+
+  // Each cast of the variable to the type in the expression, with the
+  // operands evaluated before it.
+  const TExprTokenArray& Tokens = Root->RawTokens();
+  const TExprObjectArray& Objects = Root->RawObjects();
+  if (Objects.size() != Tokens.size()) return false;
+  bool AnyCast = false;
+  for (std::int32_t k = 2; static_cast<std::size_t>(k) < Tokens.size(); ++k) {
+    const TPascalType* Written = AsType(Objects[static_cast<std::size_t>(k - 2)]);
+    if (Objects[static_cast<std::size_t>(k)] != Var ||
+        !IsOpenParen(Tokens[static_cast<std::size_t>(k - 1)]) || Written == nullptr ||
+        Written->BottomType() != Cast->BottomType())
+      continue;
+    AnyCast = true;
+    std::vector<TComparisonGuard> Here = Guards;
+    std::vector<std::int64_t> HereConstants = Constants;
+    for (const TShortCircuitGuard& G : ShortCircuitGuardsBefore(Tokens, k - 2))
+      AddComparisonGuard(*Root, G, Var, Allowed, Here, HereConstants);
+    if (!GuardsConfine(Here, HereConstants, Var, Allowed, Target)) return false;
+  }
+  return AnyCast || GuardsConfine(Guards, Constants, Var, Allowed, Target);
+}
+
 // --- WARN52 --------------------------------------------------------------------
 
 KT KindOf(const TAbsElement* E) { return E != nullptr ? E->TypeKind() : KT::ktUnknown; }
@@ -342,7 +814,7 @@ bool STWA6_BadTypecast(TAbsPascalVariable* Var, TCodeHandler* CH, TLocList& Locs
     if (!R.IsTypecasted() || Cast == nullptr || Cast == PredefinedTMethod) continue;
     if (R.IsElementFollows() || R.IsSafeRead() || R.IsAlsoMemberAccess()) continue;
     if (!CastOperandIsVariable(R, Var, false) || SafeTypecast(Var, Cast) ||
-        GuardedByIsTest(Var, i, R, CH))
+        GuardedByIsTest(Var, i, R, CH) || CastValueFits(Var, Cast, i))
       continue;
     Locs.AddLocation(R.Loc);
     if (Elements != nullptr) Elements->Add(Var);
@@ -521,6 +993,20 @@ bool OnlyShiftCount(const TAbsPascalVariable* Var, const TRef& R) {
   return Any;
 }
 
+// The value assigned through the expression numbered Index is an integer
+// the compiler computes (a true constant, a literal, SizeOf of a type, the
+// length of a static array) that the target's integer kind holds: the
+// value decides, not the kind its text would give it.
+bool ConstantValueFits(std::uint32_t Index, KT Target) {
+  if (!IsIntegerKind(Target)) return false;
+  const TBaseExpression* X = RawExpression(Index);
+  if (X == nullptr) return false;
+  TChainGuard Guard;
+  while (X->Parent() != nullptr && !Guard.Revisits(X)) X = X->Parent();
+  return MadeOfConstants(X) && X->ValueType() == TExprValueType::vtInt64 &&
+         !IntegerValueOutOfKindRange(Target, X->ValueAsInt64());
+}
+
 bool CheckAssignSourceRef(const TAbsPascalVariable* Var, const TRef& R, TLocList& Locs) {
   // Through "." the value assigned is a member's (Item.Value), which is
   // judged with the member's own references.
@@ -553,6 +1039,7 @@ bool CheckAssignSourceRef(const TAbsPascalVariable* Var, const TRef& R, TLocList
 
   if (SourceKind == TargetKind || AssignKindsCompatible(SourceKind, TargetKind, RunCompiler()))
     return false;
+  if (ConstantValueFits(R.Expression1, TargetKind)) return false;
   // The cast value dereferenced, indexed or followed by a member
   // (PChar(P)^, PRec(P).Field), which the reference of the variable inside
   // the cast does not show: the value assigned is of a kind not known here.
@@ -582,6 +1069,7 @@ bool CheckAssignTargetRef(const TAbsPascalVariable* Var, const TRef& R, TLocList
   // Length, High, SizeOf and the like answer small non-negative numbers.
   if (Function != nullptr && IsOrdinalValueIntrinsic(Function) && TargetKind == KT::ktUInt32)
     return false;
+  if (ConstantValueFits(R.Expression1, TargetKind)) return false;
   AddOnce(Locs, R.Loc);
   return true;
 }

@@ -78,44 +78,6 @@ void CollectElementBracketRanges(const TExpression& Expr, TIndexCheckContext& C)
   }
 }
 
-// Positions First to Last of Root's raw arrays as an expression of their
-// own, as the parser recorded them, with its constants and the handled
-// functions (High, SizeOf ...) computed: what the root's own evaluation
-// put into its arrays (the values of children, of the whole) is not
-// carried over. It keeps the root's number and place, so that the code
-// paths find the assignments before it.
-// With Var, every position of Var holds the integer Value.
-std::unique_ptr<TExpression> IndexExpressionOf(const TExpression& Root, std::int32_t First,
-                                               std::int32_t Last,
-                                               const TAbsElement* Var = nullptr,
-                                               const TExprValue* Value = nullptr) {
-  std::unique_ptr<TExpression> X = TExpression::CreateClone(Root, false);
-  const auto B = static_cast<std::size_t>(First);
-  const auto L = static_cast<std::size_t>(Last) + 1;
-  const auto Cut = [&](auto& V) { V.assign(V.begin() + B, V.begin() + L); };
-  X->RawObjects() = Root.RawObjects();
-  X->RawStringsKey() = Root.RawStringsKey();
-  X->RawTokens() = Root.RawTokens();
-  Cut(X->RawObjects());
-  Cut(X->RawStringsKey());
-  Cut(X->RawTokens());
-  X->ProcessedStringsKey() = X->RawStringsKey();
-  X->ProcessedTokens() = X->RawTokens();
-  if (Var != nullptr && Value != nullptr)
-    for (std::size_t P = 0; P < X->RawObjects().size(); ++P)
-      if (X->RawObjects()[P] == Var) {
-        X->ProcessedStringsKey()[P] = Value->VStringKey;
-        X->ProcessedTokens()[P] = ET::etConstInteger;
-      }
-  X->AssignFlags({});
-  X->SetIsReported(Root.IsReported());
-  X->SetFlags();
-  X->SetTyp(TExprType::exIndex);
-  X->ResolveConstants();
-  X->ResolveFunctions();
-  return X;
-}
-
 // The values Root's positions First to Last can take: those along the code
 // paths of its subprogram, or, when they give no integer, the value they
 // have by themselves (a constant index).
@@ -125,7 +87,7 @@ TExprValueArray IndexValues(const TExpression& Root, std::int32_t First, std::in
   const auto N = static_cast<std::int32_t>(
       std::min({Root.RawObjects().size(), Root.RawTokens().size(), Root.RawStringsKey().size()}));
   if (First < 0 || Last < First || Last >= N) return Values;
-  std::unique_ptr<TExpression> X = IndexExpressionOf(Root, First, Last);
+  std::unique_ptr<TExpression> X = ExpressionPartOf(Root, First, Last);
   // The expression has no children: a limit that no child meets keeps it
   // that way.
   static const TFirstLastArray NoChild{{-1, -1}};
@@ -208,61 +170,10 @@ bool IsOperandPart(ET T) {
   }
 }
 
-// The operands that come before the one holding position P in the chains
-// of "and" around it (A and (B or C and X[I])): with short-circuit
-// evaluation, the default, the operand at P is evaluated only where they
-// all hold. Each is a range of token positions.
-TFirstLastArray GuardsBefore(const TExprTokenArray& Tokens, std::int32_t P) {
-  TFirstLastArray Guards;
-  std::int32_t Depth = 0;
-  // The chain of the level being scanned still reaches P.
-  bool Chained = true;
-  // The end of the operand being read, left of an "and"; -1 for none.
-  std::int32_t GuardLast = -1;
-  auto Close = [&](std::int32_t First) {
-    if (GuardLast >= First && First >= 0) Guards.push_back({First, GuardLast});
-    GuardLast = -1;
-  };
-  for (std::int32_t i = P - 1; i >= 0; --i) {
-    const ET T = Tokens[static_cast<std::size_t>(i)];
-    if (IsCloser(T)) {
-      ++Depth;
-      continue;
-    }
-    if (IsOpener(T)) {
-      if (Depth > 0) {
-        --Depth;
-        continue;
-      }
-      // Out of a group: the level around it.
-      Close(i + 1);
-      Chained = true;
-      continue;
-    }
-    if (Depth > 0) continue;
-    if (T == ET::etAnd) {
-      Close(i + 1);
-      if (Chained) GuardLast = i - 1;
-      continue;
-    }
-    if (IsOperandPart(T)) continue;
-    // An operator of lower precedence (or, +, a comparison, the comma
-    // between arguments) ends the chain at this level.
-    Close(i + 1);
-    Chained = false;
-    if (T != ET::etOr && T != ET::etXor && T != ET::etPlus && T != ET::etMinus &&
-        T != ET::etComma && T != ET::etEqual && T != ET::etNotEqual && T != ET::etLess &&
-        T != ET::etLessOrEqual && T != ET::etGreater && T != ET::etGreaterOrEqual &&
-        T != ET::etIn && T != ET::etIs && T != ET::etAs)
-      return Guards;
-  }
-  Close(0);
-  return Guards;
-}
-
 // The values an index that is one variable cannot take where it is used:
 // those for which an operand before it in an "and" chain is false
-// ((I >= 0) and (A[I] = X) never indexes A with -1).
+// ((I >= 0) and (A[I] = X) never indexes A with -1), or one before it in
+// an "or" chain is true ((I < 0) or (A[I] = X) neither).
 void DropGuardedValues(TExprValueArray& Values, const TExpression& Root, std::int32_t From,
                        std::int32_t To) {
   const TExprObjectArray& Objs = Root.RawObjects();
@@ -270,13 +181,15 @@ void DropGuardedValues(TExprValueArray& Values, const TExpression& Root, std::in
   const TAbsElement* Var = Objs[static_cast<std::size_t>(From)];
   if (Var == nullptr || !Var->IsAnyVariableKind()) return;
   // The guards of the indexed element: the bracket opens right after it.
-  const TFirstLastArray Guards = GuardsBefore(Root.RawTokens(), From - 1);
+  const std::vector<TShortCircuitGuard> Guards =
+      ShortCircuitGuardsBefore(Root.RawTokens(), From - 1);
   if (Guards.empty()) return;
   std::erase_if(Values, [&](const TExprValue& V) {
-    for (const TFirstLast& G : Guards) {
-      std::unique_ptr<TExpression> X = IndexExpressionOf(Root, G.First, G.Last, Var, &V);
+    for (const TShortCircuitGuard& G : Guards) {
+      std::unique_ptr<TExpression> X =
+          ExpressionPartOf(Root, G.Range.First, G.Range.Last, Var, &V);
       if (X->ProduceResult() && X->FinalValue().VType == VT::vtBoolean &&
-          !X->FinalValue().VBoolean)
+          X->FinalValue().VBoolean != G.MustHold)
         return true;
     }
     return false;
@@ -362,6 +275,118 @@ bool STWA4_IndexErrors(TAbsTypedElement* Element, TCodeHandler* CH, TCodePathsHa
     if (R.Expression3 != 0) CheckIndexExpression(RawExpression(R.Expression3), 2, R.Loc, C, Seen);
   }
   return Locs.AnyItems();
+}
+
+std::vector<TShortCircuitGuard> ShortCircuitGuardsBefore(const TExprTokenArray& Tokens,
+                                                         std::int32_t P) {
+  std::vector<TShortCircuitGuard> Guards;
+  std::int32_t Depth = 0;
+  // The chain of the level being scanned still reaches P.
+  bool Chained = true;
+  // Left of an "or" of the chain: the operands met now are "or" terms.
+  bool InOrTerms = false;
+  // The end of the operand being read; -1 for none.
+  std::int32_t GuardLast = -1;
+  auto Close = [&](std::int32_t First) {
+    if (GuardLast >= First && First >= 0) Guards.push_back({{First, GuardLast}, !InOrTerms});
+    GuardLast = -1;
+  };
+  // An operator of lower precedence than "and" and "or" (a comparison,
+  // the comma between arguments) ends the chain at this level.
+  auto EndsChain = [](ET T) {
+    return T == ET::etComma || T == ET::etEqual || T == ET::etNotEqual || T == ET::etLess ||
+           T == ET::etLessOrEqual || T == ET::etGreater || T == ET::etGreaterOrEqual ||
+           T == ET::etIn || T == ET::etIs || T == ET::etAs;
+  };
+  for (std::int32_t i = P - 1; i >= 0; --i) {
+    const ET T = Tokens[static_cast<std::size_t>(i)];
+    if (IsCloser(T)) {
+      ++Depth;
+      continue;
+    }
+    if (IsOpener(T)) {
+      if (Depth > 0) {
+        --Depth;
+        continue;
+      }
+      // Out of a group: the level around it.
+      if (Chained) Close(i + 1);
+      Chained = true;
+      InOrTerms = false;
+      GuardLast = -1;
+      continue;
+    }
+    if (Depth > 0) continue;
+    if (T == ET::etAnd) {
+      // Inside an "or" term an "and" joins its parts.
+      if (!Chained || InOrTerms) continue;
+      Close(i + 1);
+      GuardLast = i - 1;
+      continue;
+    }
+    if (T == ET::etOr) {
+      if (!Chained) continue;
+      Close(i + 1);
+      InOrTerms = true;
+      GuardLast = i - 1;
+      continue;
+    }
+    if (IsOperandPart(T)) continue;
+    if (!Chained) {
+      if (EndsChain(T) || T == ET::etXor || T == ET::etPlus || T == ET::etMinus) continue;
+      return Guards;
+    }
+    if (EndsChain(T)) {
+      Close(i + 1);
+    } else if (T == ET::etXor || T == ET::etPlus || T == ET::etMinus) {
+      // Additive operators bind with "or": an "or" term reaching here is
+      // part of a sum, no operand of its own; an "and" operand is.
+      if (!InOrTerms) Close(i + 1);
+    } else {
+      Close(i + 1);
+      return Guards;
+    }
+    Chained = false;
+    GuardLast = -1;
+  }
+  if (Chained) Close(0);
+  return Guards;
+}
+
+std::unique_ptr<TExpression> ExpressionPartOf(const TExpression& Root, std::int32_t First,
+                                              std::int32_t Last, const TAbsElement* Var,
+                                              const TExprValue* Value,
+                                              std::span<const std::int32_t> Emptied) {
+  std::unique_ptr<TExpression> X = TExpression::CreateClone(Root, false);
+  const auto B = static_cast<std::size_t>(First);
+  const auto L = static_cast<std::size_t>(Last) + 1;
+  const auto Cut = [&](auto& V) { V.assign(V.begin() + B, V.begin() + L); };
+  X->RawObjects() = Root.RawObjects();
+  X->RawStringsKey() = Root.RawStringsKey();
+  X->RawTokens() = Root.RawTokens();
+  Cut(X->RawObjects());
+  Cut(X->RawStringsKey());
+  Cut(X->RawTokens());
+  X->ProcessedStringsKey() = X->RawStringsKey();
+  X->ProcessedTokens() = X->RawTokens();
+  if (Var != nullptr && Value != nullptr)
+    for (std::size_t P = 0; P < X->RawObjects().size(); ++P)
+      if (X->RawObjects()[P] == Var) {
+        X->ProcessedStringsKey()[P] = Value->VStringKey;
+        X->ProcessedTokens()[P] = ET::etConstInteger;
+      }
+  for (const std::int32_t P : Emptied)
+    if (P >= First && P <= Last) {
+      X->ProcessedStringsKey()[static_cast<std::size_t>(P - First)] = 0;
+      X->ProcessedTokens()[static_cast<std::size_t>(P - First)] = ET::etNone;
+    }
+  X->AssignFlags({});
+  X->SetIsReported(Root.IsReported());
+  X->SetFlags();
+  X->SetTyp(TExprType::exIndex);
+  X->ResolveConstants();
+  X->ResolveFunctions();
+  return X;
 }
 
 }  // namespace korvane

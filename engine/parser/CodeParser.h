@@ -223,6 +223,7 @@ class TCodeParser : public TBaseCodeParser, public ICodeParser {
   TPascalType* ParseTypeReference(TPascalKindOfType Kind, bool IsForward);
   void ParseEnumType(TAbsBaseElement* Owner);
   void ParseSetType();
+  void NoteLiteralRange(bool Negated);
   void ParseFileType();
   TPascalType* ParseStringType(bool InResult);
   void ParseArrayType(bool IsParamType);

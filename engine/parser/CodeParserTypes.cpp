@@ -99,7 +99,56 @@ const TPascalIdKindSet& ConstOrTypeKinds() {
   return K;
 }
 
+// The ordinal of a literal bound of a subrange: an integer, or a string
+// of exactly one character.
+bool LiteralOrdinal(TToken Token, std::string_view Text, std::int64_t& Value) {
+  if (Token == TToken::toInteger) return TryTextToInt64(Text, Value);
+  if (Token != TToken::toAnsiString && Token != TToken::toUnicodeString) return false;
+  std::size_t i = 0;
+  if (Text.empty()) return false;
+  const char32_t Cp = DecodeUtf8(Text, i);
+  if (i != Text.size()) return false;
+  Value = static_cast<std::int64_t>(Cp);
+  return true;
+}
+
 }  // namespace
+
+// The subrange starting at the current literal is two literals (0..7,
+// 'a'..'z', -1..1 after a minus sign) and nothing more: the types being
+// declared keep its bounds, a set type those of its elements.
+void TCodeParser::NoteLiteralRange(bool Negated) {
+  TParserContext& C = *FContext;
+  std::int64_t Low = 0, High = 0;
+  if (!LiteralOrdinal(C.CurrToken(), C.CurrTokenString(), Low)) return;
+  if (C.PeekNextTokenNoFill2(0) != TToken::toDoubleDot) return;
+  std::string Text;
+  TToken Next = C.PeekNextTokenNoFill(Text, 1);
+  bool HighNegated = false;
+  std::int32_t Ahead = 1;
+  if (Next == TToken::toMinus) {
+    HighNegated = true;
+    Next = C.PeekNextTokenNoFill(Text, ++Ahead);
+  }
+  if (!LiteralOrdinal(Next, Text, High)) return;
+  // Only the literal ends the bound: no operator, call or dot after it.
+  switch (C.PeekNextTokenNoFill2(Ahead + 1)) {
+    case TToken::toSemicolon:
+    case TToken::toRightPar:
+    case TToken::toRightBrack:
+    case TToken::toComma:
+    case TToken::toSymbol:
+    case TToken::toNone:
+      break;
+    default:
+      return;
+  }
+  if (Negated) Low = -Low;
+  if (HighNegated) High = -High;
+  if (Low > High) return;
+  for (void* P : C.PendingIds())
+    if (TPascalType* T = AsType(static_cast<TAbsElement*>(P))) T->SetLiteralRange(Low, High);
+}
 
 // --- One type specification --------------------------------------------------------
 
@@ -112,10 +161,13 @@ TAbsTypedElement* TCodeParser::ParseTypeSpec(TAbsBaseElement* Elem, bool Flag) {
   TAbsTypedElement* Result = nullptr;
 
   bool Complete = false;
-  while (!Complete) {
+  // The token before the current one in the specification: a sign before
+  // a literal bound.
+  TToken Before = TToken::toNone;
+  for (TToken T = TToken::toNone; !Complete; Before = T) {
     ReadNext();
     Leave();
-    const TToken T = C.CurrToken();
+    T = C.CurrToken();
     if (T == TToken::toSymbol && D::Word(*this) != TCodeKind::sNone) {
       switch (D::Word(*this)) {
         case TCodeKind::sArray:
@@ -270,6 +322,7 @@ TAbsTypedElement* TCodeParser::ParseTypeSpec(TAbsBaseElement* Elem, bool Flag) {
       case TToken::toInteger:
       case TToken::toFloat:
         // A subrange of constants.
+        NoteLiteralRange(Before == TToken::toMinus);
         ParseExpression(TExpressionMode::emBracketed, nullptr, nullptr, -1);
         Leave();
         Complete = true;

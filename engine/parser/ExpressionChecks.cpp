@@ -459,15 +459,106 @@ void CheckREDU22(const TExpression& Expr, const TCommentsBag& Comments, TExprMan
 
 // --- For-loop bound ---------------------------------------------------------------------------------------
 
-void CheckSTWA7(const TExpression& Expr, std::uint32_t MyIndex, TExprManager& Manager) {
-  const std::string Text = AsciiLowerCase(Expr.RawStringsToString());
-  auto EndsWith = [&](std::string_view Tail) {
-    return Text.size() >= Tail.size() && Text.compare(Text.size() - Tail.size(), Tail.size(), Tail) == 0;
+namespace {
+
+bool OpensGroup(TExprToken T) {
+  using ET = TExprToken;
+  return T == ET::etLeftParen || T == ET::etLeftBracket || T == ET::etLeftSubParen ||
+         T == ET::etKnownFuncLParen || T == ET::etUnkLeftParen;
+}
+
+bool ClosesGroup(TExprToken T) {
+  using ET = TExprToken;
+  return T == ET::etRightParen || T == ET::etRightBracket || T == ET::etRightSubParen ||
+         T == ET::etKnownFuncRParen || T == ET::etUnkRightParen;
+}
+
+// What a designator is made of outside its brackets: names, dots, carets.
+bool IsDesignatorPart(TExprToken T) {
+  using ET = TExprToken;
+  return T == ET::etVar || T == ET::etSymbol || T == ET::etDot || T == ET::etCaret ||
+         T == ET::etType || T == ET::etSubCall || T == ET::etConstSymbol;
+}
+
+// The loop's end value as a count and an offset: the sum, outside any
+// parentheses around it all, of one designator ending in ".Count" (added,
+// not taken away) and integer literals: "L.Count - 1", "-1 + L.Count" and
+// "(L.Count - 1)" all are the count less one. False for anything else.
+bool CountPlusOffset(const TExpression& Expr, std::int64_t& Offset) {
+  using ET = TExprToken;
+  const TExprTokenArray& Tokens = Expr.RawTokens();
+  std::int32_t First = 0;
+  std::int32_t Last = static_cast<std::int32_t>(
+                          std::min(Tokens.size(), Expr.RawStringsKey().size())) - 1;
+  auto At = [&Tokens](std::int32_t I) { return Tokens[static_cast<std::size_t>(I)]; };
+  // The group a "(" at From opens closes at the end of the range.
+  auto WrapsRange = [&](std::int32_t From, std::int32_t To) {
+    std::int32_t Depth = 0;
+    for (std::int32_t I = From; I <= To; ++I) {
+      if (OpensGroup(At(I))) ++Depth;
+      if (ClosesGroup(At(I)) && --Depth == 0) return I == To;
+    }
+    return false;
   };
+  while (First < Last && At(First) == ET::etLeftParen && WrapsRange(First, Last)) {
+    ++First;
+    --Last;
+  }
+  if (First > Last) return false;
+  Offset = 0;
+  bool CountSeen = false;
+  std::int32_t I = First;
+  while (I <= Last) {
+    // The signs before a term.
+    bool Negative = false;
+    while (I <= Last && (At(I) == ET::etPlus || At(I) == ET::etMinus)) {
+      Negative = Negative != (At(I) == ET::etMinus);
+      ++I;
+    }
+    // The term reaches to the next "+" or "-" outside brackets.
+    const std::int32_t TermFirst = I;
+    std::int32_t Depth = 0;
+    bool Designator = true;
+    for (; I <= Last; ++I) {
+      const ET T = At(I);
+      if (OpensGroup(T)) {
+        ++Depth;
+      } else if (ClosesGroup(T)) {
+        --Depth;
+      } else if (Depth == 0) {
+        if (T == ET::etPlus || T == ET::etMinus) break;
+        if (!IsDesignatorPart(T)) Designator = false;
+      }
+    }
+    const std::int32_t TermLast = I - 1;
+    if (TermFirst > TermLast) return false;
+    const std::string Text = Expr.SubRangeText(TermFirst, TermLast);
+    std::int64_t Value = 0;
+    if (TermFirst == TermLast &&
+        (At(TermFirst) == ET::etConstInteger || At(TermFirst) == ET::etConstHexInteger) &&
+        TryTextToInt64(Text, Value)) {
+      Offset += Negative ? -Value : Value;
+      continue;
+    }
+    const bool EndsInCount = TermLast - TermFirst >= 2 && At(TermLast - 1) == ET::etDot &&
+                             SameTextAscii(Expr.SubRangeText(TermLast, TermLast), "count");
+    if (!Designator || !EndsInCount || Negative || CountSeen) return false;
+    CountSeen = true;
+  }
+  return CountSeen;
+}
+
+}  // namespace
+
+void CheckSTWA7(const TExpression& Expr, std::uint32_t MyIndex, TExprManager& Manager) {
+  // Judged by the value, not by how the text ends: a loop from 0 to the
+  // count, and one from 1 to the count less one.
+  std::int64_t Offset = 0;
+  if (!CountPlusOffset(Expr, Offset)) return;
   std::int64_t Start;
-  if (EndsWith(".count-1"))
+  if (Offset == -1)
     Start = 1;
-  else if (EndsWith(".count"))
+  else if (Offset == 0)
     Start = 0;
   else
     return;

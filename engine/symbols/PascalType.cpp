@@ -564,6 +564,9 @@ void TPascalType::Clear() {
   FClassMembers.Clear();
   FDefaultProperty = nullptr;
   FHelps = nullptr;
+  FLiteralLow = 0;
+  FLiteralHigh = 0;
+  FHasLiteralRange = false;
 }
 
 void TPascalType::CloneMemberList(const TMembers& From, bool SourceIsInterface,
@@ -607,6 +610,9 @@ void TPascalType::Clone(const TAbsElement& Source, TElementObjectHandler* ObjHan
   if (ObjHandler) CloneMemberList(S.FClassMembers, SourceIsInterface, SourceIsGeneric, ObjHandler);
   FDefaultProperty = S.FDefaultProperty;
   FHelps = S.FHelps;
+  FLiteralLow = S.FLiteralLow;
+  FLiteralHigh = S.FLiteralHigh;
+  FHasLiteralRange = S.FHasLiteralRange;
   for (std::int32_t i = 0; i < S.FHelpedBy.Count(); ++i) FHelpedBy.Add(S.FHelpedBy[i]);
   for (std::int32_t i = 0; i < S.FInterfaces.Count(); ++i) {
     FInterfaces.Add(S.FInterfaces[i]);

@@ -244,6 +244,19 @@ class TPascalType : public TAbsTypedElement {
   // A class kind makes TObject the ancestor, an interface kind IInterface
   // (the roots themselves excepted).
   void SetPasTypeKind(TPascalKindOfType Value) override;
+  // The ordinal bounds written as literals in the declaration: of the
+  // values of a subrange type (8..15), of the elements of a set type (set
+  // of 0..7, set of 'a'..'z'). False when the declaration gave none.
+  bool LiteralRange(std::int64_t& Low, std::int64_t& High) const {
+    Low = FLiteralLow;
+    High = FLiteralHigh;
+    return FHasLiteralRange;
+  }
+  void SetLiteralRange(std::int64_t Low, std::int64_t High) {
+    FLiteralLow = Low;
+    FLiteralHigh = High;
+    FHasLiteralRange = true;
+  }
   void Clear() override;
   // Source must be a type (EInvalidCast otherwise); its members are made
   // anew through ObjHandler and cloned.
@@ -259,6 +272,9 @@ class TPascalType : public TAbsTypedElement {
   TAbsTypedElement* FDefaultProperty = nullptr;
   std::vector<TAbsTypedElement*> FEventProperties;
   TPascalType* FHelps = nullptr;
+  std::int64_t FLiteralLow = 0;
+  std::int64_t FLiteralHigh = 0;
+  bool FHasLiteralRange = false;
   TQuorList FHelpedBy{4};
   TQuorList FInterfaces{4};
   TMembers FMembers{false, this};

@@ -1,5 +1,6 @@
 // The type-kind questions that look at elements: the kind tests of an
 // element, integer literals against a formal parameter, and type sizes.
+#include <algorithm>
 #include <initializer_list>
 
 #include "engine/symbols/PascalType.h"
@@ -59,6 +60,32 @@ std::int32_t ExtendedSize(CV Compiler) {
 bool IsOneOf(const TPascalType* Type, std::initializer_list<const TPascalType*> Candidates) {
   for (const TPascalType* C : Candidates)
     if (C != nullptr && C == Type) return true;
+  return false;
+}
+
+// The ordinal bounds of the elements of a set type: written in its
+// declaration (set of 0..7), those of its element type's declaration (set
+// of TRange), the values of an enumeration, or the whole range of a
+// one-byte ordinal. False when none of these tells.
+bool SetElementRange(const TPascalType* Set, std::int64_t& Low, std::int64_t& High) {
+  if (Set->LiteralRange(Low, High)) return true;
+  const TPascalType* Element = Set->BaseType();
+  if (Element == nullptr) return false;
+  if (Element->LiteralRange(Low, High)) return true;
+  Low = 0;
+  if (Element->PasTypeKind() == KT::ktEnum) {
+    High = std::max<std::int64_t>(Element->Members().Count() - 1, 0);
+    return true;
+  }
+  if (IsOneOf(Element, {PredefinedBoolean, PredefinedByteBool})) {
+    High = 1;
+    return true;
+  }
+  // Char of the Unicode compilers keeps its low byte in a set.
+  if (IsOneOf(Element, {PredefinedByte, PredefinedAnsiChar, PredefinedChar})) {
+    High = 255;
+    return true;
+  }
   return false;
 }
 
@@ -164,6 +191,22 @@ bool GetTypeSizeInBytes(const TPascalType* Type, std::int32_t& Size, TCompilerVe
   }
   if (K == KT::ktEnum) {
     Size = 1;
+    return true;
+  }
+  // A set holds one bit for every ordinal from its lowest element's byte
+  // to its highest element's byte.
+  if (K == KT::ktSet) {
+    std::int64_t Low = 0, High = 0;
+    if (!SetElementRange(Type, Low, High) || Low < 0 || High > 255 || Low > High) return false;
+    Size = static_cast<std::int32_t>(High / 8 - Low / 8 + 1);
+    return true;
+  }
+  // A routine is reached through one pointer, a method through two (the
+  // code and the object).
+  if (K == KT::ktProceduralType) {
+    const TAbsBaseElement* Sub = Type->ProcTypeSub();
+    Size = Sub != nullptr && Sub->HasFlag(TElementFlags::efIsMethodPointerSub) ? 2 * PtrSize
+                                                                               : PtrSize;
     return true;
   }
   if (K == KT::ktRecord) {

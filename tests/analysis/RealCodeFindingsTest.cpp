@@ -251,6 +251,22 @@ const TCase kCases[] = {
     // Shortcuts conflict within one menu: the main menu with its sub-menus,
     // or one popup menu; the popup menus of two controls never compete.
     {"popup_shortcuts", "PopupShortcuts.dpr", {"COWA5"}},
+
+    // Third round on real projects.
+    // A true constant or a literal whose value fits the target is no bad
+    // assignment; a variable, a typed constant or a constant that does not
+    // fit is.
+    {"fitting_constant", "FittingConstant.dpr", {"WARN52"}},
+    // Sets and procedural types have sizes: a cast between them and values
+    // of their size loses nothing.
+    {"set_proc_sizes", "SetProcSizes.dpr", {"STWA6"}},
+    // A cast to a smaller type of a value whose range is known to fit it.
+    {"known_range_cast", "KnownRangeCast.dpr", {"STWA6"}},
+    // An index used only where the tests before it in an "or" fail.
+    {"or_guarded_index", "OrGuardedIndex.dpr", {"STWA4"}},
+    // A for loop's end value is judged by its value, not by how its text
+    // ends.
+    {"loop_bound_value", "LoopBoundValue.dpr", {"STWA7"}},
 };
 
 class RealCodeFindingsTest : public ::testing::Test {

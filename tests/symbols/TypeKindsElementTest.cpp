@@ -216,3 +216,62 @@ TEST_F(TypeSizeTest, ARecordIsTheSumOfItsFixedFieldsForTheRunCompiler) {
   EXPECT_TRUE(GetTypeSizeInBytes(Empty, Size));
   EXPECT_EQ(Size, 0);
 }
+
+// A set holds a bit for each ordinal from the byte of its lowest element
+// to the byte of its highest; a procedural value is one pointer, a method
+// pointer two.
+TEST_F(TypeSizeTest, SetsAndProceduralTypesGiveTheirSizes) {
+  PredefinedByte = NewType(KT::ktUInt8);
+  PredefinedBoolean = NewType(KT::ktBoolean);
+  auto RangeSet = [&](std::int64_t Low, std::int64_t High) {
+    TPascalType* S = NewType(KT::ktSet);
+    S->SetLiteralRange(Low, High);
+    return S;
+  };
+  auto SetOf = [&](TPascalType* Element) {
+    TPascalType* S = NewType(KT::ktSet);
+    S->SetBaseType(Element);
+    return S;
+  };
+  TPascalType* Colors = NewType(KT::ktEnum);
+  for (int i = 0; i < 9; ++i) NewField(Colors, nullptr);
+  TPascalType* Range = NewType(KT::ktUnknown);
+  Range->SetLiteralRange(8, 15);
+  TPascalType* Unresolved = NewType(KT::ktUnknown);
+
+  PlainElement RoutineSub, MethodSub;
+  MethodSub.SetFlag(TElementFlags::efIsMethodPointerSub, true);
+  TPascalType* Routine = NewType(KT::ktProceduralType);
+  Routine->SetProcTypeSub(&RoutineSub);
+  TPascalType* Method = NewType(KT::ktProceduralType);
+  Method->SetProcTypeSub(&MethodSub);
+  struct Row {
+    const TPascalType* Type;
+    CV Compiler;
+    bool Known;
+    std::int32_t Size;
+  } rows[] = {
+      {RangeSet(0, 7), CV::D12Win32, true, 1},
+      {RangeSet(0, 31), CV::D12Win32, true, 4},
+      {RangeSet(8, 15), CV::D12Win32, true, 1},
+      {RangeSet(7, 8), CV::D12Win32, true, 2},
+      {RangeSet(97, 122), CV::D12Win32, true, 4},
+      {RangeSet(0, 255), CV::D12Win32, true, 32},
+      {RangeSet(0, 256), CV::D12Win32, false, 0},
+      {RangeSet(-1, 5), CV::D12Win32, false, 0},
+      {SetOf(PredefinedByte), CV::D12Win64, true, 32},
+      {SetOf(PredefinedBoolean), CV::D12Win64, true, 1},
+      {SetOf(Colors), CV::D12Win64, true, 2},
+      {SetOf(Range), CV::D12Win32, true, 1},
+      {SetOf(Unresolved), CV::D12Win32, false, 0},
+      {Routine, CV::D12Win32, true, 4},
+      {Routine, CV::D12Win64, true, 8},
+      {Method, CV::D12Win32, true, 8},
+      {Method, CV::D12Win64, true, 16},
+  };
+  for (std::size_t i = 0; i < sizeof(rows) / sizeof(rows[0]); ++i) {
+    bool Known = false;
+    EXPECT_EQ(SizeOf(rows[i].Type, rows[i].Compiler, Known), rows[i].Size) << "row " << i;
+    EXPECT_EQ(Known, rows[i].Known) << "row " << i;
+  }
+}
