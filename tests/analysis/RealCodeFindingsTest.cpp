@@ -251,6 +251,10 @@ const TCase kCases[] = {
     // Shortcuts conflict within one menu: the main menu with its sub-menus,
     // or one popup menu; the popup menus of two controls never compete.
     {"popup_shortcuts", "PopupShortcuts.dpr", {"COWA5"}},
+    // Remarks and advice.
+    // A property of a dynamic-array type without an index is no array
+    // property.
+    {"dyn_array_property", "DynArrayProperty.dpr", {"OPTI4"}},
 };
 
 class RealCodeFindingsTest : public ::testing::Test {
