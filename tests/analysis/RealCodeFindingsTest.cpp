@@ -255,6 +255,9 @@ const TCase kCases[] = {
     // A property of a dynamic-array type without an index is no array
     // property.
     {"dyn_array_property", "DynArrayProperty.dpr", {"OPTI4"}},
+    // A method the form file of a data module or a web module wires to an
+    // event keeps the signature of the event.
+    {"module_handler", "ModuleHandler.dpr", {"OPTI8"}},
 };
 
 class RealCodeFindingsTest : public ::testing::Test {
