@@ -252,12 +252,18 @@ const TCase kCases[] = {
     // or one popup menu; the popup menus of two controls never compete.
     {"popup_shortcuts", "PopupShortcuts.dpr", {"COWA5"}},
     // Remarks and advice.
+    // A pointer read through a typecast into another pointer is read there,
+    // whatever is done through the other pointer later.
+    {"cast_read_path", "CastReadPath.dpr", {"REDU6"}},
     // A property of a dynamic-array type without an index is no array
     // property.
     {"dyn_array_property", "DynArrayProperty.dpr", {"OPTI4"}},
     // A method the form file of a data module or a web module wires to an
     // event keeps the signature of the event.
     {"module_handler", "ModuleHandler.dpr", {"OPTI8"}},
+    // An interface variable that is only written keeps its object alive to
+    // the end of the routine.
+    {"lifetime_guard", "LifetimeGuard.dpr", {"OPTI10"}},
 };
 
 class RealCodeFindingsTest : public ::testing::Test {
