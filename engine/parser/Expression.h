@@ -600,5 +600,9 @@ bool ReadThroughAccessors(const TAbsElement* E);
 // R hands its variable to a routine that may change it: a var, out or
 // unknown argument, or its address.
 bool MayChangeThroughArgument(const TRef& R);
+// Code other than the statements of Declaring, the routine that declares
+// the local variable E, writes E or hands it on: a nested routine or an
+// anonymous method. What E holds after any call is what that code left.
+bool WrittenByOtherCode(const TAbsElement* E, const TAbsBaseElement* Declaring);
 
 }  // namespace korvane

@@ -573,6 +573,17 @@ void Substitute(const TAbsElement* E, TRefList& R, std::uint32_t ExprID, TCollec
   const std::int32_t X = R.FindIndexForExpr(ExprID);
   const std::int32_t Y = X >= 1 ? R.GetIndexPrevSet(X - 1, E) : -1;
   if (X < 0 || Y < 0 || X < Y) return;
+  // Handed to a routine within the expression itself (Find(S, I) and
+  // (I > 0)), E may hold anything where the expression reads it.
+  for (std::int32_t I = X; I < R.Count(); ++I) {
+    const TRef Ref = R.GetLocation(I);
+    if (Ref.Expression1 != ExprID && Ref.Expression2 != ExprID && Ref.Expression3 != ExprID) break;
+    if (MayChangeThroughArgument(Ref)) {
+      PutUnknown(*Step.A, E);
+      PutUnknown(*Step.B, E);
+      return;
+    }
+  }
   TRef Found = UndefinedRef;
   bool Any = false;
   for (std::int32_t I = X; I >= Y; --I) {
@@ -640,7 +651,7 @@ class TPossibleResultsSearch {
       // its accessors make of it.
       if (ReadThroughAccessors(O)) continue;
       if (const TAbsBaseElement* Declaring = AsBase(O)->SubProgOwner();
-          Declaring != nullptr && Declaring != FOwn)
+          Declaring != nullptr && (Declaring != FOwn || WrittenByOtherCode(O, Declaring)))
         continue;
       Taken.push_back(O);
       TListOfRefListsRef Lists;

@@ -264,6 +264,9 @@ const TCase kCases[] = {
     // An interface variable that is only written keeps its object alive to
     // the end of the routine.
     {"lifetime_guard", "LifetimeGuard.dpr", {"OPTI10"}},
+    // A variable handed to a var parameter inside the condition, or set by a
+    // nested routine, has no constant value.
+    {"changed_elsewhere", "ChangedElsewhere.dpr", {"WARN60"}},
 };
 
 class RealCodeFindingsTest : public ::testing::Test {
