@@ -384,6 +384,7 @@ std::unique_ptr<TExpression> TExpression::CreateClone(const TExpression& RawClon
   C->FRawStringsKey = RawCloned.FRawStringsKey;
   C->FRawTokens = RawCloned.FRawTokens;
   C->SetStructure(RawCloned.Structure());
+  C->SetPlace(RawCloned.PlaceStructure(), RawCloned.PlaceInElse());
   return C;
 }
 

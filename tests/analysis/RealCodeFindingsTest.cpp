@@ -252,6 +252,11 @@ const TCase kCases[] = {
     // or one popup menu; the popup menus of two controls never compete.
     {"popup_shortcuts", "PopupShortcuts.dpr", {"COWA5"}},
     // Remarks and advice.
+    // The same text in two arms of a case, or in the then and the else
+    // part of an if, is computed once on any path.
+    {"exclusive_branches", "ExclusiveBranches.dpr", {"REDU20"}},
+    // A plain dotted read of a field is no common subexpression.
+    {"dotted_field_read", "DottedFieldRead.dpr", {"REDU20"}},
     // A pointer read through a typecast into another pointer is read there,
     // whatever is done through the other pointer later.
     {"cast_read_path", "CastReadPath.dpr", {"REDU6"}},
