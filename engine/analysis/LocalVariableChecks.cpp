@@ -134,13 +134,22 @@ bool WritesWhole(const TRef& B) {
   return true;
 }
 
+// A read of the pointer handed through a typecast to another pointer
+// (Q := PPtrs(P)) that the usage analysis counts as a write, for what is
+// later written through the other pointer: the pointer's own value is read
+// there.
+bool ReadIntoOtherPointer(const TRef& R) {
+  return R.IsSet() && R.IsTypecasted() && R.IsAssignSource();
+}
+
 // On a path, the write A is followed by the write B with nothing between:
 // A's value is never used. A must be a write the code makes itself (not an
-// argument to a var or out parameter, which the call needs) that does not
-// take the variable's address, B must write the whole variable, and
-// neither may be a releasing store.
+// argument to a var or out parameter, which the call needs, nor a read into
+// another pointer) that does not take the variable's address, B must write
+// the whole variable, and neither may be a releasing store.
 bool OverwrittenWrite(const TAbsPascalVariable* Var, const TRef& A, const TRef& B) {
-  if (!A.IsSetClean() || A.IsAfterAt() || !WritesWhole(B)) return false;
+  if (!A.IsSetClean() || A.IsAfterAt() || ReadIntoOtherPointer(A) || !WritesWhole(B))
+    return false;
   return !ReleasingStore(Var, A) && !ReleasingStore(Var, B);
 }
 
@@ -424,6 +433,23 @@ bool REDU18_ConsiderInterface(TAbsPascalVariable* Var) {
   return true;
 }
 
+namespace {
+
+// An interface variable that is only written holds its object for the
+// rest of the routine (a lock or some other guard released when the
+// routine ends); declared inline, it would let the object go at the end of
+// its block.
+bool LifetimeGuard(const TPascalVariable* Var, const TRefList& Refs) {
+  if (Var->TypeKind() != KT::ktInterface) return false;
+  for (std::int32_t i = 0; i < Refs.Count(); ++i) {
+    const TRef R = Refs.GetLocation(i);
+    if (!R.IsSet() || R.IsRead()) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
 bool OPTI10_ManagedCanBeInline(TPascalVariable* Var, const TCodeStructures& S) {
   if (Var == nullptr || !CompilerHasInlineVars() || Var->IsInlineVar() || !Var->IsManaged() ||
       !Var->IsLocal())
@@ -432,6 +458,7 @@ bool OPTI10_ManagedCanBeInline(TPascalVariable* Var, const TCodeStructures& S) {
   if (Refs == nullptr || Refs->Count() == 0) return false;
   for (std::int32_t i = 0; i < Refs->Count(); ++i)
     if (!Refs->GetLocation(i).InConditionalCode()) return false;
+  if (LifetimeGuard(Var, *Refs)) return false;
   bool InTopIfMain = false, Elsewhere = false;
   for (std::int32_t i = 0; i < Refs->Count(); ++i) {
     const TLoc Loc = Refs->GetLocation(i).Loc;

@@ -326,6 +326,10 @@ bool OPTI8_VarCanBeOut(TPascalParameter* Param, TCodeHandler* CH, TCodePathsHand
   if (Param->TypeKind() == KT::ktRecord) return false;
   TAbsSubprog* Sub = Param->OwnerSub();
   if (Sub == nullptr || MaybeEventHandler(Sub) || UsedAsProceduralValue(Sub)) return false;
+  // A method the form file wires to an event (of a data module, a web
+  // module or any other component, whatever its first parameter is
+  // called) has the signature of the event.
+  if (Sub->FormRef()) return false;
   TListOfRefListsRef Lists;
   if (!CompletePathLists(Param, Sub, CH, Paths, Lists)) return false;
   const bool IsArray = InKinds(Param->TypeKind(), {KT::ktArrayStat, KT::ktArrayDyn});

@@ -125,8 +125,10 @@ bool CONV14_VisibleAccessMethods(TPascalProperty* Prop, TAbsBaseElement*& ReadAc
 
 bool OPTI4_ArrayPropertyInMethods(TPascalProperty* Prop) {
   if (Prop == nullptr) return false;
-  const KT Kind = Prop->PasTypeKind();
-  if (Kind != KT::ktArrayStat && Kind != KT::ktArrayDyn) return false;
+  // An array property takes an index, and the parser gives every indexed
+  // property the static-array kind; a property of a dynamic-array type
+  // without an index hands out the array itself.
+  if (Prop->PasTypeKind() != KT::ktArrayStat) return false;
   if (!Prop->HasReadObj() && !Prop->HasWriteObj()) return false;
   const TRefList* Refs = Prop->RefList();
   const TAbsTypedElement* PropOwner = Prop->Owner();

@@ -1131,6 +1131,7 @@ void InstallCodeAnalysisHooks() {
   H.SetLoopVariableBadCondition = [](TStructure* S, bool Value) {
     if (S->IsForStructure()) static_cast<TForStructure*>(S)->LoopVariableBadCondition = Value;
   };
+  H.InExclusiveBranches = &InExclusiveBranches;
   H.LocInAnyLoop = [](TCodeHandler* CH, TLoc Loc) {
     return CH != nullptr && LocInAnyLoop(Loc, CH->Structures());
   };

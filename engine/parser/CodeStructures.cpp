@@ -109,6 +109,57 @@ bool StructureEnclosesStrictly(const TStructure* Outer, const TStructure* Inner)
          Outer->StopLoc().Line > Inner->StopLoc().Line;
 }
 
+namespace {
+
+// The part of a structure that holds a place and excludes the structure's
+// other parts: the main or the else block of an if or a case label, the
+// label of a case, or the case itself for its else part.
+struct TBranchPart {
+  const TStructure* Structure;
+  const void* Part;
+};
+
+// The branch parts holding a place, from the innermost structure out.
+std::vector<TBranchPart> BranchPartsOf(const TStructure* S, bool InElse) {
+  std::vector<TBranchPart> Parts;
+  if (S == nullptr) return Parts;
+  const void* Part = nullptr;
+  if (S->IsIfOrDescendant()) {
+    const auto* C = static_cast<const TCondStructure*>(S);
+    Part = InElse ? static_cast<const void*>(C->ElseBlock()) : C->MainBlock();
+  } else if (S->IsCaseStructure() && InElse) {
+    Part = S;
+  }
+  for (;;) {
+    if (Part != nullptr) Parts.push_back({S, Part});
+    const TStructure* Parent = S->ParentStructure();
+    if (Parent == nullptr) break;
+    if (S->IsCaseLabel())
+      Part = S;
+    else if (Parent->IsIfOrDescendant())
+      Part = S->ParentBlock();
+    else if (Parent->IsCaseStructure())
+      Part = Parent;  // opened in the case's else part
+    else
+      Part = nullptr;
+    S = Parent;
+  }
+  return Parts;
+}
+
+}  // namespace
+
+bool InExclusiveBranches(const TStructure* A, bool AInElse, const TStructure* B, bool BInElse) {
+  if (A == nullptr || B == nullptr) return false;
+  const std::vector<TBranchPart> PartsA = BranchPartsOf(A, AInElse);
+  const std::vector<TBranchPart> PartsB = BranchPartsOf(B, BInElse);
+  // The innermost structure both lie in decides.
+  for (const TBranchPart& PA : PartsA)
+    for (const TBranchPart& PB : PartsB)
+      if (PA.Structure == PB.Structure) return PA.Part != PB.Part;
+  return false;
+}
+
 // --- TCondStructure -----------------------------------------------------------
 
 TCondStructure::~TCondStructure() = default;

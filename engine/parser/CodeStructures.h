@@ -697,6 +697,11 @@ bool LocsInSameCondStructure(const TCodeStructures& Structures, const TLoc& Loc1
 // Outer starts strictly before and stops strictly after Inner, in Inner's
 // module; false when either is nil.
 bool StructureEnclosesStrictly(const TStructure* Outer, const TStructure* Inner);
+// Two places of the parser, each the structure it was parsing (nil outside
+// any) and whether that structure's else part had begun, lie in branches of
+// which at most one runs: the then and the else part of one if, two labels
+// of one case or a label and the case's else part, at any depth.
+bool InExclusiveBranches(const TStructure* A, bool AInElse, const TStructure* B, bool BInElse);
 
 // Whether an Exit or raise at Loc deserves a finding (see
 // IsExitOrRaiseReportable of engine/symbols/ReportHelpers.h), over the run's

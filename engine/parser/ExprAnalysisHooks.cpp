@@ -51,6 +51,12 @@ void StructureSetLoopVariableBadCondition(TStructure* S, bool Value) {
   if (S && GHooks.SetLoopVariableBadCondition) GHooks.SetLoopVariableBadCondition(S, Value);
 }
 
+bool StructuresInExclusiveBranches(const TStructure* A, bool AInElse, const TStructure* B,
+                                   bool BInElse) {
+  return A && B && GHooks.InExclusiveBranches &&
+         GHooks.InExclusiveBranches(A, AInElse, B, BInElse);
+}
+
 bool CodeHandlerLocInAnyLoop(TCodeHandler* CodeHandler, TLoc Loc) {
   return GHooks.LocInAnyLoop && GHooks.LocInAnyLoop(CodeHandler, Loc);
 }

@@ -69,6 +69,10 @@ struct TExprAnalysisHooks {
   TLoc (*LocForInit)(const TStructure* S) = nullptr;
   // Marks a for structure whose end value looks off by one. Unset: nothing.
   void (*SetLoopVariableBadCondition)(TStructure* S, bool Value) = nullptr;
+  // Two places of the parser (a structure and whether its else part had
+  // begun) lie in branches of which at most one runs. Unset: false.
+  bool (*InExclusiveBranches)(const TStructure* A, bool AInElse, const TStructure* B,
+                              bool BInElse) = nullptr;
 
   // The code handler.
 
@@ -107,6 +111,8 @@ bool StructureIsTop(const TStructure* S);
 TLoc StructureStartLoc(const TStructure* S);
 TLoc StructureLocForInit(const TStructure* S);
 void StructureSetLoopVariableBadCondition(TStructure* S, bool Value);
+bool StructuresInExclusiveBranches(const TStructure* A, bool AInElse, const TStructure* B,
+                                   bool BInElse);
 bool CodeHandlerLocInAnyLoop(TCodeHandler* CodeHandler, TLoc Loc);
 std::shared_ptr<TCodePathsHandler> NewCodePathsHandler(TCodeHandler* CodeHandler);
 std::uint16_t CallAnalyzeUsageInSub(TCodeHandler* CodeHandler,

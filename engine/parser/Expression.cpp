@@ -384,6 +384,7 @@ std::unique_ptr<TExpression> TExpression::CreateClone(const TExpression& RawClon
   C->FRawStringsKey = RawCloned.FRawStringsKey;
   C->FRawTokens = RawCloned.FRawTokens;
   C->SetStructure(RawCloned.Structure());
+  C->SetPlace(RawCloned.PlaceStructure(), RawCloned.PlaceInElse());
   return C;
 }
 
@@ -971,6 +972,19 @@ bool MayChangeThroughArgument(const TRef& R) {
   return R.IsVarParam() || R.IsOutParam() || R.IsUnkParam() || R.IsAfterAt();
 }
 
+bool WrittenByOtherCode(const TAbsElement* E, const TAbsBaseElement* Declaring) {
+  if (E == nullptr || !E->IsA(EC::ecAbsBaseElement) || Declaring == nullptr) return false;
+  const TRefList* Refs = static_cast<const TAbsBaseElement*>(E)->RefList();
+  if (Refs == nullptr) return false;
+  for (std::int32_t I = 0; I < Refs->Count(); ++I) {
+    const TRef R = Refs->GetLocation(I);
+    if (!R.IsSet() && !MayChangeThroughArgument(R)) continue;
+    if (R.Has(TKindType::kfInAnonymousCode) || GetSubWithCodeAtLoc(R.Loc) != Declaring)
+      return true;
+  }
+  return false;
+}
+
 void TExpression::ResolveFixedValues() {
   if (!GHooks.RawExpression) return;
   const TLoc L = Loc();
@@ -997,6 +1011,7 @@ void TExpression::ResolveFixedValues() {
     if (Handed) continue;
     const TRef R = Refs->GetLocation(Prev);
     if (!LocsInSameSub(R.Loc, L) || R.InConditionalCode() || R.InExcept()) continue;
+    if (B->IsLocal() && WrittenByOtherCode(E, B->SubProgOwner())) continue;
     if (IntegerLike && (R.IsForInit1() || R.IsForInit2())) continue;
     if (R.Expression1 == 0) continue;
     if (const TBaseExpression* Src = GHooks.RawExpression(R.Expression1))

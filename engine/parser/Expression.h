@@ -157,6 +157,17 @@ class TBaseExpression {
   // The control structure the expression stands in; nil outside one.
   TStructure* Structure() const { return FStructure; }
   void SetStructure(TStructure* Value) { FStructure = Value; }
+  // Where the parser stood when it began to record the expression: the
+  // structure it was parsing (nil outside any; for a condition the one
+  // around its if) and whether that structure's else part had begun. It
+  // tells the then part from the else part, and one case label from
+  // another, also when they share a line.
+  TStructure* PlaceStructure() const { return FPlaceStructure; }
+  bool PlaceInElse() const { return FPlaceInElse; }
+  void SetPlace(TStructure* AStructure, bool InElse) {
+    FPlaceStructure = AStructure;
+    FPlaceInElse = InElse;
+  }
   TExprType Typ() const { return FTyp; }
   void SetTyp(TExprType Value) { FTyp = Value; }
   // For a child, the first and last position of the parent's arrays that
@@ -252,6 +263,8 @@ class TBaseExpression {
   std::int16_t FParamIndex = -1;
   TExpression* FParent = nullptr;
   TStructure* FStructure = nullptr;
+  TStructure* FPlaceStructure = nullptr;
+  bool FPlaceInElse = false;
   TExprType FTyp = TExprType::exNone;
   std::int16_t FFirstParentIndex = 0;
   std::int16_t FLastParentIndex = 0;
@@ -600,5 +613,9 @@ bool ReadThroughAccessors(const TAbsElement* E);
 // R hands its variable to a routine that may change it: a var, out or
 // unknown argument, or its address.
 bool MayChangeThroughArgument(const TRef& R);
+// Code other than the statements of Declaring, the routine that declares
+// the local variable E, writes E or hands it on: a nested routine or an
+// anonymous method. What E holds after any call is what that code left.
+bool WrittenByOtherCode(const TAbsElement* E, const TAbsBaseElement* Declaring);
 
 }  // namespace korvane

@@ -664,6 +664,17 @@ void Substitute(const TAbsElement* E, TRefList& R, std::uint32_t ExprID, TCollec
   const std::int32_t X = R.FindIndexForExpr(ExprID);
   const std::int32_t Y = X >= 1 ? R.GetIndexPrevSet(X - 1, E) : -1;
   if (X < 0 || Y < 0 || X < Y) return;
+  // Handed to a routine within the expression itself (Find(S, I) and
+  // (I > 0)), E may hold anything where the expression reads it.
+  for (std::int32_t I = X; I < R.Count(); ++I) {
+    const TRef Ref = R.GetLocation(I);
+    if (Ref.Expression1 != ExprID && Ref.Expression2 != ExprID && Ref.Expression3 != ExprID) break;
+    if (MayChangeThroughArgument(Ref)) {
+      PutUnknown(*Step.A, E);
+      PutUnknown(*Step.B, E);
+      return;
+    }
+  }
   TRef Found = UndefinedRef;
   bool Any = false;
   for (std::int32_t I = X; I >= Y; --I) {
@@ -731,7 +742,7 @@ class TPossibleResultsSearch {
       // its accessors make of it.
       if (ReadThroughAccessors(O)) continue;
       if (const TAbsBaseElement* Declaring = AsBase(O)->SubProgOwner();
-          Declaring != nullptr && Declaring != FOwn)
+          Declaring != nullptr && (Declaring != FOwn || WrittenByOtherCode(O, Declaring)))
         continue;
       Taken.push_back(O);
       TListOfRefListsRef Lists;
@@ -870,7 +881,13 @@ bool ShapeAllowsCse(const TExpression& Expr) {
   if (R.size() < 3) return false;
   if (Expr.IsParam() || Expr.IsElement()) return false;
   if (R.back() == ET::etCaret) return false;
-  if (std::all_of(R.begin(), R.end(), [](ET X) { return X == ET::etSymbol || X == ET::etDot; }))
+  // A plain dotted name (P.X, Box.Origin.X) reads a value that is there;
+  // keeping it in a variable saves nothing. Its names may be resolved or
+  // not.
+  if (std::all_of(R.begin(), R.end(), [](ET X) {
+        return X == ET::etSymbol || X == ET::etVar || X == ET::etType || X == ET::etConstSymbol ||
+               X == ET::etDot;
+      }))
     return false;
   if ((R[0] == ET::etMinus || R[0] == ET::etPlus) && R[1] == ET::etSymbol) return false;
   if (R[0] == ET::etAddressOf || R[0] == ET::etComma) return false;
@@ -925,6 +942,22 @@ void AddCseCandidate(const TExpression& Expr, TStringList& SL,
 
 namespace {
 
+// The root of the expression tree E belongs to: where it was recorded.
+const TBaseExpression& RecordedRoot(const TBaseExpression& E) {
+  const TBaseExpression* R = &E;
+  while (R->Parent() != nullptr) R = R->Parent();
+  return *R;
+}
+
+// At most one of the two is computed on any path: they stand in the then
+// and the else part of one if, or under two labels of one case.
+bool OnExclusivePaths(const TExpression& A, const TExpression& B) {
+  const TBaseExpression& RA = RecordedRoot(A);
+  const TBaseExpression& RB = RecordedRoot(B);
+  return StructuresInExclusiveBranches(RA.PlaceStructure(), RA.PlaceInElse(),
+                                       RB.PlaceStructure(), RB.PlaceInElse());
+}
+
 bool IsNumberText(std::string_view T) {
   std::int64_t I;
   long double F;
@@ -965,7 +998,7 @@ void AnalyseCseGroup(std::span<TExpression* const> Group,
     const std::int32_t J = Next[static_cast<std::size_t>(I)];
     if (J < 0) continue;
     const auto* Cj = static_cast<const TExpression*>(SL.GetObject(J));
-    if (TExpression::ObjSetBetween(*Ci, *Cj)) continue;
+    if (TExpression::ObjSetBetween(*Ci, *Cj) || OnExclusivePaths(*Ci, *Cj)) continue;
     if (SuppressedFor(Cj->Loc(), TBrvReport::prReduction, 20)) continue;
     std::string Msg2;
     if (Ci->Loc().Module != -1) Msg2 = "See " + LocToDisplayString(Ci->Loc());

@@ -5,6 +5,7 @@
 
 #include "engine/core/AutoStringList.h"
 #include "engine/core/QuorList.h"
+#include "engine/parser/CodeStructures.h"
 #include "engine/parser/Expression.h"
 #include "engine/parser/ExpressionManager.h"
 #include "engine/parser/ParserContext.h"
@@ -36,6 +37,8 @@ void TExprRecorder::StartRecording(TExprType Typ) {
   if (M == nullptr || M->SelectedReports().Empty()) return;
   FIsRecording = true;
   FLoc = FContext->Location();
+  FPlaceStructure = FContext->CurrStructure();
+  FPlaceInElse = FPlaceStructure != nullptr && FPlaceStructure->HasElseBlock();
   M->StartTexts(TExprTextEnd{FContext->CurrLine(), FContext->CurrTokenEndCol()});
   FResolvedObj = nullptr;
   FResolvedObjRefIndex = 0;
@@ -150,6 +153,8 @@ void TExprRecorder::Reset() {
   FLastExpressionIndex = 0;
   FExprType = TExprType::exNone;
   FLoc = UndefinedLoc;
+  FPlaceStructure = nullptr;
+  FPlaceInElse = false;
 }
 
 void TExprRecorder::UpdateAfterIdResolved(TAbsBaseElement* Obj) {
@@ -198,6 +203,7 @@ bool TExprRecorder::MakeAndAttach(std::int32_t ParamIndex, TAbsBaseElement* ObjB
   FLastExpressionIndex = FLastExpression != nullptr ? FLastExpression->ID() : 0;
   if (FLastExpression == nullptr) return false;
   FLastExpression->SetStructure(FContext->CurrStructure());
+  FLastExpression->SetPlace(FPlaceStructure, FPlaceInElse);
   if (const TExpression* E = FLastExpression->AsExpression()) {
     for (TAbsElement* Raw : E->RawObjects())
       if (TAbsBaseElement* B = AsBase(Raw)) AttachToRefsOnLine(B);

@@ -25,6 +25,7 @@ class TAbsBaseElement;
 class TBaseExpression;
 class TExprManager;
 class TParserContext;
+class TStructure;
 
 class TExprRecorder {
  public:
@@ -83,6 +84,11 @@ class TExprRecorder {
   TAbsBaseElement* FMainObj = nullptr;
   std::int32_t FResolvedObjRefIndex = 0;
   TLoc FLoc = UndefinedLoc;
+  // The structure being parsed where the recording started, and whether
+  // its else part had begun then: the place the expression gets. (The
+  // recording may stop later, after the structure has closed.)
+  TStructure* FPlaceStructure = nullptr;
+  bool FPlaceInElse = false;
   TExprType FExprType = TExprType::exNone;
   bool FIsRecording = false;
   TBaseExpression* FLastExpression = nullptr;

@@ -267,6 +267,28 @@ const TCase kCases[] = {
     // A for loop's end value is judged by its value, not by how its text
     // ends.
     {"loop_bound_value", "LoopBoundValue.dpr", {"STWA7"}},
+
+    // Remarks and advice.
+    // The same text in two arms of a case, or in the then and the else
+    // part of an if, is computed once on any path.
+    {"exclusive_branches", "ExclusiveBranches.dpr", {"REDU20"}},
+    // A plain dotted read of a field is no common subexpression.
+    {"dotted_field_read", "DottedFieldRead.dpr", {"REDU20"}},
+    // A pointer read through a typecast into another pointer is read there,
+    // whatever is done through the other pointer later.
+    {"cast_read_path", "CastReadPath.dpr", {"REDU6"}},
+    // A property of a dynamic-array type without an index is no array
+    // property.
+    {"dyn_array_property", "DynArrayProperty.dpr", {"OPTI4"}},
+    // A method the form file of a data module or a web module wires to an
+    // event keeps the signature of the event.
+    {"module_handler", "ModuleHandler.dpr", {"OPTI8"}},
+    // An interface variable that is only written keeps its object alive to
+    // the end of the routine.
+    {"lifetime_guard", "LifetimeGuard.dpr", {"OPTI10"}},
+    // A variable handed to a var parameter inside the condition, or set by a
+    // nested routine, has no constant value.
+    {"changed_elsewhere", "ChangedElsewhere.dpr", {"WARN60"}},
 };
 
 class RealCodeFindingsTest : public ::testing::Test {
