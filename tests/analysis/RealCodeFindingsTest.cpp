@@ -251,6 +251,12 @@ const TCase kCases[] = {
     // Shortcuts conflict within one menu: the main menu with its sub-menus,
     // or one popup menu; the popup menus of two controls never compete.
     {"popup_shortcuts", "PopupShortcuts.dpr", {"COWA5"}},
+
+    // Third round on real projects.
+    // A method pointer written through its TMethod view, or a TMethod
+    // record written through a method-pointer typecast, is set; a read
+    // through the same typecasts sets nothing.
+    {"method_record_cast", "MethodRecordCast.dpr", {"WARN3", "WARN7", "WARN11"}},
 };
 
 class RealCodeFindingsTest : public ::testing::Test {
