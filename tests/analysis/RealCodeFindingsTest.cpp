@@ -257,6 +257,10 @@ const TCase kCases[] = {
     // record written through a method-pointer typecast, is set; a read
     // through the same typecasts sets nothing.
     {"method_record_cast", "MethodRecordCast.dpr", {"WARN3", "WARN7", "WARN11"}},
+    // A variable whose address is handed to a routine that writes through
+    // it, hands it on or whose code the run does not have may be set there;
+    // one only read through is not.
+    {"address_argument", "AddressArgument.dpr", {"WARN3", "WARN7"}},
 };
 
 class RealCodeFindingsTest : public ::testing::Test {
