@@ -261,6 +261,10 @@ const TCase kCases[] = {
     // it, hands it on or whose code the run does not have may be set there;
     // one only read through is not.
     {"address_argument", "AddressArgument.dpr", {"WARN3", "WARN7"}},
+    // A generic method before a "." takes no call arguments: the chain's
+    // methods are found, and a record with a managed field among others is
+    // read by them, as a statement, as a value and on several lines.
+    {"generic_method_chain", "GenericMethodChain.dpr", {"WARN3", "WARN7"}},
 };
 
 class RealCodeFindingsTest : public ::testing::Test {
