@@ -265,6 +265,11 @@ const TCase kCases[] = {
     // methods are found, and a record with a managed field among others is
     // read by them, as a statement, as a value and on several lines.
     {"generic_method_chain", "GenericMethodChain.dpr", {"WARN3", "WARN7"}},
+    // A name inside the expression a typecast written through stands for
+    // (PWord(PByte(P) + N)^ := 1), or under a typecast dereferenced or to
+    // a reference type before a member, keeps its value; a typecast written
+    // to, whole or in part, sets its variable.
+    {"write_through_cast_expression", "CastExpression.dpr", {"WARN11"}},
 };
 
 class RealCodeFindingsTest : public ::testing::Test {
