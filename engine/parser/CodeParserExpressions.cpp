@@ -652,6 +652,18 @@ void TCodeParser::RegisterDesignatorReference(TDesignatorState& D, TAbsBaseEleme
     if (C.MajorCodeType() == TMajorCodeType::ctCode) RegisterFreeCall(E);
     return;
   }
+  if (FArgumentExpression) {
+    // A name inside an argument expression: read, whatever the parameter.
+    // An overloaded call still learns what the argument is.
+    if (D.Callee != nullptr && D.Callee->IsOverloaded()) {
+      TAbsSubprog* Caller = C.CurrSubProg();
+      if (!FOverloadCalls->ExistsCall(D.Callee, Caller))
+        FOverloadCalls->Push(std::make_unique<TOverloadCall>(D.Callee, Caller));
+      AddOverloadIdentifierParam(D.Callee, E, D.ParamIndex, nullptr, -1);
+    }
+    FRefRegistrator->AddReadRef(Loc, E, Name, C.LastFound(), TKindSet{});
+    return;
+  }
   if (D.ParamIndex >= 0 && FIoCall.Kind != TIoRoutine::ioNone && FIoCall.Sub == D.Callee &&
       RegisterIoArgumentReference(D.ParamIndex, E, Loc, Name))
     return;

@@ -270,6 +270,10 @@ const TCase kCases[] = {
     // a reference type before a member, keeps its value; a typecast written
     // to, whole or in part, sets its variable.
     {"write_through_cast_expression", "CastExpression.dpr", {"WARN11"}},
+    // Only a name standing alone as an argument may be written by the
+    // routine; one inside an argument expression is read, whether the
+    // routine is known or not, on one line or several.
+    {"argument_expression", "ArgumentExpression.dpr", {"WARN6", "WARN12", "REDU7"}},
 };
 
 class RealCodeFindingsTest : public ::testing::Test {
