@@ -274,6 +274,10 @@ const TCase kCases[] = {
     // routine; one inside an argument expression is read, whether the
     // routine is known or not, on one line or several.
     {"argument_expression", "ArgumentExpression.dpr", {"WARN6", "WARN12", "REDU7"}},
+    // A method named alone as an argument is a use of it, whatever the
+    // parameter's type: procedural, a generic type parameter, a type not
+    // known, or a parameter of a routine not known.
+    {"method_argument", "MethodArgument.dpr", {"REDU1", "WARN62"}},
 };
 
 class RealCodeFindingsTest : public ::testing::Test {
