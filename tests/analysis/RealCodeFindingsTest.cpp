@@ -278,6 +278,9 @@ const TCase kCases[] = {
     // parameter's type: procedural, a generic type parameter, a type not
     // known, or a parameter of a routine not known.
     {"method_argument", "MethodArgument.dpr", {"REDU1", "WARN62"}},
+    // A while True loop is left only by a jump: no path goes on from the
+    // end of its body.
+    {"while_true", "WhileTrue.dpr", {"WARN18"}},
 };
 
 class RealCodeFindingsTest : public ::testing::Test {
