@@ -281,6 +281,11 @@ const TCase kCases[] = {
     // A while True loop is left only by a jump: no path goes on from the
     // end of its body.
     {"while_true", "WhileTrue.dpr", {"WARN18"}},
+    // Inside with R do, a field of R hides a local or parameter of its
+    // name declared before the with statement; one declared inside it is
+    // the local.
+    {"with_field_over_local", "WithFieldOverLocal.dpr",
+     {"REDU1", "WARN3", "WARN5", "WARN7", "WARN9", "WARN46"}},
 };
 
 class RealCodeFindingsTest : public ::testing::Test {
