@@ -503,6 +503,40 @@ void TCodePathsHandler::BuildPaths() {
     }
   }
 
+  // A path that reaches the end of a while True loop's body goes round
+  // again: like one that halts, it runs nothing after it and returns
+  // nothing. A path that has left already (an Exit or a raise on that
+  // line) is not one; nor is any when a Break of the loop shares the line,
+  // which tells no path that takes it from one that does not.
+  if (FCodeStructures != nullptr && FCodeStructures->WhileStructures != nullptr) {
+    std::int32_t Start = -1, Stop = -1;
+    const IQuorList& Whiles = FCodeStructures->WhileStructures;
+    if (FCodeStructures->GetStartStopIndex(Sub->ModuleIndex(), TStructureType::stWhile, Start,
+                                           Stop)) {
+      Stop = std::min(Stop, Whiles->Count() - 1);
+      for (std::int32_t I = Start; I <= Stop; ++I) {
+        auto* W = static_cast<TWhileStructure*>(Whiles->GetListValue(I));
+        bool After = false;
+        if (W == nullptr || !StructureStartsInCode(Begins, Ends, W, After) || !W->WhileTrue)
+          continue;
+        const TLoc End = W->StopLoc();
+        bool BreakOnEnd = false;
+        ForRefsInCode(PredefinedBreak, [&](const TRef& R) {
+          if (R.Loc.Module == End.Module && R.Loc.Line == End.Line && FCodeStructures != nullptr &&
+              FindInnermostLoopAt(R.Loc, *FCodeStructures) == W)
+            BreakOnEnd = true;
+        });
+        if (BreakOnEnd) continue;
+        for (TCodePath* P : FPaths) {
+          if (P->HasExit || P->HasRaise || P->HasHalt || !P->IsValidLoc(End, Sub)) continue;
+          P->HasHalt = true;
+          InvalidateRest(*P, End.Line, true);
+          Event = true;
+        }
+      }
+    }
+  }
+
   // Paths made equal by the jumps are dropped (the later copy stays): from
   // the last path back, a path whose lines a later one has is dropped.
   if (Event) {

@@ -958,6 +958,40 @@ bool VarParamUseUnknown(const TPascalParameter* P, const TAbsSubprog* S) {
   return false;
 }
 
+namespace {
+
+// The code of P's routine only reads through the address P is given: it
+// neither writes through it (P^ := X, P^ passed to a var or out parameter,
+// a typecast of P written through) nor hands it on (to a routine, to
+// another variable), takes its address, sets it or uses it in assembler
+// code, where what it points at may be written.
+bool OnlyReadThrough(const TPascalParameter& P) {
+  const TRefList* Refs = P.RefList();
+  if (Refs == nullptr) return true;
+  for (std::int32_t I = 0; I < Refs->Count(); ++I) {
+    const TRef R = Refs->GetLocation(I);
+    if (R.IsSet() || R.InAssignLeftSide() || R.IsAfterAt() || R.Has(TKindType::kfAsmCode) ||
+        R.IsVarParam() || R.IsOutParam())
+      return false;
+    if ((R.IsAssignSource() || IsAnyParamKind(R.Kind)) && !R.IsDereferenced()) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool AddressMayBeWritten(const TRef& R) {
+  if (!R.IsRead() || !R.IsAfterAt()) return false;
+  const TPascalParameter* P = AsParameter(R.Tag3);
+  if (P == nullptr) return false;
+  const TAbsSubprog* S = AsSubprog(P->SubProgOwner());
+  if (S == nullptr) return true;
+  if (SameTextAscii(S->Name(), "CompareMem") || SameTextAscii(S->Name(), "DynArraySetLength"))
+    return false;
+  if (!Defined(S->CodeBeginsLoc())) return !S->PreDefined();
+  return !OnlyReadThrough(*P);
+}
+
 bool IsPartialSet(const TAbsBaseElement* Obj, const TRef& R) {
   return R.IsSet() && WritesField(Obj, R, 0);
 }

@@ -139,6 +139,13 @@ TRefListsUsageSet GetUsageInSub(TCodeHandler* CodeHandler, TCodePathsHandler* Co
 // not known (inherited Read(Buffer, Count) of a class not found); so it may
 // read it, and set it.
 bool VarParamUseUnknown(const TPascalParameter* P, const TAbsSubprog* S);
+// R, a read of a path list, hands the variable's address to a parameter
+// of a routine that may write through it: one whose code writes through
+// the parameter or hands it on, or that has no code in the run and is no
+// predefined routine (an event or other procedural value, an interface
+// method, an external routine). The analysis keeps such an address a read
+// when the routine never sets the parameter itself.
+bool AddressMayBeWritten(const TRef& R);
 // R, a reference of the record variable Obj in a path list, sets some of
 // its fields only (R.F := 1, Inc(R.F), R.Inner.F := 1): the analysis gives
 // such a field write kfSet in place of kfRead, a partial set of Obj.

@@ -61,15 +61,16 @@ const TStructure* ExpressionStructure(std::uint32_t Index) {
   return X != nullptr ? X->Structure() : nullptr;
 }
 
-// Some path of the lists sets the element, wholly or in part, or an out
-// argument or the record step initialises it there.
+// Some path of the lists sets the element, wholly or in part, an out
+// argument or the record step initialises it there, or a routine given its
+// address may write it.
 bool SetOnSomePath(const TListOfRefLists& Lists) {
   for (std::int32_t l = 0; l < Lists.Count(); ++l) {
     const TRefList* Refs = Lists.Items(l);
     if (Refs == nullptr) continue;
     for (std::int32_t i = 0; i < Refs->Count(); ++i) {
       const TRef R = Refs->GetLocation(i);
-      if (R.IsSet() || R.Initialized() || R.IsOutParam()) return true;
+      if (R.IsSet() || R.Initialized() || R.IsOutParam() || AddressMayBeWritten(R)) return true;
     }
   }
   return false;
@@ -187,7 +188,8 @@ bool ReadBeforeSetOnPath(const TRefList& Refs, const TAbsBaseElement* Obj) {
     const TRef R = Refs.GetLocation(i);
     if (Obj != nullptr && IsPartialSet(Obj, R)) continue;
     if (R.IsSet() || R.Initialized() || R.IsOutParam() || R.IsUnkParam() ||
-        R.Has(KF::kfInAnonymousCode) || ManagedRecordMemberUse(Obj, R))
+        R.Has(KF::kfInAnonymousCode) || ManagedRecordMemberUse(Obj, R) ||
+        AddressMayBeWritten(R))
       return false;
     if (R.IsUnsafeRead()) return true;
   }

@@ -470,6 +470,16 @@ class TCodeParser : public TBaseCodeParser, public ICodeParser {
   // --- Calls and overloaded calls (CodeParserCalls.cpp) -------------------------
   TAbsSubprog* ParseCall(TAbsSubprog* Sub);
   void ParseCallArguments(TAbsSubprog* Sub);
+  // The call argument after the current token ("(" or ",") is a designator
+  // alone (a name with its members, indexes, calls, typecasts, generic
+  // arguments and dereferences, or its address), which the routine may
+  // write; not an expression (Count >= 0, N - 1, not B). What lies beyond
+  // the statement's tokens counts as a designator.
+  bool ArgumentIsDesignator() const;
+  // At Ahead (counted as for PeekNextTokenNoFill) stands a "<" that opens
+  // generic arguments: names, commas, dots and nested "<" ">" up to its
+  // ">", after which the designator goes on. Ahead moves to that ">".
+  bool GenericArgumentsAhead(std::int32_t& Ahead) const;
   // The type that a call of F yields, for a member that follows; CalledOn is
   // the element before its dot (nil when none).
   TPascalType* CallResultType(TPascalFunction* F, TAbsBaseElement* CalledOn) const;
@@ -529,6 +539,9 @@ class TCodeParser : public TBaseCodeParser, public ICodeParser {
   // The call that follows is Exit's with the function's result: its
   // argument is read, not passed to a routine.
   bool FExitValue = false;
+  // The call argument being parsed is an expression, no designator alone:
+  // the names in it are read, and no routine can write them.
+  bool FArgumentExpression = false;
 
   // --- Data -------------------------------------------------------------------
   // Code-path counters, one per nesting level of the body being parsed.

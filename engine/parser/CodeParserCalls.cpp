@@ -376,11 +376,119 @@ void TCodeParser::ParseCallArguments(TAbsSubprog* Sub) {
   }
   Steer.Push(Scope);
   const bool ExitValue = std::exchange(FExitValue, false);
+  // Each argument says for itself whether it is an expression; the
+  // argument around this call gets its own state back.
+  struct TArgumentScope {
+    bool& Current;
+    const bool Outer;
+    ~TArgumentScope() { Current = Outer; }
+  } ArgumentScope{FArgumentExpression, FArgumentExpression};
   for (std::int32_t I = 0;; ++I) {
+    FArgumentExpression = !ArgumentIsDesignator();
     ParseExpression(TExpressionMode::emArgument, Sub, nullptr, ExitValue ? -1 : I);
     if (C.CurrToken() != TToken::toComma) break;
   }
   while (Steer.Count() > Depth) Steer.Pop();
+}
+
+namespace {
+
+// The reserved words that join or change operands in an expression (as
+// is none: X as IFoo hands the object itself on).
+bool IsOperatorWord(TCodeKind K) {
+  switch (K) {
+    case TCodeKind::sAnd:
+    case TCodeKind::sDiv:
+    case TCodeKind::sIn:
+    case TCodeKind::sIs:
+    case TCodeKind::sMod:
+    case TCodeKind::sNot:
+    case TCodeKind::sOr:
+    case TCodeKind::sShl:
+    case TCodeKind::sShr:
+    case TCodeKind::sXor: return true;
+    default: return false;
+  }
+}
+
+}  // namespace
+
+bool TCodeParser::ArgumentIsDesignator() const {
+  const TParserContext& C = *FContext;
+  std::string Text;
+  std::int32_t Depth = 0;
+  bool AfterDot = false;
+  for (std::int32_t Ahead = 0;; ++Ahead) {
+    const TToken T = C.PeekNextTokenNoFill(Text, Ahead);
+    const bool Member = std::exchange(AfterDot, false);
+    switch (T) {
+      case TToken::toNone:
+      case TToken::toEndOfFile: return true;
+      case TToken::toLeftPar:
+      case TToken::toLeftBrack: ++Depth; continue;
+      case TToken::toRightPar:
+      case TToken::toRightBrack:
+        // The ")" of the call ends the argument.
+        if (Depth == 0) return true;
+        --Depth;
+        continue;
+      case TToken::toComma:
+        if (Depth == 0) return true;
+        continue;
+      default: break;
+    }
+    if (Depth > 0) continue;
+    switch (T) {
+      case TToken::toSymbol: {
+        if (Member) break;
+        const TCodeKind K = GetReservedWordKind(Text);
+        // An anonymous method: its body lies beyond the statement.
+        if (K == TCodeKind::sFunction || K == TCodeKind::sProcedure) return true;
+        if (IsOperatorWord(K) || K == TCodeKind::sNil) return false;
+        break;
+      }
+      case TToken::toDot: AfterDot = true; break;
+      case TToken::toCaret:
+      case TToken::toAt: break;
+      case TToken::toLeftChevron:
+        if (!GenericArgumentsAhead(Ahead)) return false;
+        break;
+      // An operator or a literal.
+      default: return false;
+    }
+  }
+}
+
+bool TCodeParser::GenericArgumentsAhead(std::int32_t& Ahead) const {
+  const TParserContext& C = *FContext;
+  std::string Text;
+  std::int32_t Nesting = 1;
+  for (std::int32_t I = Ahead + 1;; ++I) {
+    switch (C.PeekNextTokenNoFill(Text, I)) {
+      case TToken::toSymbol:
+      case TToken::toComma:
+      case TToken::toDot: break;
+      case TToken::toLeftChevron: ++Nesting; break;
+      case TToken::toRightChevron:
+        if (--Nesting > 0) break;
+        switch (C.PeekNextTokenNoFill(Text, I + 1)) {
+          case TToken::toDot:
+          case TToken::toLeftPar:
+          case TToken::toRightPar:
+          case TToken::toComma:
+          case TToken::toLeftBrack:
+          case TToken::toCaret:
+            Ahead = I;
+            return true;
+          default: return false;
+        }
+      case TToken::toNone:
+      case TToken::toEndOfFile:
+        Ahead = I - 1;
+        return true;
+      default: return false;
+    }
+  }
 }
 
 void TCodeParser::AddOverloadLiteralParam(TAbsSubprog* Callee, TToken TokenKind,

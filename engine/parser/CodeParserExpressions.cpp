@@ -176,6 +176,22 @@ class TDesignatorScope {
   TState* FOuter;
 };
 
+// The argument of a typecast to the TMethod record is parsed: the
+// registrator knows it while the argument lasts, also when an exception
+// leaves it.
+class TMethodRecordCastScope {
+ public:
+  TMethodRecordCastScope(TRefRegistrator& R, bool Value)
+      : FR(R), FOuter(R.SetInMethodRecordCast(Value)) {}
+  ~TMethodRecordCastScope() { FR.SetInMethodRecordCast(FOuter); }
+  TMethodRecordCastScope(const TMethodRecordCastScope&) = delete;
+  TMethodRecordCastScope& operator=(const TMethodRecordCastScope&) = delete;
+
+ private:
+  TRefRegistrator& FR;
+  bool FOuter;
+};
+
 }  // namespace
 
 // --- Designators ---------------------------------------------------------------------
@@ -362,7 +378,12 @@ TAbsBaseElement* TCodeParser::ParseDesignator(const TPascalIdKindSet& Kinds,
             (LF == PredefinedTMethod || (LF != nullptr && LF->PasType() == PredefinedTMethod));
         D.Typecast = Typ;
         if (!MethodRecord) C.StartTypecast(Typ);
-        ParseExpression(TExpressionMode::emArgument, D.Callee, Typ, D.ParamIndex);
+        {
+          // A variable written through its TMethod view is written.
+          const TMethodRecordCastScope MethodCast(*FRefRegistrator,
+                                                  MethodRecord && Typ == PredefinedTMethod);
+          ParseExpression(TExpressionMode::emArgument, D.Callee, Typ, D.ParamIndex);
+        }
         if (!MethodRecord) C.StopTypecast();
         D.CastEnded = true;
         break;
@@ -629,6 +650,18 @@ void TCodeParser::RegisterDesignatorReference(TDesignatorState& D, TAbsBaseEleme
     else
       FRefRegistrator->AddReadRef(Loc, E, Name, C.LastFound(), TKindSet{});
     if (C.MajorCodeType() == TMajorCodeType::ctCode) RegisterFreeCall(E);
+    return;
+  }
+  if (FArgumentExpression) {
+    // A name inside an argument expression: read, whatever the parameter.
+    // An overloaded call still learns what the argument is.
+    if (D.Callee != nullptr && D.Callee->IsOverloaded()) {
+      TAbsSubprog* Caller = C.CurrSubProg();
+      if (!FOverloadCalls->ExistsCall(D.Callee, Caller))
+        FOverloadCalls->Push(std::make_unique<TOverloadCall>(D.Callee, Caller));
+      AddOverloadIdentifierParam(D.Callee, E, D.ParamIndex, nullptr, -1);
+    }
+    FRefRegistrator->AddReadRef(Loc, E, Name, C.LastFound(), TKindSet{});
     return;
   }
   if (D.ParamIndex >= 0 && FIoCall.Kind != TIoRoutine::ioNone && FIoCall.Sub == D.Callee &&

@@ -967,6 +967,15 @@ void TCodeParser::ParseWhileStatement() {
   OpenStructure(While);
   PushCodePathLevel();
   C.IncDP();
+  {
+    // while True do: the word True alone before do.
+    TToken Cond = TToken::toNone;
+    TToken After = TToken::toNone;
+    const bool IsTrue = SameTextAscii(FStatementBuf->PeekNext(Cond), "True");
+    const std::string& AfterText = FStatementBuf->PeekNextNoFill(After, 1);
+    While->WhileTrue = IsTrue && Cond == TToken::toSymbol && After == TToken::toSymbol &&
+                       GetReservedWordKind(AfterText) == K::sDo;
+  }
   ParseExpression(TExpressionMode::emPlain, nullptr, nullptr, -1);
   if (!IsWord(C, K::sDo)) C.EndCondition(M::mtWhileCondition);
 

@@ -368,6 +368,9 @@ class TWhileStructure : public TLoopStructure {
   TStructureClass StructureClass() const override { return TStructureClass::scWhileStructure; }
   // The condition recorded for this loop has been computed as true.
   bool LoopsAtLeastOnce() const;
+  // The condition is the word True alone: only a jump (Break, Exit, a
+  // raise) leaves the loop.
+  bool WhileTrue = false;
 };
 
 // One on handler of a try statement's except part.

@@ -706,6 +706,17 @@ bool TParserContext::RecordingFacts(TRecordingFacts& F) const {
   F.AfterDot = FPrevToken == T::toDot;
   F.FollowedByCaret = Curr == T::toCaret || (Curr != T::toAssignment && Next == T::toCaret);
   F.IndexedAfterParen = Curr == T::toRightPar && Next == T::toLeftBrack;
+  // The run of ")" after the identifier (the parser stands on its first
+  // one, or on the identifier itself), and what follows it.
+  if (FStatBuf != nullptr &&
+      (Curr == T::toRightPar || (Curr == T::toSymbol && Next == T::toRightPar))) {
+    std::int32_t Ahead = Curr == T::toRightPar ? 0 : 1;
+    T After = T::toNone;
+    FStatBuf->PeekNextNoFill(After, Ahead);
+    while (After == T::toRightPar) FStatBuf->PeekNextNoFill(After, ++Ahead);
+    F.AssignmentAfterParens = After == T::toAssignment;
+    F.PartAfterParens = After == T::toDot || After == T::toLeftBrack;
+  }
   F.OnComparison = Curr == T::toEquals || Curr == T::toLeftChevron || Curr == T::toRightChevron;
   F.OnRightBracket = Curr == T::toRightBrack;
   // Not NextIsTrueFalse, which fills the buffer at a statement's end: recording reads no further.

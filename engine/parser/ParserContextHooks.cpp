@@ -340,6 +340,15 @@ std::int32_t TParserContext::ExpectedNumCallParams() {
       if (K == KT::ktProceduralType) return -1;
     }
   }
+  // A name standing alone as an argument (followed by "," or the call's
+  // ")") may be a routine passed as a value, whatever parameter it goes
+  // to: a procedural one, one of a generic type parameter, of a type not
+  // known, or one of a routine not known. Its own parameters are not the
+  // call's arguments.
+  if (!FCallStack.empty()) {
+    const TToken After = FCurrToken == TToken::toSymbol ? NextToken() : FCurrToken;
+    if (After == TToken::toComma || After == TToken::toRightPar) return -1;
+  }
   // An accessor takes the property's index parameters (and the value of an
   // index specifier) before the value a write accessor takes.
   const bool ArrayProperty =

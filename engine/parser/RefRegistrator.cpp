@@ -188,6 +188,25 @@ void TRefRegistrator::MarkTypecasted(const TAbsBaseElement* Obj, TKindSet& Kind)
   Kind.Exclude(KD::kfUnkParam);
 }
 
+bool TRefRegistrator::WrittenThroughMethodCast(const TAbsBaseElement* Obj,
+                                               const TKindSet& ParamKind) const {
+  if (!FContext || IsAnyParamKind(ParamKind)) return false;
+  if (!Obj->IsExactlyVariable() && !Obj->IsExactlyParameter()) return false;
+  // The name alone between the typecast's parentheses, left of ":=".
+  if (!FContext->InAssignmentLeft() || FContext->PrevToken() != TToken::toSymbol ||
+      FContext->CurrToken() != TToken::toRightPar)
+    return false;
+  const TToken After = FContext->NextToken();
+  if (FInMethodRecordCast)
+    return After == TToken::toAssignment ||
+           (After == TToken::toDot && FContext->PeekNextTokenNoFill2(1) == TToken::toSymbol &&
+            FContext->PeekNextTokenNoFill2(2) == TToken::toAssignment);
+  // A TMethod record written as the method pointer it holds.
+  return After == TToken::toAssignment && PredefinedTMethod &&
+         Obj->PasType() == PredefinedTMethod && FContext->TypecastStack() &&
+         FContext->TypecastStack()->AnyItems();
+}
+
 void TRefRegistrator::MarkClassRefAssigned(const TAbsElement* LatestFound) {
   if (!FContext || !FContext->InAssignmentRight()) return;
   TAbsPascalVariable* Target = AsVariable(FContext->LastAssigned());
@@ -231,6 +250,13 @@ void TRefRegistrator::AddReadRef(TLoc Loc, TAbsElement* Obj, std::string_view Na
         FOverloadCalls->Push(std::make_unique<TOverloadCall>(Called, Caller));
       return;
     }
+  }
+  if (WrittenThroughMethodCast(B, ParamKind)) {
+    // A write through a typecast, which may write part of the variable.
+    TKindSet Kind = ParamKind;
+    Kind.Include(KD::kfTypecasted);
+    AddSetRef(Loc, Obj, Name, Kind);
+    return;
   }
   TKindSet Kind = ParamKind;
   Kind.Include(KD::kfRead);

@@ -111,11 +111,22 @@ class TRefRegistrator {
   // runs first (Show(Buf, Fill(Buf)) fills Buf before Show reads it).
   void BeginCallArguments();
   void EndCallArguments();
+  // The argument of a typecast to the TMethod record is being parsed (the
+  // parser starts no typecast for it). Answers the state before.
+  bool SetInMethodRecordCast(bool Value) {
+    const bool Before = FInMethodRecordCast;
+    FInMethodRecordCast = Value;
+    return Before;
+  }
 
  private:
   // The typecast marking and the member-access marking of the references
   // just made.
   void MarkTypecasted(const TAbsBaseElement* Obj, TKindSet& Kind);
+  // Obj, a variable named alone as the argument of a typecast between a
+  // method pointer and the TMethod record on the left of ":=", is written:
+  // as a whole (TNotifyEvent(M) := H) or in part (TMethod(E).Data := P).
+  bool WrittenThroughMethodCast(const TAbsBaseElement* Obj, const TKindSet& ParamKind) const;
   void MarkMemberAccess(TAbsBaseElement* Obj);
   void AddBadCase(TLoc Loc, TAbsBaseElement* Obj, std::string_view Name);
   void AddWithObjectRead(TLoc Loc, TAbsBaseElement* Obj, TKindSet Kind);
@@ -145,6 +156,7 @@ class TRefRegistrator {
   void NoteArgumentRef(TAbsBaseElement* Elem, std::int32_t NumRefsBefore);
 
   TParserContext* FContext;
+  bool FInMethodRecordCast = false;
   std::vector<TArgumentRef> FArgumentRefs;
   std::vector<TOpenCall> FOpenCalls;
   std::uint32_t FNextCall = 0;

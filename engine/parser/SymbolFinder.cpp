@@ -224,7 +224,11 @@ TAbsElement* TSymbolFinder::DoFindSymbol(std::int32_t NameKey, bool& IsSelf,
     }
   } else {
     Result = FSymbolTable->GetSymbol(NameKey);
-    if (IsLocal(Result)) return Result;
+    if (IsLocal(Result)) {
+      if (TAbsBaseElement* M = WithMemberHidingLocal(NameKey, CallingSub, WithStack, Result))
+        return M;
+      return Result;
+    }
     if (Result != nullptr) {
       if (Steer != nullptr) {
         bool Stop = false;
@@ -402,6 +406,25 @@ TAbsBaseElement* TSymbolFinder::FindInWithTypes(std::int32_t NameKey,
     AnyStop = AnyStop || S;
   }
   Stop = AnyStop;
+  return nullptr;
+}
+
+TAbsBaseElement* TSymbolFinder::WithMemberHidingLocal(std::int32_t NameKey,
+                                                      const TAbsBaseElement* CallingSub,
+                                                      TWithStack* WithStack,
+                                                      const TAbsElement* Local) {
+  if (WithStack == nullptr || WithStack->Count() == 0 || Local == nullptr) return nullptr;
+  const TLoc Declared = Local->DeclarationBeginsLoc();
+  for (std::int32_t I = WithStack->Count() - 1; I >= 0; --I) {
+    // A local declared after this with header (the header's line counts
+    // as before it) lies inside the with statement.
+    const TLoc Header = WithStack->PeekLocation(WithStack->Count() - 1 - I);
+    if (Declared.Module == Header.Module && Declared.Line > Header.Line) return nullptr;
+    TPascalType* T = AsType(WithStack->PeekType(I));
+    if (T == nullptr) continue;
+    bool Stop = false;
+    if (TAbsBaseElement* M = FindTypeMember(NameKey, CallingSub, Stop, WithStack, T)) return M;
+  }
   return nullptr;
 }
 

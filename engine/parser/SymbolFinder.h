@@ -142,6 +142,14 @@ class TSymbolFinder {
   // first; the first result wins.
   TAbsBaseElement* FindInWithTypes(std::int32_t NameKey, const TAbsBaseElement* CallingSub,
                                    bool& Stop, TWithStack* WithStack);
+  // The member of a with entry's type that hides the local Local: the with
+  // statements around the code are the innermost scope, above the locals
+  // and parameters declared before them. Nil when none has a member of
+  // the name, or the local is declared inside the with statement (an
+  // inline variable of its block, a parameter of an anonymous method in
+  // it), which it then hides in turn.
+  TAbsBaseElement* WithMemberHidingLocal(std::int32_t NameKey, const TAbsBaseElement* CallingSub,
+                                         TWithStack* WithStack, const TAbsElement* Local);
   // The nested type of that name of Owner or of its outer types, outwards;
   // nil at the outermost type.
   TPascalType* FindInnerType(std::int32_t NameKey, const TPascalType* Owner);

@@ -327,6 +327,10 @@ std::int32_t TStatementBuf::GetNumCallParams() const {
       case TToken::toCaret:
       case TToken::toDot:
         if (i == start || i == start + 1) return 0;
+        // Name<T>.Member: the arguments that follow are the member's.
+        if (t == TToken::toDot && par == 0 && brack == 0 && chevron == 0 &&
+            set.Tokens[k - 1] == TToken::toRightChevron)
+          return 0;
         break;
       case TToken::toComma:
         if (par == 0) return 0;

@@ -12,6 +12,7 @@
 #include "engine/symbols/Predefined.h"
 #include "engine/symbols/Subprograms.h"
 #include "engine/symbols/SymbolRun.h"
+#include "engine/symbols/TypeKinds.h"
 #include "engine/symbols/Variables.h"
 
 namespace korvane {
@@ -157,6 +158,19 @@ bool InPointerTypecast(const TRecordingFacts& F) {
   return T && IsPointerKind(T->PasTypeKind());
 }
 
+// The typecast around the identifier is what is written: as a whole
+// (Integer(N) := 1), or in part when it is no reference to something else
+// (TRec(V).F := 1, TBytes4(V)[0] := 1). Not the identifier inside an
+// expression the typecast takes (PWord(PByte(P) + N)^ := 1), nor under a
+// typecast written through (PInteger(PByte(P))^ := 1, PRec(P).F := 1,
+// TFoo(P).F := 1).
+bool TypecastWritten(const TRecordingFacts& F) {
+  if (F.AssignmentAfterParens) return true;
+  if (!F.PartAfterParens) return false;
+  const TAbsTypedElement* T = AsTyped(F.CurrTypecast);
+  return !T || !IsReferenceKind(T->PasTypeKind());
+}
+
 // ---------------------------------------------------------------------------
 // The common steps
 
@@ -262,7 +276,8 @@ void RecordWithFacts(TAbsBaseElement& E, TLoc Loc, TKindSet Kind, TElementContex
       // A typecast written to (not written through: PSlots(P)^[0] := nil;
       // nor a field of it: Pointer(D.Parent) := X writes D's field).
       if (K.Contains(KD::kfRead) && K.Contains(KD::kfTypecasted) && !F->OnDot &&
-          !K.Contains(KD::kfAlsoMemberAccess) && !K.Contains(KD::kfDereferenced)) {
+          !K.Contains(KD::kfAlsoMemberAccess) && !K.Contains(KD::kfDereferenced) &&
+          TypecastWritten(*F)) {
         K.Exclude(KD::kfRead);
         K.Include(KD::kfSet);
       }

@@ -66,6 +66,13 @@ struct TRecordingFacts {
   // The parser stands on ")" with "[" next: a typecast or a call result is
   // indexed (PByteArray(P)[I]).
   bool IndexedAfterParen = false;
+  // The identifier is followed by ")" (one that closes a typecast around
+  // it), and the run of ")" there is followed by ":=" (the typecast is
+  // written), or by "." or "[" (a part of it is reached). After "^" or any
+  // other token the identifier is written through, or is an operand of an
+  // expression.
+  bool AssignmentAfterParens = false;
+  bool PartAfterParens = false;
   // The parser stands on "=", "<" or ">".
   bool OnComparison = false;
   // The parser stands on "]".

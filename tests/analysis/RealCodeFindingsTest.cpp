@@ -268,7 +268,7 @@ const TCase kCases[] = {
     // ends.
     {"loop_bound_value", "LoopBoundValue.dpr", {"STWA7"}},
 
-    // Remarks and advice.
+    // Remarks and advice (third round).
     // The same text in two arms of a case, or in the then and the else
     // part of an if, is computed once on any path.
     {"exclusive_branches", "ExclusiveBranches.dpr", {"REDU20"}},
@@ -289,6 +289,41 @@ const TCase kCases[] = {
     // A variable handed to a var parameter inside the condition, or set by a
     // nested routine, has no constant value.
     {"changed_elsewhere", "ChangedElsewhere.dpr", {"WARN60"}},
+
+    // Sets and reads (third round).
+    // A method pointer written through its TMethod view, or a TMethod
+    // record written through a method-pointer typecast, is set; a read
+    // through the same typecasts sets nothing.
+    {"method_record_cast", "MethodRecordCast.dpr", {"WARN3", "WARN7", "WARN11"}},
+    // A variable whose address is handed to a routine that writes through
+    // it, hands it on or whose code the run does not have may be set there;
+    // one only read through is not.
+    {"address_argument", "AddressArgument.dpr", {"WARN3", "WARN7"}},
+    // A generic method before a "." takes no call arguments: the chain's
+    // methods are found, and a record with a managed field among others is
+    // read by them, as a statement, as a value and on several lines.
+    {"generic_method_chain", "GenericMethodChain.dpr", {"WARN3", "WARN7"}},
+    // A name inside the expression a typecast written through stands for
+    // (PWord(PByte(P) + N)^ := 1), or under a typecast dereferenced or to
+    // a reference type before a member, keeps its value; a typecast written
+    // to, whole or in part, sets its variable.
+    {"write_through_cast_expression", "CastExpression.dpr", {"WARN11"}},
+    // Only a name standing alone as an argument may be written by the
+    // routine; one inside an argument expression is read, whether the
+    // routine is known or not, on one line or several.
+    {"argument_expression", "ArgumentExpression.dpr", {"WARN6", "WARN12", "REDU7"}},
+    // A method named alone as an argument is a use of it, whatever the
+    // parameter's type: procedural, a generic type parameter, a type not
+    // known, or a parameter of a routine not known.
+    {"method_argument", "MethodArgument.dpr", {"REDU1", "WARN62"}},
+    // A while True loop is left only by a jump: no path goes on from the
+    // end of its body.
+    {"while_true", "WhileTrue.dpr", {"WARN18"}},
+    // Inside with R do, a field of R hides a local or parameter of its
+    // name declared before the with statement; one declared inside it is
+    // the local.
+    {"with_field_over_local", "WithFieldOverLocal.dpr",
+     {"REDU1", "WARN3", "WARN5", "WARN7", "WARN9", "WARN46"}},
 };
 
 class RealCodeFindingsTest : public ::testing::Test {

@@ -416,10 +416,13 @@ TEST_F(ExprRun, ArgumentsOfOverloadedCallsKeepTheirOwnReferences) {
   EXPECT_TRUE(VarArg.Kind.Contains(KD::kfVarParam));
   EXPECT_EQ(VarArg.Tag3, Param(Swap[0], 0));
 
-  // Two identifiers in one argument: both are passed.
+  // Two identifiers in one argument expression: both are read, and the
+  // chosen parameter rewrites neither.
   for (TAbsBaseElement* E : {Num, Other}) {
     const TRef Both = RefOn(E, LineOf(Path, "Put(Num + Other);"));
-    EXPECT_TRUE(Both.Kind.Contains(KD::kfConstParam)) << E->Name() << " " << KindsText(Both);
+    EXPECT_TRUE(Both.IsRead()) << E->Name() << " " << KindsText(Both);
+    EXPECT_FALSE(IsAnyParamKind(Both.Kind)) << E->Name() << " " << KindsText(Both);
+    EXPECT_EQ(Both.Tag3, nullptr);
   }
 
   // No overload takes two arguments: the arguments keep references of an

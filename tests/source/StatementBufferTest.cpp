@@ -284,6 +284,10 @@ TEST(StatementBuffer, CallArgumentCounts) {
       {"Foo(a)(b);", "Foo", 1},
       {"Foo(TList<Integer, string>(x), y);", "Foo", 2},
       {"Foo<string>(a, b);", "Foo", 2},
+      // The arguments after Foo<T>.Bar are Bar's.
+      {"Foo<string>.Bar(a, b);", "Foo", 0},
+      {"L.AsType<IFoo, IBar>.Setup(x).Times(42);", "AsType", 0},
+      {"Foo<TList<Integer>>.Bar(a);", "Foo", 0},
       {"Foo + 1;", "Foo", 0},
       {"Foo, Bar;", "Foo", 0},
       {"Foo then", "Foo", 0},

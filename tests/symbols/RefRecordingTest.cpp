@@ -132,6 +132,45 @@ TEST_F(RefRecording, ATypecastWrittenToIsAWrite) {
   EXPECT_EQ(R.Tag1, T);
 }
 
+// Only a typecast that is itself written, whole or in part, writes the
+// variable inside it; a name inside the expression a typecast takes, or
+// under a typecast written through (dereferenced, or a reference before a
+// member), is read. Registered on the name (with ")" next) or on the ")".
+TEST_F(RefRecording, ANameUnderATypecastIsWrittenWithTheTypecastOnly) {
+  struct TCase {
+    const char* Source;
+    KT Cast;  // the innermost typecast around P
+    bool Set;
+  };
+  const TCase Cases[] = {
+      {"Integer(Cardinal(P)) := 1;", KT::ktInt32, true},
+      {"TRec(P).F := 1;", KT::ktRecord, true},
+      {"TArr(P)[0] := 1;", KT::ktArrayStat, true},
+      {"PWord(PByte(P) + N)^ := 1;", KT::ktPointer, false},
+      {"PWord(PByte(P)\n  + N)^ := 1;", KT::ktPointer, false},
+      {"PInteger(PByte(P))^ := 1;", KT::ktPointer, false},
+      {"PRec(P).F := 1;", KT::ktPointer, false},
+      {"TFoo(P).F := 1;", KT::ktClass, false},
+      {"TFoo(P)[0] := nil;", KT::ktClass, false},
+  };
+  for (const TCase& C : Cases) {
+    for (std::string_view Stop : {"P", ")"}) {
+      SCOPED_TRACE(std::string(C.Source) + " at " + std::string(Stop));
+      TPascalType* T = Type("TCast", C.Cast);
+      TPascalVariable* P = Var("P");
+      Source(C.Source);
+      To("(");
+      Ctx->StartTypecast(T);
+      if (Stop == ")") To("P");
+      P->AddRef(To(Stop), KindsOf({KD::kfRead, KD::kfTypecasted}), Ctx.get());
+      const TRef R = Last(P);
+      EXPECT_EQ(R.IsSet(), C.Set);
+      EXPECT_EQ(R.IsRead(), !C.Set);
+      Ctx->StopTypecast();
+    }
+  }
+}
+
 // --- Context kinds -------------------------------------------------------------------
 
 TEST_F(RefRecording, TheContextAddsWhereAndHowTheIdentifierIsUsed) {
