@@ -251,6 +251,13 @@ const TCase kCases[] = {
     // Shortcuts conflict within one menu: the main menu with its sub-menus,
     // or one popup menu; the popup menus of two controls never compete.
     {"popup_shortcuts", "PopupShortcuts.dpr", {"COWA5"}},
+
+    // Overloads and visibility.
+    // A Pointer (ClassInfo's result, a typecast to a pointer type) goes to
+    // the typed-pointer overload, not the class-reference one; a function's
+    // Boolean result goes to the Boolean overload, declared first or not;
+    // an open array goes to the overload taking its kind of elements.
+    {"pointer_boolean_overload", "PointerBooleanOverload.dpr", {"REDU1", "WARN2"}},
 };
 
 class RealCodeFindingsTest : public ::testing::Test {
