@@ -258,6 +258,10 @@ const TCase kCases[] = {
     // Boolean result goes to the Boolean overload, declared first or not;
     // an open array goes to the overload taking its kind of elements.
     {"pointer_boolean_overload", "PointerBooleanOverload.dpr", {"REDU1", "WARN2"}},
+    // The private fields of generic records set through the node pointer
+    // of another generic record, named by a class's nested type of the
+    // same name or by a typecast, are used, and not only by their record.
+    {"generic_node_pointer", "GenericNodePointer.dpr", {"REDU1", "CONV30"}},
 };
 
 class RealCodeFindingsTest : public ::testing::Test {
