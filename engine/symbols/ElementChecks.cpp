@@ -197,6 +197,10 @@ const TAbsBaseElement* TemplateFieldOf(const TAbsBaseElement& E) {
   return Same && Same != &E && IsGenericTemplateField(*Same) ? Same : nullptr;
 }
 
+// Strict private and strict protected came with Delphi 8: advice to use
+// them would break the build of an older compiler.
+bool CompilerHasStrictVisibility() { return RunCompiler() >= TCompilerVersion::D8NET; }
+
 bool AnyMemberUsedOutsideUnit(const TPascalType& T) {
   for (const TMembers* L : {&T.Members(), &T.ClassMembers()})
     for (const TAbsBaseElement* M : *L)
@@ -306,7 +310,7 @@ bool TAbsBaseElement::CONV21_MemberNameCollision() const {
 }
 
 bool TAbsBaseElement::CONV30_PrivateToStrictPrivate() const {
-  if (!IsPrivateMember()) return false;
+  if (!IsPrivateMember() || !CompilerHasStrictVisibility()) return false;
   // A field of a generic instance answers as the template's field it
   // copies: the template's code and the code using every instance decide.
   if (const TAbsBaseElement* Template = TemplateFieldOf(*this))
@@ -325,7 +329,7 @@ bool TAbsBaseElement::CONV30_PrivateToStrictPrivate() const {
 }
 
 bool TAbsBaseElement::CONV31_ProtectedToStrictProtected() const {
-  if (!IsProtectedMember()) return false;
+  if (!IsProtectedMember() || !CompilerHasStrictVisibility()) return false;
   if (const TAbsBaseElement* Template = TemplateFieldOf(*this))
     return Template->CONV31_ProtectedToStrictProtected();
   const TAbsTypedElement* MyOwner = Owner();

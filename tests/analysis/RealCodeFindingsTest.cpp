@@ -262,6 +262,10 @@ const TCase kCases[] = {
     // of another generic record, named by a class's nested type of the
     // same name or by a typecast, are used, and not only by their record.
     {"generic_node_pointer", "GenericNodePointer.dpr", {"REDU1", "CONV30"}},
+    // Only a compiler with strict visibility is told to use it.
+    {"strict_visibility", "StrictVisibility.dpr", {"CONV30", "CONV31"}},
+    {"strict_visibility", "StrictVisibility.dpr", {"CONV30", "CONV31"}, TCompilerVersion::D2005Win},
+    {"no_strict_visibility", "NoStrictVisibility.dpr", {"CONV30", "CONV31"}, TCompilerVersion::D7},
 };
 
 class RealCodeFindingsTest : public ::testing::Test {
