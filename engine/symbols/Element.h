@@ -607,7 +607,8 @@ class TAbsBaseElement : public TAbsElement {
   bool REDU2_REDU3_LocalLowerScope(bool IsREDU3) const;
   // CONV19: a local declaration hides one of an enclosing subprogram.
   bool CONV19_Shadows() const;
-  // CONV20: a local of a method hides a member of the method's type.
+  // CONV20: a local of a method hides a member of the method's type (a
+  // parameter of an interface or dispinterface method hides nothing).
   bool CONV20_ShadowsMember() const;
   // CONV21: a member of a structure named like the structure it belongs to.
   bool CONV21_MemberNameCollision() const;

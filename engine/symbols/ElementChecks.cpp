@@ -201,6 +201,16 @@ const TAbsBaseElement* TemplateFieldOf(const TAbsBaseElement& E) {
 // them would break the build of an older compiler.
 bool CompilerHasStrictVisibility() { return RunCompiler() >= TCompilerVersion::D8NET; }
 
+// A parameter of a method heading in an interface or a dispinterface: the
+// heading has no body in which the parameter could hide a member.
+bool IsContractMethodParameter(const TAbsBaseElement& E) {
+  if (!E.IsExactlyParameter()) return false;
+  const TAbsBaseElement* Sub = E.SubProgOwner();
+  const TAbsTypedElement* Owner = Sub ? Sub->Owner() : nullptr;
+  return Owner &&
+         (Owner->PasTypeKind() == KT::ktInterface || Owner->PasTypeKind() == KT::ktDispInterface);
+}
+
 bool AnyMemberUsedOutsideUnit(const TPascalType& T) {
   for (const TMembers* L : {&T.Members(), &T.ClassMembers()})
     for (const TAbsBaseElement* M : *L)
@@ -300,6 +310,7 @@ bool TAbsBaseElement::CONV20_ShadowsMember() const {
   if (!IsLocal()) return false;
   const TAbsBaseElement* Sub = SubProgOwner();
   if (!Sub || !Sub->IsMethod()) return false;
+  if (IsContractMethodParameter(*this)) return false;
   const TIdentifierLists* Ids = RunAllIds();
   if (!Ids || !Ids->ScopeIndex) return false;
   return Ids->ScopeIndex->ShadowsMember(*Ids, this);

@@ -266,6 +266,9 @@ const TCase kCases[] = {
     {"strict_visibility", "StrictVisibility.dpr", {"CONV30", "CONV31"}},
     {"strict_visibility", "StrictVisibility.dpr", {"CONV30", "CONV31"}, TCompilerVersion::D2005Win},
     {"no_strict_visibility", "NoStrictVisibility.dpr", {"CONV30", "CONV31"}, TCompilerVersion::D7},
+    // The parameters of a dispinterface method, like those of an
+    // interface method, hide no member.
+    {"dispinterface_params", "DispinterfaceParams.dpr", {"CONV20"}},
 };
 
 class RealCodeFindingsTest : public ::testing::Test {
