@@ -194,6 +194,10 @@ TAbsSubprog* TCodeParser::ParseCall(TAbsSubprog* Sub) {
   if (FIoCall.Kind == TIoRoutine::ioRead && InMethodOfPartlyKnownClass())
     FIoCall.Kind = TIoRoutine::ioOther;
   FUnresolvedIo = TIoRoutine::ioNone;
+  // The routine's name (or its empty parentheses) is the last thing the
+  // designator read: nothing indexes or dereferences what it gives.
+  const bool CalledLast =
+      C.PrevToken() == TToken::toSymbol || C.PrevToken() == TToken::toRightPar;
   C.StopTypecast();
   C.PushCallStack(Sub);
   FRefRegistrator->BeginCallArguments();
@@ -313,6 +317,16 @@ TAbsSubprog* TCodeParser::ParseCall(TAbsSubprog* Sub) {
     TPascalFunction* F = AsFunction(Called);
     AddOverloadIdentifierParam(Outer, C.LastFound(), C.PeekCallParamIndexStack(),
                                F != nullptr ? F->ResultType() : nullptr, -1);
+  }
+  // A function whose call ends that argument gives its value (not so
+  // F[I] or F^, nor F(X) + 1).
+  if (TOverloadCall* OuterCall = CollectingCall(Outer);
+      OuterCall != nullptr && C.PeekCallParamIndexStack() != -1 &&
+      (C.CurrToken() == TToken::toComma || C.CurrToken() == TToken::toRightPar)) {
+    if (TOverloadCallParam* P = OuterCall->Param(C.PeekCallParamIndexStack()))
+      P->SetEndingCall(CalledLast && Called != nullptr && Called->IsAnyFunction()
+                           ? AsFunction(Called)
+                           : nullptr);
   }
 
   FRefRegistrator->EndCallArguments();
@@ -542,6 +556,10 @@ void TCodeParser::AddOverloadIdentifierParam(TAbsSubprog* Callee, TAbsBaseElemen
   if (Elem != nullptr && !Elem->IsA(EC::ecPascalType)) {
     P->AddObj(Elem, RefIndex);
     P->SetResultingType(C.InMinorCodeType(M::mtAfterAt) ? PredefinedPointer : Elem->PasType());
+  } else if (Elem != nullptr && C.CurrToken() == TToken::toLeftPar) {
+    // A typecast (PInfo(nil)): its type is what the argument gives, also
+    // when nothing inside names an element.
+    P->SetResultingType(static_cast<TPascalType*>(Elem));
   }
   if (ResultType != nullptr)
     P->SetResultingType(ResultType);

@@ -271,6 +271,24 @@ const TAbsSubprog* ProcSignature(const TPascalParameter* P) {
                                                              : nullptr;
 }
 
+// How the element type of an array argument compares with that of an array
+// parameter (an array of TValue to an open array of TValue or of
+// PTypeInfo): 1 the same, -1 another, 0 not known.
+int CompareElementTypes(const TOverloadCallParam* A, const TPascalType* ValueType,
+                        const TPascalParameter* P) {
+  const TPascalType* Given = nullptr;
+  if (ValueType != nullptr)
+    Given = ValueType->BaseType();
+  else if (const TAbsBaseElement* E = A->NumObjs() > 0 ? A->Objs().front() : nullptr;
+           E != nullptr && E->IsA(TElementClass::ecAbsTypedElement))
+    Given = static_cast<const TAbsTypedElement*>(E)->BaseType();
+  const TPascalType* Taken = P->PasType() != nullptr ? P->PasType()->BaseType() : P->BaseType();
+  if (Given == nullptr || Taken == nullptr) return 0;
+  // A type of a unit not found stands in each unit that names it by a
+  // placeholder of its own: those of one name are one type.
+  return Given == Taken || Given->NameKey() == Taken->NameKey() ? 1 : -1;
+}
+
 void DropByVarParams(TCandidates& C, const TOverloadCall& Call) {
   for (std::size_t I = 0; I < C.List.size(); ++I) {
     const TAbsSubprog* S = C.List[I];
@@ -329,6 +347,19 @@ void DropByLiteralKinds(TCandidates& C, const TOverloadCall& Call) {
   C.Pack();
 }
 
+// Whether the argument's kind can go to the parameter's, either way, by the
+// kinds' assignability.
+bool KindsAssignable(KT Param, KT Given) {
+  return TypeKindsAssignable(Param, Given) || TypeKindsAssignable(Given, Param);
+}
+
+// An object and an interface its class may implement: the argument may go
+// to the parameter, but a parameter of its own kind fits it better.
+bool ObjectAndInterface(KT Param, KT Given) {
+  return (Param == KT::ktInterface && Given == KT::ktClass) ||
+         (Param == KT::ktClass && Given == KT::ktInterface);
+}
+
 std::int32_t KindSizeDistance(KT A, KT B, TCompilerVersion Compiler) {
   return std::abs(GetTypeKindByteSize(A, Compiler) - GetTypeKindByteSize(B, Compiler));
 }
@@ -348,11 +379,27 @@ TAbsSubprog* PickByTypeKinds(TCandidates& C, const TOverloadCall& Call,
       if (P == nullptr) continue;
       P->SetFlag2(false);
       const TOverloadCallParam* A = Call.Param(J);
-      if (A->DataType() != DT::tpIdentifier || A->NumObjs() == 0) continue;
+      if (A->DataType() != DT::tpIdentifier) continue;
+      if (A->NumObjs() == 0 && A->ResultingType() == nullptr) continue;
+      // The type of the argument's value: the resulting type recorded; else,
+      // for a parameter that takes no routine, the result of the function
+      // whose call ends the argument (C.ClassInfo gives a Pointer,
+      // Assigned(X) a Boolean) when its kind is known. That result rules
+      // out the parameters it cannot be assigned to and matches its own
+      // type; it adds no distance of sizes, which the other arguments' kinds
+      // keep measuring as before.
+      TPascalType* ValueType = A->ResultingType();
+      bool ResultOfCall = false;
+      if (ValueType == nullptr && A->EndingCall() != nullptr && ProcSignature(P) == nullptr)
+        if (TPascalType* Result = A->EndingCall()->ResultType();
+            Result != nullptr && Result->PasTypeKind() != KT::ktUnknown) {
+          ValueType = Result;
+          ResultOfCall = true;
+        }
       bool KindSet = false;
       KT K = KT::ktUnknown;
-      if (A->ResultingType() != nullptr) {
-        K = A->ResultingType()->PasTypeKind();
+      if (ValueType != nullptr) {
+        K = ValueType->PasTypeKind();
         KindSet = true;
       } else if (const TAbsBaseElement* E = A->Objs().front();
                  E != nullptr && E->IsA(TElementClass::ecAbsTypedElement)) {
@@ -360,27 +407,37 @@ TAbsSubprog* PickByTypeKinds(TCandidates& C, const TOverloadCall& Call,
         KindSet = true;
       }
       bool Matched = false;
-      if (A->ResultingType() != nullptr || KindSet) {
+      if (KindSet) {
         const KT PK = ParamKind(P);
-        S->SetTag(S->Tag() + KindSizeDistance(K, PK, Compiler));
-        if (!TypeKindsAssignable(PK, K) && !TypeKindsAssignable(K, PK) &&
-            P->PasType() != nullptr && K != KT::ktUnknown && PK != KT::ktUnknown) {
+        if (!ResultOfCall) S->SetTag(S->Tag() + KindSizeDistance(K, PK, Compiler));
+        // A function's result is a value of its own type: it goes only
+        // where that type can be assigned (a Double to no Integer).
+        const bool Assignable = ResultOfCall ? TypeKindsAssignable(PK, K) : KindsAssignable(PK, K);
+        if (!Assignable && ObjectAndInterface(PK, K)) S->SetTag(S->Tag() + 1);
+        if (!Assignable && !ObjectAndInterface(PK, K) && P->PasType() != nullptr &&
+            K != KT::ktUnknown && PK != KT::ktUnknown) {
           // The argument cannot go to this parameter: the scan of the
           // candidate ends here (it stays only when it is the last one).
           C.Drop(I);
           Exact = false;
           break;
         }
-        if (A->ResultingType() != nullptr && A->ResultingType() == P->PasType()) {
+        if (ValueType != nullptr && ValueType == P->PasType()) {
           Matched = true;
+        } else if (IsArrayKind(K) && IsArrayKind(PK)) {
+          // Arrays of other elements are further apart than their kinds.
+          const int Elements = CompareElementTypes(A, ValueType, P);
+          if (Elements > 0)
+            Matched = true;
+          else if (Elements < 0)
+            S->SetTag(S->Tag() + 1);
         } else if (IsIntegerKind(K) && IsIntegerKind(PK) &&
                    GetTypeKindByteSize(K, Compiler) == GetTypeKindByteSize(PK, Compiler)) {
           P->SetFlag2(true);
         }
       }
-      if (const TAbsBaseElement* E = A->Objs().front();
-          A->ResultingType() == nullptr && !KindSet && E != nullptr &&
-          E->IsA(TElementClass::ecAbsSubprog)) {
+      if (const TAbsBaseElement* E = A->NumObjs() > 0 ? A->Objs().front() : nullptr;
+          !KindSet && E != nullptr && E->IsA(TElementClass::ecAbsSubprog)) {
         // A routine named as an argument is a procedural value: a method
         // fits a method pointer, any other routine a procedural type that
         // is none; a procedure gives no value of another kind.

@@ -25,6 +25,7 @@ namespace korvane {
 
 class TAbsBaseElement;
 class TAbsSubprog;
+class TPascalFunction;
 class TPascalType;
 
 // What one argument is.
@@ -66,6 +67,12 @@ class TOverloadCallParam {
   // Pointer after the address operator).
   TPascalType* ResultingType() const { return FResultingType; }
   void SetResultingType(TPascalType* Value) { FResultingType = Value; }
+  // The function whose call ends the argument (C.ClassInfo, Assigned(X)
+  // just before the "," or ")" after it): its result is the argument's
+  // value, unless the parameter takes a routine (then the function itself
+  // is passed). Nil for any other argument.
+  TPascalFunction* EndingCall() const { return FEndingCall; }
+  void SetEndingCall(TPascalFunction* Value) { FEndingCall = Value; }
 
   // Appends Obj and RefIndex (any value, -1 included, is kept as given).
   void AddObj(TAbsBaseElement* Obj, std::int32_t RefIndex);
@@ -85,6 +92,7 @@ class TOverloadCallParam {
   std::vector<TAbsBaseElement*> FObjs;
   std::vector<std::int32_t> FObjsRefIndex;
   TPascalType* FResultingType = nullptr;
+  TPascalFunction* FEndingCall = nullptr;
 };
 
 // One call of an overloaded routine whose arguments are being collected.

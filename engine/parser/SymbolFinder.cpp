@@ -176,9 +176,15 @@ TAbsElement* TSymbolFinder::DoFindSymbol(std::int32_t NameKey, bool& IsSelf,
   TPascalType* Steer = FLookup->CurrSteerType();
   if (ForceModIndex != -1 && Steer == nullptr) return FindInModule(NameKey, ForceModIndex);
 
+  // The name follows a "." (it is resolved at the token after it, or at
+  // itself).
+  const bool AfterDot =
+      FLookup->PrevToken() == TToken::toDot || FLookup->Prev2Token() == TToken::toDot;
+
   // Nested types of the class or record being declared, and of its outer
-  // types.
-  if (FLookup->InMinorDeclType(TMinorDeclType::dtTypeDeclaration)) {
+  // types. A name after a "." is a member of what stands before it
+  // (PNode = TNodes<T>.PNode names the PNode of TNodes<T>, not itself).
+  if (!AfterDot && FLookup->InMinorDeclType(TMinorDeclType::dtTypeDeclaration)) {
     if (TPascalType* CRT = FLookup->CurrClassRecordType()) {
       TAbsBaseElement* M = CRT->GetTypeMember(NameKey, nullptr, FUsesList, true, -1, false);
       if (M && M->IsExactly(EC::ecPascalType)) return M;
@@ -190,10 +196,6 @@ TAbsElement* TSymbolFinder::DoFindSymbol(std::int32_t NameKey, bool& IsSelf,
   const TAbsBaseElement* CallingSub = Bottom ? Bottom->Sub() : nullptr;
   TAbsElement* Result = nullptr;
 
-  // The name follows a "." (it is resolved at the token after it, or at
-  // itself).
-  const bool AfterDot =
-      FLookup->PrevToken() == TToken::toDot || FLookup->Prev2Token() == TToken::toDot;
   // In a property declaration names are members of the type being
   // declared, except the arguments of a generic type, which are types named
   // on their own (property Items: TList<IWorker>).

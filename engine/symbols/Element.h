@@ -607,11 +607,14 @@ class TAbsBaseElement : public TAbsElement {
   bool REDU2_REDU3_LocalLowerScope(bool IsREDU3) const;
   // CONV19: a local declaration hides one of an enclosing subprogram.
   bool CONV19_Shadows() const;
-  // CONV20: a local of a method hides a member of the method's type.
+  // CONV20: a local of a method hides a member of the method's type (a
+  // parameter of an interface or dispinterface method hides nothing).
   bool CONV20_ShadowsMember() const;
   // CONV21: a member of a structure named like the structure it belongs to.
   bool CONV21_MemberNameCollision() const;
   // CONV30: a private member that only its own type uses (in its unit).
+  // Never for a compiler without strict visibility (Delphi 7 and before),
+  // nor for CONV31.
   bool CONV30_PrivateToStrictPrivate() const;
   // CONV31: a protected member used only by its type and descendants.
   bool CONV31_ProtectedToStrictProtected() const;

@@ -153,6 +153,64 @@ bool AllUsesPass(const TAbsBaseElement* E, TTest Test) {
   return true;
 }
 
+// A field of a generic template type (TNode<T>.FValue). Code that names it
+// through an instance (a TNode<Integer>, a pointer to one) uses the
+// instance's copy of it, which has a type of its own.
+bool IsGenericTemplateField(const TAbsBaseElement& E) {
+  const TAbsTypedElement* O = E.Owner();
+  return E.IsExactlyField() && O && O->IsExactlyType() && O->HasGenericParams() &&
+         !O->HasGenericArgs();
+}
+
+// Answers Fn for each copy of the template field F in the instances of its
+// type, up to the first true answer.
+template <typename TFn>
+bool AnyInstanceCopy(const TAbsBaseElement& F, TFn Fn) {
+  const TIdentifierLists* Ids = RunAllIds();
+  const TIdList* Types = Ids ? Ids->TypesList.get() : nullptr;
+  if (!Types) return false;
+  const TAbsTypedElement* Template = F.Owner();
+  for (std::int32_t i = 0; i < Types->GetNumItems(); ++i) {
+    const TAbsElement* E = Types->GetItem(i);
+    if (!E || !E->IsExactlyType() || E == Template) continue;
+    const auto* Instance = static_cast<const TPascalType*>(E);
+    if (Instance->BaseGenericType() != Template) continue;
+    TAbsBaseElement* Copy = nullptr;
+    if (Instance->Members().GetMember(F.NameKey(), Copy, TPascalIdKind::ikUnknown, -1, false) &&
+        Copy && Copy != &F && Copy->IsExactlyField() && Fn(*Copy))
+      return true;
+  }
+  return false;
+}
+
+// The template field that a field of a generic instance copies; nil for
+// any other element.
+const TAbsBaseElement* TemplateFieldOf(const TAbsBaseElement& E) {
+  const TAbsTypedElement* O = E.Owner();
+  if (!E.IsExactlyField() || !O || !O->IsExactlyType() || !O->HasGenericArgs()) return nullptr;
+  const TAbsBaseElement* Template = O->BaseGenericType();
+  if (!Template || !Template->IsA(EC::ecPascalType) || Template == O) return nullptr;
+  TAbsBaseElement* Same = nullptr;
+  if (!static_cast<const TPascalType*>(Template)->Members().GetMember(
+          E.NameKey(), Same, TPascalIdKind::ikUnknown, -1, false))
+    return nullptr;
+  return Same && Same != &E && IsGenericTemplateField(*Same) ? Same : nullptr;
+}
+
+// Strict private and strict protected came with Delphi 8: advice to use
+// them would break the build of an older compiler.
+bool CompilerHasStrictVisibility() { return RunCompiler() >= TCompilerVersion::D8NET; }
+
+// A parameter of a method heading in an interface or a dispinterface: the
+// heading has no body in which the parameter could hide a member.
+bool IsContractMethodParameter(const TAbsBaseElement& E) {
+  if (!E.IsExactlyParameter()) return false;
+  const TAbsBaseElement* Sub = E.SubProgOwner();
+  const TAbsTypedElement* Owner = Sub ? Sub->Owner() : nullptr;
+  return Owner &&
+         (Owner->PasTypeKind() == KT::ktInterface || Owner->PasTypeKind() == KT::ktDispInterface);
+}
+
 bool AnyMemberUsedOutsideUnit(const TPascalType& T) {
   for (const TMembers* L : {&T.Members(), &T.ClassMembers()})
     for (const TAbsBaseElement* M : *L)
@@ -190,6 +248,11 @@ bool TAbsBaseElement::REDU1_NotUsed() const {
         return false;
     }
   }
+  // A field of a generic template that code uses through an instance of
+  // its type (the copy of the field in that instance is used).
+  if (IsGenericTemplateField(*this) &&
+      AnyInstanceCopy(*this, [](const TAbsBaseElement& Copy) { return Copy.Used(); }))
+    return false;
   // 5. The usage exceptions of the report.
   if (CountsAsUsed(this)) return false;
   // 6. Parameters whose signature is dictated from outside.
@@ -247,6 +310,7 @@ bool TAbsBaseElement::CONV20_ShadowsMember() const {
   if (!IsLocal()) return false;
   const TAbsBaseElement* Sub = SubProgOwner();
   if (!Sub || !Sub->IsMethod()) return false;
+  if (IsContractMethodParameter(*this)) return false;
   const TIdentifierLists* Ids = RunAllIds();
   if (!Ids || !Ids->ScopeIndex) return false;
   return Ids->ScopeIndex->ShadowsMember(*Ids, this);
@@ -257,22 +321,38 @@ bool TAbsBaseElement::CONV21_MemberNameCollision() const {
 }
 
 bool TAbsBaseElement::CONV30_PrivateToStrictPrivate() const {
-  if (!IsPrivateMember()) return false;
+  if (!IsPrivateMember() || !CompilerHasStrictVisibility()) return false;
+  // A field of a generic instance answers as the template's field it
+  // copies: the template's code and the code using every instance decide.
+  if (const TAbsBaseElement* Template = TemplateFieldOf(*this))
+    return Template->CONV30_PrivateToStrictPrivate();
   const TModIndex Mod = ModuleIndex();
   const TAbsTypedElement* MyOwner = Owner();
-  return AllUsesPass(this, [Mod, MyOwner](TLoc Loc, const TAbsSubprog* Sub) {
+  const auto Test = [Mod, MyOwner](TLoc Loc, const TAbsSubprog* Sub) {
     if (Loc.Module != Mod) return false;
     return !Sub || Sub->Owner() == MyOwner;
-  });
+  };
+  if (!AllUsesPass(this, Test)) return false;
+  return !IsGenericTemplateField(*this) ||
+         !AnyInstanceCopy(*this, [&](const TAbsBaseElement& Copy) {
+           return !AllUsesPass(&Copy, Test);
+         });
 }
 
 bool TAbsBaseElement::CONV31_ProtectedToStrictProtected() const {
-  if (!IsProtectedMember()) return false;
+  if (!IsProtectedMember() || !CompilerHasStrictVisibility()) return false;
+  if (const TAbsBaseElement* Template = TemplateFieldOf(*this))
+    return Template->CONV31_ProtectedToStrictProtected();
   const TAbsTypedElement* MyOwner = Owner();
-  return AllUsesPass(this, [MyOwner](TLoc, const TAbsSubprog* Sub) {
+  const auto Test = [MyOwner](TLoc, const TAbsSubprog* Sub) {
     // A use outside every body does not count against the member.
     return !Sub || (MyOwner && IsSameOrInChain(MyOwner, Sub->Owner()));
-  });
+  };
+  if (!AllUsesPass(this, Test)) return false;
+  return !IsGenericTemplateField(*this) ||
+         !AnyInstanceCopy(*this, [&](const TAbsBaseElement& Copy) {
+           return !AllUsesPass(&Copy, Test);
+         });
 }
 
 bool TAbsBaseElement::WARN1_IsExposed() const {

@@ -324,6 +324,24 @@ const TCase kCases[] = {
     // the local.
     {"with_field_over_local", "WithFieldOverLocal.dpr",
      {"REDU1", "WARN3", "WARN5", "WARN7", "WARN9", "WARN46"}},
+
+    // Overloads and visibility (third round).
+    // A Pointer (ClassInfo's result, a typecast to a pointer type) goes to
+    // the typed-pointer overload, not the class-reference one; a function's
+    // Boolean result goes to the Boolean overload, declared first or not;
+    // an open array goes to the overload taking its kind of elements.
+    {"pointer_boolean_overload", "PointerBooleanOverload.dpr", {"REDU1", "WARN2"}},
+    // The private fields of generic records set through the node pointer
+    // of another generic record, named by a class's nested type of the
+    // same name or by a typecast, are used, and not only by their record.
+    {"generic_node_pointer", "GenericNodePointer.dpr", {"REDU1", "CONV30"}},
+    // Only a compiler with strict visibility is told to use it.
+    {"strict_visibility", "StrictVisibility.dpr", {"CONV30", "CONV31"}},
+    {"strict_visibility", "StrictVisibility.dpr", {"CONV30", "CONV31"}, TCompilerVersion::D2005Win},
+    {"no_strict_visibility", "NoStrictVisibility.dpr", {"CONV30", "CONV31"}, TCompilerVersion::D7},
+    // The parameters of a dispinterface method, like those of an
+    // interface method, hide no member.
+    {"dispinterface_params", "DispinterfaceParams.dpr", {"CONV20"}},
 };
 
 class RealCodeFindingsTest : public ::testing::Test {
