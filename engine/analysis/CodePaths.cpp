@@ -480,62 +480,57 @@ void TCodePathsHandler::BuildPaths() {
   // A path that reaches the until of a repeat ... until False loop stays in
   // the loop: like one that halts, it runs nothing after it and returns
   // nothing.
-  if (FCodeStructures != nullptr && FCodeStructures->RepeatStructures != nullptr) {
+  // The loops of a kind that start in the code, over the module's index
+  // range of that kind.
+  auto ForLoopsInCode = [&](TStructureType Kind, const IQuorList& List, auto&& Take) {
     std::int32_t Start = -1, Stop = -1;
-    const IQuorList& Repeats = FCodeStructures->RepeatStructures;
-    if (FCodeStructures->GetStartStopIndex(Sub->ModuleIndex(), TStructureType::stRepeat, Start,
-                                           Stop)) {
-      Stop = std::min(Stop, Repeats->Count() - 1);
-      for (std::int32_t I = Start; I <= Stop; ++I) {
-        auto* R = static_cast<TRepeatStructure*>(Repeats->GetListValue(I));
-        bool After = false;
-        if (R == nullptr || !StructureStartsInCode(Begins, Ends, R, After) || !R->UntilFalse)
-          continue;
-        const TLoc Until = R->MainBlock()->StopLoc();
-        for (TCodePath* P : FPaths) {
-          if (!P->IsValidLoc(Until, Sub)) continue;
-          P->HasHalt = true;
-          P->HasExit = false;
-          InvalidateRest(*P, Until.Line, true);
-          Event = true;
-        }
-      }
+    if (List == nullptr || !FCodeStructures->GetStartStopIndex(Sub->ModuleIndex(), Kind, Start, Stop))
+      return;
+    Stop = std::min(Stop, List->Count() - 1);
+    for (std::int32_t I = Start; I <= Stop; ++I) {
+      auto* S = static_cast<TStructure*>(List->GetListValue(I));
+      bool After = false;
+      if (S != nullptr && StructureStartsInCode(Begins, Ends, S, After)) Take(S);
     }
-  }
+  };
+  if (FCodeStructures != nullptr)
+    ForLoopsInCode(TStructureType::stRepeat, FCodeStructures->RepeatStructures, [&](TStructure* S) {
+      auto* R = static_cast<TRepeatStructure*>(S);
+      if (!R->UntilFalse) return;
+      const TLoc Until = R->MainBlock()->StopLoc();
+      for (TCodePath* P : FPaths) {
+        if (!P->IsValidLoc(Until, Sub)) continue;
+        P->HasHalt = true;
+        P->HasExit = false;
+        InvalidateRest(*P, Until.Line, true);
+        Event = true;
+      }
+    });
 
   // A path that reaches the end of a while True loop's body goes round
   // again: like one that halts, it runs nothing after it and returns
   // nothing. A path that has left already (an Exit or a raise on that
   // line) is not one; nor is any when a Break of the loop shares the line,
   // which tells no path that takes it from one that does not.
-  if (FCodeStructures != nullptr && FCodeStructures->WhileStructures != nullptr) {
-    std::int32_t Start = -1, Stop = -1;
-    const IQuorList& Whiles = FCodeStructures->WhileStructures;
-    if (FCodeStructures->GetStartStopIndex(Sub->ModuleIndex(), TStructureType::stWhile, Start,
-                                           Stop)) {
-      Stop = std::min(Stop, Whiles->Count() - 1);
-      for (std::int32_t I = Start; I <= Stop; ++I) {
-        auto* W = static_cast<TWhileStructure*>(Whiles->GetListValue(I));
-        bool After = false;
-        if (W == nullptr || !StructureStartsInCode(Begins, Ends, W, After) || !W->WhileTrue)
-          continue;
-        const TLoc End = W->StopLoc();
-        bool BreakOnEnd = false;
-        ForRefsInCode(PredefinedBreak, [&](const TRef& R) {
-          if (R.Loc.Module == End.Module && R.Loc.Line == End.Line && FCodeStructures != nullptr &&
-              FindInnermostLoopAt(R.Loc, *FCodeStructures) == W)
-            BreakOnEnd = true;
-        });
-        if (BreakOnEnd) continue;
-        for (TCodePath* P : FPaths) {
-          if (P->HasExit || P->HasRaise || P->HasHalt || !P->IsValidLoc(End, Sub)) continue;
-          P->HasHalt = true;
-          InvalidateRest(*P, End.Line, true);
-          Event = true;
-        }
+  if (FCodeStructures != nullptr)
+    ForLoopsInCode(TStructureType::stWhile, FCodeStructures->WhileStructures, [&](TStructure* S) {
+      auto* W = static_cast<TWhileStructure*>(S);
+      if (!W->WhileTrue) return;
+      const TLoc End = W->StopLoc();
+      bool BreakOnEnd = false;
+      ForRefsInCode(PredefinedBreak, [&](const TRef& R) {
+        if (R.Loc.Module == End.Module && R.Loc.Line == End.Line &&
+            FindInnermostLoopAt(R.Loc, *FCodeStructures) == W)
+          BreakOnEnd = true;
+      });
+      if (BreakOnEnd) return;
+      for (TCodePath* P : FPaths) {
+        if (P->HasExit || P->HasRaise || P->HasHalt || !P->IsValidLoc(End, Sub)) continue;
+        P->HasHalt = true;
+        InvalidateRest(*P, End.Line, true);
+        Event = true;
       }
-    }
-  }
+    });
 
   // Paths made equal by the jumps are dropped (the later copy stays): from
   // the last path back, a path whose lines a later one has is dropped.

@@ -281,27 +281,6 @@ bool SafeTypecast(const TAbsPascalVariable* Var, const TPascalType* Cast) {
 
 // --- STWA6: values known to fit ---------------------------------------------------
 
-// The values of an ordinal kind: its integer range, 0 and 1 for a Boolean,
-// the codes of a character. False for any other kind.
-bool OrdinalRange(KT K, std::int64_t& Low, std::int64_t& High) {
-  constexpr std::int64_t Min64 = std::numeric_limits<std::int64_t>::min();
-  constexpr std::int64_t Max64 = std::numeric_limits<std::int64_t>::max();
-  switch (K) {
-    case KT::ktBoolean: Low = 0, High = 1; return true;
-    case KT::ktAnsiChar: Low = 0, High = 255; return true;
-    case KT::ktWideChar: Low = 0, High = 65535; return true;
-    case KT::ktInt8: Low = -128, High = 127; return true;
-    case KT::ktInt16: Low = -32768, High = 32767; return true;
-    case KT::ktInt32: Low = -2147483648LL, High = 2147483647LL; return true;
-    case KT::ktInt64: Low = Min64, High = Max64; return true;
-    case KT::ktUInt8: Low = 0, High = 255; return true;
-    case KT::ktUInt16: Low = 0, High = 65535; return true;
-    case KT::ktUInt32: Low = 0, High = 4294967295LL; return true;
-    case KT::ktUInt64: Low = 0, High = Max64; return true;
-    default: return false;
-  }
-}
-
 struct TOrdinalRange {
   std::int64_t Low = 0;
   std::int64_t High = 0;
@@ -310,7 +289,7 @@ struct TOrdinalRange {
 };
 
 bool RangeOfType(const TPascalType* T, TOrdinalRange& R) {
-  return T != nullptr && OrdinalRange(T->PasTypeKind(), R.Low, R.High);
+  return T != nullptr && OrdinalKindRange(T->PasTypeKind(), R.Low, R.High);
 }
 
 bool IsComparison(TExprToken T) {
@@ -357,14 +336,6 @@ bool IsComparisonGuard(const TExpression& Root, std::int32_t First, std::int32_t
   auto At = [&](std::int32_t I) {
     return I >= First && I <= Last ? Tokens[static_cast<std::size_t>(I)] : ET::etNone;
   };
-  auto IsOpen = [](ET T) {
-    return T == ET::etLeftParen || T == ET::etLeftSubParen || T == ET::etKnownFuncLParen ||
-           T == ET::etUnkLeftParen;
-  };
-  auto IsClose = [](ET T) {
-    return T == ET::etRightParen || T == ET::etRightSubParen || T == ET::etKnownFuncRParen ||
-           T == ET::etUnkRightParen;
-  };
   auto IsNumber = [](ET T) {
     return T == ET::etConstInteger || T == ET::etConstHexInteger || T == ET::etConstSymbol;
   };
@@ -396,7 +367,7 @@ bool IsComparisonGuard(const TExpression& Root, std::int32_t First, std::int32_t
     // The sign of a constant.
     if (T == ET::etMinus) {
       const ET Before = At(I - 1);
-      if (!IsNumber(At(I + 1)) || !(I == First || IsOpen(Before) || IsComparison(Before)))
+      if (!IsNumber(At(I + 1)) || !(I == First || IsOpeningToken(Before) || IsComparison(Before)))
         return false;
       continue;
     }
@@ -406,7 +377,7 @@ bool IsComparisonGuard(const TExpression& Root, std::int32_t First, std::int32_t
     // The wrappers that keep the value: Ord(V), a cast to a type holding
     // every value of V.
     std::int32_t A = I, B = I;
-    while (IsOpen(At(A - 1)) && IsClose(At(B + 1))) {
+    while (IsOpeningToken(At(A - 1)) && IsClosingToken(At(B + 1))) {
       const ET W = At(A - 2);
       TOrdinalRange Cast;
       if (W != ET::et_Ord &&
@@ -420,7 +391,7 @@ bool IsComparisonGuard(const TExpression& Root, std::int32_t First, std::int32_t
     }
     const ET Before = At(A - 1);
     const ET After = At(B + 1);
-    if (After == ET::etIn && (A == First || IsOpen(Before))) {
+    if (After == ET::etIn && (A == First || IsOpeningToken(Before))) {
       const std::int32_t Close = SetEnd(B + 1);
       if (Close < 0) return false;
       InTests.push_back({I, B + 1, Close});
@@ -429,9 +400,9 @@ bool IsComparisonGuard(const TExpression& Root, std::int32_t First, std::int32_t
     }
     // The other side of the comparison: a constant, with its sign.
     std::int32_t Other = -1;
-    if (IsComparison(After) && After != ET::etIn && (A == First || IsOpen(Before)))
+    if (IsComparison(After) && After != ET::etIn && (A == First || IsOpeningToken(Before)))
       Other = B + 2;
-    else if (IsComparison(Before) && Before != ET::etIn && (B == Last || IsClose(After)))
+    else if (IsComparison(Before) && Before != ET::etIn && (B == Last || IsClosingToken(After)))
       Other = A - 2;
     if (Other < 0) return false;
     if (Other > B) {
@@ -609,11 +580,9 @@ std::vector<TShortCircuitGuard> ConditionGuards(const TExpression& Condition, bo
   bool Split = false;
   for (std::int32_t I = 0; I < N; ++I) {
     const ET T = Tokens[static_cast<std::size_t>(I)];
-    if (T == ET::etLeftParen || T == ET::etLeftBracket || T == ET::etLeftSubParen ||
-        T == ET::etKnownFuncLParen || T == ET::etUnkLeftParen)
+    if (IsOpeningToken(T))
       ++Depth;
-    else if (T == ET::etRightParen || T == ET::etRightBracket || T == ET::etRightSubParen ||
-             T == ET::etKnownFuncRParen || T == ET::etUnkRightParen)
+    else if (IsClosingToken(T))
       --Depth;
     else if (Depth == 0 && T == Joiner) {
       Guards.push_back({{From, I - 1}, Holds});
@@ -625,9 +594,15 @@ std::vector<TShortCircuitGuard> ConditionGuards(const TExpression& Condition, bo
   return Guards;
 }
 
-const TExpression* RootOf(const TBaseExpression* X) {
+// The root of X's tree.
+const TBaseExpression* TopOf(const TBaseExpression* X) {
   TChainGuard Guard;
   while (X != nullptr && X->Parent() != nullptr && !Guard.Revisits(X)) X = X->Parent();
+  return X;
+}
+
+const TExpression* RootOf(const TBaseExpression* X) {
+  X = TopOf(X);
   return X != nullptr && X->IsExpression() ? static_cast<const TExpression*>(X) : nullptr;
 }
 
@@ -999,10 +974,8 @@ bool OnlyShiftCount(const TAbsPascalVariable* Var, const TRef& R) {
 // value decides, not the kind its text would give it.
 bool ConstantValueFits(std::uint32_t Index, KT Target) {
   if (!IsIntegerKind(Target)) return false;
-  const TBaseExpression* X = RawExpression(Index);
+  const TBaseExpression* X = TopOf(RawExpression(Index));
   if (X == nullptr) return false;
-  TChainGuard Guard;
-  while (X->Parent() != nullptr && !Guard.Revisits(X)) X = X->Parent();
   return MadeOfConstants(X) && X->ValueType() == TExprValueType::vtInt64 &&
          !IntegerValueOutOfKindRange(Target, X->ValueAsInt64());
 }

@@ -121,16 +121,6 @@ void CheckValues(const TExprValueArray& Values, std::size_t Dimension, TLoc Loca
   for (const TExprValue& V : Values) IndexValueOutOfBounds(Dimension, V, Location, C);
 }
 
-bool IsCloser(ET T) {
-  return T == ET::etRightParen || T == ET::etRightBracket || T == ET::etRightSubParen ||
-         T == ET::etKnownFuncRParen || T == ET::etUnkRightParen;
-}
-
-bool IsOpener(ET T) {
-  return T == ET::etLeftParen || T == ET::etLeftBracket || T == ET::etLeftSubParen ||
-         T == ET::etKnownFuncLParen || T == ET::etUnkLeftParen;
-}
-
 // What stands in an operand: names, values and the operators that bind
 // at least as tightly as "and".
 bool IsOperandPart(ET T) {
@@ -300,11 +290,11 @@ std::vector<TShortCircuitGuard> ShortCircuitGuardsBefore(const TExprTokenArray& 
   };
   for (std::int32_t i = P - 1; i >= 0; --i) {
     const ET T = Tokens[static_cast<std::size_t>(i)];
-    if (IsCloser(T)) {
+    if (IsClosingToken(T)) {
       ++Depth;
       continue;
     }
-    if (IsOpener(T)) {
+    if (IsOpeningToken(T)) {
       if (Depth > 0) {
         --Depth;
         continue;

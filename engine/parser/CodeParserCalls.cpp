@@ -433,7 +433,7 @@ bool TCodeParser::ArgumentIsDesignator() const {
   std::int32_t Depth = 0;
   bool AfterDot = false;
   for (std::int32_t Ahead = 0;; ++Ahead) {
-    const TToken T = C.PeekNextTokenNoFill(Text, Ahead);
+    const TToken T = C.PeekNextTokenNoFill2(Ahead);
     const bool Member = std::exchange(AfterDot, false);
     switch (T) {
       case TToken::toNone:
@@ -455,6 +455,7 @@ bool TCodeParser::ArgumentIsDesignator() const {
     switch (T) {
       case TToken::toSymbol: {
         if (Member) break;
+        C.PeekNextTokenNoFill(Text, Ahead);
         const TCodeKind K = GetReservedWordKind(Text);
         // An anonymous method: its body lies beyond the statement.
         if (K == TCodeKind::sFunction || K == TCodeKind::sProcedure) return true;
@@ -475,17 +476,16 @@ bool TCodeParser::ArgumentIsDesignator() const {
 
 bool TCodeParser::GenericArgumentsAhead(std::int32_t& Ahead) const {
   const TParserContext& C = *FContext;
-  std::string Text;
   std::int32_t Nesting = 1;
   for (std::int32_t I = Ahead + 1;; ++I) {
-    switch (C.PeekNextTokenNoFill(Text, I)) {
+    switch (C.PeekNextTokenNoFill2(I)) {
       case TToken::toSymbol:
       case TToken::toComma:
       case TToken::toDot: break;
       case TToken::toLeftChevron: ++Nesting; break;
       case TToken::toRightChevron:
         if (--Nesting > 0) break;
-        switch (C.PeekNextTokenNoFill(Text, I + 1)) {
+        switch (C.PeekNextTokenNoFill2(I + 1)) {
           case TToken::toDot:
           case TToken::toLeftPar:
           case TToken::toRightPar:

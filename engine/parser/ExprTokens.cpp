@@ -181,6 +181,16 @@ bool IsParenToken(TExprToken T) {
          T == ET::etRightParen;
 }
 
+bool IsOpeningToken(TExprToken T) {
+  return T == ET::etLeftParen || T == ET::etLeftBracket || T == ET::etLeftSubParen ||
+         T == ET::etKnownFuncLParen || T == ET::etUnkLeftParen;
+}
+
+bool IsClosingToken(TExprToken T) {
+  return T == ET::etRightParen || T == ET::etRightBracket || T == ET::etRightSubParen ||
+         T == ET::etKnownFuncRParen || T == ET::etUnkRightParen;
+}
+
 bool IsBooleanOperatorToken(TExprToken T) {
   return T == ET::etNone || T == ET::etAnd || T == ET::etNot || T == ET::etOr || T == ET::etXor;
 }

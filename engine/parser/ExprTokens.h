@@ -220,6 +220,10 @@ bool IsNameLikeExprToken(TExprToken T);
 bool IsRelationalToken(TExprToken T);
 // The call and grouping parentheses.
 bool IsParenToken(TExprToken T);
+// What opens (closes) a group, an index, a call's arguments or a typecast:
+// every kind of parenthesis and the bracket.
+bool IsOpeningToken(TExprToken T);
+bool IsClosingToken(TExprToken T);
 // etNone (an emptied position), and, not, or, xor.
 bool IsBooleanOperatorToken(TExprToken T);
 // "@" and not.

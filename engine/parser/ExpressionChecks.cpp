@@ -461,18 +461,6 @@ void CheckREDU22(const TExpression& Expr, const TCommentsBag& Comments, TExprMan
 
 namespace {
 
-bool OpensGroup(TExprToken T) {
-  using ET = TExprToken;
-  return T == ET::etLeftParen || T == ET::etLeftBracket || T == ET::etLeftSubParen ||
-         T == ET::etKnownFuncLParen || T == ET::etUnkLeftParen;
-}
-
-bool ClosesGroup(TExprToken T) {
-  using ET = TExprToken;
-  return T == ET::etRightParen || T == ET::etRightBracket || T == ET::etRightSubParen ||
-         T == ET::etKnownFuncRParen || T == ET::etUnkRightParen;
-}
-
 // What a designator is made of outside its brackets: names, dots, carets.
 bool IsDesignatorPart(TExprToken T) {
   using ET = TExprToken;
@@ -495,8 +483,8 @@ bool CountPlusOffset(const TExpression& Expr, std::int64_t& Offset) {
   auto WrapsRange = [&](std::int32_t From, std::int32_t To) {
     std::int32_t Depth = 0;
     for (std::int32_t I = From; I <= To; ++I) {
-      if (OpensGroup(At(I))) ++Depth;
-      if (ClosesGroup(At(I)) && --Depth == 0) return I == To;
+      if (IsOpeningToken(At(I))) ++Depth;
+      if (IsClosingToken(At(I)) && --Depth == 0) return I == To;
     }
     return false;
   };
@@ -521,9 +509,9 @@ bool CountPlusOffset(const TExpression& Expr, std::int64_t& Offset) {
     bool Designator = true;
     for (; I <= Last; ++I) {
       const ET T = At(I);
-      if (OpensGroup(T)) {
+      if (IsOpeningToken(T)) {
         ++Depth;
-      } else if (ClosesGroup(T)) {
+      } else if (IsClosingToken(T)) {
         --Depth;
       } else if (Depth == 0) {
         if (T == ET::etPlus || T == ET::etMinus) break;

@@ -146,14 +146,25 @@ bool IntegerLiteralFitsKind(TPascalKindOfType K, std::int64_t Value) {
 }
 
 bool IntegerValueOutOfKindRange(TPascalKindOfType Kind, std::int64_t Value) {
+  std::int64_t Low = 0, High = 0;
+  return IsIntegerKind(Kind) && OrdinalKindRange(Kind, Low, High) && (Value < Low || Value > High);
+}
+
+bool OrdinalKindRange(TPascalKindOfType Kind, std::int64_t& Low, std::int64_t& High) {
+  constexpr std::int64_t Min64 = std::numeric_limits<std::int64_t>::min();
+  constexpr std::int64_t Max64 = std::numeric_limits<std::int64_t>::max();
   switch (Kind) {
-    case KT::ktInt8: return Value < -128 || Value > 127;
-    case KT::ktInt16: return Value < -32768 || Value > 32767;
-    case KT::ktInt32: return Value < -2147483648LL || Value > 2147483647LL;
-    case KT::ktUInt8: return Value < 0 || Value > 255;
-    case KT::ktUInt16: return Value < 0 || Value > 65535;
-    case KT::ktUInt32: return Value < 0 || Value > 4294967295LL;
-    case KT::ktUInt64: return Value < 0;
+    case KT::ktBoolean: Low = 0, High = 1; return true;
+    case KT::ktAnsiChar: Low = 0, High = 255; return true;
+    case KT::ktWideChar: Low = 0, High = 65535; return true;
+    case KT::ktInt8: Low = -128, High = 127; return true;
+    case KT::ktInt16: Low = -32768, High = 32767; return true;
+    case KT::ktInt32: Low = -2147483648LL, High = 2147483647LL; return true;
+    case KT::ktInt64: Low = Min64, High = Max64; return true;
+    case KT::ktUInt8: Low = 0, High = 255; return true;
+    case KT::ktUInt16: Low = 0, High = 65535; return true;
+    case KT::ktUInt32: Low = 0, High = 4294967295LL; return true;
+    case KT::ktUInt64: Low = 0, High = Max64; return true;
     default: return false;
   }
 }

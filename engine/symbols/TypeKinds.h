@@ -155,6 +155,11 @@ bool IntegerLiteralFitsTypeKind(const TAbsElement* Element, std::int64_t Value);
 // non-integer kind are never out of range.
 bool IntegerValueOutOfKindRange(TPascalKindOfType Kind, std::int64_t Value);
 
+// The values of an ordinal kind: its integer range (ktUInt64 up to the
+// largest Int64), 0 and 1 for a Boolean, the codes of a character. False
+// for any other kind.
+bool OrdinalKindRange(TPascalKindOfType Kind, std::int64_t& Low, std::int64_t& High);
+
 // The kind of an integer literal's text (decimal, or hexadecimal after "$"):
 // the first of ktInt8, ktUInt8, ktInt16, ktUInt16, ktInt32, ktUInt32 whose
 // range holds the value, else ktInt64; ktUInt64 when the text is not a
