@@ -134,9 +134,11 @@ class LvxKilledHostTest : public ::testing::Test {
     const fs::path build = fs::path(LVX_HOST_PROGRAM).parent_path();
     for (const char* name : {"lvx", "Lvx12.so"}) fs::copy_file(build / name, FAlone / name);
     fs::copy_file(LVX_STANDIN_ENGINE, FAlone / lvx::EngineLibraryName);
-    fs::create_directories(FAlone / "real");
-    fs::copy_file(build / lvx::RunnerProgramName, FAlone / ("real/" + std::string(lvx::RunnerProgramName)));
-    fs::copy_file(LVX_STANDIN_ENGINE, FAlone / ("real/" + std::string(lvx::EngineLibraryName)));
+    // The real runner, with its engine beside it, in a folder of its own.
+    const fs::path real = FAlone / "real";
+    fs::create_directories(real);
+    fs::copy_file(build / lvx::RunnerProgramName, real / lvx::RunnerProgramName);
+    fs::copy_file(LVX_STANDIN_ENGINE, real / lvx::EngineLibraryName);
     const std::string runner = FAlone / lvx::RunnerProgramName;
     WriteBytes(runner,
                "#!/bin/sh\n"
@@ -256,21 +258,17 @@ TEST_F(LvxKilledHostTest, NoRunnerAndNoBlockOutliveLvxKilledAtAnyMoment) {
     p.RunnerFd = static_cast<int>(::syscall(SYS_pidfd_open, p.Runner, 0));
     ASSERT_GE(p.RunnerFd, 0);
 
-    auto deadline = Clock::now() + std::chrono::seconds(1);
     switch (c.At) {
       case TKillAt::BeforeFirstInstruction:
         p.KillLvx();
         held->Write("\n");
-        deadline = Clock::now() + std::chrono::seconds(1);
         break;
       case TKillAt::AtStart:
         p.KillLvx();
-        deadline = Clock::now() + std::chrono::seconds(1);
         break;
       case TKillAt::MidRun:
         ASSERT_TRUE(analyzing.ReadLine(kSetUpWait));
         p.KillLvx();
-        deadline = Clock::now() + std::chrono::seconds(1);
         break;
       case TKillAt::AfterEndLine: {
         // lvx stops before the runner begins, so it reads nothing; the
@@ -280,7 +278,6 @@ TEST_F(LvxKilledHostTest, NoRunnerAndNoBlockOutliveLvxKilledAtAnyMoment) {
         ASSERT_EQ(::waitpid(p.Lvx, &status, WUNTRACED), p.Lvx);
         ASSERT_TRUE(WIFSTOPPED(status));
         held->Write("\n");
-        std::vector<std::string> blocks;
         std::string data;
         const auto until = Clock::now() + kSetUpWait;
         while (data.empty() && Clock::now() < until) {
@@ -289,7 +286,8 @@ TEST_F(LvxKilledHostTest, NoRunnerAndNoBlockOutliveLvxKilledAtAnyMoment) {
           if (data.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
         ASSERT_FALSE(data.empty());
-        korvane::TSharedMemory block = korvane::TSharedMemory::OpenExisting(data, lvx::DataBlockSize);
+        korvane::TSharedMemory block =
+            korvane::TSharedMemory::OpenExisting(data, lvx::DataBlockSize);
         const auto* ring = static_cast<const lvx::TLvxRunnerData*>(block.Data());
         auto endLineStored = [&] {
           const std::uint32_t n = lvx::LoadCount(ring->WriteCount);
@@ -299,7 +297,6 @@ TEST_F(LvxKilledHostTest, NoRunnerAndNoBlockOutliveLvxKilledAtAnyMoment) {
           std::this_thread::sleep_for(std::chrono::milliseconds(1));
         ASSERT_TRUE(endLineStored());
         p.KillLvx();
-        deadline = Clock::now() + std::chrono::seconds(1);
         break;
       }
       case TKillAt::RunnerStopped: {
@@ -310,10 +307,11 @@ TEST_F(LvxKilledHostTest, NoRunnerAndNoBlockOutliveLvxKilledAtAnyMoment) {
           std::this_thread::sleep_for(std::chrono::milliseconds(1));
         ASSERT_TRUE(AllThreadsStopped(p.Runner));
         p.KillLvx();
-        deadline = Clock::now() + std::chrono::seconds(1);
         break;
       }
     }
+    // From lvx's end, or from the moment the runner may begin.
+    const auto deadline = Clock::now() + std::chrono::seconds(1);
     EXPECT_TRUE(p.RunnerEndsBy(deadline)) << "the runner outlived lvx by more than a second";
     EXPECT_EQ(BlocksOfHost(p.Host), std::vector<std::string>{});
   }
