@@ -1,5 +1,7 @@
 #include "plugin/ExternalRun.h"
 
+#include <unistd.h>
+
 #include <cstring>
 #include <filesystem>
 #include <stdexcept>
@@ -38,6 +40,8 @@ bool TExternalRun::Start(const std::string& RunnerPath, const lvx::TLvxRunnerPar
   korvane::ReapReleasedProcesses();
   FStartError.clear();
   FCancelAsked.reset();
+  // What runs of hosts killed with their runners left behind.
+  lvx::RemoveBlocksOfGoneHosts();
 
   korvane::TSharedMemory data = korvane::TSharedMemory::CreateNew(
       korvane::UniqueSharedMemoryName(lvx::DataBlockBaseName), lvx::DataBlockSize);
@@ -54,7 +58,9 @@ bool TExternalRun::Start(const std::string& RunnerPath, const lvx::TLvxRunnerPar
   lvx::StoreCancelByte(*block, 0);
 
   const int error = FProcess.Start(RunnerPath, {{lvx::DataBlockVariable, data.Name()},
-                                                {lvx::ParamsBlockVariable, params.Name()}});
+                                                {lvx::ParamsBlockVariable, params.Name()},
+                                                {lvx::HostProcessVariable,
+                                                 std::to_string(::getpid())}});
   if (error != 0) {
     FStartError = korvane::SysErrorMessage(error);
     korvane::UnlinkSharedMemory(data.Name());

@@ -53,10 +53,12 @@ class TExternalRun {
   TExternalRun(const TExternalRun&) = delete;
   TExternalRun& operator=(const TExternalRun&) = delete;
 
-  // Opens a run: creates the data block (zero) and the parameter block
-  // under names unique to the run, copies Params into the latter, clears the
-  // cancel byte and starts the program RunnerPath with the two names in its
-  // environment (lvx::DataBlockVariable, lvx::ParamsBlockVariable).
+  // Opens a run: removes the blocks that hosts now gone left behind,
+  // creates the data block (zero) and the parameter block under names
+  // unique to the run, copies Params into the latter, clears the cancel
+  // byte and starts the program RunnerPath with the two names and this
+  // process's id in its environment (lvx::DataBlockVariable,
+  // lvx::ParamsBlockVariable, lvx::HostProcessVariable).
   // Raises std::logic_error while a run of this object is open, and
   // korvane::EOSError with the system's message when a block cannot be
   // created (nothing is left then). Answers false, with everything

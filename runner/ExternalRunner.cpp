@@ -1,9 +1,15 @@
 #include "runner/ExternalRunner.h"
 
+#include <fcntl.h>
+#include <pthread.h>
+#include <signal.h>
+#include <sys/mman.h>
+#include <sys/prctl.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <chrono>
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -19,6 +25,9 @@ namespace {
 
 // How often a runner that waits for room looks at the counters again.
 constexpr std::chrono::milliseconds kRoomPollInterval{2};
+// How often a runner past its last line looks whether the host has
+// released the run.
+constexpr std::chrono::milliseconds kReleasePollInterval{5};
 
 const std::u16string kCancelledLine = korvane::Utf8ToUtf16(lvx::ErrorResultLine("Cancelled by user"));
 
@@ -36,9 +45,58 @@ std::string BlockName(const char* Variable) {
   return name;
 }
 
+// The host that started the runner, as the environment names it; else
+// the parent of this moment.
+int HostFromEnvironment() {
+  if (const char* text = std::getenv(lvx::HostProcessVariable)) {
+    char* end = nullptr;
+    errno = 0;
+    const long pid = std::strtol(text, &end, 10);
+    if (*text != '\0' && *end == '\0' && errno == 0 && pid > 0 && pid <= INT_MAX)
+      return static_cast<int>(pid);
+  }
+  return static_cast<int>(::getppid());
+}
+
+std::string EnvironmentText(const char* Variable) {
+  const char* text = std::getenv(Variable);
+  return text == nullptr ? std::string() : std::string(text);
+}
+
+// The signals that end the runner the way its parent's end does.
+sigset_t EndingSignals() {
+  sigset_t set;
+  sigemptyset(&set);
+  sigaddset(&set, SIGTERM);
+  sigaddset(&set, SIGHUP);
+  return set;
+}
+
+// The shared-memory object Name still has its name.
+bool NameExists(const std::string& Name) {
+  const int fd = ::shm_open(Name.c_str(), O_RDONLY, 0);
+  if (fd >= 0) {
+    ::close(fd);
+    return true;
+  }
+  return errno != ENOENT;
+}
+
 }  // namespace
 
-TLvxRunner::TLvxRunner() : FParent(static_cast<int>(::getppid())) {}
+void TLvxRunner::WatchHost() {
+  FDataName = EnvironmentText(lvx::DataBlockVariable);
+  FParamsName = EnvironmentText(lvx::ParamsBlockVariable);
+  FParent = HostFromEnvironment();
+  // Blocked in every thread (the engine's threads begin later and inherit
+  // the mask): the watching thread takes them.
+  const sigset_t ending = EndingSignals();
+  ::pthread_sigmask(SIG_BLOCK, &ending, nullptr);
+  ::prctl(PR_SET_PDEATHSIG, SIGTERM);
+  // Asked after the request: a parent that went before it is seen here.
+  if (ParentGone()) EndProcess(TRunnerExit::reParentGone);
+  std::thread(&TLvxRunner::WatchParent, this).detach();
+}
 
 std::string TLvxRunner::EnginePath() { return ProgramFolder() + "/" + lvx::EngineLibraryName; }
 
@@ -72,9 +130,8 @@ bool TLvxRunner::OpenEngine() {
 }
 
 void TLvxRunner::ReadParams() {
-  FParamsName = BlockName(lvx::ParamsBlockVariable);
-  korvane::TSharedMemory block =
-      korvane::TSharedMemory::OpenExisting(FParamsName, lvx::ParamsBlockSize);
+  korvane::TSharedMemory block = korvane::TSharedMemory::OpenExisting(
+      BlockName(lvx::ParamsBlockVariable), lvx::ParamsBlockSize);
   std::memcpy(&FParams, block.Data(), sizeof FParams);
 }
 
@@ -90,9 +147,8 @@ void TLvxRunner::Run() {
   const std::u16string project(lvx::SlotText(FParams.ProjectPath));
   const std::u16string only(lvx::SlotText(FParams.OnlyReportedPath));
   const lvx::TParserCallback callback{&TLvxRunner::ReceiveLine, this};
-  // They end with the process.
+  // It ends with the process.
   std::thread(&TLvxRunner::FlushWhileLinesWait, this).detach();
-  std::thread(&TLvxRunner::WatchParent, this).detach();
   FAnalyze(&FParams.Options, &callback, FParams.Compiler, configuration.c_str(), project.c_str(),
            only.c_str(), FParams.QuickAnalysis);
 
@@ -172,10 +228,51 @@ void TLvxRunner::WaitForRoom() {
 bool TLvxRunner::ParentGone() const { return static_cast<int>(::getppid()) != FParent; }
 
 void TLvxRunner::WatchParent() {
+  const sigset_t ending = EndingSignals();
+  const auto interval = std::chrono::duration_cast<std::chrono::nanoseconds>(ParentPollInterval);
+  const timespec wait{static_cast<time_t>(interval.count() / 1000000000),
+                      static_cast<long>(interval.count() % 1000000000)};
   for (;;) {
-    std::this_thread::sleep_for(ParentPollInterval);
     // Not under the lock: the engine's thread may hold it while it waits.
+    const int signal = ::sigtimedwait(&ending, nullptr, &wait);
+    if (signal > 0) EndBySignal(signal);
     if (ParentGone()) EndProcess(TRunnerExit::reParentGone);
+  }
+}
+
+void TLvxRunner::EndBySignal(int Signal) {
+  if (ParentGone()) EndProcess(TRunnerExit::reParentGone);
+  UnlinkBlocks();
+  // With the parent still there the process ends by the signal, as it
+  // would have without this thread: the host names it.
+  ::signal(Signal, SIG_DFL);
+  sigset_t one;
+  sigemptyset(&one);
+  sigaddset(&one, Signal);
+  ::raise(Signal);
+  ::pthread_sigmask(SIG_UNBLOCK, &one, nullptr);
+  std::_Exit(128 + Signal);
+}
+
+void TLvxRunner::UnlinkBlocks() const {
+  if (!FDataName.empty()) korvane::UnlinkSharedMemory(FDataName);
+  if (!FParamsName.empty()) korvane::UnlinkSharedMemory(FParamsName);
+}
+
+void TLvxRunner::WaitForRelease() const {
+  if (FData == nullptr || FDataName.empty()) return;
+  std::uint32_t read = lvx::LoadCount(FData->ReadCount);
+  auto progress = std::chrono::steady_clock::now();
+  for (;;) {
+    if (ParentGone() || !NameExists(FDataName)) return;
+    const auto now = std::chrono::steady_clock::now();
+    if (const std::uint32_t nowRead = lvx::LoadCount(FData->ReadCount); nowRead != read) {
+      read = nowRead;
+      progress = now;
+    }
+    const bool caughtUp = read == FWriteCount;
+    if (now - progress >= (caughtUp ? ReleaseGrace : HostWait)) return;
+    std::this_thread::sleep_for(kReleasePollInterval);
   }
 }
 
@@ -195,12 +292,11 @@ void TLvxRunner::FailRun(std::string_view Message) {
 }
 
 void TLvxRunner::EndProcess(TRunnerExit Code) {
-  // The plug-in unlinks the blocks at the end of its run; when it has gone,
+  // The plug-in unlinks the blocks at the end of its run; a runner that
+  // ends first waits a while for that, and when the plug-in has gone,
   // nobody else will.
-  if (ParentGone()) {
-    korvane::UnlinkSharedMemory(FDataBlock.Name());
-    if (!FParamsName.empty()) korvane::UnlinkSharedMemory(FParamsName);
-  }
+  if (Code != TRunnerExit::reParentGone) WaitForRelease();
+  if (ParentGone()) UnlinkBlocks();
   // As TerminateProcess: the engine's threads and objects go with the
   // process, nothing of it runs any more.
   std::_Exit(static_cast<int>(Code));

@@ -12,11 +12,23 @@
 //
 // While it waits for room it watches the cancel byte: a set cancel byte
 // gives the cancellation line, the engine's Cancel and the end of the
-// process. A thread of its own watches the parent through the whole run,
-// whatever the engine is doing: a parent that has gone, however it ended
+// process.
+//
+// Whoever of the runner and its host outlives the other removes the run's
+// blocks. From its first instruction (WatchHost) the runner compares its
+// parent with the host that the environment names (lvx::HostProcessVariable)
+// and asks the kernel for SIGTERM at its parent's end; a thread of its own
+// then watches the parent and SIGTERM and SIGHUP through the whole run,
+// whatever the engine is doing. A parent that has gone, however it ended
 // (nobody will read the ring any more), ends the process within
 // ParentPollInterval, after unlinking the blocks the parent can no longer
-// unlink.
+// unlink; so does SIGTERM or SIGHUP (the one a process group orphaned with
+// a stopped member gets), which with the parent still there ends the
+// process by that signal once the blocks are unlinked. After its last line
+// the runner does not end before the host has released the run (the
+// blocks' names have gone), has taken every line and had ReleaseGrace to
+// release it, or has read nothing for HostWait: a host that ends in that
+// time still has the runner to remove its blocks.
 //
 // The process always ends inside Run, with one of TRunnerExit: every
 // failure after the data block was mapped reaches the plug-in as an error
@@ -49,10 +61,16 @@ enum class TRunnerExit : int {
 
 class TLvxRunner {
  public:
-  TLvxRunner();
+  TLvxRunner() = default;
   TLvxRunner(const TLvxRunner&) = delete;
   TLvxRunner& operator=(const TLvxRunner&) = delete;
 
+  // The first step of the program: takes the host and the blocks' names
+  // from the environment, ends the process at once (reParentGone, the
+  // blocks unlinked) when the parent is not that host any more, and starts
+  // watching it. Without a host in the environment the parent at this
+  // moment is taken for it.
+  void WatchHost();
   // Maps the data block named by the environment. Raises EOSError when the
   // block cannot be opened, or when the variable is not set.
   void OpenDataBlock();
@@ -69,6 +87,10 @@ class TLvxRunner {
 
   // How often the runner looks whether its parent is still there.
   static constexpr std::chrono::milliseconds ParentPollInterval{200};
+  // After the last line: how long a host that has taken every line has to
+  // release the run, and how long a host that takes nothing is waited for.
+  static constexpr std::chrono::milliseconds ReleaseGrace{250};
+  static constexpr std::chrono::milliseconds HostWait{3000};
 
  private:
   static void LVX_STDCALL ReceiveLine(void* Data, char16_t* Line);
@@ -85,8 +107,13 @@ class TLvxRunner {
   void FlushWhileLinesWait();
   void WaitForRoom();
   bool ParentGone() const;
-  // The watching thread: ends the process once the parent has gone.
+  // The watching thread: ends the process once the parent has gone or at
+  // SIGTERM or SIGHUP.
   [[noreturn]] void WatchParent();
+  [[noreturn]] void EndBySignal(int Signal);
+  void UnlinkBlocks() const;
+  // After the last line, while the host may still be taking it: see above.
+  void WaitForRelease() const;
   void ReadParams();
   [[noreturn]] void CancelRun();
   // Relays the waiting lines and then an error line; ends with
@@ -96,6 +123,8 @@ class TLvxRunner {
 
   korvane::TSharedMemory FDataBlock;
   lvx::TLvxRunnerData* FData = nullptr;
+  // The blocks' names from the environment; empty when not given.
+  std::string FDataName;
   std::string FParamsName;
   lvx::TLvxRunnerParams FParams{};
   std::uint32_t FWriteCount = 0;
@@ -103,6 +132,7 @@ class TLvxRunner {
   std::deque<std::u16string> FBuffer;
   std::mutex FLock;
   std::condition_variable FLinesWaiting;
+  // The host's process id: the parent the runner was started by.
   int FParent = 0;
 
   korvane::HMODULE FEngine = nullptr;

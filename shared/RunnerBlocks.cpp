@@ -1,10 +1,18 @@
 #include "shared/RunnerBlocks.h"
 
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
+#include <climits>
 #include <cstring>
+#include <filesystem>
 #include <optional>
 
 #include "engine/core/Utf16.h"
+#include "engine/core/platform/SharedMemory.h"
 #include "shared/FindingLine.h"
 
 namespace lvx {
@@ -204,6 +212,58 @@ std::string FillRunnerParams(TLvxRunnerParams& Params, std::uint8_t Compiler,
   text(Params.Configuration, Configuration, "The build configuration");
   text(Params.OnlyReportedPath, OnlyReportedPath, "The path of the reported module");
   return refusal;
+}
+
+namespace {
+
+// Where the system keeps the names of its shared-memory objects.
+constexpr const char* kSharedMemoryFolder = "/dev/shm";
+
+bool AllDigits(std::string_view Text, std::size_t Least, std::size_t Most) {
+  return Text.size() >= Least && Text.size() <= Most &&
+         std::all_of(Text.begin(), Text.end(), [](char C) { return C >= '0' && C <= '9'; });
+}
+
+// The host's process id in the name of a run's block; 0 when the name is
+// not of that form.
+int HostOfBlockName(std::string_view Name) {
+  std::string_view rest;
+  for (std::string_view base : {DataBlockBaseName, ParamsBlockBaseName})
+    if (Name.size() > base.size() && Name.starts_with(base) && Name[base.size()] == '.')
+      rest = Name.substr(base.size() + 1);
+  const std::size_t pidEnd = rest.find('.');
+  if (pidEnd == std::string_view::npos) return 0;
+  const std::size_t counterEnd = rest.find('.', pidEnd + 1);
+  if (counterEnd == std::string_view::npos) return 0;
+  const std::string_view pid = rest.substr(0, pidEnd);
+  const std::string_view counter = rest.substr(pidEnd + 1, counterEnd - pidEnd - 1);
+  const std::string_view token = rest.substr(counterEnd + 1);
+  if (!AllDigits(pid, 1, 9) || !AllDigits(counter, 1, 10) || token.size() != 16 ||
+      !std::all_of(token.begin(), token.end(),
+                   [](char C) { return (C >= '0' && C <= '9') || (C >= 'a' && C <= 'f'); }))
+    return 0;
+  const long value = std::stol(std::string(pid));
+  return value > 0 && value <= INT_MAX ? static_cast<int>(value) : 0;
+}
+
+}  // namespace
+
+std::vector<std::string> RemoveBlocksOfGoneHosts() {
+  std::vector<std::string> removed;
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator(kSharedMemoryFolder, ec)) {
+    const std::string name = entry.path().filename().string();
+    const int host = HostOfBlockName(name);
+    if (host == 0) continue;
+    struct stat info {};
+    if (::lstat(entry.path().c_str(), &info) != 0 || !S_ISREG(info.st_mode) ||
+        info.st_uid != ::geteuid())
+      continue;
+    // A process of that id, of this user or another, keeps the block.
+    if (::kill(host, 0) == 0 || errno != ESRCH) continue;
+    if (korvane::UnlinkSharedMemory("/" + name)) removed.push_back("/" + name);
+  }
+  return removed;
 }
 
 std::string ErrorResultLine(std::string_view Message) {

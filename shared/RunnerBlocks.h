@@ -5,8 +5,11 @@
 // The parameter block carries the arguments of one Analyze call from the
 // plug-in to the runner; the data block carries the result lines back in a
 // ring of fixed slots and the cancel request the other way. The plug-in
-// creates both for each run under names unique to the run and hands the
-// names to the runner in its environment; it alone unlinks them.
+// creates both for each run under names unique to the run, which carry its
+// process id, and hands the names and its process id to the runner in its
+// environment. Whoever of the two outlives the other unlinks them; the
+// blocks of a host that ended with its runner before either could are
+// removed by the next run on the machine (RemoveBlocksOfGoneHosts).
 //
 // The data block has no lock: each counter has one writer. The runner
 // writes the ring and the write count, the plug-in the cancel byte and the
@@ -20,6 +23,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <vector>
 
 #include "shared/AnalyzerOptions.h"
 
@@ -44,6 +48,8 @@ inline constexpr const char* ParamsBlockBaseName = "ValdrinLvxParams";
 inline constexpr const char* DataBlockBaseName = "ValdrinLvxData";
 inline constexpr const char* ParamsBlockVariable = "LVX_PARAMS_BLOCK";
 inline constexpr const char* DataBlockVariable = "LVX_DATA_BLOCK";
+// The process id of the host that started the runner.
+inline constexpr const char* HostProcessVariable = "LVX_HOST_PID";
 
 // The runner's file name beside the engine library.
 inline constexpr const char* RunnerProgramName = "LvxRunner64";
@@ -157,6 +163,13 @@ std::string FillRunnerParams(TLvxRunnerParams& Params, std::uint8_t Compiler,
                              std::string_view Configuration, std::string_view OnlyReportedPath,
                              const TLvxAnalyzerOptions& Options, std::string_view ProjectPath,
                              bool QuickAnalysis);
+
+// Removes the blocks that hosts which no longer exist left behind: the
+// shared-memory objects named as a run's blocks are named (base name + "."
+// + process id + "." + counter + "." + 16 hex digits), owned by this user,
+// whose process id names no process. The blocks of a live host and those
+// of other users stay. Answers the names removed ("/" + name).
+std::vector<std::string> RemoveBlocksOfGoneHosts();
 
 // The error line of kind 0 for a message: "@0;;;;" + Message + ";0;0".
 std::string ErrorResultLine(std::string_view Message);

@@ -1,9 +1,14 @@
 // The rules of the runner's blocks that both sides follow: the ring slot of
 // a line, the room rule, slot texts, lines made to fit a slot, and the
-// parameter record.
+// parameter record, and which blocks the next run removes.
 #include "shared/RunnerBlocks.h"
 
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <cstring>
+#include <filesystem>
 #include <optional>
 #include <memory>
 #include <string>
@@ -11,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/Utf16.h"
+#include "engine/core/platform/SharedMemory.h"
 #include "shared/FindingLine.h"
 #include "shared/ReportGlobals.h"
 
@@ -330,6 +336,70 @@ TEST(RunnerBlocksTest, TheParameterRecordCarriesTheRunsArgumentsAndRefusesOverlo
   EXPECT_EQ(FillRunnerParams(*params, 107, "", "/" + std::string(255, 'x'), options,
                              "/\u00e4" + std::string(254, 'x'), false),
             "");
+}
+
+}  // namespace
+}  // namespace lvx
+
+namespace lvx {
+namespace {
+
+// A process id that names no process any more: a child that has ended and
+// been reaped.
+int GoneProcessId() {
+  const pid_t child = ::fork();
+  if (child == 0) ::_exit(0);
+  ::waitpid(child, nullptr, 0);
+  return static_cast<int>(child);
+}
+
+TEST(RunnerBlocksTest, TheNextRunRemovesOnlyOurBlocksOfHostsThatAreGone) {
+  const std::string gone = std::to_string(GoneProcessId());
+  const std::string live = std::to_string(::getpid());
+  const std::string token = ".1.0123456789abcdef";
+  const bool root = ::geteuid() == 0;
+  const struct {
+    std::string Name;
+    bool Removed;
+    bool OtherUser = false;
+  } cases[] = {
+      {std::string("/") + DataBlockBaseName + "." + gone + token, true},
+      {std::string("/") + ParamsBlockBaseName + "." + gone + token, true},
+      {std::string("/") + DataBlockBaseName + "." + live + token, false},
+      {korvane::UniqueSharedMemoryName(ParamsBlockBaseName), false},
+      // Not a run's name: another base, no counter, a short token.
+      {"/ValdrinLvxOther." + gone + token, false},
+      {std::string("/") + DataBlockBaseName + "." + gone + ".0123456789abcdef", false},
+      {std::string("/") + DataBlockBaseName + "." + gone + ".1.0123", false},
+      {"/Lintrove." + gone + token, false},
+      {std::string("/") + ParamsBlockBaseName + "." + gone + ".2.0123456789abcdef", false, true},
+  };
+  std::vector<korvane::TSharedMemory> blocks;
+  struct TUnlink {
+    std::vector<std::string> Names;
+    ~TUnlink() {
+      for (const std::string& n : Names) korvane::UnlinkSharedMemory(n);
+    }
+  } unlink;
+  for (const auto& c : cases) {
+    if (c.OtherUser && !root) continue;
+    blocks.push_back(korvane::TSharedMemory::CreateNew(c.Name, 64));
+    unlink.Names.push_back(c.Name);
+    if (c.OtherUser) {
+      ASSERT_EQ(::chown(("/dev/shm" + c.Name).c_str(), 65534, 65534), 0);
+    }
+  }
+  // A run of another test process may remove the blocks of the gone host
+  // first; none removes the others.
+  const std::vector<std::string> removed = RemoveBlocksOfGoneHosts();
+  for (const auto& c : cases) {
+    if (c.OtherUser && !root) continue;
+    SCOPED_TRACE(c.Name);
+    EXPECT_EQ(std::filesystem::exists("/dev/shm" + c.Name), !c.Removed);
+    if (!c.Removed) {
+      EXPECT_EQ(std::count(removed.begin(), removed.end(), c.Name), 0);
+    }
+  }
 }
 
 }  // namespace

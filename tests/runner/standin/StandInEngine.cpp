@@ -13,8 +13,12 @@
 //   noend    the stop line of an error that escaped the run, then it returns
 //   echo     one line per argument it received, then "#0"
 //
-// Cancel creates the file LVX_STANDIN_CANCEL_FILE names (when set).
+// Cancel creates the file LVX_STANDIN_CANCEL_FILE names (when set). When
+// LVX_STANDIN_STARTED names a fifo, Analyze first writes "started" into it
+// (waiting for a reader): the run is under way from then on.
+#include <fcntl.h>
 #include <signal.h>
+#include <unistd.h>
 #include <sys/resource.h>
 
 #include <chrono>
@@ -70,6 +74,13 @@ __attribute__((visibility("default"))) void Analyze(
     std::uint8_t Compiler, const char16_t* Configuration, const char16_t* Path,
     const char16_t* OnlyReportedPath, std::uint8_t QuickAnalysis) {
   const lvx::TParserCallback callback = *CallbackRef;
+  if (const char* started = std::getenv("LVX_STANDIN_STARTED")) {
+    const int fd = ::open(started, O_WRONLY);
+    if (fd >= 0) {
+      [[maybe_unused]] const ssize_t n = ::write(fd, "started\n", 8);
+      ::close(fd);
+    }
+  }
   const char* modeText = std::getenv("LVX_STANDIN_MODE");
   const std::string mode = modeText ? modeText : "";
   if (mode == "flood") {
