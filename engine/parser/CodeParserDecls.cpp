@@ -20,6 +20,7 @@
 #include "engine/parser/ParserContext.h"
 #include "engine/parser/ParserRun.h"
 #include "engine/parser/RefRegistrator.h"
+#include "engine/parser/ScopedValue.h"
 #include "engine/parser/SymbolFinder.h"
 #include "engine/source/LocationTexts.h"
 #include "engine/symbols/ElementCasts.h"
@@ -773,14 +774,10 @@ void TCodeParser::ParseLabelSection() {
 // --- Exports ----------------------------------------------------------------------------
 
 void TCodeParser::ScanExportsValue() {
-  FInExportsValue = true;
-  try {
+  {
+    const TScopedValue<bool> InExportsValue(FInExportsValue, true);
     ParseConstValue(nullptr, nullptr, true, false, true);
-  } catch (...) {
-    FInExportsValue = false;
-    throw;
   }
-  FInExportsValue = false;
   if (FContext->ReadNextToken() && FContext->CurrToken() != TToken::toComma) ReadNext();
   Leave();
 }
