@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <cassert>
 #include <functional>
+#include <new>
 
 #include "engine/core/CommonTypes.h"
+#include "engine/core/Exceptions.h"
 #include "engine/core/Utf16.h"
 #include "engine/parser/ExprAnalysisHooks.h"
 #include "engine/parser/Expression.h"
@@ -123,9 +125,15 @@ TExprManager::TArenasRelease::~TArenasRelease() {
                 [&Taken](std::int32_t I, TParallelLoopState&) {
                   Taken[static_cast<std::size_t>(I)].reset();
                 });
-  } catch (...) {
-    // What no worker gave back goes here.
+  } catch (const std::bad_alloc&) {
+    // No memory to start the loop: what no worker gave back goes here,
+    // with Taken. Freeing an arena fails on nothing else.
   }
+}
+
+void TExprManager::RaiseExpressionFault() {
+  assert(false && "an expression's evaluation or check failed on a fault of the engine");
+  throw;
 }
 
 void TExprManager::StartTexts(TExprTextEnd Start) {
@@ -330,7 +338,7 @@ void TExprManager::ProcessRange(std::int32_t Range, TCodeHandler* CodeHandler,
       continue;
 
     if (!E->IsFinished() && E->IsReportableLoc()) {
-      try {
+      CheckExpression([&] {
         if (E->HasResult()) {
           if (E->Typ() == TExprType::exParam && !DeferDefaultParamCheck(*E, X))
             CheckREDU21(*E, Bag);
@@ -342,9 +350,7 @@ void TExprManager::ProcessRange(std::int32_t Range, TCodeHandler* CodeHandler,
           E->AsExpression()->ProcessAndAnalyze(static_cast<std::uint32_t>(X), &Bag,
                                                CodePaths.get(), CodeHandler, this);
         }
-      } catch (...) {
-        // A failing evaluation or check only skips this expression.
-      }
+      });
     }
 
     const std::int32_t D = Done.fetch_add(1) + 1;
@@ -413,11 +419,7 @@ void TExprManager::ProcessAll(TCodeHandler* CodeHandler) {
                    });
   for (const TDeferredCheck& D : Deferred) {
     if (ExprStopFlag()) break;
-    try {
-      CheckREDU21(*D.Expr, FCommentsBag);
-    } catch (...) {
-      // A failing check only skips this expression.
-    }
+    CheckExpression([&] { CheckREDU21(*D.Expr, FCommentsBag); });
   }
 
   if (FSelectedReports.Contains(TExprReport::rsREDU20) && !ExprStopFlag()) {
@@ -472,11 +474,8 @@ void TExprThread::Execute() {
         if (ExprStopFlag()) return;
         TBaseExpression* E = Raw.Items(I);
         if (E->IsExpression() && !E->IsFinished() && E->Typ() == TExprType::exConstDeclaration) {
-          try {
-            E->AsExpression()->ProcessConst(static_cast<std::uint32_t>(I), &Bag);
-          } catch (...) {
-            // Only this expression is skipped.
-          }
+          M.CheckExpression(
+              [&] { E->AsExpression()->ProcessConst(static_cast<std::uint32_t>(I), &Bag); });
           if (AllAdded() && I % 100 == 0)
             M.UpdateProgress("Processing constant expression " + std::to_string(I + 1) + "/" +
                              std::to_string(Raw.Count()));
@@ -499,8 +498,9 @@ void TExprThread::Execute() {
       Done = AllAdded() && Raw.Count() == I;
       if (!Done && !AllAdded()) break;
     }
-  } catch (...) {
-    // An exception outside the per-expression guard ends the loop quietly.
+  } catch (const ECancelled&) {
+    // The run was cancelled while the loop told its progress: the loop
+    // ends, and the run meets the cancel at its next line.
   }
 }
 
