@@ -12,6 +12,7 @@
 #include "engine/parser/Expression.h"
 #include "engine/parser/ExpressionChecks.h"
 #include "engine/parser/ParserRun.h"
+#include "engine/parser/ScopedValue.h"
 #include "engine/source/LocationTexts.h"
 #include "engine/symbols/Element.h"
 
@@ -389,16 +390,9 @@ void TExprManager::ProcessAll(TCodeHandler* CodeHandler) {
       static_cast<std::size_t>(Ranges));
   try {
     ParallelFor(0, Ranges - 1, FWorkers, [&](std::int32_t Range, TParallelLoopState& State) {
-      struct TRangeChecksOfThread {
-        TRangeChecksOfThread(std::vector<TDeferredCheck>& Checks, const TExprManager* Owner) {
-          GRangeChecks = &Checks;
-          GRangeChecksOwner = Owner;
-        }
-        ~TRangeChecksOfThread() {
-          GRangeChecks = nullptr;
-          GRangeChecksOwner = nullptr;
-        }
-      } const Deferral(RangeChecks[static_cast<std::size_t>(Range)].Value, this);
+      const TScopedValue<std::vector<TDeferredCheck>*> Deferral(
+          GRangeChecks, &RangeChecks[static_cast<std::size_t>(Range)].Value);
+      const TScopedValue<const TExprManager*> DeferralOwner(GRangeChecksOwner, this);
       ProcessRange(Range, CodeHandler, RangeBags[static_cast<std::size_t>(Range)], Done, N,
                    Step, State);
     });

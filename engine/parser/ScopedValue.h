@@ -1,9 +1,10 @@
 #pragma once
-// TScopedValue: a field of the parser holds a value for the lifetime of the
-// guard and gets its earlier value back when the guard ends, also when an
-// exception (a syntax error) leaves the guarded code. The parse routines
-// keep their state this one way; the recorder's skipping has its own guard
-// of the same kind (TSkipRecordingGuard, engine/parser/ParserContext.h).
+// TScopedValue: a variable (a field of the parser, a thread's slot) holds a
+// value for the lifetime of the guard and gets its earlier value back when
+// the guard ends, also when an exception (a syntax error) leaves the
+// guarded code. The parse routines and the expression pass keep their
+// state this one way; the recorder's skipping has its own guard of the
+// same kind (TSkipRecordingGuard, engine/parser/ParserContext.h).
 #include <utility>
 
 namespace korvane {
