@@ -314,8 +314,7 @@ void TCodeParser::ParseConstSection(TPascalType* Owner) {
   const bool Resource = C.CurrKeyword() == TCodeKind::sResourceString;
   C.PushMinorDeclType(TMinorDeclType::dtConstDeclaration);
   if (Resource) C.PushMinorDeclType(TMinorDeclType::dtResourceString);
-  const bool OuterResource = FInResourceSection;
-  FInResourceSection = Resource;
+  const TScopedValue<bool> InResource(FInResourceSection, Resource);
 
   ReadNext();
   if (D::IsReserved(*this)) RaiseSyntaxError(SE::seConstSectionReservedWord);
@@ -340,7 +339,6 @@ void TCodeParser::ParseConstSection(TPascalType* Owner) {
     }
   }
   Leave();
-  FInResourceSection = OuterResource;
   C.PopMinorDeclType(TMinorDeclType::dtResourceString);
   C.PopMinorDeclType(TMinorDeclType::dtConstDeclaration);
   KeepThreadVarMark(C);
