@@ -17,6 +17,7 @@
 #include "engine/core/Utf16.h"
 #include "engine/core/platform/HostPath.h"
 #include "engine/parser/ExprAnalysisHooks.h"
+#include "engine/parser/ExpressionManager.h"
 #include "engine/parser/ParallelLoop.h"
 #include "engine/source/IdeEnvironment.h"
 #include "engine/source/LocationTexts.h"
@@ -107,6 +108,7 @@ void TDelphiProjectAnalyzer::Run(TCompilerVersion Compiler, std::string& Configu
   const std::string Path = WholeProjectPath(GivenPath);
   FOnlyReportedPath = std::string(OnlyReportedPath);
   FFullParse = !(QuickAnalysis || !FOnlyReportedPath.empty());
+  FNumSkippedExpressions = 0;
 
   FCodeHandler = std::make_unique<TCodeHandler>(nullptr, false, nullptr, TUpdateCaptionProc(),
                                                 &CountParsedLines, true);
@@ -145,6 +147,8 @@ void TDelphiProjectAnalyzer::Run(TCompilerVersion Compiler, std::string& Configu
   DumpModelIfAsked();
   SendLine(ParsingHeaderLine(FCodeHandler->SpeedInfo()));
   RunReportPass();
+  if (AnalysisGlobals->ExprManager)
+    FNumSkippedExpressions = AnalysisGlobals->ExprManager->SkipCount();
   FCodeHandler->AfterReports();
 }
 

@@ -82,6 +82,9 @@ class TDelphiProjectAnalyzer : public IDelphiProjectAnalyzer {
   // A whole-project run: neither a quick analysis nor one file reported.
   bool GetFullParse() const { return FFullParse; }
   std::int32_t GetNumReportedIssues() const { return FSent.Value.FNumReportedIssues; }
+  // The expressions the last run's expression manager skipped (its
+  // SkipCount when the reports were done; 0 for a run that failed before).
+  std::int32_t GetNumSkippedExpressions() const { return FNumSkippedExpressions; }
   const std::string& GetOnlyReportedPath() const { return FOnlyReportedPath; }
   const TLvxAnalyzerOptions& GetOptions() const { return FOptions; }
   // The run's code handler and code-paths handler; nil outside a run.
@@ -166,6 +169,7 @@ class TDelphiProjectAnalyzer : public IDelphiProjectAnalyzer {
   std::unique_ptr<TCodeHandler> FCodeHandler;
   std::shared_ptr<TCodePathsHandler> FCodePathsHandler;
   bool FFullParse = false;
+  std::int32_t FNumSkippedExpressions = 0;
   std::string FOnlyReportedPath;
   TLvxAnalyzerOptions FOptions{};
   TLineWriter FLineWriter;

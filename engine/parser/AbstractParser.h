@@ -44,8 +44,8 @@ class TSymbolFinder;
 // A set of compiler versions (RequireCompilerIn).
 using TCompilerVersionSet = TEnumSet<TCompilerVersion, 127>;
 
-// The compiler of the active run (the latest compiler when no run is
-// active): the language level the parsers read.
+// The compiler of the active run (DefaultRunCompiler, D12 Win32, between
+// runs): the language level the parsers read.
 TCompilerVersion ParsingCompiler();
 
 // The message of a syntax error at location Loc with the current token
@@ -204,8 +204,12 @@ class TAbstractParser {
   TSymbolFinder* FSymbolFinder = nullptr;
   std::string FModuleName;
   TModIndex FModIndex = 0;
+  // The line the run's line counter was last told of (the derived parsers'
+  // progress).
   std::int32_t FOldCurrLine = 0;
   std::unique_ptr<TStatementBuf> FStatementBuf;
+  // The stream being parsed (not owned); set by the derived parser's parse
+  // routine, which hands it to SetSource.
   std::istream* FSource = nullptr;
   std::unique_ptr<TAnsiTokenizer> FTokenizer;
 

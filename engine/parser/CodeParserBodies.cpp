@@ -26,6 +26,7 @@
 #include "engine/parser/ParserContext.h"
 #include "engine/parser/ParserRun.h"
 #include "engine/parser/RefRegistrator.h"
+#include "engine/parser/ScopedValue.h"
 #include "engine/parser/SymbolFinder.h"
 #include "engine/source/LocationTexts.h"
 #include "engine/symbols/ElementCasts.h"
@@ -699,13 +700,7 @@ bool TCodeParser::ParseVariantBranch(TPascalType* Typ) {
 
 bool TCodeParser::ParseVariantFields(TPascalType* Typ, std::int16_t BranchIndex) {
   TParserContext& C = *FContext;
-  const std::int32_t SavedLevel = FVariantParenLevel;
-  FVariantParenLevel = C.NumPendingParens();
-  struct TRestore {
-    std::int32_t& Level;
-    std::int32_t Saved;
-    ~TRestore() { Level = Saved; }
-  } Restore{FVariantParenLevel, SavedLevel};
+  const TScopedValue<std::int32_t> ParenLevel(FVariantParenLevel, C.NumPendingParens());
 
   C.PendingIds().Clear();
   ReadNext();
@@ -1046,14 +1041,10 @@ void TCodeParser::ParseInterfaceType(TPascalType* Typ, bool IsDispInterface) {
           const TToken Next = C.PeekNextTokenNoFill(Text, 0);
           if (Next == TK::toAnsiString || Next == TK::toUnicodeString) {
             // The interface's GUID.
-            FGuidSource = Source;
-            try {
+            {
+              const TScopedValue<TGuidSource> GuidSource(FGuidSource, Source);
               ParseConstValue(nullptr, nullptr, false, false, false);
-            } catch (...) {
-              FGuidSource = TGuidSource::gsConstant;
-              throw;
             }
-            FGuidSource = TGuidSource::gsConstant;
             if (IsGUIDString(Text)) Typ->SetHasGuid(true);
           } else {
             const TLoc AttributeLoc = Location();

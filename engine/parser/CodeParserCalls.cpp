@@ -22,6 +22,7 @@
 #include "engine/parser/ParserRun.h"
 #include "engine/parser/ParserStacks.h"
 #include "engine/parser/RefRegistrator.h"
+#include "engine/parser/ScopedValue.h"
 #include "engine/source/LocationTexts.h"
 #include "engine/symbols/Element.h"
 #include "engine/symbols/ElementCasts.h"
@@ -183,12 +184,8 @@ TAbsSubprog* TCodeParser::ParseCall(TAbsSubprog* Sub) {
   TParserContext& C = *FContext;
   // The arguments of this call, not those of the call around it, are read
   // or set by a text-file routine.
-  struct TIoCallScope {
-    TIoCall& Current;
-    const TIoCall Outer;
-    ~TIoCallScope() { Current = Outer; }
-  } IoScope{FIoCall, FIoCall};
-  FIoCall = {Sub, Sub != nullptr ? IoRoutineOf(Sub) : FUnresolvedIo};
+  const TScopedValue<TIoCall> IoScope(FIoCall,
+                                      {Sub, Sub != nullptr ? IoRoutineOf(Sub) : FUnresolvedIo});
   // In a method of a class with an ancestor known only by name, Read may be
   // an inherited method (TStream.Read fills its buffer from its count).
   if (FIoCall.Kind == TIoRoutine::ioRead && InMethodOfPartlyKnownClass())
@@ -392,11 +389,7 @@ void TCodeParser::ParseCallArguments(TAbsSubprog* Sub) {
   const bool ExitValue = std::exchange(FExitValue, false);
   // Each argument says for itself whether it is an expression; the
   // argument around this call gets its own state back.
-  struct TArgumentScope {
-    bool& Current;
-    const bool Outer;
-    ~TArgumentScope() { Current = Outer; }
-  } ArgumentScope{FArgumentExpression, FArgumentExpression};
+  const TScopedValue<bool> ArgumentScope(FArgumentExpression);
   for (std::int32_t I = 0;; ++I) {
     FArgumentExpression = !ArgumentIsDesignator();
     ParseExpression(TExpressionMode::emArgument, Sub, nullptr, ExitValue ? -1 : I);

@@ -20,6 +20,7 @@
 #include "engine/parser/ParserContext.h"
 #include "engine/parser/ParserRun.h"
 #include "engine/parser/RefRegistrator.h"
+#include "engine/parser/ScopedValue.h"
 #include "engine/parser/SymbolFinder.h"
 #include "engine/source/LocationTexts.h"
 #include "engine/symbols/ElementCasts.h"
@@ -313,8 +314,7 @@ void TCodeParser::ParseConstSection(TPascalType* Owner) {
   const bool Resource = C.CurrKeyword() == TCodeKind::sResourceString;
   C.PushMinorDeclType(TMinorDeclType::dtConstDeclaration);
   if (Resource) C.PushMinorDeclType(TMinorDeclType::dtResourceString);
-  const bool OuterResource = FInResourceSection;
-  FInResourceSection = Resource;
+  const TScopedValue<bool> InResource(FInResourceSection, Resource);
 
   ReadNext();
   if (D::IsReserved(*this)) RaiseSyntaxError(SE::seConstSectionReservedWord);
@@ -339,7 +339,6 @@ void TCodeParser::ParseConstSection(TPascalType* Owner) {
     }
   }
   Leave();
-  FInResourceSection = OuterResource;
   C.PopMinorDeclType(TMinorDeclType::dtResourceString);
   C.PopMinorDeclType(TMinorDeclType::dtConstDeclaration);
   KeepThreadVarMark(C);
@@ -773,14 +772,10 @@ void TCodeParser::ParseLabelSection() {
 // --- Exports ----------------------------------------------------------------------------
 
 void TCodeParser::ScanExportsValue() {
-  FInExportsValue = true;
-  try {
+  {
+    const TScopedValue<bool> InExportsValue(FInExportsValue, true);
     ParseConstValue(nullptr, nullptr, true, false, true);
-  } catch (...) {
-    FInExportsValue = false;
-    throw;
   }
-  FInExportsValue = false;
   if (FContext->ReadNextToken() && FContext->CurrToken() != TToken::toComma) ReadNext();
   Leave();
 }

@@ -28,6 +28,7 @@
 #include "engine/parser/ParserRun.h"
 #include "engine/parser/ParserStacks.h"
 #include "engine/parser/RefRegistrator.h"
+#include "engine/parser/ScopedValue.h"
 #include "engine/parser/SymbolFinder.h"
 #include "engine/source/LocationTexts.h"
 #include "engine/source/NamespaceHandler.h"
@@ -161,21 +162,6 @@ void EndAddressOperand(TParserContext& C) {
     C.PopMinorCodeType(TMinorCodeType::mtAfterAtBeforeBrackets);
 }
 
-// Makes a designator's state the current one and restores the enclosing
-// designator's when the designator ends, also when an exception leaves it.
-template <typename TState>
-class TDesignatorScope {
- public:
-  TDesignatorScope(TState*& Slot, TState* State) : FSlot(Slot), FOuter(Slot) { FSlot = State; }
-  ~TDesignatorScope() { FSlot = FOuter; }
-  TDesignatorScope(const TDesignatorScope&) = delete;
-  TDesignatorScope& operator=(const TDesignatorScope&) = delete;
-
- private:
-  TState*& FSlot;
-  TState* FOuter;
-};
-
 // The argument of a typecast to the TMethod record is parsed: the
 // registrator knows it while the argument lasts, also when an exception
 // leaves it.
@@ -216,7 +202,8 @@ TAbsBaseElement* TCodeParser::ParseDesignator(const TPascalIdKindSet& Kinds,
   D.Owner = Owner;
   D.ParamIndex = ParamIndex;
   D.Callee = Callee;
-  TDesignatorScope<TDesignatorState> Scope(FDesignator, &D);
+  // The enclosing designator's state comes back when this one ends.
+  const TScopedValue<TDesignatorState*> Scope(FDesignator, &D);
 
   if (TPascalType* T = AsType(ExpectedType)) C.PushSteer(T, TPurpose::puNone);
   // A member after the "." of something before this designator

@@ -34,6 +34,7 @@
 #include "engine/parser/ParserContext.h"
 #include "engine/parser/ParserStacks.h"
 #include "engine/parser/RefRegistrator.h"
+#include "engine/parser/ScopedValue.h"
 #include "engine/parser/SymbolFinder.h"
 #include "engine/symbols/Element.h"
 #include "engine/symbols/ElementCasts.h"
@@ -390,20 +391,8 @@ void TCodeParser::ParseCompoundStatement(TStatementState& S) {
     ReadNext();
     S.EndLoc = Location();
   } else {
-    struct TBlockScope {
-      TCodeParser& P;
-      TStructure* const Outer;
-      const bool OuterInBlock;
-      TBlockScope(TCodeParser& AP, TStructure* Around)
-          : P(AP), Outer(AP.FBlockStructure), OuterInBlock(AP.FInBlock) {
-        P.FBlockStructure = Around;
-        P.FInBlock = true;
-      }
-      ~TBlockScope() {
-        P.FBlockStructure = Outer;
-        P.FInBlock = OuterInBlock;
-      }
-    } Scope{*this, FContext->CurrStructure()};
+    const TScopedValue<TStructure*> BlockStructure(FBlockStructure, FContext->CurrStructure());
+    const TScopedValue<bool> InBlock(FInBlock, true);
     TLoc Inner;
     while (ParseStatement(Inner)) {
     }

@@ -21,6 +21,7 @@
 #include "engine/parser/ParserRun.h"
 #include "engine/parser/ParserStacks.h"
 #include "engine/parser/RefRegistrator.h"
+#include "engine/parser/ScopedValue.h"
 #include "engine/parser/SymbolFinder.h"
 #include "engine/source/SourceModule.h"
 #include "engine/symbols/IdList.h"
@@ -1046,10 +1047,10 @@ void TCodeParser::ParseAnonymousMethod(bool IsFunction) {
   // An Exit or raise that ends the anonymous method's body ends only that
   // body: the statements after the method in the enclosing code do not
   // follow it when they run.
-  const TLoc OuterPendingExit = FPendingExit;
-  const TLoc OuterPendingRaise = FPendingRaise;
+  const TScopedValue<TLoc> PendingExit(FPendingExit);
+  const TScopedValue<TLoc> PendingRaise(FPendingRaise);
   C.PushMinorCodeType(TMinorCodeType::mtInAnonymous);
-  C.StartSkipRecording();
+  const TSkipRecordingGuard NoRecording(C);
   SetPendingIdsKind(TPascalKindOfType::ktProceduralType);
   // The method's parameters and locals are names of its body only.
   TCurrentSubProg* const Around =
@@ -1119,10 +1120,8 @@ void TCodeParser::ParseAnonymousMethod(bool IsFunction) {
         ParseResultType(nullptr);
         break;
       case T::toLeftPar: {
-        const bool Outer = FInAnonymousParams;
-        FInAnonymousParams = Around != nullptr;
+        const TScopedValue<bool> InParams(FInAnonymousParams, Around != nullptr);
         ParseParameterList(nullptr, false);
-        FInAnonymousParams = Outer;
         break;
       }
       case T::toLeftBrack:
@@ -1145,10 +1144,7 @@ void TCodeParser::ParseAnonymousMethod(bool IsFunction) {
   }
   if (Around != nullptr && Around == C.TopSubProgEntry())
     Around->EndLocalsAfter(LocalsBefore, FSymbolFinder);
-  C.StopSkipRecording();
   C.PopMinorCodeType(TMinorCodeType::mtInAnonymous);
-  FPendingExit = OuterPendingExit;
-  FPendingRaise = OuterPendingRaise;
 }
 
 }  // namespace korvane

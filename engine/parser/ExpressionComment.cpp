@@ -84,12 +84,11 @@ void TCommentsBag::FinalizeMe() noexcept {
   TThreadCommentListRef* Lists[] = {&MixedOps,      &UnneededDefaultParams, &RedundantParens,
                                     &InconsistentConditions, &FloatCompare, &ConstantValue,
                                     &CommonSubExpr};
+  // Nothing a user's code holds can make freeing fail: a failure here is
+  // a fault of the engine, which ends the program (noexcept) rather than
+  // pass unseen.
   for (TThreadCommentListRef* L : Lists) {
-    try {
-      if (*L) (*L)->FreeAll();
-    } catch (...) {
-      // Freeing remarks never stops the run.
-    }
+    if (*L) (*L)->FreeAll();
     L->reset();
   }
 }

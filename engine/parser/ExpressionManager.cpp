@@ -3,13 +3,16 @@
 #include <algorithm>
 #include <cassert>
 #include <functional>
+#include <new>
 
 #include "engine/core/CommonTypes.h"
+#include "engine/core/Exceptions.h"
 #include "engine/core/Utf16.h"
 #include "engine/parser/ExprAnalysisHooks.h"
 #include "engine/parser/Expression.h"
 #include "engine/parser/ExpressionChecks.h"
 #include "engine/parser/ParserRun.h"
+#include "engine/parser/ScopedValue.h"
 #include "engine/source/LocationTexts.h"
 #include "engine/symbols/Element.h"
 
@@ -123,9 +126,15 @@ TExprManager::TArenasRelease::~TArenasRelease() {
                 [&Taken](std::int32_t I, TParallelLoopState&) {
                   Taken[static_cast<std::size_t>(I)].reset();
                 });
-  } catch (...) {
-    // What no worker gave back goes here.
+  } catch (const std::bad_alloc&) {
+    // No memory to start the loop: what no worker gave back goes here,
+    // with Taken. Freeing an arena fails on nothing else.
   }
+}
+
+void TExprManager::RaiseExpressionFault() {
+  assert(false && "an expression's evaluation or check failed on a fault of the engine");
+  throw;
 }
 
 void TExprManager::StartTexts(TExprTextEnd Start) {
@@ -330,7 +339,7 @@ void TExprManager::ProcessRange(std::int32_t Range, TCodeHandler* CodeHandler,
       continue;
 
     if (!E->IsFinished() && E->IsReportableLoc()) {
-      try {
+      CheckExpression([&] {
         if (E->HasResult()) {
           if (E->Typ() == TExprType::exParam && !DeferDefaultParamCheck(*E, X))
             CheckREDU21(*E, Bag);
@@ -342,9 +351,7 @@ void TExprManager::ProcessRange(std::int32_t Range, TCodeHandler* CodeHandler,
           E->AsExpression()->ProcessAndAnalyze(static_cast<std::uint32_t>(X), &Bag,
                                                CodePaths.get(), CodeHandler, this);
         }
-      } catch (...) {
-        // A failing evaluation or check only skips this expression.
-      }
+      });
     }
 
     const std::int32_t D = Done.fetch_add(1) + 1;
@@ -383,16 +390,9 @@ void TExprManager::ProcessAll(TCodeHandler* CodeHandler) {
       static_cast<std::size_t>(Ranges));
   try {
     ParallelFor(0, Ranges - 1, FWorkers, [&](std::int32_t Range, TParallelLoopState& State) {
-      struct TRangeChecksOfThread {
-        TRangeChecksOfThread(std::vector<TDeferredCheck>& Checks, const TExprManager* Owner) {
-          GRangeChecks = &Checks;
-          GRangeChecksOwner = Owner;
-        }
-        ~TRangeChecksOfThread() {
-          GRangeChecks = nullptr;
-          GRangeChecksOwner = nullptr;
-        }
-      } const Deferral(RangeChecks[static_cast<std::size_t>(Range)].Value, this);
+      const TScopedValue<std::vector<TDeferredCheck>*> Deferral(
+          GRangeChecks, &RangeChecks[static_cast<std::size_t>(Range)].Value);
+      const TScopedValue<const TExprManager*> DeferralOwner(GRangeChecksOwner, this);
       ProcessRange(Range, CodeHandler, RangeBags[static_cast<std::size_t>(Range)], Done, N,
                    Step, State);
     });
@@ -413,11 +413,7 @@ void TExprManager::ProcessAll(TCodeHandler* CodeHandler) {
                    });
   for (const TDeferredCheck& D : Deferred) {
     if (ExprStopFlag()) break;
-    try {
-      CheckREDU21(*D.Expr, FCommentsBag);
-    } catch (...) {
-      // A failing check only skips this expression.
-    }
+    CheckExpression([&] { CheckREDU21(*D.Expr, FCommentsBag); });
   }
 
   if (FSelectedReports.Contains(TExprReport::rsREDU20) && !ExprStopFlag()) {
@@ -472,11 +468,8 @@ void TExprThread::Execute() {
         if (ExprStopFlag()) return;
         TBaseExpression* E = Raw.Items(I);
         if (E->IsExpression() && !E->IsFinished() && E->Typ() == TExprType::exConstDeclaration) {
-          try {
-            E->AsExpression()->ProcessConst(static_cast<std::uint32_t>(I), &Bag);
-          } catch (...) {
-            // Only this expression is skipped.
-          }
+          M.CheckExpression(
+              [&] { E->AsExpression()->ProcessConst(static_cast<std::uint32_t>(I), &Bag); });
           if (AllAdded() && I % 100 == 0)
             M.UpdateProgress("Processing constant expression " + std::to_string(I + 1) + "/" +
                              std::to_string(Raw.Count()));
@@ -499,8 +492,9 @@ void TExprThread::Execute() {
       Done = AllAdded() && Raw.Count() == I;
       if (!Done && !AllAdded()) break;
     }
-  } catch (...) {
-    // An exception outside the per-expression guard ends the loop quietly.
+  } catch (const ECancelled&) {
+    // The run was cancelled while the loop told its progress: the loop
+    // ends, and the run meets the cancel at its next line.
   }
 }
 

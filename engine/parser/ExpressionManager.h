@@ -30,6 +30,7 @@
 #include <initializer_list>
 #include <memory>
 #include <mutex>
+#include <new>
 #include <shared_mutex>
 #include <string>
 #include <string_view>
@@ -227,10 +228,31 @@ class TExprManager {
   // ended): builds the module ranges, evaluates and checks every
   // expression not yet finished whose location may be reported, one range
   // per iteration of a parallel loop, and then, when REDU20 is selected,
-  // searches for repeated sub-expressions. An exception that escapes an
-  // iteration outside the per-expression guard ends the loop and is raised
-  // as EAggregateException.
+  // searches for repeated sub-expressions. Each expression's evaluation
+  // and checks run through CheckExpression. Any other exception that
+  // escapes an iteration (a fault of the engine among them) ends the loop
+  // and is raised as EAggregateException.
   void ProcessAll(TCodeHandler* CodeHandler);
+
+  // An expression whose evaluation or checks failed on something the
+  // user's code can cause (see CheckExpression) was skipped; the number of
+  // such skips over this manager's life, in the per-module pass and on the
+  // expression thread. Other failures are faults of the engine and are not
+  // skipped. On the checks' fixtures no expression is skipped.
+  void NoteSkip() { FSkipCount.fetch_add(1, std::memory_order_relaxed); }
+  std::int32_t SkipCount() const { return FSkipCount.load(std::memory_order_relaxed); }
+
+  // Runs Check, the evaluation or the checks of one expression. A failure
+  // the user's code can cause (an expression too large for the memory
+  // left) skips the expression: it is counted (NoteSkip) and the caller
+  // goes on with the next. Any other exception is a fault of the engine:
+  // debug builds stop at once (assertion); otherwise it leaves the pass,
+  // which ends the run with its message.
+  template <typename TCheck>
+  void CheckExpression(TCheck&& Check);
+  // The part of CheckExpression for a fault of the engine: called while
+  // the exception is handled, it asserts and raises it again.
+  [[noreturn]] static void RaiseExpressionFault();
 
   // The number of worker threads of the pass; DefaultParallelWorkers until
   // set. Values below 1 count as 1.
@@ -300,6 +322,7 @@ class TExprManager {
   };
   std::vector<TStructureEntry> FByStructure;
   std::int32_t FWorkers;
+  std::atomic<std::int32_t> FSkipCount{0};
   std::mutex FProgressLock;
   // A default-parameter check put off during the per-module pass.
   struct TDeferredCheck {
@@ -312,6 +335,17 @@ class TExprManager {
   static thread_local const TExprManager* GRangeChecksOwner;
 };
 
+template <typename TCheck>
+void TExprManager::CheckExpression(TCheck&& Check) {
+  try {
+    Check();
+  } catch (const std::bad_alloc&) {
+    NoteSkip();
+  } catch (...) {
+    RaiseExpressionFault();
+  }
+}
+
 using IExprManager = std::shared_ptr<TExprManager>;
 
 // The manager of the active run (the one created last that still lives);
@@ -319,7 +353,8 @@ using IExprManager = std::shared_ptr<TExprManager>;
 TExprManager* CurrentExprManager();
 
 // The expression thread of a run. Its loop evaluates the recorded constant
-// declarations in recording order (an exception only skips the expression)
+// declarations in recording order (each through the manager's
+// CheckExpression; a cancel while it tells its progress ends the loop)
 // and marks the last recorded argument of each call (HighestParam). The
 // loop runs when the owner waits for the thread (WaitFor), on the owner's
 // thread, over every expression recorded by then; no operating-system

@@ -71,7 +71,8 @@ class TWorkerPool {
       FStopping = true;
     }
     FWork.notify_all();
-    for (std::thread& T : FThreads) T.join();
+    // Each thread is joined as it goes, before the members it reads do.
+    FThreads.clear();
   }
   TWorkerPool(const TWorkerPool&) = delete;
   TWorkerPool& operator=(const TWorkerPool&) = delete;
@@ -144,7 +145,7 @@ class TWorkerPool {
   std::condition_variable FWork;
   // One entry for each thread still to start on a job.
   std::deque<TJob*> FStarts;
-  std::vector<std::thread> FThreads;
+  std::vector<std::jthread> FThreads;
   // Threads that run no job.
   std::int32_t FIdle = 0;
   bool FStopping = false;

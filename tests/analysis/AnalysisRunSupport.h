@@ -107,14 +107,16 @@ inline std::unique_ptr<TCodeHandler> PreparedCodeHandler(const std::string& Main
   return Handler;
 }
 
-// One run of a new project analyzer on Path.
-inline void AnalyzeInProcess(const std::string& Path, TRunLines& Lines,
-                             const TRunArgs& Args = {}) {
+// One run of a new project analyzer on Path; the number of expressions
+// the run skipped.
+inline std::int32_t AnalyzeInProcess(const std::string& Path, TRunLines& Lines,
+                                     const TRunArgs& Args = {}) {
   TDelphiProjectAnalyzer analyzer;
   const lvx::TParserCallback cb = Lines.Callback();
   std::string configuration = Args.Configuration;
   analyzer.AnalyzeProject(Args.Options, cb, Args.Compiler, configuration, Path,
                           Args.OnlyReportedPath, Args.Quick);
+  return analyzer.GetNumSkippedExpressions();
 }
 
 // A project file in the form the IDE writes, reduced to what the engine

@@ -1,6 +1,7 @@
 // The check catalogue against the fixtures: every check of the engine's
 // table fires on some fixture, except the checks the README names as not
-// reported, and the README names no check that does fire.
+// reported, and the README names no check that does fire. No run over a
+// fixture skips an expression.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -93,7 +94,7 @@ TEST(CheckCatalogueTest, EveryCheckFiresOnSomeFixtureUnlessTheReadmeSaysItIsNotR
   ASSERT_FALSE(Mains.empty());
   for (const fs::path& Main : Mains) {
     TRunLines L;
-    AnalyzeInProcess(Main.string(), L, Args);
+    EXPECT_TRUE(NoExpressionSkipped(AnalyzeInProcess(Main.string(), L, Args))) << Main;
     ASSERT_EQ(AnalysisGlobals, nullptr) << Main;
     for (const std::string& Line : L.WithPrefix("@")) {
       const std::vector<std::string> P = ResultLineFields(Line);

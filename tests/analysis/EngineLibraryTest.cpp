@@ -317,7 +317,9 @@ TEST_F(EngineLibraryTest, NoThreadOfARunOutlivesItsCall) {
   }
   // The engine did run threads of its own (where the process may use more
   // than one processor), so the count above says something.
-  if (UsableProcessors() > 1) EXPECT_GT(most, before);
+  if (UsableProcessors() > 1) {
+    EXPECT_GT(most, before);
+  }
 }
 
 // A fresh copy of the library, loaded under another name, has never run.

@@ -115,14 +115,23 @@ inline ::testing::AssertionResult RunCompleted(const TRunLines& L) {
   return ::testing::AssertionSuccess();
 }
 
+// No expression of the run was skipped: on a fixture every evaluation and
+// every expression check runs to its end.
+inline ::testing::AssertionResult NoExpressionSkipped(std::int32_t Skipped) {
+  if (Skipped == 0) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << Skipped << " expression(s) skipped";
+}
+
 // Analyses Main (a file of the fixture folder) and compares the findings of
-// Checks with the folder's marks of those checks.
+// Checks with the folder's marks of those checks. No expression may be
+// skipped.
 inline ::testing::AssertionResult ExpectMarkedFindings(const std::string& Main,
                                                        const std::vector<std::string>& Checks,
                                                        const TRunArgs& Args = {}) {
   TRunLines L;
-  AnalyzeInProcess(Main, L, Args);
+  const std::int32_t Skipped = AnalyzeInProcess(Main, L, Args);
   if (::testing::AssertionResult Done = RunCompleted(L); !Done) return Done;
+  if (::testing::AssertionResult None = NoExpressionSkipped(Skipped); !None) return None;
 
   std::vector<TMarkedFinding> Expected;
   for (TMarkedFinding& F : MarkedFindingsIn(std::filesystem::path(Main).parent_path().string()))
@@ -159,14 +168,15 @@ inline std::vector<std::string> FindingLinesOfChecks(const TRunLines& L,
 }
 
 // Analyses Main with every check selected and compares the finding lines
-// of Checks, in order, with Expected.
+// of Checks, in order, with Expected. No expression may be skipped.
 inline ::testing::AssertionResult ExpectFindingLines(const std::string& Main,
                                                      const std::vector<std::string>& Checks,
                                                      const std::vector<std::string>& Expected,
                                                      const TRunArgs& Args = {}) {
   TRunLines L;
-  AnalyzeInProcess(Main, L, Args);
+  const std::int32_t Skipped = AnalyzeInProcess(Main, L, Args);
   if (::testing::AssertionResult Done = RunCompleted(L); !Done) return Done;
+  if (::testing::AssertionResult None = NoExpressionSkipped(Skipped); !None) return None;
   const std::vector<std::string> Found = FindingLinesOfChecks(L, Checks);
   if (Found == Expected) return ::testing::AssertionSuccess();
   ::testing::AssertionResult R = ::testing::AssertionFailure();

@@ -6,7 +6,9 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <mutex>
+#include <new>
 #include <set>
 #include <stdexcept>
 #include <string>
@@ -482,6 +484,55 @@ TEST_F(ExpressionManager, TheStopFlagEndsBothLoops) {
   RunPass(AllChecks(), 2);
   EXPECT_TRUE(C->IsFinished());
   EXPECT_EQ(Count(CT::ctRedundantParens), 1);
+}
+
+// A failure the user's code can cause (one expression too large for the
+// memory left) skips that expression and is counted; the run's own pass
+// and thread skip nothing on expressions they can follow.
+TEST_F(ExpressionManager, AFailureOfTheUsersCodeSkipsTheExpressionAndIsCounted) {
+  const TModIndex A = AddModule("A", {"implementation", "x := ( a + b );"});
+  TBaseExpression* C = Rec("2 * 3", TExprType::exConstDeclaration, TLoc{A, 1});
+  Rec("( a + b )", TExprType::exAssignment, TLoc{A, 1});
+  Rec("a * b", TExprType::exAssignment, TLoc{A, 1});
+  RunPass(AllChecks(), 2);
+  EXPECT_TRUE(C->IsFinished());
+  EXPECT_EQ(Count(CT::ctRedundantParens), 1);
+  EXPECT_EQ(Manager->SkipCount(), 0);
+
+  bool Ran = false;
+  Manager->CheckExpression([&] { Ran = true; });
+  EXPECT_TRUE(Ran);
+  EXPECT_EQ(Manager->SkipCount(), 0);
+  for (int K = 1; K <= 2; ++K) {
+    Manager->CheckExpression([] { throw std::bad_alloc(); });
+    EXPECT_EQ(Manager->SkipCount(), K);
+  }
+}
+
+// A fault of the engine in an expression's evaluation or checks is not
+// skipped as if the user's code had caused it: debug builds stop at once,
+// other builds raise it again (the pass ends, and the run with its message).
+TEST_F(ExpressionManager, AFaultOfTheEngineIsNotSkipped) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  const TBooleanExpression Flag(true, TLoc{2, 1}, true, TExprType::exAssignment, 0, 0);
+  struct TFault {
+    const char* Name;
+    std::function<void()> Raise;
+  };
+  const TFault Faults[] = {
+      {"the integer value of a Boolean", [&] { (void)Flag.ValueAsInt64(); }},
+      {"a wrong element cast", [] { throw EInvalidCast(); }},
+      {"an index out of range", [] { (void)std::vector<int>().at(1); }},
+  };
+  for (const TFault& F : Faults) {
+    SCOPED_TRACE(F.Name);
+#ifdef NDEBUG
+    EXPECT_ANY_THROW(Manager->CheckExpression(F.Raise));
+#else
+    EXPECT_DEATH(Manager->CheckExpression(F.Raise), "fault of the engine");
+#endif
+  }
+  EXPECT_EQ(Manager->SkipCount(), 0);
 }
 
 TEST(ParallelLoop, RunsEveryIndexOnceAndStops) {

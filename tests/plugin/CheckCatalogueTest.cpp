@@ -213,8 +213,11 @@ TEST(CheckCatalogue, EveryTextIsTheTitleTheEngineReportsUnder) {
     }
 
   // The engine reports no check the catalogue lacks.
-  for (const lvx::TCheckRow& check : lvx::CheckRows())
-    if (check.Reported()) EXPECT_EQ(catalogueIds.count(std::string(check.Id)), 1u) << check.Id;
+  for (const lvx::TCheckRow& check : lvx::CheckRows()) {
+    if (check.Reported()) {
+      EXPECT_EQ(catalogueIds.count(std::string(check.Id)), 1u) << check.Id;
+    }
+  }
 }
 
 }  // namespace
