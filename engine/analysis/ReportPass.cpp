@@ -288,6 +288,15 @@ bool TReportPass::Selected(const TCheckInfo& Check) const {
 }
 
 bool TReportPass::SuppressedOnElement(const TAbsElement* Element, const TCheckInfo& Check) const {
+  if (!lvx::OptionFlag(Options().SuppressedLines) || Check.Family == TBrvReport::prNone)
+    return FAnalyzer.ElementSuppressedForSection(Element, Check.Family, Check.Number);
+  // Only a line whose marker lists reports answers check by check.
+  if (Element != FSuppressionElement || Element == nullptr) {
+    FSuppressionElement = Element;
+    FSuppressionFixed = LocSuppressionIsFixed(
+        Element != nullptr ? Element->DeclarationBeginsLoc() : UndefinedLoc, FSuppressionAnswer);
+  }
+  if (FSuppressionFixed) return FSuppressionAnswer;
   return FAnalyzer.ElementSuppressedForSection(Element, Check.Family, Check.Number);
 }
 
