@@ -17,16 +17,16 @@ using K = TKindType;
 
 namespace {
 
-struct TRefSpec {
+struct TRefAt {
   TModIndex Module;
   TExpandedLine Line;
   std::initializer_list<K> Kinds;
   std::uint16_t Index = 0;
 };
 
-std::unique_ptr<TRefList> List(std::initializer_list<TRefSpec> Refs, bool HasExit = false) {
+std::unique_ptr<TRefList> List(std::initializer_list<TRefAt> Refs, bool HasExit = false) {
   auto L = std::make_unique<TRefList>(4, 0);
-  for (const TRefSpec& S : Refs) {
+  for (const TRefAt& S : Refs) {
     TRef R;
     R.IndexInList = S.Index;
     R.Loc = {S.Module, S.Line};
