@@ -283,7 +283,7 @@ bool CreatedWithOwner(const TRef& R) {
   if (OwnerIndex < 0) return false;
   const TExpression* X = RecordedExpression(R);
   if (X == nullptr) return false;
-  const TExprTokenArray& Tokens = X->RawTokens();
+  const auto& Tokens = X->RawTokens();
   const std::int32_t N = RawCount(*X);
   // The constructor's position, then its argument list.
   const std::int32_t At = PositionOf(*X, Ctor);

@@ -203,8 +203,8 @@ bool IsCloseParen(TExprToken T) {
 bool CastOperandIsVariable(const TRef& R, const TAbsElement* Var, bool Selectors) {
   const TExpression* X = RawTreeExpression(R.Expression1);
   if (X == nullptr) return true;
-  const TExprObjectArray& Objects = X->RawObjects();
-  const TExprTokenArray& Tokens = X->ProcessedTokens();
+  const auto& Objects = X->RawObjects();
+  const auto& Tokens = X->ProcessedTokens();
   if (Objects.size() != Tokens.size()) return true;
   const std::int32_t N = static_cast<std::int32_t>(Tokens.size());
   bool Seen = false;
@@ -236,8 +236,8 @@ bool CastOperandIsVariable(const TRef& R, const TAbsElement* Var, bool Selectors
 bool SelectorAfterCast(const TRef& R, const TAbsElement* Var) {
   const TExpression* X = RawTreeExpression(R.Expression1);
   if (X == nullptr) return false;
-  const TExprObjectArray& Objects = X->RawObjects();
-  const TExprTokenArray& Tokens = X->ProcessedTokens();
+  const auto& Objects = X->RawObjects();
+  const auto& Tokens = X->ProcessedTokens();
   if (Objects.size() != Tokens.size()) return false;
   const std::int32_t N = static_cast<std::int32_t>(Tokens.size());
   auto At = [&Tokens](std::int32_t i) { return Tokens[static_cast<std::size_t>(i)]; };
@@ -328,8 +328,8 @@ bool IsComparisonGuard(const TExpression& Root, std::int32_t First, std::int32_t
                        const TAbsElement* Var, const TOrdinalRange& VarRange,
                        std::vector<std::int32_t>& Emptied, std::vector<TInTest>& InTests) {
   using ET = TExprToken;
-  const TExprTokenArray& Tokens = Root.RawTokens();
-  const TExprObjectArray& Objects = Root.RawObjects();
+  const auto& Tokens = Root.RawTokens();
+  const auto& Objects = Root.RawObjects();
   if (First < 0 || Last < First || static_cast<std::size_t>(Last) >= Tokens.size() ||
       Objects.size() != Tokens.size())
     return false;
@@ -421,7 +421,7 @@ bool IsComparisonGuard(const TExpression& Root, std::int32_t First, std::int32_t
 bool InSet(const TExpression& Part, std::int32_t First, const TInTest& Test, std::int64_t Value,
            bool& Member) {
   using ET = TExprToken;
-  const TExprTokenArray& Tokens = Part.ProcessedTokens();
+  const auto& Tokens = Part.ProcessedTokens();
   const TStringTable& Texts = ExprStringTableCS();
   auto Number = [&](std::int32_t& J, std::int64_t& V) {
     bool Negative = false;
@@ -460,8 +460,8 @@ bool InSet(const TExpression& Part, std::int32_t First, const TInTest& Test, std
 bool GuardConstants(const TExpression& Root, const TExpression& Part, std::int32_t First,
                     std::vector<std::int64_t>& Values) {
   using ET = TExprToken;
-  const TExprTokenArray& Raw = Root.RawTokens();
-  const TExprTokenArray& Processed = Part.ProcessedTokens();
+  const auto& Raw = Root.RawTokens();
+  const auto& Processed = Part.ProcessedTokens();
   const TStringTable& Texts = ExprStringTableCS();
   for (std::size_t P = 0; P < Processed.size(); ++P) {
     const ET T = Processed[P];
@@ -572,7 +572,7 @@ bool GuardsConfine(const std::vector<TComparisonGuard>& Guards,
 // fails).
 std::vector<TShortCircuitGuard> ConditionGuards(const TExpression& Condition, bool Holds) {
   using ET = TExprToken;
-  const TExprTokenArray& Tokens = Condition.RawTokens();
+  const auto& Tokens = Condition.RawTokens();
   const auto N = static_cast<std::int32_t>(Tokens.size());
   std::vector<TShortCircuitGuard> Guards{{{0, N - 1}, Holds}};
   const ET Joiner = Holds ? ET::etAnd : ET::etOr;
@@ -693,8 +693,8 @@ bool CastValueFits(const TAbsPascalVariable* Var, const TPascalType* Cast, std::
 
   // Each cast of the variable to the type in the expression, with the
   // operands evaluated before it.
-  const TExprTokenArray& Tokens = Root->RawTokens();
-  const TExprObjectArray& Objects = Root->RawObjects();
+  const auto& Tokens = Root->RawTokens();
+  const auto& Objects = Root->RawObjects();
   if (Objects.size() != Tokens.size()) return false;
   bool AnyCast = false;
   for (std::int32_t k = 2; static_cast<std::size_t>(k) < Tokens.size(); ++k) {
@@ -911,7 +911,7 @@ bool AssignKindsCompatible(KT S, KT T, TCompilerVersion Compiler) {
 // The factor at position P of Tokens is the count of a shift (X shl P,
 // X shr (P - 1)): the first operator left of it, past the groups it is in,
 // is shl or shr.
-bool IsShiftCount(const TExprTokenArray& Tokens, std::size_t P) {
+bool IsShiftCount(std::span<const TExprToken> Tokens, std::size_t P) {
   using ET = TExprToken;
   std::int32_t Depth = 0;
   for (std::size_t i = P; i-- > 0;) {
@@ -957,8 +957,8 @@ bool IsShiftCount(const TExprTokenArray& Tokens, std::size_t P) {
 bool OnlyShiftCount(const TAbsPascalVariable* Var, const TRef& R) {
   const TExpression* X = RawTreeExpression(R.Expression1);
   if (X == nullptr) return false;
-  const TExprObjectArray& Objs = X->RawObjects();
-  const TExprTokenArray& Tokens = X->RawTokens();
+  const auto& Objs = X->RawObjects();
+  const auto& Tokens = X->RawTokens();
   bool Any = false;
   for (std::size_t P = 0; P < Objs.size() && P < Tokens.size(); ++P) {
     if (Objs[P] != Var) continue;

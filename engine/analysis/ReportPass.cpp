@@ -228,6 +228,16 @@ void TReportPass::ReportElements(TIdList* List, std::int32_t First, std::int32_t
     if (Element == nullptr) continue;
     if (!FAnalyzer.GetOnlyReportedPath().empty() && !InReportedFile(Element)) continue;
     ReportElementChecks(Element);
+    // The element's own usage lists are asked for by its checks; kept to
+    // the end of the pass, they would make the cache peak there.
+    TRefListCache* Cache =
+        AnalysisGlobals != nullptr
+            ? AnalysisGlobals->RefListCacheMade.load(std::memory_order_acquire)
+            : nullptr;
+    if (Cache != nullptr && Element->IsAbsBaseElement()) {
+      const auto* Base = static_cast<const TAbsBaseElement*>(Element);
+      if (const TAbsSubprog* Sub = SubprogOf(Base)) Cache->Release(Base, Sub);
+    }
   }
 }
 
@@ -278,6 +288,15 @@ bool TReportPass::Selected(const TCheckInfo& Check) const {
 }
 
 bool TReportPass::SuppressedOnElement(const TAbsElement* Element, const TCheckInfo& Check) const {
+  if (!lvx::OptionFlag(Options().SuppressedLines) || Check.Family == TBrvReport::prNone)
+    return FAnalyzer.ElementSuppressedForSection(Element, Check.Family, Check.Number);
+  // Only a line whose marker lists reports answers check by check.
+  if (Element != FSuppressionElement || Element == nullptr) {
+    FSuppressionElement = Element;
+    FSuppressionFixed = LocSuppressionIsFixed(
+        Element != nullptr ? Element->DeclarationBeginsLoc() : UndefinedLoc, FSuppressionAnswer);
+  }
+  if (FSuppressionFixed) return FSuppressionAnswer;
   return FAnalyzer.ElementSuppressedForSection(Element, Check.Family, Check.Number);
 }
 

@@ -215,6 +215,12 @@ class TReportPass {
   std::vector<TPooledPaths> FPathsPool;
   // The lists walked in ranges so far.
   std::int32_t FListsWalked = 0;
+  // The element whose declaration line SuppressedOnElement read last, and
+  // whether that line gives one answer for every check (and which): the
+  // checks of an element ask in turn.
+  mutable const TAbsElement* FSuppressionElement = nullptr;
+  mutable bool FSuppressionFixed = false;
+  mutable bool FSuppressionAnswer = false;
   // The lines of ranges that are done and not yet sent, range by range in
   // the order one thread walking the lists would have sent them; the
   // front range's lines before FBacklogNext are sent.

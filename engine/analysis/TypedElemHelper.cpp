@@ -62,8 +62,8 @@ const std::vector<TBaseExpression*>* Bounds(const TAbsTypedElement* E, bool High
 // continues the indexes.
 void CollectElementBracketRanges(const TExpression& Expr, TIndexCheckContext& C) {
   C.Ranges.clear();
-  const TExprObjectArray& Objs = Expr.RawObjects();
-  const TExprTokenArray& Tokens = Expr.RawTokens();
+  const auto& Objs = Expr.RawObjects();
+  const auto& Tokens = Expr.RawTokens();
   const auto N = static_cast<std::int32_t>(std::min(Objs.size(), Tokens.size()));
   for (std::int32_t i = 0; i + 1 < N; ++i) {
     if (Objs[static_cast<std::size_t>(i)] != C.E) continue;
@@ -166,7 +166,7 @@ bool IsOperandPart(ET T) {
 // an "or" chain is true ((I < 0) or (A[I] = X) neither).
 void DropGuardedValues(TExprValueArray& Values, const TExpression& Root, std::int32_t From,
                        std::int32_t To) {
-  const TExprObjectArray& Objs = Root.RawObjects();
+  const auto& Objs = Root.RawObjects();
   if (From != To || From < 1 || static_cast<std::size_t>(From) >= Objs.size()) return;
   const TAbsElement* Var = Objs[static_cast<std::size_t>(From)];
   if (Var == nullptr || !Var->IsAnyVariableKind()) return;
@@ -191,8 +191,8 @@ void DropGuardedValues(TExprValueArray& Values, const TExpression& Root, std::in
 // gives the next dimension, and within one range each argument between
 // its top-level commas.
 void CheckIndexesInside(const TExpression& X, TLoc Location, TIndexCheckContext& C) {
-  const TExprTokenArray& Tokens = X.RawTokens();
-  const TExprObjectArray& Objs = X.RawObjects();
+  const auto& Tokens = X.RawTokens();
+  const auto& Objs = X.RawObjects();
   std::vector<std::int32_t> Commas;
   std::size_t Dimension = 0;
   for (std::size_t r = 0; r < C.Ranges.size(); ++r) {
@@ -267,7 +267,7 @@ bool STWA4_IndexErrors(TAbsTypedElement* Element, TCodeHandler* CH, TCodePathsHa
   return Locs.AnyItems();
 }
 
-std::vector<TShortCircuitGuard> ShortCircuitGuardsBefore(const TExprTokenArray& Tokens,
+std::vector<TShortCircuitGuard> ShortCircuitGuardsBefore(std::span<const TExprToken> Tokens,
                                                          std::int32_t P) {
   std::vector<TShortCircuitGuard> Guards;
   std::int32_t Depth = 0;
@@ -348,17 +348,7 @@ std::unique_ptr<TExpression> ExpressionPartOf(const TExpression& Root, std::int3
                                               const TExprValue* Value,
                                               std::span<const std::int32_t> Emptied) {
   std::unique_ptr<TExpression> X = TExpression::CreateClone(Root, false);
-  const auto B = static_cast<std::size_t>(First);
-  const auto L = static_cast<std::size_t>(Last) + 1;
-  const auto Cut = [&](auto& V) { V.assign(V.begin() + B, V.begin() + L); };
-  X->RawObjects() = Root.RawObjects();
-  X->RawStringsKey() = Root.RawStringsKey();
-  X->RawTokens() = Root.RawTokens();
-  Cut(X->RawObjects());
-  Cut(X->RawStringsKey());
-  Cut(X->RawTokens());
-  X->ProcessedStringsKey() = X->RawStringsKey();
-  X->ProcessedTokens() = X->RawTokens();
+  X->TakeRawRange(Root, First, Last);
   if (Var != nullptr && Value != nullptr)
     for (std::size_t P = 0; P < X->RawObjects().size(); ++P)
       if (X->RawObjects()[P] == Var) {

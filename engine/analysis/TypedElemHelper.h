@@ -37,7 +37,7 @@ struct TShortCircuitGuard {
 // root expression), at its own level and at every level of parentheses
 // around it: in A and (B or C and X[I]), X[I] is evaluated only where A
 // and C hold and B fails.
-std::vector<TShortCircuitGuard> ShortCircuitGuardsBefore(const TExprTokenArray& Tokens,
+std::vector<TShortCircuitGuard> ShortCircuitGuardsBefore(std::span<const TExprToken> Tokens,
                                                          std::int32_t P);
 
 // Positions First to Last of Root's raw arrays as an expression of their

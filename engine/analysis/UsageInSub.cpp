@@ -9,6 +9,7 @@
 #include "engine/analysis/AnalysisGlobals.h"
 #include "engine/analysis/CodeHandler.h"
 #include "engine/analysis/CodePaths.h"
+#include "engine/analysis/PathListSet.h"
 #include "engine/parser/CodeStructures.h"
 #include "engine/core/Utf16.h"
 #include "engine/parser/Expression.h"
@@ -447,27 +448,27 @@ bool TUsageInSubAnalyzer::BuildPathRefLists(TLists& Lists, TAbsBaseElement* Obj,
             ExpandLocalCall(*CalleeLists[Nn], *Combined[K], L);
       }
     }
-    for (std::size_t I = Combined.size(); I-- > 1;) {
-      bool Same = false;
-      for (std::size_t J = 0; J < I && !Same; ++J)
-        Same = Combined[J]->BasicallySameList(*Combined[I]);
-      if (Same) Combined.erase(Combined.begin() + static_cast<std::ptrdiff_t>(I));
+    // The first of the combined lists that are basically the same stays.
+    if (Combined.size() > 1) {
+      TPathListSet Seen;
+      std::erase_if(Combined, [&Seen](const TRefListRef& C) { return !Seen.AddIfNew(*C); });
     }
     if (Combined.empty()) Combined.push_back(Refs);
 
     const TCodePathList& P = PathsOrNote();
     if (FTooComplex) return false;
     TRefList T(8, 0);
+    TPathListSet Found;
     for (const TCodePath* Path : P) {
       for (const auto& C : Combined) {
         Restart(T, static_cast<std::uint16_t>(Path->ID));
         const bool Used = Path->RefsUsed(*C, T, Sub);
         if (Used) PruneConstantConditions(T, Obj);
         CopyPathEnding(*Path, T);
-        bool Exists = false;
-        for (const auto& X : Result)
-          if (Used ? X->BasicallySameList(T) : X->SameList(T)) Exists = true;
-        if (!Exists) Result.push_back(CloneList(T));
+        if (!Found.Contains(T, Used)) {
+          Result.push_back(CloneList(T));
+          Found.Add(*Result.back());
+        }
       }
     }
   } else {
@@ -475,13 +476,14 @@ bool TUsageInSubAnalyzer::BuildPathRefLists(TLists& Lists, TAbsBaseElement* Obj,
     const TCodePathList& P = PathsOrNote();
     if (FTooComplex) return false;
     TRefList T(2, 0);
+    TPathListSet Found;
     for (const TCodePath* Path : P) {
       Restart(T, 0);
       CopyPathEnding(*Path, T);
-      bool Exists = false;
-      for (const auto& X : Result)
-        if (X->SameList(T)) Exists = true;
-      if (!Exists) Result.push_back(CloneList(T));
+      if (!Found.Contains(T, false)) {
+        Result.push_back(CloneList(T));
+        Found.Add(*Result.back());
+      }
     }
   }
   PruneByCoveringCases(Result, Obj, Sub);
@@ -866,9 +868,9 @@ void TUsageInSubAnalyzer::PruneConstantConditions(TRefList& Refs, const TAbsBase
     if (Clone == nullptr) continue;
     bool Placed = false;
     {
-      const TExprObjectArray& Objs = Clone->RawObjects();
-      TExprKeyArray& Keys = Clone->ProcessedStringsKey();
-      TExprTokenArray& Tokens = Clone->ProcessedTokens();
+      const auto& Objs = Clone->RawObjects();
+      auto& Keys = Clone->ProcessedStringsKey();
+      auto& Tokens = Clone->ProcessedTokens();
       const std::size_t N = std::min({Objs.size(), Keys.size(), Tokens.size()});
       for (std::size_t P = 0; P < N; ++P) {
         if (Objs[P] != Obj) continue;
@@ -1048,6 +1050,20 @@ void TRefListCache::Add(const TAbsBaseElement* Obj, const TAbsSubprog* Sub,
     Slot = TEntry{std::move(Value), Usage};
   }
   // A replaced value goes outside the lock.
+}
+
+void TRefListCache::Release(const TAbsBaseElement* Obj, const TAbsSubprog* Sub) {
+  const TKey Key{Obj, Sub};
+  TShard& Shard = ShardOf(Key);
+  TEntry Old;
+  {
+    std::lock_guard<std::mutex> G(Shard.Lock);
+    const auto It = Shard.Map.find(Key);
+    if (It == Shard.Map.end()) return;
+    Old = std::move(It->second);
+    Shard.Map.erase(It);
+  }
+  // The lists go outside the lock.
 }
 
 bool TRefListCache::TooComplex(const TAbsBaseElement* Obj, const TAbsSubprog* Sub) const {

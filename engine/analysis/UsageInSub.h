@@ -76,6 +76,10 @@ class TRefListCache {
   // the lists.
   void Add(const TAbsBaseElement* Obj, const TAbsSubprog* Sub, TListOfRefListsRef Value,
            TRefListsUsageSet Usage);
+  // Drops the lists of the pair, once nothing asks for them again as
+  // often (the checks of the element are done): a later request makes
+  // them anew. What gave up stays given up.
+  void Release(const TAbsBaseElement* Obj, const TAbsSubprog* Sub);
   // A full analysis of the pair gave up: later requests give up at once.
   bool TooComplex(const TAbsBaseElement* Obj, const TAbsSubprog* Sub) const;
   void AddTooComplex(const TAbsBaseElement* Obj, const TAbsSubprog* Sub);

@@ -114,6 +114,7 @@ void TBaseCodeParser::ParseForUses(std::istream* ASource, bool Intf, bool IsDPR,
     // The implicit System comes first.
     FUsesIntf->AddObject("System", UsesEntryObject(-1));
     FUsesIntfLines->AddObject("-1", UsesEntryObject(-1));
+    ++FUsesChanges;
     FUsesIntfNamespaces->Add("System");
     FStatusUsesIntf->Add(StatusValue(0));
     ++FNumUsesNames;
@@ -171,6 +172,7 @@ bool TBaseCodeParser::ParseUsesItem(bool IsContains) {
   }
 
   const std::string LineText = std::to_string(Location().Line);
+  ++FUsesChanges;
   switch (C.CurrSection()) {
     case TProjectSection::psMainModule:
     case TProjectSection::psInterface:
@@ -225,6 +227,7 @@ void TBaseCodeParser::ResolveUses(const IAutoStringList& Uses, const IAutoString
   const TSourceModuleList* RunModules = RunSrcModules();
   if (RunModules == nullptr) return;
   const TSourceModuleList& Modules = *RunModules;
+  ++FUsesChanges;
   for (std::int32_t I = 0; I < Uses->GetCount(); ++I) {
     const ISourceModuleEntry* E = Modules.GetEntry(Modules.IndexOf(Uses->Get(I)));
     if (E == nullptr) continue;

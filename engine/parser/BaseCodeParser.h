@@ -103,6 +103,9 @@ class TBaseCodeParser : public TAbstractParser {
   void GotoImplementation();
 
   std::int16_t FNumUsesNames = 0;
+  // Counts the changes of the uses lists by this parser (an entry added,
+  // the entries resolved to their modules), for what is made of them.
+  std::uint32_t FUsesChanges = 0;
   IAutoStringList FUsesIntf;
   IAutoStringList FUsesImpl;
   IAutoStringList FUsesIntfLines;

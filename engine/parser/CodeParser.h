@@ -31,6 +31,7 @@
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/parser/CodeStructures.h"
@@ -590,6 +591,27 @@ class TCodeParser : public TBaseCodeParser, public ICodeParser {
   // Parameters of an implementation heading of an overloaded routine.
   IDynPointerArray FUnresolvedOverloadParams;
   std::unique_ptr<TWithStack> FWithStack;
+  // The uses entries by each name a unit qualifier may give them (lower
+  // case), in the order UnitQualifierToModIndex tries them: the short name
+  // counts only while its namespace is one (asked at each lookup, as the
+  // current unit's namespace changes). Made again once the uses lists have
+  // changed.
+  struct TQualifierTarget {
+    TModIndex Module;
+    // For the short name of a dotted unit name: the part before its last
+    // dot, which must be a namespace; empty otherwise.
+    std::string Namespace;
+  };
+  std::unordered_map<std::string, std::vector<TQualifierTarget>> FQualifierTargets;
+  struct TQualifierTargetsStamp {
+    std::uint32_t Changes = 0;
+    const void* Intf = nullptr;
+    const void* Impl = nullptr;
+    std::int32_t IntfCount = -1;
+    std::int32_t ImplCount = -1;
+    bool operator==(const TQualifierTargetsStamp&) const = default;
+  } FQualifierTargetsStamp;
+  void MakeQualifierTargets();
 
   // The symbol finder this parser owns (FSymbolFinder points at it).
   std::unique_ptr<TSymbolFinder> FOwnedSymbolFinder;

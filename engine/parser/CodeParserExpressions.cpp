@@ -854,15 +854,32 @@ bool TCodeParser::UnitNameMatches(std::string_view UnitName, std::string_view Na
   return SameTextAscii(Name, UnitName);
 }
 
-TModIndex TCodeParser::UnitQualifierToModIndex(std::string_view Name) {
-  if (!FModuleName.empty() && UnitNameMatches(FModuleName, Name)) return FModIndex;
+void TCodeParser::MakeQualifierTargets() {
+  FQualifierTargets.clear();
+  auto Lower = [](std::string_view S) {
+    std::string L(S);
+    for (char& C : L) C = AsciiLower(C);
+    return L;
+  };
+  // The names UnitNameMatches accepts for UnitName: its short name (while
+  // the part before it is a namespace), "System." and the short name, and
+  // the name itself.
+  auto AddTargets = [&](std::string_view UnitName, TModIndex M) {
+    const std::string_view Short = AfterLastDot(UnitName);
+    const std::size_t LastDot = UnitName.rfind('.');
+    const std::string_view Namespace =
+        LastDot == std::string_view::npos ? std::string_view() : UnitName.substr(0, LastDot);
+    FQualifierTargets[Lower(Short)].push_back({M, std::string(Namespace)});
+    FQualifierTargets["system." + Lower(Short)].push_back({M, std::string()});
+    FQualifierTargets[Lower(UnitName)].push_back({M, std::string()});
+  };
   const TSourceModuleList* Modules = RunSrcModules();
   for (const IAutoStringList* List : {&FUsesIntf, &FUsesImpl}) {
     if (*List == nullptr) continue;
     for (std::int32_t I = 0; I < (*List)->GetCount(); ++I) {
       const std::string& Entry = (*List)->Get(I);
       if (SameTextAscii(Entry, "System")) {
-        if (UnitNameMatches("System", Name)) return 1;
+        AddTargets("System", 1);
         continue;
       }
       const TModIndex M = UsesEntryModIndex((*List)->GetObject(I));
@@ -872,7 +889,33 @@ TModIndex TCodeParser::UnitQualifierToModIndex(std::string_view Name) {
       std::string_view UnitName = Entry;
       if (Modules != nullptr)
         if (const TSourceModule* S = Modules->GetSrcModule(M)) UnitName = S->Name();
-      if (UnitNameMatches(UnitName, Name)) return M;
+      AddTargets(UnitName, M);
+    }
+  }
+}
+
+TModIndex TCodeParser::UnitQualifierToModIndex(std::string_view Name) {
+  if (!FModuleName.empty() && UnitNameMatches(FModuleName, Name)) return FModIndex;
+  const TQualifierTargetsStamp Stamp{
+      FUsesChanges, FUsesIntf.get(), FUsesImpl.get(),
+      FUsesIntf != nullptr ? FUsesIntf->GetCount() : -1,
+      FUsesImpl != nullptr ? FUsesImpl->GetCount() : -1};
+  if (!(Stamp == FQualifierTargetsStamp)) {
+    MakeQualifierTargets();
+    FQualifierTargetsStamp = Stamp;
+  }
+  std::string Key(Name);
+  for (char& C : Key) C = AsciiLower(C);
+  if (const auto It = FQualifierTargets.find(Key); It != FQualifierTargets.end()) {
+    const TNamespaceHandler* NS = nullptr;
+    bool NSAsked = false;
+    for (const TQualifierTarget& T : It->second) {
+      if (T.Namespace.empty()) return T.Module;
+      if (!NSAsked) {
+        NS = RunNamespaceHandler();
+        NSAsked = true;
+      }
+      if (NS != nullptr && NS->IsNameSpace(T.Namespace)) return T.Module;
     }
   }
   if (SameTextAscii(Name, "System")) return 1;

@@ -381,7 +381,7 @@ std::string ExprFloatToText(long double Value) { return FormatFloatGeneral(Value
 
 namespace {
 
-bool FindFirstOf(const TExprTokenArray& Tokens, std::int32_t From, std::int32_t& Index, ET A,
+bool FindFirstOf(std::span<const TExprToken> Tokens, std::int32_t From, std::int32_t& Index, ET A,
                  ET B) {
   Index = -1;
   if (From < 0) From = 0;
@@ -395,7 +395,7 @@ bool FindFirstOf(const TExprTokenArray& Tokens, std::int32_t From, std::int32_t&
   return false;
 }
 
-bool FindMatch(const TExprTokenArray& Tokens, std::int32_t From, std::int32_t& Index, ET Open,
+bool FindMatch(std::span<const TExprToken> Tokens, std::int32_t From, std::int32_t& Index, ET Open,
                ET Close) {
   Index = -1;
   if (From < 0) From = 0;
@@ -417,39 +417,39 @@ bool FindMatch(const TExprTokenArray& Tokens, std::int32_t From, std::int32_t& I
 
 }  // namespace
 
-bool FindNextLeftBracket(const TExprTokenArray& Tokens, std::int32_t From, std::int32_t& Index) {
+bool FindNextLeftBracket(std::span<const TExprToken> Tokens, std::int32_t From, std::int32_t& Index) {
   return FindFirstOf(Tokens, From, Index, ET::etLeftBracket, ET::etLeftBracket);
 }
 
-bool FindNextParenOrBracket(const TExprTokenArray& Tokens, std::int32_t From,
+bool FindNextParenOrBracket(std::span<const TExprToken> Tokens, std::int32_t From,
                             std::int32_t& Index) {
   return FindFirstOf(Tokens, From, Index, ET::etLeftBracket, ET::etLeftParen);
 }
 
-bool FindNextLeftParen(const TExprTokenArray& Tokens, std::int32_t From, std::int32_t& Index) {
+bool FindNextLeftParen(std::span<const TExprToken> Tokens, std::int32_t From, std::int32_t& Index) {
   return FindFirstOf(Tokens, From, Index, ET::etLeftParen, ET::etLeftParen);
 }
 
-bool FindNextLeftSubParen(const TExprTokenArray& Tokens, std::int32_t From, std::int32_t& Index) {
+bool FindNextLeftSubParen(std::span<const TExprToken> Tokens, std::int32_t From, std::int32_t& Index) {
   return FindFirstOf(Tokens, From, Index, ET::etLeftSubParen, ET::etLeftSubParen);
 }
 
-bool FindMatchingRightBracket(const TExprTokenArray& Tokens, std::int32_t From,
+bool FindMatchingRightBracket(std::span<const TExprToken> Tokens, std::int32_t From,
                               std::int32_t& Index) {
   return FindMatch(Tokens, From, Index, ET::etLeftBracket, ET::etRightBracket);
 }
 
-bool FindMatchingRightParen(const TExprTokenArray& Tokens, std::int32_t From,
+bool FindMatchingRightParen(std::span<const TExprToken> Tokens, std::int32_t From,
                             std::int32_t& Index) {
   return FindMatch(Tokens, From, Index, ET::etLeftParen, ET::etRightParen);
 }
 
-bool FindMatchingRightSubParen(const TExprTokenArray& Tokens, std::int32_t From,
+bool FindMatchingRightSubParen(std::span<const TExprToken> Tokens, std::int32_t From,
                                std::int32_t& Index) {
   return FindMatch(Tokens, From, Index, ET::etLeftSubParen, ET::etRightSubParen);
 }
 
-void FindTopLevelCommas(const TExprTokenArray& Tokens, std::int32_t From, std::int32_t To,
+void FindTopLevelCommas(std::span<const TExprToken> Tokens, std::int32_t From, std::int32_t To,
                         std::vector<std::int32_t>& Positions) {
   Positions.clear();
   if (From < 0) From = 0;

@@ -14,6 +14,7 @@
 // of the per-module pass at the same time.
 #include <cstdint>
 #include <memory_resource>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -285,23 +286,23 @@ std::string ExprFloatToText(long double Value);
 // nothing is found or From lies outside the array. A caller looking for the
 // match of an opener passes the opener's position plus one as From.
 
-bool FindNextLeftBracket(const TExprTokenArray& Tokens, std::int32_t From, std::int32_t& Index);
+bool FindNextLeftBracket(std::span<const TExprToken> Tokens, std::int32_t From, std::int32_t& Index);
 // The first etLeftBracket or etLeftParen.
-bool FindNextParenOrBracket(const TExprTokenArray& Tokens, std::int32_t From,
+bool FindNextParenOrBracket(std::span<const TExprToken> Tokens, std::int32_t From,
                             std::int32_t& Index);
-bool FindNextLeftParen(const TExprTokenArray& Tokens, std::int32_t From, std::int32_t& Index);
-bool FindNextLeftSubParen(const TExprTokenArray& Tokens, std::int32_t From, std::int32_t& Index);
-bool FindMatchingRightBracket(const TExprTokenArray& Tokens, std::int32_t From,
+bool FindNextLeftParen(std::span<const TExprToken> Tokens, std::int32_t From, std::int32_t& Index);
+bool FindNextLeftSubParen(std::span<const TExprToken> Tokens, std::int32_t From, std::int32_t& Index);
+bool FindMatchingRightBracket(std::span<const TExprToken> Tokens, std::int32_t From,
                               std::int32_t& Index);
-bool FindMatchingRightParen(const TExprTokenArray& Tokens, std::int32_t From,
+bool FindMatchingRightParen(std::span<const TExprToken> Tokens, std::int32_t From,
                             std::int32_t& Index);
-bool FindMatchingRightSubParen(const TExprTokenArray& Tokens, std::int32_t From,
+bool FindMatchingRightSubParen(std::span<const TExprToken> Tokens, std::int32_t From,
                                std::int32_t& Index);
 
 // The positions of the commas in [From..To] that lie outside any nested
 // bracket pair and any nested call-parenthesis pair (grouping parentheses do
 // not nest here). Empty when To < From.
-void FindTopLevelCommas(const TExprTokenArray& Tokens, std::int32_t From, std::int32_t To,
+void FindTopLevelCommas(std::span<const TExprToken> Tokens, std::int32_t From, std::int32_t To,
                         std::vector<std::int32_t>& Positions);
 // Deletes every etNone entry, keeping the order of the others.
 void RemoveNoneTokens(TExprTokenArray& Tokens);

@@ -314,20 +314,36 @@ std::string TLiteralStringExpression::ShortDebugSuffix() const {
   return " '" + KeyText(FValue) + "'";
 }
 
+// --- The child list ------------------------------------------------------------------------
+
+void TExprChildList::Take(std::pmr::memory_resource* Res, std::vector<TChild>& From) {
+  assert(FSize == 0);
+  if (From.empty()) return;
+  Clear(Res);
+  FData = static_cast<TChild*>(Res->allocate(From.size() * sizeof(TChild), alignof(TChild)));
+  FCapacity = static_cast<std::uint32_t>(From.size());
+  for (TChild& C : From) new (FData + FSize++) TChild(std::move(C));
+  From.clear();
+}
+
+void TExprChildList::Clear(std::pmr::memory_resource* Res) {
+  while (FSize > 0) {
+    --FSize;
+    FData[FSize].~TChild();
+  }
+  if (FData != nullptr) Res->deallocate(FData, FCapacity * sizeof(TChild), alignof(TChild));
+  FData = nullptr;
+  FCapacity = 0;
+}
+
 // --- TExpression: creation ----------------------------------------------------------------------
 
 TExpression::TExpression(TExpression* AParent, bool AnIsElement, bool AnIsParam, TLoc ALoc,
                          bool AnIsReported, TExprType ATyp, std::int16_t AFirstParentIndex,
                          std::int16_t ALastParentIndex, const TStringList* SL,
                          std::pmr::memory_resource* Arena)
-    : TBaseExpression(ALoc, AnIsReported, ATyp, AFirstParentIndex, ALastParentIndex),
-      FChildren(Arena != nullptr ? Arena : std::pmr::new_delete_resource()),
-      FProcessedStringsKey(FChildren.get_allocator()),
-      FProcessedTokens(FChildren.get_allocator()),
-      FRawObjects(FChildren.get_allocator()),
-      FRawStringsKey(FChildren.get_allocator()),
-      FRawTokens(FChildren.get_allocator()),
-      FRawEnds(FChildren.get_allocator()) {
+    : TBaseExpression(ALoc, AnIsReported, ATyp, AFirstParentIndex, ALastParentIndex) {
+  SetArena(Arena);
   SetIsElement(AnIsElement);
   SetIsParam(AnIsParam);
   SetParent(AParent);
@@ -338,9 +354,10 @@ TExpression::TExpression(TExpression* AParent, bool AnIsElement, bool AnIsParam,
 void TExpression::TakeTexts(const TStringList& Texts) {
   const TStringList* SL = &Texts;
   const auto N = static_cast<std::size_t>(SL->Count());
-  FRawObjects.assign(N, nullptr);
-  FRawStringsKey.assign(N, 0);
-  FRawTokens.assign(N, ET::etNone);
+  std::pmr::memory_resource* Res = ArrayMemory();
+  FRawObjects.Assign(Res, N, nullptr);
+  FRawStringsKey.Assign(Res, N, 0);
+  FRawTokens.Assign(Res, N, ET::etNone);
   for (std::size_t I = 0; I < N; ++I) {
     const std::string& Text = SL->Get(static_cast<std::int32_t>(I));
     if (Text.size() > 1 && Text.front() == '\'' && Text.back() == '\'') {
@@ -355,7 +372,14 @@ void TExpression::TakeTexts(const TStringList& Texts) {
 }
 
 TExpression::~TExpression() {
-  while (!FChildren.empty()) FChildren.pop_back();
+  std::pmr::memory_resource* Res = ArrayMemory();
+  FChildren.Clear(Res);
+  FProcessedStringsKey.Release(Res);
+  FProcessedTokens.Release(Res);
+  FRawObjects.Release(Res);
+  FRawStringsKey.Release(Res);
+  FRawTokens.Release(Res);
+  FRawEnds.Release(Res);
 }
 
 std::unique_ptr<TExpression> TExpression::CreateRoot(const TStringList& SL, TLoc ALoc,
@@ -365,7 +389,7 @@ std::unique_ptr<TExpression> TExpression::CreateRoot(const TStringList& SL, TLoc
   auto E = Make<TExpression>(Arena, nullptr, false, false, ALoc, AnIsReported, ATyp, 0, 0,
                              nullptr, Arena);
   if (Ends.size() == static_cast<std::size_t>(SL.Count()) + 1)
-    E->FRawEnds.assign(Ends.begin(), Ends.end());
+    E->FRawEnds.Assign(E->ArrayMemory(), Ends.begin(), Ends.end());
   E->TakeTexts(SL);
   return E;
 }
@@ -378,14 +402,26 @@ std::unique_ptr<TExpression> TExpression::CreateClone(const TExpression& RawClon
   C->AssignFlags(RawCloned.Flags());
   C->SetLoc(RawCloned.Loc());
   C->SetObjBefore(RawCloned.ObjBefore());
-  C->FProcessedStringsKey = RawCloned.FProcessedStringsKey;
-  C->FProcessedTokens = RawCloned.FProcessedTokens;
-  C->FRawObjects = RawCloned.FRawObjects;
-  C->FRawStringsKey = RawCloned.FRawStringsKey;
-  C->FRawTokens = RawCloned.FRawTokens;
+  std::pmr::memory_resource* Res = C->ArrayMemory();
+  C->FProcessedStringsKey.Assign(Res, RawCloned.FProcessedStringsKey);
+  C->FProcessedTokens.Assign(Res, RawCloned.FProcessedTokens);
+  C->FRawObjects.Assign(Res, RawCloned.FRawObjects);
+  C->FRawStringsKey.Assign(Res, RawCloned.FRawStringsKey);
+  C->FRawTokens.Assign(Res, RawCloned.FRawTokens);
   C->SetStructure(RawCloned.Structure());
   C->SetPlace(RawCloned.PlaceStructure(), RawCloned.PlaceInElse());
   return C;
+}
+
+void TExpression::TakeRawRange(const TExpression& Root, std::int32_t First, std::int32_t Last) {
+  const auto B = static_cast<std::ptrdiff_t>(First);
+  const auto L = static_cast<std::ptrdiff_t>(Last) + 1;
+  std::pmr::memory_resource* Res = ArrayMemory();
+  FRawObjects.Assign(Res, Root.FRawObjects.begin() + B, Root.FRawObjects.begin() + L);
+  FRawStringsKey.Assign(Res, Root.FRawStringsKey.begin() + B, Root.FRawStringsKey.begin() + L);
+  FRawTokens.Assign(Res, Root.FRawTokens.begin() + B, Root.FRawTokens.begin() + L);
+  FProcessedStringsKey.Assign(Res, FRawStringsKey);
+  FProcessedTokens.Assign(Res, FRawTokens);
 }
 
 std::unique_ptr<TBaseExpression> TExpression::TryCreateSimpleExpression(
@@ -542,12 +578,13 @@ void TExpression::ProcessRawTokens() {
     if (Ends) FRawEnds[W + 1] = FRawEnds[R + 1];
     ++W;
   }
-  FRawTokens.resize(W);
-  FRawStringsKey.resize(W);
-  FRawObjects.resize(W);
-  if (Ends) FRawEnds.resize(W + 1);
-  FProcessedStringsKey = FRawStringsKey;
-  FProcessedTokens = FRawTokens;
+  FRawTokens.Shrink(W);
+  FRawStringsKey.Shrink(W);
+  FRawObjects.Shrink(W);
+  if (Ends) FRawEnds.Shrink(W + 1);
+  std::pmr::memory_resource* Res = ArrayMemory();
+  FProcessedStringsKey.Assign(Res, FRawStringsKey);
+  FProcessedTokens.Assign(Res, FRawTokens);
 }
 
 // --- TExpression: queries -------------------------------------------------------------------------
@@ -640,8 +677,8 @@ bool ChecksObjectFor(const TExpression& E, const TAbsElement* Obj, ET Comparison
   for (const auto& C : E.Children())
     if (const TExpression* X = C->AsExpression(); X && ChecksObjectFor(*X, Obj, Comparison))
       return true;
-  const TExprTokenArray& T = E.RawTokens();
-  const TExprObjectArray& O = E.RawObjects();
+  const auto& T = E.RawTokens();
+  const auto& O = E.RawObjects();
   if (T.size() != 3 || T[1] != Comparison) return false;
   return (O[0] == Obj && T[2] == ET::etNil) || (O[2] == Obj && T[0] == ET::etNil);
 }
@@ -667,7 +704,7 @@ bool TExpression::ObjSetBetween(const TExpression& Expr1, const TExpression& Exp
   return false;
 }
 
-bool TExpression::IsBracketBetween(const TExprTokenArray& Tokens, std::int32_t Idx1,
+bool TExpression::IsBracketBetween(std::span<const TExprToken> Tokens, std::int32_t Idx1,
                                    std::int32_t Idx2) {
   const std::int32_t Lo = std::max(std::min(Idx1, Idx2) + 1, 0);
   const std::int32_t Hi = std::min(std::max(Idx1, Idx2), static_cast<std::int32_t>(Tokens.size()));
@@ -731,7 +768,7 @@ std::string TExpression::ProcessedStringsToString() const {
 
 namespace {
 
-std::string TokensToString(const TExprTokenArray& Tokens) {
+std::string TokensToString(std::span<const TExprToken> Tokens) {
   std::string S;
   for (std::size_t I = 0; I < Tokens.size(); ++I) {
     if (I > 0) S += ' ';
@@ -790,11 +827,19 @@ bool TExpression::BuildChildrenAt(int Depth) {
   // parent could not be held in its 16-bit parent indexes.
   if (Depth >= kMaxTreeDepth || N > std::numeric_limits<std::int16_t>::max()) return true;
 
+  // The children are gathered first and then take their room at once,
+  // also when the building stops part way.
+  std::vector<std::unique_ptr<TBaseExpression>> Made;
+  struct TKeepMade {
+    TExpression& Parent;
+    std::vector<std::unique_ptr<TBaseExpression>>& Made;
+    ~TKeepMade() { Parent.FChildren.Take(Parent.ArrayMemory(), Made); }
+  } const Keep{*this, Made};
   const auto AddChild = [&](std::unique_ptr<TBaseExpression> C) {
     if (!C) return true;
     TExpression* E = C->AsExpression();
     if (E && E->NumRawTokens() == N) return false;  // it would repeat its parent
-    FChildren.push_back(std::move(C));
+    Made.push_back(std::move(C));
     return !(E && E->NumRawTokens() > 2) || E->BuildChildrenAt(Depth + 1);
   };
 
@@ -861,11 +906,15 @@ std::unique_ptr<TBaseExpression> TExpression::MakeChildExpression(
                                static_cast<std::int16_t>(Last), nullptr, Arena());
     const auto B = static_cast<std::ptrdiff_t>(First);
     const auto L = static_cast<std::ptrdiff_t>(Last) + 1;
-    E->FProcessedStringsKey.assign(FProcessedStringsKey.begin() + B, FProcessedStringsKey.begin() + L);
-    E->FProcessedTokens.assign(FProcessedTokens.begin() + B, FProcessedTokens.begin() + L);
-    E->FRawObjects.assign(FRawObjects.begin() + B, FRawObjects.begin() + L);
-    E->FRawStringsKey.assign(FRawStringsKey.begin() + B, FRawStringsKey.begin() + L);
-    E->FRawTokens.assign(FRawTokens.begin() + B, FRawTokens.begin() + L);
+    std::pmr::memory_resource* Res = E->ArrayMemory();
+    E->FProcessedStringsKey.Assign(Res, FProcessedStringsKey.begin() + B, FProcessedStringsKey.begin() + L);
+    E->FProcessedTokens.Assign(Res, FProcessedTokens.begin() + B, FProcessedTokens.begin() + L);
+    // A child's raw positions are never changed: it reads its parent's,
+    // which live as long as it does.
+    E->FRawObjects.Borrow(FRawObjects, static_cast<std::size_t>(B), static_cast<std::size_t>(L - B));
+    E->FRawStringsKey.Borrow(FRawStringsKey, static_cast<std::size_t>(B),
+                             static_cast<std::size_t>(L - B));
+    E->FRawTokens.Borrow(FRawTokens, static_cast<std::size_t>(B), static_cast<std::size_t>(L - B));
     E->SetFlags();
     C = std::move(E);
   }
@@ -1164,7 +1213,7 @@ std::string TExpression::EvaluationText() const {
 bool TExpression::ProduceResult() {
   SetHasResult(true);
   bool Success = false;
-  const TExprTokenArray& PT = FProcessedTokens;
+  const auto& PT = FProcessedTokens;
   const bool Blocked =
       PT.empty() || HasRawComma() ||
       std::any_of(PT.begin(), PT.end(),

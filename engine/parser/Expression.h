@@ -39,13 +39,18 @@
 // LateSetObject (parsing thread) and ProcessConst (expression thread) are
 // serialised by a lock of this unit, so a late binding never meets an
 // evaluation half done.
+#include <algorithm>
+#include <cassert>
 #include <cstdint>
+#include <iterator>
 #include <memory>
 #include <memory_resource>
 #include <mutex>
 #include <new>
+#include <span>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "engine/core/SrcLoc.h"
@@ -67,9 +72,141 @@ class TCodePathsHandler;
 class TExprManager;
 struct TRef;
 
-// The arrays of a TExpression, in the memory of the expression.
+// Arrays of keys and elements as the recorded expressions' arrays read
+// them (the token array is TExprTokenArray).
 using TExprKeyArray = std::pmr::vector<std::int32_t>;
 using TExprObjectArray = std::pmr::vector<TAbsElement*>;
+
+// One array of a TExpression: a contiguous run of trivially copyable
+// positions in the memory of the expression (its arena, or the heap). It
+// reads like a vector; what fills or replaces it takes the expression's
+// memory resource, and the expression gives the memory back (nothing, for
+// an arena) when it goes. Sixteen bytes, half a vector with its allocator.
+template <typename T>
+class TExprArray {
+ public:
+  using value_type = T;
+  using iterator = T*;
+  using const_iterator = const T*;
+
+  TExprArray() = default;
+  TExprArray(const TExprArray&) = delete;
+  TExprArray& operator=(const TExprArray&) = delete;
+
+  std::size_t size() const { return FSize; }
+  bool empty() const { return FSize == 0; }
+  T* data() { return FData; }
+  const T* data() const { return FData; }
+  T& operator[](std::size_t I) {
+    assert(I < FSize);
+    return FData[I];
+  }
+  const T& operator[](std::size_t I) const {
+    assert(I < FSize);
+    return FData[I];
+  }
+  T* begin() { return FData; }
+  T* end() { return FData + FSize; }
+  const T* begin() const { return FData; }
+  const T* end() const { return FData + FSize; }
+  T& front() { return (*this)[0]; }
+  const T& front() const { return (*this)[0]; }
+  T& back() { return (*this)[FSize - 1]; }
+  const T& back() const { return (*this)[FSize - 1]; }
+  operator std::span<const T>() const { return {FData, FSize}; }
+
+  // The positions become those of [First, Last), which must not lie in
+  // this array; new memory, when needed, comes from Res.
+  template <typename TIt>
+  void Assign(std::pmr::memory_resource* Res, TIt First, TIt Last) {
+    const auto N = static_cast<std::size_t>(std::distance(First, Last));
+    Reserve(Res, N);
+    std::copy(First, Last, FData);
+    FSize = static_cast<std::uint32_t>(N);
+  }
+  void Assign(std::pmr::memory_resource* Res, std::span<const T> From) {
+    Assign(Res, From.begin(), From.end());
+  }
+  // N positions of Value.
+  void Assign(std::pmr::memory_resource* Res, std::size_t N, const T& Value) {
+    Reserve(Res, N);
+    std::fill_n(FData, N, Value);
+    FSize = static_cast<std::uint32_t>(N);
+  }
+  // Keeps the first N positions (N at most the size).
+  void Shrink(std::size_t N) {
+    assert(N <= FSize);
+    FSize = static_cast<std::uint32_t>(N);
+  }
+  // Reads positions [First, First + N) of From, which must outlive this
+  // array and not change meanwhile, without a copy; filling the array
+  // later gives it memory of its own.
+  void Borrow(const TExprArray& From, std::size_t First, std::size_t N) {
+    assert(FData == nullptr && First + N <= From.FSize);
+    FData = From.FData + First;
+    FSize = static_cast<std::uint32_t>(N);
+    FCapacity = 0;
+  }
+  // Gives the memory back to Res, where it came from (none for a borrowed
+  // range); empty after.
+  void Release(std::pmr::memory_resource* Res) {
+    if (FData != nullptr && FCapacity > 0)
+      Res->deallocate(FData, FCapacity * sizeof(T), alignof(T));
+    FData = nullptr;
+    FSize = FCapacity = 0;
+  }
+
+ private:
+  static_assert(std::is_trivially_copyable_v<T>);
+  // Room for N positions of its own, exactly N when it must grow (the
+  // positions are not kept).
+  void Reserve(std::pmr::memory_resource* Res, std::size_t N) {
+    if (N <= FCapacity) return;
+    if (FCapacity == 0) FData = nullptr;  // a borrowed range stays its owner's
+    Release(Res);
+    FData = static_cast<T*>(Res->allocate(N * sizeof(T), alignof(T)));
+    FCapacity = static_cast<std::uint32_t>(N);
+  }
+
+  T* FData = nullptr;
+  std::uint32_t FSize = 0;
+  std::uint32_t FCapacity = 0;
+};
+
+// The children of a TExpression, owned by it, in its memory: filled once,
+// with exactly the room they take. Sixteen bytes.
+class TExprChildList {
+ public:
+  using TChild = std::unique_ptr<TBaseExpression>;
+  TExprChildList() = default;
+  TExprChildList(const TExprChildList&) = delete;
+  TExprChildList& operator=(const TExprChildList&) = delete;
+
+  std::size_t size() const { return FSize; }
+  bool empty() const { return FSize == 0; }
+  const TChild& operator[](std::size_t I) const {
+    assert(I < FSize);
+    return FData[I];
+  }
+  const TChild* begin() const { return FData; }
+  const TChild* end() const { return FData + FSize; }
+  // Takes the children of From, in order, in memory from Res; the list
+  // must be empty.
+  void Take(std::pmr::memory_resource* Res, std::vector<TChild>& From);
+  // Frees the children, the last first, and gives the room back to Res.
+  void Clear(std::pmr::memory_resource* Res);
+
+ private:
+  TChild* FData = nullptr;
+  std::uint32_t FSize = 0;
+  std::uint32_t FCapacity = 0;
+};
+
+// Position by position the same as any other sequence of the same type.
+template <typename T, typename TRange>
+bool operator==(const TExprArray<T>& A, const TRange& B) {
+  return std::equal(A.begin(), A.end(), std::begin(B), std::end(B));
+}
 
 // What evaluation asks of the layers that own the expressions and the
 // source. Process-wide, installed once by the layer that provides each
@@ -125,6 +262,13 @@ class TBaseExpression {
   static void operator delete(TBaseExpression* E, std::destroying_delete_t);
   // Where the expression was made; nil for the heap.
   std::pmr::memory_resource* Arena() const { return FArena; }
+
+ protected:
+  // For a constructor that fills arrays in the expression's memory before
+  // Make has told it where it is.
+  void SetArena(std::pmr::memory_resource* Value) { FArena = Value; }
+
+ public:
 
   // Fields.
 
@@ -427,23 +571,32 @@ class TExpression : public TBaseExpression {
 
   // The arrays (one entry per position).
 
-  const std::pmr::vector<std::unique_ptr<TBaseExpression>>& Children() const { return FChildren; }
+  std::span<const std::unique_ptr<TBaseExpression>> Children() const {
+    return {FChildren.begin(), FChildren.size()};
+  }
   std::int32_t NumChildren() const { return static_cast<std::int32_t>(FChildren.size()); }
   TBaseExpression* Child(std::int32_t Index) const;
   // The evaluation result (vtUnknown until evaluation succeeds).
   const TExprValue& FinalValue() const { return FFinalValue; }
   void SetFinalValue(const TExprValue& Value) { FFinalValue = Value; }
-  TExprKeyArray& ProcessedStringsKey() { return FProcessedStringsKey; }
-  const TExprKeyArray& ProcessedStringsKey() const { return FProcessedStringsKey; }
-  TExprTokenArray& ProcessedTokens() { return FProcessedTokens; }
-  const TExprTokenArray& ProcessedTokens() const { return FProcessedTokens; }
-  TExprObjectArray& RawObjects() { return FRawObjects; }
-  const TExprObjectArray& RawObjects() const { return FRawObjects; }
-  TExprKeyArray& RawStringsKey() { return FRawStringsKey; }
-  const TExprKeyArray& RawStringsKey() const { return FRawStringsKey; }
-  TExprTokenArray& RawTokens() { return FRawTokens; }
-  const TExprTokenArray& RawTokens() const { return FRawTokens; }
+  TExprArray<std::int32_t>& ProcessedStringsKey() { return FProcessedStringsKey; }
+  const TExprArray<std::int32_t>& ProcessedStringsKey() const { return FProcessedStringsKey; }
+  TExprArray<TExprToken>& ProcessedTokens() { return FProcessedTokens; }
+  const TExprArray<TExprToken>& ProcessedTokens() const { return FProcessedTokens; }
+  TExprArray<TAbsElement*>& RawObjects() { return FRawObjects; }
+  const TExprArray<TAbsElement*>& RawObjects() const { return FRawObjects; }
+  TExprArray<std::int32_t>& RawStringsKey() { return FRawStringsKey; }
+  const TExprArray<std::int32_t>& RawStringsKey() const { return FRawStringsKey; }
+  TExprArray<TExprToken>& RawTokens() { return FRawTokens; }
+  const TExprArray<TExprToken>& RawTokens() const { return FRawTokens; }
   std::int32_t NumRawTokens() const { return static_cast<std::int32_t>(FRawTokens.size()); }
+  // The raw arrays become positions First to Last of Root's, and the
+  // processed arrays copies of them.
+  void TakeRawRange(const TExpression& Root, std::int32_t First, std::int32_t Last);
+  // The memory the arrays come from and go back to.
+  std::pmr::memory_resource* ArrayMemory() const {
+    return Arena() != nullptr ? Arena() : std::pmr::new_delete_resource();
+  }
 
   // Queries.
 
@@ -468,7 +621,7 @@ class TExpression : public TBaseExpression {
   // Expr1's elements is assigned strictly between the two locations.
   static bool ObjSetBetween(const TExpression& Expr1, const TExpression& Expr2);
   // A bracket lies strictly between the two positions (in either order).
-  static bool IsBracketBetween(const TExprTokenArray& Tokens, std::int32_t Idx1,
+  static bool IsBracketBetween(std::span<const TExprToken> Tokens, std::int32_t Idx1,
                                std::int32_t Idx2);
 
   // Renderings.
@@ -577,17 +730,17 @@ class TExpression : public TBaseExpression {
   std::string EvaluationText() const;
   void ProcessConstUnlocked();
 
-  std::pmr::vector<std::unique_ptr<TBaseExpression>> FChildren;
+  TExprChildList FChildren;
   TExprValue FFinalValue;
-  TExprKeyArray FProcessedStringsKey;
-  TExprTokenArray FProcessedTokens;
-  TExprObjectArray FRawObjects;
-  TExprKeyArray FRawStringsKey;
-  TExprTokenArray FRawTokens;
+  TExprArray<std::int32_t> FProcessedStringsKey;
+  TExprArray<TExprToken> FProcessedTokens;
+  TExprArray<TAbsElement*> FRawObjects;
+  TExprArray<std::int32_t> FRawStringsKey;
+  TExprArray<TExprToken> FRawTokens;
   // A root's TExprTextEnds: where its recording began, then where each raw
   // position's token ends; empty for children, clones and roots recorded
   // without them.
-  std::pmr::vector<TExprTextEnd> FRawEnds;
+  TExprArray<TExprTextEnd> FRawEnds;
 };
 
 // --- Evaluation helpers ------------------------------------------------------------------

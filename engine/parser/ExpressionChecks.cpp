@@ -99,7 +99,7 @@ void AddExprComment(const TBaseExpression& Expr, const TCommentsBag& Bag, TExprC
 
 // --- Redundant parentheses --------------------------------------------------------------------------
 
-bool FindRedundantParens(const TExprTokenArray& T, std::int32_t& Left, std::int32_t& Right) {
+bool FindRedundantParens(std::span<const TExprToken> T, std::int32_t& Left, std::int32_t& Right) {
   Left = Right = -1;
   const auto N = static_cast<std::int32_t>(T.size());
   std::int32_t From = 0;
@@ -155,7 +155,7 @@ void CheckREDU19(const TExpression& Expr, const TCommentsBag& Comments) {
 
 // --- Mixed operators -----------------------------------------------------------------------------
 
-bool FindMixedOps(const TExprTokenArray& RawTokens, TExprToken& Op1, TExprToken& Op2) {
+bool FindMixedOps(std::span<const TExprToken> RawTokens, TExprToken& Op1, TExprToken& Op2) {
   Op1 = Op2 = ET::etNone;
   // Fewer than four tokens leave fewer than four operands and operators.
   if (RawTokens.size() <= 3) return false;
@@ -256,7 +256,7 @@ void CheckWARN58(const TExpression& Expr, const TCommentsBag& Comments) {
 namespace {
 
 bool IsFloatOperand(const TExpression& Expr, std::int32_t Pos) {
-  const TExprTokenArray& P = Expr.ProcessedTokens();
+  const auto& P = Expr.ProcessedTokens();
   if (Pos < 0 || static_cast<std::size_t>(Pos) >= P.size()) return false;
   const ET T = P[static_cast<std::size_t>(Pos)];
   if (T == ET::etConstFloat) return true;
@@ -271,7 +271,7 @@ bool IsFloatOperand(const TExpression& Expr, std::int32_t Pos) {
 }  // namespace
 
 void CheckWARN59(const TExpression& Expr, const TCommentsBag& Comments) {
-  const TExprTokenArray& P = Expr.ProcessedTokens();
+  const auto& P = Expr.ProcessedTokens();
   for (std::size_t I = 0; I < P.size(); ++I) {
     if (!IsRelationalToken(P[I])) continue;
     const auto Pos = static_cast<std::int32_t>(I);
@@ -297,7 +297,7 @@ namespace {
 // Both sides of the first comparison read the same (X = X), parentheses
 // left out.
 bool ComparesWithItself(const TExpression& Expr) {
-  const TExprTokenArray& P = Expr.ProcessedTokens();
+  const auto& P = Expr.ProcessedTokens();
   if (P.size() <= 2) return false;
   std::size_t K = P.size();
   for (std::size_t I = 0; I < P.size(); ++I)
@@ -306,8 +306,8 @@ bool ComparesWithItself(const TExpression& Expr) {
       break;
     }
   if (K == P.size()) return false;
-  const TExprTokenArray& Raw = Expr.RawTokens();
-  const TExprKeyArray& Keys = Expr.RawStringsKey();
+  const auto& Raw = Expr.RawTokens();
+  const auto& Keys = Expr.RawStringsKey();
   TStringTable& CS = ExprStringTableCS();
   auto Join = [&](std::size_t From, std::size_t To) {
     std::string S;
@@ -474,7 +474,7 @@ bool IsDesignatorPart(TExprToken T) {
 // "(L.Count - 1)" all are the count less one. False for anything else.
 bool CountPlusOffset(const TExpression& Expr, std::int64_t& Offset) {
   using ET = TExprToken;
-  const TExprTokenArray& Tokens = Expr.RawTokens();
+  const auto& Tokens = Expr.RawTokens();
   std::int32_t First = 0;
   std::int32_t Last = static_cast<std::int32_t>(
                           std::min(Tokens.size(), Expr.RawStringsKey().size())) - 1;
@@ -618,9 +618,9 @@ struct TCollectStep {
 
 void PutValue(TExpression& Clone, const TAbsElement* E, const TBaseExpression& Source,
               bool& AnyPlaced) {
-  const TExprObjectArray& Objs = Clone.RawObjects();
-  TExprKeyArray& Keys = Clone.ProcessedStringsKey();
-  TExprTokenArray& Tokens = Clone.ProcessedTokens();
+  const auto& Objs = Clone.RawObjects();
+  auto& Keys = Clone.ProcessedStringsKey();
+  auto& Tokens = Clone.ProcessedTokens();
   const std::size_t N = std::min({Objs.size(), Keys.size(), Tokens.size()});
   for (std::size_t P = 0; P < N; ++P) {
     if (Objs[P] != E) continue;
@@ -632,9 +632,9 @@ void PutValue(TExpression& Clone, const TAbsElement* E, const TBaseExpression& S
 
 // E's positions in the clone hold E itself again: a value not known.
 void PutUnknown(TExpression& Clone, const TAbsElement* E) {
-  const TExprObjectArray& Objs = Clone.RawObjects();
-  TExprKeyArray& Keys = Clone.ProcessedStringsKey();
-  TExprTokenArray& Tokens = Clone.ProcessedTokens();
+  const auto& Objs = Clone.RawObjects();
+  auto& Keys = Clone.ProcessedStringsKey();
+  auto& Tokens = Clone.ProcessedTokens();
   const std::size_t N = std::min({Objs.size(), Keys.size(), Tokens.size(),
                                   Clone.RawStringsKey().size(), Clone.RawTokens().size()});
   for (std::size_t P = 0; P < N; ++P) {
@@ -821,8 +821,8 @@ namespace {
 // there (a new object, the next item): only typecasts and the compiler's
 // pure intrinsics repeat safely.
 bool CallsRoutine(const TExpression& Expr) {
-  const TExprObjectArray& O = Expr.RawObjects();
-  const TExprTokenArray& T = Expr.RawTokens();
+  const auto& O = Expr.RawObjects();
+  const auto& T = Expr.RawTokens();
   const auto OpensArguments = [&](std::size_t Q) {
     return Q < T.size() && (T[Q] == ET::etLeftParen || T[Q] == ET::etLeftSubParen ||
                             T[Q] == ET::etUnkLeftParen);
@@ -865,7 +865,7 @@ bool ShapeAllowsCse(const TExpression& Expr) {
   const TExprType T = Expr.Typ();
   if (T != TExprType::exNone && T != TExprType::exAssignment && T != TExprType::exIfCondition)
     return false;
-  const TExprTokenArray& R = Expr.RawTokens();
+  const auto& R = Expr.RawTokens();
   if (R.size() < 3) return false;
   if (Expr.IsParam() || Expr.IsElement()) return false;
   if (R.back() == ET::etCaret) return false;

@@ -18,6 +18,7 @@
 // expression at a time per thread, read the symbol model and the raw
 // expression list, and write remarks through the bag's locks.
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_set>
@@ -58,13 +59,13 @@ void DoAnalyzeExpression(TExpression& Expr, std::uint32_t MyIndex, const TCommen
 // typecast), are never redundant; nor are parentheses that an operator of
 // the same precedence level precedes (a - (b - c) keeps its value only
 // with them).
-bool FindRedundantParens(const TExprTokenArray& RawTokens, std::int32_t& Left,
+bool FindRedundantParens(std::span<const TExprToken> RawTokens, std::int32_t& Left,
                          std::int32_t& Right);
 // Operators of two precedence levels in one operand list without
 // parentheses between them: true with the two operators, the tighter
 // binding level first ("*" before "+"). Grouped parts count as one operand;
 // signs are no operators; commas and comparisons separate operand lists.
-bool FindMixedOps(const TExprTokenArray& RawTokens, TExprToken& Op1, TExprToken& Op2);
+bool FindMixedOps(std::span<const TExprToken> RawTokens, TExprToken& Op1, TExprToken& Op2);
 
 // The checks.
 

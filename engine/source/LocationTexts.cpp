@@ -173,6 +173,17 @@ bool LocIsSuppressedForSection(TLoc Loc, TBrvReport Report, std::int64_t Section
            !m->GetCodeLines().ReportSectionIsSuppressed(Loc.Line, Report, Section));
 }
 
+bool LocSuppressionIsFixed(TLoc Loc, bool& Suppressed) {
+  Suppressed = true;
+  if (IsUndefined(Loc) || Loc.Module == SystemModule) return true;
+  ISourceModuleEntry* m = ModuleIndexToEntry(Loc.Module);
+  if (!m || !m->GetReported()) return true;
+  const std::vector<TCodeLineStatus>& Status = m->GetCodeLines().StatusArray();
+  if (Loc.Line < 0 || static_cast<std::size_t>(Loc.Line) >= Status.size()) return true;
+  Suppressed = false;
+  return Status[static_cast<std::size_t>(Loc.Line)] != TCodeLineStatus::stPartCodeSuppressed;
+}
+
 bool LocIsSuppressedForReport(TLoc Loc, TBrvReport Report, std::int64_t Section) {
   if (IsUndefined(Loc) || Loc.Module == SystemModule) return true;
   ISourceModuleEntry* m = ModuleIndexToEntry(Loc.Module);

@@ -113,6 +113,10 @@ bool LocIsSuppressedForSection(TLoc Loc, TBrvReport Report, std::int64_t Section
 // reported and for a totally suppressed line; otherwise, when Report is
 // given (not prNone), LocIsSuppressedForSection; else false.
 bool LocIsSuppressedForReport(TLoc Loc, TBrvReport Report, std::int64_t Section);
+// Whether LocIsSuppressedForSection gives one answer at Loc whatever the
+// report and section (all but a line whose marker lists reports): true with
+// that answer in Suppressed.
+bool LocSuppressionIsFixed(TLoc Loc, bool& Suppressed);
 // When Report is given, LocIsSuppressedForSection at the location where the
 // element's declaration begins (nil counts as undefined); else false.
 bool ElementIsSuppressedForSection(const TAbsElement* Element, TBrvReport Report,

@@ -198,10 +198,32 @@ bool TypeOrAncestorNamedIn(const TAbsElement* Type, std::span<const std::int32_t
 bool IsVisualControlType(const TAbsElement* Type) {
   TStringTable* Table = RunStringTable();
   if (!Type || !Table) return false;
-  // A name the table does not hold (-1) is no element's name.
-  std::array<std::int32_t, kVisualControlNames.size()> Keys{};
-  for (std::size_t i = 0; i < Keys.size(); ++i) Keys[i] = Table->GetKey(kVisualControlNames[i]);
-  return TypeOrAncestorNamedIn(Type, Keys);
+  // The keys of the names, per thread: a key once found never changes, so
+  // they are looked up again only while some name is missing and the table
+  // has grown since (a name the table does not hold, -1, is no element's
+  // name).
+  struct TKeys {
+    std::uint64_t Run = 0;
+    const TStringTable* Table = nullptr;
+    std::int32_t TableCount = -1;
+    bool AllFound = false;
+    std::array<std::int32_t, kVisualControlNames.size()> Keys{};
+  };
+  thread_local TKeys Cache;
+  const std::uint64_t Run = RunSerial();
+  if (Cache.Run != Run || Cache.Table != Table) Cache = TKeys{Run, Table};
+  if (!Cache.AllFound) {
+    const std::int32_t Count = Table->Count();
+    if (Count != Cache.TableCount) {
+      Cache.TableCount = Count;
+      Cache.AllFound = true;
+      for (std::size_t i = 0; i < Cache.Keys.size(); ++i) {
+        Cache.Keys[i] = Table->GetKey(kVisualControlNames[i]);
+        if (Cache.Keys[i] < 0) Cache.AllFound = false;
+      }
+    }
+  }
+  return TypeOrAncestorNamedIn(Type, Cache.Keys);
 }
 
 const TAbsElement* GetTopAncestor(const TAbsElement* Element) {

@@ -2,9 +2,15 @@
 
 #include "engine/symbols/SymbolRunState.h"
 
+#include <atomic>
+
 namespace korvane {
 
-TSymbolRunState::TSymbolRunState() {
+namespace {
+std::atomic<std::uint64_t> GLastSerial{0};
+}  // namespace
+
+TSymbolRunState::TSymbolRunState() : Serial(GLastSerial.fetch_add(1) + 1) {
   FAllIds.Initialize();
   // The case-insensitive table first, then the case-sensitive one.
   StringTable = std::make_unique<TStringTable>(false);
@@ -28,6 +34,8 @@ void SetSymbolRunState(TSymbolRunState* State) { GRun = State; }
 TSymbolRunState* SymbolRunState() { return GRun; }
 
 bool RunActive() { return GRun != nullptr; }
+
+std::uint64_t RunSerial() { return GRun ? GRun->Serial : 0; }
 
 TCompilerVersion RunCompiler() { return GRun ? GRun->Compiler : DefaultRunCompiler; }
 

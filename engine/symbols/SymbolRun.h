@@ -24,6 +24,9 @@ inline constexpr TCompilerVersion DefaultRunCompiler = TCompilerVersion::D12Win3
 
 // Whether a run is active.
 bool RunActive();
+// The active run's number, which no other run of the process shares; 0
+// between runs.
+std::uint64_t RunSerial();
 // The run's compiler: what every layer sizes types, evaluates SizeOf and
 // reads conditional directives for. Between runs DefaultRunCompiler.
 TCompilerVersion RunCompiler();

@@ -10,6 +10,7 @@
 // (engine/symbols/SymbolRun.h). A run installs its state through the door of
 // the highest layer it has, which installs it at the doors below too; a test
 // of this layer makes and installs a TSymbolRunState of its own.
+#include <cstdint>
 #include <memory>
 
 #include "engine/core/DelphiUtils.h"
@@ -34,6 +35,9 @@ class TSymbolRunState {
   // parsing.
   TCompilerVersion Compiler = TCompilerVersion::BP7;
   bool AfterParsing = false;  // true once the whole project is parsed
+  // A number no other state of this process has had: what a cache of
+  // run-wide answers (keys of fixed names) is tied to.
+  const std::uint64_t Serial;
 
   // Interning tables: names (case-insensitive) and literal texts
   // (case-sensitive).

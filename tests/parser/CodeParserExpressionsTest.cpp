@@ -260,6 +260,30 @@ TEST_F(ExprRun, AUnitQualifierResolvesTheNameInThatUnit) {
   EXPECT_TRUE(Calls(InClient, InClient));
 }
 
+// A unit named in the implementation's uses clause qualifies names in code
+// although a qualifier of the interface section was looked up before that
+// clause was read.
+TEST_F(ExprRun, AUnitOfTheImplementationUsesQualifiesAfterOneOfTheInterface) {
+  const std::string Path = Fixture("qualified/Late.pas");
+  TSourceModule* M = ExamineRoot(Path, SF::sfUnit);
+  ASSERT_TRUE(M->ImplDone());
+  auto Describe = Subs("Describe");
+  ASSERT_EQ(Describe.size(), 3u);
+  const std::int32_t Line = LineOf(Path, "Second.Describe(N)");
+  TAbsSubprog* InLate = nullptr;
+  std::vector<TAbsSubprog*> Named;  // the routines the line names
+  for (TAbsSubprog* S : Describe) {
+    if (S->ModuleIndex() == M->ModuleIndex()) InLate = S;
+    if (!RefsOn(S, Line).empty()) Named.push_back(S);
+  }
+  ASSERT_NE(InLate, nullptr);
+  ASSERT_EQ(Named.size(), 1u);
+  TAbsSubprog* InSecond = Named[0];
+  EXPECT_NE(InSecond->ModuleIndex(), M->ModuleIndex());
+  EXPECT_TRUE(Calls(InLate, InSecond));
+  EXPECT_FALSE(Calls(InLate, InLate));
+}
+
 // --- Calls ----------------------------------------------------------------------------------
 
 TEST_F(ExprRun, CallsBuildTheCallGraphAndPassTheirArguments) {

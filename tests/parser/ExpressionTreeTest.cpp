@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <span>
 #include <string>
 #include <vector>
 
+#include "engine/core/Arena.h"
 #include "engine/symbols/SymbolRun.h"
 #include "parser/ExprTestSupport.h"
 
@@ -12,11 +14,84 @@ namespace {
 
 using ExpressionTree = ExprTest;
 
-std::vector<std::string> TextsOf(const TExpression& E, const TExprKeyArray& Keys) {
+std::vector<std::string> TextsOf(const TExpression& E, std::span<const std::int32_t> Keys) {
   std::vector<std::string> R;
   for (std::int32_t K : Keys) R.push_back(RunStringTableCS()->GetString(K));
   (void)E;
   return R;
+}
+
+// Made in an arena or on the heap, a root, its children and a clone read
+// the same positions, and each child those of its range of its parent.
+class ExpressionArrays : public ExpressionTree {
+ protected:
+  static void ExpectSameArrays(const TExpression& A, const TExpression& B) {
+    EXPECT_EQ(A.RawTokens(), B.RawTokens());
+    EXPECT_EQ(A.RawStringsKey(), B.RawStringsKey());
+    EXPECT_EQ(A.RawObjects(), B.RawObjects());
+    EXPECT_EQ(A.ProcessedTokens(), B.ProcessedTokens());
+    EXPECT_EQ(A.ProcessedStringsKey(), B.ProcessedStringsKey());
+    EXPECT_EQ(A.RawStringsToString(), B.RawStringsToString());
+  }
+  // Each child of E covers positions FirstParentIndex to LastParentIndex
+  // of E, in E's memory; the same below it.
+  static void ExpectChildrenAreRanges(const TExpression& E, std::size_t& Count) {
+    for (const auto& C : E.Children()) {
+      const TExpression* X = C->AsExpression();
+      if (X == nullptr) continue;
+      ++Count;
+      EXPECT_EQ(X->Arena(), E.Arena());
+      const auto F = static_cast<std::size_t>(X->FirstParentIndex());
+      const auto L = static_cast<std::size_t>(X->LastParentIndex());
+      ASSERT_LT(L, E.RawTokens().size());
+      ASSERT_EQ(X->RawTokens().size(), L - F + 1);
+      for (std::size_t I = 0; I <= L - F; ++I) {
+        EXPECT_EQ(X->RawTokens()[I], E.RawTokens()[F + I]);
+        EXPECT_EQ(X->RawStringsKey()[I], E.RawStringsKey()[F + I]);
+        EXPECT_EQ(X->RawObjects()[I], E.RawObjects()[F + I]);
+      }
+      ExpectChildrenAreRanges(*X, Count);
+    }
+  }
+};
+
+TEST_F(ExpressionArrays, ReadTheSameInAnArenaAndOnTheHeap) {
+  TPascalVariable* A = Var("A", KT::ktInt32);
+  const std::vector<std::vector<Txt>> Sources = {
+      Words("1 + 2 * ( 3 - 4 )"),
+      {{"f"}, {"("}, {"A", A}, {","}, {"'x'"}, {")"}, {"<"}, {"="}, {"A", A}},
+      Words("x in [ 1 , 2 ] and ( y > 0 ) or ( z [ 3 ] < > 4 )"),
+  };
+  TThreadArenas Arenas(4096);
+  for (const auto& Src : Sources) {
+    TStringList SL;
+    for (const Txt& T : Src) SL.AddObject(T.S, T.E);
+    TExprTextEnds Ends;
+    for (std::size_t I = 0; I <= Src.size(); ++I)
+      Ends.push_back({5, static_cast<std::int32_t>(2 * I)});
+    auto OnHeap = TExpression::CreateRoot(SL, TLoc{5, 1}, true, TExprType::exAssignment, Ends);
+    auto InArena =
+        TExpression::CreateRoot(SL, TLoc{5, 1}, true, TExprType::exAssignment, Ends, &Arenas);
+    SCOPED_TRACE(OnHeap->RawStringsToString());
+    EXPECT_EQ(OnHeap->Arena(), nullptr);
+    EXPECT_EQ(InArena->Arena(), &Arenas);
+    ExpectSameArrays(*OnHeap, *InArena);
+    ASSERT_TRUE(OnHeap->BuildChildren());
+    ASSERT_TRUE(InArena->BuildChildren());
+    ASSERT_EQ(OnHeap->NumChildren(), InArena->NumChildren());
+    EXPECT_GT(InArena->NumChildren(), 0);
+    std::size_t HeapChildren = 0, ArenaChildren = 0;
+    ExpectChildrenAreRanges(*OnHeap, HeapChildren);
+    ExpectChildrenAreRanges(*InArena, ArenaChildren);
+    EXPECT_EQ(HeapChildren, ArenaChildren);
+    // A clone of the arena's root is on the heap, with copies of its
+    // arrays that outlive the root.
+    auto Clone = TExpression::CreateClone(*InArena, false);
+    EXPECT_EQ(Clone->Arena(), nullptr);
+    ExpectSameArrays(*Clone, *InArena);
+    InArena.reset();
+    ExpectSameArrays(*Clone, *OnHeap);
+  }
 }
 
 }  // namespace

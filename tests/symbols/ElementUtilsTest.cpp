@@ -318,6 +318,30 @@ TEST_F(UtilsTest, NamedAncestorsAndVisualControls) {
   EXPECT_FALSE(IsVisualControlType(nullptr));
 }
 
+// The answer follows the names the run holds: a control class declared
+// after an earlier question is known at once, and a run ended and begun
+// again (often in the same memory) keeps nothing of the last one's names.
+TEST_F(UtilsTest, VisualControlNamesFollowTheRun) {
+  TPascalType* TControl = Class("TControl");
+  TPascalType* TMyButton = Class("TMyButton", TControl);
+  EXPECT_FALSE(IsVisualControlType(TMyButton));
+  TPascalType* TButton = Class("TButton", TControl);
+  TMyButton->SetOwner(TButton);
+  EXPECT_TRUE(IsVisualControlType(TMyButton));
+  EXPECT_TRUE(IsVisualControlType(TButton));
+
+  EndRun();
+  BeginRun();
+  // Names in the same order as before: the third takes the key that
+  // "tbutton" had.
+  TPascalType* A = Class("TPlainA");
+  TPascalType* B = Class("TPlainB", A);
+  TPascalType* C = Class("TPlainC", A);
+  B->SetOwner(C);
+  EXPECT_FALSE(IsVisualControlType(B));
+  EXPECT_FALSE(IsVisualControlType(C));
+}
+
 TEST_F(UtilsTest, SameBottomTypeAndClassVariables) {
   TPascalType* C1 = Class("TC1");
   TPascalType* C2 = Class("TC2", C1);
