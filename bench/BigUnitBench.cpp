@@ -12,8 +12,10 @@
 // lines, the peak resident memory, MiB of peak per MiB of code (the fixed
 // share of an empty run, measured once, taken off first) and the seconds.
 // The table at the end sets each size's big unit against its project.
+// --code=statements makes every routine a long one of statement blocks
+// instead.
 //
-//   bigunit_bench --write=DIR [--mib=N]
+//   bigunit_bench [--code=statements] --write=DIR [--mib=N]
 // writes both shapes of N MiB (default 10) into DIR/bigunit and
 // DIR/project, to be analysed under a heap profiler, and ends.
 #include <benchmark/benchmark.h>
@@ -42,9 +44,49 @@ constexpr std::size_t kUnitBytes = 64 * 1024;
 
 // --- The Delphi text ----------------------------------------------------------
 
+// The code the routines hold (--code=): mixed, or statements (each routine
+// 40 blocks of if, for with Break, while with Continue, case, try-except and
+// repeat over two dozen Integer locals, as generated code has them).
+bool GStatements = false;
+
+// Block I of a statements routine, over the locals L0 to L23.
+std::string Block(int I) {
+  auto v = [I](int N) { return "L" + std::to_string((I + N) % 24); };
+  switch (I % 6) {
+    case 0:
+      return "  if " + v(0) + " > " + v(1) + " then\n  begin\n    " + v(2) + " := " + v(0) +
+             " - " + v(1) + ";\n    Inc(" + v(3) + ");\n  end\n  else\n    " + v(2) + " := 0;\n";
+    case 1:
+      return "  for " + v(4) + " := 0 to " + v(5) + " do\n  begin\n    " + v(6) + " := " + v(6) +
+             " + " + v(4) + ";\n    if " + v(6) + " > 1000 then\n      Break;\n  end;\n";
+    case 2:
+      return "  while " + v(7) + " < " + v(8) + " do\n  begin\n    Inc(" + v(7) + ");\n    if Odd(" +
+             v(7) + ") then\n      Continue;\n    " + v(9) + " := " + v(7) + " * 2;\n  end;\n";
+    case 3:
+      return "  case " + v(10) + " mod 4 of\n    0: " + v(11) + " := 1;\n    1: " + v(11) +
+             " := " + v(12) + ";\n    2: " + v(12) + " := " + v(11) + " + 1;\n  else\n    " +
+             v(13) + " := 0;\n  end;\n";
+    case 4:
+      return "  try\n    " + v(14) + " := " + v(15) + " div (" + v(16) + " + 1);\n  except\n    " +
+             v(14) + " := -1;\n  end;\n";
+    default:
+      return "  repeat\n    Dec(" + v(17) + ");\n    " + v(18) + " := " + v(18) + " xor " + v(17) +
+             ";\n  until " + v(17) + " <= " + v(19) + ";\n";
+  }
+}
+
+std::string StatementsRoutine(int I) {
+  std::string s = "procedure P" + std::to_string(I) + ";\nvar\n  ";
+  for (int i = 0; i < 24; ++i) s += (i > 0 ? ", L" : "L") + std::to_string(i);
+  s += ": Integer;\n  S: string;\nbegin\n  S := 'routine " + std::to_string(I) + "';\n";
+  for (int b = 0; b < 40; ++b) s += Block(I * 40 + b);
+  return s + "  WriteLn(S, L0);\nend;\n\n";
+}
+
 // Routine I, named P<I>; it calls routines declared before it (the Count
 // routines of the same file so far), so calls resolve within one file.
 std::string Routine(int I, int Before) {
+  if (GStatements) return StatementsRoutine(I);
   const std::string n = std::to_string(I);
   const std::string callee = Before > 0 ? "P" + std::to_string(I - 1 - (I * 7) % Before) : "";
   std::string s;
@@ -98,6 +140,7 @@ std::string Routine(int I, int Before) {
 
 std::string Interface(int I) {
   const std::string n = std::to_string(I);
+  if (GStatements) return "procedure P" + n + ";\n";
   switch (I % 4) {
     case 0: return "function P" + n + "(A: Integer; const S: string): Integer;\n";
     case 1: return "procedure P" + n + "(var List: array of Integer; Count: Integer);\n";
@@ -130,9 +173,11 @@ int RoutinesFor(std::size_t Bytes) {
   return n;
 }
 
+std::string MainCall() { return GStatements ? "  P0;\n" : "  P0(1, 'x');\n"; }
+
 fs::path GenBigUnit(const fs::path& Dir, std::size_t Bytes) {
   WriteFile(Dir / "UBig.pas", UnitText("UBig", "", 0, RoutinesFor(Bytes)));
-  WriteFile(Dir / "Big.dpr", "program Big;\n\nuses\n  UBig;\n\nbegin\n  P0(1, 'x');\nend.\n");
+  WriteFile(Dir / "Big.dpr", "program Big;\n\nuses\n  UBig;\n\nbegin\n" + MainCall() + "end.\n");
   return Dir / "Big.dpr";
 }
 
@@ -146,7 +191,7 @@ fs::path GenProject(const fs::path& Dir, std::size_t Bytes) {
                        std::min(first + perUnit, total)));
     uses += (u > 0 ? ",\n  " : "\n  ") + name;
   }
-  WriteFile(Dir / "Parts.dpr", "program Parts;\n\nuses" + uses + ";\n\nbegin\n  P0(1, 'x');\nend.\n");
+  WriteFile(Dir / "Parts.dpr", "program Parts;\n\nuses" + uses + ";\n\nbegin\n" + MainCall() + "end.\n");
   return Dir / "Parts.dpr";
 }
 
@@ -269,10 +314,18 @@ int WriteShapes(const char* Dir, int MiB) {
 int main(int argc, char** argv) {
   const char* write = nullptr;
   int mib = 10;
+  int kept = 1;
   for (int i = 1; i < argc; ++i) {
-    if (std::strncmp(argv[i], "--write=", 8) == 0) write = argv[i] + 8;
-    if (std::strncmp(argv[i], "--mib=", 6) == 0) mib = std::atoi(argv[i] + 6);
+    if (std::strncmp(argv[i], "--write=", 8) == 0)
+      write = argv[i] + 8;
+    else if (std::strncmp(argv[i], "--mib=", 6) == 0)
+      mib = std::atoi(argv[i] + 6);
+    else if (std::strcmp(argv[i], "--code=statements") == 0)
+      GStatements = true;
+    else
+      argv[kept++] = argv[i];
   }
+  argc = kept;
   if (write != nullptr) return WriteShapes(write, mib);
   for (const int m : kSizesMiB)
     for (const TShape& shape : kShapes) {
