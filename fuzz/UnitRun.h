@@ -49,12 +49,16 @@ class TUnitRun {
   // whole-run target registers, cost about twice a small unit's parse and
   // are left out.
   static TUnitRun& Begin(TCompilerVersion Compiler, bool SuppressedLines, bool Predefined) {
-    static std::unique_ptr<TUnitRun> Run;
+    std::unique_ptr<TUnitRun>& Run = Current();
     if (Run && Run->Full()) Run.reset();
     if (!Run) Run = std::make_unique<TUnitRun>();
     Run->Reset(Compiler, SuppressedLines, Predefined);
     return *Run;
   }
+
+  // Drops the run of the process: the next Begin sets one up from nothing,
+  // as the first input of a process has it.
+  static void Discard() { Current().reset(); }
 
   TUnitRun() : FHandler(nullptr, false, nullptr, {}, {}, false) {
     TAnalysisGlobals& G = *AnalysisGlobals;
@@ -109,6 +113,11 @@ class TUnitRun {
   static constexpr std::int32_t kMaxInternedTexts = 65536 - 8192;
   // The first batch of blank elements of every pool.
   static constexpr std::int32_t kPoolBatch = 4;
+
+  static std::unique_ptr<TUnitRun>& Current() {
+    static std::unique_ptr<TUnitRun> Run;
+    return Run;
+  }
 
   bool Full() const {
     const TAnalysisGlobals& G = *AnalysisGlobals;

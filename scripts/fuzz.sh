@@ -4,8 +4,8 @@
 #   scripts/fuzz.sh [-p] [SECONDS] [TARGET...]
 #   scripts/fuzz.sh -s
 # SECONDS: per target and, for the whole-run target, per input kind
-# (default 300). TARGET: any of korvane linescan tokenizer unitparser
-# formparser (default all). -p runs the targets side by side, one core each.
+# (default 300). TARGET: any of korvane unitgraph linescan tokenizer
+# unitparser formparser (default all). -p runs the targets side by side, one core each.
 # Seeds come from tests/fixtures and, when it is there, the corpus
 # (KORVANE_CORPUS_DIR, default ../shared/corpus; read only, copied into the
 # working folder only). The working folder is KORVANE_FUZZ_DIR (default
@@ -23,7 +23,7 @@ if [ "${1:-}" = "-p" ]; then parallel=1; shift; fi
 if [ "${1:-}" = "-s" ]; then smoke=1; parallel=1; shift; fi
 seconds=${1:-300}
 [ $# -gt 0 ] && shift
-targets=${*:-korvane linescan tokenizer unitparser formparser}
+targets=${*:-korvane unitgraph linescan tokenizer unitparser formparser}
 corpus_dir=${KORVANE_CORPUS_DIR:-$root/../shared/corpus}
 
 "$root/scripts/setup.sh"
@@ -110,6 +110,16 @@ run_korvane() {
   return $failed
 }
 
+# The unit-graph target: each program of the sources with the units of its
+# folder, renamed to the target's unit names (fuzz/UnitSet.h).
+run_unitgraph() {
+  local seeds=$work/seeds/unitgraph
+  rm -rf "$seeds"; mkdir -p "$seeds"
+  find "${sources[@]}" -type f -iname '*.dpr' -size -16k -print0 |
+    xargs -0 python3 "$root/scripts/fuzz-graph-seeds.py" "$seeds" >/dev/null
+  run unitgraph "$seeds" -max_len=65536 -entropic=0
+}
+
 # The in-memory targets read two option bytes (compiler, flags) before
 # the text; the form target one (compiler). Seeds use the defaults (0); the
 # fixtures also come with Delphi 7 and the flags that widen the reading
@@ -144,6 +154,9 @@ for t in $targets; do
   case $t in
     korvane)
       if [ $parallel = 1 ]; then run_korvane & pids+=($!); else run_korvane || status=1; fi
+      continue ;;
+    unitgraph)
+      if [ $parallel = 1 ]; then run_unitgraph & pids+=($!); else run_unitgraph || status=1; fi
       continue ;;
     linescan | tokenizer) extra=(-max_len=4096) ;;
     # With the many features of a parse, libFuzzer's entropic schedule
