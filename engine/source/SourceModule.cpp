@@ -443,8 +443,10 @@ TExamineStep TSourceModule::CreateUsedModule(TUsesPart Part, std::int32_t Index)
   auto* M = new TSourceModule(Level, TDelphiSourceFileType::sfUnit, FDirHandler, Name, "",
                               FMainFileDir, FStructures, FAllSourceObjects);
   if (RunModuleLoadAhead()) {
-    M->FAheadUser = this;
-    M->FAheadPosition = EntryPosition(Part, Index);
+    if (!FAheadWays) FAheadWays = std::make_shared<std::vector<TAheadStep>>();
+    M->FAheadWays = FAheadWays;
+    M->FAheadStep = static_cast<std::int32_t>(FAheadWays->size());
+    FAheadWays->push_back({FAheadStep, EntryPosition(Part, Index)});
   }
   {
     // The used unit is sought for this unit and then parsed with its own
@@ -509,8 +511,10 @@ void TSourceModule::RequestLoadAhead(TUsesPart Part) const {
 
 std::vector<std::uint32_t> TSourceModule::AheadPlace() const {
   std::vector<std::uint32_t> Place;
-  for (const TSourceModule* M = this; M->FAheadUser != nullptr; M = M->FAheadUser)
-    Place.push_back(M->FAheadPosition);
+  if (!FAheadWays) return Place;
+  const std::vector<TAheadStep>& Ways = *FAheadWays;
+  for (std::int32_t S = FAheadStep; S >= 0; S = Ways[static_cast<std::size_t>(S)].From)
+    Place.push_back(Ways[static_cast<std::size_t>(S)].Position);
   std::reverse(Place.begin(), Place.end());
   return Place;
 }

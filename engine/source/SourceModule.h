@@ -359,12 +359,17 @@ class TSourceModule final : public ISourceModuleEntry {
   TCodeLines FFormLines;
   TCodeLines FCodeLines;
   // Where the examination meets this module, while units are read ahead
-  // (see TModuleLoadAhead::TPlace): the place of the module whose uses entry
-  // at FAheadPosition created it, and that position; no user for the root.
-  // Each module keeps its own step of the way only, so that a chain of
+  // (see TModuleLoadAhead::TPlace). Each module adds one step to the ways
+  // of the run's modules, shared by all of them: the step of the module
+  // whose uses entry created it, and the entry's position. A module keeps
+  // the index of its own step only (-1: none, the root), so that a chain of
   // units costs no copy of the way down to each.
-  const TSourceModule* FAheadUser = nullptr;
-  std::uint32_t FAheadPosition = 0;
+  struct TAheadStep {
+    std::int32_t From;
+    std::uint32_t Position;
+  };
+  std::shared_ptr<std::vector<TAheadStep>> FAheadWays;
+  std::int32_t FAheadStep = -1;
   std::unique_ptr<ICodeParser> FCodeParser;
 };
 
