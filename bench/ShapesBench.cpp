@@ -4,6 +4,13 @@
 //   routines    one unit of 250·k routines, and a program using it;
 //   chain       8·k units of 2 routines each, each using every unit before
 //               it (ten names a line), and a program using them all;
+//   intfchain   30·k units of 2 routines each, each using the next in its
+//               interface, and a program using the first;
+//   implchain   the same, each using the next in its implementation;
+//   mixedchain  the same, using the next in the interface and in the
+//               implementation by turns;
+//   sidebyside  the same units, using none, and a program using them all
+//               (what a unit costs outside a chain);
 //   statements  one routine of 160·k statement blocks (if, for with Break,
 //               while with Continue, case, try-except, repeat) over two
 //               dozen Integer locals, in a unit a program uses;
@@ -30,7 +37,8 @@
 // process's peak resident memory, KiB per line, and the growth exponents
 // from the size before: log(time ratio) / log(lines ratio), the same for
 // the peak (1 is linear, 2 quadratic; the peak holds the engine's fixed
-// share, so its exponent starts low). With the parse-only peer
+// share, so its exponent starts low), and the table's KiB per source file
+// added since the size before (what one more unit costs). With the parse-only peer
 // (PeerParser.h: --peer=PATH or KORVANE_PEER) the same units are parsed by
 // it too, and its microseconds per line and the ratio of the two are shown
 // beside them. A table at the end gives the medians over the repetitions
@@ -99,12 +107,13 @@ std::string UsesClause(const std::vector<std::string>& Names, std::size_t PerLin
 }
 
 void WriteUnit(const fs::path& Dir, const std::string& Name, const std::vector<std::string>& Uses,
-               std::size_t UsesPerLine, int Routines, const std::string& Prefix) {
+               std::size_t UsesPerLine, int Routines, const std::string& Prefix,
+               const std::vector<std::string>& ImplUses = {}) {
   std::ofstream out(Dir / (Name + ".pas"), std::ios::binary | std::ios::trunc);
   out << "unit " << Name << ";\n\ninterface\n\n" << UsesClause(Uses, UsesPerLine);
   for (int i = 0; i < Routines; ++i)
     out << "function " << Prefix << i << "(A: Integer; const S: string): Integer;\n";
-  out << "\nimplementation\n\n";
+  out << "\nimplementation\n\n" << UsesClause(ImplUses, UsesPerLine);
   for (int i = 0; i < Routines; ++i) out << Routine(Prefix + std::to_string(i), i) << "\n";
   out << "end.\n";
   if (!out) throw std::runtime_error("cannot write unit " + Name);
@@ -170,6 +179,44 @@ fs::path GenChain(const fs::path& Dir, int K) {
   }
   WriteProgram(Dir / "Chain.dpr", "Chain", names, 10);
   return Dir / "Chain.dpr";
+}
+
+// The "deep" shapes: 30·k units of 2 routines each, in a chain where each
+// uses the next in its interface, in its implementation, or in turns (the
+// first in its interface), and a program using the first; and the same
+// units used by the program side by side, each using none, for what a unit
+// costs without the chain.
+enum class TChainLink { Interface, Implementation, Alternating, None };
+
+fs::path WriteDeepShape(const fs::path& Dir, int K, TChainLink Link) {
+  const int n = 30 * K;
+  std::vector<std::string> all;
+  for (int i = 0; i < n; ++i) {
+    const std::string name = "UDeep" + std::to_string(i);
+    all.push_back(name);
+    std::vector<std::string> intf, impl;
+    if (i + 1 < n && Link != TChainLink::None) {
+      const bool inIntf = Link == TChainLink::Interface ||
+                          (Link == TChainLink::Alternating && i % 2 == 0);
+      (inIntf ? intf : impl).push_back("UDeep" + std::to_string(i + 1));
+    }
+    WriteUnit(Dir, name, intf, 1, 2, "D" + std::to_string(i) + "_", impl);
+  }
+  WriteProgram(Dir / "Deep.dpr", "Deep", Link == TChainLink::None ? all : std::vector{all[0]}, 10);
+  return Dir / "Deep.dpr";
+}
+
+fs::path GenIntfChain(const fs::path& Dir, int K) {
+  return WriteDeepShape(Dir, K, TChainLink::Interface);
+}
+fs::path GenImplChain(const fs::path& Dir, int K) {
+  return WriteDeepShape(Dir, K, TChainLink::Implementation);
+}
+fs::path GenMixedChain(const fs::path& Dir, int K) {
+  return WriteDeepShape(Dir, K, TChainLink::Alternating);
+}
+fs::path GenSideBySide(const fs::path& Dir, int K) {
+  return WriteDeepShape(Dir, K, TChainLink::None);
 }
 
 fs::path GenStatements(const fs::path& Dir, int K) {
@@ -352,6 +399,10 @@ constexpr TShape kShapes[] = {
     {"units", GenUnits},
     {"routines", GenRoutines},
     {"chain", GenChain},
+    {"intfchain", GenIntfChain},
+    {"implchain", GenImplChain},
+    {"mixedchain", GenMixedChain},
+    {"sidebyside", GenSideBySide},
     {"statements", GenStatements},
     {"locals", GenSameLocals},
     {"overrides", GenOverrides},
@@ -387,6 +438,7 @@ struct TFigures {
   std::int64_t Lines = 0;  // distinct source lines
   double Seconds = 0;
   std::int64_t PeakKiB = 0;
+  std::int64_t Files = 0;  // source files read
   bool Completed = false;
   double PeerSeconds = 0;     // the peer's parsing time of the same units
   std::int64_t PeerLines = 0;  // the lines it parsed (0: no peer figures)
@@ -414,6 +466,7 @@ TFigures MedianOf(const std::vector<TFigures>& Runs) {
     seconds.push_back(f.Seconds);
     peaks.push_back(static_cast<double>(f.PeakKiB));
     m.Lines = f.Lines;
+    m.Files = f.Files;
     m.Completed = m.Completed && f.Completed;
     if (f.PeerLines > 0) {
       peerSeconds.push_back(f.PeerSeconds);
@@ -458,6 +511,7 @@ void BM_Shape(benchmark::State& State, const TShape* Shape, int K) {
     figures.Lines = run.DistinctLines;
     figures.Seconds = run.Seconds;
     figures.PeakKiB = run.PeakKiB;
+    figures.Files = static_cast<std::int64_t>(run.Paths.size());
     figures.Completed = run.Ran && run.Completed;
     if (run.Ran && !korvane::bench::PeerParserPath().empty()) {
       const korvane::bench::TPeerRun peer =
@@ -497,9 +551,9 @@ void BM_Shape(benchmark::State& State, const TShape* Shape, int K) {
 
 void PrintTable() {
   if (Results().empty()) return;
-  std::printf("\n%-11s %5s %9s %9s %10s %8s %9s %9s %8s %8s %8s %7s\n", "shape", "size", "lines",
-              "seconds", "lines/s", "us/line", "peak MiB", "KiB/line", "time exp", "mem exp",
-              "peer us", "x peer");
+  std::printf("\n%-11s %5s %9s %9s %10s %8s %9s %9s %9s %8s %8s %8s %7s\n", "shape", "size",
+              "lines", "seconds", "lines/s", "us/line", "peak MiB", "KiB/line", "KiB/file",
+              "time exp", "mem exp", "peer us", "x peer");
   for (const TShape& shape : kShapes) {
     const auto found = Results().find(shape.Name);
     if (found == Results().end()) continue;
@@ -512,7 +566,11 @@ void PrintTable() {
         continue;
       }
       const TFigures f = MedianOf(it->second);
-      char timeExp[16] = "", memExp[16] = "";
+      char timeExp[16] = "", memExp[16] = "", perFile[16] = "-";
+      if (prev && f.Files > prev->Files)
+        std::snprintf(perFile, sizeof perFile, "%.1f",
+                      static_cast<double>(f.PeakKiB - prev->PeakKiB) /
+                          static_cast<double>(f.Files - prev->Files));
       if (prev) {
         std::snprintf(timeExp, sizeof timeExp, "%.2f",
                       Exponent(prev->Seconds, f.Seconds, prev->Lines, f.Lines));
@@ -528,11 +586,12 @@ void PrintTable() {
         std::snprintf(peerUs, sizeof peerUs, "%.2f", p);
         if (p > 0) std::snprintf(ratio, sizeof ratio, "%.2f", us / p);
       }
-      std::printf("%-11s %4dx %9lld %9.3f %10.0f %8.2f %9.1f %9.2f %8s %8s %8s %7s%s\n",
+      std::printf("%-11s %4dx %9lld %9.3f %10.0f %8.2f %9.1f %9.2f %9s %8s %8s %8s %7s%s\n",
                   shape.Name, k, static_cast<long long>(f.Lines), f.Seconds,
                   f.Seconds > 0 ? lines / f.Seconds : 0.0, us,
                   static_cast<double>(f.PeakKiB) / 1024.0,
-                  lines > 0 ? static_cast<double>(f.PeakKiB) / lines : 0.0, timeExp, memExp,
+                  lines > 0 ? static_cast<double>(f.PeakKiB) / lines : 0.0, perFile, timeExp,
+                  memExp,
                   peerUs, ratio, f.Completed ? "" : "  (failed)");
       prevFigures = f;
       prev = &prevFigures;

@@ -61,8 +61,6 @@ TCodeParser::TCodeParser(TSourceModule* ASrcMod, std::string_view AModuleName,
   }
   if (FInterfacedIds == nullptr) FInterfacedIds = TDynPointerArray::Create(1024, 1024);
 
-  FNumCP = std::make_unique<std::array<std::int64_t, CodePathLevels>>();
-  FNumCP->fill(0);
   FPostponedTypes = TAutoList::Create();
   FUnknownTypeRef = TStringLocArray::Create(true);
   FUnresolvedOverloadParams = TDynPointerArray::Create(8, 8);
@@ -418,7 +416,7 @@ void TCodeParser::PushCodePathLevel() {
     return;
   }
   ++FCurrLevelCP;
-  (*FNumCP)[FCurrLevelCP] = 1;
+  NumCP(FCurrLevelCP) = 1;
 }
 
 void TCodeParser::PopCodePathLevel(bool Additive) {
@@ -429,16 +427,16 @@ void TCodeParser::PopCodePathLevel(bool Additive) {
   if (FCurrLevelCP == 0) return;
   const std::size_t Inner = FCurrLevelCP;
   --FCurrLevelCP;
-  std::int64_t& Outer = (*FNumCP)[FCurrLevelCP];
-  const std::int64_t In = (*FNumCP)[Inner];
+  const std::int64_t In = NumCP(Inner);
+  std::int64_t& Outer = NumCP(FCurrLevelCP);
   if (Outer < CodePathLimit && In < CodePathLimit)
     Outer = Additive ? Outer + In : Outer + Outer * In;
-  (*FNumCP)[Inner] = 0;
+  NumCP(Inner) = 0;
 }
 
 void TCodeParser::DecCodePaths() {
   if (FCodePathOverflow > 0) return;
-  std::int64_t& N = (*FNumCP)[FCurrLevelCP];
+  std::int64_t& N = NumCP(FCurrLevelCP);
   if (N != 0) --N;
 }
 

@@ -545,8 +545,16 @@ class TCodeParser : public TBaseCodeParser, public ICodeParser {
   bool FArgumentExpression = false;
 
   // --- Data -------------------------------------------------------------------
-  // Code-path counters, one per nesting level of the body being parsed.
-  std::unique_ptr<std::array<std::int64_t, CodePathLevels>> FNumCP;
+  // Code-path counters, one per nesting level of the body being parsed,
+  // as deep as a body has gone (a parser that waits for the units it uses
+  // holds none).
+  std::vector<std::int64_t> FNumCP;
+  // The counter of nesting level Level (below CodePathLevels); 0 until
+  // set.
+  std::int64_t& NumCP(std::size_t Level) {
+    if (Level >= FNumCP.size()) FNumCP.resize(Level + 1, 0);
+    return FNumCP[Level];
+  }
   // Generic type parameters declared by the declaration being parsed.
   IAutoStringList FCurrGenericTypeParams;
   std::uint16_t FCurrLevelCP = 0;

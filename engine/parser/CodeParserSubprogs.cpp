@@ -725,10 +725,10 @@ void TCodeParser::ParseSubprogramBody(TAbsSubprog* Sub, TLoc Loc) {
   const std::uint16_t OuterLevel = FCurrLevelCP;
   const std::int32_t OuterOverflow = FCodePathOverflow;
   if (InsideCode)
-    OuterCounts.assign(FNumCP->begin(), FNumCP->begin() + OuterLevel + 1);
+    for (std::size_t Level = 0; Level <= OuterLevel; ++Level) OuterCounts.push_back(NumCP(Level));
   FCurrLevelCP = 0;
   FCodePathOverflow = 0;
-  (*FNumCP)[0] = 1;
+  NumCP(0) = 1;
   StartSubprogramCode(Sub, Loc, true);
 
   // The clone-code collection: a new routine starts.
@@ -752,9 +752,10 @@ void TCodeParser::ParseSubprogramBody(TAbsSubprog* Sub, TLoc Loc) {
 
   PopSubProg(true);
   if (IsMethod) C.PopMinorCodeType(TMinorCodeType::mtInMethod);
-  if (Sub != nullptr) Sub->SetNumCodePaths(static_cast<std::uint64_t>((*FNumCP)[0]));
+  if (Sub != nullptr) Sub->SetNumCodePaths(static_cast<std::uint64_t>(NumCP(0)));
   if (InsideCode) {
-    std::copy(OuterCounts.begin(), OuterCounts.end(), FNumCP->begin());
+    for (std::size_t Level = 0; Level < OuterCounts.size(); ++Level)
+      NumCP(Level) = OuterCounts[Level];
     FCurrLevelCP = OuterLevel;
     FCodePathOverflow = OuterOverflow;
   }

@@ -10,6 +10,7 @@
 #include "engine/core/Utf16.h"
 #include "engine/core/platform/HostPath.h"
 #include "engine/source/DirectiveHandler.h"
+#include "engine/source/ExamineSteps.h"
 #include "engine/source/LocationTexts.h"
 #include "engine/source/ModuleLoadAhead.h"
 #include "engine/source/NamespaceHandler.h"
@@ -247,13 +248,19 @@ bool TSourceModule::DecideReported(const std::string& MainPath) const {
 // --- Examine -------------------------------------------------------------------
 
 void TSourceModule::Examine() {
+  // The steps of the examination wait for one another on the heap: a chain
+  // of used units, however long, takes no stack per unit.
+  ExamineModule().Run();
+}
+
+TExamineStep TSourceModule::ExamineModule() {
   TSourceModuleList& Modules = ActiveModules();
   if (FLevel == 0) Modules.AllowedList()->Clear();
 
   TModuleLoadAhead* const LoadAhead = RunModuleLoadAhead();
   // A unit read ahead is asked for under the name of the uses entry.
   const std::string AskedName = LoadAhead ? FName : std::string();
-  if (LoadAhead) LoadAhead->Reached(FAheadPlace, AskedName);
+  if (LoadAhead) LoadAhead->Reached(AheadPlace(), AskedName);
   struct TForget {
     TModuleLoadAhead* LoadAhead;
     const std::string& Name;
@@ -265,7 +272,7 @@ void TSourceModule::Examine() {
   if (ShouldExamine()) {
     std::string Found;
     const bool IsFound = FindMainFile(Found);
-    if (FSkipped) return;
+    if (FSkipped) co_return;
     if (IsFound) {
       TModIndex Other = -1;
       if (Modules.PathAlreadyExamined(Found, Other)) {
@@ -277,9 +284,9 @@ void TSourceModule::Examine() {
         LoadModule(Found, nullptr, Ahead.get());
         ParseInterfaceUses();
         if (IsRootOnlyMainFileAndRef()) ParseImplementationUses();
-        ExamineUses(TUsesPart::upInterface);
-        ParseInterfacePart();
-        if (FIntfDone) ParseDependencies();
+        co_await ExamineUses(TUsesPart::upInterface);
+        co_await ParseInterfacePart();
+        if (FIntfDone) co_await ParseDependencies();
         ExamineFormFile();
       }
     } else {
@@ -429,15 +436,17 @@ void TSourceModule::SetUsesEntryModule(TUsesPart Part, std::int32_t Index, const
   if (Index < Lines.GetCount()) Lines.PutObject(Index, Object);
 }
 
-TSourceModule* TSourceModule::CreateUsedModule(TUsesPart Part, std::int32_t Index) {
+TExamineStep TSourceModule::CreateUsedModule(TUsesPart Part, std::int32_t Index) {
   const std::string Name = UsesOf(Part)->Get(Index);
   const std::uint8_t Level = FLevel == UINT8_MAX ? FLevel : static_cast<std::uint8_t>(FLevel + 1);
   // The run's module list owns the new module from its construction on.
   auto* M = new TSourceModule(Level, TDelphiSourceFileType::sfUnit, FDirHandler, Name, "",
                               FMainFileDir, FStructures, FAllSourceObjects);
   if (RunModuleLoadAhead()) {
-    M->FAheadPlace = FAheadPlace;
-    M->FAheadPlace.push_back(EntryPosition(Part, Index));
+    if (!FAheadWays) FAheadWays = std::make_shared<std::vector<TAheadStep>>();
+    M->FAheadWays = FAheadWays;
+    M->FAheadStep = static_cast<std::int32_t>(FAheadWays->size());
+    FAheadWays->push_back({FAheadStep, EntryPosition(Part, Index)});
   }
   {
     // The used unit is sought for this unit and then parsed with its own
@@ -457,7 +466,7 @@ TSourceModule* TSourceModule::CreateUsedModule(TUsesPart Part, std::int32_t Inde
       Scope.Namespace = Scope.NS->CurrentUnitDefaultNamespace();
       Scope.NS->SetRequestingModule(FModuleIndex);
     }
-    M->Examine();
+    co_await M->ExamineModule();
   }
   SetUsesEntryModule(Part, Index, M);
   if (!M->FNamespace.empty()) {
@@ -465,7 +474,6 @@ TSourceModule* TSourceModule::CreateUsedModule(TUsesPart Part, std::int32_t Inde
         (Part == TUsesPart::upInterface ? FUsesIntfNamespaces : FUsesImplNamespaces)->GetSL();
     if (Index < Namespaces.GetCount()) Namespaces.Put(Index, M->FNamespace);
   }
-  return M;
 }
 
 std::string TSourceModule::UsesInPath(std::string_view Name, std::string_view MainFileDir) {
@@ -498,16 +506,26 @@ void TSourceModule::RequestLoadAhead(TUsesPart Part) const {
     if (std::exchange(First, false)) continue;
     Units.push_back({Name, UsesInPath(Name, FMainFileDir), EntryPosition(Part, i)});
   }
-  LoadAhead->Request(Units, FMainFileDir, FAheadPlace);
+  LoadAhead->Request(Units, FMainFileDir, AheadPlace());
 }
 
-void TSourceModule::ExamineUses(TUsesPart Part) {
+std::vector<std::uint32_t> TSourceModule::AheadPlace() const {
+  std::vector<std::uint32_t> Place;
+  if (!FAheadWays) return Place;
+  const std::vector<TAheadStep>& Ways = *FAheadWays;
+  for (std::int32_t S = FAheadStep; S >= 0; S = Ways[static_cast<std::size_t>(S)].From)
+    Place.push_back(Ways[static_cast<std::size_t>(S)].Position);
+  std::reverse(Place.begin(), Place.end());
+  return Place;
+}
+
+TExamineStep TSourceModule::ExamineUses(TUsesPart Part) {
   RequestLoadAhead(Part);
   const IAutoStringList& Uses = UsesOf(Part);
   for (std::int32_t i = 0; i < Uses->GetCount(); ++i) {
     TSourceModule* M = ModuleNamed(Uses->Get(i));
     if (!M) {
-      CreateUsedModule(Part, i);
+      co_await CreateUsedModule(Part, i);
       continue;
     }
     SetUsesEntryModule(Part, i, M);
@@ -515,31 +533,31 @@ void TSourceModule::ExamineUses(TUsesPart Part) {
     if (Part == TUsesPart::upInterface) {
       CheckInterfaceCycle(M, false);
       M->ParseInterfaceUses();
-      M->ParseInterfacePart();
+      co_await M->ParseInterfacePart();
     } else {
       M->ParseInterfaceUses();
-      M->ParseInterfacePart();
+      co_await M->ParseInterfacePart();
       M->ParseImplementationUses();
-      M->ParseImplementationPart();
+      co_await M->ParseImplementationPart();
       M->ReleaseEarly();
     }
   }
 }
 
-void TSourceModule::ParseDependencies() {
+TExamineStep TSourceModule::ParseDependencies() {
   // The used units whose interfaces are parsed can now have their
   // implementations parsed.
   for (std::int32_t i = 0; i < FUsesIntf->GetCount(); ++i) {
     TSourceModule* M = ModuleNamed(FUsesIntf->Get(i));
     if (M && M->FCodeLoaded && M->FIntfDone && !M->FImplDone) {
       M->ParseImplementationUses();
-      M->ParseImplementationPart();
+      co_await M->ParseImplementationPart();
       M->ReleaseEarly();
     }
   }
   ParseImplementationUses();
-  ExamineUses(TUsesPart::upImplementation);
-  ParseImplementationPart();
+  co_await ExamineUses(TUsesPart::upImplementation);
+  co_await ParseImplementationPart();
   ReleaseEarly();
   RunUpdateCounter(0, 0);
 }
@@ -648,8 +666,8 @@ void TSourceModule::ParseImplementationUses() {
   FreeParserWhenDone();
 }
 
-void TSourceModule::ParseInterfacePart() {
-  if (!ShouldExamine() || FIntfDone || FCodeLines.Count() == 0) return;
+TExamineStep TSourceModule::ParseInterfacePart() {
+  if (!ShouldExamine() || FIntfDone || FCodeLines.Count() == 0) co_return;
   if (IsMainModule()) {
     RunUpdateCaption("Parsing main module: ", ExtractFileName(FName));
     FImplDone = true;
@@ -666,19 +684,19 @@ void TSourceModule::ParseInterfacePart() {
     for (std::int32_t i = 0; i < FUsesIntf->GetCount(); ++i) {
       TSourceModule* M = ModuleNamed(FUsesIntf->Get(i));
       if (!M || M->FDelphiDPR || M->FDelphiDPK) {
-        CreateUsedModule(TUsesPart::upInterface, i);
+        co_await CreateUsedModule(TUsesPart::upInterface, i);
         continue;
       }
       if (M->FCodeLoaded && !M->FIntfDone) {
         CheckInterfaceCycle(M, true);
         M->ParseInterfaceUses();
-        M->ParseInterfacePart();
+        co_await M->ParseInterfacePart();
       }
     }
   }
 
-  // A nested call may have parsed it meanwhile.
-  if (FIntfDone || !FCodeParser) return;
+  // A step it waited for may have parsed it meanwhile.
+  if (FIntfDone || !FCodeParser) co_return;
   TLinesSource Source(FCodeLines);
   RunParser(FName, [&] {
     FCodeParser->ParseInterface(Source.Stream(), FModuleIndex, FDelphiDPR, FDelphiDPK);
@@ -688,30 +706,32 @@ void TSourceModule::ParseInterfacePart() {
   FreeParserWhenDone();
 }
 
-void TSourceModule::ParseImplementationPart() {
-  if (!ShouldExamine() || !IsUnit() || FImplDone || !FIntfDone || FCodeLines.Count() == 0) return;
-  if (!FReported && !RunCompleteParsing()) return;
-  // An activation further up the stack parses it once the interfaces it
-  // needs are there.
-  if (FImplInProgress) return;
+TExamineStep TSourceModule::ParseImplementationPart() {
+  if (!ShouldExamine() || !IsUnit() || FImplDone || !FIntfDone || FCodeLines.Count() == 0)
+    co_return;
+  if (!FReported && !RunCompleteParsing()) co_return;
+  // A step that waits further down the stack parses it once the interfaces
+  // it needs are there.
+  if (FImplInProgress) co_return;
 
   {
     TFlagScope InProgress(FImplInProgress);
-    for (TUsesPart Part : {TUsesPart::upInterface, TUsesPart::upImplementation}) {
+    static constexpr TUsesPart Parts[] = {TUsesPart::upInterface, TUsesPart::upImplementation};
+    for (const TUsesPart Part : Parts) {
       const IAutoStringList& Uses = UsesOf(Part);
       for (std::int32_t i = 0; i < Uses->GetCount(); ++i) {
         TSourceModule* M = ModuleNamed(Uses->Get(i));
         if (!M) {
-          CreateUsedModule(Part, i);
+          co_await CreateUsedModule(Part, i);
           continue;
         }
         if (M->FCodeLoaded && !M->FIntfDone) {
           M->ParseInterfaceUses();
-          M->ParseInterfacePart();
+          co_await M->ParseInterfacePart();
         }
       }
     }
-    if (FImplDone || !FCodeParser) return;
+    if (FImplDone || !FCodeParser) co_return;
 
     RunUpdateCaption("Parsing unit implementation: ", ExtractFileName(FName));
     RunUpdateCounter(0, 0);

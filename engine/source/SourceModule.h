@@ -41,6 +41,7 @@
 namespace korvane {
 
 class TDirectiveHandler;
+class TExamineStep;
 class TLoadedAhead;
 
 class TSourceModule final : public ISourceModuleEntry {
@@ -231,34 +232,43 @@ class TSourceModule final : public ISourceModuleEntry {
   // The units of the uses clause Part that have no module yet, asked to be
   // read ahead (all but the first: it is examined at once).
   void RequestLoadAhead(TUsesPart Part) const;
+  // The positions of the uses entries that lead to this module from the
+  // root.
+  std::vector<std::uint32_t> AheadPlace() const;
   // The file the project names for the unit Name ("Name in 'File'"), under
   // MainFileDir when relative; empty when it names none.
   static std::string UsesInPath(std::string_view Name, std::string_view MainFileDir);
   // The position of a uses entry among all of the module's entries (the
   // implementation's after the interface's), as places count them.
   std::uint32_t EntryPosition(TUsesPart Part, std::int32_t Index) const;
-  void ExamineUses(TUsesPart Part);
-  void ParseDependencies();
   void ExamineFormFile();
 
   // The parse steps; each does nothing when done already or when the run
   // does not examine the module.
   void ParseInterfaceUses();
   void ParseImplementationUses();
-  void ParseInterfacePart();
-  void ParseImplementationPart();
   void ParseFormFile();
   void ReleaseEarly();
   // Frees the parser (System keeps its own) once the module has been
   // examined and no parse step is left that would use it.
   void FreeParserWhenDone();
 
+  // The steps that examine or parse other modules on the way: each waits
+  // for those steps without a native frame while it waits (ExamineSteps.h),
+  // in the order plain calls would take. Examine runs ExamineModule.
+  TExamineStep ExamineModule();
+  TExamineStep ExamineUses(TUsesPart Part);
+  TExamineStep ParseDependencies();
+  // The parse steps of the parts: first the units the part uses.
+  TExamineStep ParseInterfacePart();
+  TExamineStep ParseImplementationPart();
+  // A new module for entry Index of a uses list, examined at once; the
+  // entry takes its module index and full name.
+  TExamineStep CreateUsedModule(TUsesPart Part, std::int32_t Index);
+
   // The module that a uses entry names (the module it stands in for, for a
   // stand-in); nil when the run has none of that name.
   static TSourceModule* ModuleNamed(std::string_view Name);
-  // A new module for entry Index of a uses list, examined at once; the
-  // entry takes its module index and full name.
-  TSourceModule* CreateUsedModule(TUsesPart Part, std::int32_t Index);
   void SetUsesEntryModule(TUsesPart Part, std::int32_t Index, const TSourceModule* M);
   const IAutoStringList& UsesOf(TUsesPart Part) const {
     return Part == TUsesPart::upInterface ? FUsesIntf : FUsesImpl;
@@ -349,8 +359,17 @@ class TSourceModule final : public ISourceModuleEntry {
   TCodeLines FFormLines;
   TCodeLines FCodeLines;
   // Where the examination meets this module, while units are read ahead
-  // (see TModuleLoadAhead::TPlace).
-  std::vector<std::uint32_t> FAheadPlace;
+  // (see TModuleLoadAhead::TPlace). Each module adds one step to the ways
+  // of the run's modules, shared by all of them: the step of the module
+  // whose uses entry created it, and the entry's position. A module keeps
+  // the index of its own step only (-1: none, the root), so that a chain of
+  // units costs no copy of the way down to each.
+  struct TAheadStep {
+    std::int32_t From;
+    std::uint32_t Position;
+  };
+  std::shared_ptr<std::vector<TAheadStep>> FAheadWays;
+  std::int32_t FAheadStep = -1;
   std::unique_ptr<ICodeParser> FCodeParser;
 };
 
