@@ -41,6 +41,36 @@ bool EntryBefore(const TLocOrderEntry& A, const TLocOrderEntry& B) {
   return A.Pos < B.Pos;
 }
 
+// Calls Take, in list order, for each structure of Kind in List that starts
+// in the code from Begins to Ends of Module: found by the start lines where
+// the module's entries are in start order, else by a scan of the module's
+// index range, which StopAfterCode ends at the first structure after the
+// code.
+template <class TTake>
+void ForStructuresStartingInCode(const TCodeStructures& Structures, TStructureType Kind,
+                                 const IQuorList& List, TModIndex Module, const TLoc& Begins,
+                                 const TLoc& Ends, bool StopAfterCode, TTake&& Take) {
+  if (List == nullptr) return;
+  std::int32_t First = 0, Last = 0;
+  if (Structures.StructuresStartingWithin(Kind, Module, Begins, Ends, First, Last)) {
+    for (std::int32_t I = First; I < Last; ++I)
+      Take(static_cast<TStructure*>(List->GetListValue(I)));
+    return;
+  }
+  std::int32_t Start = -1, Stop = -1;
+  if (!Structures.GetStartStopIndex(Module, Kind, Start, Stop)) return;
+  Stop = std::min(Stop, List->Count() - 1);
+  for (std::int32_t I = Start; I <= Stop; ++I) {
+    auto* S = static_cast<TStructure*>(List->GetListValue(I));
+    if (S == nullptr) continue;
+    bool After = false;
+    if (StructureStartsInCode(Begins, Ends, S, After))
+      Take(S);
+    else if (After && StopAfterCode)
+      break;
+  }
+}
+
 }  // namespace
 
 // --- TCodePath ----------------------------------------------------------------
@@ -155,28 +185,7 @@ void TCodePathsHandler::Prepare(TAbsSubprog* Sub) {
   const TModIndex Module = Sub->ModuleIndex();
 
   auto Scan = [&](TStructureType Kind, const IQuorList& List, auto&& Take) {
-    if (List == nullptr) return;
-    // The structures that start in the code, found by their start lines;
-    // a module whose list entries are not in start order is scanned up to
-    // the first structure after the code.
-    std::int32_t First = 0, Last = 0;
-    if (FCodeStructures->StructuresStartingWithin(Kind, Module, Begins, Ends, First, Last)) {
-      for (std::int32_t I = First; I < Last; ++I)
-        Take(static_cast<TStructure*>(List->GetListValue(I)));
-      return;
-    }
-    std::int32_t Start = -1, Stop = -1;
-    if (!FCodeStructures->GetStartStopIndex(Module, Kind, Start, Stop)) return;
-    Stop = std::min(Stop, List->Count() - 1);
-    for (std::int32_t I = Start; I <= Stop; ++I) {
-      auto* S = static_cast<TStructure*>(List->GetListValue(I));
-      if (S == nullptr) continue;
-      bool After = false;
-      if (StructureStartsInCode(Begins, Ends, S, After))
-        Take(S);
-      else if (After)
-        break;
-    }
+    ForStructuresStartingInCode(*FCodeStructures, Kind, List, Module, Begins, Ends, true, Take);
   };
   Scan(TStructureType::stIf, FCodeStructures->IfStructures,
        [&](TStructure* S) { FStructures.push_back(static_cast<TCondStructure*>(S)); });
@@ -480,18 +489,10 @@ void TCodePathsHandler::BuildPaths() {
   // A path that reaches the until of a repeat ... until False loop stays in
   // the loop: like one that halts, it runs nothing after it and returns
   // nothing.
-  // The loops of a kind that start in the code, over the module's index
-  // range of that kind.
+  // The loops of a kind that start in the code.
   auto ForLoopsInCode = [&](TStructureType Kind, const IQuorList& List, auto&& Take) {
-    std::int32_t Start = -1, Stop = -1;
-    if (List == nullptr || !FCodeStructures->GetStartStopIndex(Sub->ModuleIndex(), Kind, Start, Stop))
-      return;
-    Stop = std::min(Stop, List->Count() - 1);
-    for (std::int32_t I = Start; I <= Stop; ++I) {
-      auto* S = static_cast<TStructure*>(List->GetListValue(I));
-      bool After = false;
-      if (S != nullptr && StructureStartsInCode(Begins, Ends, S, After)) Take(S);
-    }
+    ForStructuresStartingInCode(*FCodeStructures, Kind, List, Sub->ModuleIndex(), Begins, Ends,
+                                false, Take);
   };
   if (FCodeStructures != nullptr)
     ForLoopsInCode(TStructureType::stRepeat, FCodeStructures->RepeatStructures, [&](TStructure* S) {
