@@ -28,6 +28,7 @@
 #include "engine/source/LocationTexts.h"
 #include "engine/source/SourceModule.h"
 #include "engine/source/SourceModuleList.h"
+#include "engine/source/SourceRun.h"
 #include "engine/symbols/DfmObject.h"
 #include "engine/symbols/Element.h"
 #include "engine/symbols/ElementCasts.h"
@@ -79,6 +80,7 @@ void ShareClassRefReferences(TIdList& List) {
   const std::int32_t N = List.GetNumItems();
   const TNameIndex Names(List);
   for (std::int32_t i = 0; i < N; ++i) {
+    RunCheckCancelled();
     TAbsBaseElement* P = AsBase(List.GetItem(i));
     if (P == nullptr || P->Owner() == nullptr || !P->AnyRefThruClassRef()) continue;
     const TRefList* PRefs = P->RefList();
@@ -111,6 +113,7 @@ void MarkAncestorsOfClassRefMembers(const TIdentifierLists& Ids) {
         Ids.FieldsList.get()}) {
     if (List == nullptr) continue;
     for (std::int32_t i = 0; i < List->GetNumItems(); ++i) {
+      RunCheckCancelled();
       const TAbsBaseElement* E = AsBase(List->GetItem(i));
       if (E != nullptr && E->AnyRefThruClassRef())
         CollectAncestorNamesakesFrom(E, Collected, *List, i + 1);
@@ -136,6 +139,7 @@ void ShareVirtualCallReferences(TIdList& List) {
   const std::int32_t N = List.GetNumItems();
   const TNameIndex Names(List);
   for (std::int32_t i = 0; i < N; ++i) {
+    RunCheckCancelled();
     TAbsBaseElement* P = AsBase(List.GetItem(i));
     if (P == nullptr) continue;
     const TPascalType* POwner = AsType(P->Owner());
@@ -272,6 +276,7 @@ void PruneIdentifierList(TIdList& List, bool IsModuleBlocks, bool ShowLocalIds,
   const std::int32_t TKey = PredefinedIdentifierKey(TPredefinedIdentifier::pi_t);
   bool Any = false;
   for (std::int32_t i = 0; i < List.GetNumItems(); ++i) {
+    RunCheckCancelled();
     TAbsElement* E = List.GetItem(i);
     if (E != nullptr && AcceptedId(E, ShowLocalIds)) continue;
     // The predefined declarations that the project's elements may shadow.
@@ -355,6 +360,7 @@ void PropagateInstanceReferences(const TIdentifierLists& Ids) {
   const std::int32_t NumProps = Props ? Props->GetNumItems() : 0;
   auto Round = [](const TIdList* List, std::int32_t Count, bool WithFields) {
     for (std::int32_t i = 0; i < Count; ++i) {
+      RunCheckCancelled();
       TAbsElement* E = List->GetItem(i);
       if (E == nullptr || !E->IsAnyVariableKind()) continue;
       auto* Instance = static_cast<TAbsPascalVariable*>(E);
@@ -422,8 +428,10 @@ void OrderSameLineAssignments(const TIdentifierLists& Ids) {
         Ids.FieldInstancesList.get(), Ids.PropsList.get(), Ids.PropertyInstancesList.get(),
         Ids.ParamsList.get()}) {
     if (List == nullptr) continue;
-    for (std::int32_t i = 0; i < List->GetNumItems(); ++i)
+    for (std::int32_t i = 0; i < List->GetNumItems(); ++i) {
+      RunCheckCancelled();
       OrderSameLineAssignments(AsBase(List->GetItem(i)));
+    }
   }
   for (const TIdList* List :
        {Ids.FuncsList.get(), Ids.StrucFuncsList.get(), Ids.OperatorsList.get()}) {
@@ -608,6 +616,7 @@ void TCodeHandler::AfterParsing() {
   FixDuplicateLines(G.DuplicateLines, FStructures);
 
   // 21.
+  RunCheckCancelled();
   for (TModIndex i = 0; i < G.SrcModules->Count(); ++i)
     if (TSourceModule* module = G.SrcModules->GetSrcModule(i)) module->AfterAllParsing();
 
