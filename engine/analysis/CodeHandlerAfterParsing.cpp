@@ -76,6 +76,52 @@ class TNameIndex {
   std::unordered_map<std::int32_t, std::vector<std::int32_t>> FIndex;
 };
 
+// For one pass over the lists: whether the owner chain from an element (the
+// element included) meets an element for which Meets holds. The answer of
+// every element a walk passes is kept, so that the many chains that share
+// their upper part (the members of a deep class hierarchy) are walked once;
+// the chains do not change while the pass asks. A chain with a cycle keeps
+// nothing and is walked to the cycle each time.
+template <typename TMeets>
+class TOwnerChainAnswers {
+ public:
+  explicit TOwnerChainAnswers(TMeets Meets) : FMeets(Meets) {}
+
+  bool Reaches(const TAbsTypedElement* Start) {
+    FPassed.clear();
+    TChainGuard Guard;
+    bool Answer = false;
+    for (const TAbsTypedElement* O = Start; O != nullptr; O = O->Owner()) {
+      if (const auto It = FKnown.find(O); It != FKnown.end()) {
+        Answer = It->second;
+        break;
+      }
+      if (Guard.Revisits(O)) return Walked(Start);
+      FPassed.push_back(O);
+      if (FMeets(O)) {
+        Answer = true;
+        break;
+      }
+    }
+    for (const TAbsTypedElement* O : FPassed) FKnown.emplace(O, Answer);
+    return Answer;
+  }
+
+ private:
+  bool Walked(const TAbsTypedElement* Start) const {
+    TChainGuard Guard;
+    for (const TAbsTypedElement* O = Start; O != nullptr; O = O->Owner()) {
+      if (Guard.Revisits(O)) break;
+      if (FMeets(O)) return true;
+    }
+    return false;
+  }
+
+  TMeets FMeets;
+  std::unordered_map<const TAbsTypedElement*, bool> FKnown;
+  std::vector<const TAbsTypedElement*> FPassed;
+};
+
 void ShareClassRefReferences(TIdList& List) {
   const std::int32_t N = List.GetNumItems();
   const TNameIndex Names(List);
@@ -150,10 +196,12 @@ void ShareVirtualCallReferences(TIdList& List) {
       // override. Those calls are picked out once, for the first override.
       std::vector<TRef> Calls;
       bool Picked = false;
+      // Q is a method of P's type or of a descendant of it.
+      TOwnerChainAnswers Descends([POwner](const TAbsTypedElement* O) { return O == POwner; });
       for (const std::int32_t j : Names.Of(P->NameKey())) {
         TAbsBaseElement* Q = AsBase(List.GetItem(j));
-        if (Q == nullptr || Q == P || !Q->IsOverriding() ||
-            Q->Owner() == P->Owner() || !POwner->IsMethodOfMeOrDescendant(Q))
+        if (Q == nullptr || Q == P || !Q->IsOverriding() || Q->Owner() == P->Owner() ||
+            !(POwner->IsMethodOfMe(Q) || Descends.Reaches(Q->Owner())))
           continue;
         if (!Picked) {
           Picked = true;
@@ -458,17 +506,12 @@ void RekeyGenericTypes(const TIdList* Types) {
   }
 }
 
-bool HasGenericArgsInChain(const TAbsBaseElement* E) {
-  if (E->HasGenericArgs()) return true;
-  TChainGuard Guard;
-  for (const TAbsTypedElement* O = E->Owner(); O != nullptr; O = O->Owner()) {
-    if (Guard.Revisits(O)) break;
-    if (O->HasGenericArgs()) return true;
-  }
-  return false;
-}
-
 void DropGenericInstances(const TIdentifierLists& Ids) {
+  // An element with generic arguments, or one in its owner chain.
+  TOwnerChainAnswers InInstance([](const TAbsTypedElement* O) { return O->HasGenericArgs(); });
+  auto HasGenericArgsInChain = [&InInstance](const TAbsBaseElement* E) {
+    return E->HasGenericArgs() || InInstance.Reaches(E->Owner());
+  };
   for (TIdList* List :
        {Ids.ProcsList.get(), Ids.FuncsList.get(), Ids.StrucFuncsList.get(),
         Ids.StrucProcsList.get(), Ids.ConstructorsList.get(), Ids.DestructorsList.get(),
