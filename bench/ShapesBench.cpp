@@ -23,6 +23,10 @@
 //               fields and two properties of the same names;
 //   records     250·k record types, each with its pointer type declared
 //               before it, as API translations declare them;
+//   aliases     an interface type and a chain of 625·k aliases of it, each
+//               naming the one before (T2 = T1; T3 = T2; ...);
+//   deepclasses a class hierarchy 312·k deep in which each class overrides
+//               the method of its ancestor and calls inherited;
 // and over long shapes of one kind of line, at 1x and 4x only:
 //   selfinc     one routine of 7500·k lines "X := X + 1;";
 //   globalinc   7500·k routines that each run "G := G + 1;" on one global;
@@ -353,6 +357,45 @@ fs::path GenRecords(const fs::path& Dir, int K) {
   return Dir / "Records.dpr";
 }
 
+// --- Shapes of long declaration chains -----------------------------------------
+
+fs::path GenAliases(const fs::path& Dir, int K) {
+  const int aliases = 625 * K;
+  std::ofstream out(Dir / "UAliases.pas", std::ios::binary | std::ios::trunc);
+  out << "unit UAliases;\n\ninterface\n\ntype\n"
+         "  IBase = interface\n"
+         "    procedure Run;\n"
+         "  end;\n"
+         "  TAlias0 = IBase;\n";
+  for (int i = 1; i < aliases; ++i) out << "  TAlias" << i << " = TAlias" << i - 1 << ";\n";
+  out << "\nimplementation\n\nend.\n";
+  if (!out) throw std::runtime_error("cannot write unit UAliases");
+  WriteProgram(Dir / "Aliases.dpr", "Aliases", {"UAliases"}, 1);
+  return Dir / "Aliases.dpr";
+}
+
+fs::path GenDeepClasses(const fs::path& Dir, int K) {
+  const int depth = 312 * K;
+  std::ofstream out(Dir / "UDeep.pas", std::ios::binary | std::ios::trunc);
+  out << "unit UDeep;\n\ninterface\n\ntype\n"
+         "  TDeep0 = class\n"
+         "  public\n"
+         "    procedure Run; virtual;\n"
+         "  end;\n";
+  for (int i = 1; i < depth; ++i)
+    out << "  TDeep" << i << " = class(TDeep" << i - 1 << ")\n"
+        << "  public\n"
+        << "    procedure Run; override;\n"
+        << "  end;\n";
+  out << "\nimplementation\n\nprocedure TDeep0.Run;\nbegin\nend;\n\n";
+  for (int i = 1; i < depth; ++i)
+    out << "procedure TDeep" << i << ".Run;\nbegin\n  inherited;\nend;\n\n";
+  out << "end.\n";
+  if (!out) throw std::runtime_error("cannot write unit UDeep");
+  WriteProgram(Dir / "Deep.dpr", "Deep", {"UDeep"}, 1);
+  return Dir / "Deep.dpr";
+}
+
 // --- Long shapes of one kind of line ------------------------------------------
 
 // A unit ULong of the given text, in a program that uses it.
@@ -407,6 +450,8 @@ constexpr TShape kShapes[] = {
     {"locals", GenSameLocals},
     {"overrides", GenOverrides},
     {"records", GenRecords},
+    {"aliases", GenAliases},
+    {"deepclasses", GenDeepClasses},
     {"selfinc", GenSelfInc, 4},
     {"globalinc", GenGlobalInc, 4},
     {"caselabels", GenCaseLabels, 4},

@@ -28,6 +28,7 @@
 #include "engine/source/LocationTexts.h"
 #include "engine/source/SourceModule.h"
 #include "engine/source/SourceModuleList.h"
+#include "engine/source/SourceRun.h"
 #include "engine/symbols/DfmObject.h"
 #include "engine/symbols/Element.h"
 #include "engine/symbols/ElementCasts.h"
@@ -75,10 +76,57 @@ class TNameIndex {
   std::unordered_map<std::int32_t, std::vector<std::int32_t>> FIndex;
 };
 
+// For one pass over the lists: whether the owner chain from an element (the
+// element included) meets an element for which Meets holds. The answer of
+// every element a walk passes is kept, so that the many chains that share
+// their upper part (the members of a deep class hierarchy) are walked once;
+// the chains do not change while the pass asks. A chain with a cycle keeps
+// nothing and is walked to the cycle each time.
+template <typename TMeets>
+class TOwnerChainAnswers {
+ public:
+  explicit TOwnerChainAnswers(TMeets Meets) : FMeets(Meets) {}
+
+  bool Reaches(const TAbsTypedElement* Start) {
+    FPassed.clear();
+    TChainGuard Guard;
+    bool Answer = false;
+    for (const TAbsTypedElement* O = Start; O != nullptr; O = O->Owner()) {
+      if (const auto It = FKnown.find(O); It != FKnown.end()) {
+        Answer = It->second;
+        break;
+      }
+      if (Guard.Revisits(O)) return Walked(Start);
+      FPassed.push_back(O);
+      if (FMeets(O)) {
+        Answer = true;
+        break;
+      }
+    }
+    for (const TAbsTypedElement* O : FPassed) FKnown.emplace(O, Answer);
+    return Answer;
+  }
+
+ private:
+  bool Walked(const TAbsTypedElement* Start) const {
+    TChainGuard Guard;
+    for (const TAbsTypedElement* O = Start; O != nullptr; O = O->Owner()) {
+      if (Guard.Revisits(O)) break;
+      if (FMeets(O)) return true;
+    }
+    return false;
+  }
+
+  TMeets FMeets;
+  std::unordered_map<const TAbsTypedElement*, bool> FKnown;
+  std::vector<const TAbsTypedElement*> FPassed;
+};
+
 void ShareClassRefReferences(TIdList& List) {
   const std::int32_t N = List.GetNumItems();
   const TNameIndex Names(List);
   for (std::int32_t i = 0; i < N; ++i) {
+    RunCheckCancelled();
     TAbsBaseElement* P = AsBase(List.GetItem(i));
     if (P == nullptr || P->Owner() == nullptr || !P->AnyRefThruClassRef()) continue;
     const TRefList* PRefs = P->RefList();
@@ -111,6 +159,7 @@ void MarkAncestorsOfClassRefMembers(const TIdentifierLists& Ids) {
         Ids.FieldsList.get()}) {
     if (List == nullptr) continue;
     for (std::int32_t i = 0; i < List->GetNumItems(); ++i) {
+      RunCheckCancelled();
       const TAbsBaseElement* E = AsBase(List->GetItem(i));
       if (E != nullptr && E->AnyRefThruClassRef())
         CollectAncestorNamesakesFrom(E, Collected, *List, i + 1);
@@ -136,6 +185,7 @@ void ShareVirtualCallReferences(TIdList& List) {
   const std::int32_t N = List.GetNumItems();
   const TNameIndex Names(List);
   for (std::int32_t i = 0; i < N; ++i) {
+    RunCheckCancelled();
     TAbsBaseElement* P = AsBase(List.GetItem(i));
     if (P == nullptr) continue;
     const TPascalType* POwner = AsType(P->Owner());
@@ -146,10 +196,12 @@ void ShareVirtualCallReferences(TIdList& List) {
       // override. Those calls are picked out once, for the first override.
       std::vector<TRef> Calls;
       bool Picked = false;
+      // Q is a method of P's type or of a descendant of it.
+      TOwnerChainAnswers Descends([POwner](const TAbsTypedElement* O) { return O == POwner; });
       for (const std::int32_t j : Names.Of(P->NameKey())) {
         TAbsBaseElement* Q = AsBase(List.GetItem(j));
-        if (Q == nullptr || Q == P || !Q->IsOverriding() ||
-            Q->Owner() == P->Owner() || !POwner->IsMethodOfMeOrDescendant(Q))
+        if (Q == nullptr || Q == P || !Q->IsOverriding() || Q->Owner() == P->Owner() ||
+            !(POwner->IsMethodOfMe(Q) || Descends.Reaches(Q->Owner())))
           continue;
         if (!Picked) {
           Picked = true;
@@ -272,6 +324,7 @@ void PruneIdentifierList(TIdList& List, bool IsModuleBlocks, bool ShowLocalIds,
   const std::int32_t TKey = PredefinedIdentifierKey(TPredefinedIdentifier::pi_t);
   bool Any = false;
   for (std::int32_t i = 0; i < List.GetNumItems(); ++i) {
+    RunCheckCancelled();
     TAbsElement* E = List.GetItem(i);
     if (E != nullptr && AcceptedId(E, ShowLocalIds)) continue;
     // The predefined declarations that the project's elements may shadow.
@@ -355,6 +408,7 @@ void PropagateInstanceReferences(const TIdentifierLists& Ids) {
   const std::int32_t NumProps = Props ? Props->GetNumItems() : 0;
   auto Round = [](const TIdList* List, std::int32_t Count, bool WithFields) {
     for (std::int32_t i = 0; i < Count; ++i) {
+      RunCheckCancelled();
       TAbsElement* E = List->GetItem(i);
       if (E == nullptr || !E->IsAnyVariableKind()) continue;
       auto* Instance = static_cast<TAbsPascalVariable*>(E);
@@ -422,8 +476,10 @@ void OrderSameLineAssignments(const TIdentifierLists& Ids) {
         Ids.FieldInstancesList.get(), Ids.PropsList.get(), Ids.PropertyInstancesList.get(),
         Ids.ParamsList.get()}) {
     if (List == nullptr) continue;
-    for (std::int32_t i = 0; i < List->GetNumItems(); ++i)
+    for (std::int32_t i = 0; i < List->GetNumItems(); ++i) {
+      RunCheckCancelled();
       OrderSameLineAssignments(AsBase(List->GetItem(i)));
+    }
   }
   for (const TIdList* List :
        {Ids.FuncsList.get(), Ids.StrucFuncsList.get(), Ids.OperatorsList.get()}) {
@@ -450,17 +506,12 @@ void RekeyGenericTypes(const TIdList* Types) {
   }
 }
 
-bool HasGenericArgsInChain(const TAbsBaseElement* E) {
-  if (E->HasGenericArgs()) return true;
-  TChainGuard Guard;
-  for (const TAbsTypedElement* O = E->Owner(); O != nullptr; O = O->Owner()) {
-    if (Guard.Revisits(O)) break;
-    if (O->HasGenericArgs()) return true;
-  }
-  return false;
-}
-
 void DropGenericInstances(const TIdentifierLists& Ids) {
+  // An element with generic arguments, or one in its owner chain.
+  TOwnerChainAnswers InInstance([](const TAbsTypedElement* O) { return O->HasGenericArgs(); });
+  auto HasGenericArgsInChain = [&InInstance](const TAbsBaseElement* E) {
+    return E->HasGenericArgs() || InInstance.Reaches(E->Owner());
+  };
   for (TIdList* List :
        {Ids.ProcsList.get(), Ids.FuncsList.get(), Ids.StrucFuncsList.get(),
         Ids.StrucProcsList.get(), Ids.ConstructorsList.get(), Ids.DestructorsList.get(),
@@ -608,6 +659,7 @@ void TCodeHandler::AfterParsing() {
   FixDuplicateLines(G.DuplicateLines, FStructures);
 
   // 21.
+  RunCheckCancelled();
   for (TModIndex i = 0; i < G.SrcModules->Count(); ++i)
     if (TSourceModule* module = G.SrcModules->GetSrcModule(i)) module->AfterAllParsing();
 

@@ -26,6 +26,7 @@
 #include <string_view>
 
 #include "engine/core/AutoStringList.h"
+#include "engine/core/Exceptions.h"
 #include "shared/EngineInterface.h"
 
 namespace korvane {
@@ -33,7 +34,6 @@ namespace korvane {
 using lvx::TParserCallback;
 
 inline constexpr std::string_view BusyLine = "Busy";
-inline constexpr std::string_view CancelledByUserMessage = "Cancelled by user";
 
 // A result line in an engine-allocated buffer of its length plus one UTF-16
 // code unit, the NUL included. A NUL inside the line becomes a blank.

@@ -129,6 +129,7 @@ void TDelphiProjectAnalyzer::Run(TCompilerVersion Compiler, std::string& Configu
   parserOptions.IFExpressions = lvx::OptionText(FOptions.IFExpressions);
   parserOptions.MainSourcePath = std::string(Path);
 
+  AnalysisGlobals->CancelRequested = [this] { return FLineWriter.Cancelled(); };
   AnalysisGlobals->UpdateCaptionProc = [this](std::string_view Header,
                                               std::string_view ModuleName) {
     SendProgressCaption(Header, ModuleName);

@@ -10,6 +10,7 @@
 #include "engine/core/CommonTypes.h"
 #include "engine/core/Utf16.h"
 #include "engine/parser/ExprAnalysisHooks.h"
+#include "engine/source/SourceRun.h"
 #include "engine/parser/ParallelLoop.h"
 #include "engine/source/LocationTexts.h"
 #include "engine/symbols/Element.h"
@@ -97,7 +98,11 @@ void TReportPass::Run() {
                           Ids.ParamsList.get(), Ids.PropsList.get()})
       WalkIdentifierList(List);
   });
+  // A stop asked during the walks ends the pass here, before the walks of
+  // the structures and the remarks.
+  RunCheckCancelled();
   ReportCodeStructures();
+  RunCheckCancelled();
   if (GFamilies.ExpressionRemarks) GFamilies.ExpressionRemarks(*this);
   // Nothing asks for the usage of an element after the pass: what its
   // workers made for that goes now, on workers too.

@@ -2,6 +2,7 @@
 // The engine's exception classes. Each carries only its message.
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 namespace korvane {
 
@@ -17,11 +18,12 @@ class EOwnHandledError : public EKorvaneError {
   using EKorvaneError::EKorvaneError;
 };
 
-// The user stopped the run ("Cancelled by user").
+// The user stopped the run (CancelledByUserMessage).
 class ECancelled : public EKorvaneError {
  public:
   using EKorvaneError::EKorvaneError;
 };
+inline constexpr std::string_view CancelledByUserMessage = "Cancelled by user";
 
 // An include file could not be put in place.
 class EIncludeBroken : public EKorvaneError {

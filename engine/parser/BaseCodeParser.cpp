@@ -263,6 +263,8 @@ void TBaseCodeParser::ParseMainLoop(bool StopAtImplementation) {
     FOldCurrLine = Line;
   };
   while (C.CurrToken() != TToken::toEndOfFile) {
+    // And between the declarations of a long unit.
+    RunCheckCancelled();
     Consume();
     if (C.CurrToken() == TToken::toSymbol && IsNonOperatorKeyword(C.CurrKeyword())) {
       if (C.CurrKeyword() == TCodeKind::sClass) FIsClassMember = true;

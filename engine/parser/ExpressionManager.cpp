@@ -327,7 +327,9 @@ void TExprManager::ProcessRange(std::int32_t Range, TCodeHandler* CodeHandler,
   const std::int8_t Section = Owner.Interface ? 0 : 1;
 
   for (std::int32_t X = First; X <= Last; ++X) {
-    if (ExprStopFlag()) {
+    // A stop of the run ends every range; ProcessAll raises it once they
+    // have ended.
+    if (ExprStopFlag() || RunCancelRequested()) {
       State.Stop();
       return;
     }
@@ -401,6 +403,7 @@ void TExprManager::ProcessAll(TCodeHandler* CodeHandler) {
     throw;
   }
   Merge();
+  RunCheckCancelled();
   std::vector<TDeferredCheck> Deferred;
   for (const auto& Range : RangeChecks)
     Deferred.insert(Deferred.end(), Range.Value.begin(), Range.Value.end());
@@ -413,6 +416,7 @@ void TExprManager::ProcessAll(TCodeHandler* CodeHandler) {
                    });
   for (const TDeferredCheck& D : Deferred) {
     if (ExprStopFlag()) break;
+    RunCheckCancelled();
     CheckExpression([&] { CheckREDU21(*D.Expr, FCommentsBag); });
   }
 

@@ -357,6 +357,8 @@ TBaseExpression* TParserContext::LastExpression() const { return FExprRecorder->
 
 void TParserContext::NewStatement(TMajorCodeType AMajorCodeType) {
   using K = TCodeKind;
+  // A stop asked while a long body is parsed ends the run here.
+  RunCheckCancelled();
   if (AMajorCodeType == TMajorCodeType::ctCode) {
     TToken NextTok = TToken::toNone;
     TCodeKind NextKw = K::sNone;

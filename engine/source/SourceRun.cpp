@@ -1,5 +1,6 @@
 #include "engine/source/SourceRun.h"
 
+#include "engine/core/Exceptions.h"
 #include "engine/core/StringUtils.h"
 #include "engine/source/IncludeFileCache.h"
 #include "engine/source/NamespaceHandler.h"
@@ -59,6 +60,14 @@ void RunUpdateCaption(std::string_view Header, std::string_view ModuleName) {
 
 void RunUpdateCounter(std::int32_t Current, std::int32_t Delta) {
   if (GRun && GRun->UpdateCounterProc) GRun->UpdateCounterProc(Current, Delta);
+}
+
+bool RunCancelRequested() {
+  return GRun && GRun->CancelRequested && GRun->CancelRequested();
+}
+
+void RunCheckCancelled() {
+  if (RunCancelRequested()) throw ECancelled(std::string(CancelledByUserMessage));
 }
 
 bool RunBreakOnMissingInc() { return GRun && GRun->BreakOnMissingInc; }

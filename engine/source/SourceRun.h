@@ -41,6 +41,12 @@ TModuleLoadAhead* RunModuleLoadAhead();
 void RunUpdateCaption(std::string_view Header, std::string_view ModuleName);
 void RunUpdateCounter(std::int32_t Current, std::int32_t Delta);
 
+// The host has asked the run to stop; false between runs. The check raises
+// ECancelled ("Cancelled by user") once it has: parsing asks it between
+// statements and declarations, the long passes between their steps.
+bool RunCancelRequested();
+void RunCheckCancelled();
+
 // Settings of the run. Between runs: false, empty, nil, fpAllFiles and
 // fpFormAndCode.
 bool RunBreakOnMissingInc();

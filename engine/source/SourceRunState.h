@@ -119,6 +119,10 @@ class TSourceRunState : public TSymbolRunState {
   // host installs its own).
   TUpdateCaptionProc UpdateCaptionProc;
   TUpdateCounterProc UpdateCounterProc;
+
+  // Whether the host has asked the run to stop: looked at while parsing and
+  // in the long passes (engine/source/SourceRun.h). Unset: never.
+  std::function<bool()> CancelRequested;
 };
 
 // Installs State as the source layer's run, and as the symbol model's

@@ -74,6 +74,19 @@ inline const char* SkipSeparators(const char* P, std::uint8_t DigitClass) {
   return (Cls(*q) & DigitClass) ? q : P;
 }
 
+// The start of the first line of [Begin, End) longer than the tokenizer's
+// limit (its bytes before the line feed, or before End for a last line
+// without one); nil when there is none.
+char* FirstLineTooLong(char* Begin, char* End) {
+  for (char* p = Begin; p < End;) {
+    auto* nl = static_cast<char*>(std::memchr(p, '\n', static_cast<std::size_t>(End - p)));
+    char* const lineEnd = nl != nullptr ? nl : End;
+    if (static_cast<std::size_t>(lineEnd - p) > TAnsiTokenizer::kMaxLineLength) return p;
+    p = lineEnd + 1;
+  }
+  return nullptr;
+}
+
 // A restart of the scan (a number discarded because a letter follows it).
 constexpr auto kRestart = static_cast<TToken>(0xFF);
 
@@ -157,22 +170,32 @@ void TAnsiTokenizer::Refill() {
     FBufPtr += got;
     FReadToBuffer += got;
   }
+  // A refill always starts at the beginning of a line; a line longer than
+  // kMaxLineLength is an error wherever it stands, and is raised when the
+  // scan reaches it.
+  auto LineTooLong = [&] {
+    FSourceEnd = b;
+    FEndByte = *b;
+    *b = 0;
+    FStreamDone = true;
+    FBufPtr = b;
+    Error("Line too long");
+  };
   if (FBufPtr == FBufEnd) {
     // The buffer is full: the usable text ends after the last line feed of
     // its first half, so that no line is cut.
     char* q = b + kMaxLineLength;
     while (q >= b && *q != '\n') --q;
-    if (q < b) {
-      FSourceEnd = b;
-      FEndByte = *b;
-      *b = 0;
-      FStreamDone = true;
-      FBufPtr = b;
-      Error("Line too long");
-    }
+    if (q < b) LineTooLong();
     FSourceEnd = q + 1;
   } else {
+    // The stream ends inside the buffer, so every line left is here whole:
+    // the usable text ends before the first one that is too long.
     FSourceEnd = FBufPtr;
+    if (char* Long = FirstLineTooLong(b, FBufPtr)) {
+      if (Long == b) LineTooLong();
+      FSourceEnd = Long;
+    }
   }
   FEndByte = *FSourceEnd;
   *FSourceEnd = 0;

@@ -79,8 +79,8 @@ static_assert(sizeof(TToken) == 1);
 class TAnsiTokenizer {
  public:
   static constexpr std::size_t kBufferSize = 65536;
-  // A refill that fills the buffer must find a line end at or before this
-  // offset; a longer line raises "Line too long".
+  // The longest line, in bytes before its line feed; a longer one raises
+  // "Line too long" wherever it stands in the text.
   static constexpr std::size_t kMaxLineLength = kBufferSize / 2 - 1;
 
   // Compiler decides the literal and number forms that depend on the

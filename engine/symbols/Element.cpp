@@ -11,6 +11,7 @@
 #include "engine/symbols/NameKeyIndex.h"
 #include "engine/symbols/PascalType.h"
 #include "engine/symbols/SymbolRun.h"
+#include "engine/symbols/SymbolRun.h"
 
 namespace korvane {
 
@@ -191,6 +192,7 @@ void TAbsElement::SetName(std::string_view AName) {
   const std::int32_t OldKey = FNameKey;
   FNameKey = Table->AddString(std::string_view(Lower, AName.size()));
   if (OldKey != 0 && OldKey != FNameKey) NoteElementRename(OldKey);
+  if (OldKey != FNameKey) NoteNameKeyChange();
   if (!Ascii) {
     // Positions count UTF-16 code units, which multi-byte characters shift.
     FUpperCasing = CapitalsMask(AName);
@@ -294,6 +296,13 @@ bool TAbsElement::HasSubprogOwner() const {
   return B && B->SubProgOwner();
 }
 
+void TAbsElement::NoteOverloadedName() const { RunNoteOverloadedName(FNameKey); }
+
+void TAbsElement::NoteNameKeyChange() const {
+  RunNoteChainChange();
+  if (HasDirective(TDirective::pdOverload)) NoteOverloadedName();
+}
+
 bool TAbsElement::SameOwner(const TAbsElement* Obj) const {
   const TAbsBaseElement* A = AsBase(this);
   const TAbsBaseElement* B = AsBase(Obj);
@@ -306,7 +315,10 @@ void TAbsElement::Clear() {
   FDirectives.Clear();
   FFlags.Clear();
   FCachedName.clear();
-  if (FNameKey != 0) NoteElementRename(FNameKey);
+  if (FNameKey != 0) {
+    NoteElementRename(FNameKey);
+    RunNoteChainChange();
+  }
   FNameKey = 0;
   FTag = 0;
   FUpperCasing = 0;
@@ -321,7 +333,10 @@ void TAbsElement::Clone(const TAbsElement& Source, TElementObjectHandler*, TLoc 
   SetPreDefined(false);
   SetDeclared(true);
   if (FNameKey != 0 && FNameKey != Source.FNameKey) NoteElementRename(FNameKey);
+  const bool KeyChanges = FNameKey != Source.FNameKey;
   FNameKey = Source.FNameKey;
+  if (KeyChanges) RunNoteChainChange();
+  if (HasDirective(TDirective::pdOverload)) NoteOverloadedName();
   FTag = Source.FTag;
   FUpperCasing = Source.FUpperCasing;
   // The display name of the copied key and mask.
@@ -423,6 +438,7 @@ std::string TAbsBaseElement::GetGenericInstanceFullName(const TAbsBaseElement* G
 void TAbsBaseElement::SetOwner(TAbsTypedElement* Value) {
   if (Value == FOwner) return;
   FOwner = Value;
+  RunNoteChainChange();
   if (!Value || !Value->IsExactly(EC::ecPascalType)) return;
   auto* T = static_cast<TPascalType*>(Value);
   if (!IsStructuredOwnerKind(T->PasTypeKind(), true)) return;
@@ -439,6 +455,7 @@ void TAbsBaseElement::SetEnumOrdinal(std::uint16_t) {}
 void TAbsBaseElement::SetPasType(TPascalType* Value) {
   if (Value == FPasType) return;
   FPasType = Value;
+  RunNoteChainChange();
   if (!Value) return;
   if (IsA(EC::ecAbsTypedElement))
     static_cast<TAbsTypedElement*>(this)->SetPasTypeKind(Value->PasTypeKind());
@@ -658,10 +675,23 @@ void TAbsBaseElement::Clear() {
   FGenericArgs.reset();
   FGenericParams.reset();
   FNumGenericParams = 0;
+  if (FOwner || FPasType) RunNoteChainChange();
   FOwner = nullptr;
   FPasType = nullptr;
   FSubProgOwner = nullptr;
   FRefs.reset();
+}
+
+void TAbsBaseElement::StoreOwner(TAbsTypedElement* Value) {
+  if (Value == FOwner) return;
+  FOwner = Value;
+  RunNoteChainChange();
+}
+
+void TAbsBaseElement::StorePasType(TPascalType* Value) {
+  if (Value == FPasType) return;
+  FPasType = Value;
+  RunNoteChainChange();
 }
 
 void TAbsBaseElement::Clone(const TAbsElement& Source, TElementObjectHandler* ObjHandler, TLoc Loc,
@@ -674,6 +704,7 @@ void TAbsBaseElement::Clone(const TAbsElement& Source, TElementObjectHandler* Ob
     FGenericArgs = std::make_unique<std::vector<TPascalType*>>(*S->FGenericArgs);
   if (S->FGenericParams && !S->FGenericArgs)
     FGenericParams = std::make_unique<std::vector<TPascalType*>>(*S->FGenericParams);
+  if (FOwner != S->FOwner || FPasType != S->FPasType) RunNoteChainChange();
   FOwner = S->FOwner;
   FNumGenericParams = S->FNumGenericParams;
   FPasType = S->FPasType;

@@ -175,9 +175,15 @@ class TAbsElement {
     korvane::SetFlagGroup(FFlags, G, Value);
   }
   const TDirectiveSet& Directives() const { return FDirectives; }
-  void SetDirectives(const TDirectiveSet& Value) { FDirectives = Value; }
+  void SetDirectives(const TDirectiveSet& Value) {
+    FDirectives = Value;
+    if (Value.Contains(TDirective::pdOverload)) NoteOverloadedName();
+  }
   bool HasDirective(TDirective D) const { return FDirectives.Contains(D); }
-  void IncludeDirective(TDirective D) { FDirectives.Include(D); }
+  void IncludeDirective(TDirective D) {
+    FDirectives.Include(D);
+    if (D == TDirective::pdOverload) NoteOverloadedName();
+  }
   void ExcludeDirective(TDirective D) { FDirectives.Exclude(D); }
 
   bool Declared() const { return HasFlag(TElementFlags::efDeclared); }
@@ -436,6 +442,11 @@ class TAbsElement {
   virtual bool DecoratesName() const { return false; }
 
  private:
+  // Tells the run that the element's name key goes with the directive
+  // overload, and that a link of the chains has changed.
+  void NoteOverloadedName() const;
+  void NoteNameKeyChange() const;
+
   TLoc FDeclarationBeginsLoc = UndefinedLoc;
   TExpandedLine FDeclarationEndsLine = 0;
   TDirectiveSet FDirectives{};
@@ -643,8 +654,8 @@ class TAbsBaseElement : public TAbsElement {
   void DecorateName(std::string& Text) const override;
   bool DecoratesName() const override { return FGenericParams != nullptr; }
   // Stores the owner without filing the element anywhere.
-  void StoreOwner(TAbsTypedElement* Value) { FOwner = Value; }
-  void StorePasType(TPascalType* Value) { FPasType = Value; }
+  void StoreOwner(TAbsTypedElement* Value);
+  void StorePasType(TPascalType* Value);
 
  private:
   TAbsBaseElement* FBaseGenericType = nullptr;

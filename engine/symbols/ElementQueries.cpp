@@ -285,6 +285,13 @@ bool TAbsElement::IsOverriddenOverloaded(const TIdentifierLists& AllIds) const {
   const EC Class = ElementClass();
   const bool Method = Class == EC::ecPascalStrucProcedure || Class == EC::ecPascalStrucFunction;
   if (!Method && Class != EC::ecPascalConstructor && Class != EC::ecPascalDestructor) return false;
+  // A name that no element of the run has carried with the directive
+  // overload has no overloaded namesake, however deep the ancestors go.
+  if (!RunNameMayBeOverloaded(NameKey())) {
+    assert(!AnyOverloadedNamesakeInLists(B, Method, AllIds) &&
+           "an overloaded namesake whose name the run has not noted");
+    return false;
+  }
   // The namesakes that count are the methods of B's own list family held
   // by the types up B's owner chain.
   auto Counts = [&](const TAbsBaseElement* M) {

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cassert>
+#include <vector>
 
 #include "engine/core/StringTable.h"
+#include "engine/symbols/ChainMemo.h"
 #include "engine/symbols/IdList.h"
 #include "engine/symbols/ImplementersIndex.h"
 #include "engine/symbols/Predefined.h"
@@ -119,11 +121,62 @@ std::int32_t TAbsTypedElement::GetSizeInBytes() const {
   return Size;
 }
 
-bool TAbsTypedElement::IsDescendantByName(std::int32_t NameKey) const {
+namespace {
+
+// The owner chain from Start (Start included) to its end: some element
+// has the name key. A cycle ends the walk.
+bool OwnerChainHasKey(const TAbsBaseElement* Start, std::int32_t NameKey) {
   TChainGuard Guard;
-  for (const TAbsBaseElement* O = Owner(); O; O = O->Owner()) {
+  for (const TAbsBaseElement* O = Start; O; O = O->Owner()) {
     if (Guard.Revisits(O)) break;
     if (O->NameKey() == NameKey) return true;
+  }
+  return false;
+}
+
+// The same for a long chain, through the run's records: the walk stops at
+// the first element whose answer is known and records the answer for every
+// element it passed. A chain with a cycle is walked as above.
+bool LongOwnerChainHasKey(TChainMemo& Memo, const TAbsBaseElement* Start, std::int32_t NameKey) {
+  {
+    TChainMemo::TAccess Records(Memo);
+    std::vector<const TAbsBaseElement*> Passed;
+    TChainGuard Guard;
+    bool Has = false;
+    bool Ended = false;
+    for (const TAbsBaseElement* O = Start; O; O = O->Owner()) {
+      if (const int Known = Records.FindHasKey(O, NameKey); Known >= 0) {
+        Has = Known == 1;
+        Ended = true;
+        break;
+      }
+      if (Guard.Revisits(O)) break;
+      Passed.push_back(O);
+      if (O->NameKey() == NameKey) {
+        Has = true;
+        Ended = true;
+        break;
+      }
+    }
+    if (Passed.empty() || Ended || Passed.back()->Owner() == nullptr) {
+      for (const TAbsBaseElement* O : Passed) Records.StoreHasKey(O, NameKey, Has);
+      return Has;
+    }
+  }
+  return OwnerChainHasKey(Start, NameKey);
+}
+
+}  // namespace
+
+bool TAbsTypedElement::IsDescendantByName(std::int32_t NameKey) const {
+  // Most chains are short: walked as they stand.
+  std::int32_t Links = 0;
+  for (const TAbsBaseElement* O = Owner(); O; O = O->Owner()) {
+    if (O->NameKey() == NameKey) return true;
+    if (++Links == TChainMemo::kShortChain) {
+      if (TChainMemo* Memo = RunChainMemo()) return LongOwnerChainHasKey(*Memo, Owner(), NameKey);
+      return OwnerChainHasKey(Owner(), NameKey);
+    }
   }
   return false;
 }
@@ -147,18 +200,63 @@ bool TAbsTypedElement::AnyObjectFreed(const TIdentifierLists& AllIds) const {
   return false;
 }
 
+namespace {
+
+// The end of the alias chain from Self: the first type without a PasType
+// or its own PasType. A cyclic alias chain has no end: it ends at Self.
+TPascalType* AliasChainEnd(TPascalType* Self) {
+  TPascalType* T = Self;
+  TChainGuard Guard;
+  for (;;) {
+    TPascalType* P = T->PasType();
+    if (!P || P == T) return T;
+    if (Guard.Revisits(P)) return Self;
+    T = P;
+  }
+}
+
+// The same for a long chain, through the run's records: the walk stops at
+// the first type whose bottom type is known and records the answer for
+// every type it passed. A cyclic chain records nothing.
+TPascalType* LongAliasChainEnd(TChainMemo& Memo, TPascalType* Self) {
+  TChainMemo::TAccess Records(Memo);
+  std::vector<const TPascalType*> Passed;
+  TPascalType* T = Self;
+  TPascalType* Bottom = nullptr;
+  TChainGuard Guard;
+  for (;;) {
+    if (TPascalType* Known = Records.FindBottom(T)) {
+      Bottom = Known;
+      break;
+    }
+    Passed.push_back(T);
+    TPascalType* P = T->PasType();
+    if (!P || P == T) {
+      Bottom = T;
+      break;
+    }
+    if (Guard.Revisits(P)) return Self;
+    T = P;
+  }
+  for (const TPascalType* E : Passed) Records.StoreBottom(E, Bottom);
+  return Bottom;
+}
+
+}  // namespace
+
 TPascalType* TAbsTypedElement::BottomType() const {
   if (IsExactly(EC::ecPascalType)) {
     auto* Self = const_cast<TPascalType*>(static_cast<const TPascalType*>(this));
+    // Most chains are short: walked as they stand.
     TPascalType* T = Self;
-    TChainGuard Guard;
-    for (;;) {
+    for (std::int32_t Links = 0; Links < TChainMemo::kShortChain; ++Links) {
       TPascalType* P = T->PasType();
       if (!P || P == T) return T;
-      // A cyclic alias chain has no end: it ends at the type asked.
-      if (Guard.Revisits(P)) return Self;
+      if (P == Self) return Self;
       T = P;
     }
+    if (TChainMemo* Memo = RunChainMemo()) return LongAliasChainEnd(*Memo, Self);
+    return AliasChainEnd(Self);
   }
   if (PasType()) return PasType()->BottomType();
   return PredefinedTypeOfKind(FPasTypeKind);

@@ -47,6 +47,20 @@ bool RunAfterParsing() { return GRun && GRun->AfterParsing; }
 
 TIdentifierLists* RunAllIds() { return GRun ? &GRun->AllIds() : nullptr; }
 
+TChainMemo* RunChainMemo() { return GRun ? &GRun->ChainMemo : nullptr; }
+
+void RunNoteChainChange() {
+  if (GRun) GRun->ChainMemo.NoteChange();
+}
+
+void RunNoteOverloadedName(std::int32_t NameKey) {
+  if (GRun) GRun->OverloadedNames.Note(NameKey);
+}
+
+bool RunNameMayBeOverloaded(std::int32_t NameKey) {
+  return !GRun || GRun->OverloadedNames.MayBeOverloaded(NameKey);
+}
+
 void SetSymbolRunHooks(const TSymbolRunHooks& Hooks) { GHooks = Hooks; }
 const TSymbolRunHooks& SymbolRunHooks() { return GHooks; }
 

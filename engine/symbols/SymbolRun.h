@@ -39,6 +39,21 @@ bool RunAfterParsing();
 // The identifier lists of the run; nil between runs.
 TIdentifierLists* RunAllIds();
 
+class TChainMemo;
+
+// The run's records of long chain walks (engine/symbols/ChainMemo.h); nil
+// between runs, when every walk goes to the chain's end.
+TChainMemo* RunChainMemo();
+// A PasType, Owner or name key of some element has changed; nothing between
+// runs.
+void RunNoteChainChange();
+// An element carries the directive overload under the name key; nothing
+// between runs.
+void RunNoteOverloadedName(std::int32_t NameKey);
+// Some element may carry the directive overload under the name key: false
+// only when no element has done so in the run; true between runs.
+bool RunNameMayBeOverloaded(std::int32_t NameKey);
+
 struct TSymbolRunHooks {
   // The expanded line of the keyword implementation of the module numbered
   // Module; false when there is no such module. Unset: false.

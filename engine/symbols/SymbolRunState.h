@@ -15,6 +15,7 @@
 
 #include "engine/core/DelphiUtils.h"
 #include "engine/core/StringTable.h"
+#include "engine/symbols/ChainMemo.h"
 #include "engine/symbols/IdList.h"
 
 namespace korvane {
@@ -50,6 +51,11 @@ class TSymbolRunState {
   // (TIdentifierLists::Finalize; a second Finalize finds nothing).
   TIdentifierLists& AllIds() { return FAllIds; }
   const TIdentifierLists& AllIds() const { return FAllIds; }
+
+  // The answers recorded for long alias and owner chains, and the names
+  // seen with the directive overload (engine/symbols/ChainMemo.h).
+  TChainMemo ChainMemo;
+  TOverloadedNames OverloadedNames;
 
  private:
   TIdentifierLists FAllIds;

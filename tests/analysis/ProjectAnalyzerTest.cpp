@@ -11,6 +11,7 @@
 
 #include "analysis/AnalysisRunSupport.h"
 #include "engine/analysis/AnalysisGlobals.h"
+#include "engine/analysis/LineWriter.h"
 #include "engine/core/Exceptions.h"
 #include "engine/core/platform/Registry.h"
 #include "engine/parser/ParallelLoop.h"
@@ -487,6 +488,54 @@ TEST_F(ProjectAnalyzerRunTest, CancelInsideTheRunEscapesAndLeavesNoRunState) {
                ECancelled);
   EXPECT_EQ(L.Last(), "Parsing main module:  Hello");
   EXPECT_EQ(analyzer.GetCodeHandler(), nullptr);
+}
+
+// A stop asked while one long unit is parsed ends the parse there, not when
+// the next line goes to the host; one asked in the report pass ends it
+// before its next finding. What was sent before stays sent.
+TEST_F(ProjectAnalyzerRunTest, CancelIsHonouredInsideALongUnit) {
+  constexpr int kRoutines = 2000;
+  std::string unit = "unit ULong;\n\ninterface\n\n";
+  for (int i = 0; i < kRoutines; ++i) unit += "procedure P" + std::to_string(i) + ";\n";
+  const int interfaceLines = static_cast<int>(std::count(unit.begin(), unit.end(), '\n'));
+  unit += "\nimplementation\n\nvar\n  G: Integer;\n\n";
+  for (int i = 0; i < kRoutines; ++i)
+    unit += "procedure P" + std::to_string(i) + ";\nbegin\n  G := G + 1;\n  G := G * 2;\nend;\n\n";
+  unit += "end.\n";
+  P.Write("ULong.pas", unit);
+  const std::string program =
+      P.Write("Long.dpr", "program Long;\n\nuses\n  ULong in 'ULong.pas';\n\nbegin\n  P0;\nend.\n");
+
+  const struct {
+    const char* Name;
+    const char* StopAt;  // the line on which the host asks to stop
+    bool WhileParsing;
+  } Cases[] = {
+      {"while the implementation is parsed", "Parsing unit implementation:  ULong", true},
+      {"at the first finding of the report pass", "@", false},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    TRunLines lines;
+    TDelphiProjectAnalyzer analyzer;
+    lines.OnLine = [&](const std::string& Line) {
+      if (Line.starts_with(C.StopAt)) analyzer.SetCancelled(true);
+    };
+    const lvx::TParserCallback cb = lines.Callback();
+    std::string configuration;
+    EXPECT_THROW(analyzer.AnalyzeProject(AllChecksOptions(), cb, TCompilerVersion::D12Win32,
+                                         configuration, program, "", false),
+                 ECancelled);
+    ASSERT_FALSE(lines.Lines.empty());
+    EXPECT_TRUE(lines.Lines.back().starts_with(C.StopAt)) << lines.Lines.back();
+    if (C.WhileParsing) {
+      // The interface and at most a few declarations after it were read.
+      EXPECT_LT(ParsedLineTotal.load(), interfaceLines + 20);
+      EXPECT_FALSE(lines.HasPrefix("@"));
+    } else {
+      EXPECT_EQ(lines.WithPrefix("@").size(), 1u);
+    }
+  }
 }
 
 TEST_F(ProjectAnalyzerRunTest, AggregateFailureSendsEachInnerMessageUpToTen) {

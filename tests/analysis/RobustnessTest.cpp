@@ -111,7 +111,7 @@ TEST_F(RobustnessTest, BrokenAndExtremeUnitsEndTheRunCleanly) {
            Repeat("\nend;", 100000) + "\nimplementation\nend.\n",
        "Code nested more than 400 levels deep in Broken on line"},
       {"deeply nested parentheses",
-       Unit + "const C = " + Repeat("(", 20000) + "1" + Repeat(")", 20000) + ";\nend.\n", ""},
+       Unit + "const C = " + Lines("(", 20000) + "1" + Lines(")", 20000) + ";\nend.\n", ""},
       {"unbalanced parentheses", Unit + "const C = " + Repeat("(", 5000) + "1;\nend.\n", "@0;;"},
   };
   for (const TCase& C : Cases) ExpectRunEnd(C, [](const std::string& Path, TRunLines& L) {

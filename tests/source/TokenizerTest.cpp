@@ -374,10 +374,58 @@ TEST(TokenizerRefill, LineTooLongIsAnError) {
       EXPECT_EQ(std::string(e.what()), "Line too long in Mod on line " + std::to_string(lineNo));
     }
   }
-  // A long last line of a text that does not fill the buffer is read.
-  auto toks = Tokenize(std::string(40000, 'b'), CV::D12Win32);
-  ASSERT_EQ(toks.size(), 1u);
-  EXPECT_EQ(toks[0].Text.size(), 40000u);
+  // A long line alone, in a text that does not fill the buffer, is refused
+  // the same way.
+  EXPECT_THROW(Tokenize(std::string(40000, 'b'), CV::D12Win32), EOwnHandledError);
+}
+
+// One limit wherever the line stands: at the start, in the middle and at the
+// end of a long text, in its last 64 KiB (which never fills the buffer), and
+// in a short text; a line of exactly the limit is read everywhere.
+TEST(TokenizerRefill, LineLimitHoldsWherever) {
+  constexpr std::size_t kMax = TAnsiTokenizer::kMaxLineLength;
+  struct TPlace {
+    const char* Name;
+    std::size_t Before;  // bytes of short lines before the line
+    std::size_t After;   // and after it, when it ends with a line feed
+    bool LineFeed;       // else it is the last line
+  };
+  const TPlace places[] = {
+      {"start of a long text", 0, 300000, true},
+      {"middle of a long text", 150000, 150000, true},
+      {"end of a long text, no line feed", 300000, 0, false},
+      {"end of a long text, line feed", 300000, 0, true},
+      {"last 64 KiB of a long text", 300000, 20000, true},
+      {"start of the last 64 KiB", 300000, 60000, true},
+      {"short text, first line", 0, 2000, true},
+      {"short text, middle", 2000, 2000, true},
+      {"short text, no line feed", 2000, 0, false},
+  };
+  const std::size_t lengths[] = {kMax, kMax + 1, 40000};
+  for (const TPlace& place : places)
+    for (const std::size_t length : lengths) {
+      const std::string before = Filler(place.Before);
+      const std::string line = "x" + std::string(length - 1, 'a');
+      const std::string src =
+          before + line + (place.LineFeed ? "\n" + Filler(place.After) + "z" : "");
+      const int lineNo = static_cast<int>(std::count(before.begin(), before.end(), '\n')) + 1;
+      SCOPED_TRACE(std::string(place.Name) + ", line of " + std::to_string(length) + " bytes");
+      if (length <= kMax) {
+        const std::vector<TTok> toks = Tokenize(src, CV::D12Win32);
+        const auto it = std::find_if(toks.begin(), toks.end(),
+                                     [&](const TTok& t) { return t.Text.size() == length; });
+        ASSERT_NE(it, toks.end());
+        EXPECT_EQ(it->Line, lineNo - 1);
+        EXPECT_EQ(toks.back().Text, place.LineFeed ? "z" : line);
+        continue;
+      }
+      try {
+        Tokenize(src, CV::D12Win32);
+        ADD_FAILURE() << "no error";
+      } catch (const EOwnHandledError& e) {
+        EXPECT_EQ(std::string(e.what()), "Line too long in Mod on line " + std::to_string(lineNo));
+      }
+    }
 }
 
 TEST(TokenizerFixture, UnitFromFile) {
