@@ -1,5 +1,6 @@
 #include "engine/analysis/AnalysisGlobals.h"
 
+#include "engine/analysis/UsageInSub.h"
 #include "engine/parser/CloneCode.h"
 #include "engine/parser/ExpressionManager.h"
 
@@ -7,7 +8,7 @@
 
 namespace korvane {
 
-TAnalysisGlobals::TAnalysisGlobals() = default;
+TAnalysisGlobals::TAnalysisGlobals() { FillCodeAnalysisHooks(AnalysisHooks); }
 
 TAnalysisGlobals::~TAnalysisGlobals() {
   // The modules go first, while everything they may still refer to exists.

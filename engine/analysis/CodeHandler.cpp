@@ -137,7 +137,6 @@ void InstallRunHooks() {
 
   SetModuleInterfacedIdsFunc(&AnswerModuleInterfacedIds);
   TCodeParser::RegisterFactory();
-  InstallPredefinedHooks();
 
   static std::once_flag debugTextsOnce;
   std::call_once(debugTextsOnce, [] {

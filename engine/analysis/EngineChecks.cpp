@@ -17,23 +17,10 @@ namespace {
 // The walks of the report pass's families and the queries of the lower
 // layers that the analysis layer answers.
 void InstallAll() {
-  // The structure, loop, code-path and usage queries the expression checks
-  // ask.
-  InstallCodeAnalysisHooks();
   // A nil test between two references of a list counts a call of Assigned.
   TRefListHooks RefHooks = RefListHooks();
   RefHooks.IsParamToAssigned = &IsParamToAssigned;
   SetRefListHooks(RefHooks);
-
-  TReportPassFamilies Families;
-  Families.ReductionChecks = &ReductionChecks;
-  Families.OptimizationChecks = &OptimizationChecks;
-  Families.ConventionChecks = &ConventionChecks;
-  Families.ControlWarnings = &ReportControlWarnings;
-  Families.CodeStructuresBeforeDuplicateLines = &ReportCodeStructuresBeforeDuplicateLines;
-  Families.CodeStructuresAfterDuplicateLines = &ReportCodeStructuresAfterDuplicateLines;
-  Families.ExpressionRemarks = &ReportExpressionRemarks;
-  SetReportPassFamilies(Families);
 }
 
 }  // namespace

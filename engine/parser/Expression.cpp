@@ -9,6 +9,7 @@
 #include "engine/core/StringTable.h"
 #include "engine/core/StringUtils.h"
 #include "engine/core/Utf16.h"
+#include "engine/parser/CodeStructures.h"
 #include "engine/parser/NumEvaluator.h"
 #include "engine/parser/ParserRun.h"
 #include "engine/source/LocationTexts.h"
@@ -225,7 +226,7 @@ std::string TBaseExpression::DebugDisplayAsString() const {
   if (FTyp == TExprType::exDefaultParam || FTyp == TExprType::exParam)
     S += std::string(" HiP=") + (HighestParam() ? "1" : "0");
   if (FStructure)
-    S += " Struc=" + std::to_string(GHooks.StructureID ? GHooks.StructureID(FStructure) : 0);
+    S += " Struc=" + std::to_string(FStructure->ID());
   return S;
 }
 

@@ -84,8 +84,6 @@ struct TExpressionHooks {
   void (*DoAnalyze)(TExpression& Expr, std::uint32_t MyIndex, const TCommentsBag* Comments,
                     TCodePathsHandler* CodePathsHandler, TCodeHandler* CodeHandler,
                     TExprManager* Manager) = nullptr;
-  // The identifier of a control structure shown in debug texts. Unset: 0.
-  std::int32_t (*StructureID)(const TStructure* Structure) = nullptr;
 };
 void SetExpressionHooks(const TExpressionHooks& Hooks);
 const TExpressionHooks& ExpressionHooks();

@@ -6,6 +6,7 @@
 
 #include "engine/core/CommonTypes.h"
 #include "engine/core/Utf16.h"
+#include "engine/parser/CodeStructures.h"
 #include "engine/parser/ExprAnalysisHooks.h"
 #include "engine/parser/Expression.h"
 #include "engine/parser/ExpressionChecks.h"
@@ -222,7 +223,7 @@ void TExprManager::GetRawExpressionsByLoc(TLoc LocStart, TLoc LocStop,
 
 TBaseExpression* TExprManager::GetExpressionForStructure(const TStructure* Struct) const {
   if (Struct == nullptr) return nullptr;
-  const TModIndex M = StructureStartLoc(Struct).Module;
+  const TModIndex M = Struct->StartLoc().Module;
   if (M < 0 || static_cast<std::size_t>(M) >= FStartIndexByAllModules.size()) return nullptr;
   const std::int32_t First = FStartIndexByAllModules[static_cast<std::size_t>(M)];
   const std::int32_t Last = FStopIndexByAllModules[static_cast<std::size_t>(M)];

@@ -37,6 +37,11 @@ const IExprManager& RunExprManager() {
   return GRun ? GRun->ExprManager : None;
 }
 
+const TExprAnalysisHooks& RunExprAnalysisHooks() {
+  static const TExprAnalysisHooks None;
+  return GRun ? GRun->AnalysisHooks : None;
+}
+
 IAutoStringList RunOldUnitAliases() { return GRun ? GRun->OldUnitAliases : nullptr; }
 
 IAutoStringList RunNewUnitAliases() { return GRun ? GRun->NewUnitAliases : nullptr; }

@@ -13,6 +13,7 @@
 
 #include "engine/core/AutoStringList.h"
 #include "engine/core/GuidObject.h"
+#include "engine/parser/ExprAnalysisHooks.h"
 #include "engine/source/SourceRunState.h"
 
 namespace korvane {
@@ -49,6 +50,11 @@ class TParserRunState : public TSourceRunState {
   // The clone codes of the statement tokens of the run's reported
   // subprograms; created and freed with the state.
   std::unique_ptr<TCloneCodeManager> CloneCodeManager;
+
+  // What the expression checks ask of the analysis layer above: empty
+  // here, filled by the analysis globals when they are made, read through
+  // RunExprAnalysisHooks.
+  TExprAnalysisHooks AnalysisHooks;
 };
 
 // Installs State as the parser's run, and as the source layer's and the
