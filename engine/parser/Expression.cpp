@@ -10,6 +10,8 @@
 #include "engine/core/StringUtils.h"
 #include "engine/core/Utf16.h"
 #include "engine/parser/CodeStructures.h"
+#include "engine/parser/ExpressionChecks.h"
+#include "engine/parser/ExpressionManager.h"
 #include "engine/parser/NumEvaluator.h"
 #include "engine/parser/ParserRun.h"
 #include "engine/source/LocationTexts.h"
@@ -30,8 +32,6 @@ namespace {
 using ET = TExprToken;
 using EC = TElementClass;
 using KT = TPascalKindOfType;
-
-TExpressionHooks GHooks;
 
 // --- Texts and keys ------------------------------------------------------------------
 
@@ -145,9 +145,6 @@ TExprToken ExprTokenOfElement(const TAbsElement* Element) {
   if (Element->IsA(TElementClass::ecPascalType)) return TExprToken::etType;
   return TExprToken::etSymbol;
 }
-
-void SetExpressionHooks(const TExpressionHooks& Hooks) { GHooks = Hooks; }
-const TExpressionHooks& ExpressionHooks() { return GHooks; }
 
 std::mutex& ExpressionBindLock() {
   static std::mutex M;
@@ -919,7 +916,7 @@ void TExpression::ProcessAndAnalyze(std::uint32_t MyIndex, const TCommentsBag* C
 void TExpression::DoAnalyze(std::uint32_t MyIndex, const TCommentsBag* Comments,
                             TCodePathsHandler* CodePathsHandler, TCodeHandler* CodeHandler,
                             TExprManager* Manager) {
-  if (GHooks.DoAnalyze) GHooks.DoAnalyze(*this, MyIndex, Comments, CodePathsHandler, CodeHandler, Manager);
+  DoAnalyzeExpression(*this, MyIndex, Comments, CodePathsHandler, CodeHandler, Manager);
 }
 
 void TExpression::SetExpressionValue(const TAbsElement* Obj, const TBaseExpression& SourceExpr) {
@@ -987,7 +984,6 @@ bool WrittenByOtherCode(const TAbsElement* E, const TAbsBaseElement* Declaring) 
 }
 
 void TExpression::ResolveFixedValues() {
-  if (!GHooks.RawExpression) return;
   const TLoc L = Loc();
   for (const TAbsElement* E : FRawObjects) {
     if (!E || !E->IsA(EC::ecAbsBaseElement)) continue;
@@ -1015,7 +1011,7 @@ void TExpression::ResolveFixedValues() {
     if (B->IsLocal() && WrittenByOtherCode(E, B->SubProgOwner())) continue;
     if (IntegerLike && (R.IsForInit1() || R.IsForInit2())) continue;
     if (R.Expression1 == 0) continue;
-    if (const TBaseExpression* Src = GHooks.RawExpression(R.Expression1))
+    if (const TBaseExpression* Src = RawExpressionOfCurrentRun(R.Expression1))
       SetExpressionValue(E, *Src);
   }
 }

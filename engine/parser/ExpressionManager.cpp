@@ -21,12 +21,6 @@ namespace {
 std::atomic<bool> GExprStopFlag{false};
 std::atomic<TExprManager*> GCurrentManager{nullptr};
 
-TBaseExpression* RawExpressionOfCurrentRun(std::uint32_t Index) {
-  TExprManager* M = GCurrentManager.load();
-  if (M == nullptr || Index > 0x7FFFFFFFu) return nullptr;
-  return M->GetRawExpressions().Items(static_cast<std::int32_t>(Index));
-}
-
 bool RawExpressionIsNil(std::uint32_t Index) {
   const TBaseExpression* E = RawExpressionOfCurrentRun(Index);
   return E != nullptr && E->ValueType() == TExprValueType::vtNil;
@@ -39,13 +33,9 @@ bool RawExpressionChecksNil(std::uint32_t Index, const TAbsElement* Obj, bool No
                 : E->AsExpression()->ChecksObjectForNil(Obj);
 }
 
-// The expression code and the reference tests reach the run's expressions
+// The reference tests of the symbol model reach the run's expressions
 // through these hooks; installing them again is harmless.
 void InstallManagerHooks() {
-  TExpressionHooks H = ExpressionHooks();
-  H.RawExpression = &RawExpressionOfCurrentRun;
-  H.DoAnalyze = &DoAnalyzeExpression;
-  SetExpressionHooks(H);
   TRefExpressionHooks R;
   R.ExpressionIsNil = &RawExpressionIsNil;
   R.ExpressionChecksNil = &RawExpressionChecksNil;
@@ -58,6 +48,12 @@ void SetExprStopFlag(bool Value) { GExprStopFlag.store(Value); }
 bool ExprStopFlag() { return GExprStopFlag.load(std::memory_order_relaxed); }
 
 TExprManager* CurrentExprManager() { return GCurrentManager.load(); }
+
+TBaseExpression* RawExpressionOfCurrentRun(std::uint32_t Index) {
+  TExprManager* M = GCurrentManager.load();
+  if (M == nullptr || Index > 0x7FFFFFFFu) return nullptr;
+  return M->GetRawExpressions().Items(static_cast<std::int32_t>(Index));
+}
 
 // --- TRawExpressions ---------------------------------------------------------------------
 

@@ -317,6 +317,9 @@ using IExprManager = std::shared_ptr<TExprManager>;
 // The manager of the active run (the one created last that still lives);
 // nil when none.
 TExprManager* CurrentExprManager();
+// That manager's raw expression numbered Index (0 is the placeholder); nil
+// without a manager or such an expression.
+TBaseExpression* RawExpressionOfCurrentRun(std::uint32_t Index);
 
 // The expression thread of a run. Its loop evaluates the recorded constant
 // declarations in recording order (an exception only skips the expression)

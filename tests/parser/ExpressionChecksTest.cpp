@@ -111,6 +111,29 @@ TEST_F(ExpressionChecks, OnlySelectedChecksRun) {
   EXPECT_EQ(Count(CT::ctRedundantParens), 0);
 }
 
+TEST_F(ExpressionChecks, ArrayBoundsAreEvaluatedButNotChecked) {
+  const TModIndex M = AddModule("U", {"y := ( 1 );", "A: array[( 0 )..( 9 )] of Byte;"});
+  Manager->SetSelectedReports(Only(RS::rsREDU19));
+  const TCommentsBag Bag = Manager->GetCommentsBag();
+  struct Case {
+    const char* Text;
+    TExprType Typ;
+    TExpandedLine Line;
+    std::int32_t Remarks;  // redundant parentheses so far
+  } const Cases[] = {
+      {"( 1 )", TExprType::exAssignment, 0, 1},
+      {"( 0 )", TExprType::exArrayLowDeclaration, 1, 1},
+      {"( 9 )", TExprType::exArrayHighDeclaration, 1, 1},
+  };
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Text);
+    TExpression* E = Tree(Words(C.Text), C.Typ, TLoc{M, C.Line});
+    E->ProcessAndAnalyze(1, &Bag, nullptr, nullptr, Manager);
+    EXPECT_TRUE(E->HasResult());
+    EXPECT_EQ(Count(CT::ctRedundantParens), C.Remarks);
+  }
+}
+
 TEST_F(ExpressionChecks, FloatComparisons) {
   TPascalType* Dbl = Type("Double", KT::ktFloat);
   TPascalType* Cur = Type("Currency", KT::ktFloat);
