@@ -21,26 +21,6 @@ namespace {
 std::atomic<bool> GExprStopFlag{false};
 std::atomic<TExprManager*> GCurrentManager{nullptr};
 
-bool RawExpressionIsNil(std::uint32_t Index) {
-  const TBaseExpression* E = RawExpressionOfCurrentRun(Index);
-  return E != nullptr && E->ValueType() == TExprValueType::vtNil;
-}
-
-bool RawExpressionChecksNil(std::uint32_t Index, const TAbsElement* Obj, bool NotNil) {
-  const TBaseExpression* E = RawExpressionOfCurrentRun(Index);
-  if (E == nullptr || !E->IsExpression()) return false;
-  return NotNil ? E->AsExpression()->ChecksObjectForNotNil(Obj)
-                : E->AsExpression()->ChecksObjectForNil(Obj);
-}
-
-// The reference tests of the symbol model reach the run's expressions
-// through these hooks; installing them again is harmless.
-void InstallManagerHooks() {
-  TRefExpressionHooks R;
-  R.ExpressionIsNil = &RawExpressionIsNil;
-  R.ExpressionChecksNil = &RawExpressionChecksNil;
-  SetRefExpressionHooks(R);
-}
 
 }  // namespace
 
@@ -54,6 +34,19 @@ TBaseExpression* RawExpressionOfCurrentRun(std::uint32_t Index) {
   if (M == nullptr || Index > 0x7FFFFFFFu) return nullptr;
   return M->GetRawExpressions().Items(static_cast<std::int32_t>(Index));
 }
+
+bool RawExpressionIsNil(std::uint32_t Index) {
+  const TBaseExpression* E = RawExpressionOfCurrentRun(Index);
+  return E != nullptr && E->ValueType() == TExprValueType::vtNil;
+}
+
+bool RawExpressionChecksNil(std::uint32_t Index, const TAbsElement* Obj, bool NotNil) {
+  const TBaseExpression* E = RawExpressionOfCurrentRun(Index);
+  if (E == nullptr || !E->IsExpression()) return false;
+  return NotNil ? E->AsExpression()->ChecksObjectForNotNil(Obj)
+                : E->AsExpression()->ChecksObjectForNil(Obj);
+}
+
 
 // --- TRawExpressions ---------------------------------------------------------------------
 
@@ -101,7 +94,6 @@ TExprManager::TExprManager()
   Placeholder->SetID(0);
   FRawExpressions.Add(std::move(Placeholder));
   FCommentsBag.InitializeMe();
-  InstallManagerHooks();
   GCurrentManager.store(this);
 }
 

@@ -26,7 +26,7 @@ class TParserRunState : public TSourceRunState {
  public:
   // After the source layer's part: creates the two alias lists, the
   // clone-code collection and the expression manager; the statement count
-  // starts at 0.
+  // starts at 0; fills the symbol model's slots about recorded expressions.
   TParserRunState();
   // Frees the modules first, while what they may refer to still exists,
   // then the GUID objects (last first), the clone-code collection and the

@@ -15,8 +15,12 @@
 #include "engine/core/DelphiUtils.h"
 #include "engine/core/StringTable.h"
 #include "engine/symbols/IdList.h"
+#include "engine/symbols/SrcLoc.h"
+#include "engine/symbols/SymbolRun.h"
 
 namespace korvane {
+
+class TBaseExpression;
 
 class TSymbolRunState {
  public:
@@ -46,6 +50,15 @@ class TSymbolRunState {
   // (TIdentifierLists::Finalize; a second Finalize finds nothing).
   TIdentifierLists& AllIds() { return FAllIds; }
   const TIdentifierLists& AllIds() const { return FAllIds; }
+
+  // What the symbol model asks of the layers above it, filled by the run
+  // state of the layer that answers when it is made: the module facts by
+  // the analysis globals, the recorded expressions by the parser's state.
+  // A test of this layer fills what it needs. An empty slot gives the
+  // fallback named at its question.
+  TSymbolRunHooks SymbolHooks;
+  TRefExpressionHooks RefExpressionHooks;
+  std::string (*ExpressionText)(const TBaseExpression* Expression) = nullptr;
 
  private:
   TIdentifierLists FAllIds;

@@ -19,7 +19,6 @@ class UtilsTest : public PoolRun {
  protected:
   void TearDown() override {
     SetSubCodeRangesFunc(nullptr);
-    SetRefExpressionHooks({});
     PoolRun::TearDown();
   }
 
@@ -757,9 +756,7 @@ TEST_F(UtilsTest, PositionsByNameKeyFollowTheListAndRenames) {
 // A function's result last set to nil
 
 TEST_F(UtilsTest, FunctionResultSetToNilLast) {
-  TRefExpressionHooks H;
-  H.ExpressionIsNil = [](std::uint32_t Index) { return Index == 1; };
-  SetRefExpressionHooks(H);
+  Globals->RefExpressionHooks.ExpressionIsNil = [](std::uint32_t Index) { return Index == 1; };
   // Two locations share a conditional structure when they lie in the same
   // block of ten lines.
   TLocsInSameCondStructureFunc SameCond = [](TLoc A, TLoc B) {
