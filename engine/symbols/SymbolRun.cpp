@@ -71,4 +71,8 @@ bool RunExpressionText(const TBaseExpression* Expression, std::string& Text) {
   return true;
 }
 
+bool RunSubCodeRanges(TModIndex Module, TSubCodeRanges& Ranges) {
+  return GRun != nullptr && GRun->SubCodeRanges != nullptr && GRun->SubCodeRanges(Module, Ranges);
+}
+
 }  // namespace korvane

@@ -71,5 +71,10 @@ const TRefExpressionHooks& RunRefExpressionHooks();
 // false when the run has no such answer (and between runs).
 class TBaseExpression;
 bool RunExpressionText(const TBaseExpression* Expression, std::string& Text);
+// The code ranges of the subprograms of the module numbered Module
+// (engine/symbols/ElementUtils.h); false without such a module, without
+// the run's answer and between runs.
+struct TSubCodeRanges;
+bool RunSubCodeRanges(TModIndex Module, TSubCodeRanges& Ranges);
 
 }  // namespace korvane

@@ -21,6 +21,7 @@
 namespace korvane {
 
 class TBaseExpression;
+struct TSubCodeRanges;
 
 class TSymbolRunState {
  public:
@@ -53,12 +54,16 @@ class TSymbolRunState {
 
   // What the symbol model asks of the layers above it, filled by the run
   // state of the layer that answers when it is made: the module facts by
-  // the analysis globals, the recorded expressions by the parser's state.
+  // the analysis globals, the recorded expressions by the parser's state,
+  // the subprograms' code ranges by the source layer's state.
   // A test of this layer fills what it needs. An empty slot gives the
   // fallback named at its question.
   TSymbolRunHooks SymbolHooks;
   TRefExpressionHooks RefExpressionHooks;
   std::string (*ExpressionText)(const TBaseExpression* Expression) = nullptr;
+  // The code ranges of a module's subprograms, filled by the source
+  // layer's state (see TSubCodeRanges, engine/symbols/ElementUtils.h).
+  bool (*SubCodeRanges)(TModIndex Module, TSubCodeRanges& Ranges) = nullptr;
 
  private:
   TIdentifierLists FAllIds;

@@ -57,17 +57,17 @@ class ExprAnalysisTest : public ExprTest {
           Lists = It->second.Lists;
           return It->second.Flags;
         };
-    SetSubCodeRangesFunc([](TModIndex Module, TSubCodeRanges& R) {
+    Globals->SubCodeRanges = [](TModIndex Module, TSubCodeRanges& R) {
       auto It = Current->CodeRanges.find(Module);
       if (It == Current->CodeRanges.end()) return false;
       R.Begins = It->second.Begins;
       R.Ends = It->second.Ends;
       R.Subs = It->second.Subs;
       return true;
-    });
+    };
   }
   void TearDown() override {
-    SetSubCodeRangesFunc(nullptr);
+    Globals->SubCodeRanges = nullptr;
     SetExprStopFlag(false);
     CodeRanges.clear();
     Usage.clear();
