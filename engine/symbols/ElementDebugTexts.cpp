@@ -1,7 +1,6 @@
 #include "engine/symbols/ElementDebugTexts.h"
 
 #include <array>
-#include <atomic>
 #include <exception>
 #include <string_view>
 
