@@ -1,5 +1,7 @@
 #include "engine/analysis/AnalysisGlobals.h"
 
+#include "engine/analysis/CodeHandler.h"
+#include "engine/analysis/UsageInSub.h"
 #include "engine/parser/CloneCode.h"
 #include "engine/parser/ExpressionManager.h"
 
@@ -7,7 +9,10 @@
 
 namespace korvane {
 
-TAnalysisGlobals::TAnalysisGlobals() = default;
+TAnalysisGlobals::TAnalysisGlobals() {
+  FillCodeAnalysisHooks(AnalysisHooks);
+  FillSymbolRunHooks(SymbolHooks);
+}
 
 TAnalysisGlobals::~TAnalysisGlobals() {
   // The modules go first, while everything they may still refer to exists.

@@ -41,8 +41,10 @@ class TFieldLinks;
 class TAnalysisGlobals : public TParserRunState {
  public:
   // Creates the parts of the layers below (the symbol model's, the source
-  // layer's, the parser's, in this order); the reference-list cache is made
-  // on first use.
+  // layer's, the parser's, in this order) and fills their slots for what
+  // the layers below ask of this one (the module facts of the symbol
+  // model, the loop, code-path and usage questions of the expression
+  // checks); the reference-list cache is made on first use.
   TAnalysisGlobals();
   // Frees the modules of the module list (from the last index down to 0)
   // while everything they may refer to still exists, then the list, the

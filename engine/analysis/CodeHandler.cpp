@@ -7,7 +7,6 @@
 #include "engine/parser/CloneCode.h"
 #include "engine/analysis/LineWriter.h"
 #include "engine/analysis/PredefinedIdentifiers.h"
-#include "engine/analysis/EngineChecks.h"
 #include "engine/analysis/UsageInSub.h"
 #include "engine/core/Exceptions.h"
 #include "engine/core/PathUtils.h"
@@ -124,30 +123,27 @@ const TDynPointerArray* AnswerModuleInterfacedIds(TModIndex Module) {
   return module ? module->InterfacedIds().get() : nullptr;
 }
 
-// The hooks through which the symbol model, the parser and the source
-// modules reach the active run. Installed by every code handler, so a run
-// never depends on what an earlier user of the process left installed.
+// The hooks through which the parser and the source modules reach the
+// active run. Installed by every code handler, so a run never depends on
+// what an earlier user of the process left installed.
 void InstallRunHooks() {
-  TSymbolRunHooks symbolHooks;
-  symbolHooks.ImplementationLine = &AnswerImplementationLine;
-  symbolHooks.LocToUnitFileName = &AnswerLocToUnitFileName;
-  symbolHooks.ModuleLOC = &AnswerModuleLOC;
-  symbolHooks.ModuleName = &AnswerModuleName;
-  SetSymbolRunHooks(symbolHooks);
-
   SetModuleInterfacedIdsFunc(&AnswerModuleInterfacedIds);
   TCodeParser::RegisterFactory();
-  InstallPredefinedHooks();
 
   static std::once_flag debugTextsOnce;
   std::call_once(debugTextsOnce, [] {
     InstallElementDebugTexts();
-    SetExpressionDebugTextFunc(
-        [](const TBaseExpression* X) { return X->RawStringsToString(); });
   });
 }
 
 }  // namespace
+
+void FillSymbolRunHooks(TSymbolRunHooks& Hooks) {
+  Hooks.ImplementationLine = &AnswerImplementationLine;
+  Hooks.LocToUnitFileName = &AnswerLocToUnitFileName;
+  Hooks.ModuleLOC = &AnswerModuleLOC;
+  Hooks.ModuleName = &AnswerModuleName;
+}
 
 std::string IdeEnvironmentScriptFile(TCompilerVersion Compiler) {
   std::string root = GetIdeRootDir(Compiler);
@@ -165,10 +161,6 @@ TCodeHandler::TCodeHandler(TStringList* AnOwnFolders, bool AnAlsoSubFolders,
   FGlobals = std::make_unique<TAnalysisGlobals>();
   SetAnalysisGlobals(FGlobals.get());
   try {
-    // The check walks and predicates of the report pass, and the queries
-    // the expression checks ask; before the analyzer makes its code-paths
-    // handler.
-    InstallEngineChecks();
     FGlobals->SearchedStringsRef = std::move(ASearchedStrings);
     if (AUpdateCaptionProc) FGlobals->UpdateCaptionProc = std::move(AUpdateCaptionProc);
     if (AUpdateCounterProc) FGlobals->UpdateCounterProc = std::move(AUpdateCounterProc);

@@ -32,6 +32,7 @@
 namespace korvane {
 
 class TDirectiveHandler;
+struct TSymbolRunHooks;
 
 // The run's registry of source objects. Nothing in the engine reads it: a
 // module registers itself and gets no record back.
@@ -183,5 +184,11 @@ class TCodeHandler {
   // AfterParsing (or a failure) ends it.
   std::unique_ptr<TExprThread> FExprThread;
 };
+
+// Puts the run's answers about its source modules (where a module's
+// implementation begins, a declaration's file name, code lines, module
+// names) into the symbol model's slots. The analysis globals do it for
+// their own run when they are made.
+void FillSymbolRunHooks(TSymbolRunHooks& Hooks);
 
 }  // namespace korvane

@@ -9,6 +9,7 @@
 #include "engine/analysis/AnalysisGlobals.h"
 #include "engine/analysis/CheckTable.h"
 #include "engine/analysis/CodeHandler.h"
+#include "engine/analysis/CodeStructureChecks.h"
 #include "engine/analysis/ReportPass.h"
 #include "engine/core/AutoStringList.h"
 #include "engine/core/DynArr.h"
@@ -190,8 +191,8 @@ void ReportLoopVariables(TReportPass& Pass, const TCodeStructures& S) {
       TAbsPascalVariable* Var = For->LoopVariable;
       if (Var == nullptr || !Pass.RuleHolds(L.Rule, Var) || !Passes(For->StartLoc(), *C)) return;
       const bool Holds = L.Number == 42 ? For->WARN42_LoopVariableNotUsed()
-                                        : For->WARN40_WARN41_LoopVariableRead(
-                                              Pass.CodeHandler(), Pass.PathsHandler(),
+                                        : WARN40_WARN41_LoopVariableRead(
+                                              *For, Pass.CodeHandler(), Pass.PathsHandler(),
                                               L.Number == 40);
       if (Holds) Pass.ReportLocation(For->StartLoc(), *C, Var->Name() + " " + std::string(C->Title));
     });

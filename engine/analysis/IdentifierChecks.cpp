@@ -50,16 +50,11 @@ bool IsExactlyFunctionKind(const TAbsElement* E) {
 }
 
 // OPTI7: reported once on the subprogram that holds local subprograms,
-// however many it holds; selection and suppression are asked of the local
-// one.
+// however many it holds, on behalf of the local one the pass chose before
+// the walk; selection and suppression are asked of the local one.
 void ReportOuterSubprogram(TReportPass& Pass, TAbsElement* E, const TCheckInfo& C) {
-  auto* Sub = As<TAbsSubprog>(E);
-  if (!GOptimizations.OPTI7_IsLocalSubprogram(Sub)) return;
-  TAbsBaseElement* Outer = Sub->SubProgOwner();
-  if (Outer != nullptr && !Outer->Flag1()) {
-    Pass.ReportElement(Outer, C);
-    Outer->SetFlag1(true);
-  }
+  if (!Pass.ReportsOuterSubprogram(E)) return;
+  if (TAbsBaseElement* Outer = As<TAbsSubprog>(E)->SubProgOwner()) Pass.ReportElement(Outer, C);
 }
 
 // OPTI9: one finding at each call made before the implementation.
@@ -168,6 +163,14 @@ void ReductionChecks(TReportPass& Pass, TAbsElement* E) {
 }
 
 // --- Optimisations -----------------------------------------------------------------------
+
+TAbsBaseElement* OPTI7_OuterToReport(TReportPass& Pass, TAbsElement* E) {
+  if (E == nullptr || !E->IsSubprog() || Pass.Options().OptimizationsEnabled == 0 ||
+      !Pass.MayAsk(Opti(7), E))
+    return nullptr;
+  auto* Sub = As<TAbsSubprog>(E);
+  return GOptimizations.OPTI7_IsLocalSubprogram(Sub) ? Sub->SubProgOwner() : nullptr;
+}
 
 void OptimizationChecks(TReportPass& Pass, TAbsElement* E) {
   if (E == nullptr) return;

@@ -64,6 +64,12 @@ const TConventionPredicates& ConventionPredicates();
 void SetOptimizationPredicates(const TOptimizationPredicates& Predicates);
 void SetConventionPredicates(const TConventionPredicates& Predicates);
 
+// The subprogram that OPTI7 reports when it walks Element: the one that
+// holds Element, a local subprogram the check may be asked of (optimisations
+// enabled, selected, not suppressed on Element); nil otherwise. The pass
+// reports each such subprogram once, on behalf of the first local one.
+TAbsBaseElement* OPTI7_OuterToReport(TReportPass& Pass, TAbsElement* Element);
+
 // Every check of a family on Element, in order (the caller has tested that
 // the family is enabled and that the element belongs to the reported
 // module; conventions are never asked of a field instance).

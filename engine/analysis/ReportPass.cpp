@@ -4,7 +4,11 @@
 
 #include "engine/analysis/AlertChecks.h"
 #include "engine/analysis/AnalysisGlobals.h"
+#include "engine/analysis/CheckSteps.h"
 #include "engine/analysis/CodeHandler.h"
+#include "engine/analysis/CodeStructureReports.h"
+#include "engine/analysis/ControlWarnings.h"
+#include "engine/analysis/IdentifierChecks.h"
 #include "engine/analysis/ProjectAnalyzer.h"
 #include "engine/analysis/UsageInSub.h"
 #include "engine/core/CommonTypes.h"
@@ -25,10 +29,6 @@ namespace {
 // at least so many elements.
 constexpr std::int32_t kRangesPerWorker = 16;
 constexpr std::int32_t kMinRangeElements = 32;
-
-// The check families whose walks live elsewhere, installed by them. An
-// entry left empty reports nothing.
-TReportPassFamilies GFamilies{};
 
 bool OptionOn(std::uint8_t Value) { return Value != 0; }
 
@@ -55,8 +55,6 @@ bool SameRoutine(const TAbsElement* A, const TAbsElement* B) {
 }
 
 }  // namespace
-
-void SetReportPassFamilies(const TReportPassFamilies& Families) { GFamilies = Families; }
 
 TReportPass::TReportPass(TDelphiProjectAnalyzer& Analyzer)
     : FAnalyzer(Analyzer), FLocations(NewLocList(64, 64)), FWorkers(DefaultParallelWorkers()) {}
@@ -93,7 +91,7 @@ void TReportPass::Run() {
           Ids.DestructorsList.get(), Ids.FieldsList.get(), Ids.DfmObjectsList.get()})
       WalkIdentifierList(List);
     SendBacklog();
-    if (GFamilies.ControlWarnings) GFamilies.ControlWarnings(*this);
+    ReportControlWarnings(*this);
     for (TIdList* List : {Ids.LabelsList.get(), Ids.OperatorsList.get(),
                           Ids.ParamsList.get(), Ids.PropsList.get()})
       WalkIdentifierList(List);
@@ -103,7 +101,7 @@ void TReportPass::Run() {
   RunCheckCancelled();
   ReportCodeStructures();
   RunCheckCancelled();
-  if (GFamilies.ExpressionRemarks) GFamilies.ExpressionRemarks(*this);
+  ReportExpressionRemarks(*this);
   // Nothing asks for the usage of an element after the pass: what its
   // workers made for that goes now, on workers too.
   if (FWorkers > 1) {
@@ -154,8 +152,26 @@ void TReportPass::SendBacklog() {
   }
 }
 
+bool TReportPass::ReportsOuterSubprogram(const TAbsElement* Local) const {
+  return FOuterReporters->Locals.contains(Local);
+}
+
+void TReportPass::ChooseOuterSubprogramReporters(TIdList* List) {
+  if (Options().OptimizationsEnabled == 0 || !Selected(Opti(7))) return;
+  const std::int32_t Count = List->GetNumItems();
+  for (std::int32_t i = 0; i < Count; ++i) {
+    TAbsElement* Element = List->GetItem(i);
+    if (Element == nullptr) continue;
+    if (!FAnalyzer.GetOnlyReportedPath().empty() && !InReportedFile(Element)) continue;
+    const TAbsBaseElement* Outer = OPTI7_OuterToReport(*this, Element);
+    if (Outer != nullptr && FOuterReporters->Outers.insert(Outer).second)
+      FOuterReporters->Locals.insert(Element);
+  }
+}
+
 void TReportPass::WalkIdentifierList(TIdList* List) {
   if (List == nullptr) return;
+  ChooseOuterSubprogramReporters(List);
   const std::int32_t Count = List->GetNumItems();
   if (FWorkers <= 1 || FLines != nullptr || Count < 2 * kMinRangeElements) {
     SendBacklog();
@@ -166,8 +182,7 @@ void TReportPass::WalkIdentifierList(TIdList* List) {
   // enough that their passes cost little. A range ends where an outermost
   // subprogram's elements end: the checks of one routine's elements (its
   // local routines, its locals) run on one worker in list order, as they
-  // did on one thread, since some of them note on the routine what was
-  // reported for it.
+  // do on one thread.
   const std::int32_t Size =
       std::max(kMinRangeElements, Count / (FWorkers * kRangesPerWorker));
   std::vector<std::int32_t> Starts{0};
@@ -193,6 +208,7 @@ void TReportPass::WalkIdentifierList(TIdList* List) {
         const TDelphiProjectAnalyzer::TWarn52Scratch Scratch(FAnalyzer);
         const TPathsLoan Paths(*this);
         TReportPass Pass(FAnalyzer, &Lines[static_cast<std::size_t>(R)].Value, Paths.Handler());
+        Pass.FOuterReporters = FOuterReporters;
         Pass.ReportElements(List, Starts[static_cast<std::size_t>(R)],
                             Starts[static_cast<std::size_t>(R) + 1]);
       },
@@ -249,13 +265,10 @@ void TReportPass::ReportElements(TIdList* List, std::int32_t First, std::int32_t
 void TReportPass::ReportElementChecks(TAbsElement* Element) {
   const lvx::TLvxAnalyzerOptions& O = Options();
   if (OptionOn(O.AlertsEnabled)) ReportAlertChecks(*this, Element);
-  if (OptionOn(O.ReductionsEnabled) && GFamilies.ReductionChecks)
-    GFamilies.ReductionChecks(*this, Element);
-  if (OptionOn(O.OptimizationsEnabled) && GFamilies.OptimizationChecks)
-    GFamilies.OptimizationChecks(*this, Element);
-  if (OptionOn(O.ConventionsEnabled) && !Element->IsExactlyFieldInstance() &&
-      GFamilies.ConventionChecks)
-    GFamilies.ConventionChecks(*this, Element);
+  if (OptionOn(O.ReductionsEnabled)) ReductionChecks(*this, Element);
+  if (OptionOn(O.OptimizationsEnabled)) OptimizationChecks(*this, Element);
+  if (OptionOn(O.ConventionsEnabled) && !Element->IsExactlyFieldInstance())
+    ConventionChecks(*this, Element);
 }
 
 void TReportPass::Emit(std::string Line) {
@@ -267,11 +280,9 @@ void TReportPass::Emit(std::string Line) {
 }
 
 void TReportPass::ReportCodeStructures() {
-  if (GFamilies.CodeStructuresBeforeDuplicateLines)
-    GFamilies.CodeStructuresBeforeDuplicateLines(*this);
+  ReportCodeStructuresBeforeDuplicateLines(*this);
   ReportDuplicateLines();
-  if (GFamilies.CodeStructuresAfterDuplicateLines)
-    GFamilies.CodeStructuresAfterDuplicateLines(*this);
+  ReportCodeStructuresAfterDuplicateLines(*this);
 }
 
 void TReportPass::ReportDuplicateLines() {

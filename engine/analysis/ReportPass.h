@@ -21,7 +21,11 @@
 // other walks run on the thread that called Analyze and send each line at
 // once. The checks of an element may therefore run on any worker: what
 // they change while the lists are walked must be their own (the working
-// location lists, the WARN52 lists) or not be shared.
+// location lists, the WARN52 lists) or not be shared; they write nothing on
+// an element. What a check needs to know across elements is decided by the
+// pass on the calling thread before a list is walked (which local
+// subprogram reports its outer one for OPTI7) and only read by the
+// workers.
 //
 // A check on an element is asked in a fixed order of tests: the element's
 // class, the family switch, the check's selection bit, the suppression
@@ -36,6 +40,7 @@
 #include <mutex>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
 #include "engine/analysis/CheckTable.h"
@@ -68,31 +73,6 @@ enum class TRunRule : std::uint8_t {
   // a full-project run
   rrFullRun,
 };
-
-// The walks of the check families that other parts of the engine provide,
-// installed by them once at start-up (process-wide). An empty entry reports
-// nothing.
-using TElementChecksFunc = void (*)(TReportPass& Pass, TAbsElement* Element);
-using TPassStepFunc = void (*)(TReportPass& Pass);
-struct TReportPassFamilies {
-  // The reduction, optimisation and convention checks of one element, each
-  // called when its family is enabled.
-  TElementChecksFunc ReductionChecks = nullptr;
-  TElementChecksFunc OptimizationChecks = nullptr;
-  TElementChecksFunc ConventionChecks = nullptr;
-  // The control warnings over the form objects.
-  TPassStepFunc ControlWarnings = nullptr;
-  // The checks over the code structures that come before the duplicate
-  // lines (ambiguous unit references up to the for-loop variables), and
-  // those after them (exception handlers, case coverage, boolean
-  // comparisons, with statements).
-  TPassStepFunc CodeStructuresBeforeDuplicateLines = nullptr;
-  TPassStepFunc CodeStructuresAfterDuplicateLines = nullptr;
-  // The remarks the expression analysis collected.
-  TPassStepFunc ExpressionRemarks = nullptr;
-};
-// Replaces every entry; not while a run is reporting.
-void SetReportPassFamilies(const TReportPassFamilies& Families);
 
 class TReportPass {
  public:
@@ -153,6 +133,12 @@ class TReportPass {
   // it clear it first.
   TLocList& Locations() { return *FLocations; }
 
+  // OPTI7 reports the subprogram that holds Local from Local's checks: Local
+  // is the first of its local subprograms, in walk order, that the check
+  // may be asked of. Decided on the calling thread before each list is
+  // walked, so the walk writes nothing on the outer subprogram.
+  bool ReportsOuterSubprogram(const TAbsElement* Local) const;
+
  private:
   // The pass of one range of a list on a worker: its lines are kept in
   // Lines, in the order they are found, and sent later by the pass that
@@ -193,6 +179,10 @@ class TReportPass {
   // The identifier checks of elements First .. Last - 1 of List.
   void ReportElements(TIdList* List, std::int32_t First, std::int32_t Last);
   void ReportElementChecks(TAbsElement* Element);
+  // Chooses, among List's elements, the local subprograms that report
+  // their outer subprogram for OPTI7 (one per outer subprogram over the
+  // whole pass).
+  void ChooseOuterSubprogramReporters(TIdList* List);
   // Sends Line (nothing when empty), or keeps it in a range's pass.
   void Emit(std::string Line);
   // The file that holds the first line of Element's module.
@@ -226,6 +216,14 @@ class TReportPass {
   // front range's lines before FBacklogNext are sent.
   std::deque<std::vector<std::string>> FBacklog;
   std::size_t FBacklogNext = 0;
+  // The local subprograms chosen to report their outer subprogram for
+  // OPTI7, and the outer subprograms so taken. A range's pass reads its
+  // owner's choice.
+  struct TOuterReporters {
+    std::unordered_set<const TAbsElement*> Locals;
+    std::unordered_set<const TAbsElement*> Outers;
+  };
+  std::shared_ptr<TOuterReporters> FOuterReporters = std::make_shared<TOuterReporters>();
 };
 
 }  // namespace korvane

@@ -1166,22 +1166,9 @@ TRefListsUsageSet GetUsageInSub(TCodeHandler* CodeHandler, TCodePathsHandler* Co
   return AnalyzeUsageInSub(CodeHandler, CodePathsHandler, Obj, Sub, Mode, Lists);
 }
 
-// --- Hooks --------------------------------------------------------------------
+// --- What the expression checks ask ---------------------------------------------
 
-void InstallCodeAnalysisHooks() {
-  TExprAnalysisHooks H = ExprAnalysisHooks();
-  H.ParentStructure = [](const TStructure* S) { return S->ParentStructure(); };
-  H.IsIfStructure = [](const TStructure* S) { return S->IsIfStructure(); };
-  H.IsLeafStructure = [](const TStructure* S) { return S->IsLeafStructure(); };
-  H.IsTopStructure = [](const TStructure* S) { return S->IsTopStructure(); };
-  H.StartLoc = [](const TStructure* S) { return S->StartLoc(); };
-  H.LocForInit = [](const TStructure* S) {
-    return S->IsForStructure() ? static_cast<const TForStructure*>(S)->LocForInit() : UndefinedLoc;
-  };
-  H.SetLoopVariableBadCondition = [](TStructure* S, bool Value) {
-    if (S->IsForStructure()) static_cast<TForStructure*>(S)->LoopVariableBadCondition = Value;
-  };
-  H.InExclusiveBranches = &InExclusiveBranches;
+void FillCodeAnalysisHooks(TExprAnalysisHooks& H) {
   H.LocInAnyLoop = [](TCodeHandler* CH, TLoc Loc) {
     return CH != nullptr && LocInAnyLoop(Loc, CH->Structures());
   };
@@ -1191,7 +1178,6 @@ void InstallCodeAnalysisHooks() {
     return UsageSetToBits(
         AnalyzeUsageInSub(CH, CPH, Element, Sub, static_cast<std::uint8_t>(Mode), Lists));
   };
-  SetExprAnalysisHooks(H);
 }
 
 }  // namespace korvane

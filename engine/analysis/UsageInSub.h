@@ -155,9 +155,9 @@ bool AddressMayBeWritten(const TRef& R);
 // such a field write kfSet in place of kfRead, a partial set of Obj.
 bool IsPartialSet(const TAbsBaseElement* Obj, const TRef& R);
 
-// Installs the structure queries, the loop test, the code-paths handler
-// and the usage analysis as the hooks of the expression checks. Called by
-// the code handler at the start of every run (keeps the hooks others set).
-void InstallCodeAnalysisHooks();
+// Puts the loop test, the code-paths handler and the usage analysis into
+// the slots through which the expression checks ask for them. The analysis
+// globals do it for their own run when they are made.
+void FillCodeAnalysisHooks(TExprAnalysisHooks& Hooks);
 
 }  // namespace korvane

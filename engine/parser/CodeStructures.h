@@ -41,8 +41,6 @@ class TStructure;
 class TCaseStructure;
 class TRefList;
 class TStringList;
-class TCodeHandler;
-class TCodePathsHandler;
 class TAbsSubprog;
 
 // --- Raise statements and inconsistent letter case --------------------------
@@ -339,12 +337,8 @@ class TForStructure : public TLoopStructure {
   // The loop's end value looks off by one (STWA7): appends the loop
   // variable to Objs (when given) and the start to Locs.
   bool STWA7_LoopVariablePossibleBadCondition(const ILocList& Locs, const IQuorList& Objs) const;
-  // The local loop variable is read after the loop along some code path
-  // before it is set again (WARN40), or only passed there as an argument
-  // to a parameter the run could not resolve, which may read it (WARN41).
-  // The two never hold for the same loop.
-  bool WARN40_WARN41_LoopVariableRead(TCodeHandler* CH, TCodePathsHandler* CodePathsHandler,
-                                      bool IsWARN40) const;
+  // WARN40 and WARN41, which need the usage analysis, are a function of
+  // the analysis layer (engine/analysis/CodeStructureChecks.h).
   // The local loop variable is not used inside the loop (WARN42).
   bool WARN42_LoopVariableNotUsed() const;
   void DebugDisplay(TStringList& SL, int Indent) const override;

@@ -2,15 +2,10 @@
 
 #include <cassert>
 
-#include "engine/symbols/Predefined.h"
+#include "engine/parser/ParserRun.h"
 #include "engine/symbols/RefList.h"
-#include "engine/symbols/Subprograms.h"
 
 namespace korvane {
-
-namespace {
-TExprAnalysisHooks GHooks;
-}  // namespace
 
 TRefList* TListOfRefLists::Items(std::int32_t Index) const {
   assert(Index >= 0 && Index < Count());
@@ -25,44 +20,14 @@ bool TListOfRefLists::AllHaltOrRaise() const {
   return true;
 }
 
-void SetExprAnalysisHooks(const TExprAnalysisHooks& Hooks) { GHooks = Hooks; }
-const TExprAnalysisHooks& ExprAnalysisHooks() { return GHooks; }
-
-TStructure* StructureParent(const TStructure* S) {
-  return (S && GHooks.ParentStructure) ? GHooks.ParentStructure(S) : nullptr;
-}
-bool StructureIsIf(const TStructure* S) {
-  return S && GHooks.IsIfStructure && GHooks.IsIfStructure(S);
-}
-bool StructureIsLeaf(const TStructure* S) {
-  return S && GHooks.IsLeafStructure && GHooks.IsLeafStructure(S);
-}
-bool StructureIsTop(const TStructure* S) {
-  if (!S || !GHooks.IsTopStructure) return true;
-  return GHooks.IsTopStructure(S);
-}
-TLoc StructureStartLoc(const TStructure* S) {
-  return (S && GHooks.StartLoc) ? GHooks.StartLoc(S) : UndefinedLoc;
-}
-TLoc StructureLocForInit(const TStructure* S) {
-  return (S && GHooks.LocForInit) ? GHooks.LocForInit(S) : UndefinedLoc;
-}
-void StructureSetLoopVariableBadCondition(TStructure* S, bool Value) {
-  if (S && GHooks.SetLoopVariableBadCondition) GHooks.SetLoopVariableBadCondition(S, Value);
-}
-
-bool StructuresInExclusiveBranches(const TStructure* A, bool AInElse, const TStructure* B,
-                                   bool BInElse) {
-  return A && B && GHooks.InExclusiveBranches &&
-         GHooks.InExclusiveBranches(A, AInElse, B, BInElse);
-}
-
 bool CodeHandlerLocInAnyLoop(TCodeHandler* CodeHandler, TLoc Loc) {
-  return GHooks.LocInAnyLoop && GHooks.LocInAnyLoop(CodeHandler, Loc);
+  const TExprAnalysisHooks& H = RunExprAnalysisHooks();
+  return H.LocInAnyLoop && H.LocInAnyLoop(CodeHandler, Loc);
 }
 
 std::shared_ptr<TCodePathsHandler> NewCodePathsHandler(TCodeHandler* CodeHandler) {
-  return GHooks.CreateCodePathsHandler ? GHooks.CreateCodePathsHandler(CodeHandler) : nullptr;
+  const TExprAnalysisHooks& H = RunExprAnalysisHooks();
+  return H.CreateCodePathsHandler ? H.CreateCodePathsHandler(CodeHandler) : nullptr;
 }
 
 std::uint16_t CallAnalyzeUsageInSub(TCodeHandler* CodeHandler,
@@ -70,24 +35,9 @@ std::uint16_t CallAnalyzeUsageInSub(TCodeHandler* CodeHandler,
                                     TListOfRefListsRef& Lists, std::int32_t Mode,
                                     TAbsSubprog* Sub) {
   Lists.reset();
-  if (!GHooks.AnalyzeUsageInSub) return 0;
-  return GHooks.AnalyzeUsageInSub(CodeHandler, CodePathsHandler, Element, Lists, Mode, Sub);
-}
-
-bool CallIsSafeRefIntrinsic(const TAbsElement* Element) {
-  if (Element == nullptr) return false;
-  if (GHooks.IsSafeRefIntrinsic) return GHooks.IsSafeRefIntrinsic(Element);
-  const TAbsElement* Known[] = {
-      PredefinedAssigned,
-      PredefinedGetMem,
-      PredefinedHigh,
-      PredefinedLength,
-      PredefinedLow,
-      PredefinedSizeOf,
-  };
-  for (const TAbsElement* K : Known)
-    if (K != nullptr && K == Element) return true;
-  return false;
+  const TExprAnalysisHooks& H = RunExprAnalysisHooks();
+  if (!H.AnalyzeUsageInSub) return 0;
+  return H.AnalyzeUsageInSub(CodeHandler, CodePathsHandler, Element, Lists, Mode, Sub);
 }
 
 }  // namespace korvane

@@ -1,14 +1,18 @@
 #pragma once
 // What the expression checks and the possible-results search ask of the
-// layers above the parser: the control structures the parser builds and
-// the code handler keeps, the loops of a module, the code-paths handler and
-// the usage analysis along code paths, and one question about predefined
-// routines. The code handler and the code-paths handler stay opaque here;
-// the layer that provides them installs these hooks once at start-up.
+// analysis layer, which sits above the parser: whether a location lies in
+// a loop of the code handler's structures, a code-paths handler for them,
+// and the usage analysis along code paths. The code handler and the
+// code-paths handler stay opaque here.
 //
-// Every hook is process-wide; an unset hook gives the answer named beside
-// it, so the expression code works on its own (no structure, no loop, no
-// code path).
+// The answers belong to the run: the parser's run state holds them
+// (TParserRunState::AnalysisHooks), the analysis layer's run state fills
+// them when it is made, and they are read through the parser's door
+// (RunExprAnalysisHooks, engine/parser/ParserRun.h). An empty slot, or no
+// run, gives the answer named beside it, so the expression code works on
+// its own (no loop, no code path). What the parser's own classes answer
+// (the control structures) and what the symbol model answers (the
+// predefined routines) is called directly.
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -17,11 +21,9 @@
 
 namespace korvane {
 
-class TAbsElement;
 class TAbsBaseElement;
 class TAbsSubprog;
 class TRefList;
-class TStructure;
 class TCodeHandler;
 class TCodePathsHandler;
 
@@ -51,31 +53,6 @@ using TListOfRefListsRef = std::shared_ptr<TListOfRefLists>;
 inline constexpr std::uint16_t UsageFlagSubstitutable = 64;
 
 struct TExprAnalysisHooks {
-  // Control structures.
-
-  // The enclosing structure; nil for a top structure. Unset: nil.
-  TStructure* (*ParentStructure)(const TStructure* S) = nullptr;
-  // Exactly an if structure (a case label is none). Unset: false.
-  bool (*IsIfStructure)(const TStructure* S) = nullptr;
-  // The structure holds no structure of its own. Unset: false.
-  bool (*IsLeafStructure)(const TStructure* S) = nullptr;
-  // The structure has no parent structure. Unset: true.
-  bool (*IsTopStructure)(const TStructure* S) = nullptr;
-  // Where the structure starts. Unset: the undefined location.
-  TLoc (*StartLoc)(const TStructure* S) = nullptr;
-  // For a for structure the location of its loop variable's start
-  // assignment; the undefined location for any other structure. Unset:
-  // undefined.
-  TLoc (*LocForInit)(const TStructure* S) = nullptr;
-  // Marks a for structure whose end value looks off by one. Unset: nothing.
-  void (*SetLoopVariableBadCondition)(TStructure* S, bool Value) = nullptr;
-  // Two places of the parser (a structure and whether its else part had
-  // begun) lie in branches of which at most one runs. Unset: false.
-  bool (*InExclusiveBranches)(const TStructure* A, bool AInElse, const TStructure* B,
-                              bool BInElse) = nullptr;
-
-  // The code handler.
-
   // Some for, repeat or while structure of Loc's module holds Loc. Unset:
   // false.
   bool (*LocInAnyLoop)(TCodeHandler* CodeHandler, TLoc Loc) = nullptr;
@@ -90,35 +67,14 @@ struct TExprAnalysisHooks {
                                      TCodePathsHandler* CodePathsHandler,
                                      TAbsBaseElement* Element, TListOfRefListsRef& Lists,
                                      std::int32_t Mode, TAbsSubprog* Sub) = nullptr;
-
-  // Predefined routines.
-
-  // The predefined routines whose arguments are safe references (Addr,
-  // Assigned, GetMem, High, Length, Low, SetLength, SizeOf ...). Unset:
-  // those among the run's predefined routine references (Assigned, GetMem,
-  // High, Length, Low, SizeOf).
-  bool (*IsSafeRefIntrinsic)(const TAbsElement* Element) = nullptr;
 };
 
-void SetExprAnalysisHooks(const TExprAnalysisHooks& Hooks);
-const TExprAnalysisHooks& ExprAnalysisHooks();
-
-// The answers of the hooks, with the fallbacks above.
-TStructure* StructureParent(const TStructure* S);
-bool StructureIsIf(const TStructure* S);
-bool StructureIsLeaf(const TStructure* S);
-bool StructureIsTop(const TStructure* S);
-TLoc StructureStartLoc(const TStructure* S);
-TLoc StructureLocForInit(const TStructure* S);
-void StructureSetLoopVariableBadCondition(TStructure* S, bool Value);
-bool StructuresInExclusiveBranches(const TStructure* A, bool AInElse, const TStructure* B,
-                                   bool BInElse);
+// The answers of the run's slots, with the fallbacks above.
 bool CodeHandlerLocInAnyLoop(TCodeHandler* CodeHandler, TLoc Loc);
 std::shared_ptr<TCodePathsHandler> NewCodePathsHandler(TCodeHandler* CodeHandler);
 std::uint16_t CallAnalyzeUsageInSub(TCodeHandler* CodeHandler,
                                     TCodePathsHandler* CodePathsHandler, TAbsBaseElement* Element,
                                     TListOfRefListsRef& Lists, std::int32_t Mode,
                                     TAbsSubprog* Sub);
-bool CallIsSafeRefIntrinsic(const TAbsElement* Element);
 
 }  // namespace korvane

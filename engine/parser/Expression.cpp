@@ -9,6 +9,9 @@
 #include "engine/core/StringTable.h"
 #include "engine/core/StringUtils.h"
 #include "engine/core/Utf16.h"
+#include "engine/parser/CodeStructures.h"
+#include "engine/parser/ExpressionChecks.h"
+#include "engine/parser/ExpressionManager.h"
 #include "engine/parser/NumEvaluator.h"
 #include "engine/parser/ParserRun.h"
 #include "engine/source/LocationTexts.h"
@@ -29,8 +32,6 @@ namespace {
 using ET = TExprToken;
 using EC = TElementClass;
 using KT = TPascalKindOfType;
-
-TExpressionHooks GHooks;
 
 // --- Texts and keys ------------------------------------------------------------------
 
@@ -145,9 +146,6 @@ TExprToken ExprTokenOfElement(const TAbsElement* Element) {
   return TExprToken::etSymbol;
 }
 
-void SetExpressionHooks(const TExpressionHooks& Hooks) { GHooks = Hooks; }
-const TExpressionHooks& ExpressionHooks() { return GHooks; }
-
 std::mutex& ExpressionBindLock() {
   static std::mutex M;
   return M;
@@ -225,7 +223,7 @@ std::string TBaseExpression::DebugDisplayAsString() const {
   if (FTyp == TExprType::exDefaultParam || FTyp == TExprType::exParam)
     S += std::string(" HiP=") + (HighestParam() ? "1" : "0");
   if (FStructure)
-    S += " Struc=" + std::to_string(GHooks.StructureID ? GHooks.StructureID(FStructure) : 0);
+    S += " Struc=" + std::to_string(FStructure->ID());
   return S;
 }
 
@@ -967,7 +965,7 @@ void TExpression::ProcessAndAnalyze(std::uint32_t MyIndex, const TCommentsBag* C
 void TExpression::DoAnalyze(std::uint32_t MyIndex, const TCommentsBag* Comments,
                             TCodePathsHandler* CodePathsHandler, TCodeHandler* CodeHandler,
                             TExprManager* Manager) {
-  if (GHooks.DoAnalyze) GHooks.DoAnalyze(*this, MyIndex, Comments, CodePathsHandler, CodeHandler, Manager);
+  DoAnalyzeExpression(*this, MyIndex, Comments, CodePathsHandler, CodeHandler, Manager);
 }
 
 void TExpression::SetExpressionValue(const TAbsElement* Obj, const TBaseExpression& SourceExpr) {
@@ -1035,7 +1033,6 @@ bool WrittenByOtherCode(const TAbsElement* E, const TAbsBaseElement* Declaring) 
 }
 
 void TExpression::ResolveFixedValues() {
-  if (!GHooks.RawExpression) return;
   const TLoc L = Loc();
   for (const TAbsElement* E : FRawObjects) {
     if (!E || !E->IsA(EC::ecAbsBaseElement)) continue;
@@ -1063,7 +1060,7 @@ void TExpression::ResolveFixedValues() {
     if (B->IsLocal() && WrittenByOtherCode(E, B->SubProgOwner())) continue;
     if (IntegerLike && (R.IsForInit1() || R.IsForInit2())) continue;
     if (R.Expression1 == 0) continue;
-    if (const TBaseExpression* Src = GHooks.RawExpression(R.Expression1))
+    if (const TBaseExpression* Src = RawExpressionOfCurrentRun(R.Expression1))
       SetExpressionValue(E, *Src);
   }
 }

@@ -208,25 +208,6 @@ bool operator==(const TExprArray<T>& A, const TRange& B) {
   return std::equal(A.begin(), A.end(), std::begin(B), std::end(B));
 }
 
-// What evaluation asks of the layers that own the expressions and the
-// source. Process-wide, installed once by the layer that provides each
-// answer; an unset hook gives the answer named beside it.
-struct TExpressionHooks {
-  // The manager's raw expression numbered Index (0 is the placeholder); nil
-  // when there is none. Unset: nil, so no variable gets a value from an
-  // earlier assignment.
-  TBaseExpression* (*RawExpression)(std::uint32_t Index) = nullptr;
-  // The expression checks run after an expression's evaluation in the
-  // per-module pass (DoAnalyze). Unset: no checks.
-  void (*DoAnalyze)(TExpression& Expr, std::uint32_t MyIndex, const TCommentsBag* Comments,
-                    TCodePathsHandler* CodePathsHandler, TCodeHandler* CodeHandler,
-                    TExprManager* Manager) = nullptr;
-  // The identifier of a control structure shown in debug texts. Unset: 0.
-  std::int32_t (*StructureID)(const TStructure* Structure) = nullptr;
-};
-void SetExpressionHooks(const TExpressionHooks& Hooks);
-const TExpressionHooks& ExpressionHooks();
-
 // Serialises the parsing thread's changes to what constant evaluation reads
 // while parsing goes on. ProcessConst holds it for a whole evaluation and
 // LateSetObject takes it itself; whoever appends to an element's

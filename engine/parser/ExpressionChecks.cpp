@@ -13,6 +13,7 @@
 #include "engine/core/AutoStringList.h"
 #include "engine/core/StringUtils.h"
 #include "engine/core/Utf16.h"
+#include "engine/parser/CodeStructures.h"
 #include "engine/parser/ExprAnalysisHooks.h"
 #include "engine/parser/Expression.h"
 #include "engine/parser/ExpressionManager.h"
@@ -429,12 +430,13 @@ bool RoutineCalledBetween(TLoc From, TLoc To) {
 
 void CheckREDU22(const TExpression& Expr, const TCommentsBag& Comments, TExprManager& Manager) {
   TStructure* Own = Expr.Structure();
-  if (!StructureIsIf(Own) || !StructureIsLeaf(Own) || StructureIsTop(Own)) return;
+  if (Own == nullptr || !Own->IsIfStructure() || !Own->IsLeafStructure() || Own->IsTopStructure())
+    return;
   const std::string Text = Expr.RawStringsToString();
   TChainGuard Guard;
-  for (TStructure* S = StructureParent(Own); S != nullptr; S = StructureParent(S)) {
+  for (TStructure* S = Own->ParentStructure(); S != nullptr; S = S->ParentStructure()) {
     if (Guard.Revisits(S)) return;
-    if (!StructureIsIf(S)) continue;
+    if (!S->IsIfStructure()) continue;
     const TBaseExpression* E = Manager.GetExpressionForStructure(S);
     // Only the if's own condition: an argument in its branch (an Assert)
     // tests nothing for the structure.
@@ -559,9 +561,12 @@ void CheckSTWA7(const TExpression& Expr, std::uint32_t MyIndex, TExprManager& Ma
     if (E->Typ() != TExprType::exAssignmentForLoop || E->ValueType() != TExprValueType::vtInt64)
       continue;
     if (E->ValueAsInt64() != Start) continue;
-    const TLoc Init = StructureLocForInit(Expr.Structure());
+    TStructure* S = Expr.Structure();
+    if (S == nullptr || !S->IsForStructure()) return;
+    auto* For = static_cast<TForStructure*>(S);
+    const TLoc Init = For->LocForInit();
     if (Init.Line != -1 && !SuppressedFor(Init, TBrvReport::prStrongWarnings, 7))
-      StructureSetLoopVariableBadCondition(Expr.Structure(), true);
+      For->LoopVariableBadCondition = true;
     return;
   }
 }
@@ -907,7 +912,7 @@ bool ShapeAllowsCse(const TExpression& Expr) {
   const TAbsElement* First = Expr.RawObjects().empty() ? nullptr : Expr.RawObjects().front();
   if (First != nullptr) {
     if (First == PredefinedAssigned || First == PredefinedOrd) return false;
-    if (CallIsSafeRefIntrinsic(First)) return false;
+    if (IsSafeRefIntrinsic(First)) return false;
     if (First->IsA(EC::ecPascalType)) return false;
   }
   return true;
@@ -942,8 +947,8 @@ const TBaseExpression& RecordedRoot(const TBaseExpression& E) {
 bool OnExclusivePaths(const TExpression& A, const TExpression& B) {
   const TBaseExpression& RA = RecordedRoot(A);
   const TBaseExpression& RB = RecordedRoot(B);
-  return StructuresInExclusiveBranches(RA.PlaceStructure(), RA.PlaceInElse(),
-                                       RB.PlaceStructure(), RB.PlaceInElse());
+  return InExclusiveBranches(RA.PlaceStructure(), RA.PlaceInElse(), RB.PlaceStructure(),
+                             RB.PlaceInElse());
 }
 
 bool IsNumberText(std::string_view T) {

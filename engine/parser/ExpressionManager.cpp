@@ -8,6 +8,7 @@
 #include "engine/core/CommonTypes.h"
 #include "engine/core/Exceptions.h"
 #include "engine/core/Utf16.h"
+#include "engine/parser/CodeStructures.h"
 #include "engine/parser/ExprAnalysisHooks.h"
 #include "engine/parser/Expression.h"
 #include "engine/parser/ExpressionChecks.h"
@@ -22,6 +23,14 @@ namespace {
 
 std::atomic<bool> GExprStopFlag{false};
 std::atomic<TExprManager*> GCurrentManager{nullptr};
+
+
+}  // namespace
+
+void SetExprStopFlag(bool Value) { GExprStopFlag.store(Value); }
+bool ExprStopFlag() { return GExprStopFlag.load(std::memory_order_relaxed); }
+
+TExprManager* CurrentExprManager() { return GCurrentManager.load(); }
 
 TBaseExpression* RawExpressionOfCurrentRun(std::uint32_t Index) {
   TExprManager* M = GCurrentManager.load();
@@ -41,25 +50,6 @@ bool RawExpressionChecksNil(std::uint32_t Index, const TAbsElement* Obj, bool No
                 : E->AsExpression()->ChecksObjectForNil(Obj);
 }
 
-// The expression code and the reference tests reach the run's expressions
-// through these hooks; installing them again is harmless.
-void InstallManagerHooks() {
-  TExpressionHooks H = ExpressionHooks();
-  H.RawExpression = &RawExpressionOfCurrentRun;
-  H.DoAnalyze = &DoAnalyzeExpression;
-  SetExpressionHooks(H);
-  TRefExpressionHooks R;
-  R.ExpressionIsNil = &RawExpressionIsNil;
-  R.ExpressionChecksNil = &RawExpressionChecksNil;
-  SetRefExpressionHooks(R);
-}
-
-}  // namespace
-
-void SetExprStopFlag(bool Value) { GExprStopFlag.store(Value); }
-bool ExprStopFlag() { return GExprStopFlag.load(std::memory_order_relaxed); }
-
-TExprManager* CurrentExprManager() { return GCurrentManager.load(); }
 
 // --- TRawExpressions ---------------------------------------------------------------------
 
@@ -107,7 +97,6 @@ TExprManager::TExprManager()
   Placeholder->SetID(0);
   FRawExpressions.Add(std::move(Placeholder));
   FCommentsBag.InitializeMe();
-  InstallManagerHooks();
   GCurrentManager.store(this);
 }
 
@@ -231,7 +220,7 @@ void TExprManager::GetRawExpressionsByLoc(TLoc LocStart, TLoc LocStop,
 
 TBaseExpression* TExprManager::GetExpressionForStructure(const TStructure* Struct) const {
   if (Struct == nullptr) return nullptr;
-  const TModIndex M = StructureStartLoc(Struct).Module;
+  const TModIndex M = Struct->StartLoc().Module;
   if (M < 0 || static_cast<std::size_t>(M) >= FStartIndexByAllModules.size()) return nullptr;
   const std::int32_t First = FStartIndexByAllModules[static_cast<std::size_t>(M)];
   const std::int32_t Last = FStopIndexByAllModules[static_cast<std::size_t>(M)];

@@ -351,6 +351,13 @@ using IExprManager = std::shared_ptr<TExprManager>;
 // The manager of the active run (the one created last that still lives);
 // nil when none.
 TExprManager* CurrentExprManager();
+// That manager's raw expression numbered Index (0 is the placeholder); nil
+// without a manager or such an expression.
+TBaseExpression* RawExpressionOfCurrentRun(std::uint32_t Index);
+// The answers about that manager's raw expressions that the reference
+// tests of the symbol model ask (TSymbolRunState::RefExpressionHooks).
+bool RawExpressionIsNil(std::uint32_t Index);
+bool RawExpressionChecksNil(std::uint32_t Index, const TAbsElement* Obj, bool NotNil);
 
 // The expression thread of a run. Its loop evaluates the recorded constant
 // declarations in recording order (each through the manager's

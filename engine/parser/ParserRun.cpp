@@ -1,6 +1,7 @@
 #include "engine/parser/ParserRun.h"
 
 #include "engine/parser/CloneCode.h"
+#include "engine/parser/Expression.h"
 #include "engine/parser/ExpressionManager.h"
 #include "engine/parser/ParserRunState.h"
 
@@ -10,7 +11,12 @@ TParserRunState::TParserRunState()
     : OldUnitAliases(TAutoStringList::Create()),
       NewUnitAliases(TAutoStringList::Create()),
       ExprManager(std::make_shared<TExprManager>()),
-      CloneCodeManager(std::make_unique<TCloneCodeManager>()) {}
+      CloneCodeManager(std::make_unique<TCloneCodeManager>()) {
+  // What the symbol model asks about the recorded expressions.
+  RefExpressionHooks.ExpressionIsNil = &RawExpressionIsNil;
+  RefExpressionHooks.ExpressionChecksNil = &RawExpressionChecksNil;
+  ExpressionText = [](const TBaseExpression* X) { return X->RawStringsToString(); };
+}
 
 TParserRunState::~TParserRunState() {
   FreeSrcModules();
@@ -35,6 +41,11 @@ TParserRunState* ParserRunState() { return GRun; }
 const IExprManager& RunExprManager() {
   static const IExprManager None;
   return GRun ? GRun->ExprManager : None;
+}
+
+const TExprAnalysisHooks& RunExprAnalysisHooks() {
+  static const TExprAnalysisHooks None;
+  return GRun ? GRun->AnalysisHooks : None;
 }
 
 IAutoStringList RunOldUnitAliases() { return GRun ? GRun->OldUnitAliases : nullptr; }

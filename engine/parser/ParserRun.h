@@ -41,6 +41,11 @@ void RunCountStatement();
 // holds it and what declares it, in the run's list; nothing between runs.
 void RunGuidFound(const TGuid& Guid, TLoc Loc, TGuidSource Source = TGuidSource::gsConstant);
 
+// The run's answers to what the expression checks ask of the analysis
+// layer (engine/parser/ExprAnalysisHooks.h); every slot empty between runs.
+struct TExprAnalysisHooks;
+const TExprAnalysisHooks& RunExprAnalysisHooks();
+
 // The run's clone-code collection (nothing between runs): a token of the
 // statement code of a reported module read inside Sub at Line of module
 // ModIndex; a statement begins; a subprogram body begins; the element the

@@ -13,6 +13,7 @@
 
 #include "engine/core/AutoStringList.h"
 #include "engine/core/GuidObject.h"
+#include "engine/parser/ExprAnalysisHooks.h"
 #include "engine/source/SourceRunState.h"
 
 namespace korvane {
@@ -25,7 +26,7 @@ class TParserRunState : public TSourceRunState {
  public:
   // After the source layer's part: creates the two alias lists, the
   // clone-code collection and the expression manager; the statement count
-  // starts at 0.
+  // starts at 0; fills the symbol model's slots about recorded expressions.
   TParserRunState();
   // Frees the modules first, while what they may refer to still exists,
   // then the GUID objects (last first), the clone-code collection and the
@@ -49,6 +50,11 @@ class TParserRunState : public TSourceRunState {
   // The clone codes of the statement tokens of the run's reported
   // subprograms; created and freed with the state.
   std::unique_ptr<TCloneCodeManager> CloneCodeManager;
+
+  // What the expression checks ask of the analysis layer above: empty
+  // here, filled by the analysis globals when they are made, read through
+  // RunExprAnalysisHooks.
+  TExprAnalysisHooks AnalysisHooks;
 };
 
 // Installs State as the parser's run, and as the source layer's and the

@@ -9,7 +9,6 @@
 #include "engine/core/Exceptions.h"
 #include "engine/core/StringTable.h"
 #include "engine/core/Utf16.h"
-#include "engine/parser/ExprAnalysisHooks.h"
 #include "engine/parser/ExpressionManager.h"
 #include "engine/parser/ParserRun.h"
 #include "engine/predef/PredefinedIntrinsics.h"
@@ -201,7 +200,6 @@ void BeginRegistration(TIdentifierLists& AllIds) {
   GLists.ThirdPartyIds = AllIds.ThirdPartyIds.get();
   GTypeIndex.Reset();
   GTypeNameKeys.Reset();
-  InstallPredefinedHooks();
 }
 
 void EndRegistration() {
@@ -345,13 +343,6 @@ TPredefinedRegistrationScope::TPredefinedRegistrationScope(TIdentifierLists& All
 }
 
 TPredefinedRegistrationScope::~TPredefinedRegistrationScope() { EndRegistration(); }
-
-void InstallPredefinedHooks() {
-  TExprAnalysisHooks H = ExprAnalysisHooks();
-  if (H.IsSafeRefIntrinsic == &IsSafeRefIntrinsic) return;
-  H.IsSafeRefIntrinsic = &IsSafeRefIntrinsic;
-  SetExprAnalysisHooks(H);
-}
 
 // ---------------------------------------------------------------------------
 // Type names

@@ -73,10 +73,6 @@ class TPredefinedRegistrationScope {
   TPredefinedRegistrationScope& operator=(const TPredefinedRegistrationScope&) = delete;
 };
 
-// Installs the predefined-routine questions into the hooks that the
-// expression checks ask (IsSafeRefIntrinsic); the entry does it itself.
-void InstallPredefinedHooks();
-
 // The type element and kind of a type name of a registration. An empty
 // name gives (nil, ktUnknown). "string", "file", "array", "set", "object"
 // and "pointer" (any letter case) give their kind without a search ("string"

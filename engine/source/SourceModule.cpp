@@ -62,20 +62,6 @@ bool FolderMatchesEntry(std::string_view Folder, std::string_view HostFolder,
          IsPathInFolder(HostFolder, ToHostPath(Entry), Subfolders, true);
 }
 
-// The code ranges of a module for the symbol layer's lookups.
-bool SourceModuleSubCodeRanges(TModIndex Module, TSubCodeRanges& Ranges) {
-  TSourceModule* M = ModuleIndexToSrcModule(Module);
-  if (!M) return false;
-  const std::size_t N =
-      std::min({M->SubCodeBegins().size(), M->SubCodeEnds().size(), M->SubWithCode().size()});
-  Ranges.Begins = std::span<const TExpandedLine>(M->SubCodeBegins().data(), N);
-  Ranges.Ends = std::span<const TExpandedLine>(M->SubCodeEnds().data(), N);
-  Ranges.Subs = std::span<void* const>(M->SubWithCode().data(), N);
-  if (M->SubCodeBeginsAscend() && M->SubCodeMaxEnds().size() >= N)
-    Ranges.MaxEnds = std::span<const TExpandedLine>(M->SubCodeMaxEnds().data(), N);
-  return true;
-}
-
 // Sets a flag for the life of the object and puts back what it was.
 class TFlagScope {
  public:
@@ -90,6 +76,19 @@ class TFlagScope {
 };
 
 }  // namespace
+
+bool SourceModuleSubCodeRanges(TModIndex Module, TSubCodeRanges& Ranges) {
+  TSourceModule* M = ModuleIndexToSrcModule(Module);
+  if (!M) return false;
+  const std::size_t N =
+      std::min({M->SubCodeBegins().size(), M->SubCodeEnds().size(), M->SubWithCode().size()});
+  Ranges.Begins = std::span<const TExpandedLine>(M->SubCodeBegins().data(), N);
+  Ranges.Ends = std::span<const TExpandedLine>(M->SubCodeEnds().data(), N);
+  Ranges.Subs = std::span<void* const>(M->SubWithCode().data(), N);
+  if (M->SubCodeBeginsAscend() && M->SubCodeMaxEnds().size() >= N)
+    Ranges.MaxEnds = std::span<const TExpandedLine>(M->SubCodeMaxEnds().data(), N);
+  return true;
+}
 
 // --- Creation ------------------------------------------------------------------
 
@@ -155,7 +154,6 @@ TSourceModule::TSourceModule(std::uint8_t ALevel, TDelphiSourceFileType ASourceT
   Args.Structures = FStructures;
   FCodeParser = CreateCodeParser(Args);
 
-  SetSubCodeRangesFunc(&SourceModuleSubCodeRanges);
   FModuleIndex = Modules.Add(this);
 }
 

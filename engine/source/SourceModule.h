@@ -40,6 +40,8 @@
 
 namespace korvane {
 
+struct TSubCodeRanges;
+
 class TDirectiveHandler;
 class TExamineStep;
 class TLoadedAhead;
@@ -372,5 +374,10 @@ class TSourceModule final : public ISourceModuleEntry {
   std::int32_t FAheadStep = -1;
   std::unique_ptr<ICodeParser> FCodeParser;
 };
+
+// The code ranges of the subprograms of the run's module numbered Module,
+// the source layer's answer to the symbol model's question
+// (TSymbolRunState::SubCodeRanges); false without such a module.
+bool SourceModuleSubCodeRanges(TModIndex Module, TSubCodeRanges& Ranges);
 
 }  // namespace korvane

@@ -4,6 +4,7 @@
 #include "engine/core/StringUtils.h"
 #include "engine/source/IncludeFileCache.h"
 #include "engine/source/NamespaceHandler.h"
+#include "engine/source/SourceModule.h"
 #include "engine/source/SharedIncludeLines.h"
 #include "engine/source/SourceModuleList.h"
 #include "engine/source/SourceRunState.h"
@@ -21,7 +22,11 @@ TSourceRunState::TSourceRunState()
       NamespaceHandler(std::make_unique<TNamespaceHandler>()),
       SrcModules(std::make_unique<TSourceModuleList>()),
       UpdateCaptionProc([](std::string_view, std::string_view) {}),
-      UpdateCounterProc([](std::int32_t, std::int32_t) {}) {}
+      UpdateCounterProc([](std::int32_t, std::int32_t) {}) {
+  // The symbol model finds the subprogram at a location through the
+  // modules' code ranges.
+  SubCodeRanges = &SourceModuleSubCodeRanges;
+}
 
 TSourceRunState::~TSourceRunState() { FreeSrcModules(); }
 

@@ -54,8 +54,9 @@ class TSourceRunState : public TSymbolRunState {
   // After the symbol model's part: creates, in this order, the two
   // exclusion lists, the two search-result lists, the parsed-order list,
   // the include-file cache, the namespace handler and the module list;
-  // both progress callbacks do nothing; every other field starts false,
-  // empty or nil.
+  // both progress callbacks do nothing; the symbol model's question about
+  // code ranges is answered by the run's modules; every other field starts
+  // false, empty or nil.
   TSourceRunState();
   // Frees the modules (FreeSrcModules), then what else this part still
   // owns, then the symbol model's part.

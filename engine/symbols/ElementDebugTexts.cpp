@@ -1,7 +1,6 @@
 #include "engine/symbols/ElementDebugTexts.h"
 
 #include <array>
-#include <atomic>
 #include <exception>
 #include <string_view>
 
@@ -258,16 +257,10 @@ std::string DebugForElem(const TAbsElement* Element) {
 
 void InstallElementDebugTexts() { SetTagDebugNameFunc(&QualifiedDebugName); }
 
-namespace {
-std::atomic<TExpressionDebugTextFunc> GExpressionDebugText{nullptr};
-}  // namespace
-
-void SetExpressionDebugTextFunc(TExpressionDebugTextFunc F) { GExpressionDebugText.store(F); }
-
 std::string ExpressionDebugText(const TBaseExpression* Expression) {
   if (!Expression) return "nil";
-  const TExpressionDebugTextFunc F = GExpressionDebugText.load();
-  return F ? F(Expression) : std::string("<expression>");
+  std::string Text;
+  return RunExpressionText(Expression, Text) ? Text : std::string("<expression>");
 }
 
 void DebugDisplayIdentifierLists(const TIdentifierLists& Ids, TStringList& SL) {

@@ -70,9 +70,8 @@ std::string DebugForElem(const TAbsElement* Element);
 void InstallElementDebugTexts();
 
 // The text of an expression in element dumps, from the layer that records
-// expressions. Unset: "<expression>"; nil is always "nil".
-using TExpressionDebugTextFunc = std::string (*)(const TBaseExpression* Expression);
-void SetExpressionDebugTextFunc(TExpressionDebugTextFunc F);
+// expressions (TSymbolRunState::ExpressionText, filled by the parser's
+// state). Without it "<expression>"; nil is always "nil".
 std::string ExpressionDebugText(const TBaseExpression* Expression);
 
 // The dump of a run's identifier lists: for each list that exists, in the

@@ -24,8 +24,6 @@ namespace {
 using EC = TElementClass;
 using KT = TPascalKindOfType;
 
-TSubCodeRangesFunc GSubCodeRanges = nullptr;
-
 const TAbsElement* OwnerOf(const TAbsElement* E) {
   const TAbsBaseElement* B = AsBase(E);
   return B ? B->Owner() : nullptr;
@@ -108,12 +106,10 @@ constexpr std::array<std::string_view, 22> kVisualControlNames = {
 // ---------------------------------------------------------------------------
 // Locations and subprograms
 
-void SetSubCodeRangesFunc(TSubCodeRangesFunc F) { GSubCodeRanges = F; }
-
 TAbsSubprog* GetSubWithCodeAtLoc(TLoc Loc) {
-  if (Loc.Module == -1 || !GSubCodeRanges) return nullptr;
+  if (Loc.Module == -1) return nullptr;
   TSubCodeRanges R;
-  if (!GSubCodeRanges(Loc.Module, R)) return nullptr;
+  if (!RunSubCodeRanges(Loc.Module, R)) return nullptr;
   const std::size_t N = std::min({R.Begins.size(), R.Ends.size(), R.Subs.size()});
   if (R.MaxEnds.size() >= N) {
     // The walk stops at the first range that ends on or after the line,

@@ -50,11 +50,9 @@ struct TSubCodeRanges {
   std::span<void* const> Subs;
   std::span<const TExpandedLine> MaxEnds;
 };
-// Fills Ranges for the module numbered Module; false when there is no such
-// module. Installed once by the source-module layer; while none is
-// installed no location lies in a subprogram's code.
-using TSubCodeRangesFunc = bool (*)(TModIndex Module, TSubCodeRanges& Ranges);
-void SetSubCodeRangesFunc(TSubCodeRangesFunc F);
+// The run's source modules answer them (TSymbolRunState::SubCodeRanges,
+// filled by the source layer's state); without that answer no location
+// lies in a subprogram's code.
 
 // The subprogram whose code holds Loc; nil for module -1 and when no range
 // holds it. The walk stops at the first range beginning after Loc's line.

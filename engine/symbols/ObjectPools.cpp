@@ -91,15 +91,6 @@ void NameResultVar(TPascalFunction* F, TLoc Loc) {
 
 // The pool factories of the instances that variables create for the fields
 // and properties reached through them, installed while the pools are set up.
-TPascalFieldInstance* FieldInstanceHook(std::string_view Name, TLoc Loc, TElementFlags Scope) {
-  return NewPascalFieldInstance(Name, Loc, Scope);
-}
-
-TPascalPropertyInstance* PropertyInstanceHook(std::string_view Name, TLoc Loc,
-                                              TElementFlags Scope) {
-  return NewPascalPropertyInstance(Name, Loc, Scope);
-}
-
 // Every process-wide reference to elements of a run that ends.
 void DropRunReferences() {
   CurrentPredefinedClassType = nullptr;
@@ -123,6 +114,8 @@ static_assert([] {
 }());
 
 std::int32_t GRunPoolBatchLimit = kDefaultRunPoolBatchLimit;
+// The pools are set up for a run (process-wide, as the pools are).
+bool GPoolsSetUp = false;
 
 // Frees every pool's elements, and then the records of their reference
 // lists at once, which the lists do not give back one by one. The record
@@ -150,20 +143,19 @@ void ResetObjectPools(std::int32_t MaxInitialSize) {
                    std::min(ElementPoolSpecs[i].InitialSize, MaxInitialSize),
                    ElementPoolSpecs[i].Delta);
   }
-  TInstancePoolHooks H;
-  H.NewPascalFieldInstance = FieldInstanceHook;
-  H.NewPascalPropertyInstance = PropertyInstanceHook;
-  SetInstancePoolHooks(H);
+  GPoolsSetUp = true;
 }
 
+bool ObjectPoolsSetUp() { return GPoolsSetUp; }
+
 void ReleaseObjectPools() {
-  SetInstancePoolHooks({});
+  GPoolsSetUp = false;
   DropRunReferences();
   ReleaseElementsAndTheirRefs();
 }
 
 void ShutDownObjectPools() {
-  SetInstancePoolHooks({});
+  GPoolsSetUp = false;
   ReleaseElementsAndTheirRefs();
   CurrentPredefinedClassType = nullptr;
   CurrentPredefinedOtherType = nullptr;

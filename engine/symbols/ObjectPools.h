@@ -101,6 +101,10 @@ void SetRunPoolBatchLimit(std::int32_t Limit);
 // elements, for runs that create few (a single small unit read again and
 // again); the pools still grow by their steps.
 void ResetObjectPools(std::int32_t MaxInitialSize);
+// The pools are set up (from ResetObjectPools until ReleaseObjectPools or
+// ShutDownObjectPools): only then can field and property instances be made
+// (CreateFieldInstance and CreatePropertyInstance answer nil otherwise).
+bool ObjectPoolsSetUp();
 // Drops every pool's array, which frees every element of the run; drops
 // the process-wide references to them.
 void ReleaseObjectPools();

@@ -1,5 +1,7 @@
 #include "engine/symbols/RefList.h"
 
+#include "engine/symbols/Predefined.h"
+
 #include <algorithm>
 #include <atomic>
 #include <cassert>
@@ -15,7 +17,6 @@ namespace {
 
 using K = TKindType;
 
-TRefListHooks GHooks;
 
 // Lists take their creation numbers from here, on any thread.
 std::atomic<std::uint32_t> GNextListID{0};
@@ -54,8 +55,6 @@ TSharedPool& ElementRefPool() {
   return Pool;
 }
 
-void SetRefListHooks(const TRefListHooks& Hooks) { GHooks = Hooks; }
-const TRefListHooks& RefListHooks() { return GHooks; }
 
 // Comparers.
 
@@ -566,7 +565,7 @@ bool TRefList::CheckForNilBetween(std::int32_t Index1, std::int32_t Index2,
   const std::int32_t To = std::min<std::int32_t>(Index2 - 1, FCount - 1);
   for (std::int32_t i = From; i <= To; ++i) {
     const TRef& R = FList[static_cast<std::size_t>(i)];
-    if (GHooks.IsParamToAssigned != nullptr && GHooks.IsParamToAssigned(R)) return true;
+    if (IsParamToAssigned(R)) return true;
     if (NotNil ? R.IsCheckForNotNil(Obj) : R.IsCheckForNil(Obj)) return true;
   }
   return false;

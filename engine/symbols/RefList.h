@@ -63,16 +63,6 @@ class TRefListContext {
   ~TRefListContext() = default;
 };
 
-// Questions that the lists pass on to the layers that know the elements.
-// Process-wide, set once at start-up by the layer that provides them; an
-// unset hook gives the answer named beside it.
-struct TRefListHooks {
-  // R passes its element to the predefined Assigned. Unset: false.
-  bool (*IsParamToAssigned)(const TRef& R) = nullptr;
-};
-void SetRefListHooks(const TRefListHooks& Hooks);
-const TRefListHooks& RefListHooks();
-
 // Orders of reference records for sorting and binary search: a negative
 // number, 0 or a positive number.
 class TRefComparer {

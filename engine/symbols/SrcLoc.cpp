@@ -1,5 +1,7 @@
 #include "engine/symbols/SrcLoc.h"
 
+#include "engine/symbols/SymbolRun.h"
+
 #include <array>
 #include <cstring>
 
@@ -22,7 +24,6 @@ std::string FallbackTagName(const TAbsElement* Element) {
 TLocDisplayFunc GLocDisplay = nullptr;
 TRealLineFunc GRealLine = nullptr;
 TElementDebugNameFunc GTagDebugName = nullptr;
-TRefExpressionHooks GExprHooks;
 
 // The order in which DebugDisplayAsString lists the kinds of a reference.
 constexpr std::array<K, 45> kDebugOrder = {
@@ -114,7 +115,6 @@ TRealLine LocRealLine(TExpandedLine Line, TModIndex Module) {
 
 void SetTagDebugNameFunc(TElementDebugNameFunc F) { GTagDebugName = F; }
 
-void SetRefExpressionHooks(const TRefExpressionHooks& Hooks) { GExprHooks = Hooks; }
 
 // Kind sets.
 
@@ -150,18 +150,18 @@ bool IsAnyParamKind(const TKindSet& Kind) {
 // Reference records.
 
 bool TRef::IsSetToNil() const {
-  return IsSet() && Expression1 != 0 && GExprHooks.ExpressionIsNil &&
-         GExprHooks.ExpressionIsNil(Expression1);
+  const TRefExpressionHooks& H = RunRefExpressionHooks();
+  return IsSet() && Expression1 != 0 && H.ExpressionIsNil && H.ExpressionIsNil(Expression1);
 }
 
 bool TRef::IsCheckForNil(const TAbsElement* Obj) const {
-  return Expression1 != 0 && GExprHooks.ExpressionChecksNil &&
-         GExprHooks.ExpressionChecksNil(Expression1, Obj, false);
+  const TRefExpressionHooks& H = RunRefExpressionHooks();
+  return Expression1 != 0 && H.ExpressionChecksNil && H.ExpressionChecksNil(Expression1, Obj, false);
 }
 
 bool TRef::IsCheckForNotNil(const TAbsElement* Obj) const {
-  return Expression1 != 0 && GExprHooks.ExpressionChecksNil &&
-         GExprHooks.ExpressionChecksNil(Expression1, Obj, true);
+  const TRefExpressionHooks& H = RunRefExpressionHooks();
+  return Expression1 != 0 && H.ExpressionChecksNil && H.ExpressionChecksNil(Expression1, Obj, true);
 }
 
 bool TRef::Equal(const TRef& R) const {

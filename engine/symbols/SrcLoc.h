@@ -274,8 +274,9 @@ TRealLine LocRealLine(TExpandedLine Line, TModIndex Module);
 using TElementDebugNameFunc = std::string (*)(const TAbsElement* Element);
 void SetTagDebugNameFunc(TElementDebugNameFunc F);
 
-// Questions about recorded expressions, answered by the expression manager.
-// Without them every such question answers false.
+// Questions about recorded expressions, answered by the expression manager
+// through the run's state (TSymbolRunState::RefExpressionHooks, filled by
+// the parser's state). Without them every such question answers false.
 struct TRefExpressionHooks {
   // The raw expression at Index has the value type nil.
   bool (*ExpressionIsNil)(std::uint32_t Index) = nullptr;
@@ -284,6 +285,5 @@ struct TRefExpressionHooks {
   bool (*ExpressionChecksNil)(std::uint32_t Index, const TAbsElement* Obj,
                               bool NotNil) = nullptr;
 };
-void SetRefExpressionHooks(const TRefExpressionHooks& Hooks);
 
 }  // namespace korvane

@@ -27,7 +27,11 @@ TSymbolRunState::~TSymbolRunState() {
 namespace {
 // The symbol model's part of the active run; nil between runs.
 TSymbolRunState* GRun = nullptr;
-TSymbolRunHooks GHooks;
+
+const TSymbolRunHooks& Hooks() {
+  static const TSymbolRunHooks None;
+  return GRun ? GRun->SymbolHooks : None;
+}
 }  // namespace
 
 void SetSymbolRunState(TSymbolRunState* State) { GRun = State; }
@@ -61,23 +65,35 @@ bool RunNameMayBeOverloaded(std::int32_t NameKey) {
   return !GRun || GRun->OverloadedNames.MayBeOverloaded(NameKey);
 }
 
-void SetSymbolRunHooks(const TSymbolRunHooks& Hooks) { GHooks = Hooks; }
-const TSymbolRunHooks& SymbolRunHooks() { return GHooks; }
-
 bool RunImplementationLine(TModIndex Module, TExpandedLine& Line) {
-  return GHooks.ImplementationLine ? GHooks.ImplementationLine(Module, Line) : false;
+  return Hooks().ImplementationLine ? Hooks().ImplementationLine(Module, Line) : false;
 }
 
 std::string RunLocToUnitFileName(TLoc Loc) {
-  return GHooks.LocToUnitFileName ? GHooks.LocToUnitFileName(Loc) : std::string();
+  return Hooks().LocToUnitFileName ? Hooks().LocToUnitFileName(Loc) : std::string();
 }
 
 bool RunModuleLOC(TModIndex Module, TExpandedLine Start, TExpandedLine Stop, std::int32_t& LOC) {
-  return GHooks.ModuleLOC ? GHooks.ModuleLOC(Module, Start, Stop, LOC) : false;
+  return Hooks().ModuleLOC ? Hooks().ModuleLOC(Module, Start, Stop, LOC) : false;
 }
 
 bool RunModuleName(TModIndex Module, std::string& Name) {
-  return GHooks.ModuleName ? GHooks.ModuleName(Module, Name) : false;
+  return Hooks().ModuleName ? Hooks().ModuleName(Module, Name) : false;
+}
+
+const TRefExpressionHooks& RunRefExpressionHooks() {
+  static const TRefExpressionHooks None;
+  return GRun ? GRun->RefExpressionHooks : None;
+}
+
+bool RunExpressionText(const TBaseExpression* Expression, std::string& Text) {
+  if (GRun == nullptr || GRun->ExpressionText == nullptr) return false;
+  Text = GRun->ExpressionText(Expression);
+  return true;
+}
+
+bool RunSubCodeRanges(TModIndex Module, TSubCodeRanges& Ranges) {
+  return GRun != nullptr && GRun->SubCodeRanges != nullptr && GRun->SubCodeRanges(Module, Ranges);
 }
 
 }  // namespace korvane

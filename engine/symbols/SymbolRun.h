@@ -3,9 +3,10 @@
 // element classes reach it. The run's string tables, compiler, identifier
 // lists and the flag that parsing of the whole project has ended are read
 // from the layer's own part of the run's state (TSymbolRunState,
-// engine/symbols/SymbolRunState.h); four facts about source modules come
-// through hooks that the run installs once, since answering them takes the
-// source layer.
+// engine/symbols/SymbolRunState.h); four facts about source modules and
+// the questions about recorded expressions come through slots of that
+// state which the run states of the layers above fill, since answering
+// them takes those layers.
 // Between runs every accessor gives the answer named beside it, so the
 // symbol model also works on its own.
 #include <cstdint>
@@ -72,13 +73,26 @@ struct TSymbolRunHooks {
   bool (*ModuleName)(TModIndex Module, std::string& Name) = nullptr;
 };
 
-void SetSymbolRunHooks(const TSymbolRunHooks& Hooks);
-const TSymbolRunHooks& SymbolRunHooks();
-
-// The answers of the hooks, with the fallbacks above.
+// The answers of the run's slots (TSymbolRunState::SymbolHooks), with the
+// fallbacks above; every slot empty between runs.
 bool RunImplementationLine(TModIndex Module, TExpandedLine& Line);
 std::string RunLocToUnitFileName(TLoc Loc);
 bool RunModuleLOC(TModIndex Module, TExpandedLine Start, TExpandedLine Stop, std::int32_t& LOC);
 bool RunModuleName(TModIndex Module, std::string& Name);
+
+// The run's answers about recorded expressions (TSymbolRunState::
+// RefExpressionHooks, see engine/symbols/SrcLoc.h); every slot empty
+// between runs.
+struct TRefExpressionHooks;
+const TRefExpressionHooks& RunRefExpressionHooks();
+// The text of a recorded expression, from the layer that records them;
+// false when the run has no such answer (and between runs).
+class TBaseExpression;
+bool RunExpressionText(const TBaseExpression* Expression, std::string& Text);
+// The code ranges of the subprograms of the module numbered Module
+// (engine/symbols/ElementUtils.h); false without such a module, without
+// the run's answer and between runs.
+struct TSubCodeRanges;
+bool RunSubCodeRanges(TModIndex Module, TSubCodeRanges& Ranges);
 
 }  // namespace korvane

@@ -17,8 +17,13 @@
 #include "engine/core/StringTable.h"
 #include "engine/symbols/ChainMemo.h"
 #include "engine/symbols/IdList.h"
+#include "engine/symbols/SrcLoc.h"
+#include "engine/symbols/SymbolRun.h"
 
 namespace korvane {
+
+class TBaseExpression;
+struct TSubCodeRanges;
 
 class TSymbolRunState {
  public:
@@ -56,6 +61,19 @@ class TSymbolRunState {
   // seen with the directive overload (engine/symbols/ChainMemo.h).
   TChainMemo ChainMemo;
   TOverloadedNames OverloadedNames;
+
+  // What the symbol model asks of the layers above it, filled by the run
+  // state of the layer that answers when it is made: the module facts by
+  // the analysis globals, the recorded expressions by the parser's state,
+  // the subprograms' code ranges by the source layer's state.
+  // A test of this layer fills what it needs. An empty slot gives the
+  // fallback named at its question.
+  TSymbolRunHooks SymbolHooks;
+  TRefExpressionHooks RefExpressionHooks;
+  std::string (*ExpressionText)(const TBaseExpression* Expression) = nullptr;
+  // The code ranges of a module's subprograms, filled by the source
+  // layer's state (see TSubCodeRanges, engine/symbols/ElementUtils.h).
+  bool (*SubCodeRanges)(TModIndex Module, TSubCodeRanges& Ranges) = nullptr;
 
  private:
   TIdentifierLists FAllIds;

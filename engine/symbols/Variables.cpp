@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "engine/core/RtlErrors.h"
+#include "engine/symbols/ObjectPools.h"
 #include "engine/symbols/ElementUtils.h"
 #include "engine/symbols/IdList.h"
 #include "engine/symbols/Subprograms.h"
@@ -23,7 +24,6 @@ using KD = TKindType;
 constexpr int kMaxOwnerDepth = 64;
 thread_local int GOwnerDepth = 0;
 
-TInstancePoolHooks GInstancePoolHooks;
 
 struct TOwnerDepth {
   TOwnerDepth() { ++GOwnerDepth; }
@@ -64,9 +64,6 @@ std::int32_t UnkParamsInLoops(const TRefList* L, bool InLoop) {
 }
 
 }  // namespace
-
-void SetInstancePoolHooks(const TInstancePoolHooks& Hooks) { GInstancePoolHooks = Hooks; }
-const TInstancePoolHooks& InstancePoolHooks() { return GInstancePoolHooks; }
 
 // ---------------------------------------------------------------------------
 // TAbsPascalVariable
@@ -297,9 +294,10 @@ TPascalFieldInstance* TPascalField::CreateFieldInstance(TAbsPascalVariable* Stru
   if (!StrucVar) return nullptr;
   if (auto* Existing = StrucVar->GetFieldOrFieldInstance(this); Existing != this)
     return static_cast<TPascalFieldInstance*>(Existing);
-  if (!GInstancePoolHooks.NewPascalFieldInstance) return nullptr;
-  TPascalFieldInstance* F = GInstancePoolHooks.NewPascalFieldInstance(
-      Name(), StrucVar->DeclarationBeginsLoc(), StrucVar->Scope());
+  // Instances come from the run's element pools only.
+  if (!ObjectPoolsSetUp()) return nullptr;
+  TPascalFieldInstance* F =
+      NewPascalFieldInstance(Name(), StrucVar->DeclarationBeginsLoc(), StrucVar->Scope());
   if (!F) return nullptr;
   F->SetHasPropInOwnerChain(
       (StrucVar->IsExactly(EC::ecPascalFieldInstance) &&
@@ -406,9 +404,9 @@ TAbsBaseElement* TPascalProperty::FindOverriddenProperty() const {
 }
 
 TPascalPropertyInstance* TPascalProperty::CreatePropertyInstance(TAbsPascalVariable* StrucVar) {
-  if (!StrucVar || !GInstancePoolHooks.NewPascalPropertyInstance) return nullptr;
-  TPascalPropertyInstance* P = GInstancePoolHooks.NewPascalPropertyInstance(
-      Name(), StrucVar->DeclarationBeginsLoc(), StrucVar->Scope());
+  if (!StrucVar || !ObjectPoolsSetUp()) return nullptr;
+  TPascalPropertyInstance* P =
+      NewPascalPropertyInstance(Name(), StrucVar->DeclarationBeginsLoc(), StrucVar->Scope());
   if (!P) return nullptr;
   P->SetPasType(PasType());
   P->SetPasTypeKind(PasTypeKind());

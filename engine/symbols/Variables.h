@@ -37,19 +37,6 @@ class TPascalFieldInstance;
 class TPascalProperty;
 class TPascalPropertyInstance;
 
-// Where field and property instances come from: the run's element pools,
-// which install these while they are set up. Each makes an element named
-// Name, declared at Loc with the scope Scope. Unset: no instance can be made
-// (CreateFieldInstance and CreatePropertyInstance answer nil).
-struct TInstancePoolHooks {
-  TPascalFieldInstance* (*NewPascalFieldInstance)(std::string_view Name, TLoc Loc,
-                                                  TElementFlags Scope) = nullptr;
-  TPascalPropertyInstance* (*NewPascalPropertyInstance)(std::string_view Name, TLoc Loc,
-                                                        TElementFlags Scope) = nullptr;
-};
-void SetInstancePoolHooks(const TInstancePoolHooks& Hooks);
-const TInstancePoolHooks& InstancePoolHooks();
-
 class TAbsPascalVariable : public TAbsTypedElement {
  public:
   TAbsPascalVariable() = default;

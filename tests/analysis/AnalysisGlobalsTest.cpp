@@ -9,7 +9,10 @@
 #include "engine/core/GuidObject.h"
 #include "engine/parser/CloneCode.h"
 #include "engine/parser/ExpressionManager.h"
+#include "engine/parser/ExprAnalysisHooks.h"
 #include "engine/parser/ParserRun.h"
+#include "engine/symbols/SrcLoc.h"
+#include "engine/symbols/SymbolRun.h"
 #include "engine/source/IncludeFileCache.h"
 #include "engine/source/NamespaceHandler.h"
 #include "engine/source/SourceModuleList.h"
@@ -93,6 +96,46 @@ TEST(AnalysisGlobalsTest, InstalledTheyAreTheRunOfEveryLayersDoor) {
   EXPECT_EQ(AnalysisGlobals, nullptr);
   EXPECT_EQ(ParserRunState(), nullptr);
   EXPECT_FALSE(RunActive());
+}
+
+// What the lower layers ask of the layers above is answered through slots
+// of the run that the run states of those layers fill: a run made by a
+// lower layer alone, after or beside a full run, sees none of the full
+// run's answers, and between runs there are none.
+TEST(AnalysisGlobalsTest, TheAnswersOfTheLayersAboveBelongToTheirRun) {
+  ASSERT_EQ(AnalysisGlobals, nullptr);
+  TAnalysisGlobals Full;
+  TParserRunState ParserAlone;
+  TSymbolRunState SymbolsAlone;
+  struct Case {
+    const char* Run;
+    TSymbolRunState* State;
+    bool Analysis;  // the loop, code-path and usage questions, the module facts
+    bool Parser;    // the questions about recorded expressions
+  } const Cases[] = {
+      {"full run", &Full, true, true},
+      {"parser alone", &ParserAlone, false, true},
+      {"symbol model alone", &SymbolsAlone, false, false},
+      {"between runs", nullptr, false, false},
+  };
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Run);
+    if (C.State == &Full)
+      SetAnalysisGlobals(&Full);
+    else if (C.State == &ParserAlone)
+      SetParserRunState(&ParserAlone);
+    else
+      SetSymbolRunState(C.State);
+    const TExprAnalysisHooks& A = RunExprAnalysisHooks();
+    EXPECT_EQ(A.LocInAnyLoop != nullptr, C.Analysis);
+    EXPECT_EQ(A.CreateCodePathsHandler != nullptr, C.Analysis);
+    EXPECT_EQ(A.AnalyzeUsageInSub != nullptr, C.Analysis);
+    std::string Name;
+    EXPECT_EQ(RunModuleName(1, Name), C.Analysis);
+    EXPECT_EQ(RunRefExpressionHooks().ExpressionIsNil != nullptr, C.Parser);
+    EXPECT_EQ(RunRefExpressionHooks().ExpressionChecksNil != nullptr, C.Parser);
+    SetAnalysisGlobals(nullptr);
+  }
 }
 
 TEST(AnalysisGlobalsTest, ModulesAreFreedFromTheLastToTheFirst) {

@@ -1,12 +1,13 @@
 // The checks that structures decide about themselves (equal then and else
 // parts, duplicate exception classes, unused loop variables, loop
-// variables read after the loop) and the hooks through which the
-// expression checks reach structures, code paths and usage.
+// variables read after the loop) and the run's slots through which the
+// expression checks reach code paths and usage.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include "analysis/StructureRunSupport.h"
 #include "engine/analysis/CodePaths.h"
+#include "engine/analysis/CodeStructureChecks.h"
 #include "engine/analysis/UsageInSub.h"
 #include "engine/parser/ExprAnalysisHooks.h"
 
@@ -67,12 +68,12 @@ TEST_F(StructureChecks, LoopVariables) {
 
   TCodePathsHandler Paths(&Structures);
   // A plain read after the loop is WARN40's, not WARN41's.
-  EXPECT_TRUE(ReadAfter->WARN40_WARN41_LoopVariableRead(nullptr, &Paths, true));
-  EXPECT_FALSE(ReadAfter->WARN40_WARN41_LoopVariableRead(nullptr, &Paths, false));
+  EXPECT_TRUE(WARN40_WARN41_LoopVariableRead(*ReadAfter, nullptr, &Paths, true));
+  EXPECT_FALSE(WARN40_WARN41_LoopVariableRead(*ReadAfter, nullptr, &Paths, false));
   // A write after the loop decides before the later read.
-  EXPECT_FALSE(SetAfter->WARN40_WARN41_LoopVariableRead(nullptr, &Paths, true));
-  EXPECT_FALSE(SetAfter->WARN40_WARN41_LoopVariableRead(nullptr, &Paths, false));
-  EXPECT_FALSE(Unused->WARN40_WARN41_LoopVariableRead(nullptr, &Paths, true));
+  EXPECT_FALSE(WARN40_WARN41_LoopVariableRead(*SetAfter, nullptr, &Paths, true));
+  EXPECT_FALSE(WARN40_WARN41_LoopVariableRead(*SetAfter, nullptr, &Paths, false));
+  EXPECT_FALSE(WARN40_WARN41_LoopVariableRead(*Unused, nullptr, &Paths, true));
 
   // The off-by-one mark of the expression checks.
   ILocList Locs = NewLocList(4, 4);
@@ -84,17 +85,11 @@ TEST_F(StructureChecks, LoopVariables) {
   EXPECT_THAT(Lines(Locs), ::testing::ElementsAre(Mark("ForUnused")));
 }
 
-TEST_F(StructureChecks, HooksReachStructuresPathsAndUsage) {
-  InstallCodeAnalysisHooks();
+TEST_F(StructureChecks, RunSlotsReachPathsAndUsage) {
+  // The analysis globals of the run filled the slots the expression checks
+  // ask through; nothing else installed them.
   auto* For = StructureAt<TForStructure>(Structures.ForStructures, "ForReadAfter");
   ASSERT_NE(For, nullptr);
-  EXPECT_EQ(StructureLocForInit(For), For->StartLoc());
-  EXPECT_TRUE(StructureIsTop(For));
-  EXPECT_TRUE(StructureIsLeaf(For));
-  EXPECT_FALSE(StructureIsIf(For));
-  EXPECT_EQ(StructureStartLoc(For), For->StartLoc());
-  StructureSetLoopVariableBadCondition(For, true);
-  EXPECT_TRUE(For->LoopVariableBadCondition);
   // Without a code handler there is no code-paths handler and no loop.
   EXPECT_EQ(NewCodePathsHandler(nullptr)->Structures(), nullptr);
   EXPECT_FALSE(CodeHandlerLocInAnyLoop(nullptr, For->StartLoc()));

@@ -86,8 +86,7 @@ class StructureRun : public PredefinedParserRun {
 
 };
 
-// A structure run with the code analysis of a run: the analysis layer's
-// structure queries installed, expressions recorded (they are recorded only
+// A structure run with the code analysis of a run: expressions recorded (they are recorded only
 // when some expression report is selected; constant loop bounds and
 // conditions are known from them, and their values are keyed in the run's
 // string table) and indexed by module after examining, as the run does
@@ -96,22 +95,15 @@ class ExpressionStructureRun : public StructureRun {
  protected:
   void SetUp() override {
     StructureRun::SetUp();
-    SavedHooks = ExprAnalysisHooks();
-    InstallCodeAnalysisHooks();
     InternExprValueKeys(*AnalysisGlobals->StringTableCS);
     AnalysisGlobals->ExprManager->SetSelectedReports(
         TExprSelectedReports({TExprReport::rsWARN58}));
-  }
-  void TearDown() override {
-    SetExprAnalysisHooks(SavedHooks);
-    StructureRun::TearDown();
   }
   void ExamineIndexed(const std::string& Name, const std::vector<std::string>& MarkedFiles = {}) {
     Examine(Name, MarkedFiles);
     AnalysisGlobals->ExprManager->BuildModuleIndex();
   }
 
-  TExprAnalysisHooks SavedHooks;
 };
 
 }  // namespace structtest

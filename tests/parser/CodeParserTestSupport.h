@@ -77,8 +77,6 @@ class ParserRunOf : public ::testing::Test {
     Ids = &G->AllIds();
     Ids->Initialize();
     Current = this;
-    TSymbolRunHooks H;
-    SetSymbolRunHooks(H);
     ResetObjectPools();
     Structures.Initialize();
     Dir = std::make_unique<TDirectiveHandler>("", TAutoStringList::Create(), "", nullptr, nullptr,
@@ -92,7 +90,6 @@ class ParserRunOf : public ::testing::Test {
     ReleaseObjectPools();
     Structures.Finalize();
     SetCodeParserFactory(nullptr);
-    SetSymbolRunHooks({});
     Ids->Finalize();
     Ids = nullptr;
     Dir.reset();

@@ -2,8 +2,9 @@
 // Test support for the expression manager, the expression checks and the
 // possible-results search: a run with source modules whose lines the
 // remarks quote, recording through the manager the way the parser does,
-// control structures and subprogram code ranges given by the test, and a
-// stand-in for the usage analysis along code paths.
+// real control structures opened the way the parser opens them, subprogram
+// code ranges given by the test, and a stand-in for the usage analysis
+// along code paths.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -12,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/parser/CodeStructures.h"
 #include "engine/parser/ExprAnalysisHooks.h"
 #include "engine/parser/ExpressionChecks.h"
 #include "engine/parser/ExpressionManager.h"
@@ -21,21 +23,6 @@
 #include "source/ModuleListTestSupport.h"
 
 namespace exprtest {
-
-// A control structure as the checks see it.
-struct FakeStructure {
-  FakeStructure* Parent = nullptr;
-  bool If = false;
-  bool Leaf = true;
-  TLoc Start = UndefinedLoc;
-  TLoc ForInit = UndefinedLoc;
-  bool BadCondition = false;
-
-  TStructure* AsStructure() { return reinterpret_cast<TStructure*>(this); }
-  static FakeStructure* Of(const TStructure* S) {
-    return reinterpret_cast<FakeStructure*>(const_cast<TStructure*>(S));
-  }
-};
 
 // What the usage analysis answers for an element: one reference list per
 // code path, and its flags.
@@ -60,44 +47,54 @@ class ExprAnalysisTest : public ExprTest {
     // Module 0 is the root, module 1 System; the tests' modules follow.
     AddModule("Root", {"program Root;"});
     AddModule("System", {"unit System;"});
-    TExprAnalysisHooks H;
-    H.ParentStructure = [](const TStructure* S) {
-      FakeStructure* P = FakeStructure::Of(S)->Parent;
-      return P ? P->AsStructure() : nullptr;
-    };
-    H.IsIfStructure = [](const TStructure* S) { return FakeStructure::Of(S)->If; };
-    H.IsLeafStructure = [](const TStructure* S) { return FakeStructure::Of(S)->Leaf; };
-    H.IsTopStructure = [](const TStructure* S) { return FakeStructure::Of(S)->Parent == nullptr; };
-    H.StartLoc = [](const TStructure* S) { return FakeStructure::Of(S)->Start; };
-    H.LocForInit = [](const TStructure* S) { return FakeStructure::Of(S)->ForInit; };
-    H.SetLoopVariableBadCondition = [](TStructure* S, bool V) {
-      FakeStructure::Of(S)->BadCondition = V;
-    };
-    H.AnalyzeUsageInSub = [](TCodeHandler*, TCodePathsHandler*, TAbsBaseElement* Element,
-                             TListOfRefListsRef& Lists, std::int32_t, TAbsSubprog*) {
-      auto It = Current->Usage.find(Element);
-      if (It == Current->Usage.end()) return std::uint16_t{0};
-      Lists = It->second.Lists;
-      return It->second.Flags;
-    };
-    SetExprAnalysisHooks(H);
-    SetSubCodeRangesFunc([](TModIndex Module, TSubCodeRanges& R) {
+    // The run's slot of the usage analysis, as the analysis layer's run
+    // state would fill it.
+    Globals->AnalysisHooks.AnalyzeUsageInSub =
+        [](TCodeHandler*, TCodePathsHandler*, TAbsBaseElement* Element, TListOfRefListsRef& Lists,
+           std::int32_t, TAbsSubprog*) {
+          auto It = Current->Usage.find(Element);
+          if (It == Current->Usage.end()) return std::uint16_t{0};
+          Lists = It->second.Lists;
+          return It->second.Flags;
+        };
+    Globals->SubCodeRanges = [](TModIndex Module, TSubCodeRanges& R) {
       auto It = Current->CodeRanges.find(Module);
       if (It == Current->CodeRanges.end()) return false;
       R.Begins = It->second.Begins;
       R.Ends = It->second.Ends;
       R.Subs = It->second.Subs;
       return true;
-    });
+    };
   }
   void TearDown() override {
-    SetSubCodeRangesFunc(nullptr);
-    SetExprAnalysisHooks({});
+    Globals->SubCodeRanges = nullptr;
     SetExprStopFlag(false);
     CodeRanges.clear();
     Usage.clear();
     Current = nullptr;
     ExprTest::TearDown();
+    Structures.clear();
+  }
+
+  // A control structure opened at Start inside Parent's current block (at
+  // the top of a subprogram without Parent), as the parser opens it; owned
+  // by the test.
+  template <typename T>
+  T* Open(TLoc Start, TStructure* Parent = nullptr) {
+    T* S = static_cast<T*>(Structures.emplace_back(std::make_unique<T>(Start, Parent)).get());
+    if (Parent != nullptr) Parent->CurrentBlock()->ChildStructures().push_back(S);
+    return S;
+  }
+  TIfStructure* OpenIf(TLoc Start, TStructure* Parent = nullptr) {
+    return Open<TIfStructure>(Start, Parent);
+  }
+  // A for structure; with Init, its loop variable's start value is
+  // assigned there.
+  TForStructure* OpenFor(TLoc Start, TLoc Init = UndefinedLoc, TStructure* Parent = nullptr) {
+    TForStructure* S = Open<TForStructure>(Start, Parent);
+    S->LoopVariable = Var("i", KT::ktInt32);
+    if (Init != UndefinedLoc) S->LoopVariable->Refs()->Add(Ref(Init, {TKindType::kfForInit1}));
+    return S;
   }
 
   // A reported module of the run with the given lines; the lines before
@@ -180,6 +177,7 @@ class ExprAnalysisTest : public ExprTest {
   }
 
   static inline ExprAnalysisTest* Current = nullptr;
+  std::vector<std::unique_ptr<TStructure>> Structures;
   TExprManager* Manager = nullptr;
   std::map<const TAbsElement*, FakeUsage> Usage;
   struct TRanges {

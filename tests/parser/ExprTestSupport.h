@@ -70,7 +70,6 @@ class ExprTest : public ::testing::Test {
     PredefinedSizeOf = SizeOf;
   }
   void TearDown() override {
-    SetExpressionHooks({});
     ClearPredefinedReferences();
     Expressions.clear();
     Owned.clear();

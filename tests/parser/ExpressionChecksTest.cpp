@@ -111,6 +111,29 @@ TEST_F(ExpressionChecks, OnlySelectedChecksRun) {
   EXPECT_EQ(Count(CT::ctRedundantParens), 0);
 }
 
+TEST_F(ExpressionChecks, ArrayBoundsAreEvaluatedButNotChecked) {
+  const TModIndex M = AddModule("U", {"y := ( 1 );", "A: array[( 0 )..( 9 )] of Byte;"});
+  Manager->SetSelectedReports(Only(RS::rsREDU19));
+  const TCommentsBag Bag = Manager->GetCommentsBag();
+  struct Case {
+    const char* Text;
+    TExprType Typ;
+    TExpandedLine Line;
+    std::int32_t Remarks;  // redundant parentheses so far
+  } const Cases[] = {
+      {"( 1 )", TExprType::exAssignment, 0, 1},
+      {"( 0 )", TExprType::exArrayLowDeclaration, 1, 1},
+      {"( 9 )", TExprType::exArrayHighDeclaration, 1, 1},
+  };
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Text);
+    TExpression* E = Tree(Words(C.Text), C.Typ, TLoc{M, C.Line});
+    E->ProcessAndAnalyze(1, &Bag, nullptr, nullptr, Manager);
+    EXPECT_TRUE(E->HasResult());
+    EXPECT_EQ(Count(CT::ctRedundantParens), C.Remarks);
+  }
+}
+
 TEST_F(ExpressionChecks, FloatComparisons) {
   TPascalType* Dbl = Type("Double", KT::ktFloat);
   TPascalType* Cur = Type("Currency", KT::ktFloat);
@@ -155,9 +178,7 @@ TEST_F(ExpressionChecks, ConstantConditions) {
 
 TEST_F(ExpressionChecks, ConstantConditionsAreNotJudgedInLoops) {
   const TModIndex M = AddModule("U", {"if a = a then", "if b = b then"});
-  TExprAnalysisHooks H = ExprAnalysisHooks();
-  H.LocInAnyLoop = [](TCodeHandler*, TLoc L) { return L.Line == 1; };
-  SetExprAnalysisHooks(H);
+  Globals->AnalysisHooks.LocInAnyLoop = [](TCodeHandler*, TLoc L) { return L.Line == 1; };
   Rec("a = a", TExprType::exIfCondition, TLoc{M, 0});
   Rec("b = b", TExprType::exIfCondition, TLoc{M, 1});
   RunPass(Only(RS::rsWARN60));
@@ -206,15 +227,15 @@ TEST_F(ExpressionChecks, ConditionAlreadyTestedByAnEnclosingIf) {
                                       "if F(e) then", "  if F(e) then"});
   TPascalVariable* A = Var("a", KT::ktInt32);
   TPascalFunction* F = Func("F");
-  FakeStructure Outer1{nullptr, true, false, TLoc{M, 1}};
-  FakeStructure Inner1{&Outer1, true, true, TLoc{M, 3}};
-  FakeStructure Outer2{nullptr, true, false, TLoc{M, 4}};
-  FakeStructure Loop{&Outer2, false, false, TLoc{M, 5}};  // not an if: passed over
-  FakeStructure Inner2{&Loop, true, true, TLoc{M, 5}};
-  FakeStructure Outer3{nullptr, true, false, TLoc{M, 6}};
-  FakeStructure Inner3{&Outer3, true, true, TLoc{M, 7}};
-  auto Cond = [&](std::vector<Txt> T, TExpandedLine Line, FakeStructure& S) {
-    Rec(T, TExprType::exIfCondition, TLoc{M, Line}, 0, nullptr, S.AsStructure());
+  TIfStructure* Outer1 = OpenIf(TLoc{M, 1});
+  TIfStructure* Inner1 = OpenIf(TLoc{M, 3}, Outer1);
+  TIfStructure* Outer2 = OpenIf(TLoc{M, 4});
+  auto* Loop = Open<TWhileStructure>(TLoc{M, 5}, Outer2);  // not an if: passed over
+  TIfStructure* Inner2 = OpenIf(TLoc{M, 5}, Loop);
+  TIfStructure* Outer3 = OpenIf(TLoc{M, 6});
+  TIfStructure* Inner3 = OpenIf(TLoc{M, 7}, Outer3);
+  auto Cond = [&](std::vector<Txt> T, TExpandedLine Line, TStructure* S) {
+    Rec(T, TExprType::exIfCondition, TLoc{M, Line}, 0, nullptr, S);
   };
   // a is assigned between the two tests of a > b.
   A->Refs()->Add(Ref(TLoc{M, 2}, {TKindType::kfSet}));
@@ -233,29 +254,26 @@ TEST_F(ExpressionChecks, ForLoopEndingInCountIsMarked) {
   const TModIndex M = AddModule("U", {"implementation", "for i := 0 to L.Count do",
                                       "for i := 0 to L.Count - 1 do",
                                       "for i := 1 to L.Count - 1 do"});
-  FakeStructure Loops[3];
+  TForStructure* Loops[3];
   const char* Starts[] = {"0", "0", "1"};
   const char* Ends[] = {"L . Count", "L . Count - 1", "L . Count - 1"};
   for (int K = 0; K < 3; ++K) {
-    Loops[K].Start = Loops[K].ForInit = TLoc{M, K + 1};
-    Rec(Words(Starts[K]), TExprType::exAssignmentForLoop, TLoc{M, K + 1}, 0, nullptr,
-        Loops[K].AsStructure());
-    Rec(Words(Ends[K]), TExprType::exToCondition, TLoc{M, K + 1}, 0, nullptr,
-        Loops[K].AsStructure());
+    Loops[K] = OpenFor(TLoc{M, K + 1}, TLoc{M, K + 1});
+    Rec(Words(Starts[K]), TExprType::exAssignmentForLoop, TLoc{M, K + 1}, 0, nullptr, Loops[K]);
+    Rec(Words(Ends[K]), TExprType::exToCondition, TLoc{M, K + 1}, 0, nullptr, Loops[K]);
   }
   RunPass(Only(RS::rsSTWA7));
-  EXPECT_TRUE(Loops[0].BadCondition);
-  EXPECT_FALSE(Loops[1].BadCondition);
-  EXPECT_TRUE(Loops[2].BadCondition);
+  EXPECT_TRUE(Loops[0]->LoopVariableBadCondition);
+  EXPECT_FALSE(Loops[1]->LoopVariableBadCondition);
+  EXPECT_TRUE(Loops[2]->LoopVariableBadCondition);
   EXPECT_TRUE(Remarks().empty());
 }
 
 TEST_F(ExpressionChecks, ForLoopWithoutInitialisationLocationIsNotMarked) {
   const TModIndex M = AddModule("U", {"implementation", "for i := 0 to L.Count do"});
-  FakeStructure Loop;
-  Loop.Start = TLoc{M, 1};
-  Rec(Words("0"), TExprType::exAssignmentForLoop, TLoc{M, 1}, 0, nullptr, Loop.AsStructure());
-  Rec(Words("L . Count"), TExprType::exToCondition, TLoc{M, 1}, 0, nullptr, Loop.AsStructure());
+  TForStructure* Loop = OpenFor(TLoc{M, 1});
+  Rec(Words("0"), TExprType::exAssignmentForLoop, TLoc{M, 1}, 0, nullptr, Loop);
+  Rec(Words("L . Count"), TExprType::exToCondition, TLoc{M, 1}, 0, nullptr, Loop);
   RunPass(Only(RS::rsSTWA7));
-  EXPECT_FALSE(Loop.BadCondition);
+  EXPECT_FALSE(Loop->LoopVariableBadCondition);
 }

@@ -4,6 +4,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/parser/ExpressionManager.h"
 #include "engine/symbols/ElementUtils.h"
 #include "parser/ExprTestSupport.h"
 
@@ -305,26 +306,6 @@ TEST_F(ExpressionEval, ChildValuesTakeTheirPlaceInTheParent) {
   EXPECT_EQ(Evaluate("( 6 / 2 ) + 1").VType, VT::vtFloat);
 }
 
-TEST_F(ExpressionEval, ChecksRunAfterEvaluation) {
-  static int Calls;
-  static int BoundCalls;
-  Calls = BoundCalls = 0;
-  TExpressionHooks H;
-  H.DoAnalyze = [](TExpression& E, std::uint32_t, const TCommentsBag*, TCodePathsHandler*,
-                   TCodeHandler*, TExprManager*) {
-    ++Calls;
-    if (E.Typ() == TExprType::exArrayHighDeclaration) ++BoundCalls;
-    EXPECT_TRUE(E.HasResult());  // after the value
-  };
-  SetExpressionHooks(H);
-  Evaluate(Tree(Words("( 1 + 2 ) * ( 3 + 4 )")));
-  EXPECT_EQ(Calls, 3);  // the root and its two groups
-  Calls = 0;
-  Tree(Words("( 1 + 2 ) * 3"), TExprType::exArrayHighDeclaration)
-      ->ProcessAndAnalyze(1, nullptr, nullptr, nullptr, nullptr);
-  EXPECT_EQ(BoundCalls, 0);  // array bounds are not checked
-}
-
 TEST_F(ExpressionEval, ReportableLocations) {
   TExpression* E = Tree(Words("1 + 2"), TExprType::exAssignment, TLoc{5, 10});
   EXPECT_TRUE(E->IsReportableLoc());
@@ -351,26 +332,23 @@ struct OneSub {
   }
 };
 
-// The manager's raw list as the hook sees it.
-std::vector<TBaseExpression*> GRaw;
-TBaseExpression* RawAt(std::uint32_t Index) {
-  return Index < GRaw.size() ? GRaw[Index] : nullptr;
-}
-
 }  // namespace
 
 TEST_F(ExpressionEval, VariablesTakeTheirLastAssignedValue) {
   TPascalProcedure* Sub = Make<TPascalProcedure>("P", TLoc{5, 9}, EF::efInterfaced_Scope);
   OneSub::Subs[0] = static_cast<TAbsSubprog*>(Sub);
-  SetSubCodeRangesFunc(&OneSub::Get);
+  Globals->SubCodeRanges = &OneSub::Get;
   TPascalProcedure* Inc = Make<TPascalProcedure>("Inc", TLoc{1, 0}, EF::efSystem_Scope);
   PredefinedInc = Inc;
   TPascalParameter* IncParam = Make<TPascalParameter>("X", TLoc{1, 0}, EF::efLocal_Scope);
   IncParam->SetSubProgOwner(Inc);
-  GRaw = {nullptr, Record({{"5"}}), Record({{"nil"}})};
-  TExpressionHooks H;
-  H.RawExpression = &RawAt;
-  SetExpressionHooks(H);
+  // The values assigned, recorded as expressions 1 and 2 of the run's
+  // manager.
+  TRawExpressions& Raw = Globals->ExprManager->GetRawExpressions();
+  for (const char* Value : {"5", "nil"})
+    Raw.Add(TExpression::TryCreateSimpleExpression(Value, "", TLoc{5, 10}, true,
+                                                   TExprType::exAssignment));
+  ASSERT_EQ(Raw.Count(), 3);
 
   struct Case {
     const char* Name;
@@ -415,6 +393,5 @@ TEST_F(ExpressionEval, VariablesTakeTheirLastAssignedValue) {
     EXPECT_EQ(Value.VType, C.Type);
     EXPECT_EQ(TextOf(Value.VStringKey), C.Text);
   }
-  SetSubCodeRangesFunc(nullptr);
-  GRaw.clear();
+  Globals->SubCodeRanges = nullptr;
 }

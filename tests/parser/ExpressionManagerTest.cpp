@@ -27,7 +27,7 @@ using CT = TExprCommentType;
 class ExpressionManager : public ExprAnalysisTest {
  protected:
   // A run with expressions of every check in six modules.
-  void RecordScenario(std::vector<std::unique_ptr<FakeStructure>>& Structures);
+  void RecordScenario();
 };
 
 // The threads of this process.
@@ -284,29 +284,29 @@ TEST_F(ExpressionManager, ExpressionOfAStructure) {
   const TModIndex A = AddModule(
       "A", {"const C = 1;", "implementation", "if a > 1 then", "if b > 1 then", "if c > 1 then"}, 1);
   const TModIndex B = AddModule("B", {"implementation", "if d > 1 then"});
-  FakeStructure S1{nullptr, true, false, TLoc{A, 2}};
-  FakeStructure S2{nullptr, true, false, TLoc{A, 3}};
-  FakeStructure S3{nullptr, true, false, TLoc{A, 4}};
-  FakeStructure InB{nullptr, true, false, TLoc{B, 1}};
-  FakeStructure Elsewhere{nullptr, true, false, TLoc{7, 3}};
+  TIfStructure* S1 = OpenIf(TLoc{A, 2});
+  TIfStructure* S2 = OpenIf(TLoc{A, 3});
+  TIfStructure* S3 = OpenIf(TLoc{A, 4});
+  TIfStructure* InB = OpenIf(TLoc{B, 1});
+  TIfStructure* Elsewhere = OpenIf(TLoc{7, 3});
   // Before the range of A (its interface section): not looked at.
-  Rec(Words("c + 1"), TExprType::exConstDeclaration, TLoc{A, 0}, 0, nullptr, S3.AsStructure());
-  TBaseExpression* E1 = Rec(Words("a > 1"), TExprType::exIfCondition, TLoc{A, 2}, 0, nullptr, S1.AsStructure());
-  Rec(Words("a"), TExprType::exIndex, TLoc{A, 2}, 0, nullptr, S1.AsStructure());
-  TBaseExpression* E2 = Rec(Words("b > 1"), TExprType::exIfCondition, TLoc{A, 3}, 0, nullptr, S2.AsStructure());
+  Rec(Words("c + 1"), TExprType::exConstDeclaration, TLoc{A, 0}, 0, nullptr, S3);
+  TBaseExpression* E1 = Rec(Words("a > 1"), TExprType::exIfCondition, TLoc{A, 2}, 0, nullptr, S1);
+  Rec(Words("a"), TExprType::exIndex, TLoc{A, 2}, 0, nullptr, S1);
+  TBaseExpression* E2 = Rec(Words("b > 1"), TExprType::exIfCondition, TLoc{A, 3}, 0, nullptr, S2);
   // The range of B is this one expression; InB's expressions lie outside it.
-  Rec(Words("d > 1"), TExprType::exIfCondition, TLoc{B, 1}, 0, nullptr, S2.AsStructure());
-  TBaseExpression* E3 = Rec(Words("c > 1"), TExprType::exIfCondition, TLoc{A, 4}, 0, nullptr, S3.AsStructure());
-  Rec(Words("d"), TExprType::exIndex, TLoc{A, 4}, 0, nullptr, InB.AsStructure());
+  Rec(Words("d > 1"), TExprType::exIfCondition, TLoc{B, 1}, 0, nullptr, S2);
+  TBaseExpression* E3 = Rec(Words("c > 1"), TExprType::exIfCondition, TLoc{A, 4}, 0, nullptr, S3);
+  Rec(Words("d"), TExprType::exIndex, TLoc{A, 4}, 0, nullptr, InB);
   // The ranges exist once the pass has built them.
-  EXPECT_EQ(Manager->GetExpressionForStructure(S1.AsStructure()), nullptr);
+  EXPECT_EQ(Manager->GetExpressionForStructure(S1), nullptr);
   RunPass(TExprSelectedReports({RS::rsREDU22}));
   // The first of several in list order.
-  EXPECT_EQ(Manager->GetExpressionForStructure(S1.AsStructure()), E1);
-  EXPECT_EQ(Manager->GetExpressionForStructure(S2.AsStructure()), E2);
-  EXPECT_EQ(Manager->GetExpressionForStructure(S3.AsStructure()), E3);
-  EXPECT_EQ(Manager->GetExpressionForStructure(InB.AsStructure()), nullptr);
-  EXPECT_EQ(Manager->GetExpressionForStructure(Elsewhere.AsStructure()), nullptr);
+  EXPECT_EQ(Manager->GetExpressionForStructure(S1), E1);
+  EXPECT_EQ(Manager->GetExpressionForStructure(S2), E2);
+  EXPECT_EQ(Manager->GetExpressionForStructure(S3), E3);
+  EXPECT_EQ(Manager->GetExpressionForStructure(InB), nullptr);
+  EXPECT_EQ(Manager->GetExpressionForStructure(Elsewhere), nullptr);
 }
 
 TEST_F(ExpressionManager, PassProgress) {
@@ -326,7 +326,7 @@ TEST_F(ExpressionManager, PassProgress) {
   EXPECT_EQ(Captions.back(), "Processing expression 248/249");
 }
 
-void ExpressionManager::RecordScenario(std::vector<std::unique_ptr<FakeStructure>>& Structures) {
+void ExpressionManager::RecordScenario() {
   const std::vector<std::string> Lines = {
       "unit U;",          "const C = 2 * 3;", "implementation", "procedure P;",
       "begin",            "  x := ( a + b );", "  y := a + b * c;", "  if x = 1.5 then",
@@ -336,23 +336,19 @@ void ExpressionManager::RecordScenario(std::vector<std::unique_ptr<FakeStructure
     const TModIndex M = AddModule("U" + std::to_string(K), Lines, 2);
     auto* Sub = Make<TPascalProcedure>("P", TLoc{M, 3}, EF::efInterfaced_Scope);
     AddSub(M, Sub, 4, 15);
-    FakeStructure* Outer =
-        Structures.emplace_back(new FakeStructure{nullptr, true, false, TLoc{M, 10}}).get();
-    FakeStructure* Inner =
-        Structures.emplace_back(new FakeStructure{Outer, true, true, TLoc{M, 11}}).get();
-    FakeStructure* Loop =
-        Structures.emplace_back(new FakeStructure{nullptr, false, true, TLoc{M, 12}, TLoc{M, 12}})
-            .get();
+    TIfStructure* Outer = OpenIf(TLoc{M, 10});
+    TIfStructure* Inner = OpenIf(TLoc{M, 11}, Outer);
+    TForStructure* Loop = OpenFor(TLoc{M, 12}, TLoc{M, 12});
     Rec("2 * 3", TExprType::exConstDeclaration, TLoc{M, 1});
     Rec("( a + b )", TExprType::exAssignment, TLoc{M, 5});
     Rec("a + b * c", TExprType::exAssignment, TLoc{M, 6});
     Rec("x = 1.5", TExprType::exIfCondition, TLoc{M, 7});
     Rec("True", TExprType::exIfCondition, TLoc{M, 8});
     Rec("a = a", TExprType::exIfCondition, TLoc{M, 9});
-    Rec(Words("a > b"), TExprType::exIfCondition, TLoc{M, 10}, 0, nullptr, Outer->AsStructure());
-    Rec(Words("a > b"), TExprType::exIfCondition, TLoc{M, 11}, 0, nullptr, Inner->AsStructure());
-    Rec(Words("0"), TExprType::exAssignmentForLoop, TLoc{M, 12}, 0, nullptr, Loop->AsStructure());
-    Rec(Words("L . Count"), TExprType::exToCondition, TLoc{M, 12}, 0, nullptr, Loop->AsStructure());
+    Rec(Words("a > b"), TExprType::exIfCondition, TLoc{M, 10}, 0, nullptr, Outer);
+    Rec(Words("a > b"), TExprType::exIfCondition, TLoc{M, 11}, 0, nullptr, Inner);
+    Rec(Words("0"), TExprType::exAssignmentForLoop, TLoc{M, 12}, 0, nullptr, Loop);
+    Rec(Words("L . Count"), TExprType::exToCondition, TLoc{M, 12}, 0, nullptr, Loop);
     Rec("a * b", TExprType::exAssignment, TLoc{M, 13});
     Rec("a * b", TExprType::exAssignment, TLoc{M, 14});
   }
@@ -367,11 +363,12 @@ TEST_F(ExpressionManager, SameRemarksWithOneAndWithManyWorkers) {
       TearDown();
       SetUp();
     }
-    std::vector<std::unique_ptr<FakeStructure>> Structures;
-    RecordScenario(Structures);
+    RecordScenario();
     RunPass(AllChecks(), Workers[Run]);
     Results[Run] = Remarks();
-    for (const auto& S : Structures) Marked[Run].push_back(S->BadCondition);
+    for (const auto& S : Structures)
+      Marked[Run].push_back(S->IsForStructure() &&
+                            static_cast<TForStructure*>(S.get())->LoopVariableBadCondition);
   }
   // Every kind of remark, six modules each.
   for (CT Typ : {CT::ctCommonSubExpr, CT::ctConstant, CT::ctFloatCompare,
@@ -415,14 +412,11 @@ TEST_F(ExpressionManager, EveryRangeHasEndedWhenThePassReturns) {
   GRangesRunning = 0;
   GWorkersMarked = 0;
   GMainRanARange = false;
-  TExprAnalysisHooks H = ExprAnalysisHooks();
-  H.CreateCodePathsHandler = &MarkWorker;
-  SetExprAnalysisHooks(H);
+  Globals->AnalysisHooks.CreateCodePathsHandler = &MarkWorker;
 
   // A complete run on four workers: the ranges ran on the pool's threads
   // and have all ended when the pass returns.
-  std::vector<std::unique_ptr<FakeStructure>> Structures;
-  RecordScenario(Structures);
+  RecordScenario();
   RunPass(AllChecks(), 4);
   EXPECT_GT(GWorkersMarked.load(), 0);
   EXPECT_EQ(GRangesRunning.load(), 0);

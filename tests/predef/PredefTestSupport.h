@@ -85,7 +85,7 @@ class PredefRun : public ::testing::Test {
         if (Mod == L.Module) return N;
       return std::string(L.Module == 1 ? "System" : "?");
     };
-    SetSymbolRunHooks(H);
+    Globals->SymbolHooks = H;
     ResetObjectPools();
   }
 
@@ -95,7 +95,6 @@ class PredefRun : public ::testing::Test {
     if (!Globals) return;
     ClearPredefinedSimpleTypes();
     ReleaseObjectPools();
-    SetSymbolRunHooks({});
     Ids->Finalize();
     Ids = nullptr;
     SetParserRunState(nullptr);

@@ -3,7 +3,6 @@
 #include <string>
 #include <vector>
 
-#include "engine/parser/ExprAnalysisHooks.h"
 #include "predef/PredefTestSupport.h"
 
 using namespace predeftest;
@@ -116,8 +115,6 @@ TEST_F(Queries, SafeReferenceRoutines) {
                          PredefinedSetLength2, PredefinedSizeOf}) {
     ASSERT_NE(S, nullptr);
     EXPECT_TRUE(IsSafeRefIntrinsic(S)) << S->Name();
-    // The expression checks ask the same question through their hook.
-    EXPECT_TRUE(CallIsSafeRefIntrinsic(S)) << S->Name();
   }
   for (TAbsSubprog* S : {PredefinedInc, PredefinedOrd, PredefinedHi, PredefinedNew,
                          Nth(*Ids->FuncsList, "Copy", 0)})

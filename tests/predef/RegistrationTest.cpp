@@ -4,7 +4,6 @@
 #include <vector>
 
 #include "engine/core/Exceptions.h"
-#include "engine/parser/ExprAnalysisHooks.h"
 #include "engine/parser/ExpressionManager.h"
 #include "engine/predef/SystemMembers.h"
 #include "predef/PredefTestSupport.h"
@@ -364,8 +363,6 @@ TEST_F(Registration, EntryRegistersInOrderAndEmptiesTheNameKeyArrayFirst) {
   EXPECT_EQ(PredefinedGenericPlaceholder->PasTypeKind(), KT::ktUnknown);
   EXPECT_FALSE(PredefinedGenericPlaceholder->Intrinsic());
   EXPECT_TRUE(PredefinedGenericPlaceholder->PreDefined());
-  // The safe-reference question of the expression checks is the real one.
-  EXPECT_EQ(ExprAnalysisHooks().IsSafeRefIntrinsic, &IsSafeRefIntrinsic);
 
   // A second entry in the same run starts the name-key array anew.
   Globals->Compiler = CV::D2007Win;

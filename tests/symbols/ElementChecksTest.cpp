@@ -37,10 +37,10 @@ class ElementChecks : public ElementTest {
     // The well-known names the analysis interns at the start of a run.
     for (const char* N : {"tform", "tcontrol", "tcomponent", "sender"}) Key(N);
     Checks = this;
-    SetSubCodeRangesFunc(&Ranges);
+    Globals->SubCodeRanges = &Ranges;
   }
   void TearDown() override {
-    SetSubCodeRangesFunc(nullptr);
+    Globals->SubCodeRanges = nullptr;
     Checks = nullptr;
     ElementTest::TearDown();
   }

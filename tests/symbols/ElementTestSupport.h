@@ -164,7 +164,7 @@ class ElementTest : public ::testing::Test {
       Name = ModuleIndexToName(M);
       return true;
     };
-    SetSymbolRunHooks(H);
+    Globals->SymbolHooks = H;
     ClearPredefinedReferences();
     TObj = S.Make<TPascalType>("TObject", TLoc{1, 0}, EF::efSystem_Scope);
     TObj->SetPreDefined(true);
@@ -178,7 +178,6 @@ class ElementTest : public ::testing::Test {
 
   void TearDown() override {
     ClearPredefinedReferences();
-    SetSymbolRunHooks({});
     Ids.Finalize();
     if (SourceRun)
       SetSourceRunState(nullptr);

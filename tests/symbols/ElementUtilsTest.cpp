@@ -18,8 +18,7 @@ namespace {
 class UtilsTest : public PoolRun {
  protected:
   void TearDown() override {
-    SetSubCodeRangesFunc(nullptr);
-    SetRefExpressionHooks({});
+    Globals->SubCodeRanges = nullptr;
     PoolRun::TearDown();
   }
 
@@ -85,7 +84,7 @@ TEST_F(UtilsTest, GetSubWithCodeAtLocWalksTheModulesCodeRanges) {
   CodeRanges::Begins = {10, 30};
   CodeRanges::Ends = {20, 40};
   CodeRanges::Subs = {static_cast<TAbsSubprog*>(A), static_cast<TAbsSubprog*>(B)};
-  SetSubCodeRangesFunc(CodeRanges::Get);
+  Globals->SubCodeRanges = CodeRanges::Get;
   struct Case {
     TLoc Loc;
     TAbsSubprog* Sub;
@@ -104,7 +103,7 @@ TEST_F(UtilsTest, GetSubWithCodeAtLocWalksTheModulesCodeRanges) {
   EXPECT_TRUE(LocsInSameSub(TLoc{5, 11}, TLoc{5, 19}));
   EXPECT_FALSE(LocsInSameSub(TLoc{5, 11}, TLoc{5, 31}));
   EXPECT_FALSE(LocsInSameSub(TLoc{5, 25}, TLoc{5, 26}));
-  SetSubCodeRangesFunc(nullptr);
+  Globals->SubCodeRanges = nullptr;
   EXPECT_EQ(GetSubWithCodeAtLoc(TLoc{5, 15}), nullptr);
 }
 
@@ -118,7 +117,7 @@ TEST_F(UtilsTest, GetSubWithCodeAtLocTakesTheFirstRangeHoldingTheLine) {
   CodeRanges::Subs.assign(S.begin(), S.end());
   CodeRanges::Begins = {10, 12, 30, 50};
   CodeRanges::Ends = {40, 20, 35, 60};
-  SetSubCodeRangesFunc(CodeRanges::Get);
+  Globals->SubCodeRanges = CodeRanges::Get;
   struct Case {
     TExpandedLine Line;
     int Sub;  // -1: none
@@ -781,9 +780,7 @@ TEST_F(UtilsTest, PositionsByNameKeyFollowTheListAndRenames) {
 // A function's result last set to nil
 
 TEST_F(UtilsTest, FunctionResultSetToNilLast) {
-  TRefExpressionHooks H;
-  H.ExpressionIsNil = [](std::uint32_t Index) { return Index == 1; };
-  SetRefExpressionHooks(H);
+  Globals->RefExpressionHooks.ExpressionIsNil = [](std::uint32_t Index) { return Index == 1; };
   // Two locations share a conditional structure when they lie in the same
   // block of ten lines.
   TLocsInSameCondStructureFunc SameCond = [](TLoc A, TLoc B) {

@@ -46,7 +46,7 @@ class PoolRunOf : public ::testing::Test {
         if (Mod == L.Module) return N;
       return std::string("?");
     };
-    SetSymbolRunHooks(H);
+    Globals->SymbolHooks = H;
     ResetObjectPools();
     TObj = NewPredefinedPascalType("TObject", TLoc{1, 0}, EF::efSystem_Scope, KT::ktClass);
     TObj->SetPreDefined(true);
@@ -60,7 +60,6 @@ class PoolRunOf : public ::testing::Test {
   void EndRun() {
     if (!Globals) return;
     ReleaseObjectPools();
-    SetSymbolRunHooks({});
     Ids->Finalize();
     Ids = nullptr;
     SetRunState(nullptr);

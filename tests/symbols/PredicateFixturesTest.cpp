@@ -147,14 +147,13 @@ TEST_F(PredicateFixtures, AnswersOnParsedUnits) {
     // The System declarations: TObject and the rest resolve as in a run;
     // and where each module's implementation begins, as a run tells it.
     RegisterPredefinedDeclarations(*Ids);
-    TSymbolRunHooks Hooks = SymbolRunHooks();
+    TSymbolRunHooks& Hooks = G->SymbolHooks;
     Hooks.ImplementationLine = [](TModIndex M, TExpandedLine& Line) {
       const TSourceModule* S = RunSrcModules()->GetSrcModule(M);
       if (!S) return false;
       Line = S->ImplementationLine();
       return true;
     };
-    SetSymbolRunHooks(Hooks);
     TSourceModule* Root = ExamineRoot(FixturePath(F), parsertest::SF::sfUnit);
     ASSERT_NE(Root, nullptr);
     G->AfterParsing = true;

@@ -10,8 +10,11 @@
 
 #include "engine/core/Arena.h"
 #include "engine/symbols/Element.h"
+#include "engine/symbols/Predefined.h"
 #include "engine/symbols/RefList.h"
 #include "engine/symbols/Subprograms.h"
+#include "engine/symbols/SymbolRunState.h"
+#include "engine/symbols/Variables.h"
 
 using namespace korvane;
 using K = TKindType;
@@ -50,10 +53,14 @@ struct FakeContext : TRefListContext {
   bool InFinalizationCode() const override { return InFinal; }
 };
 
-struct HooksGuard {
-  ~HooksGuard() {
-    SetRefListHooks({});
-    SetRefExpressionHooks({});
+// A run of the symbol model alone, for the tests that give it the answers
+// of the layers above.
+struct RunGuard {
+  TSymbolRunState Run;
+  RunGuard() { SetSymbolRunState(&Run); }
+  ~RunGuard() {
+    PredefinedAssigned = nullptr;
+    SetSymbolRunState(nullptr);
   }
 };
 
@@ -685,19 +692,21 @@ std::uint32_t NilTestExpr = 0;
 bool FakeChecksNil(std::uint32_t Index, const TAbsElement* Obj, bool NotNil) {
   return Index == NilTestExpr && Obj == Elem(5) && !NotNil;
 }
-bool FakeParamToAssigned(const TRef& R) { return R.Tag3 == Elem(6); }
 }  // namespace
 
 TEST(RefList, CheckForNilBetweenLooksStrictlyBetweenTheIndexes) {
-  HooksGuard Guard;
-  TRefExpressionHooks ExprHooks;
-  ExprHooks.ExpressionChecksNil = FakeChecksNil;
-  SetRefExpressionHooks(ExprHooks);
+  RunGuard Guard;
+  Guard.Run.RefExpressionHooks.ExpressionChecksNil = FakeChecksNil;
   NilTestExpr = 12;
+  // An argument of a routine named Assigned, which is the run's predefined
+  // Assigned only from the middle of the test on.
+  TPascalFunction AssignedFunc("Assigned", TLoc{1, 0}, TElementFlags::efSystem_Scope);
+  TPascalParameter Arg("P", TLoc{1, 0}, TElementFlags::efLocal_Scope);
+  Arg.SetSubProgOwner(&AssignedFunc);
   TRef Check = MakeRef(2, 2, {K::kfRead});
   Check.Expression1 = 12;
   TRef Assigned = MakeRef(2, 4, {K::kfRead, K::kfValParam});
-  Assigned.Tag3 = Elem(6);
+  Assigned.Tag3 = &Arg;
   auto L = ListOf({MakeRef(2, 0), MakeRef(2, 1), Check, MakeRef(2, 3), Assigned, MakeRef(2, 5)});
 
   EXPECT_TRUE(L->IsCheckForNilBetween(1, 3, Elem(5)));
@@ -706,13 +715,11 @@ TEST(RefList, CheckForNilBetweenLooksStrictlyBetweenTheIndexes) {
   EXPECT_FALSE(L->IsCheckForNilBetween(1, 3, Elem(4)));  // tests another element
   EXPECT_FALSE(L->IsCheckForNotNilBetween(1, 3, Elem(5)));
   EXPECT_FALSE(L->IsCheckForNilBetween(3, 4, Elem(5)));
-  // Without the hook nothing is an argument of Assigned.
+  // Without the run's Assigned nothing is an argument of Assigned.
   EXPECT_FALSE(L->IsCheckForNilBetween(3, 5, Elem(5)));
   EXPECT_FALSE(L->IsCheckForNilBetween(-10, 100, Elem(9)));
 
-  TRefListHooks Hooks;
-  Hooks.IsParamToAssigned = FakeParamToAssigned;
-  SetRefListHooks(Hooks);
+  PredefinedAssigned = &AssignedFunc;
   EXPECT_TRUE(L->IsCheckForNilBetween(3, 5, Elem(9)));
   EXPECT_TRUE(L->IsCheckForNotNilBetween(3, 5, Elem(9)));
   EXPECT_FALSE(L->IsCheckForNotNilBetween(3, 4, Elem(9)));

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/symbols/SrcLoc.h"
+#include "engine/symbols/SymbolRunState.h"
 
 using namespace korvane;
 using K = TKindType;
@@ -34,12 +35,15 @@ std::string TestLocText(TLoc L) {
   return "M" + std::to_string(L.Module) + ":" + std::to_string(L.Line);
 }
 
-// Restores the fallbacks after a test that installs hooks.
+// Restores the fallbacks after a test that installs hooks, and gives it a
+// run of the symbol model alone for the answers the run holds.
 struct HookGuard {
+  TSymbolRunState Run;
+  HookGuard() { SetSymbolRunState(&Run); }
   ~HookGuard() {
     SetLocDisplayFunc(nullptr);
     SetTagDebugNameFunc(nullptr);
-    SetRefExpressionHooks({});
+    SetSymbolRunState(nullptr);
   }
 };
 
@@ -270,7 +274,7 @@ TEST(Ref, ExpressionTestsNeedAnExpressionAndAskTheManager) {
   Hooks.ExpressionChecksNil = [](std::uint32_t Index, const TAbsElement* Obj, bool NotNil) {
     return Index == 4 && Obj == Elem(0) && !NotNil;
   };
-  SetRefExpressionHooks(Hooks);
+  Guard.Run.RefExpressionHooks = Hooks;
   EXPECT_TRUE(R.IsSetToNil());
   EXPECT_TRUE(R.IsCheckForNil(Elem(0)));
   EXPECT_FALSE(R.IsCheckForNil(Elem(1)));

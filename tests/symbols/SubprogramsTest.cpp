@@ -36,7 +36,7 @@ class SubprogramsTest : public ElementTest {
   void SetUp() override {
     ElementTest::SetUp();
     Self = this;
-    TSymbolRunHooks H = SymbolRunHooks();
+    TSymbolRunHooks& H = Globals->SymbolHooks;
     H.ModuleLOC = [](TModIndex Module, TExpandedLine Start, TExpandedLine Stop,
                      std::int32_t& LOC) {
       if (Module != 5) return false;
@@ -45,7 +45,6 @@ class SubprogramsTest : public ElementTest {
         if (Start <= L && L <= Stop) ++LOC;
       return true;
     };
-    SetSymbolRunHooks(H);
   }
   void TearDown() override {
     Self = nullptr;
@@ -218,9 +217,8 @@ TEST_F(SubprogramsTest, LinesCodeLinesAndDecisionPoints) {
   Other->SetCodeBeginsLoc({7, 12});
   Other->SetCodeEndsLoc({7, 20});
   EXPECT_EQ(Other->GetLOC(), -1);
-  TSymbolRunHooks H = SymbolRunHooks();
+  TSymbolRunHooks& H = Globals->SymbolHooks;
   H.ModuleLOC = nullptr;
-  SetSymbolRunHooks(H);
   EXPECT_EQ(Sub->GetLOC(), -1);
 }
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/core/RtlErrors.h"
+#include "engine/symbols/ObjectPools.h"
 #include "symbols/ElementTestSupport.h"
 
 namespace symtest {
@@ -16,28 +17,17 @@ namespace {
 
 using KD = TKindType;
 
-// A run whose element pools make field and property instances in the
-// test's store.
+// A run whose element pools are set up, so that field and property
+// instances can be made.
 class VariablesTest : public ElementTest {
  protected:
   void SetUp() override {
+    ResetObjectPools();
     ElementTest::SetUp();
-    Self = this;
-    TInstancePoolHooks H;
-    H.NewPascalFieldInstance = [](std::string_view Name, TLoc Loc, TElementFlags Scope) {
-      ++Self->PoolCalls;
-      return Self->S.Make<TPascalFieldInstance>(Name, Loc, Scope);
-    };
-    H.NewPascalPropertyInstance = [](std::string_view Name, TLoc Loc, TElementFlags Scope) {
-      ++Self->PoolCalls;
-      return Self->S.Make<TPascalPropertyInstance>(Name, Loc, Scope);
-    };
-    SetInstancePoolHooks(H);
   }
   void TearDown() override {
-    SetInstancePoolHooks({});
-    Self = nullptr;
     ElementTest::TearDown();
+    ReleaseObjectPools();
   }
 
   TPascalVariable* Var(std::string_view Name, TLoc Loc = {5, 3},
@@ -54,8 +44,6 @@ class VariablesTest : public ElementTest {
     E->Refs()->Add(RefAt(L, Kinds));
   }
 
-  int PoolCalls = 0;
-  static inline VariablesTest* Self = nullptr;
 };
 
 // ---------------------------------------------------------------------------
@@ -272,7 +260,7 @@ TEST_F(VariablesTest, FieldInstancesArePerVariable) {
   EXPECT_EQ(X->CreateFieldInstance(A), AX);
   TPascalFieldInstance* BX = X->CreateFieldInstance(B);
   EXPECT_NE(BX, AX);
-  EXPECT_EQ(PoolCalls, 2);
+  EXPECT_EQ(ElementPool(TElementClass::ecPascalFieldInstance)->NumUsed, 2);  // from the pool
   EXPECT_EQ(Ids.FieldInstancesList->NumItems(), 2);
   EXPECT_EQ(A->NumFieldInstances(), 1);
 
@@ -291,11 +279,18 @@ TEST_F(VariablesTest, FieldInstancesArePerVariable) {
   EXPECT_FALSE(A->HasAnyFields());
   R->SetHasField(true);
   EXPECT_TRUE(A->HasAnyFields());
+}
 
-  // Without a pool nothing can be made.
-  SetInstancePoolHooks({});
+TEST_F(VariablesTest, WithoutThePoolsNoInstanceIsMade) {
+  ReleaseObjectPools();
+  auto* Int = S.Type("Integer", KT::ktInt32);
+  auto* R = S.Type("TPoint", KT::ktRecord);
+  auto* Y = Field(R, "Y", Int);
+  auto* A = Var("A");
+  A->SetPasType(R);
   EXPECT_EQ(Y->CreateFieldInstance(A), nullptr);
   EXPECT_EQ(Y->MustKeep(), false);
+  EXPECT_EQ(A->NumFieldInstances(), 0);
 }
 
 TEST_F(VariablesTest, NestedFieldInstancesReadAsAChain) {
