@@ -75,15 +75,12 @@ std::uint16_t CallAnalyzeUsageInSub(TCodeHandler* CodeHandler,
 }
 
 bool CallIsSafeRefIntrinsic(const TAbsElement* Element) {
+  const TPredefinedDecls& Predef = RunPredefined();
   if (Element == nullptr) return false;
   if (GHooks.IsSafeRefIntrinsic) return GHooks.IsSafeRefIntrinsic(Element);
   const TAbsElement* Known[] = {
-      PredefinedAssigned,
-      PredefinedGetMem,
-      PredefinedHigh,
-      PredefinedLength,
-      PredefinedLow,
-      PredefinedSizeOf,
+      Predef.PredefinedAssigned, Predef.PredefinedGetMem, Predef.PredefinedHigh,
+      Predef.PredefinedLength,   Predef.PredefinedLow,    Predef.PredefinedSizeOf,
   };
   for (const TAbsElement* K : Known)
     if (K != nullptr && K == Element) return true;

@@ -22,9 +22,16 @@ namespace {
 // The symbol model's part of the active run; nil between runs.
 TSymbolRunState* GRun = nullptr;
 TSymbolRunHooks GHooks;
+// What RunPredefined() answers between runs.
+TPredefinedDecls GPredefinedOutsideRuns;
 }  // namespace
 
-void SetSymbolRunState(TSymbolRunState* State) { GRun = State; }
+TPredefinedDecls* symbolrun_detail::GPredefined = &GPredefinedOutsideRuns;
+
+void SetSymbolRunState(TSymbolRunState* State) {
+  GRun = State;
+  symbolrun_detail::GPredefined = State ? &State->Predefined : &GPredefinedOutsideRuns;
+}
 TSymbolRunState* SymbolRunState() { return GRun; }
 
 bool RunActive() { return GRun != nullptr; }

@@ -15,6 +15,7 @@
 #include "engine/core/DelphiUtils.h"
 #include "engine/core/StringTable.h"
 #include "engine/symbols/IdList.h"
+#include "engine/symbols/PredefinedDecls.h"
 
 namespace korvane {
 
@@ -46,6 +47,12 @@ class TSymbolRunState {
   // (TIdentifierLists::Finalize; a second Finalize finds nothing).
   TIdentifierLists& AllIds() { return FAllIds; }
   const TIdentifierLists& AllIds() const { return FAllIds; }
+
+  // --- Predefined declarations --------------------------------------------
+  // The run's references to its predefined declarations, set by their
+  // registration for the run's compiler (nil until then), read through
+  // RunPredefined() of the door.
+  TPredefinedDecls Predefined;
 
  private:
   TIdentifierLists FAllIds;

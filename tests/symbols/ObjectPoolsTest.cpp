@@ -225,7 +225,7 @@ TEST_F(PoolsTest, ReleaseFreesEveryElementAndFactoriesRefuseUntilTheNextReset) {
   ReleaseObjectPools();
   ExpectAllFreed(Arrays);
   for (const TElementPoolSpec& S : ElementPoolSpecs) EXPECT_FALSE(ElementPool(S.Class)->IsSetUp());
-  EXPECT_EQ(PredefinedTObject, nullptr);
+  EXPECT_EQ(RunPredefined().PredefinedTObject, nullptr);
   EXPECT_THROW(NewPascalVariable("V", TLoc{5, 1}, EF::efLocal_Scope), EObjectPoolNotReady);
   EXPECT_THROW(NewModuleBlock(TLoc{5, 1}, EF::efMain_Block), EObjectPoolNotReady);
   ResetObjectPools();
@@ -249,7 +249,7 @@ TEST_F(PoolsTest, ASecondRunStartsClean) {
   // Run 1: a few declarations with references, predefined elements and
   // the name-key array filled.
   TPascalType* Int = NewPredefinedPascalType("Integer", TLoc{1, 0}, EF::efSystem_Scope, KT::ktInt32);
-  PredefinedInteger = Int;
+  RunPredefined().PredefinedInteger = Int;
   const std::int32_t IntKey = Int->NameKey();
   PredefinedNameKeyArray->SetListValue(IntKey, Int);
   TPascalVariable* V = NewPascalVariable("zzRunOneOnly", TLoc{5, 3}, EF::efLocal_Scope);
@@ -271,8 +271,8 @@ TEST_F(PoolsTest, ASecondRunStartsClean) {
   ExpectAllFreed(RunOne);
   EXPECT_EQ(ElementRefPool().Reserved(), 0u);
   Loose.reset();  // with the sanitizers: touches none of the freed records
-  EXPECT_EQ(PredefinedInteger, nullptr);
-  EXPECT_EQ(PredefinedTObject, nullptr);
+  EXPECT_EQ(RunPredefined().PredefinedInteger, nullptr);
+  EXPECT_EQ(RunPredefined().PredefinedTObject, nullptr);
   EXPECT_EQ(CurrentPredefinedClassType, nullptr);
   EXPECT_EQ(CurrentPredefinedOtherType, nullptr);
   EXPECT_EQ(PredefinedNameKeyArray->GetCount(), 0);

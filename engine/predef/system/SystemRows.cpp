@@ -25,14 +25,14 @@ using IK = TPascalIdKind;
 constexpr std::size_t kMaxParams = 32;
 
 void ClearMemberReferences() {
-  PredefinedTObjectRoot = nullptr;
-  PredefinedIInterfaceRoot = nullptr;
-  PredefinedTObjectFree = nullptr;
-  PredefinedTMethodType = nullptr;
-  PredefinedTInterfacedObjectType = nullptr;
-  PredefinedAllocMem = nullptr;
-  PredefinedMove = nullptr;
-  PredefinedGetMemory = nullptr;
+  RunPredefined().PredefinedTObjectRoot = nullptr;
+  RunPredefined().PredefinedIInterfaceRoot = nullptr;
+  RunPredefined().PredefinedTObjectFree = nullptr;
+  RunPredefined().PredefinedTMethodType = nullptr;
+  RunPredefined().PredefinedTInterfacedObjectType = nullptr;
+  RunPredefined().PredefinedAllocMem = nullptr;
+  RunPredefined().PredefinedMove = nullptr;
+  RunPredefined().PredefinedGetMemory = nullptr;
 }
 
 void StoreReference(TSystemRowRef Ref, TAbsElement* E) {
@@ -40,22 +40,22 @@ void StoreReference(TSystemRowRef Ref, TAbsElement* E) {
     case TSystemRowRef::None:
       break;
     case TSystemRowRef::TObjectFree:
-      PredefinedTObjectFree = static_cast<TAbsSubprog*>(E);
+      RunPredefined().PredefinedTObjectFree = static_cast<TAbsSubprog*>(E);
       break;
     case TSystemRowRef::TMethodType:
-      PredefinedTMethodType = static_cast<TPascalType*>(E);
+      RunPredefined().PredefinedTMethodType = static_cast<TPascalType*>(E);
       break;
     case TSystemRowRef::TInterfacedObjectType:
-      PredefinedTInterfacedObjectType = static_cast<TPascalType*>(E);
+      RunPredefined().PredefinedTInterfacedObjectType = static_cast<TPascalType*>(E);
       break;
     case TSystemRowRef::AllocMem:
-      PredefinedAllocMem = static_cast<TAbsSubprog*>(E);
+      RunPredefined().PredefinedAllocMem = static_cast<TAbsSubprog*>(E);
       break;
     case TSystemRowRef::Move:
-      PredefinedMove = static_cast<TAbsSubprog*>(E);
+      RunPredefined().PredefinedMove = static_cast<TAbsSubprog*>(E);
       break;
     case TSystemRowRef::GetMemory:
-      PredefinedGetMemory = static_cast<TAbsSubprog*>(E);
+      RunPredefined().PredefinedGetMemory = static_cast<TAbsSubprog*>(E);
       break;
   }
 }
