@@ -159,8 +159,8 @@ void AddToList(TIdList* L, TAbsElement* E) {
 }
 
 void StoreByNameKey(TAbsElement* E) {
-  if (E == nullptr || !PredefinedNameKeyArray) return;
-  PredefinedNameKeyArray->SetListValue(E->NameKey(), E);
+  if (E == nullptr || !RunPredefined().PredefinedNameKeyArray) return;
+  RunPredefined().PredefinedNameKeyArray->SetListValue(E->NameKey(), E);
 }
 
 void MarkPredefined(TAbsElement* E, bool Intrinsic) {
@@ -332,7 +332,7 @@ TAbsSubprog* DoAddMethod(TPascalIdKind IdKind, std::string_view Name, TPascalTyp
 
 void RegisterPredefinedDeclarations(TIdentifierLists& AllIds, bool WithSystemMembers) {
   TPredefinedRegistrationScope Scope(AllIds);
-  if (PredefinedNameKeyArray) PredefinedNameKeyArray->Clear();
+  if (RunPredefined().PredefinedNameKeyArray) RunPredefined().PredefinedNameKeyArray->Clear();
   CreatePredefinedSimpleTypes();
   CreatePredefinedIntrinsics();
   CreateGenericPlaceholderType();

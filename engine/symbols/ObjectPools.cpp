@@ -13,9 +13,6 @@
 
 namespace korvane {
 
-TPascalType* CurrentPredefinedClassType = nullptr;
-TPascalType* CurrentPredefinedOtherType = nullptr;
-
 namespace {
 
 using EC = TElementClass;
@@ -102,10 +99,10 @@ TPascalPropertyInstance* PropertyInstanceHook(std::string_view Name, TLoc Loc,
 
 // Every process-wide reference to elements of a run that ends.
 void DropRunReferences() {
-  CurrentPredefinedClassType = nullptr;
-  CurrentPredefinedOtherType = nullptr;
+  RunPredefined().CurrentPredefinedClassType = nullptr;
+  RunPredefined().CurrentPredefinedOtherType = nullptr;
   ClearPredefinedReferences();
-  if (PredefinedNameKeyArray) PredefinedNameKeyArray->Clear();
+  if (RunPredefined().PredefinedNameKeyArray) RunPredefined().PredefinedNameKeyArray->Clear();
 }
 
 }  // namespace
@@ -165,8 +162,8 @@ void ReleaseObjectPools() {
 void ShutDownObjectPools() {
   SetInstancePoolHooks({});
   ReleaseElementsAndTheirRefs();
-  CurrentPredefinedClassType = nullptr;
-  CurrentPredefinedOtherType = nullptr;
+  RunPredefined().CurrentPredefinedClassType = nullptr;
+  RunPredefined().CurrentPredefinedOtherType = nullptr;
 }
 
 const TObjectPool* ElementPool(TElementClass C) {
@@ -287,9 +284,9 @@ TPascalType* NewPredefinedPascalType(std::string_view Name, TLoc Loc, TElementFl
                                      TPascalKindOfType Kind) {
   TPascalType* E = MakeType(Name, Loc, Scope);
   if (Kind == TPascalKindOfType::ktClass)
-    CurrentPredefinedClassType = E;
+    RunPredefined().CurrentPredefinedClassType = E;
   else
-    CurrentPredefinedOtherType = E;
+    RunPredefined().CurrentPredefinedOtherType = E;
   E->SetPasTypeKind(Kind);
   return E;
 }

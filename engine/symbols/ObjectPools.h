@@ -113,12 +113,6 @@ void ShutDownObjectPools();
 // The pool of exactly class C; nil for a class that has no pool.
 const TObjectPool* ElementPool(TElementClass C);
 
-// The types the registration of predefined declarations attaches the
-// following members to: the last type made by NewPredefinedPascalType with
-// the kind ktClass, and the last one with any other kind. Nil between runs.
-extern TPascalType* CurrentPredefinedClassType;
-extern TPascalType* CurrentPredefinedOtherType;
-
 // Factories. Each hands out the next blank element of its pool and sets
 // the named properties through the elements' own setters, in the order
 // given.
@@ -153,9 +147,10 @@ TPascalConstant* NewPascalConstant(std::string_view Name, TLoc Loc, TElementFlag
 // DeclarationBeginsLoc, Name, Scope, PasTypeKind.
 TPascalType* NewPascalType(std::string_view Name, TLoc Loc, TElementFlags Scope,
                            TPascalKindOfType Kind);
-// As NewPascalType; before the kind is set the type becomes the current
-// predefined class type (kind ktClass) or the current predefined other
-// type.
+// As NewPascalType; before the kind is set the type becomes the run's
+// current predefined class type (kind ktClass) or its current predefined
+// other type (CurrentPredefinedClassType, CurrentPredefinedOtherType of
+// RunPredefined()).
 TPascalType* NewPredefinedPascalType(std::string_view Name, TLoc Loc, TElementFlags Scope,
                                      TPascalKindOfType Kind);
 // Name, DeclarationBeginsLoc, Scope, ParamType.

@@ -10,8 +10,6 @@
 
 namespace korvane {
 
-IDynPointerArray PredefinedNameKeyArray = TDynPointerArray::Create(1024, 1024);
-
 namespace {
 
 TPascalType* TPredefinedDecls::*const kTypeRefs[] = {

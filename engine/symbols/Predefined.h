@@ -16,12 +16,6 @@ class TAbsElement;
 class TAbsSubprog;
 class TPascalType;
 
-// Every predefined element of the run, indexed by the key of its name in the
-// case-insensitive string table (the last one registered under a name wins).
-// Created at library start-up (initial size 1024, delta 1024, not owning);
-// each new symbol table starts as a copy of it.
-extern IDynPointerArray PredefinedNameKeyArray;
-
 // Sets every type reference of the run (the simple types, TMethod, TObject,
 // IInterface, TInterfacedObject, the generic placeholder and the
 // well-known type slots) and the four System member references

@@ -22,6 +22,19 @@ struct TPredefinedDecls {
   TPredefinedDecls(const TPredefinedDecls&) = delete;
   TPredefinedDecls& operator=(const TPredefinedDecls&) = delete;
 
+  // Every predefined element of the run, indexed by the key of its name in
+  // the run's case-insensitive string table (the last one registered under
+  // a name wins). Created with the run's state (initial size 1024, delta
+  // 1024, not owning); each new symbol table of the run starts as a copy
+  // of it.
+  IDynPointerArray PredefinedNameKeyArray = TDynPointerArray::Create(1024, 1024);
+
+  // The types the registration of predefined declarations attaches the
+  // following members to: the last type made by NewPredefinedPascalType
+  // with the kind ktClass, and the last one with any other kind.
+  TPascalType* CurrentPredefinedClassType = nullptr;
+  TPascalType* CurrentPredefinedOtherType = nullptr;
+
   // Simple types.
   TPascalType* PredefinedAnsiChar = nullptr;
   TPascalType* PredefinedBoolean = nullptr;

@@ -42,8 +42,8 @@ using IK = TPascalIdKind;
 // has no slot.
 inline TAbsElement* LookupPredefined(std::string_view Name) {
   const std::int32_t K = RunStringTable()->GetKey(Name);
-  if (K < 0 || K >= PredefinedNameKeyArray->GetCount()) return nullptr;
-  return static_cast<TAbsElement*>(PredefinedNameKeyArray->GetListValue(K));
+  if (K < 0 || K >= RunPredefined().PredefinedNameKeyArray->GetCount()) return nullptr;
+  return static_cast<TAbsElement*>(RunPredefined().PredefinedNameKeyArray->GetListValue(K));
 }
 
 // The nine references of the current run that the registration of a

@@ -353,14 +353,14 @@ TEST_F(Registration, ANameKeyBeyondTheArrayGrowsIt) {
     Globals->StringTable->AddString("filler" + std::to_string(i));
   AddPredefinedVariable("Far", "TFirst", kNoDirectives, false);
   ASSERT_EQ(Key("far"), 5000);
-  EXPECT_EQ(PredefinedNameKeyArray->GetSize(), 6025);
-  EXPECT_EQ(PredefinedNameKeyArray->GetCount(), 5001);
+  EXPECT_EQ(RunPredefined().PredefinedNameKeyArray->GetSize(), 6025);
+  EXPECT_EQ(RunPredefined().PredefinedNameKeyArray->GetCount(), 5001);
   EXPECT_EQ(Lookup("far")->Name(), "Far");
 }
 
 TEST_F(Registration, EntryRegistersInOrderAndEmptiesTheNameKeyArrayFirst) {
   Register(CV::D12Win32);
-  const std::int32_t Count = PredefinedNameKeyArray->GetCount();
+  const std::int32_t Count = RunPredefined().PredefinedNameKeyArray->GetCount();
   // Types: the simple types, then "T".
   EXPECT_EQ(Ids->TypesList->GetNumItems(), 39);
   EXPECT_EQ(RunPredefined().PredefinedGenericPlaceholder, Lookup("t"));
@@ -372,10 +372,10 @@ TEST_F(Registration, EntryRegistersInOrderAndEmptiesTheNameKeyArrayFirst) {
 
   // A second entry in the same run starts the name-key array anew.
   Globals->Compiler = CV::D2007Win;
-  PredefinedNameKeyArray->SetListValue(Count + 3000, Ids->TypesList->GetItem(0));
+  RunPredefined().PredefinedNameKeyArray->SetListValue(Count + 3000, Ids->TypesList->GetItem(0));
   RegisterPredefinedDeclarations(*Ids);
-  EXPECT_LT(PredefinedNameKeyArray->GetCount(), Count + 3000);
-  EXPECT_EQ(PredefinedNameKeyArray->GetSize(), 1024);
+  EXPECT_LT(RunPredefined().PredefinedNameKeyArray->GetCount(), Count + 3000);
+  EXPECT_EQ(RunPredefined().PredefinedNameKeyArray->GetSize(), 1024);
 }
 
 // Without the System members only the compiler's own declarations are
@@ -445,7 +445,7 @@ TEST_F(Registration, NoReferenceOutlivesItsRunAndTheNextRunRegistersAfresh) {
     EXPECT_EQ(T, nullptr);
   EndRun();
   EXPECT_EQ(RunPredefined().PredefinedInc, nullptr);
-  EXPECT_EQ(PredefinedNameKeyArray->GetCount(), 0);
+  EXPECT_EQ(RunPredefined().PredefinedNameKeyArray->GetCount(), 0);
 
   // The next run in this process: the same registrations, from scratch.
   BeginRun(CV::D12Win32);

@@ -525,8 +525,8 @@ TEST_F(SystemD103, NameKeysOfTheIOSDeviceTargets) {
     SCOPED_TRACE(CompilerDisplayName(C));
     Register(C);
     int Held = 0;
-    for (std::int32_t K = 0; K < PredefinedNameKeyArray->GetCount(); ++K)
-      Held += PredefinedNameKeyArray->GetListValue(K) != nullptr;
+    for (std::int32_t K = 0; K < RunPredefined().PredefinedNameKeyArray->GetCount(); ++K)
+      Held += RunPredefined().PredefinedNameKeyArray->GetListValue(K) != nullptr;
     EXPECT_EQ(Held, Keys);
   }
 }

@@ -218,7 +218,7 @@ class SystemMemberRun : public PredefRun {
     Ids->Initialize();
     Rows.clear();
     TPredefinedRegistrationScope Scope(*Ids);
-    PredefinedNameKeyArray->Clear();
+    RunPredefined().PredefinedNameKeyArray->Clear();
     CreatePredefinedSimpleTypes();
     CreatePredefinedIntrinsics();
     CreateGenericPlaceholderType();

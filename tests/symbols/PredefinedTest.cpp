@@ -20,10 +20,10 @@ struct ClearAfter {
 }  // namespace
 
 TEST(Predefined, NameKeyArrayExistsBeforeAnyRun) {
-  ASSERT_TRUE(PredefinedNameKeyArray);
-  EXPECT_EQ(PredefinedNameKeyArray->GetInitialSize(), 1024);
-  EXPECT_GE(PredefinedNameKeyArray->GetSize(), 1024);
-  EXPECT_FALSE(PredefinedNameKeyArray->GetOwnsObjects());
+  ASSERT_TRUE(RunPredefined().PredefinedNameKeyArray);
+  EXPECT_EQ(RunPredefined().PredefinedNameKeyArray->GetInitialSize(), 1024);
+  EXPECT_GE(RunPredefined().PredefinedNameKeyArray->GetSize(), 1024);
+  EXPECT_FALSE(RunPredefined().PredefinedNameKeyArray->GetOwnsObjects());
 }
 
 TEST(Predefined, IncAndDecAreRecognisedByIdentityOnly) {

@@ -64,10 +64,10 @@ void StoreReference(TSystemRowRef Ref, TAbsElement* E) {
 // constant row has just registered. Only asked for inspection.
 TAbsElement* ByNameKey(std::string_view Name) {
   const TStringTable* Table = RunStringTable();
-  if (Table == nullptr || !PredefinedNameKeyArray) return nullptr;
+  if (Table == nullptr || !RunPredefined().PredefinedNameKeyArray) return nullptr;
   const std::int32_t Key = Table->GetKey(AsciiLowerCase(Name));
-  if (Key < 0 || Key >= PredefinedNameKeyArray->GetCount()) return nullptr;
-  return static_cast<TAbsElement*>(PredefinedNameKeyArray->GetListValue(Key));
+  if (Key < 0 || Key >= RunPredefined().PredefinedNameKeyArray->GetCount()) return nullptr;
+  return static_cast<TAbsElement*>(RunPredefined().PredefinedNameKeyArray->GetListValue(Key));
 }
 
 // A field row's element: the owner's newest member.
