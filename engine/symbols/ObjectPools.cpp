@@ -97,7 +97,8 @@ TPascalPropertyInstance* PropertyInstanceHook(std::string_view Name, TLoc Loc,
   return NewPascalPropertyInstance(Name, Loc, Scope);
 }
 
-// Every process-wide reference to elements of a run that ends.
+// The references of the installed run to its elements (its predefined
+// declarations): none is left pointing at a freed element.
 void DropRunReferences() {
   RunPredefined().CurrentPredefinedClassType = nullptr;
   RunPredefined().CurrentPredefinedOtherType = nullptr;
