@@ -140,8 +140,8 @@ class TUnitRun {
     G.DuplicateLines.clear();
     G.OrderParsed->Clear();
     G.NumStatements = 0;
-    UsesInNames->Clear();
-    UsesInPaths->Clear();
+    G.UsesInNames->Clear();
+    G.UsesInPaths->Clear();
     ResetObjectPools(kPoolBatch);
     if (FStructures.Initialized()) FStructures.Finalize();
     FStructures.Initialize();

@@ -226,8 +226,6 @@ void TCodeHandler::BeforeWork(std::string_view ProjectPath, std::string& BuildCo
   G.SuppressedLines = SuppressedLines;
   G.SuppressedLineMarker = std::string(Trim(SuppressedLineMarker));
 
-  UsesInNames->Clear();
-  UsesInPaths->Clear();
   ResetObjectPools();
 
   FShowLocalIds = ShowLocalIds;

@@ -321,6 +321,7 @@ void TCodePathsHandler::PositionsInSubCode(const TLocOrder& Order, const TAbsSub
 }
 
 void TCodePathsHandler::BuildPaths() {
+  const TPredefinedDecls& Predef = RunPredefined();
   TAbsSubprog* Sub = FSub;
   if (Sub == nullptr) return;
   const TLoc Begins = Sub->CodeBeginsLoc();
@@ -399,16 +400,16 @@ void TCodePathsHandler::BuildPaths() {
       }
     });
   };
-  Jump(PredefinedBreak, false);
-  Jump(PredefinedContinue, true);
+  Jump(Predef.PredefinedBreak, false);
+  Jump(Predef.PredefinedContinue, true);
 
   // Exit, over the module's index range of Exit references.
-  if (PredefinedExit != nullptr && PredefinedExit->RefList() != nullptr &&
+  if (Predef.PredefinedExit != nullptr && Predef.PredefinedExit->RefList() != nullptr &&
       FCodeStructures != nullptr) {
     std::int32_t Start = -1, Stop = -1;
     if (FCodeStructures->GetStartStopIndex(Begins.Module, TStructureType::st_g_Exit, Start,
                                            Stop)) {
-      const TRefList* L = PredefinedExit->RefList();
+      const TRefList* L = Predef.PredefinedExit->RefList();
       Stop = std::min(Stop, L->Count() - 1);
       std::vector<std::int32_t> Positions;
       RefPositionsInCode(L, Positions);
@@ -427,7 +428,7 @@ void TCodePathsHandler::BuildPaths() {
   }
 
   // Halt.
-  ForRefsInCode(PredefinedHalt, [&](const TRef& R) {
+  ForRefsInCode(Predef.PredefinedHalt, [&](const TRef& R) {
     for (TCodePath* P : FPaths) {
       if (!P->IsValidLoc(R.Loc, Sub)) continue;
       P->HasHalt = true;
@@ -519,7 +520,7 @@ void TCodePathsHandler::BuildPaths() {
       if (!W->WhileTrue) return;
       const TLoc End = W->StopLoc();
       bool BreakOnEnd = false;
-      ForRefsInCode(PredefinedBreak, [&](const TRef& R) {
+      ForRefsInCode(Predef.PredefinedBreak, [&](const TRef& R) {
         if (R.Loc.Module == End.Module && R.Loc.Line == End.Line &&
             FindInnermostLoopAt(R.Loc, *FCodeStructures) == W)
           BreakOnEnd = true;

@@ -179,7 +179,7 @@ bool SetBeforeTry(const TRefList& Refs, const TTryStructure& T) {
 // The type is TControl of Controls (or Vcl.Controls) or descends from it:
 // a control belongs to its parent, which frees it.
 bool IsControlType(const TPascalType* Type) {
-  const TPascalType* Control = WellKnownTControl;
+  const TPascalType* Control = RunPredefined().WellKnownTControl;
   if (Type == nullptr || Control == nullptr) return false;
   return Type == Control || IsOwnedBy(Control, Type);
 }

@@ -136,8 +136,10 @@ std::int32_t BadMemberAccessOnPath(const TRefList& Refs, const TAbsElement* Var,
 // The two types belong to one family: the same, one based on the other,
 // TObject, or the same ancestor just below TObject.
 bool RelatedTypes(const TPascalType* A, const TPascalType* B) {
+  const TPredefinedDecls& Predef = RunPredefined();
   if (A == B || A->BaseType() == B || B->BaseType() == A) return true;
-  if (PredefinedTObject != nullptr && (A == PredefinedTObject || B == PredefinedTObject))
+  if (Predef.PredefinedTObject != nullptr &&
+      (A == Predef.PredefinedTObject || B == Predef.PredefinedTObject))
     return true;
   return GetTopAncestor(A) == GetTopAncestor(B);
 }
@@ -780,13 +782,15 @@ bool STWA5_BadPointerUsage(TAbsTypedElement* Element, TCodeHandler* CH, TCodePat
 bool STWA6_BadTypecast(TAbsPascalVariable* Var, TCodeHandler* CH, TLocList& Locs,
                        TQuorList* Elements) {
   if (Var == nullptr || Var->RefList() == nullptr) return false;
-  if (PredefinedTMethod != nullptr && Var->PasType() == PredefinedTMethod) return false;
+  if (RunPredefined().PredefinedTMethod != nullptr &&
+      Var->PasType() == RunPredefined().PredefinedTMethod)
+    return false;
   const TRefList& Refs = *Var->RefList();
   bool Found = false;
   for (std::int32_t i = 0; i < Refs.Count(); ++i) {
     const TRef R = Refs.GetLocation(i);
     const TPascalType* Cast = AsType(R.Tag1);
-    if (!R.IsTypecasted() || Cast == nullptr || Cast == PredefinedTMethod) continue;
+    if (!R.IsTypecasted() || Cast == nullptr || Cast == RunPredefined().PredefinedTMethod) continue;
     if (R.IsElementFollows() || R.IsSafeRead() || R.IsAlsoMemberAccess()) continue;
     if (!CastOperandIsVariable(R, Var, false) || SafeTypecast(Var, Cast) ||
         GuardedByIsTest(Var, i, R, CH) || CastValueFits(Var, Cast, i))
@@ -1109,7 +1113,9 @@ bool WARN54_SetBeforeOutParam(TAbsPascalVariable* Var, TCodeHandler* CH,
       if (Set.Tag3 != nullptr) {
         const TPascalParameter* P = AsParameter(Set.Tag3);
         const TAbsBaseElement* Sub = P != nullptr ? P->SubProgOwner() : nullptr;
-        if (Sub == nullptr || Sub == PredefinedSetLength1 || Sub == PredefinedSetLength2) continue;
+        if (Sub == nullptr || Sub == RunPredefined().PredefinedSetLength1 ||
+            Sub == RunPredefined().PredefinedSetLength2)
+          continue;
       }
       for (std::int32_t j = i + 1; j < Refs->Count(); ++j) {
         const TRef R = Refs->GetLocation(j);

@@ -69,8 +69,9 @@ bool IsClassConstructorOrDestructor(const TAbsSubprog* Sub) {
 // The ancestors a constructor need not call: the root class and
 // TInterfacedObject, whose constructors do nothing.
 bool IsRootAncestor(const TAbsElement* Ancestor) {
-  return Ancestor != nullptr &&
-         (Ancestor == PredefinedTObject || Ancestor == PredefinedTInterfacedObjectType);
+  const TPredefinedDecls& Predef = RunPredefined();
+  return Ancestor != nullptr && (Ancestor == Predef.PredefinedTObject ||
+                                 Ancestor == Predef.PredefinedTInterfacedObjectType);
 }
 
 // The two owners are one type, or types of one bottom type (which takes

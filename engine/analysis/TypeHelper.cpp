@@ -45,7 +45,7 @@ const TAbsBaseElement* LastKnownAncestor(const TPascalType* Type) {
   const TAbsBaseElement* Last = nullptr;
   TChainGuard Guard;
   for (const TAbsBaseElement* O = Type->Owner(); O != nullptr; O = O->Owner()) {
-    if (O == PredefinedTObject) return nullptr;
+    if (O == RunPredefined().PredefinedTObject) return nullptr;
     if (Guard.Revisits(O)) break;
     Last = O;
   }

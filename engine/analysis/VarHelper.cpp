@@ -79,7 +79,8 @@ const TAbsBaseElement* ParameterRoutine(const TAbsElement* Param) {
 }
 
 bool IsIncOrDec(const TAbsBaseElement* S) {
-  return S != nullptr && (S == PredefinedInc || S == PredefinedDec);
+  const TPredefinedDecls& Predef = RunPredefined();
+  return S != nullptr && (S == Predef.PredefinedInc || S == Predef.PredefinedDec);
 }
 
 // What the source of an assignment to an element is, by width: the element
@@ -151,9 +152,11 @@ bool IntegerSizesDiffer(const TAbsElement* A, const TAbsElement* B) {
 }
 
 bool IsSizeArgumentRoutine(const TAbsBaseElement* S) {
+  const TPredefinedDecls& Predef = RunPredefined();
   if (S == nullptr) return false;
-  if (S == PredefinedAllocMem || S == PredefinedGetMemory || S == PredefinedMove ||
-      S == PredefinedSetLength1 || S == PredefinedSetLength2 || S == PredefinedSizeOf)
+  if (S == Predef.PredefinedAllocMem || S == Predef.PredefinedGetMemory ||
+      S == Predef.PredefinedMove || S == Predef.PredefinedSetLength1 ||
+      S == Predef.PredefinedSetLength2 || S == Predef.PredefinedSizeOf)
     return true;
   static constexpr std::string_view kWindowsRoutines[] = {
       "CopyMemory", "FillMemory", "GlobalAlloc", "GlobalReAlloc", "MoveMemory", "ZeroMemory"};

@@ -457,10 +457,11 @@ bool IsWindowsApiOutBufferParam(const TAbsElement* Routine, std::int32_t ParamIn
 }
 
 bool IsApiOutBufferParam(const TAbsElement* Routine, std::int32_t ParamIndex, bool& Mark) {
+  const TPredefinedDecls& Predef = RunPredefined();
   Mark = false;
   if (!Routine) return false;
   // SetString(var S; Buffer; Length) writes the string passed first.
-  if (PredefinedSetString && Routine == PredefinedSetString) return ParamIndex == 0;
+  if (Predef.PredefinedSetString && Routine == Predef.PredefinedSetString) return ParamIndex == 0;
   // Names outside the table answer false in every unit, so the module name
   // is only built for the few routines the table knows.
   const TApiEntry* E = FindEntry(Routine);

@@ -206,8 +206,12 @@ bool TBaseCodeParser::ParseUsesItem(bool IsContains) {
       // compilers that have them; it names the file all the same.
       if ((C.CurrToken() == TToken::toAnsiString || C.CurrToken() == TToken::toUnicodeString) &&
           FNumUsesNames > 0) {
-        UsesInNames->Add(FUsesIntf->Get(FNumUsesNames - 1));
-        UsesInPaths->Add(C.CurrTokenString());
+        const IAutoStringList Names = RunUsesInNames();
+        const IAutoStringList Paths = RunUsesInPaths();
+        if (Names && Paths) {
+          Names->Add(FUsesIntf->Get(FNumUsesNames - 1));
+          Paths->Add(C.CurrTokenString());
+        }
       }
       ReadNext();
       if (C.CurrToken() == TToken::toComma) return true;

@@ -249,6 +249,7 @@ void TCodeParser::ParseClassBody(TPascalType* Typ) { ParseClassOrObjectBody(Typ,
 void TCodeParser::ParseObjectType(TPascalType* Typ) { ParseClassOrObjectBody(Typ, true); }
 
 void TCodeParser::ParseClassOrObjectBody(TPascalType* Typ, bool IsObject) {
+  const TPredefinedDecls& Predef = RunPredefined();
   const TNestingGuard Nesting(*this);
   TParserContext& C = *FContext;
   if (Typ == nullptr) RaiseSyntaxError(IsObject ? SE::seObjectBodyToken : SE::seClassBodyToken);
@@ -259,7 +260,7 @@ void TCodeParser::ParseClassOrObjectBody(TPascalType* Typ, bool IsObject) {
     FixUpPointersTo(Typ, *FRefRegistrator);
     FStructScope = EF::efPublic_Member;
   } else {
-    if (Typ != PredefinedTObject) Typ->SetOwner(PredefinedTObject);
+    if (Typ != Predef.PredefinedTObject) Typ->SetOwner(Predef.PredefinedTObject);
     Typ->SetPasTypeKind(KT::ktClass);
     FStructScope = EF::efPubOrPub_Member;
   }

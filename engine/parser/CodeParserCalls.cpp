@@ -548,7 +548,8 @@ void TCodeParser::AddOverloadIdentifierParam(TAbsSubprog* Callee, TAbsBaseElemen
   }
   if (Elem != nullptr && !Elem->IsA(EC::ecPascalType)) {
     P->AddObj(Elem, RefIndex);
-    P->SetResultingType(C.InMinorCodeType(M::mtAfterAt) ? PredefinedPointer : Elem->PasType());
+    P->SetResultingType(C.InMinorCodeType(M::mtAfterAt) ? RunPredefined().PredefinedPointer
+                                                        : Elem->PasType());
   } else if (Elem != nullptr && C.CurrToken() == TToken::toLeftPar) {
     // A typecast (PInfo(nil)): its type is what the argument gives, also
     // when nothing inside names an element.

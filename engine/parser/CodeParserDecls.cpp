@@ -249,10 +249,11 @@ const TKindSet& TDeclParsing::ReadKinds() {
 }
 
 TPascalType* TDeclParsing::DefaultStringType() {
+  const TPredefinedDecls& Predef = RunPredefined();
   const CV C = ParsingCompiler();
-  if (C <= CV::D1) return PredefinedShortString;
-  if (C < CV::D2009Win) return PredefinedAnsiString;
-  return PredefinedUnicodeString;
+  if (C <= CV::D1) return Predef.PredefinedShortString;
+  if (C < CV::D2009Win) return Predef.PredefinedAnsiString;
+  return Predef.PredefinedUnicodeString;
 }
 
 // --- Pending identifiers ----------------------------------------------------------------
@@ -872,6 +873,7 @@ void TCodeParser::ParseTypeSection(TPascalType* Owner) {
 }
 
 void TCodeParser::ParseTypeDeclaration(TPascalType* Owner) {
+  TPredefinedDecls& Predef = RunPredefined();
   TParserContext& C = *FContext;
   C.NewStatement(TMajorCodeType::ctDeclaration);
   C.PendingIds().Clear();
@@ -944,11 +946,11 @@ void TCodeParser::ParseTypeDeclaration(TPascalType* Owner) {
   if (Forward == nullptr || Typ != Forward) {
     if ((SameTextAscii(FModuleName, "Classes") || SameTextAscii(FModuleName, "System.Classes")) &&
         (SameTextAscii(Name, "TList") || SameTextAscii(Name, "TStringList")))
-      (SameTextAscii(Name, "TList") ? WellKnownTList : WellKnownTStringList) = Typ;
+      (SameTextAscii(Name, "TList") ? Predef.WellKnownTList : Predef.WellKnownTStringList) = Typ;
     else if ((SameTextAscii(FModuleName, "Controls") ||
               SameTextAscii(FModuleName, "Vcl.Controls")) &&
              SameTextAscii(Name, "TControl"))
-      WellKnownTControl = Typ;
+      Predef.WellKnownTControl = Typ;
   }
 
   // Pointer types declared before their target.

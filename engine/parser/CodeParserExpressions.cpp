@@ -361,14 +361,15 @@ TAbsBaseElement* TCodeParser::ParseDesignator(const TPascalIdKindSet& Kinds,
         // A typecast.
         TAbsBaseElement* LF = C.LastFound();
         const bool MethodRecord =
-            PredefinedTMethod != nullptr &&
-            (LF == PredefinedTMethod || (LF != nullptr && LF->PasType() == PredefinedTMethod));
+            RunPredefined().PredefinedTMethod != nullptr &&
+            (LF == RunPredefined().PredefinedTMethod ||
+             (LF != nullptr && LF->PasType() == RunPredefined().PredefinedTMethod));
         D.Typecast = Typ;
         if (!MethodRecord) C.StartTypecast(Typ);
         {
           // A variable written through its TMethod view is written.
-          const TMethodRecordCastScope MethodCast(*FRefRegistrator,
-                                                  MethodRecord && Typ == PredefinedTMethod);
+          const TMethodRecordCastScope MethodCast(
+              *FRefRegistrator, MethodRecord && Typ == RunPredefined().PredefinedTMethod);
           ParseExpression(TExpressionMode::emArgument, D.Callee, Typ, D.ParamIndex);
         }
         if (!MethodRecord) C.StopTypecast();
@@ -1194,14 +1195,15 @@ void TCodeParser::ParseExpression(TExpressionMode Mode, TAbsSubprog* Callee,
 }
 
 void TCodeParser::InferInlineVarType(TAbsBaseElement* E, TToken LastString) {
+  const TPredefinedDecls& Predef = RunPredefined();
   TPascalVariable* V = FPendingInlineVar;
   if (V == nullptr) return;
   if (E == nullptr) {
     if (V->PasType() != nullptr) return;
-    if (LastString == TToken::toAnsiString && PredefinedAnsiString != nullptr)
-      V->SetPasType(PredefinedAnsiString);
-    else if (LastString == TToken::toUnicodeString && PredefinedUnicodeString != nullptr)
-      V->SetPasType(PredefinedUnicodeString);
+    if (LastString == TToken::toAnsiString && Predef.PredefinedAnsiString != nullptr)
+      V->SetPasType(Predef.PredefinedAnsiString);
+    else if (LastString == TToken::toUnicodeString && Predef.PredefinedUnicodeString != nullptr)
+      V->SetPasType(Predef.PredefinedUnicodeString);
     return;
   }
   if (E->IsExactlyConstructor()) {
@@ -1274,7 +1276,7 @@ void TCodeParser::UpdateWithStack(TAbsBaseElement* Item, TAbsTypedElement* Typ, 
 
 void TCodeParser::RegisterFreeCall(TAbsBaseElement* Elem) {
   TParserContext& C = *FContext;
-  if (Elem == nullptr || Elem != PredefinedTObjectFree) return;
+  if (Elem == nullptr || Elem != RunPredefined().PredefinedTObjectFree) return;
   if (C.MajorCodeType() != TMajorCodeType::ctCode || C.InMinorCodeType(M::mtInInherited)) return;
   if (IsClassOrObjectVariable(C.LastFound())) {
     static_cast<TAbsPascalVariable*>(C.LastFound())->RegisterFreed();

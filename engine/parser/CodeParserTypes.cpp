@@ -524,7 +524,7 @@ TPascalType* TCodeParser::ParseStringType(bool InResult) {
     switch (T) {
       case TToken::toLeftBrack:
         // string[n]
-        Typ = PredefinedShortString;
+        Typ = RunPredefined().PredefinedShortString;
         ParseExpression(TExpressionMode::emBracketed, nullptr, nullptr, -1);
         Consume();
         break;

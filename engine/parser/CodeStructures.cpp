@@ -694,6 +694,7 @@ const TStructureLocIndex* TStructureLocIndexes::Of(TStructureType Kind) const {
 // --- TCodeStructures ------------------------------------------------------------
 
 void TCodeStructures::LoadStructIndex() {
+  const TPredefinedDecls& Predef = RunPredefined();
   BuildStructIndex(CaseStructures, CaseStartIndex, CaseStopIndex);
   BuildStructIndex(ForStructures, ForStartIndex, ForStopIndex);
   BuildStructIndex(IfStructures, IfStartIndex, IfStopIndex);
@@ -716,8 +717,8 @@ void TCodeStructures::LoadStructIndex() {
   }
   if (g_Exit_StartIndex != nullptr && g_Exit_StopIndex != nullptr) {
     std::vector<TModIndex> Modules;
-    if (PredefinedExit != nullptr && PredefinedExit->RefList() != nullptr) {
-      const TRefList* L = PredefinedExit->RefList();
+    if (Predef.PredefinedExit != nullptr && Predef.PredefinedExit->RefList() != nullptr) {
+      const TRefList* L = Predef.PredefinedExit->RefList();
       for (std::int32_t I = 0; I < L->Count(); ++I)
         Modules.push_back(TModIndex{L->List()[static_cast<std::size_t>(I)].Loc.Module});
     }

@@ -130,13 +130,17 @@ std::size_t FindOutsideLiterals(std::string_view Text, std::string_view Op) {
 // Declared with the token kinds; defined here, where the element classes
 // are known.
 TExprToken ExprTokenOfElement(const TAbsElement* Element) {
+  const TPredefinedDecls& Predef = RunPredefined();
   if (!Element) return TExprToken::etSymbol;
   // The six predefined functions, by identity (none matches before they
   // are registered: a nil slot never equals an element).
   const std::pair<const TAbsSubprog*, ET> kHandled[] = {
-      {PredefinedAssigned, TExprToken::et_Assigned}, {PredefinedHigh, TExprToken::et_High},
-      {PredefinedLength, TExprToken::et_Length},     {PredefinedLow, TExprToken::et_Low},
-      {PredefinedOrd, TExprToken::et_Ord},           {PredefinedSizeOf, TExprToken::et_SizeOf}};
+      {Predef.PredefinedAssigned, TExprToken::et_Assigned},
+      {Predef.PredefinedHigh, TExprToken::et_High},
+      {Predef.PredefinedLength, TExprToken::et_Length},
+      {Predef.PredefinedLow, TExprToken::et_Low},
+      {Predef.PredefinedOrd, TExprToken::et_Ord},
+      {Predef.PredefinedSizeOf, TExprToken::et_SizeOf}};
   for (const auto& [Sub, Token] : kHandled)
     if (Sub && static_cast<const TAbsElement*>(Sub) == Element) return Token;
   if (Element->IsA(TElementClass::ecPascalConstant)) return TExprToken::etConstSymbol;
@@ -1033,6 +1037,7 @@ bool WrittenByOtherCode(const TAbsElement* E, const TAbsBaseElement* Declaring) 
 }
 
 void TExpression::ResolveFixedValues() {
+  const TPredefinedDecls& Predef = RunPredefined();
   const TLoc L = Loc();
   for (const TAbsElement* E : FRawObjects) {
     if (!E || !E->IsA(EC::ecAbsBaseElement)) continue;
@@ -1046,7 +1051,7 @@ void TExpression::ResolveFixedValues() {
     if (Here < 0) continue;
     if (IntegerLike) {
       const TRef R0 = Refs->GetLocation(Here);
-      if (IsParamTo(R0, PredefinedDec) || IsParamTo(R0, PredefinedInc)) continue;
+      if (IsParamTo(R0, Predef.PredefinedDec) || IsParamTo(R0, Predef.PredefinedInc)) continue;
     }
     const std::int32_t Prev = B->GetPrevSet(Here);
     if (Prev < 0) continue;

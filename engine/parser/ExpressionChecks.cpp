@@ -265,7 +265,7 @@ bool IsFloatOperand(const TExpression& Expr, std::int32_t Pos) {
   const TAbsElement* E = Expr.RawObjects()[static_cast<std::size_t>(Pos)];
   if (!E || !E->IsA(EC::ecAbsBaseElement)) return false;
   const TPascalType* Bottom = static_cast<const TAbsBaseElement*>(E)->BottomType();
-  if (Bottom != nullptr && Bottom == PredefinedCurrency) return false;
+  if (Bottom != nullptr && Bottom == RunPredefined().PredefinedCurrency) return false;
   return IsPredefinedFloatType(Bottom) || KindOf(E) == KT::ktFloat;
 }
 
@@ -867,6 +867,7 @@ bool CallsRoutine(const TExpression& Expr) {
 // The shape and the elements of Expr allow it as a candidate, calls left
 // aside.
 bool ShapeAllowsCse(const TExpression& Expr) {
+  const TPredefinedDecls& Predef = RunPredefined();
   const TExprType T = Expr.Typ();
   if (T != TExprType::exNone && T != TExprType::exAssignment && T != TExprType::exIfCondition)
     return false;
@@ -911,7 +912,7 @@ bool ShapeAllowsCse(const TExpression& Expr) {
   }
   const TAbsElement* First = Expr.RawObjects().empty() ? nullptr : Expr.RawObjects().front();
   if (First != nullptr) {
-    if (First == PredefinedAssigned || First == PredefinedOrd) return false;
+    if (First == Predef.PredefinedAssigned || First == Predef.PredefinedOrd) return false;
     if (IsSafeRefIntrinsic(First)) return false;
     if (First->IsA(EC::ecPascalType)) return false;
   }

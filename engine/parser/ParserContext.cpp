@@ -38,7 +38,9 @@ TPascalType* ArrayBaseType(const TAbsBaseElement* E) {
   return T->BaseType();
 }
 
-bool IsBooleanType(const TPascalType* T) { return T != nullptr && T == PredefinedBoolean; }
+bool IsBooleanType(const TPascalType* T) {
+  return T != nullptr && T == RunPredefined().PredefinedBoolean;
+}
 
 }  // namespace
 

@@ -51,8 +51,9 @@ bool IsReservedWordCode(TCodeKind K) {
 }
 
 bool IsSpecialRoutine(const TAbsElement* Obj) {
-  return Obj != nullptr && (Obj == PredefinedExit || Obj == PredefinedBreak ||
-                            Obj == PredefinedContinue || Obj == PredefinedHalt);
+  const TPredefinedDecls& Predef = RunPredefined();
+  return Obj != nullptr && (Obj == Predef.PredefinedExit || Obj == Predef.PredefinedBreak ||
+                            Obj == Predef.PredefinedContinue || Obj == Predef.PredefinedHalt);
 }
 
 // The steering push of a class-reference type is its class.
@@ -291,7 +292,7 @@ void TParserContext::StopTypecast() {
   }
   TPascalType* P = AsType(T);
   if (P == nullptr && T != nullptr) P = T->SteeringType();
-  if (P != nullptr && NextToken() != TToken::toRightBrack && P != PredefinedBoolean)
+  if (P != nullptr && NextToken() != TToken::toRightBrack && P != RunPredefined().PredefinedBoolean)
     PushSteer(P, TPurpose::puTypecasted);
   PopTypecast();
 }

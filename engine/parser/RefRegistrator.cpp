@@ -175,9 +175,10 @@ void TRefRegistrator::AddPlainRead(TLoc Loc, TAbsElement* Obj, bool IsAsmCode, b
 }
 
 void TRefRegistrator::MarkTypecasted(const TAbsBaseElement* Obj, TKindSet& Kind) {
+  const TPredefinedDecls& Predef = RunPredefined();
   if (!FContext || !FContext->TypecastStack() || !FContext->TypecastStack()->AnyItems()) return;
   if (!Obj->IsExactlyVariable() && !Obj->IsExactlyParameter()) return;
-  if (PredefinedTMethod && Obj->PasType() == PredefinedTMethod) {
+  if (Predef.PredefinedTMethod && Obj->PasType() == Predef.PredefinedTMethod) {
     // A method pointer taken apart as a TMethod record is no typecast of
     // the variable.
     FContext->ClearTypecastStack();
@@ -202,8 +203,8 @@ bool TRefRegistrator::WrittenThroughMethodCast(const TAbsBaseElement* Obj,
            (After == TToken::toDot && FContext->PeekNextTokenNoFill2(1) == TToken::toSymbol &&
             FContext->PeekNextTokenNoFill2(2) == TToken::toAssignment);
   // A TMethod record written as the method pointer it holds.
-  return After == TToken::toAssignment && PredefinedTMethod &&
-         Obj->PasType() == PredefinedTMethod && FContext->TypecastStack() &&
+  return After == TToken::toAssignment && RunPredefined().PredefinedTMethod &&
+         Obj->PasType() == RunPredefined().PredefinedTMethod && FContext->TypecastStack() &&
          FContext->TypecastStack()->AnyItems();
 }
 

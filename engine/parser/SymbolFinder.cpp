@@ -295,8 +295,8 @@ TAbsElement* TSymbolFinder::FinalAdjustments(std::int32_t NameKey, TAbsElement* 
   }
   if (Result == nullptr && SameTextAscii(FLookup->CurrSymbol(), "string"))
     Result = CurrentCompiler() < TCompilerVersion::D2009Win
-                 ? static_cast<TAbsElement*>(PredefinedAnsiString)
-                 : static_cast<TAbsElement*>(PredefinedUnicodeString);
+                 ? static_cast<TAbsElement*>(RunPredefined().PredefinedAnsiString)
+                 : static_cast<TAbsElement*>(RunPredefined().PredefinedUnicodeString);
   // A member reached through a with item while a global of the same name
   // exists.
   if (TAbsBaseElement* B = AsBase(Result);

@@ -24,14 +24,16 @@ TSymbolTable::TSymbolTable()
 TDynPointerArray& TSymbolTable::Symbols() {
   if (FSymbols == nullptr) {
     FSymbols = TDynPointerArray::Create(0, 16384);
-    if (PredefinedNameKeyArray) FSymbols->CopyArray(PredefinedNameKeyArray);
+    if (RunPredefined().PredefinedNameKeyArray)
+      FSymbols->CopyArray(RunPredefined().PredefinedNameKeyArray);
   }
   return *FSymbols;
 }
 
 TAbsElement* TSymbolTable::GetSymbol(std::int32_t NameKey) const {
   // Before the first change the predefined symbols are the table.
-  const TDynPointerArray* A = FSymbols != nullptr ? FSymbols.get() : PredefinedNameKeyArray.get();
+  const TDynPointerArray* A =
+      FSymbols != nullptr ? FSymbols.get() : RunPredefined().PredefinedNameKeyArray.get();
   if (A == nullptr || NameKey < 0 || NameKey >= A->GetCount()) return nullptr;
   return static_cast<TAbsElement*>(A->GetListValue(NameKey));
 }

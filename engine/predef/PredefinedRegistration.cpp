@@ -158,8 +158,8 @@ void AddToList(TIdList* L, TAbsElement* E) {
 }
 
 void StoreByNameKey(TAbsElement* E) {
-  if (E == nullptr || !PredefinedNameKeyArray) return;
-  PredefinedNameKeyArray->SetListValue(E->NameKey(), E);
+  if (E == nullptr || !RunPredefined().PredefinedNameKeyArray) return;
+  RunPredefined().PredefinedNameKeyArray->SetListValue(E->NameKey(), E);
 }
 
 void MarkPredefined(TAbsElement* E, bool Intrinsic) {
@@ -330,7 +330,7 @@ TAbsSubprog* DoAddMethod(TPascalIdKind IdKind, std::string_view Name, TPascalTyp
 
 void RegisterPredefinedDeclarations(TIdentifierLists& AllIds, bool WithSystemMembers) {
   TPredefinedRegistrationScope Scope(AllIds);
-  if (PredefinedNameKeyArray) PredefinedNameKeyArray->Clear();
+  if (RunPredefined().PredefinedNameKeyArray) RunPredefined().PredefinedNameKeyArray->Clear();
   CreatePredefinedSimpleTypes();
   CreatePredefinedIntrinsics();
   CreateGenericPlaceholderType();
@@ -389,7 +389,7 @@ void ResolvePredefinedTypeName(std::string_view TypeName, TPascalType*& Typ,
     case 7:
       if (SameTextAscii(TypeName, "pointer")) {
         Kind = KT::ktPointer;
-        Typ = PredefinedPointer;
+        Typ = RunPredefined().PredefinedPointer;
         return;
       }
       break;
@@ -506,7 +506,8 @@ TPascalType* AddPredefinedRootType(std::string_view Name, TPascalKindOfType Kind
   // The reference is emptied first so that setting the kind gives the root
   // no ancestor (a class type's ancestor is the TObject root, an interface
   // type's the IInterface root).
-  TPascalType*& Root = Kind == KT::ktClass ? PredefinedTObjectRoot : PredefinedIInterfaceRoot;
+  TPascalType*& Root = Kind == KT::ktClass ? RunPredefined().PredefinedTObjectRoot
+                                           : RunPredefined().PredefinedIInterfaceRoot;
   Root = nullptr;
   TPascalType* T = NewPredefinedPascalType(Name, kSystemLoc, kScope, Kind);
   Root = T;
@@ -523,7 +524,8 @@ TPascalType* AddPredefinedType(std::string_view Name, TPascalKindOfType Kind, bo
   if (NumGenericParams > 0) {
     const auto N = static_cast<std::uint8_t>(std::min<std::int32_t>(NumGenericParams, 255));
     T->SetNumGenericParams(N);
-    for (std::uint8_t i = 0; i < N; ++i) T->AddGenericParam(PredefinedGenericPlaceholder);
+    for (std::uint8_t i = 0; i < N; ++i)
+      T->AddGenericParam(RunPredefined().PredefinedGenericPlaceholder);
   }
   if (Outer != nullptr) T->SetNestedOuter(Outer);
   AddToList(GLists.TypesList, T);
@@ -536,7 +538,8 @@ TPascalType* AddIntrinsicType(std::string_view Name, TPascalKindOfType Kind) {
 }
 
 void CreateGenericPlaceholderType() {
-  PredefinedGenericPlaceholder = AddPredefinedType("T", KT::ktUnknown, false, 0, nullptr);
+  RunPredefined().PredefinedGenericPlaceholder =
+      AddPredefinedType("T", KT::ktUnknown, false, 0, nullptr);
 }
 
 // ---------------------------------------------------------------------------

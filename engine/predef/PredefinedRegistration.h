@@ -5,7 +5,7 @@
 //
 // RegisterPredefinedDeclarations runs once per analysis, before the first
 // module is parsed. It fills the run's identifier lists and the name-key
-// array PredefinedNameKeyArray (engine/symbols/Predefined.h), which every
+// array PredefinedNameKeyArray (engine/symbols/PredefinedDecls.h), which every
 // symbol table of the run starts from, so predefined names resolve like
 // declared ones.
 //

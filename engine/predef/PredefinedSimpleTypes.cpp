@@ -17,49 +17,49 @@ using KT = TPascalKindOfType;
 struct TSimpleType {
   std::string_view Name;
   KT Kind;
-  TPascalType** Ref;
+  TPascalType* TPredefinedDecls::*Ref;
 };
 
 // The full set (set 3), in registration order: alphabetical, ignoring case.
 constexpr TSimpleType kFullSet[] = {
-    {"AnsiChar", KT::ktAnsiChar, &PredefinedAnsiChar},
-    {"AnsiString", KT::ktAnsiString, &PredefinedAnsiString},
-    {"Boolean", KT::ktBoolean, &PredefinedBoolean},
-    {"Byte", KT::ktUInt8, &PredefinedByte},
-    {"ByteBool", KT::ktBoolean, &PredefinedByteBool},
-    {"Cardinal", KT::ktUInt32, &PredefinedCardinal},
-    {"Char", KT::ktWideChar, &PredefinedChar},
-    {"Comp", KT::ktFloat, &PredefinedComp},
-    {"Currency", KT::ktFloat, &PredefinedCurrency},
-    {"Double", KT::ktFloat, &PredefinedDouble},
-    {"Extended", KT::ktFloat, &PredefinedExtended},
-    {"Int64", KT::ktInt64, &PredefinedInt64},
-    {"Integer", KT::ktInt32, &PredefinedInteger},
-    {"LongBool", KT::ktBoolean, &PredefinedLongBool},
-    {"LongInt", KT::ktInt32, &PredefinedLongInt},
-    {"LongWord", KT::ktUInt32, &PredefinedLongWord},
-    {"NativeInt", KT::ktInt32, &PredefinedNativeInt},
-    {"NativeUInt", KT::ktUInt32, &PredefinedNativeUInt},
-    {"OpenString", KT::ktAnsiString, &PredefinedOpenString},
-    {"PAnsiChar", KT::ktPAnsiChar, &PredefinedPAnsiChar},
-    {"PChar", KT::ktPWideChar, &PredefinedPChar},
-    {"Pointer", KT::ktPointer, &PredefinedPointer},
-    {"PWideChar", KT::ktPWideChar, &PredefinedPWideChar},
-    {"Real", KT::ktFloat, &PredefinedReal},
-    {"Real48", KT::ktFloat, &PredefinedReal48},
-    {"ShortInt", KT::ktInt8, &PredefinedShortInt},
-    {"ShortString", KT::ktShortString, &PredefinedShortString},
-    {"Single", KT::ktFloat, &PredefinedSingle},
-    {"SmallInt", KT::ktInt16, &PredefinedSmallInt},
-    {"Text", KT::ktFileTyped, &PredefinedText},
-    {"TextFile", KT::ktFileTyped, &PredefinedTextFile},
-    {"UInt64", KT::ktUInt64, &PredefinedUInt64},
-    {"UnicodeString", KT::ktUnicodeString, &PredefinedUnicodeString},
-    {"Variant", KT::ktVariant, &PredefinedVariant},
-    {"WideChar", KT::ktWideChar, &PredefinedWideChar},
-    {"WideString", KT::ktWideString, &PredefinedWideString},
-    {"Word", KT::ktUInt16, &PredefinedWord},
-    {"WordBool", KT::ktBoolean, &PredefinedWordBool},
+    {"AnsiChar", KT::ktAnsiChar, &TPredefinedDecls::PredefinedAnsiChar},
+    {"AnsiString", KT::ktAnsiString, &TPredefinedDecls::PredefinedAnsiString},
+    {"Boolean", KT::ktBoolean, &TPredefinedDecls::PredefinedBoolean},
+    {"Byte", KT::ktUInt8, &TPredefinedDecls::PredefinedByte},
+    {"ByteBool", KT::ktBoolean, &TPredefinedDecls::PredefinedByteBool},
+    {"Cardinal", KT::ktUInt32, &TPredefinedDecls::PredefinedCardinal},
+    {"Char", KT::ktWideChar, &TPredefinedDecls::PredefinedChar},
+    {"Comp", KT::ktFloat, &TPredefinedDecls::PredefinedComp},
+    {"Currency", KT::ktFloat, &TPredefinedDecls::PredefinedCurrency},
+    {"Double", KT::ktFloat, &TPredefinedDecls::PredefinedDouble},
+    {"Extended", KT::ktFloat, &TPredefinedDecls::PredefinedExtended},
+    {"Int64", KT::ktInt64, &TPredefinedDecls::PredefinedInt64},
+    {"Integer", KT::ktInt32, &TPredefinedDecls::PredefinedInteger},
+    {"LongBool", KT::ktBoolean, &TPredefinedDecls::PredefinedLongBool},
+    {"LongInt", KT::ktInt32, &TPredefinedDecls::PredefinedLongInt},
+    {"LongWord", KT::ktUInt32, &TPredefinedDecls::PredefinedLongWord},
+    {"NativeInt", KT::ktInt32, &TPredefinedDecls::PredefinedNativeInt},
+    {"NativeUInt", KT::ktUInt32, &TPredefinedDecls::PredefinedNativeUInt},
+    {"OpenString", KT::ktAnsiString, &TPredefinedDecls::PredefinedOpenString},
+    {"PAnsiChar", KT::ktPAnsiChar, &TPredefinedDecls::PredefinedPAnsiChar},
+    {"PChar", KT::ktPWideChar, &TPredefinedDecls::PredefinedPChar},
+    {"Pointer", KT::ktPointer, &TPredefinedDecls::PredefinedPointer},
+    {"PWideChar", KT::ktPWideChar, &TPredefinedDecls::PredefinedPWideChar},
+    {"Real", KT::ktFloat, &TPredefinedDecls::PredefinedReal},
+    {"Real48", KT::ktFloat, &TPredefinedDecls::PredefinedReal48},
+    {"ShortInt", KT::ktInt8, &TPredefinedDecls::PredefinedShortInt},
+    {"ShortString", KT::ktShortString, &TPredefinedDecls::PredefinedShortString},
+    {"Single", KT::ktFloat, &TPredefinedDecls::PredefinedSingle},
+    {"SmallInt", KT::ktInt16, &TPredefinedDecls::PredefinedSmallInt},
+    {"Text", KT::ktFileTyped, &TPredefinedDecls::PredefinedText},
+    {"TextFile", KT::ktFileTyped, &TPredefinedDecls::PredefinedTextFile},
+    {"UInt64", KT::ktUInt64, &TPredefinedDecls::PredefinedUInt64},
+    {"UnicodeString", KT::ktUnicodeString, &TPredefinedDecls::PredefinedUnicodeString},
+    {"Variant", KT::ktVariant, &TPredefinedDecls::PredefinedVariant},
+    {"WideChar", KT::ktWideChar, &TPredefinedDecls::PredefinedWideChar},
+    {"WideString", KT::ktWideString, &TPredefinedDecls::PredefinedWideString},
+    {"Word", KT::ktUInt16, &TPredefinedDecls::PredefinedWord},
+    {"WordBool", KT::ktBoolean, &TPredefinedDecls::PredefinedWordBool},
 };
 static_assert(std::size(kFullSet) == 38);
 
@@ -225,7 +225,8 @@ void CreatePredefinedSimpleTypes() {
   const TCompilerVersion Compiler = RunCompiler();
   const std::int32_t Set = SimpleTypeSetOf(Compiler);
   // A type the set lacks keeps no element of an earlier run.
-  for (const TSimpleType& T : kFullSet) *T.Ref = nullptr;
+  TPredefinedDecls& Decls = RunPredefined();
+  for (const TSimpleType& T : kFullSet) Decls.*T.Ref = nullptr;
   if (Set > 0) {
     const TSetVariant& V = kSets[Set];
     for (const TSimpleType& T : kFullSet) {
@@ -244,7 +245,7 @@ void CreatePredefinedSimpleTypes() {
         if (T.Name == "NativeUInt") Kind = KT::ktUInt64;
       }
       if (V.PCharWide && T.Name == "PChar") Kind = KT::ktWideChar;
-      *T.Ref = AddIntrinsicType(T.Name, Kind);
+      Decls.*T.Ref = AddIntrinsicType(T.Name, Kind);
     }
   }
   AddIntrinsicConst("False", KT::ktBoolean);

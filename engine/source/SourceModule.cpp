@@ -476,9 +476,12 @@ TExamineStep TSourceModule::CreateUsedModule(TUsesPart Part, std::int32_t Index)
 
 std::string TSourceModule::UsesInPath(std::string_view Name, std::string_view MainFileDir) {
   // A unit the project names with its file ("Name in 'File'").
-  const std::int32_t I = UsesInNames->IndexOf(Name);
-  if (I < 0 || I >= UsesInPaths->GetCount()) return {};
-  std::string P(Trim(WithoutQuotes(Trim(UsesInPaths->Get(I)))));
+  const IAutoStringList Names = RunUsesInNames();
+  const IAutoStringList Paths = RunUsesInPaths();
+  if (!Names || !Paths) return {};
+  const std::int32_t I = Names->IndexOf(Name);
+  if (I < 0 || I >= Paths->GetCount()) return {};
+  std::string P(Trim(WithoutQuotes(Trim(Paths->Get(I)))));
   if (IsRelativePath(P) && !MainFileDir.empty()) P = CombinePath(MainFileDir, P);
   return P;
 }

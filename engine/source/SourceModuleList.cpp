@@ -17,9 +17,6 @@
 
 namespace korvane {
 
-const IAutoStringList UsesInNames = TAutoStringList::Create();
-const IAutoStringList UsesInPaths = TAutoStringList::Create();
-
 namespace {
 
 bool StartsWithSeparator(std::string_view S) { return !S.empty() && IsPathSeparator(S[0]); }

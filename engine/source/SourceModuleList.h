@@ -52,14 +52,6 @@ class ISourceModuleEntry : public ISourceModuleLink {
   virtual std::int32_t GetNumTotSourceLines() const = 0;
 };
 
-// Unit names that the project's main module names with an explicit file
-// ("Name in 'File'" in a uses clause), and the file texts at the same
-// positions. Created when the library is loaded; the code handler empties
-// both at the start of every run, the parser fills them, and a module
-// without a path looks its name up in them.
-extern const IAutoStringList UsesInNames;
-extern const IAutoStringList UsesInPaths;
-
 class TSourceModuleList {
  public:
   // An empty list and an empty AllowedList.

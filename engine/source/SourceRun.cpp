@@ -17,6 +17,8 @@ TSourceRunState::TSourceRunState()
       StringsFound(TAutoStringList::Create(TDuplicates::dupIgnore, true)),
       StringsNotFound(TAutoStringList::Create(TDuplicates::dupIgnore, true)),
       OrderParsed(TAutoStringList::Create()),
+      UsesInNames(TAutoStringList::Create()),
+      UsesInPaths(TAutoStringList::Create()),
       IncludeFileCache(std::make_unique<TIncludeFileCache>()),
       SharedIncludeLines(std::make_unique<TSharedIncludeLines>()),
       NamespaceHandler(std::make_unique<TNamespaceHandler>()),
@@ -100,6 +102,10 @@ std::string RunSuppressedLineMarker() {
 }
 
 IAutoStringList RunOrderParsed() { return GRun ? GRun->OrderParsed : nullptr; }
+
+IAutoStringList RunUsesInNames() { return GRun ? GRun->UsesInNames : nullptr; }
+
+IAutoStringList RunUsesInPaths() { return GRun ? GRun->UsesInPaths : nullptr; }
 
 IAutoStringList RunSearchedStrings() { return GRun ? GRun->SearchedStringsRef : nullptr; }
 

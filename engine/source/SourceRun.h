@@ -65,6 +65,12 @@ std::string RunSuppressedLineMarker();
 // parsed; nil between runs.
 IAutoStringList RunOrderParsed();
 
+// Unit names that the project's main module names with an explicit file
+// ("Name in 'File'"), and the file texts at the same positions; nil between
+// runs.
+IAutoStringList RunUsesInNames();
+IAutoStringList RunUsesInPaths();
+
 // The texts searched for in the sources (nil when none) and the two lists
 // of results.
 IAutoStringList RunSearchedStrings();

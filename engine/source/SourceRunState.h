@@ -97,6 +97,14 @@ class TSourceRunState : public TSymbolRunState {
   // run's data after the reports.
   std::vector<TDuplicateLine> DuplicateLines;
 
+  // --- Units named with their file --------------------------------------
+  // Unit names that the project's main module names with an explicit file
+  // ("Name in 'File'" in a uses clause), and the file texts at the same
+  // positions: the parser fills them, and a module without a path looks
+  // its name up in them. Created empty with the run.
+  IAutoStringList UsesInNames;
+  IAutoStringList UsesInPaths;
+
   // Owned; the code handler may release it right after parsing.
   std::unique_ptr<TIncludeFileCache> IncludeFileCache;
   // Owned; the include files' lines as scanned, shared by the modules'

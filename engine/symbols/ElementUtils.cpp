@@ -223,7 +223,7 @@ bool IsVisualControlType(const TAbsElement* Type) {
 }
 
 const TAbsElement* GetTopAncestor(const TAbsElement* Element) {
-  const TAbsElement* Root = PredefinedTObject;
+  const TAbsElement* Root = RunPredefined().PredefinedTObject;
   if (!Element || !Root || Element == Root) return Element;
   const TAbsElement* O = OwnerOf(Element);
   if (!O || O == Root) return Element;
@@ -246,12 +246,15 @@ void CollectOwnerChain(const TAbsElement* Element, TList& List) {
 }
 
 bool SameBottomType(const TAbsTypedElement* A, const TAbsTypedElement* B) {
+  const TPredefinedDecls& Predef = RunPredefined();
   if (!A || !B) return false;
   const TPascalType* BA = A->BottomType();
   const TPascalType* BB = B->BottomType();
   if (!BA || !BB) return false;
   if (BA == BB || BA == BB->BaseType() || BB == BA->BaseType()) return true;
-  if (PredefinedTObject && (BA == PredefinedTObject || BB == PredefinedTObject)) return true;
+  if (Predef.PredefinedTObject &&
+      (BA == Predef.PredefinedTObject || BB == Predef.PredefinedTObject))
+    return true;
   return GetTopAncestor(BA) == GetTopAncestor(BB);
 }
 

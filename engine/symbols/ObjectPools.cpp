@@ -13,9 +13,6 @@
 
 namespace korvane {
 
-TPascalType* CurrentPredefinedClassType = nullptr;
-TPascalType* CurrentPredefinedOtherType = nullptr;
-
 namespace {
 
 using EC = TElementClass;
@@ -91,12 +88,13 @@ void NameResultVar(TPascalFunction* F, TLoc Loc) {
 
 // The pool factories of the instances that variables create for the fields
 // and properties reached through them, installed while the pools are set up.
-// Every process-wide reference to elements of a run that ends.
+// The references of the installed run to its elements (its predefined
+// declarations): none is left pointing at a freed element.
 void DropRunReferences() {
-  CurrentPredefinedClassType = nullptr;
-  CurrentPredefinedOtherType = nullptr;
+  RunPredefined().CurrentPredefinedClassType = nullptr;
+  RunPredefined().CurrentPredefinedOtherType = nullptr;
   ClearPredefinedReferences();
-  if (PredefinedNameKeyArray) PredefinedNameKeyArray->Clear();
+  if (RunPredefined().PredefinedNameKeyArray) RunPredefined().PredefinedNameKeyArray->Clear();
 }
 
 }  // namespace
@@ -157,8 +155,8 @@ void ReleaseObjectPools() {
 void ShutDownObjectPools() {
   GPoolsSetUp = false;
   ReleaseElementsAndTheirRefs();
-  CurrentPredefinedClassType = nullptr;
-  CurrentPredefinedOtherType = nullptr;
+  RunPredefined().CurrentPredefinedClassType = nullptr;
+  RunPredefined().CurrentPredefinedOtherType = nullptr;
 }
 
 const TObjectPool* ElementPool(TElementClass C) {
@@ -279,9 +277,9 @@ TPascalType* NewPredefinedPascalType(std::string_view Name, TLoc Loc, TElementFl
                                      TPascalKindOfType Kind) {
   TPascalType* E = MakeType(Name, Loc, Scope);
   if (Kind == TPascalKindOfType::ktClass)
-    CurrentPredefinedClassType = E;
+    RunPredefined().CurrentPredefinedClassType = E;
   else
-    CurrentPredefinedOtherType = E;
+    RunPredefined().CurrentPredefinedOtherType = E;
   E->SetPasTypeKind(Kind);
   return E;
 }

@@ -9,10 +9,10 @@
 // The pools are process-wide and live across runs. ResetObjectPools (before
 // a run) replaces them all, freeing whatever an earlier run left;
 // ReleaseObjectPools (after the reports) frees every element of the run.
-// Either also drops every process-wide reference to elements of the run
-// that ends (the predefined elements, the name-key array of the predefined
-// declarations, the current predefined types below), so nothing of one run
-// is reachable from the next. Elements handed out belong to their pool:
+// Either also empties the installed run's references to its elements (the
+// predefined elements, the name-key array of the predefined declarations,
+// the current predefined types); those belong to the run's state, so
+// nothing of one run is reachable from the next. Elements handed out belong to their pool:
 // nothing else frees a pooled element.
 //
 // Only the parsing thread calls the factories; the pools take no lock. A
@@ -88,8 +88,8 @@ inline constexpr std::array<TElementPoolSpec, ElementPoolCount> ElementPoolSpecs
 // it had started with all of them.
 inline constexpr std::int32_t kDefaultRunPoolBatchLimit = 256;
 
-// Releases every pool and sets each up again in table order; drops the
-// process-wide references to elements of the earlier run. No pool
+// Releases every pool and sets each up again in table order; empties the
+// installed run's references to pooled elements. No pool
 // pre-creates more than the run batch limit.
 void ResetObjectPools();
 // The most blank elements a pool pre-creates at the start of a run
@@ -116,12 +116,6 @@ void ShutDownObjectPools();
 
 // The pool of exactly class C; nil for a class that has no pool.
 const TObjectPool* ElementPool(TElementClass C);
-
-// The types the registration of predefined declarations attaches the
-// following members to: the last type made by NewPredefinedPascalType with
-// the kind ktClass, and the last one with any other kind. Nil between runs.
-extern TPascalType* CurrentPredefinedClassType;
-extern TPascalType* CurrentPredefinedOtherType;
 
 // Factories. Each hands out the next blank element of its pool and sets
 // the named properties through the elements' own setters, in the order
@@ -157,9 +151,10 @@ TPascalConstant* NewPascalConstant(std::string_view Name, TLoc Loc, TElementFlag
 // DeclarationBeginsLoc, Name, Scope, PasTypeKind.
 TPascalType* NewPascalType(std::string_view Name, TLoc Loc, TElementFlags Scope,
                            TPascalKindOfType Kind);
-// As NewPascalType; before the kind is set the type becomes the current
-// predefined class type (kind ktClass) or the current predefined other
-// type.
+// As NewPascalType; before the kind is set the type becomes the run's
+// current predefined class type (kind ktClass) or its current predefined
+// other type (CurrentPredefinedClassType, CurrentPredefinedOtherType of
+// RunPredefined()).
 TPascalType* NewPredefinedPascalType(std::string_view Name, TLoc Loc, TElementFlags Scope,
                                      TPascalKindOfType Kind);
 // Name, DeclarationBeginsLoc, Scope, ParamType.

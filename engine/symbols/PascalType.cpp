@@ -310,6 +310,7 @@ TPascalType* TPascalType::SteeringType() const { return const_cast<TPascalType*>
 void TPascalType::SetOwner(TAbsTypedElement* Value) { StoreOwner(Value); }
 
 void TPascalType::SetPasTypeKind(TPascalKindOfType Value) {
+  const TPredefinedDecls& Predef = RunPredefined();
   TAbsTypedElement::SetPasTypeKind(Value);
   // An alias of a class or interface (TAlias = TMid) has the ancestors of
   // the type it names, and is abstract when that class is; any other gets
@@ -320,11 +321,11 @@ void TPascalType::SetPasTypeKind(TPascalKindOfType Value) {
     if (P->AbstractClass()) SetAbstractClass(true);
   }
   if (Value == KT::ktClass) {
-    if (this != PredefinedTObject)
-      SetOwner(AliasedAncestor != nullptr ? AliasedAncestor : PredefinedTObject);
+    if (this != Predef.PredefinedTObject)
+      SetOwner(AliasedAncestor != nullptr ? AliasedAncestor : Predef.PredefinedTObject);
   } else if (Value == KT::ktInterface) {
-    if (this != PredefinedIInterface)
-      SetOwner(AliasedAncestor != nullptr ? AliasedAncestor : PredefinedIInterface);
+    if (this != Predef.PredefinedIInterface)
+      SetOwner(AliasedAncestor != nullptr ? AliasedAncestor : Predef.PredefinedIInterface);
   }
 }
 

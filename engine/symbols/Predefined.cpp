@@ -10,239 +10,228 @@
 
 namespace korvane {
 
-IDynPointerArray PredefinedNameKeyArray = TDynPointerArray::Create(1024, 1024);
-
-TPascalType* PredefinedAnsiChar = nullptr;
-TPascalType* PredefinedBoolean = nullptr;
-TPascalType* PredefinedByteBool = nullptr;
-TPascalType* PredefinedShortInt = nullptr;
-TPascalType* PredefinedByte = nullptr;
-TPascalType* PredefinedSmallInt = nullptr;
-TPascalType* PredefinedWord = nullptr;
-TPascalType* PredefinedWideChar = nullptr;
-TPascalType* PredefinedWordBool = nullptr;
-TPascalType* PredefinedCardinal = nullptr;
-TPascalType* PredefinedInteger = nullptr;
-TPascalType* PredefinedLongWord = nullptr;
-TPascalType* PredefinedLongInt = nullptr;
-TPascalType* PredefinedInt64 = nullptr;
-TPascalType* PredefinedUInt64 = nullptr;
-TPascalType* PredefinedChar = nullptr;
-TPascalType* PredefinedDouble = nullptr;
-TPascalType* PredefinedReal = nullptr;
-TPascalType* PredefinedComp = nullptr;
-TPascalType* PredefinedCurrency = nullptr;
-TPascalType* PredefinedReal48 = nullptr;
-TPascalType* PredefinedSingle = nullptr;
-TPascalType* PredefinedExtended = nullptr;
-TPascalType* PredefinedAnsiString = nullptr;
-TPascalType* PredefinedShortString = nullptr;
-TPascalType* PredefinedUnicodeString = nullptr;
-TPascalType* PredefinedWideString = nullptr;
-TPascalType* PredefinedNativeInt = nullptr;
-TPascalType* PredefinedNativeUInt = nullptr;
-TPascalType* PredefinedPAnsiChar = nullptr;
-TPascalType* PredefinedPChar = nullptr;
-TPascalType* PredefinedPWideChar = nullptr;
-TPascalType* PredefinedPointer = nullptr;
-TPascalType* PredefinedLongBool = nullptr;
-TPascalType* PredefinedOpenString = nullptr;
-TPascalType* PredefinedText = nullptr;
-TPascalType* PredefinedTextFile = nullptr;
-TPascalType* PredefinedVariant = nullptr;
-TPascalType* PredefinedTMethod = nullptr;
-TPascalType* PredefinedTObject = nullptr;
-TPascalType* PredefinedIInterface = nullptr;
-TPascalType* PredefinedTInterfacedObjectType = nullptr;
-TPascalType* PredefinedGenericPlaceholder = nullptr;
-
-TAbsSubprog* PredefinedTObjectFree = nullptr;
-TAbsSubprog* PredefinedAllocMem = nullptr;
-TAbsSubprog* PredefinedMove = nullptr;
-TAbsSubprog* PredefinedGetMemory = nullptr;
-
-TPascalType* WellKnownTList = nullptr;
-TPascalType* WellKnownTStringList = nullptr;
-TPascalType* WellKnownTControl = nullptr;
-
-TAbsSubprog* PredefinedExit = nullptr;
-TAbsSubprog* PredefinedBreak = nullptr;
-TAbsSubprog* PredefinedContinue = nullptr;
-TAbsSubprog* PredefinedHalt = nullptr;
-TAbsSubprog* PredefinedAssigned = nullptr;
-TAbsSubprog* PredefinedInc = nullptr;
-TAbsSubprog* PredefinedDec = nullptr;
-TAbsSubprog* PredefinedHigh = nullptr;
-TAbsSubprog* PredefinedLow = nullptr;
-TAbsSubprog* PredefinedLength = nullptr;
-TAbsSubprog* PredefinedOrd = nullptr;
-TAbsSubprog* PredefinedSizeOf = nullptr;
-TAbsSubprog* PredefinedSetString = nullptr;
-TAbsSubprog* PredefinedNew = nullptr;
-TAbsSubprog* PredefinedDispose = nullptr;
-TAbsSubprog* PredefinedGetMem = nullptr;
-TAbsSubprog* PredefinedFreeMem = nullptr;
-TAbsSubprog* PredefinedFreeAndNil = nullptr;
-TAbsSubprog* PredefinedAddr = nullptr;
-TAbsSubprog* PredefinedHi = nullptr;
-TAbsSubprog* PredefinedLo = nullptr;
-TAbsSubprog* PredefinedSetLength1 = nullptr;
-TAbsSubprog* PredefinedSetLength2 = nullptr;
-TAbsSubprog* PredefinedAppend = nullptr;
-TAbsSubprog* PredefinedAssign1 = nullptr;
-TAbsSubprog* PredefinedAssign2 = nullptr;
-TAbsSubprog* PredefinedAssign3 = nullptr;
-TAbsSubprog* PredefinedAssignFile1 = nullptr;
-TAbsSubprog* PredefinedAssignFile2 = nullptr;
-TAbsSubprog* PredefinedAssignFile3 = nullptr;
-TAbsSubprog* PredefinedAtomicCmpExchange1 = nullptr;
-TAbsSubprog* PredefinedAtomicCmpExchange2 = nullptr;
-TAbsSubprog* PredefinedAtomicCmpExchange3 = nullptr;
-TAbsSubprog* PredefinedAtomicCmpExchange4 = nullptr;
-TAbsSubprog* PredefinedAtomicCmpExchange5 = nullptr;
-TAbsSubprog* PredefinedAtomicCmpExchange6 = nullptr;
-TAbsSubprog* PredefinedAtomicDecrement1 = nullptr;
-TAbsSubprog* PredefinedAtomicDecrement2 = nullptr;
-TAbsSubprog* PredefinedAtomicExchange1 = nullptr;
-TAbsSubprog* PredefinedAtomicExchange2 = nullptr;
-TAbsSubprog* PredefinedAtomicExchange3 = nullptr;
-TAbsSubprog* PredefinedAtomicIncrement1 = nullptr;
-TAbsSubprog* PredefinedAtomicIncrement2 = nullptr;
-TAbsSubprog* PredefinedBlockRead = nullptr;
-TAbsSubprog* PredefinedBlockWrite = nullptr;
-TAbsSubprog* PredefinedClose = nullptr;
-TAbsSubprog* PredefinedCloseFile = nullptr;
-TAbsSubprog* PredefinedDelete = nullptr;
-TAbsSubprog* PredefinedEof1 = nullptr;
-TAbsSubprog* PredefinedEof2 = nullptr;
-TAbsSubprog* PredefinedEoln = nullptr;
-TAbsSubprog* PredefinedErase = nullptr;
-TAbsSubprog* PredefinedExclude = nullptr;
-TAbsSubprog* PredefinedFilePos1 = nullptr;
-TAbsSubprog* PredefinedFilePos2 = nullptr;
-TAbsSubprog* PredefinedFileSize = nullptr;
-TAbsSubprog* PredefinedFillChar = nullptr;
-TAbsSubprog* PredefinedFinalize1 = nullptr;
-TAbsSubprog* PredefinedFinalize2 = nullptr;
-TAbsSubprog* PredefinedFlush = nullptr;
-TAbsSubprog* PredefinedGetDir = nullptr;
-TAbsSubprog* PredefinedInclude = nullptr;
-TAbsSubprog* PredefinedRead = nullptr;
-TAbsSubprog* PredefinedReadln = nullptr;
-TAbsSubprog* PredefinedReallocMem = nullptr;
-TAbsSubprog* PredefinedRename1 = nullptr;
-TAbsSubprog* PredefinedRename2 = nullptr;
-TAbsSubprog* PredefinedReset = nullptr;
-TAbsSubprog* PredefinedRewrite = nullptr;
-TAbsSubprog* PredefinedSeek = nullptr;
-TAbsSubprog* PredefinedSeekEof = nullptr;
-TAbsSubprog* PredefinedSeekEoln = nullptr;
-TAbsSubprog* PredefinedSetTextBuf1 = nullptr;
-TAbsSubprog* PredefinedSetTextBuf2 = nullptr;
-TAbsSubprog* PredefinedTruncate = nullptr;
-TAbsSubprog* PredefinedVal = nullptr;
-TAbsSubprog* PredefinedVarCast = nullptr;
-TAbsSubprog* PredefinedVarCopy = nullptr;
-
 namespace {
 
-TPascalType** const kTypeRefs[] = {
-    &PredefinedAnsiChar,    &PredefinedBoolean,      &PredefinedByteBool,
-    &PredefinedShortInt,    &PredefinedByte,         &PredefinedSmallInt,
-    &PredefinedWord,        &PredefinedWideChar,     &PredefinedWordBool,
-    &PredefinedCardinal,    &PredefinedInteger,      &PredefinedLongWord,
-    &PredefinedLongInt,     &PredefinedInt64,        &PredefinedUInt64,
-    &PredefinedChar,        &PredefinedDouble,       &PredefinedReal,
-    &PredefinedComp,        &PredefinedCurrency,     &PredefinedReal48,
-    &PredefinedSingle,      &PredefinedExtended,     &PredefinedAnsiString,
-    &PredefinedShortString, &PredefinedUnicodeString, &PredefinedWideString,
-    &PredefinedNativeInt,   &PredefinedNativeUInt,   &PredefinedPAnsiChar,
-    &PredefinedPChar,       &PredefinedPWideChar,    &PredefinedPointer,
-    &PredefinedLongBool,    &PredefinedOpenString,   &PredefinedText,
-    &PredefinedTextFile,    &PredefinedVariant,
-    &PredefinedTMethod,     &PredefinedTObject,      &PredefinedIInterface,
-    &PredefinedTInterfacedObjectType, &PredefinedGenericPlaceholder,
-    &WellKnownTList,        &WellKnownTStringList,   &WellKnownTControl,
+TPascalType* TPredefinedDecls::*const kTypeRefs[] = {
+    &TPredefinedDecls::PredefinedAnsiChar,
+    &TPredefinedDecls::PredefinedBoolean,
+    &TPredefinedDecls::PredefinedByteBool,
+    &TPredefinedDecls::PredefinedShortInt,
+    &TPredefinedDecls::PredefinedByte,
+    &TPredefinedDecls::PredefinedSmallInt,
+    &TPredefinedDecls::PredefinedWord,
+    &TPredefinedDecls::PredefinedWideChar,
+    &TPredefinedDecls::PredefinedWordBool,
+    &TPredefinedDecls::PredefinedCardinal,
+    &TPredefinedDecls::PredefinedInteger,
+    &TPredefinedDecls::PredefinedLongWord,
+    &TPredefinedDecls::PredefinedLongInt,
+    &TPredefinedDecls::PredefinedInt64,
+    &TPredefinedDecls::PredefinedUInt64,
+    &TPredefinedDecls::PredefinedChar,
+    &TPredefinedDecls::PredefinedDouble,
+    &TPredefinedDecls::PredefinedReal,
+    &TPredefinedDecls::PredefinedComp,
+    &TPredefinedDecls::PredefinedCurrency,
+    &TPredefinedDecls::PredefinedReal48,
+    &TPredefinedDecls::PredefinedSingle,
+    &TPredefinedDecls::PredefinedExtended,
+    &TPredefinedDecls::PredefinedAnsiString,
+    &TPredefinedDecls::PredefinedShortString,
+    &TPredefinedDecls::PredefinedUnicodeString,
+    &TPredefinedDecls::PredefinedWideString,
+    &TPredefinedDecls::PredefinedNativeInt,
+    &TPredefinedDecls::PredefinedNativeUInt,
+    &TPredefinedDecls::PredefinedPAnsiChar,
+    &TPredefinedDecls::PredefinedPChar,
+    &TPredefinedDecls::PredefinedPWideChar,
+    &TPredefinedDecls::PredefinedPointer,
+    &TPredefinedDecls::PredefinedLongBool,
+    &TPredefinedDecls::PredefinedOpenString,
+    &TPredefinedDecls::PredefinedText,
+    &TPredefinedDecls::PredefinedTextFile,
+    &TPredefinedDecls::PredefinedVariant,
+    &TPredefinedDecls::PredefinedTMethod,
+    &TPredefinedDecls::PredefinedTObject,
+    &TPredefinedDecls::PredefinedIInterface,
+    &TPredefinedDecls::PredefinedTInterfacedObjectType,
+    &TPredefinedDecls::PredefinedGenericPlaceholder,
+    &TPredefinedDecls::WellKnownTList,
+    &TPredefinedDecls::WellKnownTStringList,
+    &TPredefinedDecls::WellKnownTControl,
 };
 
 // Set by the System declarations; they go with the types.
-TAbsSubprog** const kMemberRefs[] = {
-    &PredefinedTObjectFree, &PredefinedAllocMem, &PredefinedMove, &PredefinedGetMemory,
+TAbsSubprog* TPredefinedDecls::*const kMemberRefs[] = {
+    &TPredefinedDecls::PredefinedTObjectFree,
+    &TPredefinedDecls::PredefinedAllocMem,
+    &TPredefinedDecls::PredefinedMove,
+    &TPredefinedDecls::PredefinedGetMemory,
 };
 
-TAbsSubprog** const kRoutineRefs[] = {
-    &PredefinedExit,     &PredefinedBreak,     &PredefinedContinue, &PredefinedHalt,
-    &PredefinedAssigned, &PredefinedInc,       &PredefinedDec,      &PredefinedHigh,
-    &PredefinedLow,      &PredefinedLength,    &PredefinedOrd,      &PredefinedSizeOf,
-    &PredefinedSetString, &PredefinedNew,      &PredefinedDispose,  &PredefinedGetMem,
-    &PredefinedFreeMem,  &PredefinedFreeAndNil,
-    &PredefinedAddr, &PredefinedHi, &PredefinedLo, &PredefinedSetLength1, &PredefinedSetLength2,
-    &PredefinedAppend, &PredefinedAssign1, &PredefinedAssign2, &PredefinedAssign3,
-    &PredefinedAssignFile1, &PredefinedAssignFile2, &PredefinedAssignFile3,
-    &PredefinedAtomicCmpExchange1, &PredefinedAtomicCmpExchange2, &PredefinedAtomicCmpExchange3,
-    &PredefinedAtomicCmpExchange4, &PredefinedAtomicCmpExchange5, &PredefinedAtomicCmpExchange6,
-    &PredefinedAtomicDecrement1, &PredefinedAtomicDecrement2, &PredefinedAtomicExchange1,
-    &PredefinedAtomicExchange2, &PredefinedAtomicExchange3, &PredefinedAtomicIncrement1,
-    &PredefinedAtomicIncrement2, &PredefinedBlockRead, &PredefinedBlockWrite, &PredefinedClose,
-    &PredefinedCloseFile, &PredefinedDelete, &PredefinedEof1, &PredefinedEof2, &PredefinedEoln,
-    &PredefinedErase, &PredefinedExclude, &PredefinedFilePos1, &PredefinedFilePos2,
-    &PredefinedFileSize, &PredefinedFillChar, &PredefinedFinalize1, &PredefinedFinalize2,
-    &PredefinedFlush, &PredefinedGetDir, &PredefinedInclude, &PredefinedRead, &PredefinedReadln,
-    &PredefinedReallocMem, &PredefinedRename1, &PredefinedRename2, &PredefinedReset,
-    &PredefinedRewrite, &PredefinedSeek, &PredefinedSeekEof, &PredefinedSeekEoln,
-    &PredefinedSetTextBuf1, &PredefinedSetTextBuf2, &PredefinedTruncate, &PredefinedVal,
-    &PredefinedVarCast, &PredefinedVarCopy,
+TAbsSubprog* TPredefinedDecls::*const kRoutineRefs[] = {
+    &TPredefinedDecls::PredefinedExit,
+    &TPredefinedDecls::PredefinedBreak,
+    &TPredefinedDecls::PredefinedContinue,
+    &TPredefinedDecls::PredefinedHalt,
+    &TPredefinedDecls::PredefinedAssigned,
+    &TPredefinedDecls::PredefinedInc,
+    &TPredefinedDecls::PredefinedDec,
+    &TPredefinedDecls::PredefinedHigh,
+    &TPredefinedDecls::PredefinedLow,
+    &TPredefinedDecls::PredefinedLength,
+    &TPredefinedDecls::PredefinedOrd,
+    &TPredefinedDecls::PredefinedSizeOf,
+    &TPredefinedDecls::PredefinedSetString,
+    &TPredefinedDecls::PredefinedNew,
+    &TPredefinedDecls::PredefinedDispose,
+    &TPredefinedDecls::PredefinedGetMem,
+    &TPredefinedDecls::PredefinedFreeMem,
+    &TPredefinedDecls::PredefinedFreeAndNil,
+    &TPredefinedDecls::PredefinedAddr,
+    &TPredefinedDecls::PredefinedHi,
+    &TPredefinedDecls::PredefinedLo,
+    &TPredefinedDecls::PredefinedSetLength1,
+    &TPredefinedDecls::PredefinedSetLength2,
+    &TPredefinedDecls::PredefinedAppend,
+    &TPredefinedDecls::PredefinedAssign1,
+    &TPredefinedDecls::PredefinedAssign2,
+    &TPredefinedDecls::PredefinedAssign3,
+    &TPredefinedDecls::PredefinedAssignFile1,
+    &TPredefinedDecls::PredefinedAssignFile2,
+    &TPredefinedDecls::PredefinedAssignFile3,
+    &TPredefinedDecls::PredefinedAtomicCmpExchange1,
+    &TPredefinedDecls::PredefinedAtomicCmpExchange2,
+    &TPredefinedDecls::PredefinedAtomicCmpExchange3,
+    &TPredefinedDecls::PredefinedAtomicCmpExchange4,
+    &TPredefinedDecls::PredefinedAtomicCmpExchange5,
+    &TPredefinedDecls::PredefinedAtomicCmpExchange6,
+    &TPredefinedDecls::PredefinedAtomicDecrement1,
+    &TPredefinedDecls::PredefinedAtomicDecrement2,
+    &TPredefinedDecls::PredefinedAtomicExchange1,
+    &TPredefinedDecls::PredefinedAtomicExchange2,
+    &TPredefinedDecls::PredefinedAtomicExchange3,
+    &TPredefinedDecls::PredefinedAtomicIncrement1,
+    &TPredefinedDecls::PredefinedAtomicIncrement2,
+    &TPredefinedDecls::PredefinedBlockRead,
+    &TPredefinedDecls::PredefinedBlockWrite,
+    &TPredefinedDecls::PredefinedClose,
+    &TPredefinedDecls::PredefinedCloseFile,
+    &TPredefinedDecls::PredefinedDelete,
+    &TPredefinedDecls::PredefinedEof1,
+    &TPredefinedDecls::PredefinedEof2,
+    &TPredefinedDecls::PredefinedEoln,
+    &TPredefinedDecls::PredefinedErase,
+    &TPredefinedDecls::PredefinedExclude,
+    &TPredefinedDecls::PredefinedFilePos1,
+    &TPredefinedDecls::PredefinedFilePos2,
+    &TPredefinedDecls::PredefinedFileSize,
+    &TPredefinedDecls::PredefinedFillChar,
+    &TPredefinedDecls::PredefinedFinalize1,
+    &TPredefinedDecls::PredefinedFinalize2,
+    &TPredefinedDecls::PredefinedFlush,
+    &TPredefinedDecls::PredefinedGetDir,
+    &TPredefinedDecls::PredefinedInclude,
+    &TPredefinedDecls::PredefinedRead,
+    &TPredefinedDecls::PredefinedReadln,
+    &TPredefinedDecls::PredefinedReallocMem,
+    &TPredefinedDecls::PredefinedRename1,
+    &TPredefinedDecls::PredefinedRename2,
+    &TPredefinedDecls::PredefinedReset,
+    &TPredefinedDecls::PredefinedRewrite,
+    &TPredefinedDecls::PredefinedSeek,
+    &TPredefinedDecls::PredefinedSeekEof,
+    &TPredefinedDecls::PredefinedSeekEoln,
+    &TPredefinedDecls::PredefinedSetTextBuf1,
+    &TPredefinedDecls::PredefinedSetTextBuf2,
+    &TPredefinedDecls::PredefinedTruncate,
+    &TPredefinedDecls::PredefinedVal,
+    &TPredefinedDecls::PredefinedVarCast,
+    &TPredefinedDecls::PredefinedVarCopy,
 };
 
 // The routine groups of GetIntrinsicArgRefFlags.
-TAbsSubprog* const* const kArg0ReadWritten[] = {
-    &PredefinedAtomicDecrement1, &PredefinedAtomicDecrement2, &PredefinedAtomicExchange1,
-    &PredefinedAtomicExchange2,  &PredefinedAtomicExchange3,  &PredefinedAtomicIncrement1,
-    &PredefinedAtomicIncrement2, &PredefinedDec,              &PredefinedExclude,
-    &PredefinedInc,              &PredefinedInclude,          &PredefinedReallocMem,
+TAbsSubprog* TPredefinedDecls::*const kArg0ReadWritten[] = {
+    &TPredefinedDecls::PredefinedAtomicDecrement1, &TPredefinedDecls::PredefinedAtomicDecrement2,
+    &TPredefinedDecls::PredefinedAtomicExchange1,  &TPredefinedDecls::PredefinedAtomicExchange2,
+    &TPredefinedDecls::PredefinedAtomicExchange3,  &TPredefinedDecls::PredefinedAtomicIncrement1,
+    &TPredefinedDecls::PredefinedAtomicIncrement2, &TPredefinedDecls::PredefinedDec,
+    &TPredefinedDecls::PredefinedExclude,          &TPredefinedDecls::PredefinedInc,
+    &TPredefinedDecls::PredefinedInclude,          &TPredefinedDecls::PredefinedReallocMem,
 };
-TAbsSubprog* const* const kArg0ReadOnly[] = {
-    &PredefinedAppend,     &PredefinedAssigned,    &PredefinedBlockRead,  &PredefinedBlockWrite,
-    &PredefinedClose,      &PredefinedCloseFile,   &PredefinedEof1,       &PredefinedEof2,
-    &PredefinedEoln,       &PredefinedErase,       &PredefinedFilePos1,   &PredefinedFilePos2,
-    &PredefinedFileSize,   &PredefinedFlush,       &PredefinedFreeMem,    &PredefinedRead,
-    &PredefinedReadln,     &PredefinedRename1,     &PredefinedRename2,    &PredefinedReset,
-    &PredefinedRewrite,    &PredefinedSeek,        &PredefinedSeekEof,    &PredefinedSeekEoln,
-    &PredefinedSetTextBuf1, &PredefinedSetTextBuf2, &PredefinedTruncate,
+TAbsSubprog* TPredefinedDecls::*const kArg0ReadOnly[] = {
+    &TPredefinedDecls::PredefinedAppend,      &TPredefinedDecls::PredefinedAssigned,
+    &TPredefinedDecls::PredefinedBlockRead,   &TPredefinedDecls::PredefinedBlockWrite,
+    &TPredefinedDecls::PredefinedClose,       &TPredefinedDecls::PredefinedCloseFile,
+    &TPredefinedDecls::PredefinedEof1,        &TPredefinedDecls::PredefinedEof2,
+    &TPredefinedDecls::PredefinedEoln,        &TPredefinedDecls::PredefinedErase,
+    &TPredefinedDecls::PredefinedFilePos1,    &TPredefinedDecls::PredefinedFilePos2,
+    &TPredefinedDecls::PredefinedFileSize,    &TPredefinedDecls::PredefinedFlush,
+    &TPredefinedDecls::PredefinedFreeMem,     &TPredefinedDecls::PredefinedRead,
+    &TPredefinedDecls::PredefinedReadln,      &TPredefinedDecls::PredefinedRename1,
+    &TPredefinedDecls::PredefinedRename2,     &TPredefinedDecls::PredefinedReset,
+    &TPredefinedDecls::PredefinedRewrite,     &TPredefinedDecls::PredefinedSeek,
+    &TPredefinedDecls::PredefinedSeekEof,     &TPredefinedDecls::PredefinedSeekEoln,
+    &TPredefinedDecls::PredefinedSetTextBuf1, &TPredefinedDecls::PredefinedSetTextBuf2,
+    &TPredefinedDecls::PredefinedTruncate,
 };
-TAbsSubprog* const* const kArg0Written[] = {
-    &PredefinedAssign1,            &PredefinedAssign2,            &PredefinedAssign3,
-    &PredefinedAssignFile1,        &PredefinedAssignFile2,        &PredefinedAssignFile3,
-    &PredefinedAtomicCmpExchange1, &PredefinedAtomicCmpExchange2, &PredefinedAtomicCmpExchange3,
-    &PredefinedAtomicCmpExchange4, &PredefinedAtomicCmpExchange5, &PredefinedAtomicCmpExchange6,
-    &PredefinedDelete,             &PredefinedDispose,            &PredefinedFillChar,
-    &PredefinedFinalize1,          &PredefinedFinalize2,          &PredefinedNew,
-    &PredefinedSetLength1,         &PredefinedSetLength2,         &PredefinedSetString,
-    &PredefinedVarCast,            &PredefinedVarCopy,
+TAbsSubprog* TPredefinedDecls::*const kArg0Written[] = {
+    &TPredefinedDecls::PredefinedAssign1,
+    &TPredefinedDecls::PredefinedAssign2,
+    &TPredefinedDecls::PredefinedAssign3,
+    &TPredefinedDecls::PredefinedAssignFile1,
+    &TPredefinedDecls::PredefinedAssignFile2,
+    &TPredefinedDecls::PredefinedAssignFile3,
+    &TPredefinedDecls::PredefinedAtomicCmpExchange1,
+    &TPredefinedDecls::PredefinedAtomicCmpExchange2,
+    &TPredefinedDecls::PredefinedAtomicCmpExchange3,
+    &TPredefinedDecls::PredefinedAtomicCmpExchange4,
+    &TPredefinedDecls::PredefinedAtomicCmpExchange5,
+    &TPredefinedDecls::PredefinedAtomicCmpExchange6,
+    &TPredefinedDecls::PredefinedDelete,
+    &TPredefinedDecls::PredefinedDispose,
+    &TPredefinedDecls::PredefinedFillChar,
+    &TPredefinedDecls::PredefinedFinalize1,
+    &TPredefinedDecls::PredefinedFinalize2,
+    &TPredefinedDecls::PredefinedNew,
+    &TPredefinedDecls::PredefinedSetLength1,
+    &TPredefinedDecls::PredefinedSetLength2,
+    &TPredefinedDecls::PredefinedSetString,
+    &TPredefinedDecls::PredefinedVarCast,
+    &TPredefinedDecls::PredefinedVarCopy,
 };
-TAbsSubprog* const* const kArg1Written[] = {
-    &PredefinedGetDir, &PredefinedSetTextBuf1, &PredefinedSetTextBuf2, &PredefinedVal,
+TAbsSubprog* TPredefinedDecls::*const kArg1Written[] = {
+    &TPredefinedDecls::PredefinedGetDir,
+    &TPredefinedDecls::PredefinedSetTextBuf1,
+    &TPredefinedDecls::PredefinedSetTextBuf2,
+    &TPredefinedDecls::PredefinedVal,
 };
-TAbsSubprog* const* const kArg2Written[] = {&PredefinedVal};
-TAbsSubprog* const* const kArg3Written[] = {&PredefinedBlockRead, &PredefinedBlockWrite};
+TAbsSubprog* TPredefinedDecls::*const kArg2Written[] = {&TPredefinedDecls::PredefinedVal};
+TAbsSubprog* TPredefinedDecls::*const kArg3Written[] = {&TPredefinedDecls::PredefinedBlockRead,
+                                                        &TPredefinedDecls::PredefinedBlockWrite};
 
-TAbsSubprog* const* const kSafeRefs[] = {
-    &PredefinedAddr,   &PredefinedAssigned,   &PredefinedGetMem,     &PredefinedGetMemory,
-    &PredefinedHigh,   &PredefinedLength,     &PredefinedLow,        &PredefinedSetLength1,
-    &PredefinedSetLength2, &PredefinedSizeOf,
+TAbsSubprog* TPredefinedDecls::*const kSafeRefs[] = {
+    &TPredefinedDecls::PredefinedAddr,       &TPredefinedDecls::PredefinedAssigned,
+    &TPredefinedDecls::PredefinedGetMem,     &TPredefinedDecls::PredefinedGetMemory,
+    &TPredefinedDecls::PredefinedHigh,       &TPredefinedDecls::PredefinedLength,
+    &TPredefinedDecls::PredefinedLow,        &TPredefinedDecls::PredefinedSetLength1,
+    &TPredefinedDecls::PredefinedSetLength2, &TPredefinedDecls::PredefinedSizeOf,
 };
 
-TAbsSubprog* const* const kOrdinalValues[] = {
-    &PredefinedHi,  &PredefinedHigh, &PredefinedLength, &PredefinedLo,
-    &PredefinedLow, &PredefinedOrd,  &PredefinedSizeOf,
+TAbsSubprog* TPredefinedDecls::*const kOrdinalValues[] = {
+    &TPredefinedDecls::PredefinedHi,     &TPredefinedDecls::PredefinedHigh,
+    &TPredefinedDecls::PredefinedLength, &TPredefinedDecls::PredefinedLo,
+    &TPredefinedDecls::PredefinedLow,    &TPredefinedDecls::PredefinedOrd,
+    &TPredefinedDecls::PredefinedSizeOf,
 };
 
 // E is the element one of the references holds (nil matches nothing).
 template <std::size_t N>
-bool IsOneOf(const TAbsElement* E, TAbsSubprog* const* const (&Refs)[N]) {
+bool IsOneOf(const TAbsElement* E, TAbsSubprog* TPredefinedDecls::*const (&Refs)[N]) {
   if (E == nullptr) return false;
-  for (TAbsSubprog* const* Ref : Refs)
-    if (*Ref != nullptr && static_cast<const TAbsElement*>(*Ref) == E) return true;
+  const TPredefinedDecls& P = RunPredefined();
+  for (TAbsSubprog* TPredefinedDecls::*Ref : Refs)
+    if (P.*Ref != nullptr && static_cast<const TAbsElement*>(P.*Ref) == E) return true;
   return false;
 }
 
@@ -260,12 +249,14 @@ std::int32_t RunNameKey(std::string_view Lower) {
 }  // namespace
 
 void ClearPredefinedSimpleTypes() {
-  for (auto* Ref : kTypeRefs) *Ref = nullptr;
-  for (auto* Ref : kMemberRefs) *Ref = nullptr;
+  TPredefinedDecls& P = RunPredefined();
+  for (auto Ref : kTypeRefs) P.*Ref = nullptr;
+  for (auto Ref : kMemberRefs) P.*Ref = nullptr;
 }
 
 void ClearPredefinedRoutines() {
-  for (auto* Ref : kRoutineRefs) *Ref = nullptr;
+  TPredefinedDecls& P = RunPredefined();
+  for (auto Ref : kRoutineRefs) P.*Ref = nullptr;
 }
 
 void ClearPredefinedReferences() {
@@ -275,8 +266,9 @@ void ClearPredefinedReferences() {
 
 bool IsPredefinedFloatType(const TPascalType* Typ) {
   if (Typ == nullptr) return false;
-  return Typ == PredefinedCurrency || Typ == PredefinedDouble || Typ == PredefinedExtended ||
-         Typ == PredefinedReal || Typ == PredefinedReal48 || Typ == PredefinedSingle;
+  const TPredefinedDecls& P = RunPredefined();
+  return Typ == P.PredefinedCurrency || Typ == P.PredefinedDouble || Typ == P.PredefinedExtended ||
+         Typ == P.PredefinedReal || Typ == P.PredefinedReal48 || Typ == P.PredefinedSingle;
 }
 
 bool GetIntrinsicArgRefFlags(const TAbsElement* Routine, std::int32_t ArgIndex,
@@ -324,13 +316,14 @@ void SetMemoryParamFlags(const TAbsElement* Param, TKindSet& Kinds) {
   if (R == nullptr) return;
   // The rules exclude one another (each names another routine), so the
   // identity tests go first and the name test of FreeAndNil last.
-  if (Is(R, PredefinedDispose)) {
+  const TPredefinedDecls& Decls = RunPredefined();
+  if (Is(R, Decls.PredefinedDispose)) {
     Kinds.Include(TKindType::kfFreed);
-  } else if (Is(R, PredefinedFreeMem)) {
+  } else if (Is(R, Decls.PredefinedFreeMem)) {
     if (P->ParamIndex() == 0) Kinds.Include(TKindType::kfFreed);
-  } else if (Is(R, PredefinedGetMem)) {
+  } else if (Is(R, Decls.PredefinedGetMem)) {
     if (P->ParamIndex() == 0) Kinds.Include(TKindType::kfCreated);
-  } else if (Is(R, PredefinedNew)) {
+  } else if (Is(R, Decls.PredefinedNew)) {
     Kinds.Include(TKindType::kfCreated);
   } else {
     const std::int32_t FreeAndNilKey = RunNameKey("freeandnil");
@@ -346,7 +339,8 @@ bool IsOrdinalValueIntrinsic(const TAbsElement* Element) {
 
 bool IsParamToAssigned(const TRef& R) {
   const TPascalParameter* P = AsParameter(R.Tag3);
-  return P != nullptr && PredefinedAssigned != nullptr && P->SubProgOwner() == PredefinedAssigned;
+  const TAbsSubprog* Assigned = RunPredefined().PredefinedAssigned;
+  return P != nullptr && Assigned != nullptr && P->SubProgOwner() == Assigned;
 }
 
 }  // namespace korvane

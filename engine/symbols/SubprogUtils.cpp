@@ -90,7 +90,7 @@ void AppendOverloadSiblings(const TAbsSubprog* Sub, std::int32_t Key, std::int32
 }  // namespace
 
 bool ExitCalledBetween(TLoc StartLoc, TLoc EndLoc, TLoc& Loc) {
-  const TAbsSubprog* Exit = PredefinedExit;
+  const TAbsSubprog* Exit = RunPredefined().PredefinedExit;
   const TRefList* Refs = Exit ? Exit->RefList() : nullptr;
   if (!Refs) return false;
   const auto& L = Refs->List();

@@ -32,9 +32,17 @@ const TSymbolRunHooks& Hooks() {
   static const TSymbolRunHooks None;
   return GRun ? GRun->SymbolHooks : None;
 }
+
+// What RunPredefined() answers between runs.
+TPredefinedDecls GPredefinedOutsideRuns;
 }  // namespace
 
-void SetSymbolRunState(TSymbolRunState* State) { GRun = State; }
+TPredefinedDecls* symbolrun_detail::GPredefined = &GPredefinedOutsideRuns;
+
+void SetSymbolRunState(TSymbolRunState* State) {
+  GRun = State;
+  symbolrun_detail::GPredefined = State ? &State->Predefined : &GPredefinedOutsideRuns;
+}
 TSymbolRunState* SymbolRunState() { return GRun; }
 
 bool RunActive() { return GRun != nullptr; }

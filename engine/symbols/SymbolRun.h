@@ -15,6 +15,7 @@
 #include "engine/core/DelphiUtils.h"
 #include "engine/core/SrcLoc.h"
 #include "engine/core/StringTable.h"
+#include "engine/symbols/PredefinedDecls.h"
 
 namespace korvane {
 
@@ -54,6 +55,22 @@ void RunNoteOverloadedName(std::int32_t NameKey);
 // Some element may carry the directive overload under the name key: false
 // only when no element has done so in the run; true between runs.
 bool RunNameMayBeOverloaded(std::int32_t NameKey);
+
+// --- The run's predefined declarations ------------------------------------
+namespace symbolrun_detail {
+// The predefined declarations of the installed run; between runs a
+// process-wide set that no run reads (every reference nil unless a caller
+// outside any run sets one). Never nil.
+extern TPredefinedDecls* GPredefined;
+}  // namespace symbolrun_detail
+
+// The references to the run's predefined declarations (the simple types,
+// the root class and interface, the intrinsic routines), which the
+// registration of predefined declarations sets and the parser and the
+// checks compare elements with. One read of the installed state: cheap
+// enough for the type tests of the parser and the checks. Between runs
+// every reference is nil.
+inline TPredefinedDecls& RunPredefined() { return *symbolrun_detail::GPredefined; }
 
 struct TSymbolRunHooks {
   // The expanded line of the keyword implementation of the module numbered

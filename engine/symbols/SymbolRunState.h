@@ -17,6 +17,7 @@
 #include "engine/core/StringTable.h"
 #include "engine/symbols/ChainMemo.h"
 #include "engine/symbols/IdList.h"
+#include "engine/symbols/PredefinedDecls.h"
 #include "engine/symbols/SrcLoc.h"
 #include "engine/symbols/SymbolRun.h"
 
@@ -74,6 +75,12 @@ class TSymbolRunState {
   // The code ranges of a module's subprograms, filled by the source
   // layer's state (see TSubCodeRanges, engine/symbols/ElementUtils.h).
   bool (*SubCodeRanges)(TModIndex Module, TSubCodeRanges& Ranges) = nullptr;
+
+  // --- Predefined declarations --------------------------------------------
+  // The run's references to its predefined declarations, set by their
+  // registration for the run's compiler (nil until then), read through
+  // RunPredefined() of the door.
+  TPredefinedDecls Predefined;
 
  private:
   TIdentifierLists FAllIds;

@@ -230,23 +230,40 @@ TPascalKindOfType SmallestIntegerKindOfLiteral(std::string_view Text) {
 }
 
 TPascalType* PredefinedTypeOfKind(TPascalKindOfType Kind) {
+  const TPredefinedDecls& Predef = RunPredefined();
   switch (Kind) {
-    case KT::ktBoolean: return PredefinedBoolean;
-    case KT::ktAnsiChar: return PredefinedAnsiChar;
-    case KT::ktInt8: return PredefinedShortInt;
-    case KT::ktInt16: return PredefinedSmallInt;
-    case KT::ktInt32: return PredefinedInteger;
-    case KT::ktInt64: return PredefinedInt64;
-    case KT::ktUInt8: return PredefinedByte;
-    case KT::ktUInt16: return PredefinedWord;
-    case KT::ktUInt32: return PredefinedCardinal;
-    case KT::ktUInt64: return PredefinedUInt64;
-    case KT::ktPAnsiChar: return PredefinedPAnsiChar;
-    case KT::ktPWideChar: return PredefinedPWideChar;
-    case KT::ktPointer: return PredefinedPointer;
-    case KT::ktAnsiString: return PredefinedAnsiString;
-    case KT::ktUnicodeString: return PredefinedUnicodeString;
-    case KT::ktWideString: return PredefinedWideString;
+    case KT::ktBoolean:
+      return Predef.PredefinedBoolean;
+    case KT::ktAnsiChar:
+      return Predef.PredefinedAnsiChar;
+    case KT::ktInt8:
+      return Predef.PredefinedShortInt;
+    case KT::ktInt16:
+      return Predef.PredefinedSmallInt;
+    case KT::ktInt32:
+      return Predef.PredefinedInteger;
+    case KT::ktInt64:
+      return Predef.PredefinedInt64;
+    case KT::ktUInt8:
+      return Predef.PredefinedByte;
+    case KT::ktUInt16:
+      return Predef.PredefinedWord;
+    case KT::ktUInt32:
+      return Predef.PredefinedCardinal;
+    case KT::ktUInt64:
+      return Predef.PredefinedUInt64;
+    case KT::ktPAnsiChar:
+      return Predef.PredefinedPAnsiChar;
+    case KT::ktPWideChar:
+      return Predef.PredefinedPWideChar;
+    case KT::ktPointer:
+      return Predef.PredefinedPointer;
+    case KT::ktAnsiString:
+      return Predef.PredefinedAnsiString;
+    case KT::ktUnicodeString:
+      return Predef.PredefinedUnicodeString;
+    case KT::ktWideString:
+      return Predef.PredefinedWideString;
     default: return nullptr;
   }
 }

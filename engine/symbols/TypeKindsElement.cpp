@@ -68,6 +68,7 @@ bool IsOneOf(const TPascalType* Type, std::initializer_list<const TPascalType*> 
 // of TRange), the values of an enumeration, or the whole range of a
 // one-byte ordinal. False when none of these tells.
 bool SetElementRange(const TPascalType* Set, std::int64_t& Low, std::int64_t& High) {
+  const TPredefinedDecls& Predef = RunPredefined();
   if (Set->LiteralRange(Low, High)) return true;
   const TPascalType* Element = Set->BaseType();
   if (Element == nullptr) return false;
@@ -77,12 +78,12 @@ bool SetElementRange(const TPascalType* Set, std::int64_t& Low, std::int64_t& Hi
     High = std::max<std::int64_t>(Element->Members().Count() - 1, 0);
     return true;
   }
-  if (IsOneOf(Element, {PredefinedBoolean, PredefinedByteBool})) {
+  if (IsOneOf(Element, {Predef.PredefinedBoolean, Predef.PredefinedByteBool})) {
     High = 1;
     return true;
   }
   // Char of the Unicode compilers keeps its low byte in a set.
-  if (IsOneOf(Element, {PredefinedByte, PredefinedAnsiChar, PredefinedChar})) {
+  if (IsOneOf(Element, {Predef.PredefinedByte, Predef.PredefinedAnsiChar, Predef.PredefinedChar})) {
     High = 255;
     return true;
   }
@@ -130,6 +131,7 @@ bool IntegerLiteralFitsTypeKind(const TAbsElement* Element, std::int64_t Value) 
 }
 
 bool GetTypeSizeInBytes(const TPascalType* Type, std::int32_t& Size, TCompilerVersion Compiler) {
+  const TPredefinedDecls& Predef = RunPredefined();
   Size = 0;
   if (Type == nullptr) return false;
   const KT K = Type->PasTypeKind();
@@ -138,41 +140,43 @@ bool GetTypeSizeInBytes(const TPascalType* Type, std::int32_t& Size, TCompilerVe
     Size = PtrSize;
     return true;
   }
-  if (IsOneOf(Type, {PredefinedAnsiChar, PredefinedBoolean, PredefinedByteBool, PredefinedShortInt,
-                     PredefinedByte})) {
+  if (IsOneOf(Type, {Predef.PredefinedAnsiChar, Predef.PredefinedBoolean, Predef.PredefinedByteBool,
+                     Predef.PredefinedShortInt, Predef.PredefinedByte})) {
     Size = 1;
     return true;
   }
-  if (IsOneOf(Type, {PredefinedSmallInt, PredefinedWord, PredefinedWideChar, PredefinedWordBool})) {
+  if (IsOneOf(Type, {Predef.PredefinedSmallInt, Predef.PredefinedWord, Predef.PredefinedWideChar,
+                     Predef.PredefinedWordBool})) {
     Size = 2;
     return true;
   }
-  if (IsOneOf(Type, {PredefinedCardinal, PredefinedInteger, PredefinedLongWord,
-                     PredefinedLongInt})) {
+  if (IsOneOf(Type, {Predef.PredefinedCardinal, Predef.PredefinedInteger, Predef.PredefinedLongWord,
+                     Predef.PredefinedLongInt})) {
     Size = 4;
     return true;
   }
-  if (IsOneOf(Type, {PredefinedInt64, PredefinedUInt64})) {
+  if (IsOneOf(Type, {Predef.PredefinedInt64, Predef.PredefinedUInt64})) {
     Size = 8;
     return true;
   }
-  if (IsOneOf(Type, {PredefinedChar})) {
+  if (IsOneOf(Type, {Predef.PredefinedChar})) {
     Size = Compiler < CV::D2009Win ? 1 : 2;
     return true;
   }
-  if (IsOneOf(Type, {PredefinedDouble, PredefinedReal, PredefinedComp, PredefinedCurrency})) {
+  if (IsOneOf(Type, {Predef.PredefinedDouble, Predef.PredefinedReal, Predef.PredefinedComp,
+                     Predef.PredefinedCurrency})) {
     Size = 8;
     return true;
   }
-  if (IsOneOf(Type, {PredefinedReal48})) {
+  if (IsOneOf(Type, {Predef.PredefinedReal48})) {
     Size = 6;
     return true;
   }
-  if (IsOneOf(Type, {PredefinedSingle})) {
+  if (IsOneOf(Type, {Predef.PredefinedSingle})) {
     Size = 4;
     return true;
   }
-  if (IsOneOf(Type, {PredefinedExtended})) {
+  if (IsOneOf(Type, {Predef.PredefinedExtended})) {
     const std::int32_t E = ExtendedSize(Compiler);
     if (E != 0) {
       Size = E;
@@ -183,9 +187,11 @@ bool GetTypeSizeInBytes(const TPascalType* Type, std::int32_t& Size, TCompilerVe
     Size = PtrSize;
     return true;
   }
-  if (IsOneOf(Type, {PredefinedAnsiString, PredefinedNativeInt, PredefinedNativeUInt,
-                     PredefinedPAnsiChar, PredefinedPChar, PredefinedPointer, PredefinedPWideChar,
-                     PredefinedTObject, PredefinedUnicodeString, PredefinedWideString})) {
+  if (IsOneOf(Type,
+              {Predef.PredefinedAnsiString, Predef.PredefinedNativeInt, Predef.PredefinedNativeUInt,
+               Predef.PredefinedPAnsiChar, Predef.PredefinedPChar, Predef.PredefinedPointer,
+               Predef.PredefinedPWideChar, Predef.PredefinedTObject, Predef.PredefinedUnicodeString,
+               Predef.PredefinedWideString})) {
     Size = PtrSize;
     return true;
   }

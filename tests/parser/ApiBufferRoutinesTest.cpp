@@ -109,7 +109,7 @@ TEST_F(ApiBufferRoutines, PositionsAndMarksByRoutine) {
 
 TEST_F(ApiBufferRoutines, SetStringFillsTheStringPassedFirst) {
   TAbsSubprog* SetString = NewPascalProcedure("SetString", TLoc{1, 0}, EF::efSystem_Scope);
-  PredefinedSetString = SetString;
+  RunPredefined().PredefinedSetString = SetString;
   const Answer A = Ask(SetString);
   EXPECT_EQ(A.Filled, std::vector<int>{0});
   EXPECT_TRUE(A.Marked.empty());

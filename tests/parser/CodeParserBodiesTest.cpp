@@ -108,7 +108,7 @@ TEST_F(BodiesRun, ClassKindsOwnersAndModifiers) {
   EXPECT_EQ(Base->PasTypeKind(), KT::ktClass);
   EXPECT_TRUE(Base->AbstractClass());
   EXPECT_FALSE(Base->SealedClass());
-  EXPECT_EQ(Base->Owner(), PredefinedTObject);
+  EXPECT_EQ(Base->Owner(), RunPredefined().PredefinedTObject);
   EXPECT_TRUE(Base->HasNestedConstants());
   EXPECT_TRUE(Base->HasNestedTypes());
   EXPECT_TRUE(Base->HasField());

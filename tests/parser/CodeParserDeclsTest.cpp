@@ -100,8 +100,8 @@ TEST_F(Decls, TypedConstantsWithRecordAndArrayValues) {
   ASSERT_NE(Primes, nullptr);
   EXPECT_TRUE(Primes->IsTypedConst());
   EXPECT_EQ(Primes->PasTypeKind(), KT::ktArrayStat);
-  EXPECT_EQ(Primes->BaseType(), PredefinedInteger);
-  EXPECT_EQ(Const("Names", Mod)->BaseType(), PredefinedUnicodeString);
+  EXPECT_EQ(Primes->BaseType(), RunPredefined().PredefinedInteger);
+  EXPECT_EQ(Const("Names", Mod)->BaseType(), RunPredefined().PredefinedUnicodeString);
   // The value spans the declaration.
   EXPECT_EQ(Primes->DeclarationEndsLine(), Primes->DeclarationBeginsLine());
 }
@@ -111,8 +111,8 @@ TEST_F(Decls, VariablesInitialisedAbsoluteHintedAndPerThread) {
   const TModIndex Mod = M->ModuleIndex();
   TPascalVariable* A = Var("A", Mod);
   ASSERT_NE(A, nullptr);
-  EXPECT_EQ(A->PasType(), PredefinedInteger);
-  EXPECT_EQ(Var("B", Mod)->PasType(), PredefinedInteger);
+  EXPECT_EQ(A->PasType(), RunPredefined().PredefinedInteger);
+  EXPECT_EQ(Var("B", Mod)->PasType(), RunPredefined().PredefinedInteger);
   EXPECT_TRUE(A->IsInterfaced());
   EXPECT_TRUE(Var("Hidden", Mod)->HasFlag(TElementFlags::efModuleGlobal_Scope));
 
@@ -122,7 +122,7 @@ TEST_F(Decls, VariablesInitialisedAbsoluteHintedAndPerThread) {
 
   TPascalVariable* Alias = Var("Alias", Mod);
   EXPECT_TRUE(Alias->HasDirective(TDirective::pdAbsolute));
-  EXPECT_EQ(Alias->PasType(), PredefinedInteger);
+  EXPECT_EQ(Alias->PasType(), RunPredefined().PredefinedInteger);
   EXPECT_TRUE(A->AbsoluteSource());
 
   EXPECT_TRUE(Var("Old", Mod)->HasDirective(TDirective::pdDeprecated));
@@ -176,7 +176,7 @@ TEST_F(Decls, InlineVariablesAndConstantsInABody) {
   TPascalVariable* X = Var("X");
   ASSERT_NE(X, nullptr);
   EXPECT_TRUE(X->IsInlineVar());
-  EXPECT_EQ(X->PasType(), PredefinedInteger);
+  EXPECT_EQ(X->PasType(), RunPredefined().PredefinedInteger);
   EXPECT_TRUE(HasSetRef(X));
   ASSERT_NE(Var("Y"), nullptr);
   EXPECT_TRUE(HasSetRef(Var("Y")));

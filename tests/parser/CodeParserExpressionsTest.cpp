@@ -465,7 +465,7 @@ TEST_F(ExprRun, ArgumentsOfOverloadedCallsKeepTheirOwnReferences) {
 TEST_F(ExprRun, FreeMarksTheObjectReleased) {
   const std::string Path = Fixture("Free.pas");
   ExamineRoot(Path, SF::sfUnit);
-  ASSERT_NE(PredefinedTObjectFree, nullptr);
+  ASSERT_NE(RunPredefined().PredefinedTObjectFree, nullptr);
   const TRef Named =
       RefOn(Elem("Second", TElementClass::ecPascalVariable), LineOf(Path, "Second.Free;"));
   EXPECT_TRUE(Named.IsFreed()) << KindsText(Named);

@@ -8,6 +8,7 @@
 #include "engine/parser/SymbolFinder.h"
 #include "engine/parser/SymbolTable.h"
 #include "engine/source/NamespaceHandler.h"
+#include "engine/source/SourceRun.h"
 #include "engine/source/StatementBuffer.h"
 #include "parser/CodeParserTestSupport.h"
 
@@ -38,9 +39,9 @@ TEST_F(ParserRun, ProgramWithHeaderParsesEveryModuleSectionBySection) {
   EXPECT_THAT(Names(Root->UsesIntfLines()), ElementsAre("-1", "3", "4"));
   EXPECT_THAT(Statuses(Root->StatusUsesIntf()), ElementsAre(0, 0, 0));
   // The explicit file of a uses entry is kept for the module lookup.
-  ASSERT_EQ(UsesInNames->GetCount(), 1);
-  EXPECT_EQ(UsesInNames->Get(0), "UnitA");
-  EXPECT_EQ(UsesInPaths->Get(0), "UnitA.pas");
+  ASSERT_EQ(RunUsesInNames()->GetCount(), 1);
+  EXPECT_EQ(RunUsesInNames()->Get(0), "UnitA");
+  EXPECT_EQ(RunUsesInPaths()->Get(0), "UnitA.pas");
 
   TSourceModule* A = Module("UnitA");
   ASSERT_NE(A, nullptr);
@@ -313,9 +314,9 @@ TEST_F(ParserRun, UsesFileNamesMayHoldNonAsciiCharacters) {
   L.Parser.ParseForUses(&L.Source("program P; uses A in 'Pr\xC3\xBC"
                                   "fung\\A.pas';"),
                         true, true, false);
-  ASSERT_EQ(UsesInNames->GetCount(), 1);
-  EXPECT_EQ(UsesInNames->Get(0), "A");
-  EXPECT_EQ(UsesInPaths->Get(0),
+  ASSERT_EQ(RunUsesInNames()->GetCount(), 1);
+  EXPECT_EQ(RunUsesInNames()->Get(0), "A");
+  EXPECT_EQ(RunUsesInPaths()->Get(0),
             "Pr\xC3\xBC"
             "fung\\A.pas");
 }

@@ -72,8 +72,6 @@ class ParserRunOf : public ::testing::Test {
     G->Compiler = Compiler;
     SetRunState(G.get());
     SelectReservedWordMatcher(Compiler);
-    UsesInNames->Clear();
-    UsesInPaths->Clear();
     Ids = &G->AllIds();
     Ids->Initialize();
     Current = this;
@@ -96,8 +94,6 @@ class ParserRunOf : public ::testing::Test {
     SetRunState(nullptr);
     G.reset();
     Current = nullptr;
-    UsesInNames->Clear();
-    UsesInPaths->Clear();
   }
 
   // A different compiler for the rest of the test.

@@ -86,13 +86,13 @@ TEST_F(Types, EveryKindOfTypeSpecification) {
     EXPECT_EQ(T->PasTypeKind(), C.Kind) << C.Name;
   }
   EXPECT_EQ(Type("TColors", M)->BaseType(), Type("TColor", M));
-  EXPECT_EQ(Type("TBytes", M)->BaseType(), PredefinedByte);
-  EXPECT_EQ(Type("TMatrix", M)->BaseType(), PredefinedInteger);
-  EXPECT_EQ(Type("TDyn", M)->BaseType(), PredefinedUnicodeString);
+  EXPECT_EQ(Type("TBytes", M)->BaseType(), RunPredefined().PredefinedByte);
+  EXPECT_EQ(Type("TMatrix", M)->BaseType(), RunPredefined().PredefinedInteger);
+  EXPECT_EQ(Type("TDyn", M)->BaseType(), RunPredefined().PredefinedUnicodeString);
   // string[n] is a short string whatever the compiler.
-  EXPECT_EQ(Type("TName", M)->PasType(), PredefinedShortString);
+  EXPECT_EQ(Type("TName", M)->PasType(), RunPredefined().PredefinedShortString);
   // type Integer: a distinct type of its own based on Integer.
-  EXPECT_EQ(Type("TDistinct", M)->PasType(), PredefinedInteger);
+  EXPECT_EQ(Type("TDistinct", M)->PasType(), RunPredefined().PredefinedInteger);
   EXPECT_EQ(Type("TForwardClass", M)->Owner(), Type("TForward", M));
 }
 
@@ -165,7 +165,7 @@ TEST_F(Types, OneGenericInstancePerArgumentListAndNestedArguments) {
   EXPECT_EQ(Inst->Name(), "TBox<Integer>");
   EXPECT_EQ(Inst->BaseGenericType(), Box);
   ASSERT_EQ(Inst->NumGenericArgs(), 1);
-  EXPECT_EQ((*Inst->GenericArgs())[0], PredefinedInteger);
+  EXPECT_EQ((*Inst->GenericArgs())[0], RunPredefined().PredefinedInteger);
   EXPECT_FALSE(Inst->HasGenericParams());
   EXPECT_EQ(Inst->PasTypeKind(), KT::ktClass);
   // The instance's field has the argument for its type.
@@ -173,7 +173,7 @@ TEST_F(Types, OneGenericInstancePerArgumentListAndNestedArguments) {
   for (TAbsBaseElement* E : Inst->Members())
     if (SameTextAscii(E->Name(), "Value")) Value = E;
   ASSERT_NE(Value, nullptr);
-  EXPECT_EQ(Value->PasType(), PredefinedInteger);
+  EXPECT_EQ(Value->PasType(), RunPredefined().PredefinedInteger);
 
   // TPair<string, TBox<Integer>>: the inner argument is the same instance.
   TPascalType* Map = Type("TMap", M);
@@ -181,7 +181,7 @@ TEST_F(Types, OneGenericInstancePerArgumentListAndNestedArguments) {
   TPascalType* MapInst = Map->PasType();
   EXPECT_EQ(MapInst->Name(), "TPair<UnicodeString,TBox<Integer>>");
   ASSERT_EQ(MapInst->NumGenericArgs(), 2);
-  EXPECT_EQ((*MapInst->GenericArgs())[0], PredefinedUnicodeString);
+  EXPECT_EQ((*MapInst->GenericArgs())[0], RunPredefined().PredefinedUnicodeString);
   EXPECT_EQ((*MapInst->GenericArgs())[1], Inst);
 }
 
@@ -195,7 +195,7 @@ TEST_F(Types, AOneArgumentInstanceLeadsToItsArgumentOnlyWhenItHasNoMembers) {
   };
   const TCase Cases[] = {
       {"Cell", "TCell<Integer>", nullptr},
-      {"Seq", "TSeq<Byte>", PredefinedByte},
+      {"Seq", "TSeq<Byte>", RunPredefined().PredefinedByte},
   };
   for (const TCase& C : Cases) {
     TPascalVariable* V = Var(C.Var, M);

@@ -62,12 +62,12 @@ class ExprTest : public ::testing::Test {
     Low = Func("Low");
     Ord = Func("Ord");
     SizeOf = Func("SizeOf");
-    PredefinedAssigned = Assigned;
-    PredefinedHigh = High;
-    PredefinedLength = Length;
-    PredefinedLow = Low;
-    PredefinedOrd = Ord;
-    PredefinedSizeOf = SizeOf;
+    RunPredefined().PredefinedAssigned = Assigned;
+    RunPredefined().PredefinedHigh = High;
+    RunPredefined().PredefinedLength = Length;
+    RunPredefined().PredefinedLow = Low;
+    RunPredefined().PredefinedOrd = Ord;
+    RunPredefined().PredefinedSizeOf = SizeOf;
   }
   void TearDown() override {
     ClearPredefinedReferences();

@@ -137,8 +137,8 @@ TEST_F(ExpressionChecks, ArrayBoundsAreEvaluatedButNotChecked) {
 TEST_F(ExpressionChecks, FloatComparisons) {
   TPascalType* Dbl = Type("Double", KT::ktFloat);
   TPascalType* Cur = Type("Currency", KT::ktFloat);
-  PredefinedDouble = Dbl;
-  PredefinedCurrency = Cur;
+  RunPredefined().PredefinedDouble = Dbl;
+  RunPredefined().PredefinedCurrency = Cur;
   TPascalVariable* D = Var("d", KT::ktFloat);
   D->SetPasType(Dbl);
   TPascalVariable* C = Var("c", KT::ktFloat);
@@ -150,8 +150,8 @@ TEST_F(ExpressionChecks, FloatComparisons) {
   Rec({{"y"}, {">"}, {"c", C}}, TExprType::exIfCondition, TLoc{M, 2});
   Rec({{"i", I}, {"="}, {"2"}}, TExprType::exIfCondition, TLoc{M, 3});
   RunPass(Only(RS::rsWARN59));
-  PredefinedDouble = nullptr;
-  PredefinedCurrency = nullptr;
+  RunPredefined().PredefinedDouble = nullptr;
+  RunPredefined().PredefinedCurrency = nullptr;
   EXPECT_EQ(Remarks(), (std::vector<std::string>{"3 2:0: if x = 1.5 | ", "3 2:1: if d <> y | "}));
 }
 

@@ -200,7 +200,7 @@ TEST_F(ExpressionEval, ConstantDeclarationsOnTheExpressionThread) {
   D->ProcessConst(2, nullptr);
   EXPECT_EQ(D->FinalValue().VInt64, 4);
   TPascalType* TInt = Type("Integer", KT::ktInt32);
-  PredefinedInteger = TInt;
+  RunPredefined().PredefinedInteger = TInt;
   TExpression* S = Tree({{"SizeOf", SizeOf}, {"("}, {"Integer", TInt}, {")"}, {"*"}, {"2"}},
                         TExprType::exConstDeclaration);
   S->ProcessConst(3, nullptr);
@@ -216,7 +216,7 @@ TEST_F(ExpressionEval, PredefinedFunctions) {
   }
   TPascalType* Empty = Type("TEmpty", KT::ktEnum);
   TPascalType* TInt = Type("Integer", KT::ktInt32);
-  PredefinedInteger = TInt;
+  RunPredefined().PredefinedInteger = TInt;
   TPascalType* Unsized = Type("TUnsized", KT::ktUnknown);
   TPascalType* Arr = Type("TArr", KT::ktArrayStat);
   Arr->HighArray().push_back(Record({{"9"}}, TExprType::exArrayHighDeclaration));
@@ -339,7 +339,7 @@ TEST_F(ExpressionEval, VariablesTakeTheirLastAssignedValue) {
   OneSub::Subs[0] = static_cast<TAbsSubprog*>(Sub);
   Globals->SubCodeRanges = &OneSub::Get;
   TPascalProcedure* Inc = Make<TPascalProcedure>("Inc", TLoc{1, 0}, EF::efSystem_Scope);
-  PredefinedInc = Inc;
+  RunPredefined().PredefinedInc = Inc;
   TPascalParameter* IncParam = Make<TPascalParameter>("X", TLoc{1, 0}, EF::efLocal_Scope);
   IncParam->SetSubProgOwner(Inc);
   // The values assigned, recorded as expressions 1 and 2 of the run's

@@ -159,7 +159,7 @@ TEST_F(HooksTest, AStringAllocationOfSysUtilsMarksTheTargetCreated) {
 
 TEST_F(HooksTest, TheRoutinesThatEndAStatementGetAReferenceInReportedModules) {
   TPascalProcedure* Exit = Proc("Exit", 1);
-  PredefinedExit = Exit;
+  RunPredefined().PredefinedExit = Exit;
   At(TToken::toSemicolon, ";");
   Context->AfterIdentifierResolved(Exit);
   EXPECT_EQ(Exit->NumRefs(), 0);

@@ -223,8 +223,8 @@ TEST_F(ParserContext, AnIndexSteersToTheArraysElementType) {
   EXPECT_EQ(Ctx->PeekSteerPurpose(), TPurpose::puNone);
 
   // An array of the predefined Boolean steers nothing.
-  PredefinedBoolean = Type("Boolean", KT::ktBoolean);
-  Arr->SetBaseType(PredefinedBoolean);
+  RunPredefined().PredefinedBoolean = Type("Boolean", KT::ktBoolean);
+  Arr->SetBaseType(RunPredefined().PredefinedBoolean);
   Ctx->ClearSteerStack(false);
   Ctx->SetLastFound(A);
   Source("[");
@@ -431,11 +431,11 @@ TEST_F(ParserContext, SteeringPushRules) {
   TPascalType* PT = Type("PT", KT::ktPointer);
   PT->SetBaseType(T);
   TPascalType* Raw = Type("Pointer", KT::ktPointer);
-  PredefinedBoolean = Type("Boolean", KT::ktBoolean);
+  RunPredefined().PredefinedBoolean = Type("Boolean", KT::ktBoolean);
 
   EXPECT_EQ(Ctx->CurrSteerType(), nullptr);
   EXPECT_EQ(Ctx->PeekSteerPurpose(), TPurpose::puNone);
-  Ctx->PushSteer(PredefinedBoolean, TPurpose::puNone);
+  Ctx->PushSteer(RunPredefined().PredefinedBoolean, TPurpose::puNone);
   EXPECT_FALSE(Ctx->AnySteerType()) << "Boolean steers nothing";
   Ctx->PushSteer(PT, TPurpose::puFuncCalled);
   EXPECT_EQ(Ctx->CurrSteerType(), T) << "a typed pointer steers to its target";

@@ -107,7 +107,7 @@ TEST_F(RefRegistrator, AnArgumentTakesTheKindOfItsParameter) {
 
 TEST_F(RefRegistrator, IntrinsicArgumentsThatAreReadAndWrittenGetTwoReferences) {
   TPascalProcedure* Inc = NewPascalProcedure("Inc", TLoc{1, 0}, EF::efSystem_Scope);
-  PredefinedInc = Inc;
+  RunPredefined().PredefinedInc = Inc;
   TPascalParameter* P0 = Param(Inc, "X", EF::efUntypedVar_Param, 1);
   TPascalVariable* S = Var("S");
   Reg->AddParamRef(To("X"), S, P0, "S", 0);
@@ -128,10 +128,10 @@ TEST_F(RefRegistrator, IntrinsicArgumentsThatAreReadAndWrittenGetTwoReferences) 
 
 TEST_F(RefRegistrator, IntrinsicArgumentsThatAreOnlyReadOrOnlyWritten) {
   TPascalProcedure* Reset = NewPascalProcedure("Reset", TLoc{1, 0}, EF::efSystem_Scope);
-  PredefinedReset = Reset;
+  RunPredefined().PredefinedReset = Reset;
   TPascalParameter* RP = Param(Reset, "F", EF::efUntypedVar_Param, 1);
   TPascalProcedure* SetLength = NewPascalProcedure("SetLength", TLoc{1, 0}, EF::efSystem_Scope);
-  PredefinedSetLength1 = SetLength;
+  RunPredefined().PredefinedSetLength1 = SetLength;
   TPascalParameter* SP = Param(SetLength, "S", EF::efUntypedVar_Param, 1);
   TPascalVariable* F = Var("F");
   TPascalVariable* S = Var("S");
@@ -202,7 +202,7 @@ TEST_F(WindowsBuffers, ReadFileFillsItsBufferAndItsCount) {
 
 TEST_F(WindowsBuffers, SetStringWritesItsFirstArgument) {
   TPascalProcedure* SetString = NewPascalProcedure("SetString", TLoc{1, 0}, EF::efSystem_Scope);
-  PredefinedSetString = SetString;
+  RunPredefined().PredefinedSetString = SetString;
   TPascalParameter* S = Param(SetString, "S", EF::efUntypedVar_Param, 1);
   TPascalParameter* Buffer = Param(SetString, "Buffer", EF::efValue_Param, 1);
   TPascalVariable* Str = Var("Str");
@@ -366,8 +366,8 @@ TEST_F(RefRegistrator, AVariableInsideATypecastIsMarked) {
   EXPECT_FALSE(Last(V).IsUnkParam());
   EXPECT_EQ(Last(V).Tag1, TC);
   // A method pointer taken apart as a TMethod record ends the typecast.
-  PredefinedTMethod = Type("TMethod", KT::ktRecord);
-  TPascalVariable* M = Var("M", PredefinedTMethod);
+  RunPredefined().PredefinedTMethod = Type("TMethod", KT::ktRecord);
+  TPascalVariable* M = Var("M", RunPredefined().PredefinedTMethod);
   Reg->AddSetRef(Ctx->Location(), M, "M", TKindSet{});
   EXPECT_FALSE(Last(M).IsTypecasted());
   EXPECT_EQ(Ctx->CurrTypecast(), nullptr);

@@ -99,9 +99,9 @@ TEST_F(RunCompiler, SizesInDirectivesAndInCodeFollowTheRunsCompiler) {
   PointerType = Type("Pointer", TPascalKindOfType::ktPointer);
   Int64Type = Type("Int64", TPascalKindOfType::ktInt64);
   IntegerType = Type("Integer", TPascalKindOfType::ktInt32);
-  PredefinedInteger = IntegerType;
-  PredefinedInt64 = Int64Type;
-  PredefinedPointer = PointerType;
+  RunPredefined().PredefinedInteger = IntegerType;
+  RunPredefined().PredefinedInt64 = Int64Type;
+  RunPredefined().PredefinedPointer = PointerType;
   for (const TCompilerCase& C : kCases) {
     SCOPED_TRACE(std::string(C.Expression) + " for " + CompilerDisplayName(C.Compiler));
     Globals->Compiler = C.Compiler;

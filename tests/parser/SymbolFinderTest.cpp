@@ -406,12 +406,12 @@ TEST_F(SymbolFinderTest, AMemberWithGenericArgumentsIsLookedUpWithTheirCount) {
 }
 
 TEST_F(SymbolFinderTest, AnUnresolvedStringIsThePredefinedStringOfTheCompiler) {
-  PredefinedAnsiString = Predef("AnsiString", KT::ktAnsiString);
-  PredefinedUnicodeString = Predef("UnicodeString", KT::ktUnicodeString);
+  RunPredefined().PredefinedAnsiString = Predef("AnsiString", KT::ktAnsiString);
+  RunPredefined().PredefinedUnicodeString = Predef("UnicodeString", KT::ktUnicodeString);
   Globals->Compiler = TCompilerVersion::D2007Win;
-  EXPECT_EQ(Find("string"), PredefinedAnsiString);
+  EXPECT_EQ(Find("string"), RunPredefined().PredefinedAnsiString);
   Globals->Compiler = TCompilerVersion::D2009Win;
-  EXPECT_EQ(Find("String"), PredefinedUnicodeString);
+  EXPECT_EQ(Find("String"), RunPredefined().PredefinedUnicodeString);
 }
 
 TEST_F(SymbolFinderTest, NestedTypesOfTheDeclaredClassAndItsOuterTypes) {

@@ -153,7 +153,7 @@ class LookupRun : public pooltest::PoolRunOf<TParserRunState, &SetParserRunState
   TPascalType* Predef(std::string_view Name, KT Kind) {
     TPascalType* T = NewPredefinedPascalType(Name, TLoc{1, 0}, EF::efSystem_Scope, Kind);
     T->SetPreDefined(true);
-    PredefinedNameKeyArray->SetListValue(T->NameKey(), T);
+    RunPredefined().PredefinedNameKeyArray->SetListValue(T->NameKey(), T);
     return T;
   }
   TPascalField* Field(TPascalType* Owner, std::string_view Name, TPascalType* Typ = nullptr) {

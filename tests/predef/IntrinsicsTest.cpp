@@ -185,38 +185,38 @@ TEST_F(Intrinsics, FreeAndNilIsNoIntrinsic) {
     Register(C);
     EXPECT_EQ(Lookup("freeandnil"), nullptr);
     EXPECT_TRUE(Named(*Ids->ProcsList, "FreeAndNil").empty());
-    EXPECT_EQ(PredefinedFreeAndNil, nullptr);
+    EXPECT_EQ(RunPredefined().PredefinedFreeAndNil, nullptr);
   }
 }
 
 TEST_F(Intrinsics, ReferencesHoldTheRunsElementsOrNil) {
   Register(CV::D12Win32);
-  EXPECT_EQ(PredefinedInc, Lookup("inc"));
-  EXPECT_EQ(PredefinedExit, Lookup("exit"));
-  EXPECT_EQ(PredefinedSetLength2, Lookup("setlength"));
+  EXPECT_EQ(RunPredefined().PredefinedInc, Lookup("inc"));
+  EXPECT_EQ(RunPredefined().PredefinedExit, Lookup("exit"));
+  EXPECT_EQ(RunPredefined().PredefinedSetLength2, Lookup("setlength"));
   const auto SetLengths = Named(*Ids->ProcsList, "SetLength");
   ASSERT_EQ(SetLengths.size(), 2u);
-  EXPECT_EQ(PredefinedSetLength1, SetLengths[0]);
+  EXPECT_EQ(RunPredefined().PredefinedSetLength1, SetLengths[0]);
   // Read: the reference is the overload with the Text parameter.
   const auto Reads = Named(*Ids->ProcsList, "Read");
   ASSERT_EQ(Reads.size(), 2u);
-  EXPECT_EQ(PredefinedRead, Reads[1]);
+  EXPECT_EQ(RunPredefined().PredefinedRead, Reads[1]);
   // Delphi 12's AssignFile references hold the value-parameter overloads.
-  ASSERT_NE(PredefinedAssignFile3, nullptr);
-  EXPECT_EQ(Signature(PredefinedAssignFile1),
+  ASSERT_NE(RunPredefined().PredefinedAssignFile3, nullptr);
+  EXPECT_EQ(Signature(RunPredefined().PredefinedAssignFile1),
             (std::vector<std::string>{"49 TextFile", "46 ktUnicodeString"}));
-  EXPECT_NE(PredefinedAtomicCmpExchange6, nullptr);
+  EXPECT_NE(RunPredefined().PredefinedAtomicCmpExchange6, nullptr);
 
   // A table without the routine leaves its reference nil, also right
   // after a run that had it.
   Register(CV::D2007NET);
-  EXPECT_EQ(PredefinedGetMem, nullptr);
-  EXPECT_EQ(PredefinedAtomicIncrement1, nullptr);
-  EXPECT_EQ(PredefinedAssignFile3, nullptr);
-  EXPECT_EQ(Signature(PredefinedAssignFile1),
+  EXPECT_EQ(RunPredefined().PredefinedGetMem, nullptr);
+  EXPECT_EQ(RunPredefined().PredefinedAtomicIncrement1, nullptr);
+  EXPECT_EQ(RunPredefined().PredefinedAssignFile3, nullptr);
+  EXPECT_EQ(Signature(RunPredefined().PredefinedAssignFile1),
             (std::vector<std::string>{"49 TextFile", "47 ktAnsiString"}));
   Register(CV::D2005NET);
-  EXPECT_EQ(PredefinedInc, nullptr);
+  EXPECT_EQ(RunPredefined().PredefinedInc, nullptr);
   EXPECT_EQ(Registrations(), 0);
 }
 
@@ -234,12 +234,12 @@ TEST_F(Intrinsics, ConstantsAndVariables) {
   EXPECT_TRUE(MaxInt->Intrinsic());
   auto* RandSeed = LookupAs<TPascalVariable>("RandSeed", EC::ecPascalVariable);
   ASSERT_NE(RandSeed, nullptr);
-  EXPECT_EQ(RandSeed->PasType(), PredefinedLongInt);
+  EXPECT_EQ(RandSeed->PasType(), RunPredefined().PredefinedLongInt);
   EXPECT_EQ(RandSeed->PasTypeKind(), KT::ktInt32);
   EXPECT_TRUE(RandSeed->Intrinsic());
   auto* Input = LookupAs<TPascalVariable>("input", EC::ecPascalVariable);
   ASSERT_NE(Input, nullptr);
-  EXPECT_EQ(Input->PasType(), PredefinedText);
+  EXPECT_EQ(Input->PasType(), RunPredefined().PredefinedText);
   auto* Pos = LookupAs<TPascalFunction>("Pos", EC::ecPascalFunction);
   ASSERT_NE(Pos, nullptr);
   EXPECT_TRUE(Pos->HasDirective(TDirective::pdAsmMacro));

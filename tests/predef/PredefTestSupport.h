@@ -42,24 +42,25 @@ using IK = TPascalIdKind;
 // has no slot.
 inline TAbsElement* LookupPredefined(std::string_view Name) {
   const std::int32_t K = RunStringTable()->GetKey(Name);
-  if (K < 0 || K >= PredefinedNameKeyArray->GetCount()) return nullptr;
-  return static_cast<TAbsElement*>(PredefinedNameKeyArray->GetListValue(K));
+  if (K < 0 || K >= RunPredefined().PredefinedNameKeyArray->GetCount()) return nullptr;
+  return static_cast<TAbsElement*>(RunPredefined().PredefinedNameKeyArray->GetListValue(K));
 }
 
-// The nine process-wide references that the registration of a compiler's
-// declarations sets, as the places that hold them, in the order TObject,
+// The nine references of the current run that the registration of a
+// compiler's declarations sets, as the places that hold them (valid while
+// that run lasts), in the order TObject,
 // IInterface, Free, TMethod, TInterfacedObject, AllocMem, Move, GetMemory
 // and the generic placeholder.
-inline std::array<TAbsElement**, 9> NineProcessWideReferences() {
-  return {reinterpret_cast<TAbsElement**>(&PredefinedTObjectRoot),
-          reinterpret_cast<TAbsElement**>(&PredefinedIInterfaceRoot),
-          reinterpret_cast<TAbsElement**>(&PredefinedTObjectFree),
-          reinterpret_cast<TAbsElement**>(&PredefinedTMethodType),
-          reinterpret_cast<TAbsElement**>(&PredefinedTInterfacedObjectType),
-          reinterpret_cast<TAbsElement**>(&PredefinedAllocMem),
-          reinterpret_cast<TAbsElement**>(&PredefinedMove),
-          reinterpret_cast<TAbsElement**>(&PredefinedGetMemory),
-          reinterpret_cast<TAbsElement**>(&PredefinedGenericPlaceholder)};
+inline std::array<TAbsElement**, 9> NineRunReferences() {
+  return {reinterpret_cast<TAbsElement**>(&RunPredefined().PredefinedTObjectRoot),
+          reinterpret_cast<TAbsElement**>(&RunPredefined().PredefinedIInterfaceRoot),
+          reinterpret_cast<TAbsElement**>(&RunPredefined().PredefinedTObjectFree),
+          reinterpret_cast<TAbsElement**>(&RunPredefined().PredefinedTMethodType),
+          reinterpret_cast<TAbsElement**>(&RunPredefined().PredefinedTInterfacedObjectType),
+          reinterpret_cast<TAbsElement**>(&RunPredefined().PredefinedAllocMem),
+          reinterpret_cast<TAbsElement**>(&RunPredefined().PredefinedMove),
+          reinterpret_cast<TAbsElement**>(&RunPredefined().PredefinedGetMemory),
+          reinterpret_cast<TAbsElement**>(&RunPredefined().PredefinedGenericPlaceholder)};
 }
 
 class PredefRun : public ::testing::Test {

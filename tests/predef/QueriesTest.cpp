@@ -60,27 +60,27 @@ TEST_F(Queries, ArgumentFlagsOfTheWellKnownRoutines) {
     TAbsSubprog* Routine;
     std::vector<std::string> Flags;
   } Cases[] = {
-      {"Val", PredefinedVal, {N, W, W, N, N}},
-      {"BlockRead", PredefinedBlockRead, {RO, N, N, W, N}},
-      {"BlockWrite", PredefinedBlockWrite, {RO, N, N, W, N}},
-      {"SetTextBuf 1", PredefinedSetTextBuf1, {RO, W, N, N, N}},
-      {"SetTextBuf 2", PredefinedSetTextBuf2, {RO, W, N, N, N}},
-      {"Inc", PredefinedInc, {RW, N, N, N, N}},
-      {"Dec", PredefinedDec, {RW, N, N, N, N}},
-      {"AtomicExchange 3", PredefinedAtomicExchange3, {RW, N, N, N, N}},
-      {"ReallocMem", PredefinedReallocMem, {RW, N, N, N, N}},
-      {"Assigned", PredefinedAssigned, {RO, N, N, N, N}},
-      {"Reset", PredefinedReset, {RO, N, N, N, N}},
-      {"FreeMem", PredefinedFreeMem, {RO, N, N, N, N}},
-      {"Read (Text)", PredefinedRead, {RO, N, N, N, N}},
+      {"Val", RunPredefined().PredefinedVal, {N, W, W, N, N}},
+      {"BlockRead", RunPredefined().PredefinedBlockRead, {RO, N, N, W, N}},
+      {"BlockWrite", RunPredefined().PredefinedBlockWrite, {RO, N, N, W, N}},
+      {"SetTextBuf 1", RunPredefined().PredefinedSetTextBuf1, {RO, W, N, N, N}},
+      {"SetTextBuf 2", RunPredefined().PredefinedSetTextBuf2, {RO, W, N, N, N}},
+      {"Inc", RunPredefined().PredefinedInc, {RW, N, N, N, N}},
+      {"Dec", RunPredefined().PredefinedDec, {RW, N, N, N, N}},
+      {"AtomicExchange 3", RunPredefined().PredefinedAtomicExchange3, {RW, N, N, N, N}},
+      {"ReallocMem", RunPredefined().PredefinedReallocMem, {RW, N, N, N, N}},
+      {"Assigned", RunPredefined().PredefinedAssigned, {RO, N, N, N, N}},
+      {"Reset", RunPredefined().PredefinedReset, {RO, N, N, N, N}},
+      {"FreeMem", RunPredefined().PredefinedFreeMem, {RO, N, N, N, N}},
+      {"Read (Text)", RunPredefined().PredefinedRead, {RO, N, N, N, N}},
       {"Read (untyped)", Nth(*Ids->ProcsList, "Read", 0), {N, N, N, N, N}},
-      {"SetLength 1", PredefinedSetLength1, {W, N, N, N, N}},
-      {"SetString", PredefinedSetString, {W, N, N, N, N}},
-      {"AtomicCmpExchange 6", PredefinedAtomicCmpExchange6, {W, N, N, N, N}},
-      {"Assign 3", PredefinedAssign3, {W, N, N, N, N}},
-      {"New", PredefinedNew, {W, N, N, N, N}},
-      {"GetDir", PredefinedGetDir, {N, W, N, N, N}},
-      {"Length", PredefinedLength, {N, N, N, N, N}},
+      {"SetLength 1", RunPredefined().PredefinedSetLength1, {W, N, N, N, N}},
+      {"SetString", RunPredefined().PredefinedSetString, {W, N, N, N, N}},
+      {"AtomicCmpExchange 6", RunPredefined().PredefinedAtomicCmpExchange6, {W, N, N, N, N}},
+      {"Assign 3", RunPredefined().PredefinedAssign3, {W, N, N, N, N}},
+      {"New", RunPredefined().PredefinedNew, {W, N, N, N, N}},
+      {"GetDir", RunPredefined().PredefinedGetDir, {N, W, N, N, N}},
+      {"Length", RunPredefined().PredefinedLength, {N, N, N, N, N}},
       {"Writeln", Nth(*Ids->ProcsList, "Writeln", 0), {N, N, N, N, N}},
       {"nil", nullptr, {N, N, N, N, N}},
   };
@@ -92,39 +92,42 @@ TEST_F(Queries, ArgumentFlagsOfTheWellKnownRoutines) {
     EXPECT_EQ(ArgFlags(C.Routine), C.Flags);
   }
   std::uint16_t Flags = 1;
-  EXPECT_FALSE(GetIntrinsicArgRefFlags(PredefinedInc, -1, Flags));
+  EXPECT_FALSE(GetIntrinsicArgRefFlags(RunPredefined().PredefinedInc, -1, Flags));
   EXPECT_EQ(Flags, 0);
 }
 
 TEST_F(Queries, FlagsFollowTheRoutinesOfTheCurrentRun) {
-  TAbsSubprog* OldInc = PredefinedInc;
+  TAbsSubprog* OldInc = RunPredefined().PredefinedInc;
   std::uint16_t Flags = 0;
   ASSERT_TRUE(GetIntrinsicArgRefFlags(OldInc, 0, Flags));
   // A run whose table lacks the Atomic routines: their references are nil
   // and nothing matches through them.
   Register(CV::D11Win32);
-  EXPECT_EQ(PredefinedAtomicExchange1, nullptr);
+  EXPECT_EQ(RunPredefined().PredefinedAtomicExchange1, nullptr);
   EXPECT_FALSE(GetIntrinsicArgRefFlags(nullptr, 0, Flags));
-  EXPECT_TRUE(GetIntrinsicArgRefFlags(PredefinedInc, 0, Flags));
+  EXPECT_TRUE(GetIntrinsicArgRefFlags(RunPredefined().PredefinedInc, 0, Flags));
   EXPECT_EQ(Flags, IntrinsicArgReadWritten);
 }
 
 TEST_F(Queries, SafeReferenceRoutines) {
-  for (TAbsSubprog* S : {PredefinedAddr, PredefinedAssigned, PredefinedGetMem, PredefinedHigh,
-                         PredefinedLength, PredefinedLow, PredefinedSetLength1,
-                         PredefinedSetLength2, PredefinedSizeOf}) {
+  for (TAbsSubprog* S : {RunPredefined().PredefinedAddr, RunPredefined().PredefinedAssigned,
+                         RunPredefined().PredefinedGetMem, RunPredefined().PredefinedHigh,
+                         RunPredefined().PredefinedLength, RunPredefined().PredefinedLow,
+                         RunPredefined().PredefinedSetLength1, RunPredefined().PredefinedSetLength2,
+                         RunPredefined().PredefinedSizeOf}) {
     ASSERT_NE(S, nullptr);
     EXPECT_TRUE(IsSafeRefIntrinsic(S)) << S->Name();
   }
-  for (TAbsSubprog* S : {PredefinedInc, PredefinedOrd, PredefinedHi, PredefinedNew,
-                         Nth(*Ids->FuncsList, "Copy", 0)})
+  for (TAbsSubprog* S :
+       {RunPredefined().PredefinedInc, RunPredefined().PredefinedOrd, RunPredefined().PredefinedHi,
+        RunPredefined().PredefinedNew, Nth(*Ids->FuncsList, "Copy", 0)})
     EXPECT_FALSE(IsSafeRefIntrinsic(S)) << S->Name();
   EXPECT_FALSE(IsSafeRefIntrinsic(nullptr));
 
   // GetMemory, once a System member has set it.
   auto* GetMemory = SourceRoutine<TPascalFunction>("GetMemory", 1, "System");
   EXPECT_FALSE(IsSafeRefIntrinsic(GetMemory));
-  PredefinedGetMemory = GetMemory;
+  RunPredefined().PredefinedGetMemory = GetMemory;
   EXPECT_TRUE(IsSafeRefIntrinsic(GetMemory));
 
   // Supports of SysUtils / System.SysUtils, and no other Supports.
@@ -146,14 +149,14 @@ TEST_F(Queries, MemoryParameterFlags) {
     EXPECT_TRUE(K.Contains(TKindType::kfRead));
     return R.empty() ? std::string("-") : R;
   };
-  EXPECT_EQ(Flags(PredefinedDispose->Params()[0]), "freed");
-  EXPECT_EQ(Flags(PredefinedFreeMem->Params()[0]), "freed");
-  EXPECT_EQ(Flags(PredefinedFreeMem->Params()[1]), "-");
-  EXPECT_EQ(Flags(PredefinedGetMem->Params()[0]), "created");
-  EXPECT_EQ(Flags(PredefinedGetMem->Params()[1]), "-");
-  EXPECT_EQ(Flags(PredefinedNew->Params()[0]), "created");
-  EXPECT_EQ(Flags(PredefinedInc->Params()[0]), "-");
-  EXPECT_EQ(Flags(PredefinedDispose), "-");  // not a parameter
+  EXPECT_EQ(Flags(RunPredefined().PredefinedDispose->Params()[0]), "freed");
+  EXPECT_EQ(Flags(RunPredefined().PredefinedFreeMem->Params()[0]), "freed");
+  EXPECT_EQ(Flags(RunPredefined().PredefinedFreeMem->Params()[1]), "-");
+  EXPECT_EQ(Flags(RunPredefined().PredefinedGetMem->Params()[0]), "created");
+  EXPECT_EQ(Flags(RunPredefined().PredefinedGetMem->Params()[1]), "-");
+  EXPECT_EQ(Flags(RunPredefined().PredefinedNew->Params()[0]), "created");
+  EXPECT_EQ(Flags(RunPredefined().PredefinedInc->Params()[0]), "-");
+  EXPECT_EQ(Flags(RunPredefined().PredefinedDispose), "-");  // not a parameter
   EXPECT_EQ(Flags(nullptr), "-");
 
   auto* SysFree = SourceRoutine<TPascalProcedure>("FreeAndNil", 5, "System.SysUtils");
@@ -170,8 +173,10 @@ TEST_F(Queries, MemoryParameterFlags) {
 }
 
 TEST_F(Queries, OrdinalValueRoutines) {
-  for (TAbsSubprog* S : {PredefinedHi, PredefinedHigh, PredefinedLength, PredefinedLo,
-                         PredefinedLow, PredefinedOrd, PredefinedSizeOf})
+  for (TAbsSubprog* S : {RunPredefined().PredefinedHi, RunPredefined().PredefinedHigh,
+                         RunPredefined().PredefinedLength, RunPredefined().PredefinedLo,
+                         RunPredefined().PredefinedLow, RunPredefined().PredefinedOrd,
+                         RunPredefined().PredefinedSizeOf})
     EXPECT_TRUE(IsOrdinalValueIntrinsic(S)) << S->Name();
   for (const char* N : {"succ", "pred", "chr", "abs"})
     EXPECT_FALSE(IsOrdinalValueIntrinsic(Lookup(N))) << N;
@@ -181,7 +186,7 @@ TEST_F(Queries, OrdinalValueRoutines) {
 TEST_F(Queries, IncAndDecByIdentity) {
   EXPECT_TRUE(IsIncIntrinsic(static_cast<TAbsSubprog*>(Lookup("inc"))));
   EXPECT_TRUE(IsDecIntrinsic(static_cast<TAbsSubprog*>(Lookup("dec"))));
-  EXPECT_FALSE(IsIncIntrinsic(PredefinedDec));
+  EXPECT_FALSE(IsIncIntrinsic(RunPredefined().PredefinedDec));
   auto* MyInc = SourceRoutine<TPascalProcedure>("Inc", 5, "MyUnit");
   EXPECT_FALSE(IsIncIntrinsic(MyInc));
 }

@@ -50,7 +50,7 @@ TEST_F(Registration, SpecialTypeNamesGiveAKindWithoutAType) {
     SCOPED_TRACE(std::string(C.Name) + " under " + CompilerDisplayName(C.Compiler));
     Register(C.Compiler);
     Open();
-    Typ = PredefinedInteger;
+    Typ = RunPredefined().PredefinedInteger;
     Resolve(C.Name);
     EXPECT_EQ(Kind, C.Kind);
     EXPECT_EQ(Typ, nullptr);
@@ -62,15 +62,15 @@ TEST_F(Registration, TypeNamesResolveToTheFirstTypeOfThatNameElseTheLast) {
   Register(CV::D12Win32);
   Open();
   Resolve("POINTER");
-  EXPECT_EQ(Typ, PredefinedPointer);
+  EXPECT_EQ(Typ, RunPredefined().PredefinedPointer);
   EXPECT_EQ(Kind, KT::ktPointer);
   Resolve("pchar");
-  EXPECT_EQ(Typ, PredefinedPChar);
+  EXPECT_EQ(Typ, RunPredefined().PredefinedPChar);
   EXPECT_EQ(Kind, KT::ktPWideChar);
   Resolve("Text");
-  EXPECT_EQ(Typ, PredefinedText);
+  EXPECT_EQ(Typ, RunPredefined().PredefinedText);
   Resolve("textfile");
-  EXPECT_EQ(Typ, PredefinedTextFile);
+  EXPECT_EQ(Typ, RunPredefined().PredefinedTextFile);
   EXPECT_EQ(Kind, KT::ktFileTyped);
 
   // A name registered only later resolves to the type registered last.
@@ -123,7 +123,8 @@ TEST_F(Registration, GenericTypesAnswerToTheirNameWithTheParameterCount) {
   TPascalType* Arr = AddPredefinedType("TArray", KT::ktArrayDyn, false, 1, nullptr);
   TPascalType* Pair = AddPredefinedType("TPair", KT::ktRecord, false, 2, nullptr);
   ASSERT_NE(Arr->GenericParams(), nullptr);
-  EXPECT_EQ(*Arr->GenericParams(), std::vector<TPascalType*>{PredefinedGenericPlaceholder});
+  EXPECT_EQ(*Arr->GenericParams(),
+            std::vector<TPascalType*>{RunPredefined().PredefinedGenericPlaceholder});
   EXPECT_EQ(Pair->GenericParams()->size(), 2u);
   EXPECT_EQ(Arr->NameKey(), Key("tarray<1>"));
   EXPECT_EQ(Lookup("tarray<1>"), Arr);
@@ -146,9 +147,10 @@ TEST_F(Registration, RootTypesHaveNoAncestorAndBecomeTheAncestorsOfClassesAndInt
   Open();
   TPascalType* TObj = AddPredefinedRootType("TObject", KT::ktClass);
   TPascalType* IIntf = AddPredefinedRootType("IInterface", KT::ktInterface);
-  EXPECT_EQ(PredefinedTObjectRoot, TObj);
-  EXPECT_EQ(PredefinedIInterfaceRoot, IIntf);
-  EXPECT_EQ(&PredefinedTObjectRoot, &PredefinedTObject);  // one variable, two names
+  EXPECT_EQ(RunPredefined().PredefinedTObjectRoot, TObj);
+  EXPECT_EQ(RunPredefined().PredefinedIInterfaceRoot, IIntf);
+  EXPECT_EQ(&RunPredefined().PredefinedTObjectRoot,
+            &RunPredefined().PredefinedTObject);  // one variable, two names
   EXPECT_EQ(TObj->Owner(), nullptr);
   EXPECT_EQ(IIntf->Owner(), nullptr);
   EXPECT_TRUE(TObj->PreDefined());
@@ -195,7 +197,7 @@ TEST_F(Registration, ParallelParameterArrays) {
   TPascalFunction* F = AddPredefinedFunction("Swap2", ParamNames, Kinds, TypeNames, Defaults,
                                              "Int64", kNoDirectives, false);
   EXPECT_EQ(Signature(F), (std::vector<std::string>{"49 Int64", "48 -", "51 Boolean ="}));
-  EXPECT_EQ(F->ResultVar()->PasType(), PredefinedInt64);
+  EXPECT_EQ(F->ResultVar()->PasType(), RunPredefined().PredefinedInt64);
   EXPECT_EQ(F->ResultVar()->Scope(), EF::efLocal_Scope);
   for (const TPascalParameter* P : F->Params()) {
     EXPECT_EQ(P->Name(), "x");
@@ -263,7 +265,7 @@ TEST_F(Registration, FieldsAndMethods) {
   TAbsBaseElement* Code = nullptr;
   ASSERT_TRUE(Rec->Members().GetMember(Key("code"), Code, IK::ikUnknown, -1, true));
   EXPECT_TRUE(Code->IsExactly(EC::ecPascalField));
-  EXPECT_EQ(Code->PasType(), PredefinedPointer);
+  EXPECT_EQ(Code->PasType(), RunPredefined().PredefinedPointer);
   EXPECT_EQ(Code->ClassScope(), EF::efPublic_Member);
   EXPECT_EQ(Lookup("code"), nullptr);
 
@@ -311,7 +313,8 @@ TEST_F(Registration, FieldsAndMethods) {
       // A constructor's result type is not taken.
       EXPECT_EQ(static_cast<TPascalFunction*>(M)->ResultVar()->PasType(), nullptr);
     } else if (M->IsA(EC::ecPascalFunction)) {
-      EXPECT_EQ(static_cast<TPascalFunction*>(M)->ResultVar()->PasType(), PredefinedInteger);
+      EXPECT_EQ(static_cast<TPascalFunction*>(M)->ResultVar()->PasType(),
+                RunPredefined().PredefinedInteger);
     }
     EXPECT_EQ(Lookup(AsciiLowerCase(Name)), nullptr);
   }
@@ -334,7 +337,7 @@ TEST_F(Registration, VariablesCarryTypeDirectivesAndFlag) {
   ASSERT_NE(CmdShow, nullptr);
   ASSERT_NE(ExitCode, nullptr);
   EXPECT_EQ(CmdShow->Directives(), Deprecated);
-  EXPECT_EQ(CmdShow->PasType(), PredefinedInteger);
+  EXPECT_EQ(CmdShow->PasType(), RunPredefined().PredefinedInteger);
   EXPECT_FALSE(CmdShow->Intrinsic());
   EXPECT_TRUE(ExitCode->Intrinsic());
   EXPECT_EQ(ExitCode->PasType(), nullptr);
@@ -349,27 +352,27 @@ TEST_F(Registration, ANameKeyBeyondTheArrayGrowsIt) {
     Globals->StringTable->AddString("filler" + std::to_string(i));
   AddPredefinedVariable("Far", "TFirst", kNoDirectives, false);
   ASSERT_EQ(Key("far"), 5000);
-  EXPECT_EQ(PredefinedNameKeyArray->GetSize(), 6025);
-  EXPECT_EQ(PredefinedNameKeyArray->GetCount(), 5001);
+  EXPECT_EQ(RunPredefined().PredefinedNameKeyArray->GetSize(), 6025);
+  EXPECT_EQ(RunPredefined().PredefinedNameKeyArray->GetCount(), 5001);
   EXPECT_EQ(Lookup("far")->Name(), "Far");
 }
 
 TEST_F(Registration, EntryRegistersInOrderAndEmptiesTheNameKeyArrayFirst) {
   Register(CV::D12Win32);
-  const std::int32_t Count = PredefinedNameKeyArray->GetCount();
+  const std::int32_t Count = RunPredefined().PredefinedNameKeyArray->GetCount();
   // Types: the simple types, then "T".
   EXPECT_EQ(Ids->TypesList->GetNumItems(), 39);
-  EXPECT_EQ(PredefinedGenericPlaceholder, Lookup("t"));
-  EXPECT_EQ(PredefinedGenericPlaceholder->PasTypeKind(), KT::ktUnknown);
-  EXPECT_FALSE(PredefinedGenericPlaceholder->Intrinsic());
-  EXPECT_TRUE(PredefinedGenericPlaceholder->PreDefined());
+  EXPECT_EQ(RunPredefined().PredefinedGenericPlaceholder, Lookup("t"));
+  EXPECT_EQ(RunPredefined().PredefinedGenericPlaceholder->PasTypeKind(), KT::ktUnknown);
+  EXPECT_FALSE(RunPredefined().PredefinedGenericPlaceholder->Intrinsic());
+  EXPECT_TRUE(RunPredefined().PredefinedGenericPlaceholder->PreDefined());
 
   // A second entry in the same run starts the name-key array anew.
   Globals->Compiler = CV::D2007Win;
-  PredefinedNameKeyArray->SetListValue(Count + 3000, Ids->TypesList->GetItem(0));
+  RunPredefined().PredefinedNameKeyArray->SetListValue(Count + 3000, Ids->TypesList->GetItem(0));
   RegisterPredefinedDeclarations(*Ids);
-  EXPECT_LT(PredefinedNameKeyArray->GetCount(), Count + 3000);
-  EXPECT_EQ(PredefinedNameKeyArray->GetSize(), 1024);
+  EXPECT_LT(RunPredefined().PredefinedNameKeyArray->GetCount(), Count + 3000);
+  EXPECT_EQ(RunPredefined().PredefinedNameKeyArray->GetSize(), 1024);
 }
 
 // Without the System members only the compiler's own declarations are
@@ -387,20 +390,20 @@ TEST_F(Registration, WithoutSystemMembersOnlyTheCompilersOwnDeclarations) {
   EXPECT_TRUE(Lookup("integer")->PreDefined());
   ASSERT_NE(Lookup("sizeof"), nullptr);
   EXPECT_TRUE(Lookup("sizeof")->Intrinsic());
-  EXPECT_EQ(PredefinedGenericPlaceholder, Lookup("t"));
+  EXPECT_EQ(RunPredefined().PredefinedGenericPlaceholder, Lookup("t"));
 }
 
 TEST_F(Registration, OldCompilersGetTheTypesOfTheirNearestPlatform) {
   Register(CV::D7);
   EXPECT_EQ(Ids->TypesList->GetNumItems(), 38);  // set 1 and "T"
-  EXPECT_EQ(Lookup("integer"), PredefinedInteger);
-  EXPECT_EQ(PredefinedChar->PasTypeKind(), KT::ktAnsiChar);
+  EXPECT_EQ(Lookup("integer"), RunPredefined().PredefinedInteger);
+  EXPECT_EQ(RunPredefined().PredefinedChar->PasTypeKind(), KT::ktAnsiChar);
   EXPECT_EQ(Ids->FuncsList->GetNumItems(), 0);
   EXPECT_EQ(Ids->ProcsList->GetNumItems(), 0);
   EXPECT_EQ(Names(*Ids->ConstsList), (std::vector<std::string>{"False", "True"}));
   Register(CV::D8NET);
   EXPECT_EQ(Ids->TypesList->GetNumItems(), 34);  // set 2 and "T"
-  EXPECT_EQ(PredefinedVariant, nullptr);
+  EXPECT_EQ(RunPredefined().PredefinedVariant, nullptr);
 }
 
 TEST_F(Registration, NoReferenceOutlivesItsRunAndTheNextRunRegistersAfresh) {
@@ -410,18 +413,21 @@ TEST_F(Registration, NoReferenceOutlivesItsRunAndTheNextRunRegistersAfresh) {
     TPredefinedRegistrationScope S(*Ids);
     AddPredefinedRootType("TObject", KT::ktClass);
     AddPredefinedRootType("IInterface", KT::ktInterface);
-    PredefinedTMethodType = AddPredefinedType("TMethod", KT::ktRecord, false, 0, nullptr);
-    PredefinedTInterfacedObjectType =
+    RunPredefined().PredefinedTMethodType =
+        AddPredefinedType("TMethod", KT::ktRecord, false, 0, nullptr);
+    RunPredefined().PredefinedTInterfacedObjectType =
         AddPredefinedType("TInterfacedObject", KT::ktClass, false, 0, nullptr);
-    PredefinedTObjectFree = AddPredefinedMethod(IK::ikClassProc, "Free", PredefinedTObjectRoot,
-                                                std::span<const TPredefinedParam>(), EF::efPublic_Member,
-                                                false, kNoDirectives, "");
+    RunPredefined().PredefinedTObjectFree = AddPredefinedMethod(
+        IK::ikClassProc, "Free", RunPredefined().PredefinedTObjectRoot,
+        std::span<const TPredefinedParam>(), EF::efPublic_Member, false, kNoDirectives, "");
     const TPredefinedParam Size[] = {{"Size", EF::efValue_Param, "NativeInt", false}};
-    PredefinedAllocMem = AddPredefinedFunction("AllocMem", Size, "Pointer", kNoDirectives, false);
-    PredefinedGetMemory = AddPredefinedFunction("GetMemory", Size, "Pointer", kNoDirectives, false);
-    PredefinedMove = AddPredefinedProcedure("Move", Size, kNoDirectives, false);
+    RunPredefined().PredefinedAllocMem =
+        AddPredefinedFunction("AllocMem", Size, "Pointer", kNoDirectives, false);
+    RunPredefined().PredefinedGetMemory =
+        AddPredefinedFunction("GetMemory", Size, "Pointer", kNoDirectives, false);
+    RunPredefined().PredefinedMove = AddPredefinedProcedure("Move", Size, kNoDirectives, false);
   }
-  const auto Nine = NineProcessWideReferences();
+  const auto Nine = NineRunReferences();
   for (TAbsElement** Ref : Nine) EXPECT_NE(*Ref, nullptr);
   const std::int32_t Types = Ids->TypesList->GetNumItems();
   const std::int32_t Funcs = Ids->FuncsList->GetNumItems();
@@ -429,12 +435,14 @@ TEST_F(Registration, NoReferenceOutlivesItsRunAndTheNextRunRegistersAfresh) {
   // The code handler's end of the run.
   ClearPredefinedSimpleTypes();
   for (TAbsElement** Ref : Nine) EXPECT_EQ(*Ref, nullptr);
-  for (TPascalType* T : {PredefinedInteger, PredefinedPointer, PredefinedText, PredefinedVariant,
-                         PredefinedLongBool, PredefinedOpenString, PredefinedTextFile})
+  for (TPascalType* T : {RunPredefined().PredefinedInteger, RunPredefined().PredefinedPointer,
+                         RunPredefined().PredefinedText, RunPredefined().PredefinedVariant,
+                         RunPredefined().PredefinedLongBool, RunPredefined().PredefinedOpenString,
+                         RunPredefined().PredefinedTextFile})
     EXPECT_EQ(T, nullptr);
   EndRun();
-  EXPECT_EQ(PredefinedInc, nullptr);
-  EXPECT_EQ(PredefinedNameKeyArray->GetCount(), 0);
+  EXPECT_EQ(RunPredefined().PredefinedInc, nullptr);
+  EXPECT_EQ(RunPredefined().PredefinedNameKeyArray->GetCount(), 0);
 
   // The next run in this process: the same registrations, from scratch.
   BeginRun(CV::D12Win32);
@@ -442,10 +450,10 @@ TEST_F(Registration, NoReferenceOutlivesItsRunAndTheNextRunRegistersAfresh) {
   EXPECT_EQ(Ids->TypesList->GetNumItems(), Types - 4);
   EXPECT_EQ(Ids->FuncsList->GetNumItems(), Funcs - 2);
   EXPECT_EQ(Named(*Ids->FuncsList, "Length").size(), 1u);
-  EXPECT_EQ(Lookup("integer"), PredefinedInteger);
-  EXPECT_EQ(Lookup("inc"), PredefinedInc);
-  EXPECT_EQ(PredefinedTObjectRoot, nullptr);
-  EXPECT_EQ(PredefinedGetMemory, nullptr);
+  EXPECT_EQ(Lookup("integer"), RunPredefined().PredefinedInteger);
+  EXPECT_EQ(Lookup("inc"), RunPredefined().PredefinedInc);
+  EXPECT_EQ(RunPredefined().PredefinedTObjectRoot, nullptr);
+  EXPECT_EQ(RunPredefined().PredefinedGetMemory, nullptr);
 }
 
 TEST(SystemMembers, NinetyNineMembersNamedAfterTheirCompiler) {

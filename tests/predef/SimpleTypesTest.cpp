@@ -147,8 +147,8 @@ TEST_F(SimpleTypes, Delphi12TargetsAsListed) {
                 "PWideChar", "Real",   "Real48",   "ShortInt", "Single",     "SmallInt",
                 "Text",    "TextFile", "UInt64",   "UnicodeString", "Variant", "WideChar",
                 "Word",    "WordBool", "T"}));
-  EXPECT_EQ(PredefinedPChar->PasTypeKind(), KT::ktWideChar);
-  EXPECT_EQ(PredefinedAnsiString, nullptr);
+  EXPECT_EQ(RunPredefined().PredefinedPChar->PasTypeKind(), KT::ktWideChar);
+  EXPECT_EQ(RunPredefined().PredefinedAnsiString, nullptr);
 }
 
 TEST_F(SimpleTypes, EachTypeIsAnIntrinsicSystemTypeInItsReferenceAndItsNameSlot) {
@@ -157,11 +157,16 @@ TEST_F(SimpleTypes, EachTypeIsAnIntrinsicSystemTypeInItsReferenceAndItsNameSlot)
     const char* Name;
     TPascalType* const& Ref;
   } const Cases[] = {
-      {"Integer", PredefinedInteger},   {"Pointer", PredefinedPointer},
-      {"Char", PredefinedChar},         {"NativeInt", PredefinedNativeInt},
-      {"TextFile", PredefinedTextFile}, {"Variant", PredefinedVariant},
-      {"LongBool", PredefinedLongBool}, {"OpenString", PredefinedOpenString},
-      {"Text", PredefinedText},         {"UnicodeString", PredefinedUnicodeString},
+      {"Integer", RunPredefined().PredefinedInteger},
+      {"Pointer", RunPredefined().PredefinedPointer},
+      {"Char", RunPredefined().PredefinedChar},
+      {"NativeInt", RunPredefined().PredefinedNativeInt},
+      {"TextFile", RunPredefined().PredefinedTextFile},
+      {"Variant", RunPredefined().PredefinedVariant},
+      {"LongBool", RunPredefined().PredefinedLongBool},
+      {"OpenString", RunPredefined().PredefinedOpenString},
+      {"Text", RunPredefined().PredefinedText},
+      {"UnicodeString", RunPredefined().PredefinedUnicodeString},
   };
   for (const auto& C : Cases) {
     SCOPED_TRACE(C.Name);
@@ -174,7 +179,7 @@ TEST_F(SimpleTypes, EachTypeIsAnIntrinsicSystemTypeInItsReferenceAndItsNameSlot)
     EXPECT_EQ(C.Ref->DeclarationBeginsLoc(), (TLoc{1, 0}));
     EXPECT_EQ(C.Ref->Scope(), EF::efSystem_Scope);
   }
-  EXPECT_EQ(PredefinedNativeInt->PasTypeKind(), KT::ktInt64);
+  EXPECT_EQ(RunPredefined().PredefinedNativeInt->PasTypeKind(), KT::ktInt64);
   auto* False = LookupAs<TPascalConstant>("false", EC::ecPascalConstant);
   ASSERT_NE(False, nullptr);
   EXPECT_TRUE(False->Intrinsic());
@@ -184,15 +189,15 @@ TEST_F(SimpleTypes, EachTypeIsAnIntrinsicSystemTypeInItsReferenceAndItsNameSlot)
 
 TEST_F(SimpleTypes, ATypeTheSetLacksKeepsNoReference) {
   Register(CV::D12Win32);
-  ASSERT_NE(PredefinedVariant, nullptr);
+  ASSERT_NE(RunPredefined().PredefinedVariant, nullptr);
   // Without the end of the run in between: the second registration alone
   // must drop what the first set had and the second lacks.
   Globals->Compiler = CV::D2007NET;
   RegisterPredefinedDeclarations(*Ids);
-  EXPECT_EQ(PredefinedVariant, nullptr);
-  EXPECT_EQ(PredefinedUnicodeString, nullptr);
-  ASSERT_NE(PredefinedChar, nullptr);
-  EXPECT_EQ(PredefinedChar->PasTypeKind(), KT::ktAnsiChar);
+  EXPECT_EQ(RunPredefined().PredefinedVariant, nullptr);
+  EXPECT_EQ(RunPredefined().PredefinedUnicodeString, nullptr);
+  ASSERT_NE(RunPredefined().PredefinedChar, nullptr);
+  EXPECT_EQ(RunPredefined().PredefinedChar->PasTypeKind(), KT::ktAnsiChar);
 }
 
 TEST_F(SimpleTypes, FloatTypesAreTheSixRegisteredOnes) {

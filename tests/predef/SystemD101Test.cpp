@@ -47,7 +47,7 @@ TEST_F(SystemD101, EachMemberRegistersItsCountPerOperation) {
   for (const TMemberCounts& M : kMembers) {
     SCOPED_TRACE(CompilerDisplayName(M.Compiler));
     ExpectCountsPerOperation(M.Compiler, M.Total, M.PerOp);
-    EXPECT_EQ(PredefinedGetMemory, Lookup("getmemory"));
+    EXPECT_EQ(RunPredefined().PredefinedGetMemory, Lookup("getmemory"));
     EndRun();
     BeginRun();
   }
@@ -190,14 +190,15 @@ TEST_F(SystemD101, Win32Figures) {
   EXPECT_EQ(PointerParams, 67);
   EXPECT_EQ(PointerResults, 20);
   // Owners read from the kept roots and TMethod.
-  EXPECT_EQ(MemberNames(PredefinedIInterfaceRoot), (std::vector<std::string>{"QueryInterface", "_AddRef", "_Release"}));
-  EXPECT_EQ(MemberNames(PredefinedTMethodType),
-            (std::vector<std::string>{"Code", "Data", "Equal", "NotEqual", "GreaterThan", "GreaterThanOrEqual",
-                                      "LessThan", "LessThanOrEqual"}));
-  EXPECT_EQ(MemberNames(PredefinedTInterfacedObjectType),
-            (std::vector<std::string>{"objDestroyingFlag", "GetRefCount", "FRefCount", "QueryInterface", "_AddRef",
-                                      "_Release", "AfterConstruction", "BeforeDestruction", "__MarkDestroying",
-                                      "NewInstance"}));
+  EXPECT_EQ(MemberNames(RunPredefined().PredefinedIInterfaceRoot),
+            (std::vector<std::string>{"QueryInterface", "_AddRef", "_Release"}));
+  EXPECT_EQ(MemberNames(RunPredefined().PredefinedTMethodType),
+            (std::vector<std::string>{"Code", "Data", "Equal", "NotEqual", "GreaterThan",
+                                      "GreaterThanOrEqual", "LessThan", "LessThanOrEqual"}));
+  EXPECT_EQ(MemberNames(RunPredefined().PredefinedTInterfacedObjectType),
+            (std::vector<std::string>{"objDestroyingFlag", "GetRefCount", "FRefCount",
+                                      "QueryInterface", "_AddRef", "_Release", "AfterConstruction",
+                                      "BeforeDestruction", "__MarkDestroying", "NewInstance"}));
   const auto* Monitor = static_cast<TPascalType*>(Named(C, "TMonitor"));
   const auto* SpinWait = static_cast<TPascalType*>(Named(C, "TSpinWait"));
   EXPECT_EQ(SpinWait->NestedOuter(), Monitor);
@@ -243,7 +244,6 @@ TEST_F(SystemD101, Win32RowsAreThoseOfTheDelphi102MemberButTheChangedOnes) {
 // The two roots and the six kept references of every member, at the rows
 // of their registrations; the end of a run clears them all.
 TEST_F(SystemD101, RootsAndReferencesAtTheirRows) {
-  const auto Nine = NineProcessWideReferences();
   const struct {
     CV Compiler;
     // TObject, IInterface, Free, TMethod, TInterfacedObject, AllocMem,
@@ -261,6 +261,7 @@ TEST_F(SystemD101, RootsAndReferencesAtTheirRows) {
                                 "AllocMem", "Move", "GetMemory"};
   for (const auto& C : Cases) {
     SCOPED_TRACE(CompilerDisplayName(C.Compiler));
+    const auto Nine = NineRunReferences();
     for (int i = 0; i < 8; ++i) EXPECT_EQ(*Nine[i], nullptr);
     RegisterRows(C.Compiler);
     const TSystemRowTable& T = *SystemTableOf(C.Compiler);
@@ -278,11 +279,12 @@ TEST_F(SystemD101, RootsAndReferencesAtTheirRows) {
     EXPECT_EQ(Describe(Row(C.Rows[5])), "func AllocMem(46 NativeInt): Pointer");
     EXPECT_EQ(Describe(Row(C.Rows[6])), "proc Move(48 -, 50 -, 46 NativeInt)");
     EXPECT_EQ(Describe(Row(C.Rows[7])), "func GetMemory(46 NativeInt): Pointer [cdecl]");
-    EXPECT_EQ(Base(Row(C.Rows[0] + 1))->Owner(), PredefinedTObjectRoot);
-    EXPECT_EQ(MemberNames(PredefinedIInterfaceRoot), (std::vector<std::string>{"QueryInterface", "_AddRef", "_Release"}));
-    EXPECT_EQ(Base(Row(C.Rows[3] + 1))->Owner(), PredefinedTMethodType);
+    EXPECT_EQ(Base(Row(C.Rows[0] + 1))->Owner(), RunPredefined().PredefinedTObjectRoot);
+    EXPECT_EQ(MemberNames(RunPredefined().PredefinedIInterfaceRoot),
+              (std::vector<std::string>{"QueryInterface", "_AddRef", "_Release"}));
+    EXPECT_EQ(Base(Row(C.Rows[3] + 1))->Owner(), RunPredefined().PredefinedTMethodType);
     EndRun();
-    for (TAbsElement** Ref : Nine) EXPECT_EQ(*Ref, nullptr);
+    for (TAbsElement** Ref : NineRunReferences()) EXPECT_EQ(*Ref, nullptr);
     BeginRun();
   }
 }
@@ -622,13 +624,14 @@ TEST_F(SystemD101, TypesAndTheirMembers) {
     RegisterRows(M);
     for (const char* N : {"objDestroyingFlag", "objDisposedFlag", "FRefCount", "__MarkDestroying", "__SetDisposed",
                           "__ObjAddRef", "__ObjRelease"}) {
-      EXPECT_EQ(Base(Named(M, N))->Owner(), PredefinedTObjectRoot) << N;
+      EXPECT_EQ(Base(Named(M, N))->Owner(), RunPredefined().PredefinedTObjectRoot) << N;
       EXPECT_EQ(RowNamed(M, N, 2), 0u) << N;
     }
     EXPECT_EQ(RowNamed(M, "GetRefCount"), 0u);
     EXPECT_EQ(Lookup("objdestroyingflag"), Named(M, "objDestroyingFlag"));
     EXPECT_EQ(Lookup("frefcount"), nullptr);
-    EXPECT_EQ(MemberNames(PredefinedTObjectRoot).size(), M == CV::D101iOSSim ? 43u : 46u);
+    EXPECT_EQ(MemberNames(RunPredefined().PredefinedTObjectRoot).size(),
+              M == CV::D101iOSSim ? 43u : 46u);
   }
   // The Windows-only declarations the other members go without.
   for (CV M : {CV::D101OSX, CV::D101iOSDev, CV::D101iOSDev64, CV::D101iOSSim})
@@ -733,7 +736,8 @@ TEST_F(SystemD101, TypeNamesTakeTheFirstTypeOfTheirName) {
     RegisterRows(C);
     ExpectPCharParam(C, "GetModuleFileName", 1, 1, Kind);
     const auto* VObject = static_cast<const TPascalField*>(Named(C, "VObject"));
-    EXPECT_EQ(VObject->PasType(), C == CV::D101OSX ? PredefinedTObjectRoot : PredefinedPointer);
+    EXPECT_EQ(VObject->PasType(), C == CV::D101OSX ? RunPredefined().PredefinedTObjectRoot
+                                                   : RunPredefined().PredefinedPointer);
   }
   // The name-key array holds the later of two elements of one name.
   struct {

@@ -371,7 +371,8 @@ TEST_F(SystemD102Mobile, AddedRowsAndTheirElements) {
   EXPECT_EQ(Lookup("varuint32"), Named(A, "varUInt32"));
   EXPECT_EQ(Lookup("varlongword"), Named(A, "varLongWord"));
   EXPECT_NE(Named(A, "varUInt32"), Named(A, "varLongWord"));
-  EXPECT_EQ(NamedAs<TPascalFunction>(A, "AcquireExceptionObject")->ResultVar()->PasType(), PredefinedTObjectRoot);
+  EXPECT_EQ(NamedAs<TPascalFunction>(A, "AcquireExceptionObject")->ResultVar()->PasType(),
+            RunPredefined().PredefinedTObjectRoot);
 
   // PChar is the compiler's simple type: a wide character on Android, a
   // pointer to one on Linux.

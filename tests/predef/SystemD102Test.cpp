@@ -50,7 +50,7 @@ TEST_F(SystemD102, EachMemberRegistersItsCountPerOperation) {
   for (const TMemberCounts& M : kMembers) {
     SCOPED_TRACE(CompilerDisplayName(M.Compiler));
     ExpectCountsPerOperation(M.Compiler, M.Total, M.PerOp);
-    EXPECT_EQ(PredefinedGetMemory, Lookup("getmemory"));
+    EXPECT_EQ(RunPredefined().PredefinedGetMemory, Lookup("getmemory"));
     EndRun();
     BeginRun();
   }
@@ -169,14 +169,15 @@ TEST_F(SystemD102, Win32Figures) {
   EXPECT_EQ(Passed["string"], 13);
   // Owners read from the kept roots and TMethod; the members of the types
   // around them.
-  EXPECT_EQ(MemberNames(PredefinedIInterfaceRoot), (std::vector<std::string>{"QueryInterface", "_AddRef", "_Release"}));
-  EXPECT_EQ(MemberNames(PredefinedTMethodType),
-            (std::vector<std::string>{"Code", "Data", "Equal", "NotEqual", "GreaterThan", "GreaterThanOrEqual",
-                                      "LessThan", "LessThanOrEqual"}));
-  EXPECT_EQ(MemberNames(PredefinedTInterfacedObjectType),
-            (std::vector<std::string>{"objDestroyingFlag", "GetRefCount", "FRefCount", "QueryInterface", "_AddRef",
-                                      "_Release", "AfterConstruction", "BeforeDestruction", "__MarkDestroying",
-                                      "NewInstance"}));
+  EXPECT_EQ(MemberNames(RunPredefined().PredefinedIInterfaceRoot),
+            (std::vector<std::string>{"QueryInterface", "_AddRef", "_Release"}));
+  EXPECT_EQ(MemberNames(RunPredefined().PredefinedTMethodType),
+            (std::vector<std::string>{"Code", "Data", "Equal", "NotEqual", "GreaterThan",
+                                      "GreaterThanOrEqual", "LessThan", "LessThanOrEqual"}));
+  EXPECT_EQ(MemberNames(RunPredefined().PredefinedTInterfacedObjectType),
+            (std::vector<std::string>{"objDestroyingFlag", "GetRefCount", "FRefCount",
+                                      "QueryInterface", "_AddRef", "_Release", "AfterConstruction",
+                                      "BeforeDestruction", "__MarkDestroying", "NewInstance"}));
   EXPECT_EQ(MemberNames(static_cast<TPascalType*>(Named(C, "IDispatch"))),
             (std::vector<std::string>{"GetTypeInfoCount", "GetTypeInfo", "GetIDsOfNames", "Invoke"}));
   // TMonitor owns the fields and methods registered after its nested types.
@@ -492,7 +493,7 @@ TEST_F(SystemD102, TypesAndTheirMembers) {
     RegisterRows(M);
     for (const char* N : {"objDestroyingFlag", "objDisposedFlag", "FRefCount", "__MarkDestroying", "__SetDisposed",
                           "__ObjAddRef", "__ObjRelease", "NewInstance"}) {
-      EXPECT_EQ(Base(Named(M, N))->Owner(), PredefinedTObjectRoot) << N;
+      EXPECT_EQ(Base(Named(M, N))->Owner(), RunPredefined().PredefinedTObjectRoot) << N;
       EXPECT_EQ(RowNamed(M, N, 2), 0u) << N;
     }
     EXPECT_EQ(RowNamed(M, "GetRefCount"), 0u);
@@ -500,7 +501,7 @@ TEST_F(SystemD102, TypesAndTheirMembers) {
     for (TAbsElement* E : Rows) {
       if (E->IsA(EC::ecAbsSubprog) && E->Directives().Contains(TDirective::pdVirtual) &&
           !E->Directives().Contains(TDirective::pdStdcall)) {
-        EXPECT_EQ(Base(E)->Owner(), PredefinedTObjectRoot) << E->Name();
+        EXPECT_EQ(Base(E)->Owner(), RunPredefined().PredefinedTObjectRoot) << E->Name();
       }
     }
   }
@@ -615,7 +616,8 @@ TEST_F(SystemD102, TypeNamesTakeTheFirstTypeOfTheirName) {
     RegisterRows(C);
     ExpectPCharParam(C, "GetModuleFileName", 1, 1, Kind);
     const auto* VObject = static_cast<const TPascalField*>(Named(C, "VObject"));
-    EXPECT_EQ(VObject->PasType(), C == CV::D102OSX ? PredefinedTObjectRoot : PredefinedPointer);
+    EXPECT_EQ(VObject->PasType(), C == CV::D102OSX ? RunPredefined().PredefinedTObjectRoot
+                                                   : RunPredefined().PredefinedPointer);
   }
   // Names registered twice: the name-key array holds the later element,
   // while type names find the earlier one.

@@ -213,7 +213,7 @@ TEST_F(SystemD103Linux64, TypesAndTheirMembers) {
   const std::vector<std::string> Lib = MemberNames(TypeRow("TLibModule"));
   ASSERT_FALSE(Lib.empty());
   EXPECT_EQ(Lib.back(), "GOT");
-  const std::vector<std::string> Obj = MemberNames(PredefinedTObjectRoot);
+  const std::vector<std::string> Obj = MemberNames(RunPredefined().PredefinedTObjectRoot);
   const auto Destroy = std::find(Obj.begin(), Obj.end(), "Destroy");
   ASSERT_NE(Destroy, Obj.end());
   ASSERT_GE(Obj.end() - Destroy, 4);
@@ -221,7 +221,7 @@ TEST_F(SystemD103Linux64, TypesAndTheirMembers) {
             (std::vector<std::string>{"CPP_ABI_1", "CPP_ABI_2", "CPP_ABI_3"}));
   for (const char* M : {"CPP_ABI_1", "CPP_ABI_2", "CPP_ABI_3"}) {
     const auto* S = NamedAs<TAbsSubprog>(kLinux, M);
-    EXPECT_EQ(S->Owner(), PredefinedTObjectRoot) << M;
+    EXPECT_EQ(S->Owner(), RunPredefined().PredefinedTObjectRoot) << M;
     EXPECT_FALSE(S->IsClassMethod()) << M;
   }
   // No predefined type of these names, and no procedure FPower10.
@@ -338,7 +338,7 @@ TEST_F(SystemUsesD103Linux64, SystemNamesResolveAndDroppedOnesDoNot) {
                      {"Size", "TSize_T"}});
   auto* Counter = static_cast<TPascalType*>(Declared("TCounter"));
   ASSERT_NE(Counter, nullptr);
-  EXPECT_EQ(Counter->Owner(), PredefinedTInterfacedObjectType);
+  EXPECT_EQ(Counter->Owner(), RunPredefined().PredefinedTInterfacedObjectType);
   ExpectSystemCalls({"Create", "GetMemory", "AllocMem", "Move", "FreeMemory", "DefaultRandomize", "FPower10",
                      "Free"});
 }

@@ -121,13 +121,16 @@ TEST_F(SystemD103, Win32Figures) {
   EXPECT_EQ(Passed["string"], 13);
   // Owners read from the kept roots and TMethod.
   for (std::size_t N = 183; N <= 218; ++N)
-    EXPECT_EQ(static_cast<TAbsBaseElement*>(Row(N))->Owner(), PredefinedTObjectRoot) << N;
+    EXPECT_EQ(static_cast<TAbsBaseElement*>(Row(N))->Owner(), RunPredefined().PredefinedTObjectRoot)
+        << N;
   for (std::size_t N = 352; N <= 354; ++N)
-    EXPECT_EQ(static_cast<TAbsBaseElement*>(Row(N))->Owner(), PredefinedIInterfaceRoot) << N;
-  EXPECT_EQ(MemberNames(PredefinedTMethodType),
+    EXPECT_EQ(static_cast<TAbsBaseElement*>(Row(N))->Owner(),
+              RunPredefined().PredefinedIInterfaceRoot)
+        << N;
+  EXPECT_EQ(MemberNames(RunPredefined().PredefinedTMethodType),
             (std::vector<std::string>{"Code", "Data", "Equal", "NotEqual", "GreaterThan",
                                       "GreaterThanOrEqual", "LessThan", "LessThanOrEqual"}));
-  EXPECT_EQ(MemberNames(PredefinedTInterfacedObjectType),
+  EXPECT_EQ(MemberNames(RunPredefined().PredefinedTInterfacedObjectType),
             (std::vector<std::string>{"objDestroyingFlag", "GetRefCount", "FRefCount",
                                       "QueryInterface", "_AddRef", "_Release", "AfterConstruction",
                                       "BeforeDestruction", "__MarkDestroying", "NewInstance"}));
@@ -522,8 +525,8 @@ TEST_F(SystemD103, NameKeysOfTheIOSDeviceTargets) {
     SCOPED_TRACE(CompilerDisplayName(C));
     Register(C);
     int Held = 0;
-    for (std::int32_t K = 0; K < PredefinedNameKeyArray->GetCount(); ++K)
-      Held += PredefinedNameKeyArray->GetListValue(K) != nullptr;
+    for (std::int32_t K = 0; K < RunPredefined().PredefinedNameKeyArray->GetCount(); ++K)
+      Held += RunPredefined().PredefinedNameKeyArray->GetListValue(K) != nullptr;
     EXPECT_EQ(Held, Keys);
   }
 }
@@ -589,10 +592,12 @@ TEST_F(SystemD103, TypesAndTheirMembers) {
   int OfTObject = 0;
   for (TAbsElement* E : Rows)
     OfTObject += !E->IsExactly(EC::ecPascalType) &&
-                 static_cast<TAbsBaseElement*>(E)->Owner() == PredefinedTObjectRoot;
+                 static_cast<TAbsBaseElement*>(E)->Owner() == RunPredefined().PredefinedTObjectRoot;
   EXPECT_EQ(OfTObject, 43);
   for (const char* N : {"objDestroyingFlag", "objDisposedFlag", "FRefCount", "__MarkDestroying"}) {
-    EXPECT_EQ(static_cast<TAbsBaseElement*>(Named(CV::D103iOSSim, N))->Owner(), PredefinedTObjectRoot) << N;
+    EXPECT_EQ(static_cast<TAbsBaseElement*>(Named(CV::D103iOSSim, N))->Owner(),
+              RunPredefined().PredefinedTObjectRoot)
+        << N;
     EXPECT_EQ(RowNamed(CV::D103iOSSim, N, 2), 0u) << N;
   }
   for (const char* Gone : {"GetRefCount", "PShortString", "PAnsiString", "PWideString", "PPAnsiChar",

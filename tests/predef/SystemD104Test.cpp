@@ -203,10 +203,10 @@ TEST_F(SystemD104, EachStretchBeginsAndEndsWhereItsTableSays) {
   // The TObject stretch of Win32: 218 rows from the root class on, 36 of
   // them TObject's and 10 TInterfacedObject's.
   RegisterRows(CV::D104Win32);
-  EXPECT_EQ(Row(182), PredefinedTObjectRoot);
-  EXPECT_EQ(Row(184), PredefinedTObjectFree);
-  EXPECT_EQ(MemberNames(PredefinedTObjectRoot).size(), 36u);
-  EXPECT_EQ(MemberNames(PredefinedTInterfacedObjectType).size(), 10u);
+  EXPECT_EQ(Row(182), RunPredefined().PredefinedTObjectRoot);
+  EXPECT_EQ(Row(184), RunPredefined().PredefinedTObjectFree);
+  EXPECT_EQ(MemberNames(RunPredefined().PredefinedTObjectRoot).size(), 36u);
+  EXPECT_EQ(MemberNames(RunPredefined().PredefinedTInterfacedObjectType).size(), 10u);
   EXPECT_EQ(Row(1295)->Name(), "IsICUAvailable");
   EXPECT_EQ(Row(1296), nullptr);
 }
@@ -498,9 +498,10 @@ TEST_F(SystemD104, TheMarksPartTheTargets) {
     else
       EXPECT_EQ(Entry, (std::vector<std::string>{"IID", "VTable", "IOffset", "ImplGetter"}));
     // TObject's destructor and slots, and whose the reference count is.
-    TPascalType* TObj = PredefinedTObjectRoot;
+    TPascalType* TObj = RunPredefined().PredefinedTObjectRoot;
     EXPECT_EQ(MemberNames(TObj).size(), C.TObjectItems);
-    EXPECT_EQ(MemberNames(PredefinedTInterfacedObjectType).size(), C.TInterfacedObjectItems);
+    EXPECT_EQ(MemberNames(RunPredefined().PredefinedTInterfacedObjectType).size(),
+              C.TInterfacedObjectItems);
     int Destroys = 0, Slots = 0;
     for (const TAbsBaseElement* E : TObj->Members()) {
       if (E->Name() == "Destroy") {
@@ -518,7 +519,7 @@ TEST_F(SystemD104, TheMarksPartTheTargets) {
     const bool RefCounted = In(M, "OisaA");
     EXPECT_EQ(TObj->HasField(), RefCounted);
     EXPECT_EQ(NamedAs<TAbsBaseElement>(M, "FRefCount")->Owner(),
-              RefCounted ? TObj : PredefinedTInterfacedObjectType);
+              RefCounted ? TObj : RunPredefined().PredefinedTInterfacedObjectType);
     EXPECT_EQ(RowNamed(M, "FRefCount", 2), 0u);
     // TThreadID, once, and what names it.
     EXPECT_EQ(RowNamed(M, "TThreadID", 2), 0u);
@@ -532,7 +533,8 @@ TEST_F(SystemD104, TheMarksPartTheTargets) {
     // The handle types follow NativeUInt.
     EXPECT_EQ(NamedAs<TPascalType>(M, "THandle")->PasTypeKind(), C.Handle);
     EXPECT_EQ(NamedAs<TPascalType>(M, "HMODULE")->PasTypeKind(), C.Handle);
-    EXPECT_EQ(PredefinedNativeUInt->PasTypeKind(), C.Handle == KT::ktUInt64 ? KT::ktUInt64 : KT::ktUInt32);
+    EXPECT_EQ(RunPredefined().PredefinedNativeUInt->PasTypeKind(),
+              C.Handle == KT::ktUInt64 ? KT::ktUInt64 : KT::ktUInt32);
     // Other lines between the targets.
     EXPECT_EQ(At(M, "TVarArgList"), C.VarArgList);
     EXPECT_EQ(MemberNames(NamedAs<TPascalType>(M, "TLibModule")).size(), C.LibModuleFields);
@@ -710,7 +712,7 @@ TEST_F(SystemD104, TypeNamesTakeTheFirstTypeIdentifiersTheLastElement) {
               Named(M, "IEnumerator", 2));
     EXPECT_EQ(NamedAs<TPascalType>(M, "IEnumerator", 2)->NumGenericParams(), 1);
     EXPECT_EQ(NamedAs<TPascalType>(M, "IEnumerator", 2)->GenericParams()->front(),
-              PredefinedGenericPlaceholder);
+              RunPredefined().PredefinedGenericPlaceholder);
     EXPECT_EQ(NamedAs<TAbsSubprog>(M, "FixArray<1>")->ParamList()->front()->PasType(),
               Named(M, "TArray"));
     EXPECT_EQ(Lookup("ienumerator<1>"), Named(M, "IEnumerator", 2));
@@ -723,10 +725,10 @@ TEST_F(SystemD104, TypeNamesTakeTheFirstTypeIdentifiersTheLastElement) {
     // Fields bearing routine names displace nothing.
     EXPECT_EQ(Lookup("exceptobject"), Named(M, "ExceptObject"));
     EXPECT_TRUE(Lookup("exceptobject")->IsExactly(EC::ecPascalFunction));
-    EXPECT_EQ(Lookup("allocmem"), PredefinedAllocMem);
+    EXPECT_EQ(Lookup("allocmem"), RunPredefined().PredefinedAllocMem);
     // PChar has the kind of the target's simple types.
     const KT PCharKind = In(M, "saA") ? KT::ktWideChar : KT::ktPWideChar;
-    EXPECT_EQ(PredefinedPChar->PasTypeKind(), PCharKind);
+    EXPECT_EQ(RunPredefined().PredefinedPChar->PasTypeKind(), PCharKind);
     EXPECT_EQ(NamedAs<TAbsSubprog>(M, "LoadResourceModule")->ParamList()->front()->PasTypeKind(),
               PCharKind);
   }
@@ -738,9 +740,9 @@ TEST_F(SystemD104, NoMemberForTheThirtyTwoBitAppleTargets) {
     Register(C);
     EXPECT_EQ(Lookup("tobject"), nullptr);
     EXPECT_EQ(Lookup("rtlversion"), nullptr);
-    const auto Nine = NineProcessWideReferences();
+    const auto Nine = NineRunReferences();
     for (int i = 0; i < 8; ++i) EXPECT_EQ(*Nine[i], nullptr) << i;
-    EXPECT_NE(PredefinedGenericPlaceholder, nullptr);
+    EXPECT_NE(RunPredefined().PredefinedGenericPlaceholder, nullptr);
     EXPECT_NE(Lookup("sizeof"), nullptr);
     EXPECT_NE(Lookup("nativeint"), nullptr);
     EndRun();
@@ -748,12 +750,12 @@ TEST_F(SystemD104, NoMemberForTheThirtyTwoBitAppleTargets) {
   }
   // Nor does a run for one of them keep what a member run before it set.
   Register(CV::D104Win32);
-  ASSERT_NE(PredefinedTObjectRoot, nullptr);
+  ASSERT_NE(RunPredefined().PredefinedTObjectRoot, nullptr);
   EndRun();
   BeginRun();
   Register(CV::D104OSX);
-  EXPECT_EQ(PredefinedTObjectRoot, nullptr);
-  EXPECT_EQ(PredefinedGetMemory, nullptr);
+  EXPECT_EQ(RunPredefined().PredefinedTObjectRoot, nullptr);
+  EXPECT_EQ(RunPredefined().PredefinedGetMemory, nullptr);
 }
 
 // A program that uses System names, analysed for every 10.4 compiler: the
@@ -814,11 +816,11 @@ TEST_F(SystemD104Uses, EveryNameResolvesWhereTheTargetHasIt) {
     auto* Counter = static_cast<TPascalType*>(Declared("TCounter"));
     auto* Run = static_cast<TAbsSubprog*>(Declared("Run"));
     ASSERT_TRUE(Obj && Intf && Id && Counter && Run);
-    EXPECT_EQ(Obj->PasType(), PredefinedTObjectRoot);
-    EXPECT_EQ(Intf->PasType(), PredefinedIInterfaceRoot);
-    EXPECT_EQ(Counter->Owner(), PredefinedTInterfacedObjectType);
+    EXPECT_EQ(Obj->PasType(), RunPredefined().PredefinedTObjectRoot);
+    EXPECT_EQ(Intf->PasType(), RunPredefined().PredefinedIInterfaceRoot);
+    EXPECT_EQ(Counter->Owner(), RunPredefined().PredefinedTInterfacedObjectType);
     ASSERT_EQ(Counter->NumInterfaces(), 1);
-    EXPECT_EQ(Counter->InterfaceItem(0), PredefinedIInterfaceRoot);
+    EXPECT_EQ(Counter->InterfaceItem(0), RunPredefined().PredefinedIInterfaceRoot);
     // TThreadID is 64-bit on Linux64 alone.
     ASSERT_NE(Id->PasType(), nullptr);
     EXPECT_TRUE(IsSystemElement(Id->PasType()));
@@ -843,14 +845,15 @@ TEST_F(SystemD104Uses, EveryNameResolvesWhereTheTargetHasIt) {
         }
       return nullptr;
     };
-    const std::vector<const TAbsSubprog*> Expected = {MethodOf(PredefinedTObjectRoot->Members(), "Create", 0),
-                                                      PredefinedGetMem,
-                                                      PredefinedAllocMem,
-                                                      PredefinedMove,
-                                                      PredefinedFreeMem,
-                                                      MethodOf(Monitor->ClassMembers(), "Enter", 1),
-                                                      MethodOf(Monitor->ClassMembers(), "Exit", 1),
-                                                      PredefinedTObjectFree};
+    const std::vector<const TAbsSubprog*> Expected = {
+        MethodOf(RunPredefined().PredefinedTObjectRoot->Members(), "Create", 0),
+        RunPredefined().PredefinedGetMem,
+        RunPredefined().PredefinedAllocMem,
+        RunPredefined().PredefinedMove,
+        RunPredefined().PredefinedFreeMem,
+        MethodOf(Monitor->ClassMembers(), "Enter", 1),
+        MethodOf(Monitor->ClassMembers(), "Exit", 1),
+        RunPredefined().PredefinedTObjectFree};
     std::vector<const TAbsSubprog*> Calls;
     for (std::int32_t I = 0; I < Run->NumCalls(); ++I) Calls.push_back(Run->CallsItem(I));
     EXPECT_EQ(Calls, Expected);
@@ -869,7 +872,7 @@ TEST_F(SystemD104Uses, WithoutAMemberTObjectStaysUnresolved) {
     for (const auto& T : kTargetTypes)
       EXPECT_THAT(Left, ::testing::Contains(std::string("untyped ") + T.Var));
     EXPECT_EQ(predeftest::LookupPredefined("tobject"), nullptr);
-    EXPECT_EQ(PredefinedTObjectRoot, nullptr);
+    EXPECT_EQ(RunPredefined().PredefinedTObjectRoot, nullptr);
     // The intrinsic routines are still there.
     EXPECT_NE(predeftest::LookupPredefined("getmem"), nullptr);
   }

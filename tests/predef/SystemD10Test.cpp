@@ -294,7 +294,7 @@ TEST_F(SystemD10, Win32TypeNamesBeforeTheirRowOrNeverRegistered) {
     const auto& R = T.Rows[E.Row - 1];
     EXPECT_EQ(E.Index < 0 ? T.Text(R.TypeName) : T.Text(T.Params[R.FirstParam + E.Index].TypeName), E.Type);
     EXPECT_GT(RowNamed(C, E.Type), E.Row);
-    EXPECT_EQ(TypeOf(E.Row, E.Index), PredefinedTObjectRoot);
+    EXPECT_EQ(TypeOf(E.Row, E.Index), RunPredefined().PredefinedTObjectRoot);
     EXPECT_NE(TypeOf(E.Row, E.Index), Named(C, E.Type));
   }
   // Once registered, the names find their types.
@@ -369,7 +369,6 @@ TEST_F(SystemD10, Win32TypeNamesBeforeTheirRowOrNeverRegistered) {
 // The two roots and the six kept references of every member, at the rows
 // of their registrations; the end of a run clears them all.
 TEST_F(SystemD10, RootsAndReferencesAtTheirRows) {
-  const auto Nine = NineProcessWideReferences();
   const struct {
     CV Compiler;
     // TObject, IInterface, Free, TMethod, TInterfacedObject, AllocMem,
@@ -389,6 +388,7 @@ TEST_F(SystemD10, RootsAndReferencesAtTheirRows) {
                                 "TInterfacedObject", "AllocMem",   "Move", "GetMemory"};
   for (const auto& C : Cases) {
     SCOPED_TRACE(CompilerDisplayName(C.Compiler));
+    const auto Nine = NineRunReferences();
     for (TAbsElement** Ref : Nine) EXPECT_EQ(*Ref, nullptr);
     RegisterRows(C.Compiler);
     const TSystemRowTable& T = *SystemTableOf(C.Compiler);
@@ -410,26 +410,28 @@ TEST_F(SystemD10, RootsAndReferencesAtTheirRows) {
     // Free follows TObject's constructor; TObject's methods and
     // IInterface's three are theirs, TMethod's rows follow it.
     EXPECT_EQ(Describe(Row(C.Rows[0] + 1)), "ctor Create of TObject() {33}");
-    EXPECT_EQ(MemberNames(PredefinedIInterfaceRoot),
+    EXPECT_EQ(MemberNames(RunPredefined().PredefinedIInterfaceRoot),
               (std::vector<std::string>{"QueryInterface", "_AddRef", "_Release"}));
-    EXPECT_EQ(MemberNames(PredefinedTMethodType),
-              (std::vector<std::string>{"Code", "Data", "Equal", "NotEqual", "GreaterThan", "GreaterThanOrEqual",
-                                        "LessThan", "LessThanOrEqual"}));
-    EXPECT_EQ(PredefinedTObjectRoot->Owner(), nullptr);
-    EXPECT_EQ(PredefinedTInterfacedObjectType->Owner(), PredefinedTObjectRoot);
-    EXPECT_EQ(NamedAs<TPascalType>(C.Compiler, "IDispatch")->Owner(), PredefinedIInterfaceRoot);
+    EXPECT_EQ(MemberNames(RunPredefined().PredefinedTMethodType),
+              (std::vector<std::string>{"Code", "Data", "Equal", "NotEqual", "GreaterThan",
+                                        "GreaterThanOrEqual", "LessThan", "LessThanOrEqual"}));
+    EXPECT_EQ(RunPredefined().PredefinedTObjectRoot->Owner(), nullptr);
+    EXPECT_EQ(RunPredefined().PredefinedTInterfacedObjectType->Owner(),
+              RunPredefined().PredefinedTObjectRoot);
+    EXPECT_EQ(NamedAs<TPascalType>(C.Compiler, "IDispatch")->Owner(),
+              RunPredefined().PredefinedIInterfaceRoot);
     EndRun();
-    for (TAbsElement** Ref : Nine) EXPECT_EQ(*Ref, nullptr);
+    for (TAbsElement** Ref : NineRunReferences()) EXPECT_EQ(*Ref, nullptr);
     BeginRun();
   }
   // Through the entry, the last member run holds the references.
   Register(CV::D10OSX);
-  EXPECT_EQ(PredefinedMove, Lookup("move"));
-  EXPECT_EQ(PredefinedGetMemory, Lookup("getmemory"));
-  EXPECT_EQ(PredefinedTInterfacedObjectType, Lookup("tinterfacedobject"));
+  EXPECT_EQ(RunPredefined().PredefinedMove, Lookup("move"));
+  EXPECT_EQ(RunPredefined().PredefinedGetMemory, Lookup("getmemory"));
+  EXPECT_EQ(RunPredefined().PredefinedTInterfacedObjectType, Lookup("tinterfacedobject"));
   Register(CV::D101Android);
-  EXPECT_EQ(PredefinedTMethodType, Lookup("tmethod"));
-  EXPECT_EQ(PredefinedTObjectFree->Owner(), Lookup("tobject"));
+  EXPECT_EQ(RunPredefined().PredefinedTMethodType, Lookup("tmethod"));
+  EXPECT_EQ(RunPredefined().PredefinedTObjectFree->Owner(), Lookup("tobject"));
 }
 
 // Every member but Win32 is written as the rows it adds to, drops from and
@@ -918,7 +920,8 @@ TEST_F(SystemD10, TypesAndTheirMembers) {
     RegisterRows(C.Compiler);
     int Methods = 0, Constants = 0, NumFields = 0;
     for (TAbsElement* E : Rows) {
-      if (E->IsExactly(EC::ecPascalType) || static_cast<TAbsBaseElement*>(E)->Owner() != PredefinedTObjectRoot)
+      if (E->IsExactly(EC::ecPascalType) ||
+          static_cast<TAbsBaseElement*>(E)->Owner() != RunPredefined().PredefinedTObjectRoot)
         continue;
       Methods += E->IsA(EC::ecAbsSubprog);
       Constants += E->IsExactly(EC::ecPascalConstant);

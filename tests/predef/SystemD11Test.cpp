@@ -138,9 +138,9 @@ TEST_F(SystemD11, NoMemberForTheOSXAndIOSDeviceValues) {
     EXPECT_EQ(Lookup("tobject"), nullptr);
     EXPECT_EQ(Lookup("rtlversion"), nullptr);
     EXPECT_EQ(Lookup("hinstance"), nullptr);
-    const auto Nine = NineProcessWideReferences();
+    const auto Nine = NineRunReferences();
     for (int i = 0; i < 8; ++i) EXPECT_EQ(*Nine[i], nullptr) << i;
-    EXPECT_NE(PredefinedGenericPlaceholder, nullptr);
+    EXPECT_NE(RunPredefined().PredefinedGenericPlaceholder, nullptr);
     EXPECT_NE(Lookup("sizeof"), nullptr);
     EXPECT_NE(Lookup("pchar"), nullptr);
     EndRun();
@@ -578,7 +578,8 @@ TEST_F(SystemD11, OwnersLayoutsAndLastRows) {
                                       "_AddRef", "_Release", "AfterConstruction", "BeforeDestruction",
                                       "__MarkDestroying", "NewInstance"}));
   for (std::size_t N = 186; N <= 221; ++N)
-    EXPECT_EQ(static_cast<TAbsBaseElement*>(Row(N))->Owner(), PredefinedTObjectRoot) << N;
+    EXPECT_EQ(static_cast<TAbsBaseElement*>(Row(N))->Owner(), RunPredefined().PredefinedTObjectRoot)
+        << N;
 
   const std::vector<std::string> Interfaced3 = {"QueryInterface", "_AddRef", "_Release"};
   const std::vector<std::string> Interfaced10 = MemberNames(Row(384));
@@ -597,10 +598,11 @@ TEST_F(SystemD11, OwnersLayoutsAndLastRows) {
   for (const auto& L : Layouts) {
     SCOPED_TRACE(CompilerDisplayName(L.Compiler));
     RegisterRows(L.Compiler);
-    const TAbsElement* TObj = PredefinedTObjectRoot;
+    const TAbsElement* TObj = RunPredefined().PredefinedTObjectRoot;
     EXPECT_EQ(MemberNames(TObj).size(), L.TObjectMembers);
     EXPECT_EQ(static_cast<const TPascalType*>(TObj)->HasField(), L.TObjectHasField);
-    EXPECT_EQ(MemberNames(PredefinedTInterfacedObjectType), L.TenInterfacedMembers ? Interfaced10 : Interfaced3);
+    EXPECT_EQ(MemberNames(RunPredefined().PredefinedTInterfacedObjectType),
+              L.TenInterfacedMembers ? Interfaced10 : Interfaced3);
     EXPECT_EQ(MemberNames(Row(RowOf(L.Compiler, "TInterfaceEntry"))).size(),
               static_cast<std::size_t>(L.InterfaceEntryFields));
   }
@@ -740,7 +742,7 @@ TEST_F(SystemD11Uses, EveryNameResolvesAndWhatTheMemberLacksDoesNot) {
     }
     const auto* Counter = static_cast<const TPascalType*>(Declared("TCounter"));
     ASSERT_NE(Counter, nullptr);
-    EXPECT_EQ(Counter->Owner(), PredefinedTInterfacedObjectType);
+    EXPECT_EQ(Counter->Owner(), RunPredefined().PredefinedTInterfacedObjectType);
 
     const auto* Run = static_cast<const TAbsSubprog*>(Declared("Run"));
     ASSERT_NE(Run, nullptr);
@@ -754,7 +756,7 @@ TEST_F(SystemD11Uses, EveryNameResolvesAndWhatTheMemberLacksDoesNot) {
     Expected.insert(Expected.end(), {"FreeMem", "TObject.Free"});
     EXPECT_EQ(Calls, Expected);
     if (Calls.size() > 2) {
-      EXPECT_EQ(Run->CallsItem(2), PredefinedAllocMem);
+      EXPECT_EQ(Run->CallsItem(2), RunPredefined().PredefinedAllocMem);
     }
   }
 }

@@ -49,9 +49,9 @@ TEST_F(SystemD12, NoMemberForTheThirtyTwoBitAppleTargets) {
     Register(C);
     EXPECT_EQ(Lookup("tobject"), nullptr);
     EXPECT_EQ(Lookup("hinstance"), nullptr);
-    EXPECT_EQ(PredefinedTObjectRoot, nullptr);
-    EXPECT_EQ(PredefinedIInterfaceRoot, nullptr);
-    EXPECT_NE(PredefinedGenericPlaceholder, nullptr);
+    EXPECT_EQ(RunPredefined().PredefinedTObjectRoot, nullptr);
+    EXPECT_EQ(RunPredefined().PredefinedIInterfaceRoot, nullptr);
+    EXPECT_NE(RunPredefined().PredefinedGenericPlaceholder, nullptr);
     EXPECT_NE(Lookup("sizeof"), nullptr);
     EndRun();
     BeginRun();
@@ -220,7 +220,7 @@ TEST_F(SystemD12, Win32TypesAndTheirMembers) {
   auto* Gen = RowAs<TPascalType>(369);
   EXPECT_EQ(Gen->NumGenericParams(), 1);
   ASSERT_NE(Gen->GenericParams(), nullptr);
-  EXPECT_EQ(Gen->GenericParams()->at(0), PredefinedGenericPlaceholder);
+  EXPECT_EQ(Gen->GenericParams()->at(0), RunPredefined().PredefinedGenericPlaceholder);
   // TTypeKind's values are numbered in row order; tkAnsiChar to
   // tkShortString belong to no type and have no value.
   EXPECT_EQ(RowAs<TPascalConstant>(551)->EnumOrdinal(), 22u);
@@ -490,11 +490,11 @@ TEST_F(SystemD12, TheNineReferencesBelongToTheRunThatSetThem) {
   ExpectRootsAndReferencesOf(Cases);
   // Win64 through the entry.
   Register(CV::D12Win64);
-  EXPECT_EQ(PredefinedAllocMem, Lookup("allocmem"));
-  EXPECT_EQ(PredefinedMove, Lookup("move"));
-  EXPECT_EQ(PredefinedTInterfacedObjectType, Lookup("tinterfacedobject"));
-  EXPECT_EQ(PredefinedTMethodType, Lookup("tmethod"));
-  EXPECT_EQ(PredefinedTObjectRoot, Lookup("tobject"));
+  EXPECT_EQ(RunPredefined().PredefinedAllocMem, Lookup("allocmem"));
+  EXPECT_EQ(RunPredefined().PredefinedMove, Lookup("move"));
+  EXPECT_EQ(RunPredefined().PredefinedTInterfacedObjectType, Lookup("tinterfacedobject"));
+  EXPECT_EQ(RunPredefined().PredefinedTMethodType, Lookup("tmethod"));
+  EXPECT_EQ(RunPredefined().PredefinedTObjectRoot, Lookup("tobject"));
 }
 
 TEST_F(SystemD12, AConstantValueBecomesAnExpressionOnlyWhenReportsAreSelected) {

@@ -430,12 +430,13 @@ TEST_F(SystemD2007ToXE3, TypeNamesFollowTheRegistrationOrder) {
     EXPECT_EQ(Lookup("icomparable"), Row(221));
     EXPECT_EQ(RowAs<TPascalFunction>(216)->ResultType(), Row(211));
     EXPECT_EQ(RowAs<TPascalFunction>(220)->ResultType(), Row(217));
-    EXPECT_EQ(RowAs<TPascalFunction>(218)->ResultType(), PredefinedGenericPlaceholder);
-    EXPECT_EQ(Param(226, 0)->PasType(), PredefinedGenericPlaceholder);
+    EXPECT_EQ(RowAs<TPascalFunction>(218)->ResultType(),
+              RunPredefined().PredefinedGenericPlaceholder);
+    EXPECT_EQ(Param(226, 0)->PasType(), RunPredefined().PredefinedGenericPlaceholder);
     auto* Gen = RowAs<TPascalType>(217);
     EXPECT_EQ(Gen->NumGenericParams(), 1);
     ASSERT_NE(Gen->GenericParams(), nullptr);
-    EXPECT_EQ(Gen->GenericParams()->at(0), PredefinedGenericPlaceholder);
+    EXPECT_EQ(Gen->GenericParams()->at(0), RunPredefined().PredefinedGenericPlaceholder);
     // TMonitor owns what follows its nested TWaitingThread's fields.
     auto* Monitor = RowAs<TPascalType>(154);
     EXPECT_EQ(RowAs<TPascalType>(156)->NestedOuter(), Monitor);
@@ -594,8 +595,8 @@ TEST_F(SystemD2007ToXE3, NoSystemDeclarationsBeforeDelphi2007) {
     const TListSizes With = Sizes();
     for (const char* Name : {"tobject", "iinterface", "hinstance", "rtlversion", "allocmem", "tmonitor"})
       EXPECT_EQ(Lookup(Name), nullptr) << Name;
-    for (std::size_t i = 0; i < 8; ++i) EXPECT_EQ(*NineProcessWideReferences()[i], nullptr) << i;
-    EXPECT_NE(PredefinedGenericPlaceholder, nullptr);
+    for (std::size_t i = 0; i < 8; ++i) EXPECT_EQ(*NineRunReferences()[i], nullptr) << i;
+    EXPECT_NE(RunPredefined().PredefinedGenericPlaceholder, nullptr);
     // The same lists as a registration without any System member.
     WithSystemMembers = false;
     EnableSystemMembers(false);
@@ -655,7 +656,7 @@ TEST_F(SystemNamesRun, EachCompilerResolvesTheNamesItsMemberHas) {
     SCOPED_TRACE(CompilerDisplayName(C.Compiler));
     Parse(C.Compiler);
     ASSERT_FALSE(HasFatalFailure());
-    ASSERT_NE(PredefinedTObjectRoot, nullptr);
+    ASSERT_NE(RunPredefined().PredefinedTObjectRoot, nullptr);
 
     // A name the member lacks leaves its variable without a type; the calls
     // of TMonitor's methods, where there is no TMonitor, leave their
@@ -679,9 +680,9 @@ TEST_F(SystemNamesRun, EachCompilerResolvesTheNamesItsMemberHas) {
     const auto* Counter = static_cast<const TPascalType*>(Declared("TCounter"));
     const auto* Run = static_cast<const TAbsSubprog*>(Declared("Run"));
     ASSERT_TRUE(Obj && Intf && Counter && Run);
-    EXPECT_EQ(Obj->PasType(), PredefinedTObjectRoot);
-    EXPECT_EQ(Intf->PasType(), PredefinedIInterfaceRoot);
-    EXPECT_EQ(Counter->Owner(), PredefinedTInterfacedObjectType);
+    EXPECT_EQ(Obj->PasType(), RunPredefined().PredefinedTObjectRoot);
+    EXPECT_EQ(Intf->PasType(), RunPredefined().PredefinedIInterfaceRoot);
+    EXPECT_EQ(Counter->Owner(), RunPredefined().PredefinedTInterfacedObjectType);
     const TAbsElement* HInstance = predeftest::LookupPredefined("hinstance");
     ASSERT_NE(HInstance, nullptr);
     EXPECT_TRUE(IsSystemElement(HInstance));
@@ -691,10 +692,11 @@ TEST_F(SystemNamesRun, EachCompilerResolvesTheNamesItsMemberHas) {
     // member's memory routines, TMonitor's class methods where it has
     // TMonitor, and Free.
     const TAbsSubprog* Create = nullptr;
-    for (TAbsBaseElement* M : PredefinedTObjectRoot->Members())
+    for (TAbsBaseElement* M : RunPredefined().PredefinedTObjectRoot->Members())
       if (M->Name() == "Create") Create = static_cast<TAbsSubprog*>(M);
     std::vector<const TAbsSubprog*> Expected = {
-        Create, PredefinedGetMemory, PredefinedAllocMem, PredefinedMove,
+        Create, RunPredefined().PredefinedGetMemory, RunPredefined().PredefinedAllocMem,
+        RunPredefined().PredefinedMove,
         static_cast<const TAbsSubprog*>(predeftest::LookupPredefined("freememory"))};
     if (!C.Lacks.count("TMonitor")) {
       const auto* Monitor = static_cast<const TPascalType*>(predeftest::LookupPredefined("tmonitor"));
@@ -702,7 +704,7 @@ TEST_F(SystemNamesRun, EachCompilerResolvesTheNamesItsMemberHas) {
       Expected.push_back(ClassMethodOf(Monitor, "Enter", 1));
       Expected.push_back(ClassMethodOf(Monitor, "Exit", 1));
     }
-    Expected.push_back(PredefinedTObjectFree);
+    Expected.push_back(RunPredefined().PredefinedTObjectFree);
     ExpectCallsAre(Run, Expected);
   }
 }
@@ -722,6 +724,6 @@ TEST_F(SystemNamesRun, BeforeDelphi2007NoSystemNameResolves) {
     EXPECT_NE(std::find(Left.begin(), Left.end(), "argument Target on line " + std::to_string(Mark("Move") + 1)),
               Left.end());
     EXPECT_EQ(predeftest::LookupPredefined("hinstance"), nullptr);
-    EXPECT_EQ(PredefinedTObjectRoot, nullptr);
+    EXPECT_EQ(RunPredefined().PredefinedTObjectRoot, nullptr);
   }
 }

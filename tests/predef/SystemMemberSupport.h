@@ -202,7 +202,7 @@ inline std::vector<std::string> RowTexts(const TSystemRowTable& T, std::vector<s
 }
 
 // The row names of the eight references a member can keep, in the order
-// of NineProcessWideReferences.
+// of NineRunReferences.
 inline constexpr const char* kReferenceNames[8] = {"TObject",           "IInterface", "Free", "TMethod",
                                                    "TInterfacedObject", "AllocMem",   "Move", "GetMemory"};
 
@@ -218,7 +218,7 @@ class SystemMemberRun : public PredefRun {
     Ids->Initialize();
     Rows.clear();
     TPredefinedRegistrationScope Scope(*Ids);
-    PredefinedNameKeyArray->Clear();
+    RunPredefined().PredefinedNameKeyArray->Clear();
     CreatePredefinedSimpleTypes();
     CreatePredefinedIntrinsics();
     CreateGenericPlaceholderType();
@@ -528,15 +528,15 @@ class SystemMemberRun : public PredefRun {
     EXPECT_EQ(After.Funcs - Base.Funcs, static_cast<std::int32_t>(PerOp[5]));
     EXPECT_EQ(After.Procs - Base.Procs, static_cast<std::int32_t>(PerOp[6]));
     EXPECT_EQ(After.Methods - Base.Methods, static_cast<std::int32_t>(PerOp[7]));
-    ASSERT_NE(PredefinedTObjectRoot, nullptr);
-    ASSERT_NE(PredefinedIInterfaceRoot, nullptr);
-    EXPECT_EQ(PredefinedTObjectRoot->Name(), "TObject");
-    EXPECT_EQ(PredefinedTObjectRoot->PasTypeKind(), KT::ktClass);
-    EXPECT_EQ(PredefinedIInterfaceRoot->Name(), "IInterface");
-    EXPECT_EQ(PredefinedIInterfaceRoot->PasTypeKind(), KT::ktInterface);
-    EXPECT_EQ(Lookup("tobject"), PredefinedTObjectRoot);
-    EXPECT_NE(PredefinedGetMemory, nullptr);
-    EXPECT_EQ(PredefinedGetMemory, Lookup("getmemory"));
+    ASSERT_NE(RunPredefined().PredefinedTObjectRoot, nullptr);
+    ASSERT_NE(RunPredefined().PredefinedIInterfaceRoot, nullptr);
+    EXPECT_EQ(RunPredefined().PredefinedTObjectRoot->Name(), "TObject");
+    EXPECT_EQ(RunPredefined().PredefinedTObjectRoot->PasTypeKind(), KT::ktClass);
+    EXPECT_EQ(RunPredefined().PredefinedIInterfaceRoot->Name(), "IInterface");
+    EXPECT_EQ(RunPredefined().PredefinedIInterfaceRoot->PasTypeKind(), KT::ktInterface);
+    EXPECT_EQ(Lookup("tobject"), RunPredefined().PredefinedTObjectRoot);
+    EXPECT_NE(RunPredefined().PredefinedGetMemory, nullptr);
+    EXPECT_EQ(RunPredefined().PredefinedGetMemory, Lookup("getmemory"));
     for (std::int32_t i = Base.Consts; i < After.Consts; ++i)
       EXPECT_TRUE(Ids->ConstsList->GetItem(i)->Intrinsic());
     const auto Predefined = [](const TIdList& L, std::int32_t From) {
@@ -581,7 +581,7 @@ class SystemMemberRun : public PredefRun {
   // that keep a reference, and what those rows make; a second run of the
   // rows sets them again.
   void ExpectRootsAndReferencesAt(CV Compiler, const std::size_t (&RefRows)[8]) {
-    const auto Nine = NineProcessWideReferences();
+    const auto Nine = NineRunReferences();
     for (TAbsElement** Ref : Nine) EXPECT_EQ(*Ref, nullptr);
     RegisterRows(Compiler);
     const TSystemRowTable& T = *SystemTableOf(Compiler);
@@ -597,8 +597,10 @@ class SystemMemberRun : public PredefRun {
     EXPECT_EQ(Stores, 6);
     ExpectRootsAndRoutines();
     // TObject's first method and TMethod's first field follow their types.
-    EXPECT_EQ(RowAs<TAbsBaseElement>(RefRows[0] + 1)->Owner(), PredefinedTObjectRoot);
-    EXPECT_EQ(RowAs<TAbsBaseElement>(RefRows[3] + 1)->Owner(), PredefinedTMethodType);
+    EXPECT_EQ(RowAs<TAbsBaseElement>(RefRows[0] + 1)->Owner(),
+              RunPredefined().PredefinedTObjectRoot);
+    EXPECT_EQ(RowAs<TAbsBaseElement>(RefRows[3] + 1)->Owner(),
+              RunPredefined().PredefinedTMethodType);
     RegisterRows(Compiler);
     for (int i = 0; i < 8; ++i) EXPECT_EQ(*Nine[i], Row(RefRows[i])) << kReferenceNames[i];
   }
@@ -622,7 +624,7 @@ class SystemMemberRun : public PredefRun {
   // Free, AllocMem, Move, GetMemory: TMethod and TInterfacedObject are kept
   // in no reference.
   void ExpectRootsAndFourReferencesAt(CV Compiler, const std::size_t (&RefRows)[6]) {
-    const auto Nine = NineProcessWideReferences();
+    const auto Nine = NineRunReferences();
     for (TAbsElement** Ref : Nine) EXPECT_EQ(*Ref, nullptr);
     RegisterRows(Compiler);
     const TSystemRowTable& T = *SystemTableOf(Compiler);
@@ -637,42 +639,44 @@ class SystemMemberRun : public PredefRun {
     for (std::uint32_t i = 0; i < T.NumRows; ++i)
       if (T.Rows[i].Ref != TSystemRowRef::None) Kept.push_back(std::string(T.Text(T.Rows[i].Name)));
     EXPECT_EQ(Kept, (std::vector<std::string>{"Free", "AllocMem", "Move", "GetMemory"}));
-    EXPECT_EQ(PredefinedTMethodType, nullptr);
-    EXPECT_EQ(PredefinedTInterfacedObjectType, nullptr);
+    EXPECT_EQ(RunPredefined().PredefinedTMethodType, nullptr);
+    EXPECT_EQ(RunPredefined().PredefinedTInterfacedObjectType, nullptr);
     ExpectRootsAndRoutines();
   }
 
   // The kept routines as the members from XE8 on (public Free, NativeInt
   // sizes) make them.
   static void ExpectNativeIntRoutines() {
-    EXPECT_EQ(Describe(PredefinedTObjectFree), "sproc Free of TObject() {33}");
-    EXPECT_EQ(Describe(PredefinedAllocMem), "func AllocMem(46 NativeInt): Pointer");
-    EXPECT_EQ(Describe(PredefinedMove), "proc Move(48 -, 50 -, 46 NativeInt)");
-    EXPECT_EQ(Describe(PredefinedGetMemory), "func GetMemory(46 NativeInt): Pointer [cdecl]");
+    EXPECT_EQ(Describe(RunPredefined().PredefinedTObjectFree), "sproc Free of TObject() {33}");
+    EXPECT_EQ(Describe(RunPredefined().PredefinedAllocMem), "func AllocMem(46 NativeInt): Pointer");
+    EXPECT_EQ(Describe(RunPredefined().PredefinedMove), "proc Move(48 -, 50 -, 46 NativeInt)");
+    EXPECT_EQ(Describe(RunPredefined().PredefinedGetMemory),
+              "func GetMemory(46 NativeInt): Pointer [cdecl]");
   }
 
   // The end of the run clears all nine references; a new run begins.
   void ExpectReferencesClearedByTheEnd() {
     EndRun();
-    for (TAbsElement** Ref : NineProcessWideReferences()) EXPECT_EQ(*Ref, nullptr);
+    for (TAbsElement** Ref : NineRunReferences()) EXPECT_EQ(*Ref, nullptr);
     BeginRun();
   }
 
   // What the roots and the kept routines are once a member's rows run.
   void ExpectRootsAndRoutines() const {
-    ASSERT_NE(PredefinedTObjectRoot, nullptr);
-    ASSERT_NE(PredefinedIInterfaceRoot, nullptr);
-    EXPECT_EQ(Describe(PredefinedTObjectRoot), "type TObject ktClass");
-    EXPECT_EQ(Describe(PredefinedIInterfaceRoot), "type IInterface ktInterface");
-    EXPECT_EQ(PredefinedTObjectRoot->Owner(), nullptr);
-    EXPECT_EQ(PredefinedTObjectFree->Owner(), PredefinedTObjectRoot);
-    EXPECT_TRUE(PredefinedAllocMem->IsExactly(EC::ecPascalFunction));
-    EXPECT_TRUE(PredefinedMove->IsExactly(EC::ecPascalProcedure));
-    EXPECT_EQ(Lookup("allocmem"), PredefinedAllocMem);
-    EXPECT_EQ(MemberNames(PredefinedIInterfaceRoot),
+    ASSERT_NE(RunPredefined().PredefinedTObjectRoot, nullptr);
+    ASSERT_NE(RunPredefined().PredefinedIInterfaceRoot, nullptr);
+    EXPECT_EQ(Describe(RunPredefined().PredefinedTObjectRoot), "type TObject ktClass");
+    EXPECT_EQ(Describe(RunPredefined().PredefinedIInterfaceRoot), "type IInterface ktInterface");
+    EXPECT_EQ(RunPredefined().PredefinedTObjectRoot->Owner(), nullptr);
+    EXPECT_EQ(RunPredefined().PredefinedTObjectFree->Owner(),
+              RunPredefined().PredefinedTObjectRoot);
+    EXPECT_TRUE(RunPredefined().PredefinedAllocMem->IsExactly(EC::ecPascalFunction));
+    EXPECT_TRUE(RunPredefined().PredefinedMove->IsExactly(EC::ecPascalProcedure));
+    EXPECT_EQ(Lookup("allocmem"), RunPredefined().PredefinedAllocMem);
+    EXPECT_EQ(MemberNames(RunPredefined().PredefinedIInterfaceRoot),
               (std::vector<std::string>{"QueryInterface", "_AddRef", "_Release"}));
-    ASSERT_NE(PredefinedGenericPlaceholder, nullptr);
-    EXPECT_EQ(PredefinedGenericPlaceholder->Name(), "T");
+    ASSERT_NE(RunPredefined().PredefinedGenericPlaceholder, nullptr);
+    EXPECT_EQ(RunPredefined().PredefinedGenericPlaceholder->Name(), "T");
   }
 
   std::vector<TAbsElement*> Rows;

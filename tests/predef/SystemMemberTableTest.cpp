@@ -91,9 +91,9 @@ TEST_F(SystemMemberTable, EachCompilerValueHasTheMemberItIsGiven) {
         EXPECT_EQ(E->Declare, nullptr);
       }
       // No System declaration: no roots, no TObject, no GetMemory.
-      EXPECT_EQ(PredefinedTObjectRoot, nullptr);
-      EXPECT_EQ(PredefinedIInterfaceRoot, nullptr);
-      EXPECT_EQ(PredefinedGetMemory, nullptr);
+      EXPECT_EQ(RunPredefined().PredefinedTObjectRoot, nullptr);
+      EXPECT_EQ(RunPredefined().PredefinedIInterfaceRoot, nullptr);
+      EXPECT_EQ(RunPredefined().PredefinedGetMemory, nullptr);
       EXPECT_EQ(Lookup("tobject"), nullptr);
       EXPECT_EQ(Lookup("rtlversion"), nullptr);
       continue;
@@ -106,13 +106,13 @@ TEST_F(SystemMemberTable, EachCompilerValueHasTheMemberItIsGiven) {
     EXPECT_EQ(SystemMemberOf(C), E->Declare);
     // The run registered the member: both roots, TObject under its name in
     // the System unit, and the member's GetMemory in its reference.
-    ASSERT_NE(PredefinedTObjectRoot, nullptr);
-    EXPECT_EQ(Lookup("tobject"), PredefinedTObjectRoot);
-    EXPECT_EQ(PredefinedTObjectRoot->DeclarationBeginsLoc().Module, 1);
-    ASSERT_NE(PredefinedIInterfaceRoot, nullptr);
-    EXPECT_EQ(PredefinedIInterfaceRoot->Name(), "IInterface");
-    ASSERT_NE(PredefinedGetMemory, nullptr);
-    EXPECT_EQ(PredefinedGetMemory->Name(), "GetMemory");
+    ASSERT_NE(RunPredefined().PredefinedTObjectRoot, nullptr);
+    EXPECT_EQ(Lookup("tobject"), RunPredefined().PredefinedTObjectRoot);
+    EXPECT_EQ(RunPredefined().PredefinedTObjectRoot->DeclarationBeginsLoc().Module, 1);
+    ASSERT_NE(RunPredefined().PredefinedIInterfaceRoot, nullptr);
+    EXPECT_EQ(RunPredefined().PredefinedIInterfaceRoot->Name(), "IInterface");
+    ASSERT_NE(RunPredefined().PredefinedGetMemory, nullptr);
+    EXPECT_EQ(RunPredefined().PredefinedGetMemory->Name(), "GetMemory");
     EXPECT_NE(Lookup("rtlversion"), nullptr);
     // Each member's routine is its own.
     for (const TGiven& O : kWithMember) {

@@ -84,13 +84,13 @@ TEST_F(SystemUsesD10, EachCompilerResolvesTheNamesItsMemberDeclares) {
     for (const auto& V : TypedVars)
       if (C.Has.count(V.second)) Typed.push_back(V);
     ExpectSystemTypes(Typed);
-    EXPECT_EQ(Declared("Obj")->PasType(), PredefinedTObjectRoot);
-    EXPECT_EQ(Declared("Method")->PasType(), PredefinedTMethodType);
+    EXPECT_EQ(Declared("Obj")->PasType(), RunPredefined().PredefinedTObjectRoot);
+    EXPECT_EQ(Declared("Method")->PasType(), RunPredefined().PredefinedTMethodType);
     auto* Counter = static_cast<TPascalType*>(Declared("TCounter"));
     ASSERT_NE(Counter, nullptr);
-    EXPECT_EQ(Counter->Owner(), PredefinedTInterfacedObjectType);
+    EXPECT_EQ(Counter->Owner(), RunPredefined().PredefinedTInterfacedObjectType);
     ASSERT_GT(Counter->NumInterfaces(), 0);
-    EXPECT_EQ(Counter->InterfaceItem(0), PredefinedIInterfaceRoot);
+    EXPECT_EQ(Counter->InterfaceItem(0), RunPredefined().PredefinedIInterfaceRoot);
     auto* HInstance = LookupPredefined("hinstance");
     ASSERT_NE(HInstance, nullptr);
     EXPECT_TRUE(IsSystemElement(HInstance));
@@ -113,7 +113,7 @@ TEST_F(SystemUsesD10, WithoutTheMemberNoSystemNameResolves) {
     SCOPED_TRACE(CompilerDisplayName(Compiler));
     Parse("SystemUsesD10.dpr", parsertest::SF::sfProject, Compiler, On);
     ASSERT_FALSE(HasFatalFailure());
-    EXPECT_EQ(PredefinedTObjectRoot, nullptr);
+    EXPECT_EQ(RunPredefined().PredefinedTObjectRoot, nullptr);
     EXPECT_EQ(Declared("Obj")->PasType(), nullptr);
     EXPECT_EQ(Declared("Rec")->PasType(), nullptr);
     EXPECT_EQ(LookupPredefined("tvarrec"), nullptr);

@@ -169,10 +169,10 @@ class SystemUsesRun : public parsertest::ParserRun {
     }
     ASSERT_EQ(Made, Expect);
     ASSERT_GT(Run->NumCalls(), 4);
-    EXPECT_EQ(Run->CallsItem(1), PredefinedGetMemory);
-    EXPECT_EQ(Run->CallsItem(2), PredefinedAllocMem);
-    EXPECT_EQ(Run->CallsItem(3), PredefinedMove);
-    EXPECT_EQ(Run->CallsItem(Run->NumCalls() - 1), PredefinedTObjectFree);
+    EXPECT_EQ(Run->CallsItem(1), RunPredefined().PredefinedGetMemory);
+    EXPECT_EQ(Run->CallsItem(2), RunPredefined().PredefinedAllocMem);
+    EXPECT_EQ(Run->CallsItem(3), RunPredefined().PredefinedMove);
+    EXPECT_EQ(Run->CallsItem(Run->NumCalls() - 1), RunPredefined().PredefinedTObjectFree);
   }
 
   // The routines the program's routine Routine calls, in order; each must
@@ -262,7 +262,7 @@ class SystemUsesRun : public parsertest::ParserRun {
     ExpectSystemTypes(Always);
     auto* Counter = static_cast<TPascalType*>(Declared("TCounter"));
     ASSERT_NE(Counter, nullptr);
-    EXPECT_EQ(Counter->Owner(), PredefinedTInterfacedObjectType);
+    EXPECT_EQ(Counter->Owner(), RunPredefined().PredefinedTInterfacedObjectType);
 
     std::vector<std::string> Expect = {"Create", "GetMemory", "AllocMem", "Move", "FreeMemory"};
     for (const auto& [Routine, Arg] : Calls)

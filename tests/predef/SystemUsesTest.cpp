@@ -55,8 +55,8 @@ TEST_F(SystemUses, EveryNameResolvesToTheSystemElement) {
   auto* Monitor = static_cast<TPascalType*>(predeftest::LookupPredefined("tmonitor"));
   ASSERT_NE(Monitor, nullptr);
   ASSERT_TRUE(Monitor->IsExactly(TElementClass::ecPascalType));
-  ASSERT_NE(PredefinedTObjectRoot, nullptr);
-  TAbsSubprog* Create = MethodOf(PredefinedTObjectRoot->Members(), "Create", 0);
+  ASSERT_NE(RunPredefined().PredefinedTObjectRoot, nullptr);
+  TAbsSubprog* Create = MethodOf(RunPredefined().PredefinedTObjectRoot->Members(), "Create", 0);
 
   // Declarations and constructor calls: the types of variables, the
   // ancestor and the implemented interface of a class, the constructor
@@ -66,11 +66,11 @@ TEST_F(SystemUses, EveryNameResolvesToTheSystemElement) {
     const TAbsElement* Found;
     const TAbsElement* Expected;
   } Names[] = {
-      {"TObject", Obj->PasType(), PredefinedTObjectRoot},
-      {"IInterface", Intf->PasType(), PredefinedIInterfaceRoot},
-      {"TInterfacedObject", Counter->Owner(), PredefinedTInterfacedObjectType},
+      {"TObject", Obj->PasType(), RunPredefined().PredefinedTObjectRoot},
+      {"IInterface", Intf->PasType(), RunPredefined().PredefinedIInterfaceRoot},
+      {"TInterfacedObject", Counter->Owner(), RunPredefined().PredefinedTInterfacedObjectType},
       {"IInterface", Counter->NumInterfaces() ? Counter->InterfaceItem(0) : nullptr,
-       PredefinedIInterfaceRoot},
+       RunPredefined().PredefinedIInterfaceRoot},
       {"Create", CreatedBy(Obj), Create},
       {"Create", CreatedBy(Intf), Create},
   };
@@ -90,10 +90,14 @@ TEST_F(SystemUses, EveryNameResolvesToTheSystemElement) {
   // Calls: the System routines and methods, in Run's call graph in the
   // order of the code; TMonitor.Enter and TMonitor.Exit are TMonitor's
   // class methods (not its instance methods, nor the intrinsic Exit).
-  const std::vector<const TAbsSubprog*> Expected = {
-      Create, PredefinedGetMem, PredefinedAllocMem, PredefinedMove, PredefinedFreeMem,
-      MethodOf(Monitor->ClassMembers(), "Enter", 1), MethodOf(Monitor->ClassMembers(), "Exit", 1),
-      PredefinedTObjectFree};
+  const std::vector<const TAbsSubprog*> Expected = {Create,
+                                                    RunPredefined().PredefinedGetMem,
+                                                    RunPredefined().PredefinedAllocMem,
+                                                    RunPredefined().PredefinedMove,
+                                                    RunPredefined().PredefinedFreeMem,
+                                                    MethodOf(Monitor->ClassMembers(), "Enter", 1),
+                                                    MethodOf(Monitor->ClassMembers(), "Exit", 1),
+                                                    RunPredefined().PredefinedTObjectFree};
   std::vector<const TAbsSubprog*> Calls;
   for (std::int32_t I = 0; I < Run->NumCalls(); ++I) Calls.push_back(Run->CallsItem(I));
   EXPECT_EQ(Texts(Calls), Texts(Expected));

@@ -94,17 +94,17 @@ TEST_F(SystemUsesXE8, EachTargetResolvesItsOwnNamesAndNoOther) {
     for (const TAbsBaseElement* E :
          {Obj, Intf, static_cast<TAbsBaseElement*>(Counter), static_cast<TAbsBaseElement*>(Run)})
       ASSERT_NE(E, nullptr);
-    ASSERT_NE(PredefinedTObjectRoot, nullptr);
-    EXPECT_EQ(Obj->PasType(), PredefinedTObjectRoot);
-    EXPECT_EQ(Intf->PasType(), PredefinedIInterfaceRoot);
+    ASSERT_NE(RunPredefined().PredefinedTObjectRoot, nullptr);
+    EXPECT_EQ(Obj->PasType(), RunPredefined().PredefinedTObjectRoot);
+    EXPECT_EQ(Intf->PasType(), RunPredefined().PredefinedIInterfaceRoot);
     // XE8 keeps no reference to TInterfacedObject: the ancestor is found by
     // its name.
-    EXPECT_EQ(PredefinedTInterfacedObjectType, nullptr);
+    EXPECT_EQ(RunPredefined().PredefinedTInterfacedObjectType, nullptr);
     EXPECT_EQ(Counter->Owner(), System("TInterfacedObject"));
     EXPECT_TRUE(IsSystemElement(Counter->Owner()));
     ASSERT_GT(Counter->NumInterfaces(), 0);
-    EXPECT_EQ(Counter->InterfaceItem(0), PredefinedIInterfaceRoot);
-    TAbsSubprog* Create = MethodOf(PredefinedTObjectRoot->Members(), "Create", 0);
+    EXPECT_EQ(Counter->InterfaceItem(0), RunPredefined().PredefinedIInterfaceRoot);
+    TAbsSubprog* Create = MethodOf(RunPredefined().PredefinedTObjectRoot->Members(), "Create", 0);
     EXPECT_EQ(CreatedBy(Obj), Create);
     EXPECT_EQ(CreatedBy(Intf), Create);
     auto* HInstance = predeftest::LookupPredefined("hinstance");
@@ -115,17 +115,18 @@ TEST_F(SystemUsesXE8, EachTargetResolvesItsOwnNamesAndNoOther) {
     // class methods, the target's floating-point routine, Free.
     auto* Monitor = static_cast<TPascalType*>(System("TMonitor"));
     ASSERT_NE(Monitor, nullptr);
-    const std::vector<const TAbsSubprog*> Calls = {Create,
-                                                   PredefinedGetMem,
-                                                   PredefinedAllocMem,
-                                                   PredefinedMove,
-                                                   PredefinedFreeMem,
-                                                   static_cast<TAbsSubprog*>(System("FreeMemory")),
-                                                   PredefinedGetMemory,
-                                                   MethodOf(Monitor->ClassMembers(), "Enter", 1),
-                                                   MethodOf(Monitor->ClassMembers(), "Exit", 1),
-                                                   static_cast<TAbsSubprog*>(System(C.FloatRoutine)),
-                                                   PredefinedTObjectFree};
+    const std::vector<const TAbsSubprog*> Calls = {
+        Create,
+        RunPredefined().PredefinedGetMem,
+        RunPredefined().PredefinedAllocMem,
+        RunPredefined().PredefinedMove,
+        RunPredefined().PredefinedFreeMem,
+        static_cast<TAbsSubprog*>(System("FreeMemory")),
+        RunPredefined().PredefinedGetMemory,
+        MethodOf(Monitor->ClassMembers(), "Enter", 1),
+        MethodOf(Monitor->ClassMembers(), "Exit", 1),
+        static_cast<TAbsSubprog*>(System(C.FloatRoutine)),
+        RunPredefined().PredefinedTObjectFree};
     std::vector<std::string> Want, Got;
     for (const TAbsSubprog* S : Calls) {
       Want.push_back(CallText(S));

@@ -355,7 +355,7 @@ TEST_F(SystemXE3ToXE5, TypesAndTheirMembers) {
   EXPECT_TRUE(Lookup("utf8comparelocale")->IsExactly(EC::ecPascalFunction));
 
   RegisterRows(CV::DXE4iOSSim);
-  auto* TObj = PredefinedTObjectRoot;
+  auto* TObj = RunPredefined().PredefinedTObjectRoot;
   EXPECT_TRUE(TObj->HasField());
   EXPECT_FALSE(RowAs<TPascalType>(305)->HasField());  // TInterfacedObject
   EXPECT_THAT(MembersOf(CV::DXE4iOSSim, "TInterfacedObject"), ElementsAre("QueryInterface", "_AddRef", "_Release"));
@@ -381,7 +381,9 @@ TEST_F(SystemXE3ToXE5, TypesAndTheirMembers) {
   EXPECT_EQ(MembersOf(CV::DXE4iOSDev, "TUnwindReasonCode").size(), 9u);
 
   RegisterRows(CV::DXE3Win32);
-  EXPECT_EQ(PredefinedTObjectRoot->Members().Count() + PredefinedTObjectRoot->ClassMembers().Count(), 33);
+  EXPECT_EQ(RunPredefined().PredefinedTObjectRoot->Members().Count() +
+                RunPredefined().PredefinedTObjectRoot->ClassMembers().Count(),
+            33);
   EXPECT_THAT(MembersOf(CV::DXE3Win32, "TSingleHelper"),
               ElementsAre("InternalGetBytes", "InternalGetWords", "InternalSetBytes", "InternalSetWords", "Epsilon",
                           "MaxValue", "MinValue", "PositiveInfinity", "NegativeInfinity", "NaN"));
@@ -422,7 +424,8 @@ TEST_F(SystemXE3ToXE5, TypesAndTheirMembers) {
   EXPECT_EQ(MembersOf(CV::DXE5Android, "TUnwindException").size(), 12u);
   EXPECT_EQ(MembersOf(CV::DXE5Android, "TUnwindReasonCode").size(), 10u);
   const std::size_t Destroy = RowNamed(CV::DXE5Android, "Destroy");
-  for (std::size_t N = Destroy; N < Destroy + 6; ++N) EXPECT_EQ(RowAs<TAbsBaseElement>(N)->Owner(), PredefinedTObjectRoot);
+  for (std::size_t N = Destroy; N < Destroy + 6; ++N)
+    EXPECT_EQ(RowAs<TAbsBaseElement>(N)->Owner(), RunPredefined().PredefinedTObjectRoot);
   EXPECT_EQ(Row(Destroy + 4)->Name(), "GetDisposed");
 }
 
@@ -660,7 +663,7 @@ TEST_F(SystemXE3ToXE5Program, EveryNameResolvesToTheSystemElementOfItsCompiler) 
     SCOPED_TRACE(CompilerDisplayName(C.Compiler));
     Parse("targets/SystemXE3ToXE5.dpr", parsertest::SF::sfProject, C.Compiler);
     ASSERT_FALSE(HasFatalFailure());
-    ASSERT_NE(PredefinedTObjectRoot, nullptr);
+    ASSERT_NE(RunPredefined().PredefinedTObjectRoot, nullptr);
 
     // A type the member lacks leaves its variable without a type; nothing
     // else is left.
@@ -679,8 +682,8 @@ TEST_F(SystemXE3ToXE5Program, EveryNameResolvesToTheSystemElementOfItsCompiler) 
     const auto* Counter = static_cast<const TPascalType*>(Declared("TCounter"));
     const auto* Run = static_cast<const TAbsSubprog*>(Declared("Run"));
     ASSERT_TRUE(Obj && Intf && Counter && Run);
-    EXPECT_EQ(Obj->PasType(), PredefinedTObjectRoot);
-    EXPECT_EQ(Intf->PasType(), PredefinedIInterfaceRoot);
+    EXPECT_EQ(Obj->PasType(), RunPredefined().PredefinedTObjectRoot);
+    EXPECT_EQ(Intf->PasType(), RunPredefined().PredefinedIInterfaceRoot);
     // TInterfacedObject is kept in no reference; the ancestor is found by name.
     ASSERT_NE(Counter->Owner(), nullptr);
     EXPECT_EQ(Counter->Owner(), LookupPredefined("tinterfacedobject"));
@@ -692,19 +695,19 @@ TEST_F(SystemXE3ToXE5Program, EveryNameResolvesToTheSystemElementOfItsCompiler) 
 
     // The calls, in the order of the code.
     const TAbsSubprog* Create = nullptr;
-    for (TAbsBaseElement* M : PredefinedTObjectRoot->Members())
+    for (TAbsBaseElement* M : RunPredefined().PredefinedTObjectRoot->Members())
       if (M->Name() == "Create") Create = static_cast<TAbsSubprog*>(M);
     const auto* Monitor = static_cast<const TPascalType*>(LookupPredefined("tmonitor"));
     ASSERT_NE(Monitor, nullptr);
     const std::vector<const TAbsSubprog*> Expected = {
         Create,
-        PredefinedGetMemory,
-        PredefinedAllocMem,
-        PredefinedMove,
+        RunPredefined().PredefinedGetMemory,
+        RunPredefined().PredefinedAllocMem,
+        RunPredefined().PredefinedMove,
         static_cast<const TAbsSubprog*>(LookupPredefined("freememory")),
         ClassMethodOf(Monitor, "Enter", 1),
         ClassMethodOf(Monitor, "Exit", 1),
-        PredefinedTObjectFree};
+        RunPredefined().PredefinedTObjectFree};
     ExpectCallsAre(Run, Expected);
     Restart(CV::D12Win32);
   }
@@ -720,7 +723,7 @@ TEST_F(SystemXE3ToXE5Program, WithoutTheMemberTheNamesStayUnresolved) {
     const std::vector<std::string> Left = SortedUnresolved();
     for (const auto& [Var, Type] : kTypedVars) EXPECT_THAT(Left, ::testing::Contains("untyped " + std::string(Var)));
     EXPECT_THAT(Left, ::testing::Contains("type TInterfacedObject"));
-    EXPECT_EQ(PredefinedTObjectRoot, nullptr);
+    EXPECT_EQ(RunPredefined().PredefinedTObjectRoot, nullptr);
     Restart(CV::D12Win32);
   }
 }

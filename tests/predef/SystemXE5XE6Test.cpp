@@ -84,11 +84,11 @@ TEST_F(SystemXE5XE6, ReferencesAndRootsAreTheRowsTheirMemberPlacesThem) {
       // (A class or interface type has its root as ancestor, not owner.)
       if (!Row(N)->IsAbsBaseElement() || Row(N)->IsExactly(EC::ecPascalType)) continue;
       const TAbsElement* Owner = static_cast<const TAbsBaseElement*>(Row(N))->Owner();
-      if (Owner == PredefinedTObjectRoot) {
+      if (Owner == RunPredefined().PredefinedTObjectRoot) {
         ++OfTObject;
         EXPECT_GT(N, C.Rows[0]);
       }
-      if (Owner == PredefinedIInterfaceRoot) OfIInterface.push_back(N);
+      if (Owner == RunPredefined().PredefinedIInterfaceRoot) OfIInterface.push_back(N);
     }
     EXPECT_EQ(OfTObject, C.OfTObject);
     EXPECT_THAT(OfIInterface, ElementsAre(C.Rows[1] + 1, C.Rows[1] + 2, C.Rows[1] + 3));
@@ -313,7 +313,7 @@ TEST_F(SystemXE5XE6, TheMobileTargetsCountReferencesOnTObject) {
     Globals->ExprManager->SetSelectedReports(TExprSelectedReports({TExprReport::rsREDU20}));
     RegisterRows(C.Compiler);
     EXPECT_EQ(RowAs<TPascalConstant>(RowNamed(C.Compiler, "RTLVersion"))->Expressions().size(), 1u);
-    const TPascalType* Obj = PredefinedTObjectRoot;
+    const TPascalType* Obj = RunPredefined().PredefinedTObjectRoot;
     ASSERT_NE(Obj, nullptr);
     std::vector<std::string> Members, ClassMembers;
     for (const TAbsBaseElement* M : Obj->Members()) Members.push_back(M->Name());
@@ -353,8 +353,8 @@ TEST_F(SystemXE5XE6, TheMobileTargetsCountReferencesOnTObject) {
                                     "BeforeDestruction", "NewInstance"));
       EXPECT_EQ(RowNamed(C.Compiler, "objDestroyingFlag"), 0u);
     }
-    EXPECT_EQ(PredefinedTObjectFree->Owner(), Obj);
-    EXPECT_EQ(PredefinedTObjectFree->ClassScope(), EF::efPublic_Member);
+    EXPECT_EQ(RunPredefined().PredefinedTObjectFree->Owner(), Obj);
+    EXPECT_EQ(RunPredefined().PredefinedTObjectFree->ClassScope(), EF::efPublic_Member);
   }
 }
 
@@ -469,7 +469,8 @@ TEST_F(SystemXE5XE6, TypeNamesTakeTheFirstTypeOfTheirName) {
     EXPECT_EQ(Resolve("IEnumerator<1>"), Row(282));
     EXPECT_EQ(RowAs<TPascalFunction>(281)->ResultType(), Row(276));
     EXPECT_EQ(RowAs<TPascalFunction>(285)->ResultType(), Row(282));
-    EXPECT_EQ(RowAs<TPascalFunction>(283)->ResultType(), PredefinedGenericPlaceholder);
+    EXPECT_EQ(RowAs<TPascalFunction>(283)->ResultType(),
+              RunPredefined().PredefinedGenericPlaceholder);
     EXPECT_EQ(RowAs<TAbsBaseElement>(283)->Owner(), Row(282));
     EXPECT_EQ(RowAs<TAbsBaseElement>(277)->Owner(), Row(276));
     // A generic type stands in the name-key array under its name with its
@@ -518,7 +519,8 @@ TEST_F(SystemXE5XE6, TypeNamesTakeTheFirstTypeOfTheirName) {
     const TPascalType* Rec = NamedAs<TPascalType>(C, "TExceptionRecord");
     EXPECT_EQ(MemberNames(Rec).size(), 7u);
     EXPECT_EQ(RowAs<TPascalField>(RowNamed(C, "ExceptionRecord"))->PasType(), NamedAs<TPascalType>(C, "PExceptionRecord"));
-    EXPECT_EQ(RowAs<TPascalField>(RowNamed(C, "ExceptObject", 2))->PasType(), PredefinedTObjectRoot);
+    EXPECT_EQ(RowAs<TPascalField>(RowNamed(C, "ExceptObject", 2))->PasType(),
+              RunPredefined().PredefinedTObjectRoot);
     for (int Ordinal = 0; Ordinal < 10; ++Ordinal)
       EXPECT_EQ(RowAs<TPascalConstant>(RowNamed(C, "TUnwindReasonCode") + 1 + Ordinal)->EnumOrdinal(), Ordinal);
     EXPECT_TRUE(RowAs<TAbsElement>(RowNamed(C, "FPower10"))->IsExactly(EC::ecPascalFunction));
@@ -561,7 +563,8 @@ TEST_F(SystemXE5XE6, TypeNamesTakeTheFirstTypeOfTheirName) {
     EXPECT_EQ(RowAs<TPascalField>(RowNamed(C, "OuterContext"))->PasType(), Row(16));
     EXPECT_EQ(Lookup("pinitcontext"), Row(1094));
     EXPECT_THAT(MemberNames(NamedAs<TPascalType>(C, "_TExitDllException")), ElementsAre("FExitCode", "Create", "FreeInstance"));
-    EXPECT_EQ(NamedAs<TPascalType>(C, "_TExitDllException")->Owner(), PredefinedTObjectRoot);
+    EXPECT_EQ(NamedAs<TPascalType>(C, "_TExitDllException")->Owner(),
+              RunPredefined().PredefinedTObjectRoot);
     EXPECT_EQ(Lookup("raiselist"), nullptr);
   }
   // PChar is the compiler's simple type, of the kind the compiler gives it:

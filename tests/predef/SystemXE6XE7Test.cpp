@@ -94,11 +94,11 @@ TEST_F(SystemXE6XE7, ReferencesAndRootsAreTheRowsTheirMemberPlacesThem) {
     for (std::size_t N = 1; N <= Rows.size(); ++N) {
       if (!Row(N)->IsAbsBaseElement() || Row(N)->IsExactly(EC::ecPascalType)) continue;
       const TAbsElement* Owner = static_cast<const TAbsBaseElement*>(Row(N))->Owner();
-      if (Owner == PredefinedTObjectRoot) {
+      if (Owner == RunPredefined().PredefinedTObjectRoot) {
         ++OfTObject;
         EXPECT_GT(N, C.Rows[0]);
       }
-      if (Owner == PredefinedIInterfaceRoot) OfIInterface.push_back(N);
+      if (Owner == RunPredefined().PredefinedIInterfaceRoot) OfIInterface.push_back(N);
     }
     EXPECT_EQ(OfTObject, C.OfTObject);
     EXPECT_THAT(OfIInterface, ElementsAre(C.Rows[1] + 1, C.Rows[1] + 2, C.Rows[1] + 3));
@@ -113,14 +113,14 @@ TEST_F(SystemXE6XE7, ReferencesAndRootsAreTheRowsTheirMemberPlacesThem) {
 // write hold nothing of the earlier run.
 TEST_F(SystemXE6XE7, AnXE6RunKeepsNothingOfAnEarlierRun) {
   RegisterRows(CV::DXE7Win32);
-  EXPECT_NE(PredefinedTMethodType, nullptr);
-  EXPECT_NE(PredefinedTInterfacedObjectType, nullptr);
+  EXPECT_NE(RunPredefined().PredefinedTMethodType, nullptr);
+  EXPECT_NE(RunPredefined().PredefinedTInterfacedObjectType, nullptr);
   EndRun();
   BeginRun();
   RegisterRows(CV::DXE6Win64);
-  EXPECT_EQ(PredefinedTMethodType, nullptr);
-  EXPECT_EQ(PredefinedTInterfacedObjectType, nullptr);
-  EXPECT_EQ(PredefinedTObjectFree, Row(178));
+  EXPECT_EQ(RunPredefined().PredefinedTMethodType, nullptr);
+  EXPECT_EQ(RunPredefined().PredefinedTInterfacedObjectType, nullptr);
+  EXPECT_EQ(RunPredefined().PredefinedTObjectFree, Row(178));
 }
 
 // The statistics the XE7 Win32 table states of itself, taken from the
@@ -409,7 +409,7 @@ TEST_F(SystemXE6XE7, TypeNamesAndWhereRoutinesAreFiled) {
     // The generic interfaces beside their plain namesakes.
     EXPECT_EQ(ResultOf(336), Row(331));                         // IEnumerable.GetEnumerator
     EXPECT_EQ(ResultOf(340), Row(337));                         // IEnumerator<1>, the generic
-    EXPECT_EQ(ResultOf(338), PredefinedGenericPlaceholder);     // T
+    EXPECT_EQ(ResultOf(338), RunPredefined().PredefinedGenericPlaceholder);  // T
     EXPECT_EQ(Param(716, 0)->PasType(), Row(171));              // TArray<1>
     // Names no row registers.
     EXPECT_EQ(Param(70, 0)->PasType(), Row(RowNamed(CV::DXE7Win32, "TDelayedLoadHook")));  // _PAnsiChr
@@ -463,7 +463,7 @@ TEST_F(SystemXE6XE7, TypeNamesAndWhereRoutinesAreFiled) {
     RegisterRows(CV::DXE7iOSSim);
     EXPECT_EQ(KindOf(Lookup("pchar")), KT::ktWideChar);
     EXPECT_EQ(Lookup("objdestroyingflag"), Row(148));
-    EXPECT_TRUE(static_cast<TPascalType*>(PredefinedTObjectRoot)->HasField());
+    EXPECT_TRUE(static_cast<TPascalType*>(RunPredefined().PredefinedTObjectRoot)->HasField());
   }
   EndRun();
   BeginRun();

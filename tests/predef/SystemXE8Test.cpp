@@ -516,7 +516,8 @@ TEST_F(SystemXE8, TypeNamesOfTypesRegisteredTwiceOrNever) {
     }
     EXPECT_EQ(NamedAs<TPascalStrucFunction>(C, "GetEnumerator")->ResultType(), Named(C, "IEnumerator"));
     EXPECT_EQ(NamedAs<TPascalStrucFunction>(C, "GetEnumerator", 2)->ResultType(), Named(C, "IEnumerator", 2));
-    EXPECT_EQ(NamedAs<TPascalStrucFunction>(C, "GetCurrent", 2)->ResultType(), PredefinedGenericPlaceholder);
+    EXPECT_EQ(NamedAs<TPascalStrucFunction>(C, "GetCurrent", 2)->ResultType(),
+              RunPredefined().PredefinedGenericPlaceholder);
     EXPECT_EQ(NamedAs<TPascalType>(C, "IEquatable")->NumGenericParams(), 1);
     // TArray<1> finds the generic TArray; TArray<Byte> no type.
     auto* FixArray = NamedAs<TAbsSubprog>(C, "FixArray<1>");
@@ -587,9 +588,12 @@ TEST_F(SystemXE8, FourReferencesAndTheRootsBelongToTheRunThatSetThem) {
       int Nth;
       int Section;
     } Refs[] = {
-        {PredefinedTObjectRoot, "TObject", 1, 1}, {PredefinedIInterfaceRoot, "IInterface", 1, 2},
-        {PredefinedTObjectFree, "Free", 1, 1},    {PredefinedAllocMem, "AllocMem", 3, 5},
-        {PredefinedMove, "Move", 2, 5},           {PredefinedGetMemory, "GetMemory", 1, 8},
+        {RunPredefined().PredefinedTObjectRoot, "TObject", 1, 1},
+        {RunPredefined().PredefinedIInterfaceRoot, "IInterface", 1, 2},
+        {RunPredefined().PredefinedTObjectFree, "Free", 1, 1},
+        {RunPredefined().PredefinedAllocMem, "AllocMem", 3, 5},
+        {RunPredefined().PredefinedMove, "Move", 2, 5},
+        {RunPredefined().PredefinedGetMemory, "GetMemory", 1, 8},
     };
     for (const auto& R : Refs) {
       const std::size_t N = RowNamed(C, R.Name, R.Nth);
@@ -603,21 +607,24 @@ TEST_F(SystemXE8, FourReferencesAndTheRootsBelongToTheRunThatSetThem) {
     EXPECT_EQ(RowNamed(C, "FreeMemory"), RowNamed(C, "GetMemory") + 1);
     ExpectNativeIntRoutines();
     // Classes descend from the TObject root, interfaces from IInterface.
-    EXPECT_EQ(NamedAs<TPascalType>(C, "TInterfacedObject")->Owner(), PredefinedTObjectRoot);
-    EXPECT_EQ(NamedAs<TPascalType>(C, "IDispatch")->Owner(), PredefinedIInterfaceRoot);
-    EXPECT_EQ(NamedAs<TAbsBaseElement>(C, "QueryInterface")->Owner(), PredefinedIInterfaceRoot);
+    EXPECT_EQ(NamedAs<TPascalType>(C, "TInterfacedObject")->Owner(),
+              RunPredefined().PredefinedTObjectRoot);
+    EXPECT_EQ(NamedAs<TPascalType>(C, "IDispatch")->Owner(),
+              RunPredefined().PredefinedIInterfaceRoot);
+    EXPECT_EQ(NamedAs<TAbsBaseElement>(C, "QueryInterface")->Owner(),
+              RunPredefined().PredefinedIInterfaceRoot);
     // The end of the run clears all eight and the placeholder.
     ExpectReferencesClearedByTheEnd();
   }
   // Through the entry, after a Delphi 12 run that set all six: the XE8 run
   // leaves TMethod and TInterfacedObject unset.
   Register(CV::D12Win32);
-  EXPECT_NE(PredefinedTMethodType, nullptr);
+  EXPECT_NE(RunPredefined().PredefinedTMethodType, nullptr);
   Register(CV::DXE8OSX);
-  EXPECT_EQ(PredefinedTMethodType, nullptr);
-  EXPECT_EQ(PredefinedTInterfacedObjectType, nullptr);
-  EXPECT_EQ(PredefinedGetMemory, Lookup("getmemory"));
-  EXPECT_EQ(PredefinedMove, Lookup("move"));
+  EXPECT_EQ(RunPredefined().PredefinedTMethodType, nullptr);
+  EXPECT_EQ(RunPredefined().PredefinedTInterfacedObjectType, nullptr);
+  EXPECT_EQ(RunPredefined().PredefinedGetMemory, Lookup("getmemory"));
+  EXPECT_EQ(RunPredefined().PredefinedMove, Lookup("move"));
 }
 
 TEST_F(SystemXE8, MembersOfTheTypesThatDifferByTarget) {
@@ -658,7 +665,7 @@ TEST_F(SystemXE8, MembersOfTheTypesThatDifferByTarget) {
     const bool Arc = t >= 3;
     auto* IO = NamedAs<TPascalType>(C, "TInterfacedObject");
     EXPECT_EQ(IO->Members().Count() + IO->ClassMembers().Count(), Arc ? 3 : 10);
-    EXPECT_EQ(FieldOf(PredefinedTObjectRoot, "FRefCount") != nullptr, Arc);
+    EXPECT_EQ(FieldOf(RunPredefined().PredefinedTObjectRoot, "FRefCount") != nullptr, Arc);
     // TMonitor: nine fields and 29 methods on every target.
     auto* Mon = NamedAs<TPascalType>(C, "TMonitor");
     EXPECT_EQ(Count(C, "TMonitor", EC::ecPascalField), 9);

@@ -14,6 +14,7 @@
 #include "engine/source/NamespaceHandler.h"
 #include "engine/source/ParserOptions.h"
 #include "engine/source/ProjectOptionFiles.h"
+#include "engine/source/SourceRun.h"
 #include "source/ModuleListTestSupport.h"
 
 namespace korvane {
@@ -65,10 +66,10 @@ TUnitFile FindUnit(TListedModule& Root, std::string Name, const TUnitAliases& Al
   if (alias >= 0) Name = Aliases.New->Get(alias);
   TUnitFile r;
   bool excluded = false;
-  const std::int32_t in = UsesInNames->IndexOf(Name);
+  const std::int32_t in = g.UsesInNames->IndexOf(Name);
   if (in >= 0) {
     r.Name = Name;
-    const std::string& file = UsesInPaths->Get(in);
+    const std::string& file = g.UsesInPaths->Get(in);
     r.Found = TSourceModuleList::FindSourceFile(file, Root.MainDir, Root.SearchDirs, excluded,
                                                 false, HasSeparatorOrDrive(file), r.Path,
                                                 Root.ExcludedFiles);
@@ -90,8 +91,6 @@ TUnitFile FindUnit(TListedModule& Root, std::string Name, const TUnitAliases& Al
 
 TEST(ProjectTree, UnitsAreFoundAsTheCompilerFindsThem) {
   TTestRun run(CV::D12Win32);
-  UsesInNames->Clear();
-  UsesInPaths->Clear();
 
   // What the code handler takes from the options and the project file.
   const std::string mainFile = TreeFixture("app/proj.dpr");
@@ -114,8 +113,8 @@ TEST(ProjectTree, UnitsAreFoundAsTheCompilerFindsThem) {
     unitAliases.New->Add(eq == std::string::npos ? "" : pair.substr(eq + 1));
   }
   // What the parser records for "Foo in '..\lib\foo.pas'".
-  UsesInNames->Add("Foo");
-  UsesInPaths->Add("..\\lib\\foo.pas");
+  run.G.UsesInNames->Add("Foo");
+  run.G.UsesInPaths->Add("..\\lib\\foo.pas");
 
   auto* root = new TListedModule("Proj", 0, projectDir);
   bool excluded = false;
@@ -158,8 +157,6 @@ TEST(ProjectTree, UnitsAreFoundAsTheCompilerFindsThem) {
   ASSERT_EQ(bar->GetNumFiles(), 2);
   EXPECT_EQ(bar->GetSourcePath(1), TreeFixture("inc/defs.inc"));
   EXPECT_EQ(bar->FilesNotFound.GetCount(), 0);
-  UsesInNames->Clear();
-  UsesInPaths->Clear();
 }
 
 // --- FindSourceFile ---------------------------------------------------------------
@@ -613,10 +610,23 @@ TEST(SourceModuleList, TheRunFreesItsModulesFromTheLast) {
   EXPECT_EQ(freed, (std::vector<std::string>{"B", "A", "System", "Proj"}));
 }
 
-TEST(SourceModuleList, UsesInListsExistBeforeAnyRun) {
-  ASSERT_NE(UsesInNames, nullptr);
-  ASSERT_NE(UsesInPaths, nullptr);
-  EXPECT_NE(UsesInNames, UsesInPaths);
+// The units named with their file belong to the run that parsed them: a
+// later run starts without them, and between runs there are none.
+TEST(SourceModuleList, UsesInListsBelongToTheRun) {
+  EXPECT_EQ(RunUsesInNames(), nullptr);
+  EXPECT_EQ(RunUsesInPaths(), nullptr);
+  {
+    TTestRun first;
+    ASSERT_NE(RunUsesInNames(), nullptr);
+    ASSERT_NE(RunUsesInPaths(), nullptr);
+    EXPECT_NE(RunUsesInNames(), RunUsesInPaths());
+    RunUsesInNames()->Add("Foo");
+    RunUsesInPaths()->Add("..\\lib\\foo.pas");
+  }
+  EXPECT_EQ(RunUsesInNames(), nullptr);
+  TTestRun second;
+  EXPECT_EQ(RunUsesInNames()->IndexOf("Foo"), -1);
+  EXPECT_EQ(RunUsesInPaths()->GetCount(), 0);
 }
 
 }  // namespace

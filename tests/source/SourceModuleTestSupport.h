@@ -188,8 +188,8 @@ class TUsesReadingParser : public ICodeParser {
     if (FKeyword == TCodeKind::sIn) {
       Next();
       if (FToken == TToken::toAnsiString || FToken == TToken::toUnicodeString) {
-        UsesInNames->Add(Name);
-        UsesInPaths->Add(FText);
+        RunUsesInNames()->Add(Name);
+        RunUsesInPaths()->Add(FText);
       }
       Next();
     }
@@ -217,8 +217,8 @@ class TUsesReadingParser : public ICodeParser {
 };
 
 // A run for source-module tests: the run state installed as the active
-// one, the parser stand-in installed as the code parser, the run-wide uses
-// lists emptied, and one directive handler. Modules made through it belong
+// one, the parser stand-in installed as the code parser, and one directive
+// handler. Modules made through it belong
 // to the run.
 class TModuleRun {
  public:
@@ -229,8 +229,6 @@ class TModuleRun {
     G->Compiler = Compiler;
     SetSourceRunState(G.get());
     SelectReservedWordMatcher(Compiler);
-    UsesInNames->Clear();
-    UsesInPaths->Clear();
     SetCodeParserFactory([this](const TCodeParserArgs& Args) -> std::unique_ptr<ICodeParser> {
       TParserRecord& Record = Parsers[Args.ModuleName];
       Record = {};
@@ -245,8 +243,6 @@ class TModuleRun {
     G.reset();
     SetSourceRunState(FPrev);
     SetCodeParserFactory(nullptr);
-    UsesInNames->Clear();
-    UsesInPaths->Clear();
   }
   TModuleRun(const TModuleRun&) = delete;
   TModuleRun& operator=(const TModuleRun&) = delete;

@@ -169,10 +169,10 @@ class ElementTest : public ::testing::Test {
     TObj = S.Make<TPascalType>("TObject", TLoc{1, 0}, EF::efSystem_Scope);
     TObj->SetPreDefined(true);
     TObj->SetPasTypeKind(KT::ktClass);
-    PredefinedTObject = TObj;
+    RunPredefined().PredefinedTObject = TObj;
     IIntf = S.Make<TPascalType>("IInterface", TLoc{1, 0}, EF::efSystem_Scope);
     IIntf->SetPreDefined(true);
-    PredefinedIInterface = IIntf;
+    RunPredefined().PredefinedIInterface = IIntf;
     IIntf->SetPasTypeKind(KT::ktInterface);
   }
 

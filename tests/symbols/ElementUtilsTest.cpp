@@ -148,7 +148,7 @@ TEST_F(UtilsTest, ExitCalledBetweenWalksTheReferencesOfExit) {
   TLoc Loc{9, 9};
   EXPECT_FALSE(ExitCalledBetween(TLoc{5, 0}, TLoc{5, 99}, Loc));  // no Exit registered
   TPascalProcedure* Exit = NewPascalProcedure("Exit", TLoc{1, 0}, EF::efSystem_Scope);
-  PredefinedExit = Exit;
+  RunPredefined().PredefinedExit = Exit;
   Exit->Refs()->Add(RefAt(TLoc{5, 12}, TKindType::kfNone));
   Exit->Refs()->Add(RefAt(TLoc{5, 30}, TKindType::kfNone));
   Exit->Refs()->Add(RefAt(TLoc{6, 15}, TKindType::kfNone));

@@ -181,14 +181,14 @@ TEST_F(PoolsTest, TypedFactories) {
 }
 
 TEST_F(PoolsTest, PredefinedTypesBecomeTheCurrentClassOrOtherType) {
-  EXPECT_EQ(CurrentPredefinedClassType, TObj);
-  EXPECT_EQ(CurrentPredefinedOtherType, IIntf);
+  EXPECT_EQ(RunPredefined().CurrentPredefinedClassType, TObj);
+  EXPECT_EQ(RunPredefined().CurrentPredefinedOtherType, IIntf);
   TPascalType* Int = NewPredefinedPascalType("Integer", TLoc{1, 0}, EF::efSystem_Scope, KT::ktInt32);
-  EXPECT_EQ(CurrentPredefinedOtherType, Int);
-  EXPECT_EQ(CurrentPredefinedClassType, TObj);
+  EXPECT_EQ(RunPredefined().CurrentPredefinedOtherType, Int);
+  EXPECT_EQ(RunPredefined().CurrentPredefinedClassType, TObj);
   TPascalType* Exc = NewPredefinedPascalType("Exception", TLoc{1, 0}, EF::efSystem_Scope,
                                              KT::ktClass);
-  EXPECT_EQ(CurrentPredefinedClassType, Exc);
+  EXPECT_EQ(RunPredefined().CurrentPredefinedClassType, Exc);
   EXPECT_EQ(Exc->Owner(), TObj);
   EXPECT_FALSE(Int->Declared());  // module 1
 }
@@ -225,7 +225,7 @@ TEST_F(PoolsTest, ReleaseFreesEveryElementAndFactoriesRefuseUntilTheNextReset) {
   ReleaseObjectPools();
   ExpectAllFreed(Arrays);
   for (const TElementPoolSpec& S : ElementPoolSpecs) EXPECT_FALSE(ElementPool(S.Class)->IsSetUp());
-  EXPECT_EQ(PredefinedTObject, nullptr);
+  EXPECT_EQ(RunPredefined().PredefinedTObject, nullptr);
   EXPECT_THROW(NewPascalVariable("V", TLoc{5, 1}, EF::efLocal_Scope), EObjectPoolNotReady);
   EXPECT_THROW(NewModuleBlock(TLoc{5, 1}, EF::efMain_Block), EObjectPoolNotReady);
   ResetObjectPools();
@@ -249,9 +249,9 @@ TEST_F(PoolsTest, ASecondRunStartsClean) {
   // Run 1: a few declarations with references, predefined elements and
   // the name-key array filled.
   TPascalType* Int = NewPredefinedPascalType("Integer", TLoc{1, 0}, EF::efSystem_Scope, KT::ktInt32);
-  PredefinedInteger = Int;
+  RunPredefined().PredefinedInteger = Int;
   const std::int32_t IntKey = Int->NameKey();
-  PredefinedNameKeyArray->SetListValue(IntKey, Int);
+  RunPredefined().PredefinedNameKeyArray->SetListValue(IntKey, Int);
   TPascalVariable* V = NewPascalVariable("zzRunOneOnly", TLoc{5, 3}, EF::efLocal_Scope);
   V->SetPasType(Int);
   V->AddRef(TLoc{5, 9}, Kinds(TKindType::kfRead), nullptr);
@@ -263,7 +263,8 @@ TEST_F(PoolsTest, ASecondRunStartsClean) {
   auto Loose = std::make_unique<TPascalVariable>();
   for (int I = 0; I < 20; ++I) Loose->AddRef(TLoc{5, 10 + I}, Kinds(TKindType::kfRead), nullptr);
   const auto RunOne = PoolArrays();
-  const TDynPointerArray* NameKeys = PredefinedNameKeyArray.get();
+  const TDynPointerArray* NameKeys = RunPredefined().PredefinedNameKeyArray.get();
+  ASSERT_EQ(NameKeys->GetListValue(IntKey), Int);
 
   EndRun();
   // Between runs: every element and every reference to one is gone, and
@@ -271,17 +272,17 @@ TEST_F(PoolsTest, ASecondRunStartsClean) {
   ExpectAllFreed(RunOne);
   EXPECT_EQ(ElementRefPool().Reserved(), 0u);
   Loose.reset();  // with the sanitizers: touches none of the freed records
-  EXPECT_EQ(PredefinedInteger, nullptr);
-  EXPECT_EQ(PredefinedTObject, nullptr);
-  EXPECT_EQ(CurrentPredefinedClassType, nullptr);
-  EXPECT_EQ(CurrentPredefinedOtherType, nullptr);
-  EXPECT_EQ(PredefinedNameKeyArray->GetCount(), 0);
+  EXPECT_EQ(RunPredefined().PredefinedInteger, nullptr);
+  EXPECT_EQ(RunPredefined().PredefinedTObject, nullptr);
+  EXPECT_EQ(RunPredefined().CurrentPredefinedClassType, nullptr);
+  EXPECT_EQ(RunPredefined().CurrentPredefinedOtherType, nullptr);
+  EXPECT_EQ(RunPredefined().PredefinedNameKeyArray->GetCount(), 0);
   EXPECT_EQ(RunStringTable(), nullptr);
 
   BeginRun();
-  // The start-up objects are the same ones, emptied rather than recreated.
-  EXPECT_EQ(PredefinedNameKeyArray.get(), NameKeys);
-  EXPECT_EQ(PredefinedNameKeyArray->GetCount(), 0);
+  // The second run has a name-key array of its own, empty at its start.
+  EXPECT_EQ(RunPredefined().PredefinedNameKeyArray->GetCount(), 0);
+  EXPECT_EQ(RunPredefined().PredefinedNameKeyArray->GetInitialSize(), 1024);
   EXPECT_NE(Globals->StringTable.get(), nullptr);
   // No name of run 1 is known to run 2.
   EXPECT_EQ(Globals->StringTable->GetKey("zzrunoneonly"), -1);
@@ -317,7 +318,7 @@ TEST_F(PoolsTest, ShutDownFreesTheElementsOfARunThatNeverReleasedThem) {
   // The run failed: no ReleaseObjectPools; the library goes.
   ShutDownObjectPools();
   ExpectAllFreed(Arrays);
-  EXPECT_EQ(CurrentPredefinedClassType, nullptr);
+  EXPECT_EQ(RunPredefined().CurrentPredefinedClassType, nullptr);
   // A later load of the library starts its runs as usual.
   ResetObjectPools();
   EXPECT_EQ(ElementPool(EC::ecPascalVariable)->NumUsed, 0);

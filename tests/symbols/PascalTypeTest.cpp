@@ -62,7 +62,7 @@ TEST_F(TypeViews, CyclicAliasesEndAtTheTypeAsked) {
 
 TEST_F(TypeViews, UntypedElementsUseThePredefinedTypeOfTheirKind) {
   auto* Int = S.Type("Integer", KT::ktInt32);
-  PredefinedInteger = Int;
+  RunPredefined().PredefinedInteger = Int;
   auto* V = S.Typed(EC::ecPascalVariable, "V");
   V->SetPasTypeKind(KT::ktInt32);
   EXPECT_EQ(V->BottomType(), Int);
@@ -689,16 +689,16 @@ TEST_F(MemberChanges, ReplaceMemberTypeForTypedMembersOnly) {
 }
 
 TEST_F(MemberChanges, TotalMembersSize) {
-  PredefinedInteger = S.Type("Integer", KT::ktInt32);
-  PredefinedByte = S.Type("Byte", KT::ktUInt8);
+  RunPredefined().PredefinedInteger = S.Type("Integer", KT::ktInt32);
+  RunPredefined().PredefinedByte = S.Type("Byte", KT::ktUInt8);
   auto* R = S.Type("TRec", KT::ktRecord);
   auto* A = S.Typed(EC::ecPascalField, "A");
-  A->SetPasType(PredefinedInteger);
+  A->SetPasType(RunPredefined().PredefinedInteger);
   auto* B = S.Typed(EC::ecPascalField, "B");
-  B->SetPasType(PredefinedByte);
+  B->SetPasType(RunPredefined().PredefinedByte);
   SetCaseBranchIndex(B, 1);
   auto* C = S.Typed(EC::ecPascalField, "C");  // second variant branch: not counted
-  C->SetPasType(PredefinedInteger);
+  C->SetPasType(RunPredefined().PredefinedInteger);
   SetCaseBranchIndex(C, 2);
   auto* Self = S.Typed(EC::ecPascalField, "Self");  // the record itself: not counted
   Self->SetPasType(R);
@@ -711,7 +711,7 @@ TEST_F(MemberChanges, TotalMembersSize) {
 }
 
 TEST_F(MemberChanges, RecordsContainingEachOtherHaveASize) {
-  PredefinedInteger = S.Type("Integer", KT::ktInt32);
+  RunPredefined().PredefinedInteger = S.Type("Integer", KT::ktInt32);
   auto* R1 = S.Type("TR1", KT::ktRecord);
   auto* R2 = S.Type("TR2", KT::ktRecord);
   auto* A = S.Typed(EC::ecPascalField, "A");
@@ -721,7 +721,7 @@ TEST_F(MemberChanges, RecordsContainingEachOtherHaveASize) {
   B->SetPasType(R1);
   B->SetOwner(R2);
   auto* N = S.Typed(EC::ecPascalField, "N");
-  N->SetPasType(PredefinedInteger);
+  N->SetPasType(RunPredefined().PredefinedInteger);
   N->SetOwner(R2);
   EXPECT_EQ(R1->GetTotalMembersSize(), 4);  // ends; the inner R1 adds nothing
 }

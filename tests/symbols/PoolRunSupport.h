@@ -50,11 +50,11 @@ class PoolRunOf : public ::testing::Test {
     ResetObjectPools();
     TObj = NewPredefinedPascalType("TObject", TLoc{1, 0}, EF::efSystem_Scope, KT::ktClass);
     TObj->SetPreDefined(true);
-    PredefinedTObject = TObj;
+    RunPredefined().PredefinedTObject = TObj;
     IIntf = NewPredefinedPascalType("IInterface", TLoc{1, 0}, EF::efSystem_Scope,
                                     KT::ktInterface);
     IIntf->SetPreDefined(true);
-    PredefinedIInterface = IIntf;
+    RunPredefined().PredefinedIInterface = IIntf;
   }
 
   void EndRun() {

@@ -20,10 +20,10 @@ struct ClearAfter {
 }  // namespace
 
 TEST(Predefined, NameKeyArrayExistsBeforeAnyRun) {
-  ASSERT_TRUE(PredefinedNameKeyArray);
-  EXPECT_EQ(PredefinedNameKeyArray->GetInitialSize(), 1024);
-  EXPECT_GE(PredefinedNameKeyArray->GetSize(), 1024);
-  EXPECT_FALSE(PredefinedNameKeyArray->GetOwnsObjects());
+  ASSERT_TRUE(RunPredefined().PredefinedNameKeyArray);
+  EXPECT_EQ(RunPredefined().PredefinedNameKeyArray->GetInitialSize(), 1024);
+  EXPECT_GE(RunPredefined().PredefinedNameKeyArray->GetSize(), 1024);
+  EXPECT_FALSE(RunPredefined().PredefinedNameKeyArray->GetOwnsObjects());
 }
 
 TEST(Predefined, IncAndDecAreRecognisedByIdentityOnly) {
@@ -34,8 +34,8 @@ TEST(Predefined, IncAndDecAreRecognisedByIdentityOnly) {
   EXPECT_FALSE(IsDecIntrinsic(nullptr));
   EXPECT_FALSE(IsIncIntrinsic(Fake<TAbsSubprog>(0)));
 
-  PredefinedInc = Fake<TAbsSubprog>(0);
-  PredefinedDec = Fake<TAbsSubprog>(1);
+  RunPredefined().PredefinedInc = Fake<TAbsSubprog>(0);
+  RunPredefined().PredefinedDec = Fake<TAbsSubprog>(1);
   EXPECT_TRUE(IsIncIntrinsic(Fake<TAbsSubprog>(0)));
   EXPECT_FALSE(IsIncIntrinsic(Fake<TAbsSubprog>(1)));
   EXPECT_TRUE(IsDecIntrinsic(Fake<TAbsSubprog>(1)));
@@ -49,42 +49,55 @@ TEST(Predefined, FloatTypesAreTheSixFloatingPointTypes) {
   // Not registered yet: nil is no float type, although the references are nil.
   EXPECT_FALSE(IsPredefinedFloatType(nullptr));
 
-  TPascalType** const Floats[] = {&PredefinedCurrency, &PredefinedDouble, &PredefinedExtended,
-                                  &PredefinedReal,     &PredefinedReal48, &PredefinedSingle};
+  TPascalType** const Floats[] = {
+      &RunPredefined().PredefinedCurrency, &RunPredefined().PredefinedDouble,
+      &RunPredefined().PredefinedExtended, &RunPredefined().PredefinedReal,
+      &RunPredefined().PredefinedReal48,   &RunPredefined().PredefinedSingle};
   int i = 0;
   for (auto* Ref : Floats) *Ref = Fake<TPascalType>(i++);
-  PredefinedComp = Fake<TPascalType>(i++);
-  PredefinedInteger = Fake<TPascalType>(i++);
+  RunPredefined().PredefinedComp = Fake<TPascalType>(i++);
+  RunPredefined().PredefinedInteger = Fake<TPascalType>(i++);
 
   for (auto* Ref : Floats) EXPECT_TRUE(IsPredefinedFloatType(*Ref));
-  EXPECT_FALSE(IsPredefinedFloatType(PredefinedComp));
-  EXPECT_FALSE(IsPredefinedFloatType(PredefinedInteger));
+  EXPECT_FALSE(IsPredefinedFloatType(RunPredefined().PredefinedComp));
+  EXPECT_FALSE(IsPredefinedFloatType(RunPredefined().PredefinedInteger));
   EXPECT_FALSE(IsPredefinedFloatType(Fake<TPascalType>(15)));
   EXPECT_FALSE(IsPredefinedFloatType(nullptr));
 }
 
 TEST(Predefined, ClearingLeavesNoReferenceOfTheLastRun) {
   TPascalType** const Types[] = {
-      &PredefinedAnsiChar,   &PredefinedBoolean,     &PredefinedByteBool,
-      &PredefinedShortInt,   &PredefinedByte,        &PredefinedSmallInt,
-      &PredefinedWord,       &PredefinedWideChar,    &PredefinedWordBool,
-      &PredefinedCardinal,   &PredefinedInteger,     &PredefinedLongWord,
-      &PredefinedLongInt,    &PredefinedInt64,       &PredefinedUInt64,
-      &PredefinedChar,       &PredefinedDouble,      &PredefinedReal,
-      &PredefinedComp,       &PredefinedCurrency,    &PredefinedReal48,
-      &PredefinedSingle,     &PredefinedExtended,    &PredefinedAnsiString,
-      &PredefinedShortString, &PredefinedUnicodeString, &PredefinedWideString,
-      &PredefinedNativeInt,  &PredefinedNativeUInt,  &PredefinedPAnsiChar,
-      &PredefinedPChar,      &PredefinedPWideChar,   &PredefinedPointer,
-      &PredefinedTMethod,    &PredefinedTObject,     &PredefinedIInterface,
-      &WellKnownTList,       &WellKnownTStringList,  &WellKnownTControl,
+      &RunPredefined().PredefinedAnsiChar,    &RunPredefined().PredefinedBoolean,
+      &RunPredefined().PredefinedByteBool,    &RunPredefined().PredefinedShortInt,
+      &RunPredefined().PredefinedByte,        &RunPredefined().PredefinedSmallInt,
+      &RunPredefined().PredefinedWord,        &RunPredefined().PredefinedWideChar,
+      &RunPredefined().PredefinedWordBool,    &RunPredefined().PredefinedCardinal,
+      &RunPredefined().PredefinedInteger,     &RunPredefined().PredefinedLongWord,
+      &RunPredefined().PredefinedLongInt,     &RunPredefined().PredefinedInt64,
+      &RunPredefined().PredefinedUInt64,      &RunPredefined().PredefinedChar,
+      &RunPredefined().PredefinedDouble,      &RunPredefined().PredefinedReal,
+      &RunPredefined().PredefinedComp,        &RunPredefined().PredefinedCurrency,
+      &RunPredefined().PredefinedReal48,      &RunPredefined().PredefinedSingle,
+      &RunPredefined().PredefinedExtended,    &RunPredefined().PredefinedAnsiString,
+      &RunPredefined().PredefinedShortString, &RunPredefined().PredefinedUnicodeString,
+      &RunPredefined().PredefinedWideString,  &RunPredefined().PredefinedNativeInt,
+      &RunPredefined().PredefinedNativeUInt,  &RunPredefined().PredefinedPAnsiChar,
+      &RunPredefined().PredefinedPChar,       &RunPredefined().PredefinedPWideChar,
+      &RunPredefined().PredefinedPointer,     &RunPredefined().PredefinedTMethod,
+      &RunPredefined().PredefinedTObject,     &RunPredefined().PredefinedIInterface,
+      &RunPredefined().WellKnownTList,        &RunPredefined().WellKnownTStringList,
+      &RunPredefined().WellKnownTControl,
   };
   TAbsSubprog** const Routines[] = {
-      &PredefinedExit,     &PredefinedBreak,     &PredefinedContinue, &PredefinedHalt,
-      &PredefinedAssigned, &PredefinedInc,       &PredefinedDec,      &PredefinedHigh,
-      &PredefinedLow,      &PredefinedLength,    &PredefinedOrd,      &PredefinedSizeOf,
-      &PredefinedSetString, &PredefinedNew,      &PredefinedDispose,  &PredefinedGetMem,
-      &PredefinedFreeMem,  &PredefinedFreeAndNil,
+      &RunPredefined().PredefinedExit,      &RunPredefined().PredefinedBreak,
+      &RunPredefined().PredefinedContinue,  &RunPredefined().PredefinedHalt,
+      &RunPredefined().PredefinedAssigned,  &RunPredefined().PredefinedInc,
+      &RunPredefined().PredefinedDec,       &RunPredefined().PredefinedHigh,
+      &RunPredefined().PredefinedLow,       &RunPredefined().PredefinedLength,
+      &RunPredefined().PredefinedOrd,       &RunPredefined().PredefinedSizeOf,
+      &RunPredefined().PredefinedSetString, &RunPredefined().PredefinedNew,
+      &RunPredefined().PredefinedDispose,   &RunPredefined().PredefinedGetMem,
+      &RunPredefined().PredefinedFreeMem,   &RunPredefined().PredefinedFreeAndNil,
   };
   auto SetAll = [&] {
     for (auto* Ref : Types) *Ref = Fake<TPascalType>(1);

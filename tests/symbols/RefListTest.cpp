@@ -58,10 +58,7 @@ struct FakeContext : TRefListContext {
 struct RunGuard {
   TSymbolRunState Run;
   RunGuard() { SetSymbolRunState(&Run); }
-  ~RunGuard() {
-    PredefinedAssigned = nullptr;
-    SetSymbolRunState(nullptr);
-  }
+  ~RunGuard() { SetSymbolRunState(nullptr); }
 };
 
 std::unique_ptr<TRefList> ListOf(std::initializer_list<TRef> Refs, std::int32_t InitialSize = 8) {
@@ -719,7 +716,7 @@ TEST(RefList, CheckForNilBetweenLooksStrictlyBetweenTheIndexes) {
   EXPECT_FALSE(L->IsCheckForNilBetween(3, 5, Elem(5)));
   EXPECT_FALSE(L->IsCheckForNilBetween(-10, 100, Elem(9)));
 
-  PredefinedAssigned = &AssignedFunc;
+  RunPredefined().PredefinedAssigned = &AssignedFunc;
   EXPECT_TRUE(L->IsCheckForNilBetween(3, 5, Elem(9)));
   EXPECT_TRUE(L->IsCheckForNotNilBetween(3, 5, Elem(9)));
   EXPECT_FALSE(L->IsCheckForNotNilBetween(3, 4, Elem(9)));

@@ -292,10 +292,10 @@ TEST_F(RefRecording, AContextThatParsesNothingRecordsTheKindsAsGiven) {
 
 TEST_F(RefRecording, AnArgumentIsLinkedWithItsParameter) {
   TPascalProcedure* Dispose = NewPascalProcedure("Dispose", TLoc{1, 0}, EF::efSystem_Scope);
-  PredefinedDispose = Dispose;
+  RunPredefined().PredefinedDispose = Dispose;
   TPascalParameter* DP = Param(Dispose, "P", EF::efUntypedVar_Param, 1);
   TPascalProcedure* GetMem = NewPascalProcedure("GetMem", TLoc{1, 0}, EF::efSystem_Scope);
-  PredefinedGetMem = GetMem;
+  RunPredefined().PredefinedGetMem = GetMem;
   TPascalParameter* GP0 = Param(GetMem, "P", EF::efUntypedVar_Param, 1);
   TPascalParameter* GP1 = Param(GetMem, "Size", EF::efValue_Param, 1);
 

@@ -115,7 +115,7 @@ TEST(TypeKindsOfElements, IntegerLiteralFitsTheParameterOrTheArrayElement) {
 }
 
 TEST_F(TypeSizeTest, ExtendedDependsOnTheCompiler) {
-  PredefinedExtended = NewType(KT::ktFloat);
+  RunPredefined().PredefinedExtended = NewType(KT::ktFloat);
   struct Row {
     CV Compiler;
     bool Known;
@@ -132,23 +132,23 @@ TEST_F(TypeSizeTest, ExtendedDependsOnTheCompiler) {
   };
   for (const auto& r : rows) {
     bool Known = false;
-    EXPECT_EQ(SizeOf(PredefinedExtended, r.Compiler, Known), r.Size)
+    EXPECT_EQ(SizeOf(RunPredefined().PredefinedExtended, r.Compiler, Known), r.Size)
         << static_cast<int>(r.Compiler);
     EXPECT_EQ(Known, r.Known) << static_cast<int>(r.Compiler);
   }
 }
 
 TEST_F(TypeSizeTest, PredefinedTypesAndKindsGiveTheirSizes) {
-  PredefinedByte = NewType(KT::ktUInt8);
-  PredefinedWordBool = NewType(KT::ktBoolean);
-  PredefinedLongInt = NewType(KT::ktInt32);
-  PredefinedUInt64 = NewType(KT::ktUInt64);
-  PredefinedChar = NewType(KT::ktWideChar);
-  PredefinedCurrency = NewType(KT::ktFloat);
-  PredefinedReal48 = NewType(KT::ktFloat);
-  PredefinedSingle = NewType(KT::ktFloat);
-  PredefinedPChar = NewType(KT::ktPWideChar);
-  PredefinedNativeInt = NewType(KT::ktInt32);
+  RunPredefined().PredefinedByte = NewType(KT::ktUInt8);
+  RunPredefined().PredefinedWordBool = NewType(KT::ktBoolean);
+  RunPredefined().PredefinedLongInt = NewType(KT::ktInt32);
+  RunPredefined().PredefinedUInt64 = NewType(KT::ktUInt64);
+  RunPredefined().PredefinedChar = NewType(KT::ktWideChar);
+  RunPredefined().PredefinedCurrency = NewType(KT::ktFloat);
+  RunPredefined().PredefinedReal48 = NewType(KT::ktFloat);
+  RunPredefined().PredefinedSingle = NewType(KT::ktFloat);
+  RunPredefined().PredefinedPChar = NewType(KT::ktPWideChar);
+  RunPredefined().PredefinedNativeInt = NewType(KT::ktInt32);
   TPascalType* Cls = NewType(KT::ktClass);
   TPascalType* OldObject = NewType(KT::ktObject);
   TPascalType* Str = NewType(KT::ktUnicodeString);  // not the predefined one
@@ -161,19 +161,19 @@ TEST_F(TypeSizeTest, PredefinedTypesAndKindsGiveTheirSizes) {
     bool Known;
     std::int32_t Size;
   } rows[] = {
-      {PredefinedByte, CV::D12Win64, true, 1},
-      {PredefinedWordBool, CV::D12Win32, true, 2},
-      {PredefinedLongInt, CV::D12Win64, true, 4},
-      {PredefinedUInt64, CV::D7, true, 8},
-      {PredefinedChar, CV::D2007Win, true, 1},
-      {PredefinedChar, CV::D2009Win, true, 2},
-      {PredefinedCurrency, CV::D7, true, 8},
-      {PredefinedReal48, CV::D7, true, 6},
-      {PredefinedSingle, CV::D7, true, 4},
-      {PredefinedPChar, CV::D12Win32, true, 4},
-      {PredefinedPChar, CV::D12Win64, true, 8},
-      {PredefinedPChar, CV::BP7, true, 2},
-      {PredefinedNativeInt, CV::D12Linux64, true, 8},
+      {RunPredefined().PredefinedByte, CV::D12Win64, true, 1},
+      {RunPredefined().PredefinedWordBool, CV::D12Win32, true, 2},
+      {RunPredefined().PredefinedLongInt, CV::D12Win64, true, 4},
+      {RunPredefined().PredefinedUInt64, CV::D7, true, 8},
+      {RunPredefined().PredefinedChar, CV::D2007Win, true, 1},
+      {RunPredefined().PredefinedChar, CV::D2009Win, true, 2},
+      {RunPredefined().PredefinedCurrency, CV::D7, true, 8},
+      {RunPredefined().PredefinedReal48, CV::D7, true, 6},
+      {RunPredefined().PredefinedSingle, CV::D7, true, 4},
+      {RunPredefined().PredefinedPChar, CV::D12Win32, true, 4},
+      {RunPredefined().PredefinedPChar, CV::D12Win64, true, 8},
+      {RunPredefined().PredefinedPChar, CV::BP7, true, 2},
+      {RunPredefined().PredefinedNativeInt, CV::D12Linux64, true, 8},
       {Cls, CV::D12Win32, true, 4},
       {Cls, CV::D12Win64, true, 8},
       {Cls, CV::D1, true, 2},
@@ -193,17 +193,22 @@ TEST_F(TypeSizeTest, PredefinedTypesAndKindsGiveTheirSizes) {
 }
 
 TEST_F(TypeSizeTest, ARecordIsTheSumOfItsFixedFieldsForTheRunCompiler) {
-  PredefinedInteger = NewType(KT::ktInt32);
-  PredefinedByte = NewType(KT::ktUInt8);
+  TPascalType* Int = NewType(KT::ktInt32);
+  TPascalType* Byte = NewType(KT::ktUInt8);
+  RunPredefined().PredefinedInteger = Int;
+  RunPredefined().PredefinedByte = Byte;
   TPascalType* Rec = NewType(KT::ktRecord);
   TPascalType* Cls = NewType(KT::ktClass);
-  NewField(Rec, PredefinedInteger);
-  NewField(Rec, PredefinedByte);
+  NewField(Rec, Int);
+  NewField(Rec, Byte);
   NewField(Rec, Cls);
   std::int32_t Size = 0;
   {
+    // A run of its own, whose predefined Integer and Byte are the same.
     TSymbolRunState Win64Run;
     Win64Run.Compiler = CV::D12Win64;
+    Win64Run.Predefined.PredefinedInteger = Int;
+    Win64Run.Predefined.PredefinedByte = Byte;
     SetSymbolRunState(&Win64Run);
     EXPECT_TRUE(GetTypeSizeInBytes(Rec, Size));
     SetSymbolRunState(nullptr);
@@ -221,8 +226,8 @@ TEST_F(TypeSizeTest, ARecordIsTheSumOfItsFixedFieldsForTheRunCompiler) {
 // to the byte of its highest; a procedural value is one pointer, a method
 // pointer two.
 TEST_F(TypeSizeTest, SetsAndProceduralTypesGiveTheirSizes) {
-  PredefinedByte = NewType(KT::ktUInt8);
-  PredefinedBoolean = NewType(KT::ktBoolean);
+  RunPredefined().PredefinedByte = NewType(KT::ktUInt8);
+  RunPredefined().PredefinedBoolean = NewType(KT::ktBoolean);
   auto RangeSet = [&](std::int64_t Low, std::int64_t High) {
     TPascalType* S = NewType(KT::ktSet);
     S->SetLiteralRange(Low, High);
@@ -259,8 +264,8 @@ TEST_F(TypeSizeTest, SetsAndProceduralTypesGiveTheirSizes) {
       {RangeSet(0, 255), CV::D12Win32, true, 32},
       {RangeSet(0, 256), CV::D12Win32, false, 0},
       {RangeSet(-1, 5), CV::D12Win32, false, 0},
-      {SetOf(PredefinedByte), CV::D12Win64, true, 32},
-      {SetOf(PredefinedBoolean), CV::D12Win64, true, 1},
+      {SetOf(RunPredefined().PredefinedByte), CV::D12Win64, true, 32},
+      {SetOf(RunPredefined().PredefinedBoolean), CV::D12Win64, true, 1},
       {SetOf(Colors), CV::D12Win64, true, 2},
       {SetOf(Range), CV::D12Win32, true, 1},
       {SetOf(Unresolved), CV::D12Win32, false, 0},

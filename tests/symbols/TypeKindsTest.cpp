@@ -305,23 +305,23 @@ TEST(TypeKinds, PredefinedTypeOfKindNamesTheRegisteredTypes) {
   // Stand-ins: the routine answers the registered pointers by identity.
   alignas(8) static char Slots[16];
   auto T = [](int i) { return reinterpret_cast<TPascalType*>(&Slots[i]); };
-  PredefinedBoolean = T(0);
-  PredefinedAnsiChar = T(1);
-  PredefinedShortInt = T(2);
-  PredefinedSmallInt = T(3);
-  PredefinedInteger = T(4);
-  PredefinedInt64 = T(5);
-  PredefinedByte = T(6);
-  PredefinedWord = T(7);
-  PredefinedCardinal = T(8);
-  PredefinedUInt64 = T(9);
-  PredefinedPAnsiChar = T(10);
-  PredefinedPWideChar = T(11);
-  PredefinedPointer = T(12);
-  PredefinedAnsiString = T(13);
-  PredefinedUnicodeString = T(14);
-  PredefinedWideString = T(15);
-  PredefinedWideChar = T(1);  // must not be answered for ktWideChar
+  RunPredefined().PredefinedBoolean = T(0);
+  RunPredefined().PredefinedAnsiChar = T(1);
+  RunPredefined().PredefinedShortInt = T(2);
+  RunPredefined().PredefinedSmallInt = T(3);
+  RunPredefined().PredefinedInteger = T(4);
+  RunPredefined().PredefinedInt64 = T(5);
+  RunPredefined().PredefinedByte = T(6);
+  RunPredefined().PredefinedWord = T(7);
+  RunPredefined().PredefinedCardinal = T(8);
+  RunPredefined().PredefinedUInt64 = T(9);
+  RunPredefined().PredefinedPAnsiChar = T(10);
+  RunPredefined().PredefinedPWideChar = T(11);
+  RunPredefined().PredefinedPointer = T(12);
+  RunPredefined().PredefinedAnsiString = T(13);
+  RunPredefined().PredefinedUnicodeString = T(14);
+  RunPredefined().PredefinedWideString = T(15);
+  RunPredefined().PredefinedWideChar = T(1);  // must not be answered for ktWideChar
   struct Row {
     KT Kind;
     int Slot;

@@ -25,14 +25,14 @@ using IK = TPascalIdKind;
 constexpr std::size_t kMaxParams = 32;
 
 void ClearMemberReferences() {
-  PredefinedTObjectRoot = nullptr;
-  PredefinedIInterfaceRoot = nullptr;
-  PredefinedTObjectFree = nullptr;
-  PredefinedTMethodType = nullptr;
-  PredefinedTInterfacedObjectType = nullptr;
-  PredefinedAllocMem = nullptr;
-  PredefinedMove = nullptr;
-  PredefinedGetMemory = nullptr;
+  RunPredefined().PredefinedTObjectRoot = nullptr;
+  RunPredefined().PredefinedIInterfaceRoot = nullptr;
+  RunPredefined().PredefinedTObjectFree = nullptr;
+  RunPredefined().PredefinedTMethodType = nullptr;
+  RunPredefined().PredefinedTInterfacedObjectType = nullptr;
+  RunPredefined().PredefinedAllocMem = nullptr;
+  RunPredefined().PredefinedMove = nullptr;
+  RunPredefined().PredefinedGetMemory = nullptr;
 }
 
 void StoreReference(TSystemRowRef Ref, TAbsElement* E) {
@@ -40,22 +40,22 @@ void StoreReference(TSystemRowRef Ref, TAbsElement* E) {
     case TSystemRowRef::None:
       break;
     case TSystemRowRef::TObjectFree:
-      PredefinedTObjectFree = static_cast<TAbsSubprog*>(E);
+      RunPredefined().PredefinedTObjectFree = static_cast<TAbsSubprog*>(E);
       break;
     case TSystemRowRef::TMethodType:
-      PredefinedTMethodType = static_cast<TPascalType*>(E);
+      RunPredefined().PredefinedTMethodType = static_cast<TPascalType*>(E);
       break;
     case TSystemRowRef::TInterfacedObjectType:
-      PredefinedTInterfacedObjectType = static_cast<TPascalType*>(E);
+      RunPredefined().PredefinedTInterfacedObjectType = static_cast<TPascalType*>(E);
       break;
     case TSystemRowRef::AllocMem:
-      PredefinedAllocMem = static_cast<TAbsSubprog*>(E);
+      RunPredefined().PredefinedAllocMem = static_cast<TAbsSubprog*>(E);
       break;
     case TSystemRowRef::Move:
-      PredefinedMove = static_cast<TAbsSubprog*>(E);
+      RunPredefined().PredefinedMove = static_cast<TAbsSubprog*>(E);
       break;
     case TSystemRowRef::GetMemory:
-      PredefinedGetMemory = static_cast<TAbsSubprog*>(E);
+      RunPredefined().PredefinedGetMemory = static_cast<TAbsSubprog*>(E);
       break;
   }
 }
@@ -64,10 +64,10 @@ void StoreReference(TSystemRowRef Ref, TAbsElement* E) {
 // constant row has just registered. Only asked for inspection.
 TAbsElement* ByNameKey(std::string_view Name) {
   const TStringTable* Table = RunStringTable();
-  if (Table == nullptr || !PredefinedNameKeyArray) return nullptr;
+  if (Table == nullptr || !RunPredefined().PredefinedNameKeyArray) return nullptr;
   const std::int32_t Key = Table->GetKey(AsciiLowerCase(Name));
-  if (Key < 0 || Key >= PredefinedNameKeyArray->GetCount()) return nullptr;
-  return static_cast<TAbsElement*>(PredefinedNameKeyArray->GetListValue(Key));
+  if (Key < 0 || Key >= RunPredefined().PredefinedNameKeyArray->GetCount()) return nullptr;
+  return static_cast<TAbsElement*>(RunPredefined().PredefinedNameKeyArray->GetListValue(Key));
 }
 
 // A field row's element: the owner's newest member.
