@@ -30,6 +30,7 @@
 #include <memory>
 #include <mutex>
 
+#include "engine/analysis/PredefinedIdentifiers.h"
 #include "engine/parser/ParserRunState.h"
 
 namespace korvane {
@@ -65,6 +66,11 @@ class TAnalysisGlobals : public TParserRunState {
   // lists (FieldHelper.cpp), made on first use, under its lock.
   std::shared_ptr<const TFieldLinks> FieldLinks;
   std::mutex FieldLinksLock;
+  // The keys of the well-known identifier names (PredefinedIdentifiers.h),
+  // each plus 1, so the zero a fresh entry starts with stands for "not
+  // interned". Read by the expression thread and the pool tasks too, hence
+  // atomic.
+  std::array<std::atomic<std::int32_t>, PredefinedIdentifierCount> PredefinedIdentifierKeysPlusOne{};
 };
 
 // The instance of the active run; nullptr between runs. Read-only here:

@@ -197,11 +197,11 @@ TCodeHandler::~TCodeHandler() {
   FPredefinedIdentifiers.reset();
   // The modules go with the globals; the pooled elements after them, since
   // the modules' parsers may still look at elements while they are freed.
+  ClearPredefinedIdentifierKeys();
   SetAnalysisGlobals(nullptr);
   FGlobals.reset();
   ReleaseObjectPools();
   ClearPredefinedReferences();
-  ClearPredefinedIdentifierKeys();
 }
 
 // --- Set-up ---------------------------------------------------------------------------

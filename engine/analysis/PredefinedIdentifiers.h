@@ -3,8 +3,9 @@
 // comparison operators) that the checks compare with element names by key
 // instead of by text. The code handler interns them into the run's
 // case-insensitive string table when the run starts and keeps their keys
-// here; until then, and after ClearPredefinedIdentifierKeys, every key is
-// -1, which matches no name.
+// in the run's state (TAnalysisGlobals); until then, after
+// ClearPredefinedIdentifierKeys and between runs, every key is -1, which
+// matches no name.
 #include <array>
 #include <cstdint>
 #include <string_view>
@@ -131,9 +132,10 @@ inline constexpr std::array<std::string_view, PredefinedIdentifierCount>
     "tspeedbutton", "tstatictext", "tstringlist", "tthread", "twebmodule", "width", "x",
 }};
 
-// Interns every text in order (AddString) and keeps the keys.
+// Interns every text in order (AddString) and keeps the keys in the active
+// run's state; nothing between runs.
 void InternPredefinedIdentifiers(TStringTable& StringTable);
-// Sets every key back to -1.
+// Sets every key of the active run back to -1.
 void ClearPredefinedIdentifierKeys();
 // The key of a name in the run's case-insensitive table; -1 before
 // InternPredefinedIdentifiers.

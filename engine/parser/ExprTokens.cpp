@@ -1,7 +1,6 @@
 #include "engine/parser/ExprTokens.h"
 
 #include <array>
-#include <atomic>
 #include <charconv>
 #include <cmath>
 #include <system_error>
@@ -95,19 +94,6 @@ constexpr std::array<TTokenInfo, ExprTokenCount> kTokenInfo{{
 
 bool IsDigit(char C) { return C >= '0' && C <= '9'; }
 
-// Keys of the run's value texts; -1 until interned.
-std::atomic<std::int32_t> GKeyFalse{-1};
-std::atomic<std::int32_t> GKeyTrue{-1};
-std::atomic<std::int32_t> GKeyEqual{-1};
-std::atomic<std::int32_t> GKeyGreater{-1};
-std::atomic<std::int32_t> GKeyGreaterOrEqual{-1};
-std::atomic<std::int32_t> GKeyLessOrEqual{-1};
-std::atomic<std::int32_t> GKeyNotEqual{-1};
-std::atomic<std::int32_t> GKeyUnknown{-1};
-
-std::int32_t LoadKey(const std::atomic<std::int32_t>& K) {
-  return K.load(std::memory_order_relaxed);
-}
 
 }  // namespace
 
@@ -484,24 +470,25 @@ TStringTable& ExprStringTableCS() {
 }
 
 void InternExprValueKeys(TStringTable& StringTableCS) {
-  GKeyFalse.store(StringTableCS.AddString("False"), std::memory_order_relaxed);
-  GKeyTrue.store(StringTableCS.AddString("True"), std::memory_order_relaxed);
-  GKeyEqual.store(StringTableCS.AddString("="), std::memory_order_relaxed);
-  GKeyGreater.store(StringTableCS.AddString(">"), std::memory_order_relaxed);
-  GKeyGreaterOrEqual.store(StringTableCS.AddString(">="), std::memory_order_relaxed);
+  using V = TExprValueText;
+  SetRunExprValueKey(V::False, StringTableCS.AddString("False"));
+  SetRunExprValueKey(V::True, StringTableCS.AddString("True"));
+  SetRunExprValueKey(V::Equal, StringTableCS.AddString("="));
+  SetRunExprValueKey(V::Greater, StringTableCS.AddString(">"));
+  SetRunExprValueKey(V::GreaterOrEqual, StringTableCS.AddString(">="));
   StringTableCS.AddString("<");  // interned with the other comparison texts
-  GKeyLessOrEqual.store(StringTableCS.AddString("<="), std::memory_order_relaxed);
-  GKeyNotEqual.store(StringTableCS.AddString("<>"), std::memory_order_relaxed);
-  GKeyUnknown.store(StringTableCS.AddString("??"), std::memory_order_relaxed);
+  SetRunExprValueKey(V::LessOrEqual, StringTableCS.AddString("<="));
+  SetRunExprValueKey(V::NotEqual, StringTableCS.AddString("<>"));
+  SetRunExprValueKey(V::Unknown, StringTableCS.AddString("??"));
 }
 
-std::int32_t ExprKeyFalse() { return LoadKey(GKeyFalse); }
-std::int32_t ExprKeyTrue() { return LoadKey(GKeyTrue); }
-std::int32_t ExprKeyEqual() { return LoadKey(GKeyEqual); }
-std::int32_t ExprKeyGreater() { return LoadKey(GKeyGreater); }
-std::int32_t ExprKeyGreaterOrEqual() { return LoadKey(GKeyGreaterOrEqual); }
-std::int32_t ExprKeyLessOrEqual() { return LoadKey(GKeyLessOrEqual); }
-std::int32_t ExprKeyNotEqual() { return LoadKey(GKeyNotEqual); }
-std::int32_t ExprKeyUnknown() { return LoadKey(GKeyUnknown); }
+std::int32_t ExprKeyFalse() { return RunExprValueKey(TExprValueText::False); }
+std::int32_t ExprKeyTrue() { return RunExprValueKey(TExprValueText::True); }
+std::int32_t ExprKeyEqual() { return RunExprValueKey(TExprValueText::Equal); }
+std::int32_t ExprKeyGreater() { return RunExprValueKey(TExprValueText::Greater); }
+std::int32_t ExprKeyGreaterOrEqual() { return RunExprValueKey(TExprValueText::GreaterOrEqual); }
+std::int32_t ExprKeyLessOrEqual() { return RunExprValueKey(TExprValueText::LessOrEqual); }
+std::int32_t ExprKeyNotEqual() { return RunExprValueKey(TExprValueText::NotEqual); }
+std::int32_t ExprKeyUnknown() { return RunExprValueKey(TExprValueText::Unknown); }
 
 }  // namespace korvane

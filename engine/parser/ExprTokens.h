@@ -315,9 +315,9 @@ void RemoveNoneTokens(TExprTokenArray& Tokens);
 TStringTable& ExprStringTableCS();
 
 // Interns "False", "True", "=", ">", ">=", "<", "<=", "<>" and "??" into the
-// run's case-sensitive table and keeps their keys process-wide. Called by
-// the code handler at the start of every run, before parsing; the keys are
-// -1 (matching no text) until then.
+// run's case-sensitive table and keeps their keys in the run's state.
+// Called by the code handler at the start of every run, before parsing; the
+// keys are -1 (matching no text) until then and between runs.
 void InternExprValueKeys(TStringTable& StringTableCS);
 std::int32_t ExprKeyFalse();
 std::int32_t ExprKeyTrue();

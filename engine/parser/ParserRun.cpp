@@ -16,6 +16,7 @@ TParserRunState::TParserRunState()
   RefExpressionHooks.ExpressionIsNil = &RawExpressionIsNil;
   RefExpressionHooks.ExpressionChecksNil = &RawExpressionChecksNil;
   ExpressionText = [](const TBaseExpression* X) { return X->RawStringsToString(); };
+  for (auto& Key : ExprValueKeys) Key.store(-1, std::memory_order_relaxed);
 }
 
 TParserRunState::~TParserRunState() {
@@ -46,6 +47,15 @@ const IExprManager& RunExprManager() {
 const TExprAnalysisHooks& RunExprAnalysisHooks() {
   static const TExprAnalysisHooks None;
   return GRun ? GRun->AnalysisHooks : None;
+}
+
+std::int32_t RunExprValueKey(TExprValueText Text) {
+  return GRun ? GRun->ExprValueKeys[static_cast<std::size_t>(Text)].load(std::memory_order_relaxed)
+              : -1;
+}
+
+void SetRunExprValueKey(TExprValueText Text, std::int32_t Key) {
+  if (GRun) GRun->ExprValueKeys[static_cast<std::size_t>(Text)].store(Key, std::memory_order_relaxed);
 }
 
 IAutoStringList RunOldUnitAliases() { return GRun ? GRun->OldUnitAliases : nullptr; }

@@ -7,6 +7,7 @@
 // file of the layer that reaches the run's state; what the layers below
 // read of it comes through their doors, included here.
 // Between runs each accessor gives the answer named beside it.
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 
@@ -40,6 +41,17 @@ void RunCountStatement();
 // Keeps a GUID met in the sources, with the location of the text that
 // holds it and what declares it, in the run's list; nothing between runs.
 void RunGuidFound(const TGuid& Guid, TLoc Loc, TGuidSource Source = TGuidSource::gsConstant);
+
+// The value texts whose keys the run keeps (see InternExprValueKeys,
+// engine/parser/ExprTokens.h).
+enum class TExprValueText : std::uint8_t {
+  False, True, Equal, Greater, GreaterOrEqual, LessOrEqual, NotEqual, Unknown
+};
+inline constexpr std::size_t ExprValueTextCount = 8;
+// The run's key of a value text; -1 before it is interned and between runs.
+std::int32_t RunExprValueKey(TExprValueText Text);
+// Keeps Key as the run's key of a value text; nothing between runs.
+void SetRunExprValueKey(TExprValueText Text, std::int32_t Key);
 
 // The run's answers to what the expression checks ask of the analysis
 // layer (engine/parser/ExprAnalysisHooks.h); every slot empty between runs.

@@ -7,6 +7,8 @@
 //
 // The parser and the predefined declarations read the installed state only
 // through the parser's door (engine/parser/ParserRun.h).
+#include <array>
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -14,6 +16,7 @@
 #include "engine/core/AutoStringList.h"
 #include "engine/core/GuidObject.h"
 #include "engine/parser/ExprAnalysisHooks.h"
+#include "engine/parser/ParserRun.h"
 #include "engine/source/SourceRunState.h"
 
 namespace korvane {
@@ -55,6 +58,11 @@ class TParserRunState : public TSourceRunState {
   // here, filled by the analysis globals when they are made, read through
   // RunExprAnalysisHooks.
   TExprAnalysisHooks AnalysisHooks;
+
+  // The keys of the value texts in the run's case-sensitive table, in the
+  // order of TExprValueText; -1 until InternExprValueKeys interns them.
+  // Read by the expression thread and the pool tasks too, hence atomic.
+  std::array<std::atomic<std::int32_t>, ExprValueTextCount> ExprValueKeys;
 };
 
 // Installs State as the parser's run, and as the source layer's and the

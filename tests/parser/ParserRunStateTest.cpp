@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/parser/ExprTokens.h"
 #include "engine/parser/ParserRun.h"
 #include "engine/parser/ParserRunState.h"
 #include "engine/source/SourceModuleList.h"
@@ -39,6 +40,30 @@ TEST(ParserRunState, InstalledItIsTheRunOfItsDoorAndOfTheDoorsBelow) {
   EXPECT_FALSE(RunActive());
   EXPECT_EQ(RunSrcModules(), nullptr);
   EXPECT_EQ(RunExprManager(), nullptr);
+}
+
+// The keys of the value texts belong to the run that interned them: a later
+// run with another table starts without them and finds its own.
+TEST(ParserRunState, TheValueTextKeysAreTheRunsOwn) {
+  ASSERT_FALSE(RunActive());
+  EXPECT_EQ(ExprKeyFalse(), -1);
+  TParserRunState First;
+  First.StringTableCS->AddString("padding");
+  SetParserRunState(&First);
+  EXPECT_EQ(ExprKeyTrue(), -1);
+  InternExprValueKeys(*First.StringTableCS);
+  EXPECT_EQ(ExprKeyFalse(), First.StringTableCS->GetKey("False"));
+  EXPECT_EQ(ExprKeyUnknown(), First.StringTableCS->GetKey("??"));
+  SetParserRunState(nullptr);
+  EXPECT_EQ(ExprKeyFalse(), -1);
+
+  TParserRunState Second;
+  SetParserRunState(&Second);
+  EXPECT_EQ(ExprKeyFalse(), -1);
+  InternExprValueKeys(*Second.StringTableCS);
+  EXPECT_EQ(ExprKeyFalse(), Second.StringTableCS->GetKey("False"));
+  EXPECT_NE(ExprKeyFalse(), First.StringTableCS->GetKey("False"));
+  SetParserRunState(nullptr);
 }
 
 TEST(ParserRunState, WithTheSourceLayersPartAloneTheParsersDoorAnswersAsBetweenRuns) {
