@@ -7,9 +7,11 @@
 // the result lines: findings on the standard output, progress and the
 // summary on the error output.
 #include <dlfcn.h>
+#include <fcntl.h>
 #include <signal.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
@@ -18,6 +20,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include "engine/core/Utf16.h"
@@ -37,7 +40,22 @@ volatile std::sig_atomic_t GInterrupted = 0;
 // The signal that ends lvx now: a second Ctrl-C, SIGTERM or SIGHUP.
 volatile std::sig_atomic_t GEndSignal = 0;
 
-void OnInterrupt(int) { GInterrupted = 1; }
+// The writing end of the pipe that carries a Ctrl-C to the thread that
+// calls the engine's Cancel; -1 while nothing waits on it.
+volatile std::sig_atomic_t GStopPipeWriter = -1;
+
+// The stop byte and the byte that lets the thread go once the run is over.
+constexpr char kStopByte = 's';
+constexpr char kRunOverByte = 'e';
+
+void OnInterrupt(int) {
+  GInterrupted = 1;
+  const int fd = GStopPipeWriter;
+  if (fd < 0) return;
+  const int saved = errno;
+  [[maybe_unused]] const ssize_t n = ::write(fd, &kStopByte, 1);
+  errno = saved;
+}
 
 // Through the plug-in a first Ctrl-C is the Stop command; a second one,
 // SIGTERM and SIGHUP end the run at once (lvx leaves, and the plug-in's
@@ -134,12 +152,15 @@ struct TEngine {
 struct TRunContext {
   TEngine* Engine;
   lvx::host::TResultLineHandler* Handler;
+  // Whether the stop watcher carries a Ctrl-C to the engine; without it
+  // the engine hears of it at its next line.
+  bool Watched = false;
   bool CancelSent = false;
 };
 
 void LVX_STDCALL HostLineCallback(void* Data, char16_t* Line) {
   auto* run = static_cast<TRunContext*>(Data);
-  if (GInterrupted && !run->CancelSent) {
+  if (!run->Watched && GInterrupted && !run->CancelSent) {
     run->CancelSent = true;
     run->Engine->Cancel();
   }
@@ -186,6 +207,52 @@ std::optional<int> TakeProjectDefaults(THostArgs& Args, const std::optional<std:
       Args.Compiler = *c;
   return std::nullopt;
 }
+
+// Carries a Ctrl-C to the engine's Cancel the moment it comes, whatever
+// the engine is doing (the signal handler only writes into a pipe, which
+// the watcher's thread reads), until the run is over.
+class TStopWatcher {
+ public:
+  explicit TStopWatcher(TEngine& Engine) : FEngine(Engine) {
+    if (::pipe2(FPipe, O_CLOEXEC) != 0) {
+      FPipe[0] = FPipe[1] = -1;
+      return;
+    }
+    FThread = std::thread([this] { Watch(); });
+    GStopPipeWriter = FPipe[1];
+  }
+  ~TStopWatcher() {
+    if (!FThread.joinable()) return;
+    GStopPipeWriter = -1;
+    [[maybe_unused]] const ssize_t n = ::write(FPipe[1], &kRunOverByte, 1);
+    FThread.join();
+    ::close(FPipe[0]);
+    ::close(FPipe[1]);
+  }
+  TStopWatcher(const TStopWatcher&) = delete;
+  TStopWatcher& operator=(const TStopWatcher&) = delete;
+
+  bool Active() const { return FThread.joinable(); }
+
+ private:
+  void Watch() {
+    bool cancelled = false;
+    for (;;) {
+      char c = 0;
+      const ssize_t n = ::read(FPipe[0], &c, 1);
+      if (n < 0 && errno == EINTR) continue;
+      if (n != 1 || c == kRunOverByte) return;
+      if (!cancelled) {
+        cancelled = true;
+        FEngine.Cancel();
+      }
+    }
+  }
+
+  TEngine& FEngine;
+  int FPipe[2] = {-1, -1};
+  std::thread FThread;
+};
 
 // Reads the command line into Args; an exit status when the program ends
 // here (help, compiler list, a wrong command line).
@@ -392,8 +459,9 @@ int main(int argc, char** argv) {
             << korvane::CompilerDisplayName(args.Compiler) << ")\n";
   std::cerr << "Configuration: " << args.Configuration << "\n";
 
-  // Ctrl-C stops the run at the engine's next line; a second one ends the
-  // program.
+  // Ctrl-C stops the run at once, through the watcher; a second one ends
+  // the program.
+  TStopWatcher watcher(engine);
   struct sigaction action {};
   action.sa_handler = OnInterrupt;
   action.sa_flags = SA_RESETHAND;
@@ -401,7 +469,7 @@ int main(int argc, char** argv) {
   sigaction(SIGINT, &action, nullptr);
 
   lvx::host::TResultLineHandler handler(std::cout, std::cerr, args.Raw);
-  TRunContext run{&engine, &handler};
+  TRunContext run{&engine, &handler, watcher.Active()};
   const lvx::TParserCallback callback{HostLineCallback, &run};
   const std::u16string project = korvane::Utf8ToUtf16(args.Project);
   const std::u16string config = korvane::Utf8ToUtf16(args.Configuration);

@@ -149,6 +149,7 @@ void TLvxRunner::Run() {
   const lvx::TParserCallback callback{&TLvxRunner::ReceiveLine, this};
   // It ends with the process.
   std::thread(&TLvxRunner::FlushWhileLinesWait, this).detach();
+  FAnalyzing.store(true, std::memory_order_release);
   FAnalyze(&FParams.Options, &callback, FParams.Compiler, configuration.c_str(), project.c_str(),
            only.c_str(), FParams.QuickAnalysis);
 
@@ -229,14 +230,23 @@ bool TLvxRunner::ParentGone() const { return static_cast<int>(::getppid()) != FP
 
 void TLvxRunner::WatchParent() {
   const sigset_t ending = EndingSignals();
-  const auto interval = std::chrono::duration_cast<std::chrono::nanoseconds>(ParentPollInterval);
+  static_assert(CancelPollInterval <= ParentPollInterval);
+  const auto interval = std::chrono::duration_cast<std::chrono::nanoseconds>(CancelPollInterval);
   const timespec wait{static_cast<time_t>(interval.count() / 1000000000),
                       static_cast<long>(interval.count() % 1000000000)};
+  bool cancelPassed = false;
   for (;;) {
     // Not under the lock: the engine's thread may hold it while it waits.
     const int signal = ::sigtimedwait(&ending, nullptr, &wait);
     if (signal > 0) EndBySignal(signal);
     if (ParentGone()) EndProcess(TRunnerExit::reParentGone);
+    // The engine's Cancel is safe from any thread; the cancellation line
+    // comes with the engine's next line, which the stop brings at once.
+    if (!cancelPassed && FAnalyzing.load(std::memory_order_acquire) &&
+        lvx::LoadCancelByte(*FData) != 0) {
+      cancelPassed = true;
+      if (FCancel != nullptr) FCancel();
+    }
   }
 }
 

@@ -10,9 +10,14 @@
 // line (a line beginning with "#") the runner waits until every waiting
 // line and then the end line are in the ring, and ends its process.
 //
-// While it waits for room it watches the cancel byte: a set cancel byte
-// gives the cancellation line, the engine's Cancel and the end of the
-// process.
+// At each line the engine hands over, and while it waits for room, it
+// watches the cancel byte: a set cancel byte gives the cancellation line,
+// the engine's Cancel and the end of the process. The engine may hand over
+// no line for a long while (inside one long unit), so the watching thread
+// below also looks at the cancel byte, every CancelPollInterval while
+// Analyze runs, and passes a set one on to the engine's Cancel at once:
+// the engine then stops and hands over its stop line, which ends the run
+// as above.
 //
 // Whoever of the runner and its host outlives the other removes the run's
 // blocks. From its first instruction (WatchHost) the runner compares its
@@ -33,6 +38,7 @@
 // The process always ends inside Run, with one of TRunnerExit: every
 // failure after the data block was mapped reaches the plug-in as an error
 // line of kind 0 first.
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
@@ -87,6 +93,8 @@ class TLvxRunner {
 
   // How often the runner looks whether its parent is still there.
   static constexpr std::chrono::milliseconds ParentPollInterval{200};
+  // How often the watching thread looks at the cancel byte during the run.
+  static constexpr std::chrono::milliseconds CancelPollInterval{10};
   // After the last line: how long a host that has taken every line has to
   // release the run, and how long a host that takes nothing is waited for.
   static constexpr std::chrono::milliseconds ReleaseGrace{250};
@@ -108,7 +116,8 @@ class TLvxRunner {
   void WaitForRoom();
   bool ParentGone() const;
   // The watching thread: ends the process once the parent has gone or at
-  // SIGTERM or SIGHUP.
+  // SIGTERM or SIGHUP, and passes a stop the plug-in asks for on to the
+  // engine.
   [[noreturn]] void WatchParent();
   [[noreturn]] void EndBySignal(int Signal);
   void UnlinkBlocks() const;
@@ -140,6 +149,9 @@ class TLvxRunner {
   lvx::TAnalyzeProc FAnalyze = nullptr;
   lvx::TCancelProc FCancel = nullptr;
   lvx::TFreeStringProc FFreeString = nullptr;
+  // Set once Analyze is called: FData and FCancel stay as they are from
+  // then on, and the watching thread may read them.
+  std::atomic<bool> FAnalyzing{false};
 };
 
 }  // namespace lintrove

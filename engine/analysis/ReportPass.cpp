@@ -75,6 +75,19 @@ bool TReportPass::FullRun() const { return FAnalyzer.GetFullParse(); }
 
 void TReportPass::Run() {
   if (AnalysisGlobals == nullptr || CodeHandler() == nullptr) return;
+  try {
+    RunReports();
+  } catch (...) {
+    // A stopped run ends as soon as its state has gone: the workers' part
+    // goes on workers here too, not one handler after the other as the
+    // pass is unwound.
+    ReleaseWorkersUsage();
+    throw;
+  }
+  ReleaseWorkersUsage();
+}
+
+void TReportPass::RunReports() {
   TIdentifierLists& Ids = AnalysisGlobals->AllIds();
   // The lists' indexes by name key are made before the workers ask them:
   // one that is up to date is only read.
@@ -102,6 +115,9 @@ void TReportPass::Run() {
   ReportCodeStructures();
   RunCheckCancelled();
   ReportExpressionRemarks(*this);
+}
+
+void TReportPass::ReleaseWorkersUsage() {
   // Nothing asks for the usage of an element after the pass: what its
   // workers made for that goes now, on workers too.
   if (FWorkers > 1) {

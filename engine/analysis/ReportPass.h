@@ -163,6 +163,11 @@ class TReportPass {
   };
 
   void ReportCodeStructures();
+  // The walks and reports of Run.
+  void RunReports();
+  // Frees what the workers made for the usage of elements, on workers;
+  // after the pass, also after a stopped or failed one.
+  void ReleaseWorkersUsage();
   // ReportIdentifierList, except that the lines of the ranges that were
   // done while the calling thread still sent earlier lines may be left in
   // the backlog. The workers of the next list start on its ranges while

@@ -12,8 +12,14 @@
 //   long     a finding line longer than a ring slot, then "#1"
 //   noend    the stop line of an error that escaped the run, then it returns
 //   echo     one line per argument it received, then "#0"
+//   hold     "Held", then nothing until Cancel is called (for up to 20 s),
+//            then "Next line, Cancel came first" (or "Next line, no Cancel
+//            yet") and "#": a run inside one long unit, which hands over
+//            no line for a long while
 //
 // Cancel creates the file LVX_STANDIN_CANCEL_FILE names (when set). When
+// LVX_STANDIN_EVENTS names a file, each line handed over ("Line TEXT") and
+// each call of Cancel ("Cancel") is added to it, in the order they came. When
 // LVX_STANDIN_STARTED names a fifo, Analyze first writes "started" into it
 // (waiting for a reader): the run is under way from then on.
 #include <fcntl.h>
@@ -21,6 +27,7 @@
 #include <unistd.h>
 #include <sys/resource.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -35,6 +42,8 @@
 
 namespace {
 
+std::atomic<bool> GCancelCalled{false};
+
 std::u16string Widen(const std::string& S) { return std::u16string(S.begin(), S.end()); }
 
 std::string Narrow(const char16_t* S) {
@@ -43,7 +52,18 @@ std::string Narrow(const char16_t* S) {
   return r;
 }
 
+void Record(const std::string& Event) {
+  const char* events = std::getenv("LVX_STANDIN_EVENTS");
+  if (events == nullptr) return;
+  const int fd = ::open(events, O_WRONLY | O_CREAT | O_APPEND, 0600);
+  if (fd < 0) return;
+  const std::string text = Event + "\n";
+  [[maybe_unused]] const ssize_t n = ::write(fd, text.data(), text.size());
+  ::close(fd);
+}
+
 void Send(const lvx::TParserCallback& Callback, const std::u16string& Line) {
+  Record("Line " + Narrow(Line.c_str()));
   auto* copy = new char16_t[Line.size() + 1];
   std::memcpy(copy, Line.data(), Line.size() * sizeof(char16_t));
   copy[Line.size()] = 0;
@@ -127,6 +147,14 @@ __attribute__((visibility("default"))) void Analyze(
     Send(callback, "Marker=" + lvx::OptionText(Options->SuppressedLineMarker));
     Send(callback, "Conv=" + std::to_string(Options->ConvReportSections));
     Send(callback, std::string("#0"));
+  } else if (mode == "hold") {
+    Send(callback, std::string("Held"));
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!GCancelCalled.load() && std::chrono::steady_clock::now() < deadline)
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    Send(callback, std::string(GCancelCalled.load() ? "Next line, Cancel came first"
+                                                    : "Next line, no Cancel yet"));
+    Send(callback, std::string("#"));
   } else {
     Send(callback, "Unknown stand-in mode " + mode);
     Send(callback, std::string("#"));
@@ -134,6 +162,8 @@ __attribute__((visibility("default"))) void Analyze(
 }
 
 __attribute__((visibility("default"))) void Cancel() {
+  GCancelCalled.store(true);
+  Record("Cancel");
   if (const char* file = std::getenv("LVX_STANDIN_CANCEL_FILE")) {
     if (std::FILE* f = std::fopen(file, "w")) std::fclose(f);
   }
