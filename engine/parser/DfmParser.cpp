@@ -664,6 +664,7 @@ void TCodeParser::ParseFormFile(std::istream& ASource, TModIndex AModIndex) {
   TDfmParser Parser(FSymbolFinder, FUsesIntf, FUsesImpl, FStatusUsesIntf, FStatusUsesImpl);
   Parser.SetModuleName(FModuleName);
   Parser.Parse(&ASource, AModIndex);
+  CompactBetweenSteps();
 }
 
 }  // namespace korvane
