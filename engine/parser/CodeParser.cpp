@@ -131,8 +131,9 @@ void TCodeParser::ParseInterface(std::istream& ASource, TModIndex AModIndex, boo
 }
 
 void TCodeParser::ParseImplementation(std::istream& ASource) {
+  // The last step: the parser goes with it (the form file, if any, is
+  // parsed at once), so the table is not compacted for nothing.
   TBaseCodeParser::ParseImplementation(&ASource);
-  CompactBetweenSteps();
 }
 
 void TCodeParser::CompactBetweenSteps() {

@@ -664,7 +664,6 @@ void TCodeParser::ParseFormFile(std::istream& ASource, TModIndex AModIndex) {
   TDfmParser Parser(FSymbolFinder, FUsesIntf, FUsesImpl, FStatusUsesIntf, FStatusUsesImpl);
   Parser.SetModuleName(FModuleName);
   Parser.Parse(&ASource, AModIndex);
-  CompactBetweenSteps();
 }
 
 }  // namespace korvane
