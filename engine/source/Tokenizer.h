@@ -82,7 +82,7 @@ class TAnsiTokenizer {
  public:
   // The buffer's full size, and the size it starts with.
   static constexpr std::size_t kBufferSize = 65536;
-  static constexpr std::size_t kFirstBufferSize = 4096;
+  static constexpr std::size_t kFirstBufferSize = 1024;
   // The longest line, in bytes before its line feed; a longer one raises
   // "Line too long" wherever it stands in the text.
   static constexpr std::size_t kMaxLineLength = kBufferSize / 2 - 1;
