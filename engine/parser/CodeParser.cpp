@@ -121,15 +121,26 @@ void TCodeParser::ParseForUses(std::istream& ASource, bool Intf, bool IsDPR, boo
     FContext->SetMyModIndex(FModIndex);
   }
   TBaseCodeParser::ParseForUses(&ASource, Intf, IsDPR, IsDPK);
+  CompactBetweenSteps();
 }
 
 void TCodeParser::ParseInterface(std::istream& ASource, TModIndex AModIndex, bool IsDPR,
                                  bool IsDPK) {
   ParseInterface(static_cast<std::istream*>(&ASource), AModIndex, IsDPR, IsDPK);
+  CompactBetweenSteps();
 }
 
 void TCodeParser::ParseImplementation(std::istream& ASource) {
+  // The last step: the parser goes with it (the form file, if any, is
+  // parsed at once), so the table is not compacted for nothing.
   TBaseCodeParser::ParseImplementation(&ASource);
+}
+
+void TCodeParser::CompactBetweenSteps() {
+  // The module may now wait for the units it uses, however long a chain
+  // they make: its symbol table keeps only what differs from the
+  // predefined symbols until the next step looks a symbol up.
+  if (FSymbolFinder != nullptr) FSymbolFinder->SymbolTable().Compact();
 }
 
 void TCodeParser::ParseInterface(std::istream* ASource, TModIndex AModIndex, bool IsDPR,

@@ -123,6 +123,9 @@ class TCodeParser : public TBaseCodeParser, public ICodeParser {
   void ParseImplementation(std::istream& ASource) override;
   void ParseFormFile(std::istream& ASource, TModIndex AModIndex) override;
   void ReleaseEarly() override { TAbstractParser::ReleaseEarly(); }
+  // Compacts the symbol table after a step of the module's parse that the
+  // module may wait after (reading a uses clause, parsing the interface).
+  void CompactBetweenSteps();
   void SetReported(bool Value) override;
   TExpandedLine ImplementationLine() const override { return FImplementationLine; }
   bool IsLibrary() const override { return FIsLibrary; }

@@ -21,19 +21,46 @@ TSymbolTable::TSymbolTable()
       FPushedSymbols(TDynPointerArray::Create(0, 128)),
       FReplacedSymbols(TDynPointerArray::Create(0, 128)) {}
 
-TDynPointerArray& TSymbolTable::Symbols() {
-  if (FSymbols == nullptr) {
-    FSymbols = TDynPointerArray::Create(0, 16384);
-    if (RunPredefined().PredefinedNameKeyArray)
-      FSymbols->CopyArray(RunPredefined().PredefinedNameKeyArray);
+TDynPointerArray& TSymbolTable::MakeArray() const {
+  FSymbols = TDynPointerArray::Create(0, 16384);
+  const IDynPointerArray& Predefined = RunPredefined().PredefinedNameKeyArray;
+  if (Predefined) FSymbols->CopyArray(Predefined);
+  if (IsCompacted()) {
+    if (FCompactedCount > FSymbols->GetCount()) FSymbols->SetListValue(FCompactedCount - 1, nullptr);
+    for (const auto& [K, E] : FCompacted) FSymbols->SetListValue(K, E);
+    FCompacted = {};
+    FCompactedCount = -1;
   }
   return *FSymbols;
 }
 
+TDynPointerArray& TSymbolTable::Symbols() {
+  return FSymbols != nullptr ? *FSymbols : MakeArray();
+}
+
+void TSymbolTable::Compact() {
+  if (FSymbols == nullptr) return;
+  const TDynPointerArray* P = RunPredefined().PredefinedNameKeyArray.get();
+  const std::int32_t PCount = P != nullptr ? std::min(P->GetCount(), P->GetSize()) : 0;
+  const std::int32_t Count = FSymbols->GetCount();
+  std::vector<std::pair<std::int32_t, TAbsElement*>> Kept;
+  const std::int32_t End = std::max(Count, PCount);
+  for (std::int32_t K = 0; K < End; ++K) {
+    void* const Own = K < Count ? FSymbols->GetListValue(K) : nullptr;
+    void* const Pre = K < PCount ? P->GetListValue(K) : nullptr;
+    if (Own != Pre) Kept.emplace_back(K, static_cast<TAbsElement*>(Own));
+  }
+  Kept.shrink_to_fit();
+  FCompacted = std::move(Kept);
+  FCompactedCount = Count;
+  FSymbols.reset();
+}
+
 TAbsElement* TSymbolTable::GetSymbol(std::int32_t NameKey) const {
-  // Before the first change the predefined symbols are the table.
-  const TDynPointerArray* A =
-      FSymbols != nullptr ? FSymbols.get() : RunPredefined().PredefinedNameKeyArray.get();
+  // Before the first change the predefined symbols are the table; a
+  // compacted table makes its array again.
+  const TDynPointerArray* A = FSymbols.get();
+  if (A == nullptr) A = IsCompacted() ? &MakeArray() : RunPredefined().PredefinedNameKeyArray.get();
   if (A == nullptr || NameKey < 0 || NameKey >= A->GetCount()) return nullptr;
   return static_cast<TAbsElement*>(A->GetListValue(NameKey));
 }

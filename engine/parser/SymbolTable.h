@@ -16,9 +16,14 @@
 //
 // The array is made on the first change: until then the table reads the
 // predefined symbols where they are, so that the parser of a module that
-// is never read (a unit whose file is not found) holds no table.
+// is never read (a unit whose file is not found) holds no table. Between
+// two parse steps of its module (while the module waits for the units it
+// uses) the table can be compacted: it then keeps only the entries that
+// differ from the predefined symbols, and the next lookup or change makes
+// the array again, with the same entries.
 #include <cstdint>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "engine/core/AutoStringList.h"
@@ -94,18 +99,32 @@ class TSymbolTable {
     const auto It = FUnitNamesakes.find(NameKey);
     return It != FUnitNamesakes.end() ? &It->second : nullptr;
   }
-  // The table has an array of its own (it was changed).
-  bool HasOwnArray() const { return FSymbols != nullptr; }
+  // The table has an array of its own (it was changed), whole or compacted.
+  bool HasOwnArray() const { return FSymbols != nullptr || IsCompacted(); }
+  // Lets go of the table's own array, keeping of it only the entries that
+  // differ from the predefined symbols (nil where a predefined symbol was
+  // removed); nothing for a table without one. Every answer stays the same.
+  void Compact();
+  // The table is compacted (its array is to be made again on first use).
+  bool IsCompacted() const { return FCompactedCount >= 0; }
 
  private:
   // The table's own array, made from the predefined symbols when missing.
   TDynPointerArray& Symbols();
+  // Makes the table's own array: the predefined symbols, and over them the
+  // entries kept by Compact.
+  TDynPointerArray& MakeArray() const;
 
   TModIndex FModIndex = -1;
   IDynIntegerArray FPushedIndexa;
   IDynPointerArray FPushedSymbols;
   IDynPointerArray FReplacedSymbols;
-  IDynPointerArray FSymbols;
+  // Made again on a lookup of a compacted table, hence mutable.
+  mutable IDynPointerArray FSymbols;
+  // What Compact kept: the differing entries in key order, and the count of
+  // the array (-1 when the table is not compacted).
+  mutable std::vector<std::pair<std::int32_t, TAbsElement*>> FCompacted;
+  mutable std::int32_t FCompactedCount = -1;
   std::unordered_map<std::int32_t, std::vector<TAbsElement*>> FUnitNamesakes;
 };
 

@@ -1,5 +1,6 @@
 #include "engine/source/Tokenizer.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <istream>
@@ -87,6 +88,14 @@ char* FirstLineTooLong(char* Begin, char* End) {
   return nullptr;
 }
 
+// A buffer of Size usable bytes, zeroed, with sixteen spare bytes behind
+// it that keep every look-ahead of the scan inside the allocation.
+std::unique_ptr<char[]> NewBuffer(std::size_t Size) {
+  std::unique_ptr<char[]> B(new char[Size + 16]);
+  std::memset(B.get(), 0, Size + 16);
+  return B;
+}
+
 // A restart of the scan (a number discarded because a letter follows it).
 constexpr auto kRestart = static_cast<TToken>(0xFF);
 
@@ -99,11 +108,8 @@ TAnsiTokenizer::TAnsiTokenizer(TCompilerVersion Compiler, bool UnicodeMode)
       FUnicodeMode(UnicodeMode),
       FMultiLineLiterals(UnicodeMode && Compiler >= TCompilerVersion::D12Win32),
       FModernNumbers(Compiler >= TCompilerVersion::D11Win32),
-      // Sixteen spare bytes behind the buffer keep every look-ahead of the
-      // scan inside the allocation.
-      FBuffer(new char[kBufferSize + 16]) {
-  std::memset(FBuffer.get(), 0, kBufferSize + 16);
-  FBufEnd = FBuffer.get() + kBufferSize;
+      FBuffer(NewBuffer(kFirstBufferSize)) {
+  FBufEnd = FBuffer.get() + kFirstBufferSize;
   FText.reserve(256);
   Initialize(nullptr);
 }
@@ -149,8 +155,23 @@ bool TAnsiTokenizer::AtEndRefill() {
   return FSourcePtr < FSourceEnd;
 }
 
-void TAnsiTokenizer::Refill() {
+void TAnsiTokenizer::Grow() {
+  // Called with the unread text at the buffer's start (FSourcePtr there).
+  const std::size_t size = std::min(BufferSize() * 2, kBufferSize);
+  const std::size_t used = static_cast<std::size_t>(FBufPtr - FBuffer.get());
+  std::unique_ptr<char[]> grown = NewBuffer(size);
+  std::memcpy(grown.get(), FBuffer.get(), used);
+  FBuffer = std::move(grown);
   char* const b = FBuffer.get();
+  FBufPtr = b + used;
+  FBufEnd = b + size;
+  FSourcePtr = b;
+  FTokenPtr = b;
+  FSourceEnd = b;
+}
+
+void TAnsiTokenizer::Refill() {
+  char* b = FBuffer.get();
   *FSourceEnd = FEndByte;
   const std::size_t keep = static_cast<std::size_t>(FBufPtr - FSourcePtr);
   const std::ptrdiff_t shift = FSourcePtr - b;
@@ -159,7 +180,7 @@ void TAnsiTokenizer::Refill() {
   FBufPtr = b + keep;
   FSourcePtr = b;
   FTokenPtr = b;
-  if (!FStreamDone) {
+  while (!FStreamDone) {
     const auto room = static_cast<std::streamsize>(FBufEnd - FBufPtr);
     std::streamsize got = 0;
     if (room > 0) {
@@ -169,7 +190,13 @@ void TAnsiTokenizer::Refill() {
     }
     FBufPtr += got;
     FReadToBuffer += got;
+    // A buffer filled before it has its full size grows and reads on: a
+    // short text keeps a buffer of its own size, a long one gets the same
+    // full buffer (and the same usable text) as if it had had it at once.
+    if (FBufPtr != FBufEnd || BufferSize() >= kBufferSize) break;
+    Grow();
   }
+  b = FBuffer.get();
   // A refill always starts at the beginning of a line; a line longer than
   // kMaxLineLength is an error wherever it stands, and is raised when the
   // scan reaches it.
@@ -184,7 +211,7 @@ void TAnsiTokenizer::Refill() {
   if (FBufPtr == FBufEnd) {
     // The buffer is full: the usable text ends after the last line feed of
     // its first half, so that no line is cut.
-    char* q = b + kMaxLineLength;
+    char* q = b + std::min(kMaxLineLength, BufferSize() - 1);
     while (q >= b && *q != '\n') --q;
     if (q < b) LineTooLong();
     FSourceEnd = q + 1;

@@ -3,9 +3,11 @@
 // expanded line per text line, UTF-8 or ANSI bytes) into tokens with their
 // word codes.
 //
-// The scan works in one fixed buffer of 64 KiB that is refilled from the
+// The scan works in one buffer of at most 64 KiB that is refilled from the
 // stream, always up to a line end found in its first half, so that no line
-// is ever cut (a longer line is an error). Tokens are handed on without an
+// is ever cut (a longer line is an error). The buffer starts small and grows
+// only while a text fills it, so a short text (most units) holds no more
+// than its own size, also while its module waits for the units it uses. Tokens are handed on without an
 // allocation of their own: the text of a plain token is a view into the
 // buffer; literals, and the rare tokens that need their bytes converted or
 // that span a refill, are built in one reused text of the tokenizer.
@@ -78,7 +80,9 @@ static_assert(sizeof(TToken) == 1);
 
 class TAnsiTokenizer {
  public:
+  // The buffer's full size, and the size it starts with.
   static constexpr std::size_t kBufferSize = 65536;
+  static constexpr std::size_t kFirstBufferSize = 1024;
   // The longest line, in bytes before its line feed; a longer one raises
   // "Line too long" wherever it stands in the text.
   static constexpr std::size_t kMaxLineLength = kBufferSize / 2 - 1;
@@ -118,6 +122,8 @@ class TAnsiTokenizer {
   bool SourceIsAnsi() const { return FSourceIsAnsi; }
   // Total bytes read from the stream.
   std::int64_t ReadToBuffer() const { return FReadToBuffer; }
+  // The buffer's present size (its usable bytes).
+  std::size_t BufferSize() const { return static_cast<std::size_t>(FBufEnd - FBuffer.get()); }
 
  protected:
   // Unicode mode: bytes of 0x80 or more are identifier characters, literals
@@ -156,6 +162,8 @@ class TAnsiTokenizer {
   // true when more text is there afterwards.
   bool AtEndRefill();
   void Refill();
+  // Doubles the buffer (up to kBufferSize), keeping the bytes read.
+  void Grow();
   // Notes a line feed at P (the byte after it starts the next line).
   void NewLineAt(const char* P) {
     ++FSourceLine;
@@ -212,8 +220,8 @@ std::unique_ptr<TAnsiTokenizer> CreateTokenizer(TCompilerVersion Compiler);
 // when no run is active).
 std::unique_ptr<TAnsiTokenizer> CreateTokenizer();
 // The calling thread's own tokenizer for Compiler, made anew when a later
-// call asks for another compiler: a tokenizer's buffer is too large to
-// make for every short text.
+// call asks for another compiler, so that the short texts tokenized on a
+// thread share one tokenizer (and the buffer a longer text grew).
 TAnsiTokenizer& ThreadTokenizer(TCompilerVersion Compiler);
 
 }  // namespace korvane

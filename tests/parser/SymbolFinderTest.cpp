@@ -123,6 +123,81 @@ TEST_F(SymbolTableTest, LocalsHideGlobalsUntilPopped) {
   EXPECT_EQ(T.GetSymbol(K("count")), Global);
 }
 
+// A table compacted between every two changes (as a module's table is
+// while the module waits for the units it uses) answers every lookup as a
+// table never compacted: own declarations that hide predefined ones,
+// a predefined symbol removed, locals pushed over either and popped, and a
+// name whose key lies beyond the predefined symbols.
+TEST_F(SymbolTableTest, ACompactedTableGivesTheSameAnswers) {
+  TPascalType* Int = Predef("Integer", KT::ktInt32);
+  TPascalType* Bool = Predef("Boolean", KT::ktBoolean);
+  TPascalType* Char = Predef("Char", KT::ktWideChar);
+  TPascalType* OwnInt = Type("Integer", KT::ktRecord, 5);
+  TPascalVariable* UsedBool = Var("Boolean", 3);
+  TPascalVariable* LocalInt = Var("Integer", 5, nullptr, EF::efLocal_Scope);
+  TPascalVariable* LocalChar = Var("Char", 5, nullptr, EF::efLocal_Scope);
+  TPascalVariable* Late = Var("NameOnlyThisUnitHas", 5);
+  TPascalVariable* LateLocal = Var("NameOnlyThisUnitHas", 5, nullptr, EF::efLocal_Scope);
+
+  TSymbolTable Plain;
+  TSymbolTable Compacted;
+  for (TSymbolTable* T : {&Plain, &Compacted}) T->SetModIndex(5);
+  const std::vector<std::int32_t> Keys = {K("integer"), K("boolean"), K("char"),
+                                          K("nameonlythisunithas"), 0, -1, 1 << 20};
+  struct TStep {
+    const char* What;
+    void (*Do)(TSymbolTable&, TAbsElement*);
+    TAbsElement* Obj;
+  };
+  const TStep Steps[] = {
+      {"a used unit's declaration hides a predefined one",
+       [](TSymbolTable& T, TAbsElement* E) { T.AddSymbol(E); }, UsedBool},
+      {"the own declaration hides a predefined one",
+       [](TSymbolTable& T, TAbsElement* E) { T.AddSymbol(E); }, OwnInt},
+      {"a name beyond the predefined keys",
+       [](TSymbolTable& T, TAbsElement* E) { T.AddSymbol(E); }, Late},
+      {"a local over the own declaration",
+       [](TSymbolTable& T, TAbsElement* E) { T.AddLocalSymbol(E); }, LocalInt},
+      {"a local over a predefined symbol",
+       [](TSymbolTable& T, TAbsElement* E) { T.AddLocalSymbol(E); }, LocalChar},
+      {"a local over the late name",
+       [](TSymbolTable& T, TAbsElement* E) { T.AddLocalSymbol(E); }, LateLocal},
+      {"the predefined Char removed under its local",
+       [](TSymbolTable& T, TAbsElement* E) { T.RemoveSymbol(E); }, LocalChar},
+      {"two locals popped", [](TSymbolTable& T, TAbsElement*) { T.PopLocalSymbols(2); }, nullptr},
+      {"the predefined Char removed",
+       [](TSymbolTable& T, TAbsElement* E) { T.RemoveSymbol(E); }, Char},
+      {"the used unit's declaration removed",
+       [](TSymbolTable& T, TAbsElement* E) { T.RemoveSymbol(E); }, UsedBool},
+      {"the last local popped", [](TSymbolTable& T, TAbsElement*) { T.PopLocalSymbols(1); },
+       nullptr},
+      {"the predefined Boolean put back",
+       [](TSymbolTable& T, TAbsElement* E) { T.AddLocalSymbol(E); }, Bool},
+  };
+  EXPECT_FALSE(Compacted.HasOwnArray());
+  Compacted.Compact();  // nothing to compact yet
+  EXPECT_FALSE(Compacted.IsCompacted());
+  for (const TStep& S : Steps) {
+    SCOPED_TRACE(S.What);
+    S.Do(Plain, S.Obj);
+    S.Do(Compacted, S.Obj);
+    Compacted.Compact();
+    EXPECT_TRUE(Compacted.IsCompacted());
+    EXPECT_TRUE(Compacted.HasOwnArray());
+    EXPECT_EQ(Compacted.NumPushed(), Plain.NumPushed());
+    for (const std::int32_t Key : Keys) EXPECT_EQ(Compacted.GetSymbol(Key), Plain.GetSymbol(Key));
+    // A lookup made the array again.
+    EXPECT_FALSE(Compacted.IsCompacted());
+  }
+  // What the steps leave, read once more from a compacted table.
+  Compacted.Compact();
+  EXPECT_EQ(Compacted.GetSymbol(K("integer")), OwnInt);
+  EXPECT_EQ(Compacted.GetSymbol(K("boolean")), Bool);
+  EXPECT_EQ(Compacted.GetSymbol(K("char")), nullptr);
+  EXPECT_EQ(Compacted.GetSymbol(K("nameonlythisunithas")), Late);
+  EXPECT_NE(Int, nullptr);
+}
+
 // --- The lookup -----------------------------------------------------------------
 
 class SymbolFinderTest : public LookupRun {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -424,6 +425,63 @@ TEST(TokenizerRefill, LineLimitHoldsWherever) {
         ADD_FAILURE() << "no error";
       } catch (const EOwnHandledError& e) {
         EXPECT_EQ(std::string(e.what()), "Line too long in Mod on line " + std::to_string(lineNo));
+      }
+    }
+}
+
+// Texts of sizes about the buffer's first and full sizes: every token is
+// read, on its line, with every byte counted; a short text keeps the
+// buffer's first size, a longer one grows it to the full size, and a
+// tokenizer whose buffer grew reads a short text after it as well.
+TEST(TokenizerRefill, TextsAboutTheBufferSizesReadWhole) {
+  constexpr std::size_t kFirst = TAnsiTokenizer::kFirstBufferSize;
+  constexpr std::size_t kFull = TAnsiTokenizer::kBufferSize;
+  // Exactly Bytes bytes: lines "a := 1;" and a last name, with a line feed
+  // after it or not.
+  auto TextOf = [](std::size_t Bytes, bool LastLineFeed) {
+    const std::size_t lastLine = 8 + (Bytes % 8) + (LastLineFeed ? 1 : 0);
+    std::string s;
+    while (s.size() + 8 + lastLine <= Bytes) s += "a := 1;\n";
+    s += "z" + std::string(Bytes - s.size() - 1 - (LastLineFeed ? 1 : 0), 'y');
+    if (LastLineFeed) s += '\n';
+    return s;
+  };
+  const std::size_t sizes[] = {1, 9, kFirst - 1, kFirst, kFirst + 1, 2 * kFirst, kFull - 1,
+                               kFull, kFull + 1, 2 * kFull};
+  SelectReservedWordMatcher(CV::D12Win32);
+  auto reused = CreateTokenizer(CV::D12Win32);
+  for (const std::size_t size : sizes)
+    for (const bool lineFeed : {false, true}) {
+      if (size < 2 && lineFeed) continue;
+      const std::string src = TextOf(size, lineFeed);
+      ASSERT_EQ(src.size(), size);
+      SCOPED_TRACE(std::to_string(size) + (lineFeed ? " bytes, line feed last" : " bytes"));
+      const std::size_t lines = static_cast<std::size_t>(std::count(src.begin(), src.end(), '\n'));
+      const std::size_t assignments = lines - (lineFeed ? 1 : 0);
+      for (const bool fresh : {true, false}) {
+        std::unique_ptr<TAnsiTokenizer> own = fresh ? CreateTokenizer(CV::D12Win32) : nullptr;
+        TAnsiTokenizer& t = fresh ? *own : *reused;
+        std::istringstream in(src);
+        t.Initialize(&in);
+        std::vector<std::string> texts;
+        std::int32_t lastLine = -1;
+        TToken kind;
+        TCodeKind code;
+        std::string text;
+        for (t.NextToken(kind, code, text); kind != TToken::toEndOfFile;
+             t.NextToken(kind, code, text)) {
+          texts.push_back(text);
+          lastLine = t.SourceLine();
+        }
+        ASSERT_EQ(texts.size(), assignments * 4 + 1) << (fresh ? "fresh" : "reused");
+        EXPECT_EQ(texts.back(), src.substr(assignments * 8, src.size() - assignments * 8 -
+                                                                (lineFeed ? 1 : 0)));
+        EXPECT_EQ(lastLine, static_cast<std::int32_t>(assignments));
+        EXPECT_EQ(t.ReadToBuffer(), static_cast<std::int64_t>(size));
+        // Doubled from the first size while the text filled it.
+        std::size_t grown = kFirst;
+        while (grown <= size && grown < kFull) grown *= 2;
+        if (fresh) EXPECT_EQ(t.BufferSize(), grown);
       }
     }
 }
