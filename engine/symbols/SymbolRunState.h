@@ -12,6 +12,7 @@
 // of this layer makes and installs a TSymbolRunState of its own.
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include "engine/core/DelphiUtils.h"
 #include "engine/core/StringTable.h"
@@ -74,6 +75,12 @@ class TSymbolRunState {
   // The code ranges of a module's subprograms, filled by the source
   // layer's state (see TSubCodeRanges, engine/symbols/ElementUtils.h).
   bool (*SubCodeRanges)(TModIndex Module, TSubCodeRanges& Ranges) = nullptr;
+
+  // A location's display text and the file line of an expanded line, filled
+  // by the source layer's state (see LocDisplayText and LocRealLine,
+  // engine/symbols/SrcLoc.h).
+  std::string (*LocDisplay)(TLoc Loc) = nullptr;
+  TRealLine (*RealLine)(TExpandedLine Line, TModIndex Module) = nullptr;
 
  private:
   TIdentifierLists FAllIds;
