@@ -12,7 +12,6 @@
 // of this layer makes and installs a TSymbolRunState of its own.
 #include <cstdint>
 #include <memory>
-#include <string>
 
 #include "engine/core/DelphiUtils.h"
 #include "engine/core/StringTable.h"
