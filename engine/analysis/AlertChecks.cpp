@@ -43,9 +43,6 @@ namespace {
 
 using EC = TElementClass;
 
-// The predicates that tests replace, the engine's own until they do.
-TAlertPredicates GPredicates{&STWA4_IndexErrors, &WARN39_AbstractNotOverridden};
-
 bool IsFieldInstanceClass(const TAbsElement* E) { return E->IsA(EC::ecPascalFieldInstance); }
 
 // Element, a member of a descendant, hides Inherited, a member of the same
@@ -156,7 +153,7 @@ bool UsedThroughInstanceOutsideUnit(const TAbsBaseElement* Element) {
 // WARN39: one finding per class the predicate names, on that class.
 void ReportAbstractNotOverridden(TReportPass& Pass, TAbsElement* E, const TCheckInfo& C) {
   IAutoStringList Entries = TAutoStringList::Create();
-  GPredicates.WARN39_AbstractNotOverridden(As<TAbsSubprog>(E), Entries->GetSL());
+  WARN39_AbstractNotOverridden(As<TAbsSubprog>(E), Entries->GetSL());
   for (std::int32_t i = 0; i < Entries->GetCount(); ++i) {
     std::string Title(C.Title);
     Title += StrAfterFirstChar(U';', Entries->Get(i));
@@ -199,10 +196,6 @@ void ReportIntegerSizeMismatches(TReportPass& Pass, TAbsElement* E, const TCheck
 }
 
 }  // namespace
-
-const TAlertPredicates& AlertPredicates() { return GPredicates; }
-
-void SetAlertPredicates(const TAlertPredicates& Predicates) { GPredicates = Predicates; }
 
 bool WARN2_IsExposedMember(const TAbsBaseElement* Element) {
   if (Element == nullptr) return false;
@@ -315,8 +308,7 @@ void ReportAlertChecks(TReportPass& Pass, TAbsElement* E) {
         STWA3_CallsItselfUnconditionally);
   W.AtLocations(Stwa(4), Typed, Named, [&](TLocList& Locs) {
     IAutoStringList Messages = TAutoStringList::Create();
-    GPredicates.STWA4_IndexErrors(As<TAbsTypedElement>(E), CH, Paths, Locs, nullptr,
-                                  Messages->GetSL());
+    STWA4_IndexErrors(As<TAbsTypedElement>(E), CH, Paths, Locs, nullptr, Messages->GetSL());
   });
   W.AtLocations(Stwa(5), Typed, Named, [&](TLocList& Locs) {
     STWA5_BadPointerUsage(As<TAbsTypedElement>(E), CH, Paths, Locs, nullptr);

@@ -6,8 +6,7 @@
 //
 // The predicates belong to the parts of the engine that decide them, and
 // the walk calls them directly; the three whose tests live with the walk
-// (WARN2, WARN55, WARN56) are here. The two that tests replace are reached
-// through TAlertPredicates (process-wide).
+// (WARN2, WARN55, WARN56) are here.
 #include <cstdint>
 #include <vector>
 
@@ -30,19 +29,6 @@ class TStringList;
 // 64-bit place, or the reverse.
 enum class TIntegerSizeDirection : std::uint8_t { sd32To64, sd64To32 };
 using TIntegerSizeDirections = std::vector<TIntegerSizeDirection>;
-
-// The predicates that tests replace with stand-ins of their own; each slot
-// holds the engine's predicate until a test puts another there.
-struct TAlertPredicates {
-  bool (*STWA4_IndexErrors)(TAbsTypedElement* Element, TCodeHandler* CH, TCodePathsHandler* Paths,
-                            TLocList& Locs, TQuorList* Elements, TStringList& Messages);
-  // Fills Entries with one line per class concerned ("<anything>;<text>",
-  // the class as the entry's object).
-  bool (*WARN39_AbstractNotOverridden)(TAbsSubprog* Sub, TStringList& Entries);
-};
-const TAlertPredicates& AlertPredicates();
-// Replaces every slot; not while a run is reporting.
-void SetAlertPredicates(const TAlertPredicates& Predicates);
 
 // Every alert check on Element, in order (the caller has tested that alerts
 // are enabled and that the element belongs to the reported module).

@@ -1,6 +1,5 @@
 #include "engine/analysis/CodeHandler.h"
 
-#include <mutex>
 #include <system_error>
 #include <utility>
 
@@ -31,7 +30,6 @@
 #include "engine/source/ReservedWords.h"
 #include "engine/source/SourceModule.h"
 #include "engine/source/SourceModuleList.h"
-#include "engine/symbols/ElementDebugTexts.h"
 #include "engine/symbols/IdList.h"
 #include "engine/symbols/Module.h"
 #include "engine/symbols/ObjectPools.h"
@@ -117,24 +115,10 @@ bool AnswerModuleLOC(TModIndex Module, TExpandedLine Start, TExpandedLine Stop, 
   return true;
 }
 
-const TDynPointerArray* AnswerModuleInterfacedIds(TModIndex Module) {
-  ISourceModuleEntry* entry = RunModuleEntry(Module);
-  const TSourceModule* module = entry ? entry->GetSourceModule() : nullptr;
-  return module ? module->InterfacedIds().get() : nullptr;
-}
-
-// The hooks through which the parser and the source modules reach the
-// active run. Installed by every code handler, so a run never depends on
-// what an earlier user of the process left installed.
-void InstallRunHooks() {
-  SetModuleInterfacedIdsFunc(&AnswerModuleInterfacedIds);
-  TCodeParser::RegisterFactory();
-
-  static std::once_flag debugTextsOnce;
-  std::call_once(debugTextsOnce, [] {
-    InstallElementDebugTexts();
-  });
-}
+// What the source modules reach the code parser through. Installed by
+// every code handler, so a run never depends on what an earlier user of the
+// process left installed.
+void InstallRunHooks() { TCodeParser::RegisterFactory(); }
 
 }  // namespace
 

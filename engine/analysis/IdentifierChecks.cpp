@@ -32,11 +32,6 @@ namespace {
 constexpr TRunRule UnknownArg = TRunRule::rrUnknownArgument;
 constexpr TRunRule InterfacedUnknownArg = TRunRule::rrInterfacedUnknownArgument;
 
-// The predicates that tests replace, the engine's own until they do.
-TOptimizationPredicates GOptimizations{&OPTI7_IsLocalSubprogram, &OPTI9_NotInlined};
-TConventionPredicates GConventions{&CONV6_ExposedFieldWithoutF, &CONV14_VisibleAccessMethods,
-                                   &CONV25_ConstParamPrefix};
-
 bool ExactlyOneOf(const TAbsElement* E, std::initializer_list<TElementClass> Classes) {
   for (TElementClass C : Classes)
     if (E->IsExactly(C)) return true;
@@ -60,7 +55,7 @@ void ReportOuterSubprogram(TReportPass& Pass, TAbsElement* E, const TCheckInfo& 
 // OPTI9: one finding at each call made before the implementation.
 void ReportNotInlinedCalls(TReportPass& Pass, TAbsElement* E, const TCheckInfo& C) {
   std::vector<TNotInlinedCall> Calls;
-  GOptimizations.OPTI9_NotInlined(As<TAbsSubprog>(E), Calls);
+  OPTI9_NotInlined(As<TAbsSubprog>(E), Calls);
   for (const TNotInlinedCall& Call : Calls)
     Pass.ReportLocation(Call.Loc, C,
                         Call.Name + std::string(C.Title) + Call.UnitName + "(" +
@@ -70,7 +65,7 @@ void ReportNotInlinedCalls(TReportPass& Pass, TAbsElement* E, const TCheckInfo& 
 // CONV6: found through the property, reported on the field it exposes.
 void ReportExposedField(TReportPass& Pass, TAbsElement* E, const TCheckInfo& C) {
   TAbsBaseElement* Field = nullptr;
-  if (GConventions.CONV6_ExposedFieldWithoutF(As<TPascalProperty>(E), Field) && Field != nullptr)
+  if (CONV6_ExposedFieldWithoutF(As<TPascalProperty>(E), Field) && Field != nullptr)
     Pass.ReportElement(Field, C);
 }
 
@@ -79,8 +74,7 @@ void ReportExposedField(TReportPass& Pass, TAbsElement* E, const TCheckInfo& C) 
 void ReportVisibleAccessors(TReportPass& Pass, TAbsElement* E, const TCheckInfo& C) {
   TAbsBaseElement* ReadAccessor = nullptr;
   TAbsBaseElement* WriteAccessor = nullptr;
-  if (!GConventions.CONV14_VisibleAccessMethods(As<TPascalProperty>(E), ReadAccessor,
-                                                WriteAccessor))
+  if (!CONV14_VisibleAccessMethods(As<TPascalProperty>(E), ReadAccessor, WriteAccessor))
     return;
   if (ReadAccessor != nullptr) Pass.ReportElement(ReadAccessor, C);
   if (WriteAccessor != nullptr) Pass.ReportElement(WriteAccessor, C);
@@ -95,15 +89,6 @@ bool LacksPrefix(TAbsElement* E, const char16_t* Option,
 }
 
 }  // namespace
-
-const TOptimizationPredicates& OptimizationPredicates() { return GOptimizations; }
-const TConventionPredicates& ConventionPredicates() { return GConventions; }
-void SetOptimizationPredicates(const TOptimizationPredicates& Predicates) {
-  GOptimizations = Predicates;
-}
-void SetConventionPredicates(const TConventionPredicates& Predicates) {
-  GConventions = Predicates;
-}
 
 // --- Reductions ------------------------------------------------------------------------
 
@@ -169,7 +154,7 @@ TAbsBaseElement* OPTI7_OuterToReport(TReportPass& Pass, TAbsElement* E) {
       !Pass.MayAsk(Opti(7), E))
     return nullptr;
   auto* Sub = As<TAbsSubprog>(E);
-  return GOptimizations.OPTI7_IsLocalSubprogram(Sub) ? Sub->SubProgOwner() : nullptr;
+  return OPTI7_IsLocalSubprogram(Sub) ? Sub->SubProgOwner() : nullptr;
 }
 
 void OptimizationChecks(TReportPass& Pass, TAbsElement* E) {
@@ -237,7 +222,7 @@ void ConventionChecks(TReportPass& Pass, TAbsElement* E) {
   W.Ask(Conv(22), Base && Field, CONV22_NotPrivateOrProtected);
   W.Ask(Conv(23), Base && Field, CONV23_NameWithoutF);
   W.Ask(Conv(24), Parameter, Prefixed(O.PrefixCONV24, CONV24_ValueParamPrefix));
-  W.Ask(Conv(25), Parameter, Prefixed(O.PrefixCONV25, GConventions.CONV25_ConstParamPrefix));
+  W.Ask(Conv(25), Parameter, Prefixed(O.PrefixCONV25, CONV25_ConstParamPrefix));
   W.Ask(Conv(26), Parameter, Prefixed(O.PrefixCONV26, CONV26_OutParamPrefix));
   W.Ask(Conv(27), Parameter, Prefixed(O.PrefixCONV27, CONV27_VarParamPrefix));
   W.Ask(Conv(28), IsExactlyFunctionKind(E), CONV28_OldStyleResult);

@@ -6,8 +6,7 @@
 // how the finding is reported.
 //
 // The predicates belong to the parts of the engine that decide them, and
-// the walks call them directly; the few that tests replace are reached
-// through the slot tables below (process-wide).
+// the walks call them directly.
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -36,33 +35,6 @@ struct TNotInlinedCall {
   // The call's location; UndefinedLoc when it is not known.
   TLoc Loc = UndefinedLoc;
 };
-
-// The predicates that tests replace with stand-ins of their own; each slot
-// holds the engine's predicate until a test puts another there.
-struct TOptimizationPredicates {
-  // Sub is a local subprogram (declared inside another).
-  bool (*OPTI7_IsLocalSubprogram)(TAbsSubprog* Sub);
-  // Appends one entry per call of the inline routine Sub that comes before
-  // its implementation.
-  bool (*OPTI9_NotInlined)(TAbsSubprog* Sub, std::vector<TNotInlinedCall>& Calls);
-};
-
-struct TConventionPredicates {
-  // Gives the field the property exposes, on which the finding is made.
-  bool (*CONV6_ExposedFieldWithoutF)(TPascalProperty* Prop, TAbsBaseElement*& Field);
-  // Gives the accessors that are visible (either may stay nil); a finding
-  // is made on each one given.
-  bool (*CONV14_VisibleAccessMethods)(TPascalProperty* Prop, TAbsBaseElement*& ReadAccessor,
-                                      TAbsBaseElement*& WriteAccessor);
-  // Prefix is the option's text, never empty.
-  bool (*CONV25_ConstParamPrefix)(TPascalParameter* Param, std::string_view Prefix);
-};
-
-const TOptimizationPredicates& OptimizationPredicates();
-const TConventionPredicates& ConventionPredicates();
-// Each replaces every slot of its table; not while a run is reporting.
-void SetOptimizationPredicates(const TOptimizationPredicates& Predicates);
-void SetConventionPredicates(const TConventionPredicates& Predicates);
 
 // The subprogram that OPTI7 reports when it walks Element: the one that
 // holds Element, a local subprogram the check may be asked of (optimisations

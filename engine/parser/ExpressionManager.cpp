@@ -22,7 +22,6 @@ namespace korvane {
 namespace {
 
 std::atomic<bool> GExprStopFlag{false};
-std::atomic<TExprManager*> GCurrentManager{nullptr};
 
 
 }  // namespace
@@ -30,10 +29,10 @@ std::atomic<TExprManager*> GCurrentManager{nullptr};
 void SetExprStopFlag(bool Value) { GExprStopFlag.store(Value); }
 bool ExprStopFlag() { return GExprStopFlag.load(std::memory_order_relaxed); }
 
-TExprManager* CurrentExprManager() { return GCurrentManager.load(); }
+TExprManager* CurrentExprManager() { return RunExprManager().get(); }
 
 TBaseExpression* RawExpressionOfCurrentRun(std::uint32_t Index) {
-  TExprManager* M = GCurrentManager.load();
+  TExprManager* M = CurrentExprManager();
   if (M == nullptr || Index > 0x7FFFFFFFu) return nullptr;
   return M->GetRawExpressions().Items(static_cast<std::int32_t>(Index));
 }
@@ -97,12 +96,9 @@ TExprManager::TExprManager()
   Placeholder->SetID(0);
   FRawExpressions.Add(std::move(Placeholder));
   FCommentsBag.InitializeMe();
-  GCurrentManager.store(this);
 }
 
 TExprManager::~TExprManager() {
-  TExprManager* Self = this;
-  GCurrentManager.compare_exchange_strong(Self, nullptr);
   FCommentsBag.FinalizeMe();
   // The raw list frees its expressions from the last to the first.
 }

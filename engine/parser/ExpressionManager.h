@@ -348,8 +348,8 @@ void TExprManager::CheckExpression(TCheck&& Check) {
 
 using IExprManager = std::shared_ptr<TExprManager>;
 
-// The manager of the active run (the one created last that still lives);
-// nil when none.
+// The manager of the active run (TParserRunState::ExprManager, read through
+// the run); nil between runs and when the run has none.
 TExprManager* CurrentExprManager();
 // That manager's raw expression numbered Index (0 is the placeholder); nil
 // without a manager or such an expression.

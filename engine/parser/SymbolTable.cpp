@@ -1,8 +1,9 @@
 #include "engine/parser/SymbolTable.h"
 
 #include <algorithm>
-#include <atomic>
 
+#include "engine/source/LocationTexts.h"
+#include "engine/source/SourceModule.h"
 #include "engine/symbols/Element.h"
 #include "engine/symbols/Predefined.h"
 
@@ -10,11 +11,16 @@ namespace korvane {
 
 namespace {
 
-std::atomic<TModuleInterfacedIdsFunc> GInterfacedIdsFunc{nullptr};
+// The elements declared in the interface part of the run's module numbered
+// ModIndex, in declaration order; nil when there is no such module (or it
+// has no interface part yet).
+const TDynPointerArray* ModuleInterfacedIds(TModIndex ModIndex) {
+  ISourceModuleEntry* Entry = ModuleIndexToEntry(ModIndex);
+  const TSourceModule* Module = Entry != nullptr ? Entry->GetSourceModule() : nullptr;
+  return Module != nullptr ? Module->InterfacedIds().get() : nullptr;
+}
 
 }  // namespace
-
-void SetModuleInterfacedIdsFunc(TModuleInterfacedIdsFunc F) { GInterfacedIdsFunc.store(F); }
 
 TSymbolTable::TSymbolTable()
     : FPushedIndexa(TDynIntegerArray::Create(0, 128)),
@@ -123,9 +129,7 @@ void TSymbolTable::RemoveSymbol(const TAbsElement* Obj) {
 }
 
 void TSymbolTable::AddModuleSymbols(TModIndex ModIndex) {
-  const TModuleInterfacedIdsFunc F = GInterfacedIdsFunc.load();
-  if (F == nullptr) return;
-  const TDynPointerArray* Ids = F(ModIndex);
+  const TDynPointerArray* Ids = ModuleInterfacedIds(ModIndex);
   if (Ids == nullptr) return;
   // Index by index: adding symbols never touches the module's list.
   for (std::int32_t I = 0; I < Ids->GetCount(); ++I)

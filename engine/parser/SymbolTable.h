@@ -34,13 +34,6 @@ namespace korvane {
 
 class TAbsElement;
 
-// The elements declared in the interface part of the module numbered
-// ModIndex, in declaration order; nil when there is no such module (or it
-// has no interface part yet). Installed by the source-module layer; while
-// none is installed no module contributes symbols.
-using TModuleInterfacedIdsFunc = const TDynPointerArray* (*)(TModIndex ModIndex);
-void SetModuleInterfacedIdsFunc(TModuleInterfacedIdsFunc F);
-
 // The module index stored as the object of a uses entry (-1 for a name
 // without module), and back.
 inline TModIndex UsesEntryModIndex(void* Object) {

@@ -155,12 +155,7 @@ TSum SumOverReportedLines(const std::vector<ISourceModuleEntry*>& Modules, TCoun
 
 TSourceModuleList::TSourceModuleList() : FAllowedList(TAutoStringList::Create()) {}
 
-TSourceModuleList::~TSourceModuleList() {
-  if (FInstalledLocDisplay) {
-    SetLocDisplayFunc(nullptr);
-    SetRealLineFunc(nullptr);
-  }
-}
+TSourceModuleList::~TSourceModuleList() = default;
 
 std::size_t TSourceModuleList::TNameHash::operator()(std::string_view Name) const noexcept {
   return HashStringAsciiUpper(Name);
@@ -196,11 +191,6 @@ TModIndex TSourceModuleList::Add(ISourceModuleEntry* Module) {
   const auto position = static_cast<std::int32_t>(FModules.size()) - 1;
   IndexName(FByName, Module->GetName(), position);
   FWithoutMainPath.push_back(position);
-  if (!FInstalledLocDisplay) {
-    SetLocDisplayFunc(&LocToDisplayString);
-    SetRealLineFunc(&ExpandedLineToRealLine);
-    FInstalledLocDisplay = true;
-  }
   return static_cast<TModIndex>(FModules.size()) - 1;
 }
 

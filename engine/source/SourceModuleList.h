@@ -62,9 +62,7 @@ class TSourceModuleList {
 
   // Appends a module (called by the module's constructor); the position is
   // its module index. The list does not own its modules: the run state
-  // frees them with FreeModules. The first module added makes the location
-  // texts and file lines of this unit the ones the symbol layer prints
-  // (SetLocDisplayFunc, SetRealLineFunc), until the list goes.
+  // frees them with FreeModules.
   TModIndex Add(ISourceModuleEntry* Module);
   // Deletes every module, from the last index down to 0, and empties the
   // list.
@@ -205,7 +203,6 @@ class TSourceModuleList {
   mutable TNameIndex FByMainPath;
   mutable std::vector<std::int32_t> FWithoutMainPath;
   IAutoStringList FAllowedList;
-  bool FInstalledLocDisplay = false;
 };
 
 }  // namespace korvane

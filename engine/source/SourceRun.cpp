@@ -3,6 +3,7 @@
 #include "engine/core/Exceptions.h"
 #include "engine/core/StringUtils.h"
 #include "engine/source/IncludeFileCache.h"
+#include "engine/source/LocationTexts.h"
 #include "engine/source/NamespaceHandler.h"
 #include "engine/source/SourceModule.h"
 #include "engine/source/SharedIncludeLines.h"
@@ -28,6 +29,9 @@ TSourceRunState::TSourceRunState()
   // The symbol model finds the subprogram at a location through the
   // modules' code ranges.
   SubCodeRanges = &SourceModuleSubCodeRanges;
+  // Locations are shown, and their file lines found, through the modules.
+  LocDisplay = &LocToDisplayString;
+  RealLine = &ExpandedLineToRealLine;
 }
 
 TSourceRunState::~TSourceRunState() { FreeSrcModules(); }

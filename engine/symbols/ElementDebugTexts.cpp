@@ -255,8 +255,6 @@ std::string DebugForElem(const TAbsElement* Element) {
   }
 }
 
-void InstallElementDebugTexts() { SetTagDebugNameFunc(&QualifiedDebugName); }
-
 std::string ExpressionDebugText(const TBaseExpression* Expression) {
   if (!Expression) return "nil";
   std::string Text;

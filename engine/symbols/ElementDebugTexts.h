@@ -65,10 +65,6 @@ std::string ParamTypeName(TElementFlags ParamType);
 // declared, and the passing kind of a parameter. "nil" for nil.
 std::string DebugForElem(const TAbsElement* Element);
 
-// Makes reference texts (TRef::DebugDisplayAsString) name their tag
-// elements with QualifiedDebugName. The engine's start-up calls it once.
-void InstallElementDebugTexts();
-
 // The text of an expression in element dumps, from the layer that records
 // expressions (TSymbolRunState::ExpressionText, filled by the parser's
 // state). Without it "<expression>"; nil is always "nil".

@@ -1,6 +1,8 @@
 #include "engine/symbols/SrcLoc.h"
 
+#include "engine/symbols/ElementDebugTexts.h"
 #include "engine/symbols/SymbolRun.h"
+#include "engine/symbols/SymbolRunState.h"
 
 #include <array>
 #include <cstring>
@@ -17,13 +19,6 @@ std::string FallbackLocDisplay(TLoc Loc) {
   return "<module " + std::to_string(Loc.Module) + ">(" + std::to_string(Loc.Line + 1) + ")";
 }
 
-std::string FallbackTagName(const TAbsElement* Element) {
-  return Element ? "<element>" : "nil";
-}
-
-TLocDisplayFunc GLocDisplay = nullptr;
-TRealLineFunc GRealLine = nullptr;
-TElementDebugNameFunc GTagDebugName = nullptr;
 
 // The order in which DebugDisplayAsString lists the kinds of a reference.
 constexpr std::array<K, 45> kDebugOrder = {
@@ -99,21 +94,18 @@ const char* KindDebugLabel(TKindType Kd) {
   }
 }
 
-// Hooks.
-
-void SetLocDisplayFunc(TLocDisplayFunc F) { GLocDisplay = F; }
+// Location texts, from the run's source layer.
 
 std::string LocDisplayText(TLoc Loc) {
-  return GLocDisplay ? GLocDisplay(Loc) : FallbackLocDisplay(Loc);
+  const TSymbolRunState* Run = SymbolRunState();
+  return Run != nullptr && Run->LocDisplay != nullptr ? Run->LocDisplay(Loc)
+                                                      : FallbackLocDisplay(Loc);
 }
-
-void SetRealLineFunc(TRealLineFunc F) { GRealLine = F; }
 
 TRealLine LocRealLine(TExpandedLine Line, TModIndex Module) {
-  return GRealLine ? GRealLine(Line, Module) : 0;
+  const TSymbolRunState* Run = SymbolRunState();
+  return Run != nullptr && Run->RealLine != nullptr ? Run->RealLine(Line, Module) : 0;
 }
-
-void SetTagDebugNameFunc(TElementDebugNameFunc F) { GTagDebugName = F; }
 
 
 // Kind sets.
@@ -202,7 +194,7 @@ std::string TRef::DebugDisplayAsString() const {
   for (int i = 0; i < 4; ++i) {
     if (!Tags[i]) continue;
     S += " Tag" + std::to_string(i + 1) + "=";
-    S += GTagDebugName ? GTagDebugName(Tags[i]) : FallbackTagName(Tags[i]);
+    S += QualifiedDebugName(Tags[i]);
     S += ' ';
   }
   return S;

@@ -182,7 +182,8 @@ struct TRef {
   // Turns a write into a read: removes kfSet and kfAssignTarget, adds kfRead.
   void ChangeSetToRead();
 
-  // "{index} location kinds" and the assigned tags, for debug output.
+  // "{index} location kinds" and the assigned tags (each by its
+  // QualifiedDebugName), for debug output.
   std::string DebugDisplayAsString() const;
 };
 
@@ -253,26 +254,15 @@ inline TLoc LocNextLine(TLoc Src) { return TLoc{Src.Module, Src.Line + 1}; }
 inline TLoc LocPrevLine(TLoc Src) { return TLoc{Src.Module, Src.Line - 1}; }
 inline TLoc LocPlusOneLine(TLoc Src) { return LocNextLine(Src); }
 
-// Hooks through which the reference texts and tests reach the layers that
-// know more than the symbol model. Each is process-wide and set once at
-// start-up by the layer that provides it; nullptr restores the fallback.
-
-// The display text of a location. Fallback: "<undefined>" for line -1,
+// The display text of a location, from the run's source layer
+// (TSymbolRunState::LocDisplay). Without it: "<undefined>" for line -1,
 // "<System>" for module 1, else "<module M>(L)" with the 1-based line.
-using TLocDisplayFunc = std::string (*)(TLoc Loc);
-void SetLocDisplayFunc(TLocDisplayFunc F);
 std::string LocDisplayText(TLoc Loc);
 
 // The 1-based line of the file that line Line of the expanded text of
-// module Module came from; 0 when unknown. Fallback: 0.
-using TRealLineFunc = TRealLine (*)(TExpandedLine Line, TModIndex Module);
-void SetRealLineFunc(TRealLineFunc F);
+// module Module came from, from the run's source layer
+// (TSymbolRunState::RealLine); 0 when unknown or without it.
 TRealLine LocRealLine(TExpandedLine Line, TModIndex Module);
-
-// The owner-qualified debug name of a tag element. Fallback: "nil" for nil,
-// else "<element>".
-using TElementDebugNameFunc = std::string (*)(const TAbsElement* Element);
-void SetTagDebugNameFunc(TElementDebugNameFunc F);
 
 // Questions about recorded expressions, answered by the expression manager
 // through the run's state (TSymbolRunState::RefExpressionHooks, filled by

@@ -76,6 +76,12 @@ class TSymbolRunState {
   // layer's state (see TSubCodeRanges, engine/symbols/ElementUtils.h).
   bool (*SubCodeRanges)(TModIndex Module, TSubCodeRanges& Ranges) = nullptr;
 
+  // A location's display text and the file line of an expanded line, filled
+  // by the source layer's state (see LocDisplayText and LocRealLine,
+  // engine/symbols/SrcLoc.h).
+  std::string (*LocDisplay)(TLoc Loc) = nullptr;
+  TRealLine (*RealLine)(TExpandedLine Line, TModIndex Module) = nullptr;
+
   // --- Predefined declarations --------------------------------------------
   // The run's references to its predefined declarations, set by their
   // registration for the run's compiler (nil until then), read through

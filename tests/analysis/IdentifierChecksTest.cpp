@@ -2,7 +2,7 @@
 // the checks whose predicates the engine has, on fixtures marked with their
 // findings, and the reporting rules of the walks (findings made on another
 // element than the walked one, prefix options, one finding per outer
-// subprogram, inline-call entries) shown with stand-in predicates.
+// subprogram, inline calls) shown on one fixture of their own.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -11,10 +11,6 @@
 
 #include "analysis/MarkedFindings.h"
 #include "engine/analysis/AnalysisGlobals.h"
-#include "engine/analysis/IdentifierChecks.h"
-#include "engine/core/Utf16.h"
-#include "engine/symbols/Subprograms.h"
-#include "engine/symbols/Variables.h"
 
 namespace korvane::testing {
 namespace {
@@ -87,116 +83,57 @@ TEST_F(IdentifierChecksTest, EachFamilySwitchRemovesOnlyItsOwnFindings) {
   EXPECT_EQ(Found[0].Check, "REDU3");
 }
 
-// --- Stand-in predicates
-// ------------------------------------------------------------
+// --- Reporting rules of the walks, on one fixture -------------------------------------
 
-// The fields a property reads directly.
-bool ReadField(TPascalProperty *Prop, TAbsBaseElement *&Field) {
-  Field = Prop->ReadObj();
-  return Field != nullptr && Field->IsExactlyField();
+std::string ReportingFixture() {
+  return CheckFixture("identchecks", "reporting", "Reporting.dpr");
 }
 
-// Both accessors when they are methods.
-bool AccessorMethods(TPascalProperty *Prop, TAbsBaseElement *&Read,
-                     TAbsBaseElement *&Write) {
-  Read = Prop->ReadObj() != nullptr && Prop->ReadObj()->IsSubprog()
-             ? Prop->ReadObj()
-             : nullptr;
-  Write = Prop->WriteObj() != nullptr && Prop->WriteObj()->IsSubprog()
-              ? Prop->WriteObj()
-              : nullptr;
-  return Read != nullptr || Write != nullptr;
-}
-
-bool DeclaredInside(TAbsSubprog *Sub) {
-  return Sub->SubProgOwner() != nullptr && Sub->SubProgOwner()->IsSubprog();
-}
-
-// A const parameter whose name does not start with Prefix.
-bool ConstWithoutPrefix(TPascalParameter *Param, std::string_view Prefix) {
-  if (Param->ParamType() != TElementFlags::efConst_Param)
-    return false;
-  const std::string Name = Param->Name();
-  return !SameTextAscii(std::string_view(Name).substr(0, Prefix.size()),
-                        Prefix);
-}
-
-// Two calls of First before its implementation, one at a known place.
-bool TwoCallsOfFirst(TAbsSubprog *Sub, std::vector<TNotInlinedCall> &Calls) {
-  if (!SameTextAscii(Sub->Name(), "First"))
-    return false;
-  Calls.push_back({"First", "StandIn", 57, UndefinedLoc});
-  Calls.push_back({"First", "StandIn", 58, Sub->DeclarationBeginsLoc()});
-  return true;
-}
-
-class IdentifierStandInTest : public IdentifierChecksTest {
-protected:
-  void SetUp() override {
-    FOptimizations = OptimizationPredicates();
-    FConventions = ConventionPredicates();
-    TOptimizationPredicates O = FOptimizations;
-    O.OPTI7_IsLocalSubprogram = &DeclaredInside;
-    O.OPTI9_NotInlined = &TwoCallsOfFirst;
-    SetOptimizationPredicates(O);
-    TConventionPredicates C = FConventions;
-    C.CONV6_ExposedFieldWithoutF = &ReadField;
-    C.CONV14_VisibleAccessMethods = &AccessorMethods;
-    C.CONV25_ConstParamPrefix = &ConstWithoutPrefix;
-    SetConventionPredicates(C);
-  }
-  void TearDown() override {
-    SetOptimizationPredicates(FOptimizations);
-    SetConventionPredicates(FConventions);
-    IdentifierChecksTest::TearDown();
-  }
-
-  TOptimizationPredicates FOptimizations;
-  TConventionPredicates FConventions;
-};
-
-TEST_F(IdentifierStandInTest,
+TEST_F(IdentifierChecksTest,
        FindingsMadeThroughAnotherElementLandOnItAndHonourItsMarker) {
   TRunLines L;
-  AnalyzeInProcess(CheckFixture("identchecks", "standin", "StandIn.dpr"), L);
-  // CONV6 on the field a property exposes (FHeight's own line silences
-  // it); CONV14 on each accessor, read before write (GetHeight's line
-  // silences it).
+  AnalyzeInProcess(ReportingFixture(), L);
+  // CONV6 on the field without F that a property exposes (Tall's own line
+  // silences it); CONV14 on each public accessor, read before write
+  // (GetHeight's line silences it).
   EXPECT_EQ(FindingLinesOfChecks(L, {"CONV6"}),
             (std::vector<std::string>{
-                "@2;FWidth : Integer;StandIn.dpr;CONV6;Class fields that are "
+                "@2;Wide : Integer;Reporting.dpr;CONV6;Class fields that are "
                 "exposed by properties "
                 "(read/write) but do not start with \"F\";6;2360"}));
-  const std::string C14 = ";StandIn.dpr;CONV14;Property access methods that "
+  const std::string C14 = ";Reporting.dpr;CONV14;Property access methods that "
                           "are not private/protected;";
   EXPECT_EQ(FindingLinesOfChecks(L, {"CONV14"}),
-            (std::vector<std::string>{"@2;GetWidth" + C14 + "8;2440",
-                                      "@2;SetWidth" + C14 + "9;2440",
-                                      "@2;SetHeight" + C14 + "11;2440"}));
+            (std::vector<std::string>{"@2;GetWidth" + C14 + "9;2440",
+                                      "@2;SetWidth" + C14 + "10;2440",
+                                      "@2;SetHeight" + C14 + "12;2440"}));
 }
 
-TEST_F(IdentifierStandInTest,
+TEST_F(IdentifierChecksTest,
        AnOuterSubprogramIsReportedOnceForAllItsLocalSubprograms) {
   TRunLines L;
-  AnalyzeInProcess(CheckFixture("identchecks", "standin", "StandIn.dpr"), L);
+  AnalyzeInProcess(ReportingFixture(), L);
   // Outer holds three (Third's own marker only stops Third from being
   // asked); Quiet's marker silences the finding on Quiet.
   EXPECT_EQ(FindingLinesOfChecks(L, {"OPTI7"}),
-            (std::vector<std::string>{"@3;Outer;StandIn.dpr;OPTI7;Subprograms "
-                                      "with local subprograms;39;2280"}));
+            (std::vector<std::string>{"@3;Outer;Reporting.dpr;OPTI7;Subprograms "
+                                      "with local subprograms;41;2280"}));
 }
 
-TEST_F(IdentifierStandInTest,
-       InlineCallEntriesAreReportedAtTheirKnownPlacesOnly) {
+TEST_F(IdentifierChecksTest, EachCallBeforeAnInlineImplementationIsReportedAtTheCall) {
   TRunLines L;
-  AnalyzeInProcess(CheckFixture("identchecks", "standin", "StandIn.dpr"), L);
+  AnalyzeInProcess(ReportingFixture(), L);
+  // The two calls in SetHeight come before GetWidth's implementation; the
+  // property's read accessor and the calls of the main block do not.
   EXPECT_EQ(FindingLinesOfChecks(L, {"OPTI9"}),
-            (std::vector<std::string>{"@3;;StandIn.dpr;OPTI9;First not inlined "
-                                      "when called from StandIn(58);41;2679"}));
+            (std::vector<std::string>{"@3;;Reporting.dpr;OPTI9;GetWidth not inlined "
+                                      "when called from Reporting(22);22;2679",
+                                      "@3;;Reporting.dpr;OPTI9;GetWidth not inlined "
+                                      "when called from Reporting(23);23;2679"}));
 }
 
-TEST_F(IdentifierStandInTest, AnEmptyParameterPrefixTurnsItsCheckOff) {
-  const std::string Main = CheckFixture("identchecks", "standin", "StandIn.dpr");
+TEST_F(IdentifierChecksTest, AnEmptyParameterPrefixTurnsItsCheckOff) {
+  const std::string Main = ReportingFixture();
   struct TCase {
     const char *Prefix;
     std::vector<std::string> Expected;
@@ -204,9 +141,9 @@ TEST_F(IdentifierStandInTest, AnEmptyParameterPrefixTurnsItsCheckOff) {
   const TCase Cases[] = {
       {"", {}},
       {"A",
-       {"@2;Name : UnicodeString;StandIn.dpr;CONV25;Const parameters that do "
+       {"@2;Name : UnicodeString;Reporting.dpr;CONV25;Const parameters that do "
         "not start with "
-        "selected prefix;39;2523"}},
+        "selected prefix;41;2523"}},
       // The prefix reaches the predicate as it stands.
       {"N", {}},
   };

@@ -166,35 +166,46 @@ TEST_F(IndexAndSizeChecksTest, PointerSizedIntegersTakeTheTargetsWidth) {
 }
 
 // What the index check hands back besides its locations: per value out of
-// bounds one location and the value in its message, caught by wrapping the
-// installed predicate for one run.
-std::vector<std::string> GIndexMessages;
-
-bool RecordingSTWA4(TAbsTypedElement* Element, TCodeHandler* CH, TCodePathsHandler* Paths,
-                    TLocList& Locs, TQuorList* Elements, TStringList& Messages) {
-  const int Before = Locs.GetCount();
-  const bool Found = STWA4_IndexErrors(Element, CH, Paths, Locs, Elements, Messages);
-  for (int i = Before; i < Locs.GetCount(); ++i)
-    GIndexMessages.push_back(
-        Element->Name() + "(" + std::to_string(LocToRealLine(Locs.GetLocation(i))) + ") " +
-        (i < Messages.GetCount() ? Messages.Get(i) : std::string("-")));
-  return Found;
+// bounds one location and the value in its message, asked of the run's
+// variables while the run sends its findings (its code handler and paths
+// still live).
+std::vector<std::string> IndexMessagesOf(TDelphiProjectAnalyzer& Analyzer,
+                                         std::initializer_list<std::string_view> Names) {
+  std::vector<std::string> R;
+  const TIdList& Vars = *AnalysisGlobals->AllIds().VarsList;
+  for (std::int32_t v = 0; v < Vars.NumItems(); ++v) {
+    auto* E = static_cast<TAbsTypedElement*>(Vars.GetItem(v));
+    if (E == nullptr || std::find(Names.begin(), Names.end(), E->Name()) == Names.end()) continue;
+    TLocList Locs(16, 16);
+    IAutoStringList Messages = TAutoStringList::Create();
+    STWA4_IndexErrors(E, Analyzer.GetCodeHandler(), Analyzer.GetCodePathsHandler(), Locs, nullptr,
+                      Messages->GetSL());
+    for (int i = 0; i < Locs.GetCount(); ++i)
+      R.push_back(E->Name() + "(" + std::to_string(LocToRealLine(Locs.GetLocation(i))) + ") " +
+                  (i < Messages->GetCount() ? Messages->Get(i) : std::string("-")));
+  }
+  return R;
 }
 
 TEST_F(IndexAndSizeChecksTest, EachValueOutOfBoundsIsOneLocationWithItsValue) {
-  const TAlertPredicates Saved = AlertPredicates();
-  TAlertPredicates Recording = Saved;
-  Recording.STWA4_IndexErrors = &RecordingSTWA4;
-  SetAlertPredicates(Recording);
-  GIndexMessages.clear();
   TRunLines L;
-  AnalyzeInProcess(IndexesFixture("stwa4", "Indexes.dpr"), L);
-  SetAlertPredicates(Saved);
+  TDelphiProjectAnalyzer Analyzer;
+  std::vector<std::string> IndexMessages;
+  bool Asked = false;
+  L.OnLine = [&](const std::string& Line) {
+    if (Asked || !Line.starts_with("@1;") || AnalysisGlobals == nullptr) return;
+    Asked = true;
+    IndexMessages = IndexMessagesOf(Analyzer, {"G", "Neg"});
+  };
+  std::string Configuration;
+  Analyzer.AnalyzeProject(AllChecksOptions(), L.Callback(), TCompilerVersion::D12Win32,
+                          Configuration, IndexesFixture("stwa4", "Indexes.dpr"), "", false);
+  ASSERT_TRUE(Asked);
   ASSERT_TRUE(RunCompleted(L));
   // G[J] with J 10 on one branch and 11 on the other: two locations on its
   // line (sent as one line, the two being alike).
   const auto Has = [&](const std::string& S) {
-    return std::find(GIndexMessages.begin(), GIndexMessages.end(), S) != GIndexMessages.end();
+    return std::find(IndexMessages.begin(), IndexMessages.end(), S) != IndexMessages.end();
   };
   EXPECT_TRUE(Has("G(54) When evaluated for: 10"));
   EXPECT_TRUE(Has("G(54) When evaluated for: 11"));
@@ -204,7 +215,7 @@ TEST_F(IndexAndSizeChecksTest, EachValueOutOfBoundsIsOneLocationWithItsValue) {
   // The loop from 0 to 10: only its end is out.
   EXPECT_TRUE(Has("G(42) When evaluated for: 10"));
   EXPECT_FALSE(Has("G(42) When evaluated for: 0"));
-  EXPECT_EQ(std::count_if(GIndexMessages.begin(), GIndexMessages.end(),
+  EXPECT_EQ(std::count_if(IndexMessages.begin(), IndexMessages.end(),
                           [](const std::string& S) { return S.starts_with("G(54) "); }),
             2);
 }

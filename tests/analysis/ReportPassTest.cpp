@@ -11,13 +11,10 @@
 #include <vector>
 
 #include "analysis/AnalysisRunSupport.h"
-#include "engine/analysis/AlertChecks.h"
 #include "engine/analysis/AnalysisGlobals.h"
 #include "engine/core/AutoStringList.h"
 #include "engine/core/Utf16.h"
 #include "engine/symbols/Element.h"
-#include "engine/symbols/IdList.h"
-#include "engine/symbols/Subprograms.h"
 #include "shared/Bits.h"
 
 namespace korvane::testing {
@@ -361,39 +358,24 @@ TEST_F(ReportPassTest, ModuleRunReportsOnlyTheReportedFile) {
   }
 }
 
-// A WARN39 predicate for the test: every method named Clear or Reset names
-// both classes of the shop project.
-bool BothShopClasses(TAbsSubprog* Sub, TStringList& Entries) {
-  const std::string Name = AsciiUpperCase(Sub->Name());
-  if (Name != "CLEAR" && Name != "RESET") return false;
-  const TIdList& Types = *AnalysisGlobals->AllIds().TypesList;
-  for (std::int32_t i = 0; i < Types.NumItems(); ++i) {
-    TAbsElement* T = Types.GetItem(i);
-    const std::string TypeName = AsciiUpperCase(T->Name());
-    if (TypeName == "TCART" || TypeName == "TPRICELIST")
-      Entries.AddObject("x;" + Sub->Name(), T);
-  }
-  return Entries.GetCount() > 0;
-}
-
-class ReportPassPredicateTest : public ReportPassTest {
- protected:
-  void SetUp() override {
-    FSaved = AlertPredicates();
-    TAlertPredicates P = FSaved;
-    P.WARN39_AbstractNotOverridden = &BothShopClasses;
-    SetAlertPredicates(P);
-  }
-  void TearDown() override {
-    SetAlertPredicates(FSaved);
-    ReportPassTest::TearDown();
-  }
-  TAlertPredicates FSaved;
-};
-
-TEST_F(ReportPassPredicateTest, FindingsOnOtherElementsStayInsideTheReportedModule) {
-  const std::string Project = ReportFixture("shop/Shop.dpr");
-  const std::string Cart = ReportFixture("shop/Cart.pas");
+TEST_F(ReportPassTest, FindingsOnOtherElementsStayInsideTheReportedModule) {
+  // An abstract method of Cart names the classes below it that leave it
+  // open, in Cart and in Prices; one of Prices names a class of Prices.
+  TProjectFolder P;
+  const std::string Cart = P.Write("Cart.pas",
+                                   "unit Cart;\ninterface\ntype\n  TBasket = class\n  public\n"
+                                   "    procedure Clear; virtual; abstract;\n  end;\n"
+                                   "  TCart = class(TBasket)\n  end;\n"
+                                   "implementation\nend.\n");
+  P.Write("Prices.pas",
+          "unit Prices;\ninterface\nuses Cart;\ntype\n  TPriceList = class(TBasket)\n  public\n"
+          "    procedure Reset; virtual; abstract;\n  end;\n"
+          "  TDiscounts = class(TPriceList)\n  end;\n"
+          "implementation\nend.\n");
+  const std::string Project = P.Write(
+      "Shop.dpr",
+      "program Shop;\nuses\n  Cart in 'Cart.pas',\n  Prices in 'Prices.pas';\nbegin\n"
+      "  TCart.Create.Clear;\n  TDiscounts.Create.Reset;\nend.\n");
   auto Warn39 = [](const TRunLines& Lines) {
     std::vector<std::string> R;
     for (const std::string& F : Findings(Lines))
@@ -401,24 +383,23 @@ TEST_F(ReportPassPredicateTest, FindingsOnOtherElementsStayInsideTheReportedModu
     std::sort(R.begin(), R.end());
     return R;
   };
+  const auto Naming = [](const std::vector<std::string>& Found, const std::string& Declaring) {
+    return std::count_if(Found.begin(), Found.end(), [&](const std::string& F) {
+      return F.find("Classes without overrides of abstract methods (" + Declaring + ")") !=
+             std::string::npos;
+    });
+  };
   AnalyzeInProcess(Project, L, AlertRunArgs());
   const std::vector<std::string> Whole = Warn39(L);
-  ASSERT_EQ(Whole.size(), 4u);  // two methods, each naming both classes
-  for (const char* Method : {"(Clear)", "(Reset)"})
-    EXPECT_EQ(std::count_if(Whole.begin(), Whole.end(),
-                            [&](const std::string& F) {
-                              return F.find(std::string("Classes without overrides of abstract "
-                                                        "methods ") +
-                                            Method) != std::string::npos;
-                            }),
-              2)
-        << Method;
+  ASSERT_EQ(Whole.size(), 4u);  // Clear on three classes, Reset on one
+  EXPECT_EQ(Naming(Whole, "TBasket"), 3);
+  EXPECT_EQ(Naming(Whole, "TPriceList"), 1);
 
   TRunArgs Args = AlertRunArgs();
   Args.OnlyReportedPath = Cart;
   TRunLines Module;
   AnalyzeInProcess(Project, Module, Args);
-  // Only Cart's Clear is walked, and of the two classes it names only the
+  // Only Cart's Clear is walked, and of the three classes it names only the
   // one declared in Cart.pas is reported.
   const std::vector<std::string> Reported = Warn39(Module);
   ASSERT_EQ(Reported.size(), 1u);

@@ -49,6 +49,13 @@ TEST_F(ExpressionManager, TheRunStateHoldsTheManager) {
   EXPECT_EQ(CurrentExprManager(), Globals->ExprManager.get());
   TExprThread Thread;  // takes the run's manager
   EXPECT_EQ(Thread.ExprManager(), Globals->ExprManager);
+  {
+    // A manager the run does not hold never answers for it, while it lives
+    // or after.
+    TExprManager Loose;
+    EXPECT_EQ(CurrentExprManager(), Globals->ExprManager.get());
+  }
+  EXPECT_EQ(CurrentExprManager(), Globals->ExprManager.get());
 }
 
 TEST_F(ExpressionManager, NumbersExpressionsFromOne) {

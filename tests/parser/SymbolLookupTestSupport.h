@@ -14,10 +14,14 @@
 
 #include "engine/core/DynArr.h"
 #include "engine/core/Utf16.h"
+#include "engine/parser/CodeParser.h"
 #include "engine/parser/ParserRunState.h"
 #include "engine/parser/ParserStacks.h"
 #include "engine/parser/SymbolFinder.h"
 #include "engine/parser/SymbolTable.h"
+#include "engine/source/DirectiveHandler.h"
+#include "engine/source/SourceModule.h"
+#include "engine/source/SourceModuleList.h"
 #include "engine/symbols/ObjectPools.h"
 #include "engine/symbols/PascalType.h"
 #include "engine/symbols/Predefined.h"
@@ -105,22 +109,33 @@ class TFakeLookup : public TLookupContext {
   TAbsBaseElement* LastFound() const override { return Found; }
 };
 
-// A run with pooled elements and the interface parts of modules.
+// A run with pooled elements and the run's source modules, whose interface
+// parts the tests fill.
 class LookupRun : public pooltest::PoolRunOf<TParserRunState, &SetParserRunState> {
  protected:
   using PoolRun = pooltest::PoolRunOf<TParserRunState, &SetParserRunState>;
   void SetUp() override {
     PoolRun::SetUp();
-    CurrentLookupRun = this;
-    SetModuleInterfacedIdsFunc([](TModIndex M) -> const TDynPointerArray* {
-      auto It = CurrentLookupRun->Interfaced.find(M);
-      return It == CurrentLookupRun->Interfaced.end() ? nullptr : It->second.get();
-    });
+    Dir = std::make_unique<TDirectiveHandler>("", TAutoStringList::Create(), "", nullptr, nullptr,
+                                              nullptr, nullptr, nullptr, nullptr);
+    TCodeParser::RegisterFactory();
   }
   void TearDown() override {
-    SetModuleInterfacedIdsFunc(nullptr);
-    CurrentLookupRun = nullptr;
+    Globals->SrcModules->FreeModules();
+    SetCodeParserFactory(nullptr);
+    Dir.reset();
     PoolRun::TearDown();
+  }
+
+  // The run's module numbered Index, made (with every one below it) when
+  // the list is shorter: a unit that is never examined.
+  TSourceModule* ModuleAt(TModIndex Index) {
+    TSourceModuleList& Modules = *Globals->SrcModules;
+    while (Modules.Count() <= Index) {
+      const std::string Name = "Unit" + std::to_string(Modules.Count());
+      new TSourceModule(0, TDelphiSourceFileType::sfUnit, Dir.get(), Name, "", "");
+    }
+    return Modules.GetSrcModule(Index);
   }
 
   // The key of a name (interned in lower case).
@@ -129,9 +144,7 @@ class LookupRun : public pooltest::PoolRunOf<TParserRunState, &SetParserRunState
   // Adds E to the interface part of its module.
   template <typename T>
   T* Publish(T* E) {
-    auto& A = Interfaced[E->ModuleIndex()];
-    if (!A) A = TDynPointerArray::Create(16, 16);
-    A->Add(E);
+    ModuleAt(E->ModuleIndex())->InterfacedIds()->Add(E);
     return E;
   }
 
@@ -202,10 +215,8 @@ class LookupRun : public pooltest::PoolRunOf<TParserRunState, &SetParserRunState
     return P;
   }
 
-  std::map<TModIndex, IDynPointerArray> Interfaced;
+  std::unique_ptr<TDirectiveHandler> Dir;
   TCodeStructures Structures{};
-
-  static inline LookupRun* CurrentLookupRun = nullptr;
 };
 
 // A uses list of unit names whose objects are their module indexes (-1

@@ -238,14 +238,19 @@ TEST(LocationTextHook, TheSymbolLayerPrintsLocationsOfTheRun) {
   EXPECT_EQ(LocDisplayText({2, 4}), "<module 2>(5)");
   {
     TTestRun run;
-    EXPECT_EQ(LocDisplayText({2, 4}), "<module 2>(5)");  // no modules yet
+    // The run's texts from its start: a module the list does not hold yet
+    // is an unknown file.
+    EXPECT_EQ(LocDisplayText({2, 4}), "???(5)");
+    EXPECT_EQ(LocRealLine(4, 2), 0);
     new TListedModule("Proj", 0);
     new TListedModule("System");
     (new TListedModule("Unit2"))->SetLines({"a", "b", "c", "d", "e"});
     EXPECT_EQ(LocDisplayText({2, 4}), "Unit2(5)");
     EXPECT_EQ(LocDisplayText({1, 4}), "<System>");
+    EXPECT_EQ(LocRealLine(4, 2), 5);
   }
   EXPECT_EQ(LocDisplayText({2, 4}), "<module 2>(5)");
+  EXPECT_EQ(LocRealLine(4, 2), 0);
 }
 
 }  // namespace

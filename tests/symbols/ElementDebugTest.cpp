@@ -12,6 +12,7 @@
 #include "engine/symbols/JumpLabel.h"
 #include "engine/symbols/Module.h"
 #include "source/ModuleListTestSupport.h"
+#include "engine/source/LocationTexts.h"
 #include "symbols/ElementTestSupport.h"
 
 using namespace symtest;
@@ -24,10 +25,10 @@ using K = TKindType;
 // The element texts name modules of the run's module list.
 class ElementDebug : public ElementTest {
  protected:
-  ElementDebug() : ElementTest(std::make_unique<TSourceRunState>()) {}
-  void TearDown() override {
-    SetTagDebugNameFunc(nullptr);
-    ElementTest::TearDown();
+  // The elements lie in modules the list does not hold: their locations
+  // are shown with the symbol model's own text, not the source layer's.
+  ElementDebug() : ElementTest(std::make_unique<TSourceRunState>()) {
+    SourceRun->LocDisplay = nullptr;
   }
 
   static std::vector<std::string> Dump(const TAbsElement* E, int Indent = 0) {
@@ -553,6 +554,7 @@ TEST_F(ElementDebug, FormObjectModuleAndLabelDumps) {
 }
 
 TEST_F(ElementDebug, DumpsUseTheModulesLocationTexts) {
+  SourceRun->LocDisplay = &LocToDisplayString;  // as the source layer's state fills it
   for (const char* N : {"Project1", "System", "Unit1"}) {
     auto* M = new korvane::testing::TListedModule(N);
     if (std::string(N) == "Unit1") M->SetLines({"unit Unit1;", "", "label L1;", "begin", "L1:"});
@@ -570,8 +572,6 @@ TEST_F(ElementDebug, ReferenceTagsNameTheirOwners) {
   TRef R = RefAt({5, 9}, {K::kfRead});
   R.Tag3 = Bar;
   V->Refs()->Add(R);
-  EXPECT_EQ(Dump(V)[3], "R[0]={0} <module 5>(10) Read Tag3=<element> ");
-  InstallElementDebugTexts();
   EXPECT_EQ(Dump(V)[3], "R[0]={0} <module 5>(10) Read Tag3=TFoo.Bar ");
 }
 

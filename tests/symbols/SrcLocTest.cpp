@@ -6,6 +6,7 @@
 
 #include "engine/symbols/SrcLoc.h"
 #include "engine/symbols/SymbolRunState.h"
+#include "symbols/ElementTestSupport.h"
 
 using namespace korvane;
 using K = TKindType;
@@ -21,30 +22,20 @@ TRef RefWith(std::initializer_list<K> Items) {
   return R;
 }
 
-// Stand-ins for elements: the tags are compared and named by identity only.
+// Stand-ins for elements where the tags are only compared, never read.
 alignas(8) char ElemStorage[4];
 TAbsElement* Elem(int i) { return reinterpret_cast<TAbsElement*>(&ElemStorage[i]); }
-
-std::string TestTagName(const TAbsElement* E) {
-  for (int i = 0; i < 4; ++i)
-    if (E == Elem(i)) return "E" + std::to_string(i);
-  return "?";
-}
 
 std::string TestLocText(TLoc L) {
   return "M" + std::to_string(L.Module) + ":" + std::to_string(L.Line);
 }
 
-// Restores the fallbacks after a test that installs hooks, and gives it a
-// run of the symbol model alone for the answers the run holds.
+// A run of the symbol model alone, for the answers the run holds; taken
+// down at the end of the test.
 struct HookGuard {
   TSymbolRunState Run;
   HookGuard() { SetSymbolRunState(&Run); }
-  ~HookGuard() {
-    SetLocDisplayFunc(nullptr);
-    SetTagDebugNameFunc(nullptr);
-    SetSymbolRunState(nullptr);
-  }
+  ~HookGuard() { SetSymbolRunState(nullptr); }
 };
 
 }  // namespace
@@ -336,29 +327,35 @@ TEST(RefDebug, KindsInTheFixedOrderAndTags) {
     TRef Ref;
     std::string Expected;
   };
+  // Tags are named by their owner-qualified debug names.
+  symtest::Store Elements;
+  TPascalType* Foo = Elements.Type("TFoo", TPascalKindOfType::ktClass);
+  TAbsSubprog* Bar = Elements.Sub(TElementClass::ecPascalStrucProcedure, "Bar");
+  Bar->SetOwner(Foo);
   TRef TwoKinds;
   TwoKinds.Loc = {4, 6};
   TwoKinds.Kind = Kinds({K::kfAssignSource, K::kfRead});
-  TwoKinds.Tag4 = Elem(3);
+  TwoKinds.Tag4 = Bar;
   TRef TagsOnly;
   TagsOnly.IndexInList = 0xFFFF;
   TagsOnly.Loc = {7, -1};
-  TagsOnly.Tag1 = Elem(0);
-  TagsOnly.Tag3 = Elem(2);
+  TagsOnly.Tag1 = Elements.Typed(TElementClass::ecPascalVariable, "V");
+  TagsOnly.Tag3 = Foo;
   const Case cases[] = {
       {"undefined reference", UndefinedRef, "{0} <undefined> <empty>"},
-      {"fallback location text", TwoKinds, "{0} <module 4>(7) Read+AssignSource Tag4=<element> "},
-      {"tags only", TagsOnly,
-       "{65535} <undefined> <empty> Tag1=<element>  Tag3=<element> "},
+      {"fallback location text", TwoKinds, "{0} <module 4>(7) Read+AssignSource Tag4=TFoo.Bar "},
+      {"tags only", TagsOnly, "{65535} <undefined> <empty> Tag1=V  Tag3=TFoo "},
   };
   for (const auto& c : cases) EXPECT_EQ(c.Ref.DebugDisplayAsString(), c.Expected) << c.Name;
 
-  // With the location text and the element names of the layers above.
-  SetLocDisplayFunc(TestLocText);
-  SetTagDebugNameFunc(TestTagName);
-  EXPECT_EQ(TwoKinds.DebugDisplayAsString(), "{0} M4:6 Read+AssignSource Tag4=E3 ");
-  EXPECT_EQ(TagsOnly.DebugDisplayAsString(), "{65535} M7:-1 <empty> Tag1=E0  Tag3=E2 ");
+  // With the location text of the run's source layer.
+  Guard.Run.LocDisplay = TestLocText;
+  EXPECT_EQ(TwoKinds.DebugDisplayAsString(), "{0} M4:6 Read+AssignSource Tag4=TFoo.Bar ");
+  EXPECT_EQ(TagsOnly.DebugDisplayAsString(), "{65535} M7:-1 <empty> Tag1=V  Tag3=TFoo ");
   EXPECT_EQ(LocDisplayText({2, 3}), "M2:3");
+  // Without a run, the fallback.
+  SetSymbolRunState(nullptr);
+  EXPECT_EQ(LocDisplayText({2, 3}), "<module 2>(4)");
 }
 
 TEST(LocRoutines, Comparisons) {
