@@ -21,6 +21,7 @@
 #include <thread>
 #include <vector>
 
+#include "BenchDelphiText.h"
 #include "BenchProcess.h"
 #include "engine/analysis/LineWriter.h"
 #include "engine/analysis/ProjectAnalyzer.h"
@@ -33,32 +34,12 @@ namespace {
 namespace fs = std::filesystem;
 using namespace korvane;
 
-std::string Routine(int I) {
-  return "function R" + std::to_string(I) +
-         "(A: Integer; const S: string): Integer;\n"
-         "var\n"
-         "  I, J: Integer;\n"
-         "begin\n"
-         "  Result := 0;\n"
-         "  for I := 0 to A do\n"
-         "    if Odd(I) then\n"
-         "      Inc(Result, I)\n"
-         "    else\n"
-         "      Result := Result + Length(S);\n"
-         "  J := Result * " +
-         std::to_string(I % 7 + 1) +
-         ";\n"
-         "  if J > 100 then\n"
-         "    Result := J div 2;\n"
-         "end;\n\n";
-}
-
 fs::path WriteProject(const fs::path& Dir, std::size_t Bytes) {
   std::string body;
   std::string heads;
   int n = 0;
   while (body.size() + heads.size() < Bytes) {
-    body += Routine(n);
+    body += benchtext::Routine("R" + std::to_string(n), n) + "\n";
     heads += "function R" + std::to_string(n) + "(A: Integer; const S: string): Integer;\n";
     ++n;
   }
