@@ -22,8 +22,11 @@
 #include <cstdio>
 #include <cstring>
 #include <exception>
+#include <filesystem>
 #include <functional>
+#include <stdexcept>
 #include <string>
+#include <system_error>
 
 namespace korvane::bench {
 
@@ -137,5 +140,25 @@ inline TChildRun RunInFreshProcess(const std::function<std::string()>& Work) {
   }
   return run;
 }
+
+// A temporary folder, named from Prefix, that goes with everything in it.
+class TScratchDir {
+ public:
+  explicit TScratchDir(const std::string& Prefix) {
+    std::string templ = (std::filesystem::temp_directory_path() / (Prefix + "-XXXXXX")).string();
+    if (::mkdtemp(templ.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+    FPath = templ;
+  }
+  ~TScratchDir() {
+    std::error_code ec;
+    std::filesystem::remove_all(FPath, ec);
+  }
+  TScratchDir(const TScratchDir&) = delete;
+  TScratchDir& operator=(const TScratchDir&) = delete;
+  const std::filesystem::path& Path() const { return FPath; }
+
+ private:
+  std::filesystem::path FPath;
+};
 
 }  // namespace korvane::bench

@@ -183,25 +183,6 @@ std::uintmax_t CodeBytes(const fs::path& Dir) {
   return n;
 }
 
-class TScratchDir {
- public:
-  TScratchDir() {
-    std::string templ = (fs::temp_directory_path() / "korvane-bigunit-XXXXXX").string();
-    if (::mkdtemp(templ.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-    FPath = templ;
-  }
-  ~TScratchDir() {
-    std::error_code ec;
-    fs::remove_all(FPath, ec);
-  }
-  TScratchDir(const TScratchDir&) = delete;
-  TScratchDir& operator=(const TScratchDir&) = delete;
-  const fs::path& Path() const { return FPath; }
-
- private:
-  fs::path FPath;
-};
-
 // --- The runs -----------------------------------------------------------------
 
 struct TFigures {
@@ -213,7 +194,7 @@ struct TFigures {
 using TGenerate = fs::path (*)(const fs::path&, std::size_t);
 
 TFigures Measure(TGenerate Generate, std::size_t Bytes, std::string& Failure) {
-  TScratchDir dir;
+  korvane::bench::TScratchDir dir("korvane-bigunit");
   const fs::path program = Generate(dir.Path(), Bytes);
   const korvane::bench::TProjectRun run = korvane::bench::AnalyzeInFreshProcess(program, 1);
   if (!run.Ran)

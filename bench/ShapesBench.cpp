@@ -416,26 +416,6 @@ constexpr TShape kShapes[] = {
     {"caselabels", GenCaseLabels, 4},
 };
 
-// A temporary folder that goes with everything in it.
-class TScratchDir {
- public:
-  TScratchDir() {
-    std::string templ = (fs::temp_directory_path() / "korvane-shapes-XXXXXX").string();
-    if (::mkdtemp(templ.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-    FPath = templ;
-  }
-  ~TScratchDir() {
-    std::error_code ec;
-    fs::remove_all(FPath, ec);
-  }
-  TScratchDir(const TScratchDir&) = delete;
-  TScratchDir& operator=(const TScratchDir&) = delete;
-  const fs::path& Path() const { return FPath; }
-
- private:
-  fs::path FPath;
-};
-
 // --- Figures ------------------------------------------------------------------
 
 struct TFigures {
@@ -501,7 +481,7 @@ void BM_Shape(benchmark::State& State, const TShape* Shape, int K) {
   TFigures figures;
   std::string failure;
   for (auto _ : State) {
-    TScratchDir dir;
+    korvane::bench::TScratchDir dir("korvane-shapes");
     fs::path program;
     try {
       program = Shape->Generate(dir.Path(), K);
