@@ -101,12 +101,12 @@ void DropRunReferences() {
 
 namespace {
 
-// A pool that starts with the first batch reaches its initial size by
+// A pool that starts with its first batch reaches its initial size by
 // whole steps.
 static_assert([] {
   for (const TElementPoolSpec& S : ElementPoolSpecs)
-    if (S.InitialSize > kDefaultRunPoolBatchLimit &&
-        (S.InitialSize - kDefaultRunPoolBatchLimit) % S.Delta != 0)
+    if (S.InitialSize % S.Delta != 0 ||
+        (S.InitialSize - RunPoolFirstBatch(S, kDefaultRunPoolBatchLimit)) % S.Delta != 0)
       return false;
   return true;
 }());
@@ -129,19 +129,32 @@ void ReleaseElementsAndTheirRefs() {
 
 void SetRunPoolBatchLimit(std::int32_t Limit) { GRunPoolBatchLimit = Limit; }
 
-void ResetObjectPools() { ResetObjectPools(GRunPoolBatchLimit); }
+namespace {
 
-void ResetObjectPools(std::int32_t MaxInitialSize) {
+// Releases every pool and sets each up again in table order, pool i with
+// FirstBatch(spec of i) blank elements.
+template <typename TFirstBatch>
+void SetUpPools(TFirstBatch&& FirstBatch) {
   DropRunReferences();
   TElementPools& P = Pools();
   ReleaseElementsAndTheirRefs();
   ElementRefPool().SetLettingGo(false);
   for (std::size_t i = 0; i < ElementPoolSpecs.size(); ++i) {
-    InitObjectPool(P.Pool[i], kPoolClasses[i],
-                   std::min(ElementPoolSpecs[i].InitialSize, MaxInitialSize),
+    InitObjectPool(P.Pool[i], kPoolClasses[i], FirstBatch(ElementPoolSpecs[i]),
                    ElementPoolSpecs[i].Delta);
   }
   GPoolsSetUp = true;
+}
+
+}  // namespace
+
+void ResetObjectPools() {
+  SetUpPools([](const TElementPoolSpec& S) { return RunPoolFirstBatch(S, GRunPoolBatchLimit); });
+}
+
+void ResetObjectPools(std::int32_t MaxInitialSize) {
+  SetUpPools(
+      [MaxInitialSize](const TElementPoolSpec& S) { return std::min(S.InitialSize, MaxInitialSize); });
 }
 
 bool ObjectPoolsSetUp() { return GPoolsSetUp; }

@@ -81,25 +81,37 @@ inline constexpr std::array<TElementPoolSpec, ElementPoolCount> ElementPoolSpecs
 }};
 
 // The most blank elements a pool pre-creates at the start of a run unless
-// the process sets another limit. A run that needs more grows the pool by
-// its step, so a small run holds no blanks made for a large one; every
-// initial size above is a multiple of its step, so once a run has used
-// more than a pool's initial size the pool holds as many elements as if
-// it had started with all of them.
-inline constexpr std::int32_t kDefaultRunPoolBatchLimit = 256;
+// the process sets another limit, rounded up to whole growth steps of the
+// pool (RunPoolFirstBatch). A run that needs more grows the pool by its
+// step, so a small run holds no blanks made for a large one; every initial
+// size above is a multiple of its step, so once a run has used more than a
+// pool's initial size the pool holds as many elements as if it had started
+// with all of them.
+inline constexpr std::int32_t kDefaultRunPoolBatchLimit = 64;
+
+// The blank elements the pool of Spec pre-creates at the start of a run
+// under the batch limit Limit: Limit rounded up to a whole number of the
+// pool's steps, at most its initial size (none for a limit of 0 or less).
+constexpr std::int32_t RunPoolFirstBatch(const TElementPoolSpec& Spec, std::int32_t Limit) {
+  if (Limit <= 0) return 0;
+  const std::int32_t Step = Spec.Delta > 0 ? Spec.Delta : 1;
+  const std::int64_t Rounded = (static_cast<std::int64_t>(Limit) + Step - 1) / Step * Step;
+  return Rounded < Spec.InitialSize ? static_cast<std::int32_t>(Rounded) : Spec.InitialSize;
+}
 
 // Releases every pool and sets each up again in table order; empties the
-// installed run's references to pooled elements. No pool
-// pre-creates more than the run batch limit.
+// installed run's references to pooled elements. Each pool pre-creates
+// its first batch under the run batch limit (RunPoolFirstBatch).
 void ResetObjectPools();
 // The most blank elements a pool pre-creates at the start of a run
-// (ResetObjectPools without a limit); kDefaultRunPoolBatchLimit unless a
+// (ResetObjectPools without a limit), rounded up to each pool's whole
+// steps; kDefaultRunPoolBatchLimit unless a
 // process that runs many whole analyses of tiny projects one after another
 // (the whole-run fuzz target) sets it lower. Process-wide.
 void SetRunPoolBatchLimit(std::int32_t Limit);
 // The same with no pool pre-creating more than MaxInitialSize blank
-// elements, for runs that create few (a single small unit read again and
-// again); the pools still grow by their steps.
+// elements (not rounded to steps), for runs that create few (a single
+// small unit read again and again); the pools still grow by their steps.
 void ResetObjectPools(std::int32_t MaxInitialSize);
 // The pools are set up (from ResetObjectPools until ReleaseObjectPools or
 // ShutDownObjectPools): only then can field and property instances be made

@@ -30,7 +30,7 @@ class PoolsTest : public PoolRun {
   }
   // The blank elements a pool holds at the start of a run.
   static std::int32_t FirstBatch(const TElementPoolSpec& S) {
-    return std::min(S.InitialSize, kDefaultRunPoolBatchLimit);
+    return RunPoolFirstBatch(S, kDefaultRunPoolBatchLimit);
   }
   static std::vector<std::weak_ptr<TDynPointerArray>> PoolArrays() {
     std::vector<std::weak_ptr<TDynPointerArray>> W;
@@ -67,14 +67,14 @@ TEST_F(PoolsTest, EveryPoolHoldsBlankElementsOfExactlyItsClass) {
 
 TEST_F(PoolsTest, VariablePoolGrowsByItsDeltaOnceEveryElementIsHandedOut) {
   const TObjectPool* P = ElementPool(EC::ecPascalVariable);
-  EXPECT_EQ(P->Objects->GetCount(), 256);
-  for (int i = 0; i < 256; ++i) NewPascalVariable("V", TLoc{5, i}, EF::efLocal_Scope);
-  EXPECT_EQ(P->Objects->GetCount(), 256);
-  NewPascalVariable("V", TLoc{5, 256}, EF::efLocal_Scope);
-  EXPECT_EQ(P->Objects->GetCount(), 320);
+  EXPECT_EQ(P->Objects->GetCount(), 64);
+  for (int i = 0; i < 64; ++i) NewPascalVariable("V", TLoc{5, i}, EF::efLocal_Scope);
+  EXPECT_EQ(P->Objects->GetCount(), 64);
+  NewPascalVariable("V", TLoc{5, 64}, EF::efLocal_Scope);
+  EXPECT_EQ(P->Objects->GetCount(), 128);
   // Past its initial size, a pool holds what it held when it was made
   // with all of them at once.
-  for (int i = 257; i < 8192; ++i) NewPascalVariable("V", TLoc{5, i}, EF::efLocal_Scope);
+  for (int i = 65; i < 8192; ++i) NewPascalVariable("V", TLoc{5, i}, EF::efLocal_Scope);
   EXPECT_EQ(P->NumUsed, 8192);
   EXPECT_EQ(P->Objects->GetCount(), 8192);
   TPascalVariable* Next = NewPascalVariable("W", TLoc{5, 9000}, EF::efLocal_Scope);
@@ -83,6 +83,32 @@ TEST_F(PoolsTest, VariablePoolGrowsByItsDeltaOnceEveryElementIsHandedOut) {
   EXPECT_EQ(P->Objects->GetSize(), 8256);
   EXPECT_EQ(Next->Name(), "W");
   EXPECT_EQ(LastHandedOut(EC::ecPascalVariable), static_cast<TAbsElement*>(Next));
+}
+
+// The first batch under a batch limit: the limit rounded up to whole steps
+// of the pool, never beyond its initial size, so that a pool grown past its
+// initial size holds what it would hold had it started with all of it.
+TEST(RunPoolFirstBatch, IsTheLimitInWholeStepsUpToTheInitialSize) {
+  struct TCase {
+    TElementPoolSpec Spec;
+    std::int32_t Limit, Expected;
+  };
+  const TCase Cases[] = {
+      {{EC::ecPascalVariable, 8192, 64}, 64, 64},
+      {{EC::ecPascalVariable, 8192, 64}, 65, 128},
+      {{EC::ecPascalFieldInstance, 8192, 256}, 64, 256},
+      {{EC::ecPascalConstructor, 256, 16}, 20, 32},
+      {{EC::ecPascalOperator, 64, 8}, 100, 64},
+      {{EC::ecPascalVariable, 8192, 64}, 1 << 30, 8192},
+      {{EC::ecPascalVariable, 8192, 64}, 0, 0},
+      {{EC::ecPascalVariable, 8192, 64}, -5, 0},
+  };
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(testing::Message() << C.Spec.InitialSize << "/" << C.Spec.Delta << " " << C.Limit);
+    const std::int32_t First = RunPoolFirstBatch(C.Spec, C.Limit);
+    EXPECT_EQ(First, C.Expected);
+    EXPECT_EQ((C.Spec.InitialSize - First) % C.Spec.Delta, 0);
+  }
 }
 
 TEST_F(PoolsTest, FactoriesOfNameLocationAndScope) {
@@ -217,6 +243,15 @@ TEST_F(PoolsTest, ResetTwiceFreesTheFirstSetAndLeavesOneFreshSet) {
     SCOPED_TRACE(ElementClassName(S.Class));
     EXPECT_EQ(ElementPool(S.Class)->NumUsed, 0);
     EXPECT_EQ(ElementPool(S.Class)->Objects->GetCount(), FirstBatch(S));
+  }
+}
+
+// An explicit limit is taken as it is, not rounded to steps.
+TEST_F(PoolsTest, ResetWithALimitPreCreatesAtMostThatMany) {
+  ResetObjectPools(4);
+  for (const TElementPoolSpec& S : ElementPoolSpecs) {
+    SCOPED_TRACE(ElementClassName(S.Class));
+    EXPECT_EQ(ElementPool(S.Class)->Objects->GetCount(), 4);
   }
 }
 
