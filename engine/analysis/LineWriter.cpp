@@ -1,5 +1,6 @@
 #include "engine/analysis/LineWriter.h"
 
+#include <algorithm>
 #include <mutex>
 
 #include "engine/core/Exceptions.h"
@@ -37,11 +38,20 @@ void AppendNumber(std::string& S, std::int64_t Value) { S += std::to_string(Valu
 }  // namespace
 
 char16_t* NewResultLine(std::string_view Line) {
-  const std::size_t n = Utf16Length(Line);
+  // The lines of one thread go out one after the other while the report
+  // pass's workers make more: most are ASCII, whose bytes are their units.
+  const bool Ascii = std::all_of(Line.begin(), Line.end(),
+                                 [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+  const std::size_t n = Ascii ? Line.size() : Utf16Length(Line);
   char16_t* p = new char16_t[n + 1];
-  std::size_t i = 0;
   // A NUL inside would end the line early.
-  ForEachUtf16Unit(Line, [&](char16_t unit) { p[i++] = unit == u'\0' ? u' ' : unit; });
+  if (Ascii) {
+    for (std::size_t i = 0; i < n; ++i)
+      p[i] = Line[i] == '\0' ? u' ' : static_cast<char16_t>(Line[i]);
+  } else {
+    std::size_t i = 0;
+    ForEachUtf16Unit(Line, [&](char16_t unit) { p[i++] = unit == u'\0' ? u' ' : unit; });
+  }
   p[n] = u'\0';
   GLineHandedOut.store(true, std::memory_order_relaxed);
   return p;
