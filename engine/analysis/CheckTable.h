@@ -5,6 +5,7 @@
 // (shared/CheckRows.h). Numbers missing from a family (REDU23, MEMO8,
 // anything above a family's last check) are never reported, even when
 // their bits are set in the options.
+#include <array>
 #include <cstdint>
 #include <span>
 #include <string_view>
@@ -20,8 +21,19 @@ using TCheckInfo = lvx::TCheckRow;
 // REDU) and by number within each family.
 std::span<const TCheckInfo> CheckTable();
 
+// The reported checks by report value and number: nullptr where the
+// engine reports none.
+using TCheckIndex = std::array<std::array<const TCheckInfo*, 65>, lvx::BrvReportCount>;
+const TCheckIndex& CheckIndex();
+
 // The check Number of a family; nullptr for a number the engine never
-// reports and for a report value that is no check family.
-const TCheckInfo* FindCheck(TBrvReport Family, std::int32_t Number);
+// reports and for a report value that is no check family. Every check is
+// looked up for every element walked: the lookup is the index's, inline.
+inline const TCheckInfo* FindCheck(TBrvReport Family, std::int32_t Number) {
+  static const TCheckIndex& Index = CheckIndex();
+  const auto F = static_cast<std::size_t>(Family);
+  if (F >= Index.size() || Number < 0 || Number > 64) return nullptr;
+  return Index[F][static_cast<std::size_t>(Number)];
+}
 
 }  // namespace korvane

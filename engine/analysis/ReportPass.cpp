@@ -19,6 +19,7 @@
 #include "engine/source/LocationTexts.h"
 #include "engine/symbols/Element.h"
 #include "engine/symbols/IdList.h"
+#include "shared/Bits.h"
 #include "shared/ReportGlobals.h"
 
 namespace korvane {
@@ -54,14 +55,33 @@ bool SameRoutine(const TAbsElement* A, const TAbsElement* B) {
   return R != nullptr && R == RoutineOf(B);
 }
 
+// The section masks of the families by report value, in the form
+// IsReportSectionEnabled reads them; zero for the other report values.
+std::array<std::int64_t, lvx::BrvReportCount> SelectionMasks(
+    const lvx::TLvxAnalyzerOptions& Options) {
+  std::array<std::int64_t, lvx::BrvReportCount> Masks{};
+  for (const lvx::TReportFamily& Family : lvx::ReportFamilies()) {
+    const auto F = static_cast<std::size_t>(Family.Report);
+    if (F >= Masks.size() || lvx::FindReportFamily(Family.Report) != &Family) continue;
+    std::int64_t Mask = 0;
+    for (std::uint8_t Number = 1; Number <= 64; ++Number)
+      if (lvx::IsReportSectionEnabled(Options, Family.Group, Number, Family.AlertType))
+        Mask = lvx::SetBit64(static_cast<std::uint8_t>(Number - 1), Mask);
+    Masks[F] = Mask;
+  }
+  return Masks;
+}
+
 }  // namespace
 
 TReportPass::TReportPass(TDelphiProjectAnalyzer& Analyzer)
-    : FAnalyzer(Analyzer), FLocations(NewLocList(64, 64)), FWorkers(DefaultParallelWorkers()) {}
+    : FAnalyzer(Analyzer), FLocations(NewLocList(64, 64)), FWorkers(DefaultParallelWorkers()),
+      FSelection(SelectionMasks(Analyzer.GetOptions())) {}
 
 TReportPass::TReportPass(TDelphiProjectAnalyzer& Analyzer, std::vector<std::string>* Lines,
                          TCodePathsHandler* Paths)
-    : FAnalyzer(Analyzer), FLocations(NewLocList(64, 64)), FLines(Lines), FPaths(Paths) {}
+    : FAnalyzer(Analyzer), FLocations(NewLocList(64, 64)), FLines(Lines), FPaths(Paths),
+      FSelection(SelectionMasks(Analyzer.GetOptions())) {}
 
 const lvx::TLvxAnalyzerOptions& TReportPass::Options() const { return FAnalyzer.GetOptions(); }
 
@@ -314,9 +334,8 @@ bool TReportPass::InReportedFile(const TAbsElement* Element) const {
 }
 
 bool TReportPass::Selected(const TCheckInfo& Check) const {
-  const lvx::TReportFamily* Family = lvx::FindReportFamily(Check.Family);
-  return Family != nullptr && lvx::IsReportSectionEnabled(Options(), Family->Group, Check.Number,
-                                                          Family->AlertType);
+  const auto F = static_cast<std::size_t>(Check.Family);
+  return F < FSelection.size() && lvx::TestBit64(Check.Number, FSelection[F]);
 }
 
 bool TReportPass::SuppressedOnElement(const TAbsElement* Element, const TCheckInfo& Check) const {

@@ -33,6 +33,7 @@
 // predicate. A check that is not selected costs one bit test: its
 // predicate is not called. Every location a check reports is first tested
 // against the suppression markers.
+#include <array>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -210,6 +211,10 @@ class TReportPass {
   std::vector<TPooledPaths> FPathsPool;
   // The lists walked in ranges so far.
   std::int32_t FListsWalked = 0;
+  // Each report value's section mask as Selected reads it (bit n - 1 for
+  // check n; none for what is no check family), taken from the options
+  // when the pass is made: every check of every element asks it.
+  std::array<std::int64_t, lvx::BrvReportCount> FSelection{};
   // The element whose declaration line SuppressedOnElement read last, and
   // whether that line gives one answer for every check (and which): the
   // checks of an element ask in turn.

@@ -143,12 +143,14 @@ const TAbsElement* AssignedFunction(const TRef& R) {
   return F != nullptr && F->IsA(EC::ecPascalFunction) ? F : nullptr;
 }
 
+bool KindSizesDiffer(KT KA, KT KB) {
+  return (IsSmallInteger(KA) && IsLargeInteger(KB)) || (IsLargeInteger(KA) && IsSmallInteger(KB));
+}
+
 }  // namespace
 
 bool IntegerSizesDiffer(const TAbsElement* A, const TAbsElement* B) {
-  const KT KA = SideKind(A);
-  const KT KB = SideKind(B);
-  return (IsSmallInteger(KA) && IsLargeInteger(KB)) || (IsLargeInteger(KA) && IsSmallInteger(KB));
+  return KindSizesDiffer(SideKind(A), SideKind(B));
 }
 
 bool IsSizeArgumentRoutine(const TAbsBaseElement* S) {
@@ -234,6 +236,14 @@ bool WARN63_MismatchParameterSize(TAbsPascalVariable* Var, TLocList& Locs,
     Directions.push_back(DirectionFrom(Source));
     Found = true;
   };
+  // The variable's own width is taken once: without an integer width no
+  // place differs from it, and only what is cast where it is passed is
+  // compared.
+  const KT VarKind = SideKind(Var);
+  const bool VarInteger = IsSmallInteger(VarKind) || IsLargeInteger(VarKind);
+  const auto DiffersFromVar = [&](const TAbsElement* Other) {
+    return VarInteger && KindSizesDiffer(VarKind, SideKind(Other));
+  };
   TAssignmentSources Sources(Var);
   for (std::int32_t i = 0; i < Refs->Count(); ++i) {
     const TRef R = Refs->GetLocation(i);
@@ -250,21 +260,21 @@ bool WARN63_MismatchParameterSize(TAbsPascalVariable* Var, TLocList& Locs,
       // A typecast argument passes a value of the type cast to.
       if (R.IsTypecasted() && R.Tag1 != nullptr) {
         if (IntegerSizesDiffer(R.Tag1, Param)) Add(R.Loc, R.Tag1);
-      } else if (IntegerSizesDiffer(Var, Param) && !IsSizeArgumentRoutine(ParameterRoutine(Param))) {
+      } else if (DiffersFromVar(Param) && !IsSizeArgumentRoutine(ParameterRoutine(Param))) {
         Add(R.Loc, Var);
       }
       continue;
     }
-    if (!R.IsSet()) continue;
+    if (!R.IsSet() || !VarInteger) continue;
     if (const TAbsElement* F = AssignedFunction(R);
-        F != nullptr && IntegerSizesDiffer(Var, F) &&
+        F != nullptr && DiffersFromVar(F) &&
         !IsSizeArgumentRoutine(static_cast<const TAbsBaseElement*>(F))) {
       Add(R.Loc, F);
       continue;
     }
     if (R.IsAssignTarget() && R.Tag4 != nullptr) {
       const TAbsElement* Source = Sources.Of(R);
-      if (!IsUntypedConstant(Source) && IntegerSizesDiffer(Var, Source)) Add(R.Loc, Source);
+      if (!IsUntypedConstant(Source) && DiffersFromVar(Source)) Add(R.Loc, Source);
     }
   }
   return Found;

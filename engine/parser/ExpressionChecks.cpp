@@ -325,9 +325,11 @@ bool ComparesWithItself(const TExpression& Expr) {
 
 void CheckWARN60(TExpression& Expr, const TCommentsBag& Comments, TCodeHandler* CodeHandler,
                  TCodePathsHandler* CodePathsHandler) {
+  // The kind of the expression first: most are neither, and the lookups of
+  // the subprogram and the loops are left out for them.
+  if (Expr.Typ() != TExprType::exAssignment && Expr.Typ() != TExprType::exIfCondition) return;
   if (SubprogHasLabels(GetSubWithCodeAtLoc(Expr.Loc()))) return;
   if (CodeHandlerLocInAnyLoop(CodeHandler, Expr.Loc())) return;
-  if (Expr.Typ() != TExprType::exAssignment && Expr.Typ() != TExprType::exIfCondition) return;
 
   const TExprValueArray R = GetPossibleResults(Expr, CodeHandler, CodePathsHandler, {});
   const bool OwnBoolean = Expr.ValueType() == TExprValueType::vtBoolean;
@@ -588,7 +590,8 @@ void DoAnalyzeExpression(TExpression& Expr, std::uint32_t MyIndex, const TCommen
   if (Runs(TExprReport::rsWARN59, TBrvReport::prWarnings, 59) &&
       std::any_of(Expr.ProcessedTokens().begin(), Expr.ProcessedTokens().end(), IsRelationalToken))
     CheckWARN59(Expr, *Comments);
-  if (Runs(TExprReport::rsWARN60, TBrvReport::prWarnings, 60))
+  if ((Expr.Typ() == TExprType::exAssignment || Expr.Typ() == TExprType::exIfCondition) &&
+      Runs(TExprReport::rsWARN60, TBrvReport::prWarnings, 60))
     CheckWARN60(Expr, *Comments, CodeHandler, CodePathsHandler);
   if (Expr.Typ() == TExprType::exParam &&
       Runs(TExprReport::rsREDU21, TBrvReport::prReduction, 21) &&

@@ -316,11 +316,6 @@ void TRefList::AddInitializedToKind(std::int32_t Index) {
 
 // Record access.
 
-TRef TRefList::GetLocation(std::int32_t Index) const {
-  assert(Index >= 0 && Index < FCount);
-  return FList[static_cast<std::size_t>(Index)];
-}
-
 void TRefList::SetLocation(std::int32_t Index, const TRef& R) {
   Changed();
   assert(Index >= 0 && Index < FCount);

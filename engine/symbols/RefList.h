@@ -10,6 +10,7 @@
 // resource the list was made with: the heap, or an arena that a short-lived
 // owner of many lists releases as a whole.
 #include <atomic>
+#include <cassert>
 #include <cstdint>
 #include <memory_resource>
 #include <span>
@@ -175,7 +176,10 @@ class TRefList {
 
   // Record access (Index 0 .. Count - 1; checked in debug builds).
 
-  TRef GetLocation(std::int32_t Index) const;
+  TRef GetLocation(std::int32_t Index) const {
+    assert(Index >= 0 && Index < FCount);
+    return FList[static_cast<std::size_t>(Index)];
+  }
   void SetLocation(std::int32_t Index, const TRef& R);
   TKindSet GetKind(std::int32_t Index) const;
   void SetKind(std::int32_t Index, const TKindSet& Kind);

@@ -228,6 +228,16 @@ TEST_F(ReportPassTest, OnlySelectedChecksOfEnabledFamiliesAreReported) {
       {"WARN3 and WARN7 cleared",
        [](lvx::TLvxAnalyzerOptions& O) { O.WarnReportSections &= ~((1ll << 2) | (1ll << 6)); },
        {"WARN3", "WARN7"}, false},
+      {"OPTI8 cleared", [](lvx::TLvxAnalyzerOptions& O) { O.OptiReportSections &= ~(1ll << 7); },
+       {"OPTI8"}, false},
+      // Each family reads its own mask: the other alert families' masks
+      // and the optimisations' other bits select nothing of the fixture.
+      {"the other masks cleared",
+       [](lvx::TLvxAnalyzerOptions& O) {
+         O.SWarnReportSections = O.MemReportSections = O.CWarnReportSections = 0;
+         O.OptiReportSections = 1ll << 7;
+       },
+       {}, false},
       // The optimisation hint stays.
       {"alerts off", [](lvx::TLvxAnalyzerOptions& O) { O.AlertsEnabled = 0; }, {}, true},
       // Other families' switches do not switch alerts off.
