@@ -375,22 +375,8 @@ void TExprManager::ProcessAll(TCodeHandler* CodeHandler) {
   // workers need no lock for them.
   std::vector<TOwnCacheLines<std::vector<TDeferredCheck>>> RangeChecks(
       static_cast<std::size_t>(Ranges));
-  // On several workers the longest ranges go out first, so that the pass
-  // does not end on one long range begun last while the other workers
-  // wait; one worker takes them in their order.
-  std::vector<std::int32_t> Order(static_cast<std::size_t>(Ranges));
-  for (std::int32_t R = 0; R < Ranges; ++R) Order[static_cast<std::size_t>(R)] = R;
-  if (FWorkers > 1) {
-    const auto Length = [this](std::int32_t R) {
-      return FStopIndexByModule[static_cast<std::size_t>(R)] -
-             FStartIndexByModule[static_cast<std::size_t>(R)];
-    };
-    std::stable_sort(Order.begin(), Order.end(),
-                     [&](std::int32_t A, std::int32_t B) { return Length(A) > Length(B); });
-  }
   try {
-    ParallelFor(0, Ranges - 1, FWorkers, [&](std::int32_t Turn, TParallelLoopState& State) {
-      const std::int32_t Range = Order[static_cast<std::size_t>(Turn)];
+    ParallelFor(0, Ranges - 1, FWorkers, [&](std::int32_t Range, TParallelLoopState& State) {
       const TScopedValue<std::vector<TDeferredCheck>*> Deferral(
           GRangeChecks, &RangeChecks[static_cast<std::size_t>(Range)].Value);
       const TScopedValue<const TExprManager*> DeferralOwner(GRangeChecksOwner, this);
