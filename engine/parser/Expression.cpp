@@ -1023,8 +1023,11 @@ bool MayChangeThroughArgument(const TRef& R) {
   return R.IsVarParam() || R.IsOutParam() || R.IsUnkParam() || R.IsAfterAt();
 }
 
-bool WrittenByOtherCode(const TAbsElement* E, const TAbsBaseElement* Declaring) {
-  if (E == nullptr || !E->IsA(EC::ecAbsBaseElement) || Declaring == nullptr) return false;
+namespace {
+
+thread_local TWrittenByOtherCodeAnswers* GWrittenAnswers = nullptr;
+
+bool WrittenByOtherCodeNow(const TAbsElement* E, const TAbsBaseElement* Declaring) {
   const TRefList* Refs = static_cast<const TAbsBaseElement*>(E)->RefList();
   if (Refs == nullptr) return false;
   for (std::int32_t I = 0; I < Refs->Count(); ++I) {
@@ -1034,6 +1037,28 @@ bool WrittenByOtherCode(const TAbsElement* E, const TAbsBaseElement* Declaring) 
       return true;
   }
   return false;
+}
+
+}  // namespace
+
+bool WrittenByOtherCode(const TAbsElement* E, const TAbsBaseElement* Declaring) {
+  if (E == nullptr || !E->IsA(EC::ecAbsBaseElement) || Declaring == nullptr) return false;
+  return GWrittenAnswers != nullptr ? GWrittenAnswers->Answer(E, Declaring)
+                                    : WrittenByOtherCodeNow(E, Declaring);
+}
+
+TWrittenByOtherCodeAnswers::TWrittenByOtherCodeAnswers() : FOuter(GWrittenAnswers) {
+  GWrittenAnswers = this;
+}
+
+TWrittenByOtherCodeAnswers::~TWrittenByOtherCodeAnswers() { GWrittenAnswers = FOuter; }
+
+bool TWrittenByOtherCodeAnswers::Answer(const TAbsElement* E, const TAbsBaseElement* Declaring) {
+  const auto Key = std::make_pair(E, Declaring);
+  if (const auto It = FAnswers.find(Key); It != FAnswers.end()) return It->second;
+  const bool Written = WrittenByOtherCodeNow(E, Declaring);
+  FAnswers.emplace(Key, Written);
+  return Written;
 }
 
 void TExpression::ResolveFixedValues() {

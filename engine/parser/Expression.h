@@ -51,6 +51,8 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "engine/core/SrcLoc.h"
@@ -751,5 +753,31 @@ bool MayChangeThroughArgument(const TRef& R);
 // the local variable E, writes E or hands it on: a nested routine or an
 // anonymous method. What E holds after any call is what that code left.
 bool WrittenByOtherCode(const TAbsElement* E, const TAbsBaseElement* Declaring);
+
+// While one lives on a thread, that thread's WrittenByOtherCode answers are
+// kept and given again for the same variable and routine: the per-module
+// expression pass asks them for every expression that reads a local, and
+// the reference lists no longer change once parsing is over. Not for use
+// while parsing goes on.
+class TWrittenByOtherCodeAnswers {
+ public:
+  TWrittenByOtherCodeAnswers();
+  ~TWrittenByOtherCodeAnswers();
+  TWrittenByOtherCodeAnswers(const TWrittenByOtherCodeAnswers&) = delete;
+  TWrittenByOtherCodeAnswers& operator=(const TWrittenByOtherCodeAnswers&) = delete;
+
+  // The answer kept for E and Declaring, computed once.
+  bool Answer(const TAbsElement* E, const TAbsBaseElement* Declaring);
+
+ private:
+  struct TKeyHash {
+    std::size_t operator()(const std::pair<const TAbsElement*, const TAbsBaseElement*>& K) const {
+      return std::hash<const void*>()(K.first) * 31u + std::hash<const void*>()(K.second);
+    }
+  };
+  std::unordered_map<std::pair<const TAbsElement*, const TAbsBaseElement*>, bool, TKeyHash>
+      FAnswers;
+  TWrittenByOtherCodeAnswers* FOuter;
+};
 
 }  // namespace korvane

@@ -310,6 +310,9 @@ void TExprManager::ProcessRange(std::int32_t Range, TCodeHandler* CodeHandler,
   const std::int32_t First = FStartIndexByModule[static_cast<std::size_t>(Range)];
   const std::int32_t Last = FStopIndexByModule[static_cast<std::size_t>(Range)];
   const std::int8_t Section = Owner.Interface ? 0 : 1;
+  // The expressions of one routine ask again and again whether other code
+  // writes the same locals.
+  TWrittenByOtherCodeAnswers WrittenAnswers;
 
   for (std::int32_t X = First; X <= Last; ++X) {
     // A stop of the run ends every range; ProcessAll raises it once they

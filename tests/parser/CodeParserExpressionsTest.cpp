@@ -18,6 +18,7 @@
 #include <set>
 
 #include "engine/parser/ApiBufferRoutines.h"
+#include "engine/parser/Expression.h"
 #include "engine/predef/PredefinedRegistration.h"
 #include "engine/symbols/PascalType.h"
 #include "engine/symbols/Predefined.h"
@@ -667,6 +668,31 @@ TEST_F(ExprRun, CorpusUnitsRaiseNoExpressionOrCallErrors) {
   for (const auto& [Number, Messages] : ByNumber)
     for (const auto& M : Messages) std::cout << "  #" << Number << " " << M << "\n";
   EXPECT_THAT(OwnFailures, ::testing::IsEmpty());
+}
+
+// A local written by a nested routine is written by other code than the
+// routine that declares it; kept answers are those of the variable and the
+// routine asked about, and only while they are kept.
+TEST_F(ExprRun, WrittenByOtherCodeKeepsItsAnswerPerVariableAndRoutine) {
+  TSourceModule* M = ExamineRoot(Fixture("NestedWrites.pas"), SF::sfUnit);
+  ASSERT_TRUE(M->ImplDone());
+  TAbsSubprog* Outer = Subs("Outer").at(0);
+  TAbsSubprog* Inner = Subs("Inner").at(0);
+  const TAbsBaseElement* Shared = Elem("Shared", TElementClass::ecPascalVariable);
+  const TAbsBaseElement* Own = Elem("Own", TElementClass::ecPascalVariable);
+  ASSERT_TRUE(Shared && Own);
+  const auto Answers = [&] {
+    return std::vector<bool>{WrittenByOtherCode(Shared, Outer), WrittenByOtherCode(Own, Outer),
+                             WrittenByOtherCode(Own, Inner), WrittenByOtherCode(Own, Outer)};
+  };
+  const std::vector<bool> Expected{true, false, true, false};
+  EXPECT_EQ(Answers(), Expected);
+  {
+    TWrittenByOtherCodeAnswers Kept;
+    EXPECT_EQ(Answers(), Expected);
+    EXPECT_TRUE(Kept.Answer(Shared, Outer));
+  }
+  EXPECT_EQ(Answers(), Expected);
 }
 
 }  // namespace
