@@ -55,8 +55,8 @@ bool SameRoutine(const TAbsElement* A, const TAbsElement* B) {
   return R != nullptr && R == RoutineOf(B);
 }
 
-// The section masks of the families by report value, in the form
-// IsReportSectionEnabled reads them; zero for the other report values.
+// The section masks of the families by report value, bit n - 1 for check
+// n as TestBit64 reads them; zero for the other report values.
 std::array<std::int64_t, lvx::BrvReportCount> SelectionMasks(
     const lvx::TLvxAnalyzerOptions& Options) {
   std::array<std::int64_t, lvx::BrvReportCount> Masks{};
@@ -66,7 +66,7 @@ std::array<std::int64_t, lvx::BrvReportCount> SelectionMasks(
     std::int64_t Mask = 0;
     for (std::uint8_t Number = 1; Number <= 64; ++Number)
       if (lvx::IsReportSectionEnabled(Options, Family.Group, Number, Family.AlertType))
-        Mask = lvx::SetBit64(static_cast<std::uint8_t>(Number - 1), Mask);
+        Mask |= static_cast<std::int64_t>(std::uint64_t{1} << (Number - 1));
     Masks[F] = Mask;
   }
   return Masks;

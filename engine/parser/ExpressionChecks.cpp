@@ -321,13 +321,18 @@ bool ComparesWithItself(const TExpression& Expr) {
   return SameTextAscii(Join(0, K), Join(K + 1, Raw.size()));
 }
 
+// WARN60 looks at assignments and if conditions only. Tested first: most
+// expressions are neither, and the lookups of the markers, the subprogram
+// and the loops are left out for them.
+bool WARN60Applies(const TExpression& Expr) {
+  return Expr.Typ() == TExprType::exAssignment || Expr.Typ() == TExprType::exIfCondition;
+}
+
 }  // namespace
 
 void CheckWARN60(TExpression& Expr, const TCommentsBag& Comments, TCodeHandler* CodeHandler,
                  TCodePathsHandler* CodePathsHandler) {
-  // The kind of the expression first: most are neither, and the lookups of
-  // the subprogram and the loops are left out for them.
-  if (Expr.Typ() != TExprType::exAssignment && Expr.Typ() != TExprType::exIfCondition) return;
+  if (!WARN60Applies(Expr)) return;
   if (SubprogHasLabels(GetSubWithCodeAtLoc(Expr.Loc()))) return;
   if (CodeHandlerLocInAnyLoop(CodeHandler, Expr.Loc())) return;
 
@@ -590,8 +595,7 @@ void DoAnalyzeExpression(TExpression& Expr, std::uint32_t MyIndex, const TCommen
   if (Runs(TExprReport::rsWARN59, TBrvReport::prWarnings, 59) &&
       std::any_of(Expr.ProcessedTokens().begin(), Expr.ProcessedTokens().end(), IsRelationalToken))
     CheckWARN59(Expr, *Comments);
-  if ((Expr.Typ() == TExprType::exAssignment || Expr.Typ() == TExprType::exIfCondition) &&
-      Runs(TExprReport::rsWARN60, TBrvReport::prWarnings, 60))
+  if (WARN60Applies(Expr) && Runs(TExprReport::rsWARN60, TBrvReport::prWarnings, 60))
     CheckWARN60(Expr, *Comments, CodeHandler, CodePathsHandler);
   if (Expr.Typ() == TExprType::exParam &&
       Runs(TExprReport::rsREDU21, TBrvReport::prReduction, 21) &&
