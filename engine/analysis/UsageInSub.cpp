@@ -863,7 +863,7 @@ void TUsageInSubAnalyzer::PruneConstantConditions(TRefList& Refs, const TAbsBase
     const TBaseExpression* V = Recorded(RefAt(Refs, W).Expression1);
     if (V == nullptr || V->ValueType() == TExprValueType::vtUnknown) continue;
     const auto* E = dynamic_cast<const TExpression*>(Recorded(C.Expression1));
-    if (E == nullptr || E->ValueType() != TExprValueType::vtUnknown) continue;
+    if (E == nullptr) continue;
     std::unique_ptr<TExpression> Clone = TExpression::CreateClone(*E, false);
     if (Clone == nullptr) continue;
     bool Placed = false;

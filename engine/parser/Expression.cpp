@@ -966,6 +966,28 @@ void TExpression::ProcessAndAnalyze(std::uint32_t MyIndex, const TCommentsBag* C
     DoAnalyze(MyIndex, Comments, CodePathsHandler, CodeHandler, Manager);
 }
 
+void TExpression::Evaluate() {
+  if (!Parent()) {
+    ResolveConstants();
+    ResolveFixedValues();
+    if (NumRawTokens() > 2) BuildChildren();
+  }
+  for (std::size_t I = FChildren.size(); I-- > 0;)
+    if (TExpression* E = FChildren[I]->AsExpression()) E->Evaluate();
+  if (HasRawHandledFunc()) ResolveFunctions();
+  ProduceResult();
+}
+
+void TExpression::AnalyzeTree(std::uint32_t MyIndex, const TCommentsBag* Comments,
+                              TCodePathsHandler* CodePathsHandler, TCodeHandler* CodeHandler,
+                              TExprManager* Manager) {
+  for (std::size_t I = FChildren.size(); I-- > 0;)
+    if (TExpression* E = FChildren[I]->AsExpression())
+      E->AnalyzeTree(MyIndex, Comments, CodePathsHandler, CodeHandler, Manager);
+  if (Typ() != TExprType::exArrayHighDeclaration && Typ() != TExprType::exArrayLowDeclaration)
+    DoAnalyze(MyIndex, Comments, CodePathsHandler, CodeHandler, Manager);
+}
+
 void TExpression::DoAnalyze(std::uint32_t MyIndex, const TCommentsBag* Comments,
                             TCodePathsHandler* CodePathsHandler, TCodeHandler* CodeHandler,
                             TExprManager* Manager) {

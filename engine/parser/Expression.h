@@ -35,7 +35,8 @@
 // Threads: expressions are created on the parsing thread; constant
 // declarations are evaluated on the expression thread while parsing goes on
 // (ProcessConst), the others by the pool threads of the per-module pass
-// (ProcessAndAnalyze); one expression is worked on by one thread at a time.
+// (Evaluate, then AnalyzeTree once every range is evaluated); one
+// expression is worked on by one thread at a time.
 // LateSetObject (parsing thread) and ProcessConst (expression thread) are
 // serialised by a lock of this unit, so a late binding never meets an
 // evaluation half done.
@@ -660,6 +661,15 @@ class TExpression : public TBaseExpression {
   void ProcessAndAnalyze(std::uint32_t MyIndex, const TCommentsBag* Comments,
                          TCodePathsHandler* CodePathsHandler, TCodeHandler* CodeHandler,
                          TExprManager* Manager);
+  // ProcessAndAnalyze in two steps, as the per-module pass runs it: Evaluate
+  // does all of it but DoAnalyze; AnalyzeTree, later, the DoAnalyze calls
+  // in the same order (children from the last to the first, each after its
+  // own children, then the expression itself). The checks thus see the
+  // whole expression evaluated.
+  void Evaluate();
+  void AnalyzeTree(std::uint32_t MyIndex, const TCommentsBag* Comments,
+                   TCodePathsHandler* CodePathsHandler, TCodeHandler* CodeHandler,
+                   TExprManager* Manager);
   // The expression checks installed through the hooks.
   void DoAnalyze(std::uint32_t MyIndex, const TCommentsBag* Comments,
                  TCodePathsHandler* CodePathsHandler, TCodeHandler* CodeHandler,

@@ -302,14 +302,45 @@ void TExprManager::BuildModuleIndex() {
   }
 }
 
-void TExprManager::ProcessRange(std::int32_t Range, TCodeHandler* CodeHandler,
-                                const TCommentsBag& Bag, std::atomic<std::int32_t>& Done,
-                                std::int32_t Total, std::int32_t Step, TParallelLoopState& State) {
-  const std::shared_ptr<TCodePathsHandler> CodePaths = NewCodePathsHandler(CodeHandler);
+bool TExprManager::RangeExpressionAt(std::int32_t Range, std::int32_t X,
+                                     TBaseExpression*& E) const {
   const TRangeOwner Owner = FRangeOwners[static_cast<std::size_t>(Range)];
+  E = FRawExpressions.Items(X);
+  // Should the ranges of two modules interleave, an expression is still
+  // worked on only by the range of its own module and section.
+  return E != nullptr && E->Loc().Module == Owner.Module &&
+         FSectionOf[static_cast<std::size_t>(X)] == (Owner.Interface ? 0 : 1) &&
+         !E->IsFinished() && E->IsReportableLoc();
+}
+
+void TExprManager::EvaluateRange(std::int32_t Range, TParallelLoopState& State) {
   const std::int32_t First = FStartIndexByModule[static_cast<std::size_t>(Range)];
   const std::int32_t Last = FStopIndexByModule[static_cast<std::size_t>(Range)];
-  const std::int8_t Section = Owner.Interface ? 0 : 1;
+  TWrittenByOtherCodeAnswers WrittenAnswers;
+  for (std::int32_t X = First; X <= Last; ++X) {
+    if (ExprStopFlag() || RunCancelRequested()) {
+      State.Stop();
+      return;
+    }
+    TBaseExpression* E = nullptr;
+    if (!RangeExpressionAt(Range, X, E) || E->HasResult() || !E->IsExpression()) continue;
+    TPassEvaluation& Mark = FPassEvaluation[static_cast<std::size_t>(X)];
+    // Left as skipped should the evaluation fail: its checks are then
+    // skipped as well.
+    Mark = TPassEvaluation::peSkipped;
+    CheckExpression([&] {
+      E->AsExpression()->Evaluate();
+      Mark = TPassEvaluation::peEvaluated;
+    });
+  }
+}
+
+void TExprManager::CheckRange(std::int32_t Range, TCodeHandler* CodeHandler,
+                              const TCommentsBag& Bag, std::atomic<std::int32_t>& Done,
+                              std::int32_t Total, std::int32_t Step, TParallelLoopState& State) {
+  const std::shared_ptr<TCodePathsHandler> CodePaths = NewCodePathsHandler(CodeHandler);
+  const std::int32_t First = FStartIndexByModule[static_cast<std::size_t>(Range)];
+  const std::int32_t Last = FStopIndexByModule[static_cast<std::size_t>(Range)];
   // The expressions of one routine ask again and again whether other code
   // writes the same locals.
   TWrittenByOtherCodeAnswers WrittenAnswers;
@@ -321,25 +352,25 @@ void TExprManager::ProcessRange(std::int32_t Range, TCodeHandler* CodeHandler,
       State.Stop();
       return;
     }
-    TBaseExpression* E = FRawExpressions.Items(X);
-    // Should the ranges of two modules interleave, an expression is still
-    // worked on only by the range of its own module and section.
-    if (E == nullptr || E->Loc().Module != Owner.Module ||
-        FSectionOf[static_cast<std::size_t>(X)] != Section)
-      continue;
-
-    if (!E->IsFinished() && E->IsReportableLoc()) {
+    TBaseExpression* E = nullptr;
+    if (RangeExpressionAt(Range, X, E)) {
       CheckExpression([&] {
-        if (E->HasResult()) {
-          if (E->Typ() == TExprType::exParam && !DeferDefaultParamCheck(*E, X))
-            CheckREDU21(*E, Bag);
-          if (E->IsExpression())
-            CheckWARN60(*E->AsExpression(), Bag, CodeHandler, CodePaths.get());
-          else
-            CheckWARN60Simple(*E, Bag);
-        } else if (E->IsExpression()) {
-          E->AsExpression()->ProcessAndAnalyze(static_cast<std::uint32_t>(X), &Bag,
-                                               CodePaths.get(), CodeHandler, this);
+        switch (FPassEvaluation[static_cast<std::size_t>(X)]) {
+          case TPassEvaluation::peEvaluated:
+            E->AsExpression()->AnalyzeTree(static_cast<std::uint32_t>(X), &Bag, CodePaths.get(),
+                                           CodeHandler, this);
+            break;
+          case TPassEvaluation::peSkipped:
+            break;
+          case TPassEvaluation::peNone:
+            if (!E->HasResult()) break;
+            if (E->Typ() == TExprType::exParam && !DeferDefaultParamCheck(*E, X))
+              CheckREDU21(*E, Bag);
+            if (E->IsExpression())
+              CheckWARN60(*E->AsExpression(), Bag, CodeHandler, CodePaths.get());
+            else
+              CheckWARN60Simple(*E, Bag);
+            break;
         }
       });
     }
@@ -378,13 +409,21 @@ void TExprManager::ProcessAll(TCodeHandler* CodeHandler) {
   // workers need no lock for them.
   std::vector<TOwnCacheLines<std::vector<TDeferredCheck>>> RangeChecks(
       static_cast<std::size_t>(Ranges));
+  // Every range is evaluated before any is checked: the checks of one
+  // range read the values of other ranges' expressions (the usage analysis
+  // of a routine that an argument goes to), which must not depend on how
+  // far another worker has come.
+  FPassEvaluation.assign(static_cast<std::size_t>(N), TPassEvaluation::peNone);
   try {
+    ParallelFor(0, Ranges - 1, FWorkers, [&](std::int32_t Range, TParallelLoopState& State) {
+      EvaluateRange(Range, State);
+    });
     ParallelFor(0, Ranges - 1, FWorkers, [&](std::int32_t Range, TParallelLoopState& State) {
       const TScopedValue<std::vector<TDeferredCheck>*> Deferral(
           GRangeChecks, &RangeChecks[static_cast<std::size_t>(Range)].Value);
       const TScopedValue<const TExprManager*> DeferralOwner(GRangeChecksOwner, this);
-      ProcessRange(Range, CodeHandler, RangeBags[static_cast<std::size_t>(Range)], Done, N,
-                   Step, State);
+      CheckRange(Range, CodeHandler, RangeBags[static_cast<std::size_t>(Range)], Done, N, Step,
+                 State);
     });
   } catch (...) {
     Merge();

@@ -225,10 +225,11 @@ class TExprManager {
   void UpdateProgress(std::string_view Caption);
 
   // The per-module pass (after parsing and after the expression thread has
-  // ended): builds the module ranges, evaluates and checks every
-  // expression not yet finished whose location may be reported, one range
-  // per iteration of a parallel loop, and then, when REDU20 is selected,
-  // searches for repeated sub-expressions. Each expression's evaluation
+  // ended): builds the module ranges, evaluates every expression not yet
+  // finished whose location may be reported, one range per iteration of a
+  // parallel loop, then checks them in a second such loop, so that no
+  // check sees another range half evaluated; and then, when REDU20 is
+  // selected, searches for repeated sub-expressions. Each expression's evaluation
   // and checks run through CheckExpression. Any other exception that
   // escapes an iteration (a fault of the engine among them) ends the loop
   // and is raised as EAggregateException.
@@ -285,9 +286,20 @@ class TExprManager {
     TModIndex Module;
     bool Interface;
   };
-  void ProcessRange(std::int32_t Range, TCodeHandler* CodeHandler, const TCommentsBag& Bag,
-                    std::atomic<std::int32_t>& Done, std::int32_t Total, std::int32_t Step,
-                    TParallelLoopState& State);
+  // The expression at raw index X belongs to Range (its module and
+  // section) and is to be worked on (not finished, reportable place).
+  bool RangeExpressionAt(std::int32_t Range, std::int32_t X, TBaseExpression*& E) const;
+  // The first step of the pass for one range: evaluates each of its
+  // expressions that has no result yet (Evaluate).
+  void EvaluateRange(std::int32_t Range, TParallelLoopState& State);
+  // The second step, once every range is evaluated: the checks of each
+  // expression, AnalyzeTree for those the first step evaluated.
+  void CheckRange(std::int32_t Range, TCodeHandler* CodeHandler, const TCommentsBag& Bag,
+                  std::atomic<std::int32_t>& Done, std::int32_t Total, std::int32_t Step,
+                  TParallelLoopState& State);
+  // Per raw index, what the pass's first step did with the expression.
+  enum class TPassEvaluation : std::uint8_t { peNone, peEvaluated, peSkipped };
+  std::vector<TPassEvaluation> FPassEvaluation;
 
   IAutoStringList FAddedStrings;
   // Where the recording of the added texts began, then where each one's

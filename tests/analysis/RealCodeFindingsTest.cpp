@@ -289,6 +289,10 @@ const TCase kCases[] = {
     // A variable handed to a var parameter inside the condition, or set by a
     // nested routine, has no constant value.
     {"changed_elsewhere", "ChangedElsewhere.dpr", {"WARN60"}},
+    // A branch that a condition known on its own never takes leaves the
+    // variable's value as it was, whichever statement first asked for the
+    // variable's code paths.
+    {"branch_never_taken", "BranchNeverTaken.dpr", {"WARN60"}},
 
     // Sets and reads (third round).
     // A method pointer written through its TMethod view, or a TMethod
