@@ -269,11 +269,12 @@ class TExprManager {
   // and the index describe it as it stands.
   void BuildModuleIndex();
 
-  // While the per-module pass runs, the default-parameter check of the
-  // argument Expr (of the expression at raw index Index) waits until every
-  // range has ended, since the default it compares with may belong to
-  // another range, evaluated by another worker: true when it was put off;
-  // false outside the pass, where the caller checks at once.
+  // While the per-module pass checks its ranges, the default-parameter
+  // check of the argument Expr (of the expression at raw index Index) waits
+  // until every range has been checked, and its remark joins the bag after
+  // theirs, in raw order (the default it compares with may belong to
+  // another range): true when it was put off; false outside the pass, where
+  // the caller checks at once.
   bool DeferDefaultParamCheck(const TBaseExpression& Expr, std::int32_t Index);
   const std::vector<std::int32_t>& StartIndexByAllModules() const { return FStartIndexByAllModules; }
   const std::vector<std::int32_t>& StopIndexByAllModules() const { return FStopIndexByAllModules; }
