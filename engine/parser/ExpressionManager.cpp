@@ -313,17 +313,26 @@ bool TExprManager::RangeExpressionAt(std::int32_t Range, std::int32_t X,
          !E->IsFinished() && E->IsReportableLoc();
 }
 
-void TExprManager::EvaluateRange(std::int32_t Range, TParallelLoopState& State) {
+template <typename TStep>
+void TExprManager::WalkRange(std::int32_t Range, TParallelLoopState& State, TStep&& Step) {
   const std::int32_t First = FStartIndexByModule[static_cast<std::size_t>(Range)];
   const std::int32_t Last = FStopIndexByModule[static_cast<std::size_t>(Range)];
-  TWrittenByOtherCodeAnswers WrittenAnswers;
   for (std::int32_t X = First; X <= Last; ++X) {
+    // A stop of the run ends every range; ProcessAll raises it once they
+    // have ended.
     if (ExprStopFlag() || RunCancelRequested()) {
       State.Stop();
       return;
     }
+    Step(X);
+  }
+}
+
+void TExprManager::EvaluateRange(std::int32_t Range, TParallelLoopState& State) {
+  TWrittenByOtherCodeAnswers WrittenAnswers;
+  WalkRange(Range, State, [&](std::int32_t X) {
     TBaseExpression* E = nullptr;
-    if (!RangeExpressionAt(Range, X, E) || E->HasResult() || !E->IsExpression()) continue;
+    if (!RangeExpressionAt(Range, X, E) || E->HasResult() || !E->IsExpression()) return;
     TPassEvaluation& Mark = FPassEvaluation[static_cast<std::size_t>(X)];
     // Left as skipped should the evaluation fail: its checks are then
     // skipped as well.
@@ -332,26 +341,17 @@ void TExprManager::EvaluateRange(std::int32_t Range, TParallelLoopState& State) 
       E->AsExpression()->Evaluate();
       Mark = TPassEvaluation::peEvaluated;
     });
-  }
+  });
 }
 
 void TExprManager::CheckRange(std::int32_t Range, TCodeHandler* CodeHandler,
                               const TCommentsBag& Bag, std::atomic<std::int32_t>& Done,
                               std::int32_t Total, std::int32_t Step, TParallelLoopState& State) {
   const std::shared_ptr<TCodePathsHandler> CodePaths = NewCodePathsHandler(CodeHandler);
-  const std::int32_t First = FStartIndexByModule[static_cast<std::size_t>(Range)];
-  const std::int32_t Last = FStopIndexByModule[static_cast<std::size_t>(Range)];
   // The expressions of one routine ask again and again whether other code
   // writes the same locals.
   TWrittenByOtherCodeAnswers WrittenAnswers;
-
-  for (std::int32_t X = First; X <= Last; ++X) {
-    // A stop of the run ends every range; ProcessAll raises it once they
-    // have ended.
-    if (ExprStopFlag() || RunCancelRequested()) {
-      State.Stop();
-      return;
-    }
+  WalkRange(Range, State, [&](std::int32_t X) {
     TBaseExpression* E = nullptr;
     if (RangeExpressionAt(Range, X, E)) {
       CheckExpression([&] {
@@ -379,7 +379,7 @@ void TExprManager::CheckRange(std::int32_t Range, TCodeHandler* CodeHandler,
     if (Step != 0 && D % Step == 0)
       UpdateProgress("Processing expression " + std::to_string(D) + "/" +
                      std::to_string(Total));
-  }
+  });
 }
 
 void TExprManager::ProcessAll(TCodeHandler* CodeHandler) {

@@ -290,6 +290,10 @@ class TExprManager {
   // The expression at raw index X belongs to Range (its module and
   // section) and is to be worked on (not finished, reportable place).
   bool RangeExpressionAt(std::int32_t Range, std::int32_t X, TBaseExpression*& E) const;
+  // Step(X) for each raw index X of Range, in order, until the run stops
+  // (which stops the loop of State).
+  template <typename TStep>
+  void WalkRange(std::int32_t Range, TParallelLoopState& State, TStep&& Step);
   // The first step of the pass for one range: evaluates each of its
   // expressions that has no result yet (Evaluate).
   void EvaluateRange(std::int32_t Range, TParallelLoopState& State);
