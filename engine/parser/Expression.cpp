@@ -949,33 +949,34 @@ void TExpression::ProcessConstUnlocked() {
   SetIsFinished(true);
 }
 
+template <typename TAfterEach>
+void TExpression::EvaluateEach(TAfterEach&& AfterEach) {
+  if (!Parent()) {
+    ResolveConstants();
+    ResolveFixedValues();
+    if (NumRawTokens() > 2) BuildChildren();
+  }
+  for (std::size_t I = FChildren.size(); I-- > 0;)
+    if (TExpression* E = FChildren[I]->AsExpression()) E->EvaluateEach(AfterEach);
+  if (HasRawHandledFunc()) ResolveFunctions();
+  ProduceResult();
+  AfterEach(*this);
+}
+
+bool TExpression::IsAnalyzed() const {
+  return Typ() != TExprType::exArrayHighDeclaration && Typ() != TExprType::exArrayLowDeclaration;
+}
+
 void TExpression::ProcessAndAnalyze(std::uint32_t MyIndex, const TCommentsBag* Comments,
                                     TCodePathsHandler* CodePathsHandler,
                                     TCodeHandler* CodeHandler, TExprManager* Manager) {
-  if (!Parent()) {
-    ResolveConstants();
-    ResolveFixedValues();
-    if (NumRawTokens() > 2) BuildChildren();
-  }
-  for (std::size_t I = FChildren.size(); I-- > 0;)
-    if (TExpression* E = FChildren[I]->AsExpression())
-      E->ProcessAndAnalyze(MyIndex, Comments, CodePathsHandler, CodeHandler, Manager);
-  if (HasRawHandledFunc()) ResolveFunctions();
-  ProduceResult();
-  if (Typ() != TExprType::exArrayHighDeclaration && Typ() != TExprType::exArrayLowDeclaration)
-    DoAnalyze(MyIndex, Comments, CodePathsHandler, CodeHandler, Manager);
+  EvaluateEach([&](TExpression& E) {
+    if (E.IsAnalyzed()) E.DoAnalyze(MyIndex, Comments, CodePathsHandler, CodeHandler, Manager);
+  });
 }
 
 void TExpression::Evaluate() {
-  if (!Parent()) {
-    ResolveConstants();
-    ResolveFixedValues();
-    if (NumRawTokens() > 2) BuildChildren();
-  }
-  for (std::size_t I = FChildren.size(); I-- > 0;)
-    if (TExpression* E = FChildren[I]->AsExpression()) E->Evaluate();
-  if (HasRawHandledFunc()) ResolveFunctions();
-  ProduceResult();
+  EvaluateEach([](TExpression&) {});
 }
 
 void TExpression::AnalyzeTree(std::uint32_t MyIndex, const TCommentsBag* Comments,
@@ -984,8 +985,7 @@ void TExpression::AnalyzeTree(std::uint32_t MyIndex, const TCommentsBag* Comment
   for (std::size_t I = FChildren.size(); I-- > 0;)
     if (TExpression* E = FChildren[I]->AsExpression())
       E->AnalyzeTree(MyIndex, Comments, CodePathsHandler, CodeHandler, Manager);
-  if (Typ() != TExprType::exArrayHighDeclaration && Typ() != TExprType::exArrayLowDeclaration)
-    DoAnalyze(MyIndex, Comments, CodePathsHandler, CodeHandler, Manager);
+  if (IsAnalyzed()) DoAnalyze(MyIndex, Comments, CodePathsHandler, CodeHandler, Manager);
 }
 
 void TExpression::DoAnalyze(std::uint32_t MyIndex, const TCommentsBag* Comments,

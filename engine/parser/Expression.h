@@ -722,6 +722,14 @@ class TExpression : public TBaseExpression {
   // The text ProduceResult evaluates.
   std::string EvaluationText() const;
   void ProcessConstUnlocked();
+  // The evaluation of ProcessAndAnalyze and Evaluate: a root resolves its
+  // constants and fixed values and builds its children; then the children
+  // from the last to the first, ResolveFunctions, ProduceResult, and
+  // AfterEach on each expression once its own result is produced.
+  template <typename TAfterEach>
+  void EvaluateEach(TAfterEach&& AfterEach);
+  // DoAnalyze runs on the expression: all but array bounds.
+  bool IsAnalyzed() const;
 
   TExprChildList FChildren;
   TExprValue FFinalValue;

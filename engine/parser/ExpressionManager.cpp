@@ -328,12 +328,13 @@ void TExprManager::WalkRange(std::int32_t Range, TParallelLoopState& State, TSte
   }
 }
 
-void TExprManager::EvaluateRange(std::int32_t Range, TParallelLoopState& State) {
+void TExprManager::EvaluateRange(std::int32_t Range, std::vector<TPassEvaluation>& Marks,
+                                 TParallelLoopState& State) {
   TWrittenByOtherCodeAnswers WrittenAnswers;
   WalkRange(Range, State, [&](std::int32_t X) {
     TBaseExpression* E = nullptr;
     if (!RangeExpressionAt(Range, X, E) || E->HasResult() || !E->IsExpression()) return;
-    TPassEvaluation& Mark = FPassEvaluation[static_cast<std::size_t>(X)];
+    TPassEvaluation& Mark = Marks[static_cast<std::size_t>(X)];
     // Left as skipped should the evaluation fail: its checks are then
     // skipped as well.
     Mark = TPassEvaluation::peSkipped;
@@ -344,9 +345,10 @@ void TExprManager::EvaluateRange(std::int32_t Range, TParallelLoopState& State) 
   });
 }
 
-void TExprManager::CheckRange(std::int32_t Range, TCodeHandler* CodeHandler,
-                              const TCommentsBag& Bag, std::atomic<std::int32_t>& Done,
-                              std::int32_t Total, std::int32_t Step, TParallelLoopState& State) {
+void TExprManager::CheckRange(std::int32_t Range, const std::vector<TPassEvaluation>& Marks,
+                              TCodeHandler* CodeHandler, const TCommentsBag& Bag,
+                              std::atomic<std::int32_t>& Done, std::int32_t Total,
+                              std::int32_t Step, TParallelLoopState& State) {
   const std::shared_ptr<TCodePathsHandler> CodePaths = NewCodePathsHandler(CodeHandler);
   // The expressions of one routine ask again and again whether other code
   // writes the same locals.
@@ -355,7 +357,7 @@ void TExprManager::CheckRange(std::int32_t Range, TCodeHandler* CodeHandler,
     TBaseExpression* E = nullptr;
     if (RangeExpressionAt(Range, X, E)) {
       CheckExpression([&] {
-        switch (FPassEvaluation[static_cast<std::size_t>(X)]) {
+        switch (Marks[static_cast<std::size_t>(X)]) {
           case TPassEvaluation::peEvaluated:
             E->AsExpression()->AnalyzeTree(static_cast<std::uint32_t>(X), &Bag, CodePaths.get(),
                                            CodeHandler, this);
@@ -413,17 +415,17 @@ void TExprManager::ProcessAll(TCodeHandler* CodeHandler) {
   // range read the values of other ranges' expressions (the usage analysis
   // of a routine that an argument goes to), which must not depend on how
   // far another worker has come.
-  FPassEvaluation.assign(static_cast<std::size_t>(N), TPassEvaluation::peNone);
+  std::vector<TPassEvaluation> Marks(static_cast<std::size_t>(N), TPassEvaluation::peNone);
   try {
     ParallelFor(0, Ranges - 1, FWorkers, [&](std::int32_t Range, TParallelLoopState& State) {
-      EvaluateRange(Range, State);
+      EvaluateRange(Range, Marks, State);
     });
     ParallelFor(0, Ranges - 1, FWorkers, [&](std::int32_t Range, TParallelLoopState& State) {
       const TScopedValue<std::vector<TDeferredCheck>*> Deferral(
           GRangeChecks, &RangeChecks[static_cast<std::size_t>(Range)].Value);
       const TScopedValue<const TExprManager*> DeferralOwner(GRangeChecksOwner, this);
-      CheckRange(Range, CodeHandler, RangeBags[static_cast<std::size_t>(Range)], Done, N, Step,
-                 State);
+      CheckRange(Range, Marks, CodeHandler, RangeBags[static_cast<std::size_t>(Range)], Done, N,
+                 Step, State);
     });
   } catch (...) {
     Merge();

@@ -229,10 +229,10 @@ class TExprManager {
   // finished whose location may be reported, one range per iteration of a
   // parallel loop, then checks them in a second such loop, so that no
   // check sees another range half evaluated; and then, when REDU20 is
-  // selected, searches for repeated sub-expressions. Each expression's evaluation
-  // and checks run through CheckExpression. Any other exception that
-  // escapes an iteration (a fault of the engine among them) ends the loop
-  // and is raised as EAggregateException.
+  // selected, searches for repeated sub-expressions. Each expression's
+  // evaluation and checks run through CheckExpression. Any other exception
+  // that escapes an iteration (a fault of the engine among them) ends the
+  // loop and is raised as EAggregateException.
   void ProcessAll(TCodeHandler* CodeHandler);
 
   // An expression whose evaluation or checks failed on something the
@@ -294,17 +294,18 @@ class TExprManager {
   // (which stops the loop of State).
   template <typename TStep>
   void WalkRange(std::int32_t Range, TParallelLoopState& State, TStep&& Step);
+  // What the pass's first step did with an expression, per raw index.
+  enum class TPassEvaluation : std::uint8_t { peNone, peEvaluated, peSkipped };
   // The first step of the pass for one range: evaluates each of its
-  // expressions that has no result yet (Evaluate).
-  void EvaluateRange(std::int32_t Range, TParallelLoopState& State);
+  // expressions that has no result yet (Evaluate), noting it in Marks.
+  void EvaluateRange(std::int32_t Range, std::vector<TPassEvaluation>& Marks,
+                     TParallelLoopState& State);
   // The second step, once every range is evaluated: the checks of each
   // expression, AnalyzeTree for those the first step evaluated.
-  void CheckRange(std::int32_t Range, TCodeHandler* CodeHandler, const TCommentsBag& Bag,
+  void CheckRange(std::int32_t Range, const std::vector<TPassEvaluation>& Marks,
+                  TCodeHandler* CodeHandler, const TCommentsBag& Bag,
                   std::atomic<std::int32_t>& Done, std::int32_t Total, std::int32_t Step,
                   TParallelLoopState& State);
-  // Per raw index, what the pass's first step did with the expression.
-  enum class TPassEvaluation : std::uint8_t { peNone, peEvaluated, peSkipped };
-  std::vector<TPassEvaluation> FPassEvaluation;
 
   IAutoStringList FAddedStrings;
   // Where the recording of the added texts began, then where each one's
