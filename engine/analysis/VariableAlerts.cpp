@@ -150,8 +150,11 @@ bool WARN5_SetNeverRead(TAbsPascalVariable* Variable, TCodeHandler* CH,
     TAbsSubprog* Sub = P->OwnerSub();
     if (R.IsVarParam() && (Sub == nullptr || Sub->IsAsmCode() || VarParamUseUnknown(P, Sub)))
       return false;
-    if (Sub != nullptr && GetUsageInSub(CH, Paths, const_cast<TPascalParameter*>(P), Sub, 4)
-                              .Contains(TRefListsUsage::ruReadAny))
+    if (Sub == nullptr) continue;
+    // A routine too complex to follow may read it as well.
+    const TRefListsUsageSet U =
+        GetUsageInSub(CH, Paths, const_cast<TPascalParameter*>(P), Sub, 4);
+    if (U.Contains(TRefListsUsage::ruReadAny) || U.Contains(TRefListsUsage::ruTooComplex))
       return false;
   }
   return true;

@@ -346,6 +346,10 @@ const TCase kCases[] = {
     // The parameters of a dispinterface method, like those of an
     // interface method, hide no member.
     {"dispinterface_params", "DispinterfaceParams.dpr", {"CONV20"}},
+
+    // Reads and writes through routines (fourth round).
+    // A var argument of a routine too complex to follow may be read there.
+    {"complex_var_callee", "ComplexVarCallee.dpr", {"WARN5"}},
 };
 
 class RealCodeFindingsTest : public ::testing::Test {
