@@ -14,6 +14,7 @@
 #include "engine/symbols/ElementUtils.h"
 #include "engine/symbols/IdList.h"
 #include "engine/symbols/PascalType.h"
+#include "engine/symbols/Predefined.h"
 #include "engine/symbols/RefList.h"
 #include "engine/symbols/Subprograms.h"
 #include "engine/symbols/SymbolRun.h"
@@ -177,14 +178,24 @@ bool UnmodifiedValueParam(const TPascalParameter* Param, std::initializer_list<K
   return Sub == nullptr || !SignatureBoundOutside(Sub);
 }
 
+// The predefined routines that change the text or array they are given
+// in place and keep the rest of it: SetLength keeps what fits, Delete what
+// it does not cut out, UniqueString all of it.
+bool KeepsValueGiven(const TAbsSubprog* Callee) {
+  const TPredefinedDecls& Predef = RunPredefined();
+  return Callee == Predef.PredefinedSetLength1 || Callee == Predef.PredefinedSetLength2 ||
+         Callee == Predef.PredefinedDelete || SameTextAscii(Callee->Name(), "UniqueString");
+}
+
 // R hands the element to a var parameter of a predefined routine (which
-// the registration marks as written only when it is).
+// the registration marks as written only when it is) that puts a value of
+// its own in place of the one it is given.
 bool ReplacedByPredefined(const TRef& R) {
   const TPascalParameter* Formal = R.Tag3 != nullptr && R.Tag3->IsExactlyParameter()
                                        ? static_cast<const TPascalParameter*>(R.Tag3)
                                        : nullptr;
   const TAbsSubprog* Callee = Formal != nullptr ? Formal->OwnerSub() : nullptr;
-  return Callee != nullptr && Callee->PreDefined();
+  return Callee != nullptr && Callee->PreDefined() && !KeepsValueGiven(Callee);
 }
 
 bool HasAnyFlag(const TPascalParameter* Param, std::initializer_list<EF> Flags) {

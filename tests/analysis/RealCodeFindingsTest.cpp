@@ -350,6 +350,8 @@ const TCase kCases[] = {
     // Reads and writes through routines (fourth round).
     // A var argument of a routine too complex to follow may be read there.
     {"complex_var_callee", "ComplexVarCallee.dpr", {"WARN5"}},
+    // SetLength, Delete and UniqueString keep the value they are given.
+    {"out_keeps_text", "OutKeepsText.dpr", {"OPTI8"}},
 };
 
 class RealCodeFindingsTest : public ::testing::Test {
