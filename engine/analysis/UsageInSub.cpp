@@ -19,6 +19,7 @@
 #include "engine/symbols/ElementUtils.h"
 #include "engine/symbols/Element.h"
 #include "engine/symbols/PascalType.h"
+#include "engine/symbols/Predefined.h"
 #include "engine/symbols/RefList.h"
 #include "engine/symbols/Subprograms.h"
 #include "engine/symbols/Variables.h"
@@ -98,6 +99,18 @@ TRef ReadBefore(TRef R) {
   R.Kind.Include(TKindType::kfRead);
   R.Kind.Include(TKindType::kfParamHandled);
   return R;
+}
+
+// R hands a var parameter whole to SizeOf, which takes the size of its type
+// and reads nothing of the value the caller passed.
+bool SizeOfOfVarParam(const TAbsBaseElement* Obj, const TRef& R) {
+  const TAbsSubprog* SizeOf = RunPredefined().PredefinedSizeOf;
+  if (SizeOf == nullptr || !Obj->IsExactlyParameter()) return false;
+  const TElementFlags Kind = static_cast<const TPascalParameter*>(Obj)->ParamType();
+  if (Kind != TElementFlags::efVar_Param && Kind != TElementFlags::efUntypedVar_Param)
+    return false;
+  const TPascalParameter* P = AsParameter(R.Tag3);
+  return P != nullptr && P->SubProgOwner() == SizeOf;
 }
 
 template <typename TListRange>
@@ -505,6 +518,7 @@ bool TUsageInSubAnalyzer::CollectRefsInSub(const TRefList* SrcRefs, TRefList& Ta
       if (!LocInSubCode(R.Loc, Sub)) continue;
       if (Defined(FromLoc) && R.Loc.Line < FromLoc.Line) continue;
       if (Defined(ToLoc) && R.Loc.Line > ToLoc.Line) continue;
+      if (SizeOfOfVarParam(Obj, R)) continue;
       Answer = true;
       TPascalParameter* P = AsParameter(R.Tag3);
       TAbsSubprog* PSub = P != nullptr ? AsSubprog(P->SubProgOwner()) : nullptr;

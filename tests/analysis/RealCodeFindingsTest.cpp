@@ -348,6 +348,8 @@ const TCase kCases[] = {
     {"dispinterface_params", "DispinterfaceParams.dpr", {"CONV20"}},
 
     // Reads and writes through routines (fourth round).
+    // SizeOf of a var parameter reads nothing of what the caller passed.
+    {"sizeof_var_arg", "SizeOfVarArg.dpr", {"WARN7"}},
     // A var argument of a routine too complex to follow may be read there.
     {"complex_var_callee", "ComplexVarCallee.dpr", {"WARN5"}},
     // SetLength, Delete and UniqueString keep the value they are given.
