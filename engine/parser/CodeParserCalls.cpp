@@ -52,6 +52,7 @@ void NameCalledMethod(TAbsSubprog* Sub, TAbsBaseElement* CalledOn) {
   TRef R = CalledOn->LastRef();
   if (R.IsAlsoMemberAccess() && R.Tag2 == nullptr) {
     R.Tag2 = Sub;
+    if (CalledOn->IsAnyVariableKind()) ReadOfCalledOn(R);
     CalledOn->SetLastRef(R);
   }
 }

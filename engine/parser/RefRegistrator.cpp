@@ -231,7 +231,20 @@ void TRefRegistrator::MarkMemberAccess(TAbsBaseElement* X) {
   if (!R2.IsIs()) R2.Kind.Include(KD::kfAlsoMemberAccess);
   R2.Tag2 = X;
   if (X->IsA(EC::ecPascalConstructor)) R2.Kind.Include(KD::kfSafeRead);
+  if (X->IsSubprog() && LF->IsAnyVariableKind()) ReadOfCalledOn(R2);
   LF->SetLastRef(R2);
+}
+
+void ReadOfCalledOn(TRef& R) {
+  // A method called on a variable inside an argument (F(O.Count)) reads the
+  // variable: what the routine gets is the method's result, which no
+  // parameter can write back into the variable.
+  if (!IsAnyParamKind(R.Kind)) return;
+  for (KD K : {KD::kfConstParam, KD::kfOutParam, KD::kfUnkParam, KD::kfValParam, KD::kfVarParam,
+               KD::kfSet, KD::kfAssignTarget, KD::kfParamHandled})
+    R.Kind.Exclude(K);
+  R.Kind.Include(KD::kfRead);
+  R.Tag3 = nullptr;
 }
 
 void TRefRegistrator::AddReadRef(TLoc Loc, TAbsElement* Obj, std::string_view Name,

@@ -40,6 +40,10 @@ class TParserContext;
 class TPascalParameter;
 struct TSourceCodeRefs;
 
+// The reference of a variable that a method is called on inside an
+// argument becomes a plain read of the variable.
+void ReadOfCalledOn(TRef& R);
+
 // Uses-entry statuses.
 inline constexpr std::intptr_t UsesNotUsed = 0;
 inline constexpr std::intptr_t UsesUsedInInterface = 1;

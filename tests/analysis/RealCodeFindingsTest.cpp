@@ -352,6 +352,10 @@ const TCase kCases[] = {
     {"sizeof_var_arg", "SizeOfVarArg.dpr", {"WARN7"}},
     // A var argument of a routine too complex to follow may be read there.
     {"complex_var_callee", "ComplexVarCallee.dpr", {"WARN5"}},
+    // A method called on the variable inside an argument reads the
+    // variable; no routine can write it there.
+    {"method_call_argument", "MethodCallArgument.dpr",
+     {"WARN3", "WARN4", "WARN6", "WARN7", "WARN8"}},
     // SetLength, Delete and UniqueString keep the value they are given.
     {"out_keeps_text", "OutKeepsText.dpr", {"OPTI8"}},
 };
