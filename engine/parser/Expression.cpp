@@ -1102,9 +1102,16 @@ void TExpression::ResolveFixedValues() {
     }
     const std::int32_t Prev = B->GetPrevSet(Here);
     if (Prev < 0) continue;
-    // A routine the variable was handed to since may have changed it.
+    // A routine the variable was handed to since may have changed it, also
+    // one it is handed to within the expression before a later read there
+    // ((Fill(P) = 0) and (P <> nil)): the expression's own references of it
+    // start at Here, one for each time it names the variable.
     bool Handed = false;
     for (std::int32_t I = Prev; I < Here && !Handed; ++I)
+      Handed = MayChangeThroughArgument(Refs->GetLocation(I));
+    const std::int32_t Named = static_cast<std::int32_t>(
+        std::count(FRawObjects.begin(), FRawObjects.end(), E));
+    for (std::int32_t I = Here; I < Here + Named - 1 && I < Refs->Count() && !Handed; ++I)
       Handed = MayChangeThroughArgument(Refs->GetLocation(I));
     if (Handed) continue;
     const TRef R = Refs->GetLocation(Prev);

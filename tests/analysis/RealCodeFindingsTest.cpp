@@ -352,6 +352,9 @@ const TCase kCases[] = {
     {"sizeof_var_arg", "SizeOfVarArg.dpr", {"WARN7"}},
     // A var argument of a routine too complex to follow may be read there.
     {"complex_var_callee", "ComplexVarCallee.dpr", {"WARN5"}},
+    // A call earlier in a condition sets what its var parameter is given
+    // before the operands after it are read.
+    {"call_in_condition", "CallInCondition.dpr", {"WARN60"}},
     // A method called on the variable inside an argument reads the
     // variable; no routine can write it there.
     {"method_call_argument", "MethodCallArgument.dpr",
