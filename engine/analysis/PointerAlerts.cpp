@@ -87,8 +87,25 @@ bool SetUnderNilTest(const TAbsBaseElement* V, TLoc Set) {
   return false;
 }
 
+// R is a field instance's copy of a write of the whole variable it is
+// reached through (Q := nil writes Q.Link too): the write is the owner's,
+// and a use of the field after it is the owner's finding.
+bool OwnerWriteCarried(const TAbsElement* Var, const TRef& R) {
+  if (!R.IsImplicit() || !R.IsSet() || Var == nullptr || !Var->IsExactlyFieldInstance())
+    return false;
+  const TAbsBaseElement* Owner = static_cast<const TPascalFieldInstance*>(Var)->Owner();
+  const TRefList* Refs = Owner != nullptr ? Owner->RefList() : nullptr;
+  if (Refs == nullptr) return false;
+  for (std::int32_t i = 0; i < Refs->Count(); ++i) {
+    const TRef O = Refs->GetLocation(i);
+    if (O.IsSet() && O.Loc == R.Loc) return true;
+  }
+  return false;
+}
+
 // R leaves the variable freed or nil.
-bool InvalidatesValue(const TRef& R, TCodeHandler* CH) {
+bool InvalidatesValue(const TAbsElement* Var, const TRef& R, TCodeHandler* CH) {
+  if (OwnerWriteCarried(Var, R)) return false;
   if (R.IsFreed() || R.IsSetToNil()) return true;
   if (!R.IsSet()) return false;
   const TPascalFunction* F = AsFunction(R.Tag4);
@@ -117,7 +134,7 @@ std::int32_t BadMemberAccessOnPath(const TRefList& Refs, const TAbsElement* Var,
   const std::int32_t N = Refs.Count();
   if (N < 2) return -1;
   std::int32_t i = 0;
-  while (i < N - 1 && !InvalidatesValue(Refs.GetLocation(i), CH)) ++i;
+  while (i < N - 1 && !InvalidatesValue(Var, Refs.GetLocation(i), CH)) ++i;
   if (i >= N - 1) return -1;
   for (std::int32_t j = i + 1; j < N; ++j) {
     const TRef R = Refs.GetLocation(j);

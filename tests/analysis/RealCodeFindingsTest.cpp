@@ -346,6 +346,11 @@ const TCase kCases[] = {
     // The parameters of a dispinterface method, like those of an
     // interface method, hide no member.
     {"dispinterface_params", "DispinterfaceParams.dpr", {"CONV20"}},
+
+    // Pointers, casts and repeated texts (fourth round).
+    // A field read through a variable that may be nil is one finding, for
+    // the variable; the field's own write of nil is the field's.
+    {"field_after_owner", "FieldAfterOwner.dpr", {"STWA5"}},
 };
 
 class RealCodeFindingsTest : public ::testing::Test {
