@@ -351,6 +351,9 @@ const TCase kCases[] = {
     // A field read through a variable that may be nil is one finding, for
     // the variable; the field's own write of nil is the field's.
     {"field_after_owner", "FieldAfterOwner.dpr", {"STWA5"}},
+    // A text made of constants is no common subexpression, nor is the text
+    // inside a loop whose operand the loop changes on every pass.
+    {"constant_subexpression", "ConstantSubexpression.dpr", {"REDU20"}},
 };
 
 class RealCodeFindingsTest : public ::testing::Test {
