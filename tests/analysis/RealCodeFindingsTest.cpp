@@ -353,6 +353,10 @@ const TCase kCases[] = {
     {"field_after_owner", "FieldAfterOwner.dpr", {"STWA5"}},
     // A text made of constants is no common subexpression, nor is the text
     // inside a loop whose operand the loop changes on every pass.
+    // A cast to a smaller type of a value that its last assignment, or a
+    // clamp before the loop it counts in, keeps inside the type; a cast
+    // compared with its own operand tests that it fits.
+    {"assigned_range_cast", "AssignedRangeCast.dpr", {"STWA6"}},
     {"constant_subexpression", "ConstantSubexpression.dpr", {"REDU20"}},
 };
 
