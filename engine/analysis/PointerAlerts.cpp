@@ -87,8 +87,25 @@ bool SetUnderNilTest(const TAbsBaseElement* V, TLoc Set) {
   return false;
 }
 
+// R is a field instance's copy of a write of the whole variable it is
+// reached through (Q := nil writes Q.Link too): the write is the owner's,
+// and a use of the field after it is the owner's finding.
+bool OwnerWriteCarried(const TAbsElement* Var, const TRef& R) {
+  if (!R.IsImplicit() || !R.IsSet() || Var == nullptr || !Var->IsExactlyFieldInstance())
+    return false;
+  const TAbsBaseElement* Owner = static_cast<const TPascalFieldInstance*>(Var)->Owner();
+  const TRefList* Refs = Owner != nullptr ? Owner->RefList() : nullptr;
+  if (Refs == nullptr) return false;
+  for (std::int32_t i = 0; i < Refs->Count(); ++i) {
+    const TRef O = Refs->GetLocation(i);
+    if (O.IsSet() && O.Loc == R.Loc) return true;
+  }
+  return false;
+}
+
 // R leaves the variable freed or nil.
-bool InvalidatesValue(const TRef& R, TCodeHandler* CH) {
+bool InvalidatesValue(const TAbsElement* Var, const TRef& R, TCodeHandler* CH) {
+  if (OwnerWriteCarried(Var, R)) return false;
   if (R.IsFreed() || R.IsSetToNil()) return true;
   if (!R.IsSet()) return false;
   const TPascalFunction* F = AsFunction(R.Tag4);
@@ -117,7 +134,7 @@ std::int32_t BadMemberAccessOnPath(const TRefList& Refs, const TAbsElement* Var,
   const std::int32_t N = Refs.Count();
   if (N < 2) return -1;
   std::int32_t i = 0;
-  while (i < N - 1 && !InvalidatesValue(Refs.GetLocation(i), CH)) ++i;
+  while (i < N - 1 && !InvalidatesValue(Var, Refs.GetLocation(i), CH)) ++i;
   if (i >= N - 1) return -1;
   for (std::int32_t j = i + 1; j < N; ++j) {
     const TRef R = Refs.GetLocation(j);
@@ -308,6 +325,18 @@ bool IsArithmetic(TExprToken T) {
          T == ET::etDot;
 }
 
+// Position I of X names a variable. A variable named like a math function
+// (Hi, Lo, Sqr) keeps that function's token.
+bool IsVariableAt(const TExpression& X, std::int32_t I) {
+  const auto& Tokens = X.RawTokens();
+  const auto& Objects = X.RawObjects();
+  if (I < 0 || static_cast<std::size_t>(I) >= Tokens.size() || Objects.size() != Tokens.size())
+    return false;
+  const TExprToken T = Tokens[static_cast<std::size_t>(I)];
+  return T == TExprToken::etVar ||
+         (T == TExprToken::etMathFunc && AsVariable(Objects[static_cast<std::size_t>(I)]) != nullptr);
+}
+
 // "V in [...]" in a guard: the position of V, of "in" and of the "]" that
 // closes the set.
 struct TInTest {
@@ -364,7 +393,9 @@ bool IsComparisonGuard(const TExpression& Root, std::int32_t First, std::int32_t
   bool Seen = false;
   for (std::int32_t I = First; I <= Last; ++I) {
     const ET T = At(I);
-    if (IsArithmetic(T) || T == ET::etComma || T == ET::etLeftBracket || T == ET::etIn)
+    const bool Named = IsVariableAt(Root, I);
+    if ((IsArithmetic(T) && !Named) || T == ET::etComma || T == ET::etLeftBracket ||
+        T == ET::etIn)
       return false;
     // The sign of a constant.
     if (T == ET::etMinus) {
@@ -373,7 +404,7 @@ bool IsComparisonGuard(const TExpression& Root, std::int32_t First, std::int32_t
         return false;
       continue;
     }
-    if (T != ET::etVar) continue;
+    if (!Named) continue;
     if (Objects[static_cast<std::size_t>(I)] != Var) return false;
     Seen = true;
     // The wrappers that keep the value: Ord(V), a cast to a type holding
@@ -535,13 +566,13 @@ bool RulesOut(const TComparisonGuard& C, const TAbsElement* Var, std::int64_t Va
          X->FinalValue().VBoolean != G.MustHold;
 }
 
-// The guards together never let the variable, within Allowed, take a
-// value outside Target. Each guard's truth changes only at its constants,
-// so trying every value of Allowed outside Target next to a constant or a
-// bound of the ranges tries every stretch of values the guards tell apart.
-bool GuardsConfine(const std::vector<TComparisonGuard>& Guards,
-                   const std::vector<std::int64_t>& Constants, const TAbsElement* Var,
-                   const TOrdinalRange& Allowed, const TOrdinalRange& Target) {
+// The values to try the guards with: each constant and its negation (a
+// constant after a minus sign stands for it) and each bound, with their
+// neighbours. Each guard's truth changes only at its constants, so the
+// tries hold the first and the last value of every stretch of values the
+// guards tell apart within the bounds.
+std::vector<std::int64_t> GuardTries(const std::vector<std::int64_t>& Constants,
+                                     std::initializer_list<std::int64_t> Bounds) {
   constexpr std::int64_t Min64 = std::numeric_limits<std::int64_t>::min();
   constexpr std::int64_t Max64 = std::numeric_limits<std::int64_t>::max();
   std::vector<std::int64_t> Tries;
@@ -550,14 +581,23 @@ bool GuardsConfine(const std::vector<TComparisonGuard>& Guards,
     if (C > Min64) Tries.push_back(C - 1);
     if (C < Max64) Tries.push_back(C + 1);
   };
-  // A constant after a minus sign stands for its negation.
   for (const std::int64_t C : Constants) {
     Near(C);
     if (C > Min64) Near(-C);
   }
-  for (const std::int64_t C : {Target.Low, Target.High, Allowed.Low, Allowed.High}) Near(C);
+  for (const std::int64_t C : Bounds) Near(C);
   std::sort(Tries.begin(), Tries.end());
   Tries.erase(std::unique(Tries.begin(), Tries.end()), Tries.end());
+  return Tries;
+}
+
+// The guards together never let the variable, within Allowed, take a
+// value outside Target: every try of Allowed outside Target is ruled out.
+bool GuardsConfine(const std::vector<TComparisonGuard>& Guards,
+                   const std::vector<std::int64_t>& Constants, const TAbsElement* Var,
+                   const TOrdinalRange& Allowed, const TOrdinalRange& Target) {
+  const std::vector<std::int64_t> Tries =
+      GuardTries(Constants, {Target.Low, Target.High, Allowed.Low, Allowed.High});
   bool Any = false;
   for (const std::int64_t P : Tries) {
     if (!Allowed.Holds(P) || Target.Holds(P)) continue;
@@ -567,6 +607,24 @@ bool GuardsConfine(const std::vector<TComparisonGuard>& Guards,
       return false;
   }
   return Any || Allowed.Within(Target);
+}
+
+// The smallest range that holds every value of Allowed the guards let
+// through; false when they let none through.
+bool GuardsAdmit(const std::vector<TComparisonGuard>& Guards,
+                 const std::vector<std::int64_t>& Constants, const TAbsElement* Var,
+                 const TOrdinalRange& Allowed, TOrdinalRange& Admitted) {
+  bool Any = false;
+  for (const std::int64_t P : GuardTries(Constants, {Allowed.Low, Allowed.High})) {
+    if (!Allowed.Holds(P) ||
+        std::any_of(Guards.begin(), Guards.end(),
+                    [&](const TComparisonGuard& G) { return RulesOut(G, Var, P); }))
+      continue;
+    if (!Any) Admitted.Low = P;
+    Admitted.High = P;
+    Any = true;
+  }
+  return Any;
 }
 
 // The whole condition of an if, and each operand that must hold with it
@@ -608,23 +666,281 @@ const TExpression* RootOf(const TBaseExpression* X) {
   return X != nullptr && X->IsExpression() ? static_cast<const TExpression*>(X) : nullptr;
 }
 
+// --- STWA6: values known from their last assignment -------------------------------
+
+bool IsLoop(const TStructure* S) {
+  return S->IsForStructure() || S->IsWhileStructure() || S->IsRepeatStructure();
+}
+
+// Where a statement runs: the structure whose part holds it, and whether
+// that part is the else part; no structure for the subprogram's own
+// statements.
+struct TPlace {
+  const TStructure* Structure = nullptr;
+  bool InElse = false;
+};
+
+TPlace PlaceOf(const TBaseExpression& X) { return {X.PlaceStructure(), X.PlaceInElse()}; }
+
+// The place of the structure S itself: the part of the structure around it.
+TPlace PlaceAround(const TStructure* S) {
+  const TStructure* Parent = S->ParentStructure();
+  const TStrucBlock* Block = S->ParentBlock();
+  return {Parent, Parent != nullptr && Block != nullptr && !Block->IsMain()};
+}
+
+// What stands directly in the part Outer runs, before Inner in the code,
+// whenever Inner runs: Outer is the subprogram's own statements, or the
+// same part of an if or a loop that holds Inner, however deep. The parts
+// of a try (its except and finally parts lie in its main block) and of a
+// case tell nothing here.
+bool PartRunsBefore(TPlace Outer, TPlace Inner) {
+  if (Outer.Structure == nullptr) return true;
+  if (!Outer.Structure->IsIfStructure() && !IsLoop(Outer.Structure)) return false;
+  TChainGuard Guard;
+  for (TPlace P = Inner; P.Structure != nullptr && !Guard.Revisits(P.Structure);
+       P = PlaceAround(P.Structure))
+    if (P.Structure == Outer.Structure) return P.InElse == Outer.InElse;
+  return false;
+}
+
+bool PlaceWithin(TPlace P, const TStructure* S) {
+  TChainGuard Guard;
+  for (; P.Structure != nullptr && !Guard.Revisits(P.Structure); P = PlaceAround(P.Structure))
+    if (P.Structure == S) return true;
+  return false;
+}
+
+// The reference writes the variable, or may: an assignment, a for header,
+// a var, out or unknown argument, its address taken.
+bool WritesVariable(const TRef& R) {
+  return R.IsSet() || R.IsForInit1() || R.IsForInit2() || R.IsVarParam() || R.IsOutParam() ||
+         R.IsUnkParam() || R.IsAfterAt();
+}
+
+// Only the statements of its own subprogram write the variable, and only
+// by its name: a local variable or value parameter, not absolute, whose
+// address is never taken and which no nested routine, anonymous method or
+// assembler block uses.
+bool WrittenOnlyByName(const TAbsPascalVariable* Var) {
+  const TAbsSubprog* Sub = SubprogOf(Var);
+  if (Sub == nullptr || !Var->IsLocal() || Var->IsAbsoluteSource() || Var->IsAbsoluteTarget())
+    return false;
+  if (const TPascalParameter* P = AsParameter(Var); P != nullptr && P->AnyVarOrOut()) return false;
+  const TRefList* Refs = Var->RefList();
+  if (Refs == nullptr) return false;
+  for (std::int32_t i = 0; i < Refs->Count(); ++i) {
+    const TRef R = Refs->GetLocation(i);
+    if (R.IsAfterAt() || R.Has(TKindType::kfInAnonymousCode) || R.Has(TKindType::kfAsmCode) ||
+        GetSubWithCodeAtLoc(R.Loc) != Sub)
+      return false;
+  }
+  return true;
+}
+
+// The reference assigns a value to the whole variable: V := X.
+bool AssignsWhole(const TRef& R) {
+  if (!R.IsSet() || R.IsImplicit() || R.IsForInit1() || R.IsForInit2() || R.IsVarParam() ||
+      R.IsOutParam() || R.IsUnkParam() || R.IsAfterAt() || R.IsElementFollows() ||
+      R.IsAlsoMemberAccess() || R.IsDereferenced() || R.IsTypecasted() ||
+      R.Has(TKindType::kfInExcept) || R.Expression1 == 0)
+    return false;
+  const TBaseExpression* X = RawExpression(R.Expression1);
+  return X != nullptr && X->Parent() == nullptr && X->Typ() == TExprType::exAssignment;
+}
+
+// The later write of the variable at index Write lies in the loop S: by
+// the place of its statement where it has one, by its line otherwise.
+bool WriteInLoop(const TRef& Write, const TStructure* S) {
+  const TBaseExpression* X = TopOf(RawExpression(Write.Expression1));
+  if (X != nullptr) return PlaceWithin(PlaceOf(*X), S);
+  return S->LocInStructure(Write.Loc);
+}
+
+// Some loop that runs At, in its statements or as its condition, and does
+// not hold the assignment writes the variable after At: on the loop's
+// next pass At sees that value.
+bool WrittenOnNextPass(const TAbsPascalVariable* Var, std::int32_t At, TPlace SetPlace,
+                       const TBaseExpression& AtRoot) {
+  const TRefList& Refs = *Var->RefList();
+  TChainGuard Guard;
+  for (const TStructure* S = AtRoot.Structure(); S != nullptr && !Guard.Revisits(S);
+       S = S->ParentStructure()) {
+    if (!IsLoop(S) || PlaceWithin(SetPlace, S)) continue;
+    for (std::int32_t i = At + 1; i < Refs.Count(); ++i) {
+      const TRef W = Refs.GetLocation(i);
+      if (WritesVariable(W) && WriteInLoop(W, S)) return true;
+    }
+  }
+  return false;
+}
+
+// The positions First and Last of Tokens open and close one pair.
+bool EnclosesAll(const TExprArray<TExprToken>& Tokens, std::int32_t First, std::int32_t Last) {
+  if (First >= Last || !IsOpeningToken(Tokens[static_cast<std::size_t>(First)]) ||
+      !IsClosingToken(Tokens[static_cast<std::size_t>(Last)]))
+    return false;
+  std::int32_t Depth = 0;
+  for (std::int32_t I = First; I < Last; ++I) {
+    const TExprToken T = Tokens[static_cast<std::size_t>(I)];
+    if (IsOpeningToken(T))
+      ++Depth;
+    else if (IsClosingToken(T) && --Depth == 0)
+      return false;
+  }
+  return Depth == 1;
+}
+
+// The values positions First to Last of X can take: a variable or
+// constant of an ordinal type (the type's range), Ord of a value, a cast
+// of one to an ordinal type (the value's range when the type holds it,
+// the type's otherwise), in parentheses or not.
+bool TokensRange(const TExpression& X, std::int32_t First, std::int32_t Last, TOrdinalRange& R) {
+  const auto& Tokens = X.RawTokens();
+  const auto& Objects = X.RawObjects();
+  if (Objects.size() != Tokens.size() || First < 0 || Last < First ||
+      static_cast<std::size_t>(Last) >= Tokens.size())
+    return false;
+  while (EnclosesAll(Tokens, First, Last)) {
+    ++First;
+    --Last;
+  }
+  const TExprToken T = Tokens[static_cast<std::size_t>(First)];
+  const TAbsElement* O = Objects[static_cast<std::size_t>(First)];
+  if (First == Last) {
+    const TAbsTypedElement* Typed = AsTyped(O);
+    return (IsVariableAt(X, First) || T == TExprToken::etConstSymbol) && Typed != nullptr &&
+           RangeOfType(Typed->BottomType(), R);
+  }
+  if (!EnclosesAll(Tokens, First + 1, Last)) return false;
+  if (T == TExprToken::et_Ord) return TokensRange(X, First + 2, Last - 1, R);
+  TOrdinalRange Cast, Inner;
+  if (T != TExprToken::etType || !RangeOfType(AsType(O), Cast)) return false;
+  R = TokensRange(X, First + 2, Last - 1, Inner) && Inner.Within(Cast) ? Inner : Cast;
+  return true;
+}
+
+// The values an assigned expression can take: its value when it is made
+// of constants, the range of what it is made of otherwise.
+bool ValueRange(const TBaseExpression* X, TOrdinalRange& R) {
+  if (X == nullptr) return false;
+  if (MadeOfConstants(X)) {
+    if (X->ValueType() != TExprValueType::vtInt64) return false;
+    R.Low = R.High = X->ValueAsInt64();
+    return true;
+  }
+  if (!X->IsExpression()) return false;
+  const auto* E = static_cast<const TExpression*>(X);
+  return TokensRange(*E, 0, E->NumRawTokens() - 1, R);
+}
+
+bool AssignedRange(const TAbsPascalVariable* Var, std::int32_t At, TOrdinalRange& Range,
+                   int Depth = 0);
+
+// The last write of the variable before At is a clamp, "if V > C then V :=
+// C" (an if without else, the assignment directly in its main part, a
+// condition that compares V with constants), which runs before At as
+// the assignment would: the values are the clamp's and those that the
+// condition lets pass when it fails.
+bool ClampRange(const TAbsPascalVariable* Var, std::int32_t SetAt, TPlace SetPlace,
+                TPlace AtPlace, const TOrdinalRange& Assigned, int Depth, TOrdinalRange& Range) {
+  const TStructure* If = SetPlace.Structure;
+  if (If == nullptr || !If->IsIfStructure() || SetPlace.InElse || If->HasElseBlock() ||
+      !PartRunsBefore(PlaceAround(If), AtPlace))
+    return false;
+  // The variable's last reference in the if's condition.
+  const TRefList& Refs = *Var->RefList();
+  std::int32_t Test = -1;
+  const TExpression* Condition = nullptr;
+  for (std::int32_t i = SetAt - 1; i >= 0 && Test < 0; --i) {
+    const TRef Q = Refs.GetLocation(i);
+    if (!Q.InIfCondition() || Q.Expression1 == 0) continue;
+    const TExpression* X = RootOf(RawExpression(Q.Expression1));
+    if (X != nullptr && X->Structure() == If && X->Typ() == TExprType::exIfCondition) {
+      Test = i;
+      Condition = X;
+    }
+  }
+  TOrdinalRange Before;
+  if (Condition == nullptr || !AssignedRange(Var, Test, Before, Depth + 1)) return false;
+  std::vector<TComparisonGuard> Guards;
+  std::vector<std::int64_t> Constants;
+  for (const TShortCircuitGuard& G : ConditionGuards(*Condition, false))
+    AddComparisonGuard(*Condition, G, Var, Before, Guards, Constants);
+  if (Guards.empty()) return false;
+  TOrdinalRange Passed;
+  Range = Assigned;
+  if (GuardsAdmit(Guards, Constants, Var, Before, Passed)) {
+    Range.Low = std::min(Range.Low, Passed.Low);
+    Range.High = std::max(Range.High, Passed.High);
+  }
+  return true;
+}
+
+// The values the variable holds at its reference numbered At: the range
+// of its type, narrowed to the values of its last write before At when
+// that write is an assignment that runs before At on every path (or a
+// clamp), no later write reaches At on another pass of a loop, and the
+// values fit the type (an assignment that wraps around tells nothing).
+// False when the type has no ordinal range.
+bool AssignedRange(const TAbsPascalVariable* Var, std::int32_t At, TOrdinalRange& Range,
+                   int Depth) {
+  if (!RangeOfType(Var->BottomType(), Range)) return false;
+  const TRefList* Refs = Var->RefList();
+  if (Depth > 2 || Refs == nullptr || At <= 0 || At >= Refs->Count()) return true;
+  const TExpression* AtRoot = RootOf(RawExpression(Refs->GetLocation(At).Expression1));
+  if (AtRoot == nullptr || !WrittenOnlyByName(Var)) return true;
+  std::int32_t SetAt = At - 1;
+  while (SetAt >= 0 && !WritesVariable(Refs->GetLocation(SetAt))) --SetAt;
+  if (SetAt < 0 || !AssignsWhole(Refs->GetLocation(SetAt))) return true;
+  const TBaseExpression* Value = RawExpression(Refs->GetLocation(SetAt).Expression1);
+  const TPlace SetPlace = PlaceOf(*Value), AtPlace = PlaceOf(*AtRoot);
+  TOrdinalRange Assigned, Known;
+  if (!ValueRange(Value, Assigned) || WrittenOnNextPass(Var, At, SetPlace, *AtRoot)) return true;
+  if (PartRunsBefore(SetPlace, AtPlace))
+    Known = Assigned;
+  else if (!ClampRange(Var, SetAt, SetPlace, AtPlace, Assigned, Depth, Known))
+    return true;
+  if (Known.Within(Range)) Range = Known;
+  return true;
+}
+
+// The values a bound of a for header takes: its value when it is made of
+// constants, the values of a variable standing alone there.
+bool BoundRange(std::uint32_t Index, TOrdinalRange& R) {
+  const TBaseExpression* X = RawExpression(Index);
+  if (X == nullptr) return false;
+  if (MadeOfConstants(X)) return ValueRange(X, R);
+  if (!X->IsExpression()) return false;
+  const auto* E = static_cast<const TExpression*>(X);
+  const TAbsPascalVariable* V =
+      E->NumRawTokens() == 1 && IsVariableAt(*E, 0) ? AsVariable(E->RawObjects().front()) : nullptr;
+  const TRefList* Refs = V != nullptr ? V->RefList() : nullptr;
+  if (Refs == nullptr) return false;
+  for (std::int32_t i = 0; i < Refs->Count(); ++i)
+    if (Refs->GetLocation(i).Expression1 == Index) return AssignedRange(V, i, R);
+  return false;
+}
+
 // The values the loop variable takes inside the loop S: from its start to
-// its end value, when both are constant.
+// its end value, counting up or down, as far as the bounds are known.
 bool LoopRange(const TAbsPascalVariable* Var, const TStructure* S, TOrdinalRange& Range) {
   const TRefList& Refs = *Var->RefList();
+  const bool Down = static_cast<const TForStructure*>(S)->CountsDown;
   for (std::int32_t i = 0; i < Refs.Count(); ++i) {
     const TRef F = Refs.GetLocation(i);
     if (!F.IsForInit1() || F.Expression1 == 0 || F.Expression2 == 0) continue;
     const TBaseExpression* Start = RawExpression(F.Expression1);
     const TBaseExpression* End = RawExpression(F.Expression2);
+    TOrdinalRange From, To;
     if (Start == nullptr || End == nullptr || Start->Structure() != S ||
         Start->Typ() != TExprType::exAssignmentForLoop || End->Typ() != TExprType::exToCondition ||
-        !MadeOfConstants(Start) || !MadeOfConstants(End) ||
-        Start->ValueType() != TExprValueType::vtInt64 ||
-        End->ValueType() != TExprValueType::vtInt64)
+        !BoundRange(F.Expression1, From) || !BoundRange(F.Expression2, To))
       continue;
-    Range.Low = std::min(Start->ValueAsInt64(), End->ValueAsInt64());
-    Range.High = std::max(Start->ValueAsInt64(), End->ValueAsInt64());
+    // A loop whose end lies past its start in the other direction never
+    // runs: the range is empty then.
+    Range.Low = Down ? To.Low : From.Low;
+    Range.High = Down ? From.High : To.High;
     return true;
   }
   return false;
@@ -647,16 +963,42 @@ const TExpression* ConditionReading(const TAbsPascalVariable* Var, const TStruct
   return Found;
 }
 
+// The cast at position K of Tokens (the variable's; the type stands at K -
+// 2) is one side of an equality or inequality whose other side is the
+// variable alone, "Int32(V) <> V": it tests whether the value fits.
+bool ComparedWithOwnOperand(const TExprArray<TExprToken>& Tokens, const TExprArray<TAbsElement*>& Objects,
+                            std::int32_t K, const TAbsElement* Var) {
+  using ET = TExprToken;
+  const auto N = static_cast<std::int32_t>(Tokens.size());
+  auto At = [&](std::int32_t I) {
+    return I >= 0 && I < N ? Tokens[static_cast<std::size_t>(I)] : ET::etNone;
+  };
+  // Where an operand of the comparison begins or ends: the operators that
+  // bind tighter ("and", "+") would take the operand into their own.
+  auto Opens = [&](std::int32_t I) { return I < 0 || IsOpeningToken(At(I)) || At(I) == ET::etComma; };
+  auto Closes = [&](std::int32_t I) { return I >= N || IsClosingToken(At(I)) || At(I) == ET::etComma; };
+  auto IsVar = [&](std::int32_t I) {
+    return At(I) == ET::etVar && Objects[static_cast<std::size_t>(I)] == Var;
+  };
+  auto Equality = [&](std::int32_t I) { return At(I) == ET::etEqual || At(I) == ET::etNotEqual; };
+  if (K < 2 || !IsCloseParen(At(K + 1))) return false;
+  // T(V) = V
+  if (Opens(K - 3) && Equality(K + 2) && IsVar(K + 3) && Closes(K + 4)) return true;
+  // V = T(V)
+  return Opens(K - 5) && IsVar(K - 4) && Equality(K - 3) && Closes(K + 2);
+}
+
 // The value cast at Var's reference numbered Index is known to fit the
-// type cast to, though the variable's type is larger: inside enclosing for
-// loops over the variable with constant bounds, and where the tests that
-// must hold (or fail) there hold (or fail) - the operands before the cast
-// in an "and" or an "or", the conditions of enclosing ifs - the variable
-// stays inside the type.
+// type cast to, though the variable's type is larger: the value last
+// assigned to the variable, enclosing for loops over the variable with
+// bounds of known values, and the tests that must hold (or fail) there -
+// the operands before the cast in an "and" or an "or", the conditions of
+// enclosing ifs - keep the variable inside the type; or the cast is
+// compared with the variable itself, which tests just that.
 bool CastValueFits(const TAbsPascalVariable* Var, const TPascalType* Cast, std::int32_t Index) {
   const TRef R = Var->RefList()->GetLocation(Index);
   TOrdinalRange Allowed, Target;
-  if (!RangeOfType(Var->BottomType(), Allowed) || !RangeOfType(Cast->BottomType(), Target))
+  if (!AssignedRange(Var, Index, Allowed) || !RangeOfType(Cast->BottomType(), Target))
     return false;
   const TExpression* Root = RootOf(RawExpression(R.Expression1));
   if (Root == nullptr) return false;
@@ -706,6 +1048,7 @@ bool CastValueFits(const TAbsPascalVariable* Var, const TPascalType* Cast, std::
         Written->BottomType() != Cast->BottomType())
       continue;
     AnyCast = true;
+    if (ComparedWithOwnOperand(Tokens, Objects, k, Var)) continue;
     std::vector<TComparisonGuard> Here = Guards;
     std::vector<std::int64_t> HereConstants = Constants;
     for (const TShortCircuitGuard& G : ShortCircuitGuardsBefore(Tokens, k - 2))

@@ -320,6 +320,9 @@ class TForStructure : public TLoopStructure {
 
   // The loop variable (a variable or an inline variable of the header).
   TAbsPascalVariable* LoopVariable = nullptr;
+  // The header counts down (downto): the variable goes from the start
+  // value down to the end value.
+  bool CountsDown = false;
   // Set by the expression check of loop conditions.
   bool LoopVariableBadCondition = false;
   // Where on the line of StopLoc the loop ends (TRefPlace); 0 when not

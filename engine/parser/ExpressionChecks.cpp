@@ -959,6 +959,106 @@ bool OnExclusivePaths(const TExpression& A, const TExpression& B) {
                              RB.PlaceInElse());
 }
 
+// E is a constant the compiler knows the value of: no typed constant
+// (which may be written), inline constant (which may be computed when its
+// statement runs) or resource string (which is loaded).
+bool IsTrueConstant(const TAbsElement* E) {
+  if (E == nullptr || !E->IsA(EC::ecPascalConstant)) return false;
+  const auto* C = static_cast<const TPascalConstant*>(E);
+  return !C->TypedConstant() && !C->IsInlineConst() && !C->IsResourceString();
+}
+
+// The text is made of literals and true constants joined by operators:
+// a set written out ([stBold], ['a'..'z']), a constant expression (Width *
+// 2, 'SELECT * FROM ' + Table). The compiler works its value out; keeping
+// it in a variable saves nothing. A type name only qualifies a value
+// (TStyle.stBold) or casts one.
+bool MadeOfConstants(const TExpression& Expr) {
+  const auto& T = Expr.RawTokens();
+  const auto& O = Expr.RawObjects();
+  if (O.size() != T.size()) return false;
+  for (std::size_t P = 0; P < T.size(); ++P) {
+    switch (T[P]) {
+      case ET::etConstBoolean:
+      case ET::etConstFloat:
+      case ET::etConstHexInteger:
+      case ET::etConstInteger:
+      case ET::etConstString:
+      case ET::etEmptySet:
+      case ET::etNil:
+      case ET::etAnd:
+      case ET::etOr:
+      case ET::etNot:
+      case ET::etXor:
+      case ET::etPlus:
+      case ET::etMinus:
+      case ET::etMultiply:
+      case ET::etDiv:
+      case ET::etIntegerDiv:
+      case ET::etModulus:
+      case ET::etShl:
+      case ET::etShr:
+      case ET::etEqual:
+      case ET::etNotEqual:
+      case ET::etLess:
+      case ET::etLessOrEqual:
+      case ET::etGreater:
+      case ET::etGreaterOrEqual:
+      case ET::etIn:
+      case ET::etComma:
+      case ET::etDot:
+      case ET::etLeftBracket:
+      case ET::etRightBracket:
+      case ET::etLeftParen:
+      case ET::etRightParen:
+      case ET::etLeftSubParen:
+      case ET::etRightSubParen:
+        break;
+      case ET::etConstSymbol:
+        if (!IsTrueConstant(O[P])) return false;
+        break;
+      case ET::etType:
+        if (P + 1 >= T.size() || (T[P + 1] != ET::etDot && T[P + 1] != ET::etLeftSubParen &&
+                                  T[P + 1] != ET::etLeftParen))
+          return false;
+        break;
+      case ET::etSymbol:
+        // The range of a set: "a".."z".
+        if (O[P] != nullptr || Expr.SubRangeText(static_cast<std::int32_t>(P),
+                                                 static_cast<std::int32_t>(P)) != "..")
+          return false;
+        break;
+      default:
+        return false;
+    }
+  }
+  return true;
+}
+
+// The loops around B that A lies outside of change an element of the text
+// (anywhere in the loop, also after B): B then computes another value on
+// every pass, which A's value cannot stand for.
+bool ChangesOnEveryPass(const TExpression& A, const TExpression& B) {
+  const TStructure* InA = RecordedRoot(A).Structure();
+  const auto Encloses = [InA](const TStructure* Loop) {
+    TChainGuard Guard;
+    for (const TStructure* S = InA; S != nullptr && !Guard.Revisits(S); S = S->ParentStructure())
+      if (S == Loop) return true;
+    return false;
+  };
+  TChainGuard Guard;
+  for (const TStructure* S = RecordedRoot(B).Structure(); S != nullptr && !Guard.Revisits(S);
+       S = S->ParentStructure()) {
+    if (!S->IsForStructure() && !S->IsWhileStructure() && !S->IsRepeatStructure()) continue;
+    if (Encloses(S)) break;
+    for (const TAbsElement* E : B.RawObjects())
+      if (E != nullptr && E->IsA(EC::ecAbsBaseElement) &&
+          static_cast<const TAbsBaseElement*>(E)->IsSetBetween(S->StartLoc(), S->StopLoc()))
+        return true;
+  }
+  return false;
+}
+
 bool IsNumberText(std::string_view T) {
   std::int64_t I;
   long double F;
@@ -994,12 +1094,15 @@ void AnalyseCseGroup(std::span<TExpression* const> Group,
   for (std::int32_t I = 0; I < N; ++I) {
     const std::string& T = Texts[static_cast<std::size_t>(I)];
     const auto* Ci = static_cast<const TExpression*>(SL.GetObject(I));
-    if (T.empty() || IsNumberText(T) || Ci->IsEmptySetExpression() || CallTexts.count(T) != 0)
+    if (T.empty() || IsNumberText(T) || Ci->IsEmptySetExpression() || MadeOfConstants(*Ci) ||
+        CallTexts.count(T) != 0)
       continue;
     const std::int32_t J = Next[static_cast<std::size_t>(I)];
     if (J < 0) continue;
     const auto* Cj = static_cast<const TExpression*>(SL.GetObject(J));
-    if (TExpression::ObjSetBetween(*Ci, *Cj) || OnExclusivePaths(*Ci, *Cj)) continue;
+    if (TExpression::ObjSetBetween(*Ci, *Cj) || OnExclusivePaths(*Ci, *Cj) ||
+        ChangesOnEveryPass(*Ci, *Cj))
+      continue;
     if (SuppressedFor(Cj->Loc(), TBrvReport::prReduction, 20)) continue;
     std::string Msg2;
     if (Ci->Loc().Module != -1) Msg2 = "See " + LocToDisplayString(Ci->Loc());

@@ -249,6 +249,8 @@ void TParserContext::SetCurrKeyword(TCodeKind Value) {
     case K::sDownTo:
     case K::sTo:
       if (InMinorCodeType(M::mtForInit1)) {
+        if (TStructure* S = CurrStructure(); S != nullptr && S->IsForStructure())
+          static_cast<TForStructure*>(S)->CountsDown = Value == K::sDownTo;
         PopMinorCodeType(M::mtForInit1);
         PushMinorCodeType(M::mtForInit2);
         StopRecording();

@@ -347,7 +347,7 @@ const TCase kCases[] = {
     // interface method, hide no member.
     {"dispinterface_params", "DispinterfaceParams.dpr", {"CONV20"}},
 
-    // Reads and writes through routines (fourth round).
+    // Reads and writes through routines.
     // SizeOf of a var parameter reads nothing of what the caller passed.
     {"sizeof_var_arg", "SizeOfVarArg.dpr", {"WARN7"}},
     // A var argument of a routine too complex to follow may be read there.
@@ -361,6 +361,18 @@ const TCase kCases[] = {
      {"WARN3", "WARN4", "WARN6", "WARN7", "WARN8"}},
     // SetLength, Delete and UniqueString keep the value they are given.
     {"out_keeps_text", "OutKeepsText.dpr", {"OPTI8"}},
+
+    // Pointers, casts and repeated texts.
+    // A field read through a variable that may be nil is one finding, for
+    // the variable; the field's own write of nil is the field's.
+    {"field_after_owner", "FieldAfterOwner.dpr", {"STWA5"}},
+    // A cast to a smaller type of a value that its last assignment, or a
+    // clamp before the loop it counts in, keeps inside the type; a cast
+    // compared with its own operand tests that it fits.
+    {"assigned_range_cast", "AssignedRangeCast.dpr", {"STWA6"}},
+    // A text made of constants is no common subexpression, nor is the text
+    // inside a loop whose operand the loop changes on every pass.
+    {"constant_subexpression", "ConstantSubexpression.dpr", {"REDU20"}},
 };
 
 class RealCodeFindingsTest : public ::testing::Test {

@@ -183,10 +183,14 @@ TEST_F(StatementRun, ForLoopsKnowTheirLoopVariables) {
   struct TCase {
     const char* Mark;
     const char* Var;
+    bool CountsDown;
   };
   // to, downto, for var, for in, for var in.
-  const TCase Cases[] = {{"ForTo", "I"}, {"ForDownto", "J"}, {"ForVar", "K"}, {"ForIn", "C"},
-                         {nullptr, "D"}};
+  const TCase Cases[] = {{"ForTo", "I", false},
+                         {"ForDownto", "J", true},
+                         {"ForVar", "K", false},
+                         {"ForIn", "C", false},
+                         {nullptr, "D", false}};
   for (std::size_t I = 0; I < 5; ++I) {
     SCOPED_TRACE(Cases[I].Var);
     if (Cases[I].Mark != nullptr) {
@@ -195,6 +199,7 @@ TEST_F(StatementRun, ForLoopsKnowTheirLoopVariables) {
     ASSERT_NE(Fors[I]->LoopVariable, nullptr);
     EXPECT_EQ(Fors[I]->LoopVariable->Name(), Cases[I].Var);
     EXPECT_TRUE(Fors[I]->LoopVariable->IsForLoopVar());
+    EXPECT_EQ(Fors[I]->CountsDown, Cases[I].CountsDown);
     EXPECT_NE(Fors[I]->StopLoc(), UndefinedLoc);
   }
   // The inline loop variables are inline variables set by the header.
