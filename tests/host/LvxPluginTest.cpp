@@ -156,6 +156,46 @@ TEST_F(LvxPluginTest, BothPathsShowASyntaxErrorAtItsTokenAndAFileNameOnOneLine) 
   EXPECT_NE(direct.Out.find(FDir / "Un\\nused.pas(4): REDU1 "), std::string::npos) << direct.Out;
 }
 
+// A name that holds CR LF (a folder of the project, here) is shown with
+// them escaped in every line, as a finding shows it, by both paths; a
+// message's own line breaks stay.
+TEST_F(LvxPluginTest, ANamesLineBreaksAreEscapedInEveryMessage) {
+  const std::string folder = FDir / "a\r\nb";
+  fs::create_directories(folder);
+  WriteBytes(folder + "/Hello.dpr", "program Hello;\nbegin WriteLn;\nend.\n");
+  WriteBytes(folder + "/Bad.pas", "begin\nend.\n");
+  const std::string shown = FDir / "a\\r\\nb";
+  // No line of what lvx printed begins inside a name.
+  const auto noBrokenName = [](const TResult& R) {
+    return R.Out.find("\nb/") == std::string::npos && R.Err.find("\nb/") == std::string::npos;
+  };
+  const struct {
+    const char* Case;
+    std::string Args;
+    int Status;
+    std::string Out;
+    std::string Err;
+  } cases[] = {
+      {"a project", Quote(folder + "/Hello.dpr"), 0, "Reported issues for " + shown + "/Hello.dpr:\n",
+       "Parsing started for " + shown + "/Hello.dpr (Win32)\n"},
+      {"a project that is not there", Quote(folder + "/Missing.dpr"), 2,
+       "Cannot find " + shown + "/Missing.dpr\n", "Parsing started for " + shown + "/Missing.dpr"},
+      {"a message of two lines", Quote(folder + "/Bad.pas"), 2,
+       "\nError loading module Bad.\nCheck that the file format is ANSI or UTF8.\n",
+       "Parsing started for " + shown + "/Bad.pas"},
+      {"engine-direct, a project that is not there", "--engine-direct " + Quote(folder + "/Missing.dpr"),
+       2, "", "\nCannot find " + shown + "/Missing.dpr\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Case);
+    TResult r = Lvx(c.Args);
+    EXPECT_EQ(r.Status, c.Status) << r.Err;
+    EXPECT_NE(r.Out.find(c.Out), std::string::npos) << r.Out;
+    EXPECT_NE(r.Err.find(c.Err), std::string::npos) << r.Err;
+    EXPECT_TRUE(noBrokenName(r)) << r.Out << r.Err;
+  }
+}
+
 // An engine message of two lines is shown on two lines by both paths.
 TEST_F(LvxPluginTest, AnEngineMessagesLineBreaksAreShownAsLineBreaks) {
   Write("Bad.pas", "begin\nend.\n");
