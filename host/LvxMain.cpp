@@ -12,9 +12,9 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstring>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -111,8 +111,9 @@ void PrintUsage(std::ostream& S) {
        "Exit status: 0 the analysis completed, 1 it reported findings (with\n"
        "--fail-on-findings), 2 the analysis failed, was stopped or refused, the\n"
        "options could not be saved, the output could not be written, or the\n"
-       "plug-in or the engine could not be loaded, 3 the command line or the dialog script was wrong, 128 + the\n"
-       "signal's number when a second Ctrl-C, SIGTERM or SIGHUP ended lvx.\n";
+       "plug-in or the engine could not be loaded, 3 the command line or the\n"
+       "dialog script was wrong, 128 + the signal's number when a second Ctrl-C,\n"
+       "SIGTERM or SIGHUP ended lvx.\n";
 }
 
 struct THostArgs {
