@@ -817,8 +817,8 @@ void AddTextWithIncludes(TLoadRun& Run, std::string_view Path, std::int32_t File
         try {
           LoadFile(Run, found, true);
         } catch (const EReadFailure& e) {
-          throw EOwnHandledError("Cannot read " + NameInMessage(found) + " referenced" + where + ": " +
-                                 e.what());
+          throw EOwnHandledError("Cannot read " + NameInMessage(found) + " referenced" + where +
+                                 ": " + e.what());
         }
         Run.Chain.pop_back();
         TellCaption(Run, FileNameOf(Path));

@@ -176,15 +176,17 @@ TEST_F(LvxPluginTest, ANamesLineBreaksAreEscapedInEveryMessage) {
     std::string Out;
     std::string Err;
   } cases[] = {
-      {"a project", Quote(folder + "/Hello.dpr"), 0, "Reported issues for " + shown + "/Hello.dpr:\n",
+      {"a project", Quote(folder + "/Hello.dpr"), 0,
+       "Reported issues for " + shown + "/Hello.dpr:\n",
        "Parsing started for " + shown + "/Hello.dpr (Win32)\n"},
       {"a project that is not there", Quote(folder + "/Missing.dpr"), 2,
        "Cannot find " + shown + "/Missing.dpr\n", "Parsing started for " + shown + "/Missing.dpr"},
       {"a message of two lines", Quote(folder + "/Bad.pas"), 2,
        "\nError loading module Bad.\nCheck that the file format is ANSI or UTF8.\n",
        "Parsing started for " + shown + "/Bad.pas"},
-      {"engine-direct, a project that is not there", "--engine-direct " + Quote(folder + "/Missing.dpr"),
-       2, "", "\nCannot find " + shown + "/Missing.dpr\n"},
+      {"engine-direct, a project that is not there",
+       "--engine-direct " + Quote(folder + "/Missing.dpr"), 2, "",
+       "\nCannot find " + shown + "/Missing.dpr\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Case);
@@ -367,9 +369,10 @@ TEST_F(LvxPluginTest, AnOptionsValueThatCannotBeReadCostsOnlyItsOwnKey) {
   const std::string script = Write("ok.txt", "click CmdOK\n");
   TResult r = Lvx("--command options --script " + Quote(script) + " Hello.dpr");
   EXPECT_EQ(r.Status, 0) << r.Err;
-  const std::string message = "Message: The options file " + FConfig / "Valdrin/Lintrove/Lvx12.ini" +
-                              " holds a value that cannot be read: WarningsReportSections=abc; "
-                              "its default is used\n";
+  const std::string message = "Message: The options file " +
+                              FConfig / "Valdrin/Lintrove/Lvx12.ini" +
+                              " holds a value that cannot be read: "
+                              "WarningsReportSections=abc; its default is used\n";
   const std::size_t at = r.Err.find(message);
   EXPECT_NE(at, std::string::npos) << r.Err;
   EXPECT_EQ(r.Err.find(message, at + 1), std::string::npos) << r.Err;
@@ -440,8 +443,9 @@ TEST_F(LvxPluginTest, WithoutAnyHomeFolderLvxSaysSoAndWritesNowhere) {
   fs::remove(err);
   EXPECT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 2) << raw << said;
   const std::string notice = "There is no home folder";
-  EXPECT_NE(said.find("Message: Cannot save the options: there is no home folder to keep them in\n"),
-            std::string::npos)
+  EXPECT_NE(
+      said.find("Message: Cannot save the options: there is no home folder to keep them in\n"),
+      std::string::npos)
       << said;
   const std::size_t at = said.find(notice);
   EXPECT_NE(at, std::string::npos) << said;
@@ -721,7 +725,8 @@ TEST_F(LvxStandInTest, AVersionNoticeKeepsWhatAnotherLvxSavedMeanwhile) {
                                    "set TreeView Reports\n"
                                    "set txtSubprogramDisplay method\n"
                                    "click CmdOK\n");
-  const std::string config = "XDG_CONFIG_HOME=" + Quote(FConfig.Path()) + " KORVANE_REGISTRY_FILES= ";
+  const std::string config =
+      "XDG_CONFIG_HOME=" + Quote(FConfig.Path()) + " KORVANE_REGISTRY_FILES= ";
   const std::string command =
       "cd " + Quote(FDir.Path()) + " && (" + config + "LINTROVE_VERSION_PAGE=" +
       Quote(server.Url()) + " LVX_STANDIN_MODE=echo LVX_STANDIN_STARTED=started " +
