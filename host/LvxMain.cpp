@@ -14,6 +14,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -28,6 +29,7 @@
 #include "host/HostLines.h"
 #include "host/PluginHost.h"
 #include "host/ProjectFile.h"
+#include "host/StandardStream.h"
 #include "shared/IdePlatforms.h"
 #include "shared/EngineInterface.h"
 
@@ -108,9 +110,10 @@ void PrintUsage(std::ostream& S) {
        "\n"
        "Exit status: 0 the analysis completed, 1 it reported findings (with\n"
        "--fail-on-findings), 2 the analysis failed, was stopped or refused, the\n"
-       "options could not be saved, or the plug-in or the engine could not be\n"
-       "loaded, 3 the command line or the dialog script was wrong, 128 + the\n"
-       "signal's number when a second Ctrl-C, SIGTERM or SIGHUP ended lvx.\n";
+       "options could not be saved, the output could not be written, or the\n"
+       "plug-in or the engine could not be loaded, 3 the command line or the\n"
+       "dialog script was wrong, 128 + the signal's number when a second Ctrl-C,\n"
+       "SIGTERM or SIGHUP ended lvx.\n";
 }
 
 struct THostArgs {
@@ -418,21 +421,49 @@ int RunPlugin(const THostArgs& Args) {
   run.StopRequested = &GInterrupted;
   run.EndSignal = &GEndSignal;
   run.DialogScript = Args.DialogScript;
+  struct sigaction action {};
+  action.sa_handler = OnPluginSignal;
+  sigemptyset(&action.sa_mask);
+  for (int signal : {SIGINT, SIGTERM, SIGHUP}) sigaction(signal, &action, nullptr);
   return lvx::host::RunThroughPlugin(run, std::cout, std::cerr);
 }
 
-int main(int argc, char** argv) {
-  THostArgs args;
-  if (std::optional<int> status = ParseCommandLine(argc, argv, args)) return *status;
+// The standard output and error output of a run go through buffers of lvx's
+// own (TStandardStreamBuffer) for as long as it lasts.
+class TRunStreams {
+ public:
+  TRunStreams()
+      : FOut(STDOUT_FILENO, true, &GEndSignal),
+        FErr(STDERR_FILENO, false, &GEndSignal),
+        FOldOut(std::cout.rdbuf(&FOut)),
+        FOldErr(std::cerr.rdbuf(&FErr)) {}
+  ~TRunStreams() {
+    std::cout.flush();
+    std::cout.rdbuf(FOldOut);
+    std::cerr.rdbuf(FOldErr);
+  }
+  TRunStreams(const TRunStreams&) = delete;
+  TRunStreams& operator=(const TRunStreams&) = delete;
 
-  if (!args.EngineDirect) {
-    struct sigaction action {};
-    action.sa_handler = OnPluginSignal;
-    sigemptyset(&action.sa_mask);
-    for (int signal : {SIGINT, SIGTERM, SIGHUP}) sigaction(signal, &action, nullptr);
-    return RunPlugin(args);
+  // The run's status once its output is written: a report that could not
+  // be written all fails the run (2), said in one line; a signal's status
+  // stays.
+  int Finish(int Status) {
+    std::cout.flush();
+    if (FOut.Error() == 0 || Status >= 128) return Status;
+    std::cerr << "lvx: cannot write to the standard output: " << std::strerror(FOut.Error())
+              << '\n';
+    return Status < kExitFailed ? kExitFailed : Status;
   }
 
+ private:
+  lvx::host::TStandardStreamBuffer FOut;
+  lvx::host::TStandardStreamBuffer FErr;
+  std::streambuf* FOldOut;
+  std::streambuf* FOldErr;
+};
+
+int RunEngineDirect(const THostArgs& args) {
   // The engine library from the program's own folder.
   const std::string libraryPath = OwnFolder() + "/" + lvx::EngineLibraryName;
   void* library = ::dlopen(libraryPath.c_str(), RTLD_NOW | RTLD_LOCAL);
@@ -480,4 +511,11 @@ int main(int argc, char** argv) {
   std::cout.flush();
   if (!handler.Ended()) std::cerr << "The engine ended the run without an end line\n";
   return handler.ExitStatus(args.FailOnFindings);
+}
+
+int main(int argc, char** argv) {
+  THostArgs args;
+  if (std::optional<int> status = ParseCommandLine(argc, argv, args)) return *status;
+  TRunStreams streams;
+  return streams.Finish(args.EngineDirect ? RunEngineDirect(args) : RunPlugin(args));
 }

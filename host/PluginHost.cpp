@@ -326,8 +326,12 @@ int RunThroughPlugin(const TPluginRunArgs& Args, std::ostream& Out, std::ostream
     for (const auto& error : ide.ScriptErrors) Err << "Script: " << error << '\n';
     if (okRefused && status < 2) status = 2;
     if (!ide.ScriptErrors.empty()) status = 3;
+    // A signal that ends lvx stops the view where it came.
     if (THeadlessMessageGroup* group = ide.FindGroup("Lintrove"))
-      for (const auto& m : group->Messages) PrintMessage(Out, *m);
+      for (const auto& m : group->Messages) {
+        if (endSignal()) break;
+        PrintMessage(Out, *m);
+      }
     if (const int signal = endSignal()) {
       Err << "lvx: ended by " << SignalName(signal)
           << (runOpen ? " before the analysis was complete; it was stopped" : "") << '\n';

@@ -7,6 +7,7 @@
 #include "engine/core/AppFolders.h"
 #include "engine/core/CrashReport.h"
 #include "engine/core/PathUtils.h"
+#include "engine/core/StringUtils.h"
 #include "engine/core/Utf16.h"
 #include "engine/core/platform/DynamicLibrary.h"
 #include "engine/core/platform/HostPath.h"
@@ -280,7 +281,7 @@ void TLvxAnalyzer::Run() {
     }
     const std::string configuration = project->GetActiveConfiguration();
     const std::string platform = project->GetActivePlatform();
-    AddPlainMessage("Parsing started for " + shown + " (" + platform + ")");
+    AddPlainMessage("Parsing started for " + korvane::NameInMessage(shown) + " (" + platform + ")");
     AddPlainMessage("Configuration: " + configuration);
     messages.ShowMessageView(FGroup);
 
@@ -307,7 +308,8 @@ void TLvxAnalyzer::Run() {
 void TLvxAnalyzer::RunInProcess(korvane::TCompilerVersion Code, std::string_view Configuration,
                                 std::string_view ProjectPath) {
   if (!EngineLoaded()) {
-    AddErrorMessage("Error, could not find " + EngineLibraryPath() + " (0)");
+    AddErrorMessage("Error, could not find " + korvane::NameInMessage(EngineLibraryPath()) +
+                    " (0)");
     EndRun();
     return;
   }
@@ -472,7 +474,9 @@ void TLvxAnalyzer::HandleHeaderLine(std::string_view Line) {
   if (FOptions.RemoveParserMessages) ClearGroup();
   AddPlainMessage(Line.substr(3));
   AddPlainMessage("Reported issues for " +
-                  (FOnlyReportedPath.empty() ? FCurrentPath : FOnlyReportedPath) + ":");
+                  korvane::NameInMessage(FOnlyReportedPath.empty() ? FCurrentPath
+                                                                   : FOnlyReportedPath) +
+                  ":");
 }
 
 std::string FindingMessageText(const TLvxOptions& Options, std::string_view Line,

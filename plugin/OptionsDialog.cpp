@@ -590,7 +590,9 @@ void TLvxOptionsDialog::FormCloseQuery(void*, bool& CanClose) {
     } catch (const std::exception& e) {
       // The dialog stays open with what the user chose; the handler keeps
       // the options it had.
-      ShowWarning("Cannot save the options to " + FOptionsHandler->Path() + ": " + e.what());
+      const std::string& path = FOptionsHandler->Path();
+      ShowWarning("Cannot save the options" + (path.empty() ? std::string() : " to " + path) +
+                  ": " + e.what());
       CanClose = false;
       return;
     }

@@ -116,7 +116,8 @@ int64_t ParseMask(std::string_view Text) {
 
 class TOptionsReader {
  public:
-  explicit TOptionsReader(const TExtendedIniFile& Ini) : FIni(Ini) {}
+  TOptionsReader(const TExtendedIniFile& Ini, std::vector<TUnreadableOption>* Unreadable)
+      : FIni(Ini), FUnreadable(Unreadable) {}
 
   void Bool(std::string_view S, std::string_view K, bool& F, bool D) {
     F = FIni.ReadBool(S, K, D);
@@ -128,7 +129,17 @@ class TOptionsReader {
     F = FIni.ReadInteger(S, K, D);
   }
   void Mask(std::string_view S, std::string_view K, int64_t& F, int64_t D) {
-    F = ParseMask(FIni.ReadString(S, K, std::to_string(D)));
+    const std::string text = FIni.ReadString(S, K, std::to_string(D));
+    if (FUnreadable == nullptr) {
+      F = ParseMask(text);
+      return;
+    }
+    try {
+      F = ParseMask(text);
+    } catch (const korvane::EKorvaneError&) {
+      F = D;
+      FUnreadable->push_back({std::string(K), text});
+    }
   }
   template <typename E>
   void Enum(std::string_view S, std::string_view K, E& F, E D) {
@@ -151,6 +162,7 @@ class TOptionsReader {
 
  private:
   const TExtendedIniFile& FIni;
+  std::vector<TUnreadableOption>* FUnreadable;
   std::string FStoredVersion;
 };
 
@@ -180,6 +192,78 @@ class TOptionsWriter {
  private:
   TExtendedIniFile& FIni;
 };
+
+// Notes, field by field in WalkOptions' order, whether a record's field
+// differs from the same field of the record it is walked with.
+class TChangeFinder {
+ public:
+  template <typename F>
+  void Bool(std::string_view, std::string_view, const F& Field, const F& Other) {
+    FChanged.push_back(!(Field == Other));
+  }
+  template <typename F>
+  void Text(std::string_view S, std::string_view K, const F& Field, const F& Other) {
+    Bool(S, K, Field, Other);
+  }
+  template <typename F>
+  void Int(std::string_view S, std::string_view K, const F& Field, const F& Other) {
+    Bool(S, K, Field, Other);
+  }
+  template <typename F>
+  void Mask(std::string_view S, std::string_view K, const F& Field, const F& Other) {
+    Bool(S, K, Field, Other);
+  }
+  template <typename F>
+  void Enum(std::string_view S, std::string_view K, const F& Field, const F& Other) {
+    Bool(S, K, Field, Other);
+  }
+  void Version() {}
+  void Migrate(const TLvxOptions&) {}
+
+  std::vector<bool> FChanged;
+};
+
+// Gives each field that TChangeFinder found changed the value of the same
+// field of the record it is walked with.
+class TChangeTaker {
+ public:
+  explicit TChangeTaker(const std::vector<bool>& Changed) : FChanged(Changed) {}
+
+  template <typename F>
+  void Bool(std::string_view, std::string_view, F& Field, const F& Changed) {
+    if (FChanged[FIndex++]) Field = Changed;
+  }
+  template <typename F>
+  void Text(std::string_view S, std::string_view K, F& Field, const F& Changed) {
+    Bool(S, K, Field, Changed);
+  }
+  template <typename F>
+  void Int(std::string_view S, std::string_view K, F& Field, const F& Changed) {
+    Bool(S, K, Field, Changed);
+  }
+  template <typename F>
+  void Mask(std::string_view S, std::string_view K, F& Field, const F& Changed) {
+    Bool(S, K, Field, Changed);
+  }
+  template <typename F>
+  void Enum(std::string_view S, std::string_view K, F& Field, const F& Changed) {
+    Bool(S, K, Field, Changed);
+  }
+  void Version() {}
+  void Migrate(TLvxOptions&) {}
+
+ private:
+  const std::vector<bool>& FChanged;
+  std::size_t FIndex = 0;
+};
+
+// The fields in which Value differs from Base take Value's into Target.
+void TakeChanges(const TLvxOptions& Base, const TLvxOptions& Value, TLvxOptions& Target) {
+  TChangeFinder finder;
+  WalkOptions(Value, Base, finder);
+  TChangeTaker taker(finder.FChanged);
+  WalkOptions(Target, Value, taker);
+}
 
 // Bits From to To (counted from 0) set.
 constexpr int64_t Bits(int From, int To) {
@@ -230,6 +314,18 @@ void ReportSaveFailure(const std::string& Path, std::string_view Error) noexcept
   }
 }
 
+void ShowWarning(const std::string& Text) noexcept {
+  try {
+    korvane::MessageBox(nullptr, Text, "Message", korvane::MB_OK | korvane::MB_ICONWARNING);
+  } catch (...) {
+    // Nothing is left to tell it with.
+  }
+}
+
+constexpr const char* kNoHomeFolder =
+    "There is no home folder (HOME is not set, and the password database gives the user "
+    "none): the options are the defaults, and nothing is saved";
+
 // The options folder could not be made when the handler was created and
 // is still missing: the save fails for that first cause, which the error
 // of the file it cannot hold ("No such file or directory") would hide.
@@ -244,20 +340,37 @@ void CheckOptionsFolder(const std::string& Path) {
 
 TLvxOptionsHandler::TLvxOptionsHandler() {
   korvane::InitAppFolders("Valdrin", "Lintrove", "");
+  SetDefaults(FOptions);
+  FStored = FOptions;
+  if (korvane::AppDataFolder.empty()) {
+    ShowWarning(kNoHomeFolder);
+    return;
+  }
   std::string version = GetIDEVersionShortName();
   if (!version.empty() && version.front() == 'D') version.erase(0, 1);
   FPath = korvane::AppDataFolder + "Lvx" + version + ".ini";
-  SetDefaults(FOptions);
   if (!korvane::FileExists(FPath)) return;
+  std::vector<TUnreadableOption> unreadable;
   try {
-    ReadOptions(FPath, FOptions);
+    ReadOptions(FPath, FOptions, &unreadable);
   } catch (const std::exception& e) {
     Trace(GetTraceLogPath(), std::string("Exception in ReadOptions: ") + e.what());
   }
+  FStored = FOptions;
+  if (unreadable.empty()) return;
+  std::string keys;
+  for (const TUnreadableOption& u : unreadable)
+    keys += (keys.empty() ? "" : ", ") + u.Key + "=" + u.Value;
+  ShowWarning("The options file " + FPath +
+              (unreadable.size() == 1 ? " holds a value that cannot be read: " + keys +
+                                            "; its default is used"
+                                      : " holds values that cannot be read: " + keys +
+                                            "; their defaults are used"));
 }
 
 TLvxOptionsHandler::~TLvxOptionsHandler() {
-  if (!IsDirty()) return;
+  // Without a home folder nothing is saved (the user was told at start).
+  if (!IsDirty() || FPath.empty()) return;
   try {
     SaveOptions();
   } catch (const std::exception& e) {
@@ -290,17 +403,30 @@ void TLvxOptionsHandler::SaveOptions() {
   // The lock is held while the file is written, so a write of Options
   // meanwhile is not marked saved without having been.
   std::lock_guard lock(FLock);
-  CheckOptionsFolder(FPath);
-  StoreOptions(FPath, FOptions, false);
-  FIsDirty = false;
+  StoreChanges(FOptions);
 }
 
 void TLvxOptionsHandler::SaveOptions(const TLvxOptions& Value) {
   TLvxOptions copy = Value;
   std::lock_guard lock(FLock);
+  StoreChanges(copy);
+}
+
+void TLvxOptionsHandler::StoreChanges(const TLvxOptions& Value) {
+  if (FPath.empty()) throw korvane::EFCreateError("there is no home folder to keep them in");
   CheckOptionsFolder(FPath);
-  StoreOptions(FPath, copy, false);
-  FOptions = std::move(copy);
+  // The file as it now stands (another IDE may have saved since), with
+  // what changed here over it.
+  TLvxOptions merged;
+  SetDefaults(merged);
+  if (korvane::FileExists(FPath)) {
+    std::vector<TUnreadableOption> unreadable;
+    ReadOptions(FPath, merged, &unreadable);
+  }
+  TakeChanges(FStored, Value, merged);
+  StoreOptions(FPath, merged, false);
+  FOptions = merged;
+  FStored = std::move(merged);
   FIsDirty = false;
 }
 
@@ -314,13 +440,14 @@ bool TLvxOptionsHandler::AnyRunnableItems() const {
          (O.ReductionsEnabled && O.ReduReportSections != 0);
 }
 
-void TLvxOptionsHandler::ReadOptions(std::string_view Path, TLvxOptions& Options) {
+void TLvxOptionsHandler::ReadOptions(std::string_view Path, TLvxOptions& Options,
+                                     std::vector<TUnreadableOption>* Unreadable) {
   TExtendedIniFile ini(Path);
   TLvxOptions defaults;
   SetDefaults(defaults);
   // Key by key into the record itself: a mask that stops the read leaves
   // what was read before it, and the record's own values from there on.
-  TOptionsReader reader(ini);
+  TOptionsReader reader(ini, Unreadable);
   WalkOptions(Options, defaults, reader);
 }
 

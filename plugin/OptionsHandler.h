@@ -10,6 +10,7 @@
 #include <mutex>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "plugin/ClassLibrary.h"
 #include "shared/AnalyzerOptions.h"
@@ -153,6 +154,13 @@ inline constexpr TDisplayGroup kAlertGroup = LVX_DISPLAY_GROUP(Alert);
 inline constexpr TDisplayGroup kDisplayGroups[] = {kNormalGroup, kConvGroup, kOptiGroup, kReduGroup,
                                                    kAlertGroup};
 
+// A key of the options file whose value cannot be read (a report-section
+// mask that is no integer), with the value as the file holds it.
+struct TUnreadableOption {
+  std::string Key;
+  std::string Value;
+};
+
 // Owns the current options: reads them from the options file when created
 // and writes them back when destroyed after a change.
 //
@@ -163,10 +171,15 @@ class TLvxOptionsHandler {
  public:
   // Creates the plug-in's folders, works out the path, sets the defaults
   // and reads the file over them when it exists. Never fails: a file that
-  // cannot be read leaves the defaults and is only traced.
+  // cannot be read leaves the defaults and is only traced. A mask that
+  // cannot be read takes its default, the read goes on, and one message
+  // box names the file and each such key with its value. Without a home
+  // folder (no application-data folder) the path stays empty, the
+  // defaults stand, a message box says so, and nothing is ever written.
   TLvxOptionsHandler();
-  // Saves the options when they were changed. A failed save is traced and
-  // shown in a message box; it never leaves the destructor.
+  // Saves the options when they were changed (not without a home folder).
+  // A failed save is traced and shown in a message box; it never leaves
+  // the destructor.
   ~TLvxOptionsHandler();
 
   TLvxOptionsHandler(const TLvxOptionsHandler&) = delete;
@@ -181,17 +194,23 @@ class TLvxOptionsHandler {
   // Replaces the current options and marks them changed; the file is not
   // written yet.
   void SetOptions(const TLvxOptions& Value);
-  // The full path of the options file.
+  // The full path of the options file; empty without a home folder.
   const std::string& Path() const { return FPath; }
 
-  // Writes the current options to Path and clears the dirty flag. Raises
-  // the file system's error (the options stay marked changed then); when
-  // the options folder could not be made at creation and is still missing,
-  // EFCreateError with why it could not be made.
+  // Another IDE may share the options file and save into it meanwhile: a
+  // save writes what was changed here since the file was read (or last
+  // saved) over the file as it now stands, every other key keeping the
+  // value the file now holds, and the result becomes the current options.
+  //
+  // Saves the current options so, and clears the dirty flag. Raises the
+  // file system's error (the options stay marked changed then); when the
+  // options folder could not be made at creation and is still missing,
+  // EFCreateError with why it could not be made; without a home folder
+  // (an empty Path), EFCreateError that says so.
   void SaveOptions();
-  // Writes Value to Path and, once it is written, makes it the current
-  // options (not marked changed). Raises the file system's error, and then
-  // changes nothing.
+  // Saves Value so (what it changed against the options as last read or
+  // saved) and, once it is written, makes the result the current options
+  // (not marked changed). Raises as SaveOptions, and then changes nothing.
   void SaveOptions(const TLvxOptions& Value);
 
   // True when a switched-on family has at least one check selected.
@@ -207,8 +226,11 @@ class TLvxOptionsHandler {
   // field what Options held. Files of older plug-in versions get the checks
   // added since then (MigrateReportSections, after the masks). Raises also
   // when the file exists but cannot be read, and then leaves Options as it
-  // was.
-  static void ReadOptions(std::string_view Path, TLvxOptions& Options);
+  // was. With Unreadable given, a mask that is no integer does not stop the
+  // read: it gets its default, is added to Unreadable, and the read goes
+  // on.
+  static void ReadOptions(std::string_view Path, TLvxOptions& Options,
+                          std::vector<TUnreadableOption>* Unreadable = nullptr);
   // Writes every field, with the plug-in's version as "LVXVersion", into
   // the file at Path, keeping what else the file holds. The file is
   // replaced through a temporary file beside it, so a failed write leaves
@@ -232,9 +254,15 @@ class TLvxOptionsHandler {
                               bool& Underline);
 
  private:
-  mutable std::mutex FLock;  // guards FIsDirty and FOptions
+  // The save of both SaveOptions, under the lock.
+  void StoreChanges(const TLvxOptions& Value);
+
+  mutable std::mutex FLock;  // guards FIsDirty, FOptions and FStored
   bool FIsDirty = false;
   TLvxOptions FOptions;
+  // The options as the file held them when last read or saved: what a
+  // save compares with to find what changed here.
+  TLvxOptions FStored;
   std::string FPath;
 };
 

@@ -257,7 +257,7 @@ void TCodeHandler::BeforeWork(std::string_view ProjectPath, std::string& BuildCo
     // The main source is read from a line of its own only: a file of one
     // line, or not XML at all, names none.
     if (mainSource.empty())
-      throw EOwnHandledError("Cannot find the main source of " + projectFile +
+      throw EOwnHandledError("Cannot find the main source of " + NameInMessage(projectFile) +
                              ": no line of it begins with <MainSource> and names a file");
     FMainPath = mainSource;
   }
@@ -349,7 +349,7 @@ void TCodeHandler::Parse() {
   SetExprStopFlag(false);
   FLastError.clear();
   if (!FileExists(FMainPath)) {
-    FLastError = "Cannot find " + FMainPath;
+    FLastError = "Cannot find " + NameInMessage(FMainPath);
     throw EOwnHandledError(FLastError);
   }
   if (!FDirHandler) throw EKorvaneError("The run is not set up (BeforeWork was not called)");

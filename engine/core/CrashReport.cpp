@@ -92,6 +92,10 @@ std::string WriteExceptionReport(std::string_view message, std::string_view comp
 }
 
 std::string ClaimReportFile(std::chrono::local_seconds when) {
+  // Without a home folder there is no place for a report (the current
+  // folder is none).
+  if (AppDataFolder.empty())
+    throw EFCreateError("Cannot create a report: there is no home folder");
   std::string base = AppDataFolder + "LVX" + FormatTimestamp(when);
   std::string fileName = base + ".txt";
   for (int n = 2; !ClaimNewFile(fileName); ++n) {

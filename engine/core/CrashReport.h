@@ -33,7 +33,8 @@ void WriteCrashReport(std::string_view text, std::string_view fileName);
 // Claims a new report file in the application-data folder (which
 // InitAppFolders set): "LVX" + FormatTimestamp(when) + ".txt", or with "_2",
 // "_3", ... before ".txt" when a report of the same second exists. Returns
-// its path. Raises EFCreateError.
+// its path. Raises EFCreateError, also when there is no application-data
+// folder (no home folder).
 std::string ClaimReportFile(std::chrono::local_seconds when);
 
 // The report of an exception as the engine's worker writes it: into the

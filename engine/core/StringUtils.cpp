@@ -137,6 +137,22 @@ std::string_view TrimRight(std::string_view S) {
 
 std::string_view Trim(std::string_view S) { return TrimRight(TrimLeft(S)); }
 
+// --- Names in messages -------------------------------------------------------
+
+std::string NameInMessage(std::string_view Name) {
+  std::string s;
+  s.reserve(Name.size());
+  for (char c : Name) {
+    if (c == '\r')
+      s += "\\r";
+    else if (c == '\n')
+      s += "\\n";
+    else
+      s += c;
+  }
+  return s;
+}
+
 // --- Delimited items ---------------------------------------------------------
 
 int CountDelimitedItems(std::string_view S, char32_t Delim) {

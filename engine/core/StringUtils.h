@@ -18,6 +18,12 @@
 
 namespace korvane {
 
+// --- Names in messages ------------------------------------------------------
+
+// Name (a file's path, say) as a message shows it: each CR and LF written as
+// "\r" and "\n", so that the message holds no line break but its own.
+std::string NameInMessage(std::string_view Name);
+
 // --- Trimming: characters with codes up to 32 are blanks --------------------
 
 std::string_view Trim(std::string_view S);

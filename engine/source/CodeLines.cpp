@@ -787,7 +787,7 @@ void AddTextWithIncludes(TLoadRun& Run, std::string_view Path, std::int32_t File
         split = SplitIncludeDirective(moduleName, Text, fileName, directive, after, before);
       } catch (const EIncludeBroken&) {
         throw EOwnHandledError("$I-directive broken at line " + std::to_string(LineIndex + 1) +
-                               " in " + std::string(Path));
+                               " in " + NameInMessage(Path));
       }
     }
     if (!split) {
@@ -805,10 +805,10 @@ void AddTextWithIncludes(TLoadRun& Run, std::string_view Path, std::int32_t File
                                excluded, found)) {
       if (!SameTextAscii(found, Path)) {
         const std::string where =
-            " at line " + std::to_string(LineIndex + 1) + " in " + std::string(Path);
+            " at line " + std::to_string(LineIndex + 1) + " in " + NameInMessage(Path);
         for (const std::string& open : Run.Chain)
           if (SameTextAscii(open, found))
-            throw EOwnHandledError("Circular $I-directive" + where + ": " + found +
+            throw EOwnHandledError("Circular $I-directive" + where + ": " + NameInMessage(found) +
                                    " is already being included");
         if (static_cast<int>(Run.Chain.size()) > MaxIncludeDepth)
           throw EOwnHandledError("$I-directives nested too deeply" + where);
@@ -817,8 +817,8 @@ void AddTextWithIncludes(TLoadRun& Run, std::string_view Path, std::int32_t File
         try {
           LoadFile(Run, found, true);
         } catch (const EReadFailure& e) {
-          throw EOwnHandledError("Cannot read " + found + " referenced" + where + ": " +
-                                 e.what());
+          throw EOwnHandledError("Cannot read " + NameInMessage(found) + " referenced" + where +
+                                 ": " + e.what());
         }
         Run.Chain.pop_back();
         TellCaption(Run, FileNameOf(Path));
@@ -879,7 +879,7 @@ void LoadFile(TLoadRun& Run, std::string_view Path, bool IsInclude) {
     }
   }
   if (source.size() > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max()))
-    throw EOwnHandledError("A source file is too large: " + std::string(Path));
+    throw EOwnHandledError("A source file is too large: " + NameInMessage(Path));
   const auto count = static_cast<std::int32_t>(source.size());
   const TextEncoding fileEncoding = encoding.value_or(TextEncoding::Ansi);
 
@@ -1029,7 +1029,7 @@ namespace {
 
 // "Error loading <path>: <why>".
 [[noreturn]] void FailFormLoading(std::string_view Path, std::string_view Why) {
-  throw EOwnHandledError("Error loading " + std::string(Path) + ": " + std::string(Why));
+  throw EOwnHandledError("Error loading " + NameInMessage(Path) + ": " + std::string(Why));
 }
 
 constexpr std::string_view kNoFormFormat = "neither a text form nor a binary form";

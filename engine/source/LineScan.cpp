@@ -92,7 +92,7 @@ TLineScan::TLineScan(TCodeLines& Lines)
 }
 
 std::string TLineScan::FileOf(std::int32_t Line) const {
-  return FModule ? FModule->GetLoc2Path(Line) : std::string();
+  return FModule ? NameInMessage(FModule->GetLoc2Path(Line)) : std::string();
 }
 
 std::string TLineScan::ModuleName() const {

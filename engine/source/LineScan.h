@@ -53,6 +53,7 @@ class TLineScan {
     return FLines.FStatus[static_cast<std::size_t>(Line)];
   }
   void AddCommentChars(std::int32_t Line, std::string_view Text, std::int32_t Extra);
+  // The file of Line as the scan's messages name it (NameInMessage).
   std::string FileOf(std::int32_t Line) const;
   std::string ModuleName() const;
 

@@ -617,7 +617,7 @@ std::string TSourceModule::PathForMessages() const {
   std::string P = GetMainPath();
   if (P.empty()) P = FPath;
   if (P.empty()) P = FName;
-  return P;
+  return NameInMessage(P);
 }
 
 void TSourceModule::RaiseCircularReference(const TSourceModule* Other) const {

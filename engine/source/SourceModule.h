@@ -281,6 +281,7 @@ class TSourceModule final : public ISourceModuleEntry {
   void CheckInterfaceCycle(const TSourceModule* M, bool CheckDirectUse) const;
   bool InterfaceLeadsTo(const TSourceModule* From, const TSourceModule* To) const;
   [[noreturn]] void RaiseCircularReference(const TSourceModule* Other) const;
+  // The module's path (else its name) as a message names it (NameInMessage).
   std::string PathForMessages() const;
 
   // A parser step with the module's name added to a parser error.

@@ -2,7 +2,9 @@
 
 #include <filesystem>
 
+#include <pwd.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "NamespaceTestSupport.h"
 #include "PlatformTestSupport.h"
@@ -60,12 +62,41 @@ TEST_F(AppFoldersTest, UnknownFoldersStayEmpty) {
   ScopedEnv noHome("HOME", std::nullopt);
   ScopedEnv noConfig("XDG_CONFIG_HOME", std::nullopt);
   ScopedEnv noDocs("XDG_DOCUMENTS_DIR", std::nullopt);
-  InitAppFolders("Valdrin", "Lintrove", "");
-  EXPECT_EQ(AppDataFolder, "");
-  EXPECT_EQ(DocumentsFolder, "");
-  EXPECT_EQ(GetDocumentsFolder(), "");
-  EXPECT_EQ(GetDocumentsSubFolder("Valdrin", "Lintrove", "x"), "");
-  EXPECT_EQ(GetSpecialFolderPath(CSIDL_COMMON_DOCUMENTS), "");
+  // As a user whom the password database gives no home folder either (the
+  // unmapped user of a user namespace).
+  std::optional<int> status = korvane::testing::RunAsPlainUser([] {
+    InitAppFolders("Valdrin", "Lintrove", "");
+    int failed = 0;
+    failed |= AppDataFolder != "" ? 1 : 0;
+    failed |= DocumentsFolder != "" ? 2 : 0;
+    failed |= GetDocumentsFolder() != "" ? 4 : 0;
+    failed |= GetDocumentsSubFolder("Valdrin", "Lintrove", "x") != "" ? 8 : 0;
+    failed |= GetSpecialFolderPath(CSIDL_COMMON_DOCUMENTS) != "" ? 16 : 0;
+    return failed;
+  });
+  if (!status) GTEST_SKIP() << "this machine gives a test no user namespace of its own";
+  EXPECT_EQ(*status, 0);
+}
+
+// Without HOME the home folder is the one the password database gives the
+// user, as shells take it.
+TEST_F(AppFoldersTest, WithoutHomeTheUsersHomeFolderIsThePasswordDatabases) {
+  const passwd* user = ::getpwuid(::getuid());
+  if (user == nullptr || user->pw_dir == nullptr || user->pw_dir[0] != '/' ||
+      !fs::is_directory(user->pw_dir))
+    GTEST_SKIP() << "the password database gives this user no home folder";
+  std::string home = user->pw_dir;
+  while (home.size() > 1 && home.back() == '/') home.pop_back();
+  const std::string under = home == "/" ? home : home + "/";
+  ScopedEnv noHome("HOME", std::nullopt);
+  ScopedEnv noConfig("XDG_CONFIG_HOME", std::nullopt);
+  ScopedEnv noDocs("XDG_DOCUMENTS_DIR", std::nullopt);
+  EXPECT_EQ(GetSpecialFolderPath(CSIDL_APPDATA), under + ".config");
+  EXPECT_EQ(GetSpecialFolderPath(CSIDL_PERSONAL), under + "Documents");
+  EXPECT_EQ(GetSpecialFolderPath(CSIDL_PROFILE), home);
+  // An empty HOME counts as none.
+  ScopedEnv emptyHome("HOME", "");
+  EXPECT_EQ(GetSpecialFolderPath(CSIDL_APPDATA), under + ".config");
 }
 
 // A folder that cannot be made keeps its text, and the first cause is kept

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <thread>
 
+#include "NamespaceTestSupport.h"
 #include "PlatformTestSupport.h"
 #include "engine/core/AppFolders.h"
 #include "engine/core/CrashReport.h"
@@ -120,6 +121,29 @@ TEST_F(ExceptionReportTest, GoesIntoTheApplicationDataFolder) {
   std::string later = WriteExceptionReport("Later", "Delphi 12 Win64", "1.0.0",
                                            At(2024y / March / 5, 9, 7, 4));
   EXPECT_EQ(later, folder + "LVX20240305_090704.txt");
+}
+
+// Without a home folder (no HOME, and none in the password database: the
+// unmapped user of a user namespace) no report is written anywhere, the
+// current folder neither.
+TEST_F(ExceptionReportTest, WithoutAHomeFolderNoReportIsWritten) {
+  ScopedEnv noHome("HOME", std::nullopt);
+  ScopedEnv noConfig("XDG_CONFIG_HOME", std::nullopt);
+  ScopedEnv noDocs("XDG_DOCUMENTS_DIR", std::nullopt);
+  const fs::path here = fs::current_path();
+  fs::current_path(dir.Path());
+  std::optional<int> status = korvane::testing::RunAsPlainUser([] {
+    try {
+      WriteExceptionReport("Access violation", "Delphi 12 Win64", "1.0.0");
+      return 1;
+    } catch (const EFCreateError&) {
+      return 0;
+    }
+  });
+  fs::current_path(here);
+  if (!status) GTEST_SKIP() << "this machine gives a test no user namespace of its own";
+  EXPECT_EQ(*status, 0);
+  EXPECT_TRUE(fs::is_empty(dir.Path()));
 }
 
 }  // namespace

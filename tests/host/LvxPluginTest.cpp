@@ -156,6 +156,48 @@ TEST_F(LvxPluginTest, BothPathsShowASyntaxErrorAtItsTokenAndAFileNameOnOneLine) 
   EXPECT_NE(direct.Out.find(FDir / "Un\\nused.pas(4): REDU1 "), std::string::npos) << direct.Out;
 }
 
+// A name that holds CR LF (a folder of the project, here) is shown with
+// them escaped in every line, as a finding shows it, by both paths; a
+// message's own line breaks stay.
+TEST_F(LvxPluginTest, ANamesLineBreaksAreEscapedInEveryMessage) {
+  const std::string folder = FDir / "a\r\nb";
+  fs::create_directories(folder);
+  WriteBytes(folder + "/Hello.dpr", "program Hello;\nbegin WriteLn;\nend.\n");
+  WriteBytes(folder + "/Bad.pas", "begin\nend.\n");
+  const std::string shown = FDir / "a\\r\\nb";
+  // No line of what lvx printed begins inside a name.
+  const auto noBrokenName = [](const TResult& R) {
+    return R.Out.find("\nb/") == std::string::npos && R.Err.find("\nb/") == std::string::npos;
+  };
+  const struct {
+    const char* Case;
+    std::string Args;
+    int Status;
+    std::string Out;
+    std::string Err;
+  } cases[] = {
+      {"a project", Quote(folder + "/Hello.dpr"), 0,
+       "Reported issues for " + shown + "/Hello.dpr:\n",
+       "Parsing started for " + shown + "/Hello.dpr (Win32)\n"},
+      {"a project that is not there", Quote(folder + "/Missing.dpr"), 2,
+       "Cannot find " + shown + "/Missing.dpr\n", "Parsing started for " + shown + "/Missing.dpr"},
+      {"a message of two lines", Quote(folder + "/Bad.pas"), 2,
+       "\nError loading module Bad.\nCheck that the file format is ANSI or UTF8.\n",
+       "Parsing started for " + shown + "/Bad.pas"},
+      {"engine-direct, a project that is not there",
+       "--engine-direct " + Quote(folder + "/Missing.dpr"), 2, "",
+       "\nCannot find " + shown + "/Missing.dpr\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Case);
+    TResult r = Lvx(c.Args);
+    EXPECT_EQ(r.Status, c.Status) << r.Err;
+    EXPECT_NE(r.Out.find(c.Out), std::string::npos) << r.Out;
+    EXPECT_NE(r.Err.find(c.Err), std::string::npos) << r.Err;
+    EXPECT_TRUE(noBrokenName(r)) << r.Out << r.Err;
+  }
+}
+
 // An engine message of two lines is shown on two lines by both paths.
 TEST_F(LvxPluginTest, AnEngineMessagesLineBreaksAreShownAsLineBreaks) {
   Write("Bad.pas", "begin\nend.\n");
@@ -316,6 +358,102 @@ TEST_F(LvxPluginTest, AnOptionsScriptChangesTheOptionsAndStoresAndLoadsOtherFile
   EXPECT_NE(r.Err.find("Error: Cannot open file \"bad.ini\""), std::string::npos) << r.Err;
   ini = OptionsFile();
   EXPECT_NE(ini.find("SubprogramDisplay=method\r\n"), std::string::npos) << ini;
+}
+
+// A mask that cannot be read, between two keys the user set, costs only
+// its own key: the keys after it keep their values, an OK stores them, and
+// one message names the file, the key and the value.
+TEST_F(LvxPluginTest, AnOptionsValueThatCannotBeReadCostsOnlyItsOwnKey) {
+  Options("[General]\nRunningMode=0\nLVXVersion=9.14.0.1\n[Reports]\nConventionReportSections=5\n"
+          "WarningsReportSections=abc\n[Display]\nAlertForeColor=123\n");
+  const std::string script = Write("ok.txt", "click CmdOK\n");
+  TResult r = Lvx("--command options --script " + Quote(script) + " Hello.dpr");
+  EXPECT_EQ(r.Status, 0) << r.Err;
+  const std::string message = "Message: The options file " +
+                              FConfig / "Valdrin/Lintrove/Lvx12.ini" +
+                              " holds a value that cannot be read: "
+                              "WarningsReportSections=abc; its default is used\n";
+  const std::size_t at = r.Err.find(message);
+  EXPECT_NE(at, std::string::npos) << r.Err;
+  EXPECT_EQ(r.Err.find(message, at + 1), std::string::npos) << r.Err;
+  const std::string ini = OptionsFile();
+  for (const char* line : {"ConventionReportSections=5\r\n", "AlertForeColor=123\r\n",
+                           "WarningsReportSections=9222799122577225047\r\n"})
+    EXPECT_NE(ini.find(line), std::string::npos) << line << "\n" << ini;
+}
+
+// Without HOME and XDG_CONFIG_HOME (env -i) the options live in the home
+// folder that the password database gives the user; a stray Lvx12.ini in
+// the current folder is never read. The user's home is a fresh tmpfs of a
+// mount namespace of the test's own.
+TEST_F(LvxPluginTest, WithoutHomeTheOptionsLiveInTheUsersHomeFolder) {
+  static const bool allowed =
+      std::system("unshare -rm sh -c 'mount -t tmpfs tmpfs /mnt' >/dev/null 2>&1") == 0;
+  if (!allowed) GTEST_SKIP() << "this machine gives a test no mount namespace of its own";
+  Write("Lvx12.ini", "[General]\nInformNewVersions=0\n");
+  const std::string script = Write("ok.txt",
+                                   "expect chkInformNewVersions 1\n"
+                                   "set TreeView Reports\n"
+                                   "set txtSubprogramDisplay method\n"
+                                   "click CmdOK\n");
+  const std::string shell = Write(
+      "home.sh", "home=$(getent passwd $(id -u) | cut -d: -f6)\n"
+                 "[ -n \"$home\" ] && [ \"$home\" != / ] && [ -d \"$home\" ] || exit 125\n"
+                 "mount -t tmpfs tmpfs \"$home\" || exit 125\n"
+                 "cd " + Quote(FDir.Path()) + "\n"
+                 "env -i " + Quote(LVX_HOST_PROGRAM) + " --command options --script " +
+                 Quote(script) + " Hello.dpr >out.txt 2>err.txt\n"
+                 "echo $? >status.txt\n"
+                 "cat \"$home/.config/Valdrin/Lintrove/Lvx12.ini\" >saved.txt\n");
+  const int raw = std::system(("unshare -rm sh " + Quote(shell)).c_str());
+  if (WIFEXITED(raw) && WEXITSTATUS(raw) == 125)
+    GTEST_SKIP() << "the password database gives this user no home folder to stand in for";
+  EXPECT_EQ(ReadBytes(FDir / "status.txt"), "0\n") << ReadBytes(FDir / "err.txt");
+  EXPECT_NE(ReadBytes(FDir / "saved.txt").find("SubprogramDisplay=method\r\n"), std::string::npos)
+      << ReadBytes(FDir / "err.txt");
+  EXPECT_EQ(ReadBytes(FDir / "Lvx12.ini"), "[General]\nInformNewVersions=0\n");
+}
+
+// A user without any home folder (none in the password database either):
+// lvx says so once and runs on the defaults, writing nowhere; an OK that
+// would save the options does not take.
+TEST_F(LvxPluginTest, WithoutAnyHomeFolderLvxSaysSoAndWritesNowhere) {
+  static const bool allowed =
+      std::system("unshare -U --map-user=54321 --map-group=54321 true >/dev/null 2>&1") == 0;
+  if (!allowed) GTEST_SKIP() << "this machine gives a test no user namespace of its own";
+  if (std::system("getent passwd 54321 >/dev/null 2>&1") == 0)
+    GTEST_SKIP() << "the user 54321 has an entry in the password database here";
+  Write("Lvx12.ini", "[General]\nInformNewVersions=0\n");
+  const std::string script = Write("ok.txt",
+                                   "expect chkInformNewVersions 1\n"
+                                   "set TreeView Reports\n"
+                                   "set txtSubprogramDisplay method\n"
+                                   "click CmdOK\n"
+                                   "click CmdCancel\n");
+  const auto before = std::distance(fs::directory_iterator(FDir.Path()), fs::directory_iterator());
+  const std::string command = "cd " + Quote(FDir.Path()) +
+                              " && unshare -U --map-user=54321 --map-group=54321 env -i " +
+                              Quote(LVX_HOST_PROGRAM) + " --command options --script " +
+                              Quote(script) + " Hello.dpr";
+  const std::string out = FDir / "../" + fs::path(FDir.Path()).filename().string() + "-out.txt";
+  const std::string err = FDir / "../" + fs::path(FDir.Path()).filename().string() + "-err.txt";
+  const int raw = std::system((command + " >" + Quote(out) + " 2>" + Quote(err)).c_str());
+  const std::string said = ReadBytes(err);
+  fs::remove(out);
+  fs::remove(err);
+  EXPECT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 2) << raw << said;
+  const std::string notice = "There is no home folder";
+  EXPECT_NE(
+      said.find("Message: Cannot save the options: there is no home folder to keep them in\n"),
+      std::string::npos)
+      << said;
+  const std::size_t at = said.find(notice);
+  EXPECT_NE(at, std::string::npos) << said;
+  EXPECT_EQ(said.find(notice, at + 1), std::string::npos) << said;
+  EXPECT_NE(said.find("Dialog \"Lintrove Options ("), std::string::npos) << said;
+  EXPECT_NE(said.find("(its OK did not take)"), std::string::npos) << said;
+  EXPECT_EQ(std::distance(fs::directory_iterator(FDir.Path()), fs::directory_iterator()), before);
+  EXPECT_EQ(ReadBytes(FDir / "Lvx12.ini"), "[General]\nInformNewVersions=0\n");
 }
 
 TEST_F(LvxPluginTest, AScriptThatCannotBeFollowedFailsTheRun) {
@@ -573,6 +711,40 @@ TEST_F(LvxStandInTest, ARunnerKilledMidRunEndsTheRunWithTheSignal) {
   EXPECT_NE(r.Out.find("was ended by signal 11 (Segmentation fault) before the analysis was complete"),
             std::string::npos)
       << r.Out;
+}
+
+// Two lvx share one options file, each as its own IDE: one that shows a
+// version notice saves only that over the file as it now stands, so what
+// the other saved meanwhile (an options OK) stays. The first lvx's run
+// (the stand-in's) waits, once it is under way, until the second has saved.
+TEST_F(LvxStandInTest, AVersionNoticeKeepsWhatAnotherLvxSavedMeanwhile) {
+  lintrove::testing::TLocalHttpServer server({200, "9.15.0.0"});
+  ASSERT_EQ(::mkfifo((FDir / "started").c_str(), 0600), 0);
+  ASSERT_EQ(::mkfifo((FDir / "gate").c_str(), 0600), 0);
+  const std::string script = Write("ok.txt",
+                                   "set TreeView Reports\n"
+                                   "set txtSubprogramDisplay method\n"
+                                   "click CmdOK\n");
+  const std::string config =
+      "XDG_CONFIG_HOME=" + Quote(FConfig.Path()) + " KORVANE_REGISTRY_FILES= ";
+  const std::string command =
+      "cd " + Quote(FDir.Path()) + " && (" + config + "LINTROVE_VERSION_PAGE=" +
+      Quote(server.Url()) + " LVX_STANDIN_MODE=echo LVX_STANDIN_STARTED=started " +
+      "LVX_STANDIN_GATE=gate " + Quote(FAlone / "lvx") + " Hello.dpr >a-out.txt 2>a-err.txt & " +
+      "pid=$!; timeout 60 cat started >/dev/null; " + config + "LINTROVE_VERSION_PAGE= " +
+      Quote(LVX_HOST_PROGRAM) + " --command options --script " + Quote(script) +
+      " Hello.dpr >b-out.txt 2>b-err.txt; echo $? >b-status.txt; " +
+      "timeout 60 sh -c 'echo go >gate'; wait $pid; echo $? >a-status.txt)";
+  ASSERT_EQ(std::system(command.c_str()), 0);
+  EXPECT_EQ(ReadBytes(FDir / "b-status.txt"), "0\n") << ReadBytes(FDir / "b-err.txt");
+  EXPECT_EQ(ReadBytes(FDir / "a-status.txt"), "0\n") << ReadBytes(FDir / "a-err.txt");
+  EXPECT_NE(ReadBytes(FDir / "a-err.txt").find("There is a newer version 9.15.0.0"),
+            std::string::npos)
+      << ReadBytes(FDir / "a-err.txt");
+  const std::string ini = OptionsFile();
+  EXPECT_NE(ini.find("LastInformedVersion=9.15.0.0\r\n"), std::string::npos) << ini;
+  EXPECT_NE(ini.find("SubprogramDisplay=method\r\n"), std::string::npos) << ini;
+  EXPECT_NE(ini.find("RunningMode=4\r\n"), std::string::npos) << ini;
 }
 
 TEST_F(LvxStandInTest, AProjectPathTooLongForTheRunnerIsRefused) {

@@ -520,15 +520,94 @@ TEST_F(OptionsHandlerTest, AMaskThatIsNoIntegerStopsTheReadWithAConversionError)
   TLvxOptions O = FactoryDefaults();
   EXPECT_THROW(TLvxOptionsHandler::ReadOptions(path, O), korvane::EKorvaneError);
   EXPECT_EQ(O, expected);
+}
 
-  // At start-up the error is only traced: the handler holds the same, with
-  // nothing marked changed.
+// At start-up a mask that cannot be read costs only its own key: it takes
+// its default, every other key (those after it too) is read as it stands,
+// nothing is marked changed, and one message names the file, the key and
+// the value.
+TEST_F(OptionsHandlerTest, AtStartUpAMaskThatCannotBeReadTakesItsDefaultAndIsSaid) {
+  std::vector<korvane::TMessageBoxRequest> boxes;
+  auto oldHandler = korvane::SetMessageBoxHandler([&](const korvane::TMessageBoxRequest& R) {
+    boxes.push_back(R);
+    return korvane::IDOK;
+  });
   fs::create_directories(OptionsFolder());
-  fs::copy_file(path, OptionsPath());
-  TLvxOptionsHandler handler;
-  EXPECT_EQ(handler.Options(), expected);
-  EXPECT_EQ(handler.Options().AlertFontName, "Tahoma");
-  EXPECT_FALSE(handler.IsDirty());
+  TLvxOptionsHandler::StoreOptions(OptionsPath(), CustomOptions(), false);
+  EditValue(OptionsPath(), "Reports", "WarningsReportSections", "not a number");
+  TLvxOptions expected = CustomOptions();
+  expected.WarnReportSections = FactoryDefaults().WarnReportSections;
+  {
+    TLvxOptionsHandler handler;
+    EXPECT_EQ(handler.Options(), expected);
+    EXPECT_FALSE(handler.IsDirty());
+  }
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_NE(boxes[0].Text.find(OptionsPath()), std::string::npos) << boxes[0].Text;
+  EXPECT_NE(boxes[0].Text.find("WarningsReportSections=not a number"), std::string::npos)
+      << boxes[0].Text;
+
+  // Two such keys: one message names both.
+  boxes.clear();
+  EditValue(OptionsPath(), "Reports", "MemoryReportSections", "");
+  expected.MemReportSections = FactoryDefaults().MemReportSections;
+  {
+    TLvxOptionsHandler handler;
+    EXPECT_EQ(handler.Options(), expected);
+  }
+  korvane::SetMessageBoxHandler(oldHandler);
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_NE(boxes[0].Text.find("WarningsReportSections=not a number"), std::string::npos)
+      << boxes[0].Text;
+  EXPECT_NE(boxes[0].Text.find("MemoryReportSections="), std::string::npos) << boxes[0].Text;
+}
+
+// Each IDE that shares the options file saves only what it changed, over
+// the file as it now stands: what another one saved meanwhile stays,
+// whether this one saves a changed record when it ends (a version notice)
+// or at once (the options dialog's OK).
+TEST_F(OptionsHandlerTest, ASaveWritesWhatChangedOverTheFileAsItNowStands) {
+  fs::create_directories(OptionsFolder());
+  TLvxOptionsHandler::StoreOptions(OptionsPath(), FactoryDefaults(), false);
+  {
+    TLvxOptionsHandler first;
+    {
+      TLvxOptionsHandler second;
+      TLvxOptions o = second.Options();
+      o.AlertForeColor = 123;
+      second.SaveOptions(o);
+    }
+    TLvxOptions o = first.Options();
+    o.LastInformedVersion = "9.15.0.0";
+    first.SetOptions(o);
+  }
+  TLvxOptions stored = ReadFrom(OptionsPath());
+  EXPECT_EQ(stored.AlertForeColor, 123);
+  EXPECT_EQ(stored.LastInformedVersion, "9.15.0.0");
+
+  {
+    TLvxOptionsHandler first;
+    {
+      TLvxOptionsHandler second;
+      TLvxOptions o = second.Options();
+      o.SubprogramDisplay = "method";
+      o.AlertForeColor = 456;
+      second.SaveOptions(o);
+    }
+    TLvxOptions o = first.Options();
+    o.ConvReportSections = 3;
+    first.SaveOptions(o);
+    // The handler holds what the file now holds.
+    EXPECT_EQ(first.Options(), ReadFrom(OptionsPath()));
+    EXPECT_FALSE(first.IsDirty());
+  }
+  stored = ReadFrom(OptionsPath());
+  TLvxOptions expected = FactoryDefaults();
+  expected.LastInformedVersion = "9.15.0.0";
+  expected.SubprogramDisplay = "method";
+  expected.AlertForeColor = 456;
+  expected.ConvReportSections = 3;
+  EXPECT_EQ(stored, expected);
 }
 
 TEST_F(OptionsHandlerTest, KeysTheFileLacksKeepTheirDefaults) {

@@ -1,7 +1,12 @@
 #include "engine/core/platform/SpecialFolders.h"
 
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstdlib>
 #include <string_view>
+#include <vector>
 
 namespace korvane {
 
@@ -16,8 +21,32 @@ std::string Absolute(const char* value) {
 
 std::string EnvFolder(const char* name) { return Absolute(std::getenv(name)); }
 
+// The user's home folder as the password database gives it, when it is an
+// existing folder ("/nonexistent", the home of system users, is none).
+std::string PasswordDatabaseHome() {
+  long size = ::sysconf(_SC_GETPW_R_SIZE_MAX);
+  std::vector<char> buffer(size > 0 ? static_cast<std::size_t>(size) : 16384);
+  passwd entry{};
+  passwd* found = nullptr;
+  if (::getpwuid_r(::getuid(), &entry, buffer.data(), buffer.size(), &found) != 0 ||
+      found == nullptr)
+    return {};
+  std::string home = Absolute(found->pw_dir);
+  struct stat st {};
+  if (home.empty() || ::stat(home.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return {};
+  return home;
+}
+
+// $HOME, else (unset or empty, as shells and the XDG rules take it) the
+// password database's home folder.
+std::string HomeFolder() {
+  const char* home = std::getenv("HOME");
+  if (home != nullptr && home[0] != 0) return Absolute(home);
+  return PasswordDatabaseHome();
+}
+
 std::string UnderHome(std::string_view sub) {
-  std::string home = EnvFolder("HOME");
+  std::string home = HomeFolder();
   if (home.empty()) return {};
   if (sub.empty()) return home;
   if (home != "/") home.push_back('/');

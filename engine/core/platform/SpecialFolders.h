@@ -11,8 +11,10 @@
 //   CSIDL_COMMON_DOCUMENTS  $KORVANE_COMMON_DOCUMENTS (Linux has no
 //                           documents folder shared by all users)
 //
-// Only absolute values count (a relative XDG value is ignored, as the XDG
-// rules say). A folder that cannot be worked out is the empty text.
+// HOME unset or empty stands for the home folder that the password database
+// gives the user, when that is an existing folder. Only absolute values
+// count (a relative XDG value is ignored, as the XDG rules say). A folder
+// that cannot be worked out is the empty text.
 #include <string>
 
 namespace korvane {

@@ -12,6 +12,8 @@
 //   long     a finding line longer than a ring slot, then "#1"
 //   noend    the stop line of an error that escaped the run, then it returns
 //   echo     one line per argument it received, then "#0"
+//   report   20,000 finding lines ("Finding 00000" .. "Finding 19999" in
+//            /src/Unit.pas, at lines 1 to 20,000), then "#20000"
 //   hold     "Held", then nothing until Cancel is called (for up to 20 s),
 //            then "Next line, Cancel came first" (or "Next line, no Cancel
 //            yet") and "#": a run inside one long unit, which hands over
@@ -21,13 +23,16 @@
 // LVX_STANDIN_EVENTS names a file, each line handed over ("Line TEXT") and
 // each call of Cancel ("Cancel") is added to it, in the order they came. When
 // LVX_STANDIN_STARTED names a fifo, Analyze first writes "started" into it
-// (waiting for a reader): the run is under way from then on.
+// (waiting for a reader): the run is under way from then on. When
+// LVX_STANDIN_GATE names a fifo, Analyze then reads it to its end before
+// it goes on: the test decides when the run goes on.
 #include <fcntl.h>
 #include <signal.h>
 #include <unistd.h>
 #include <sys/resource.h>
 
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -101,6 +106,17 @@ __attribute__((visibility("default"))) void Analyze(
       ::close(fd);
     }
   }
+  if (const char* gate = std::getenv("LVX_STANDIN_GATE")) {
+    const int fd = ::open(gate, O_RDONLY);
+    if (fd >= 0) {
+      char buffer[64];
+      for (;;) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n == 0 || (n < 0 && errno != EINTR)) break;
+      }
+      ::close(fd);
+    }
+  }
   const char* modeText = std::getenv("LVX_STANDIN_MODE");
   const std::string mode = modeText ? modeText : "";
   if (mode == "flood") {
@@ -111,6 +127,13 @@ __attribute__((visibility("default"))) void Analyze(
       Send(callback, std::string(line));
     }
     Send(callback, std::string("#25000"));
+  } else if (mode == "report") {
+    char line[80];
+    for (int i = 0; i < 20000; ++i) {
+      std::snprintf(line, sizeof line, "@2;;/src/Unit.pas;WARN1;Finding %05d;%d;0", i, i + 1);
+      Send(callback, std::string(line));
+    }
+    Send(callback, std::string("#20000"));
   } else if (mode == "fail") {
     Send(callback, "Cannot find " + Narrow(Path));
     Send(callback, std::string("#"));
