@@ -176,7 +176,8 @@ TEST(StringTable, ItsSoleUserTakesNoLockAndTheLockComesBackAfterIt) {
     TStringTable locked(cs);
     TStringTable sole(cs);
     std::vector<std::int32_t> lockedKeys;
-    for (int i = 0; i < 9000; ++i) lockedKeys.push_back(locked.AddString("t" + std::to_string(i % 7000)));
+    for (int i = 0; i < 9000; ++i)
+      lockedKeys.push_back(locked.AddString("t" + std::to_string(i % 7000)));
     {
       const TStringTable::TSoleUser soleUser(&sole);
       EXPECT_TRUE(sole.SoleUse());

@@ -131,7 +131,8 @@ TEST(LineScan, ACommentsTextIsItsTextInTheFile) {
   const auto ansi = [](std::string S) {  // cp1252 for the characters it has
     for (auto [from, to] : {std::pair<std::string, std::string>{"\xC3\xA9", "\xE9"},
                             {"\xE2\x82\xAC", "\x80"}})
-      for (std::size_t at; (at = S.find(from)) != std::string::npos;) S.replace(at, from.size(), to);
+      for (std::size_t at; (at = S.find(from)) != std::string::npos;)
+        S.replace(at, from.size(), to);
     return S;
   };
   const auto utf16 = [](const std::string& S) {
