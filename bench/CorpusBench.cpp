@@ -1,5 +1,7 @@
 // Whole analysis runs over the corpus of real Delphi projects: every
-// program (.dpr) and package (.dpk) of the corpus is analysed as the engine
+// program (.dpr) and package (.dpk) of the corpus, and every project as its
+// .dproj defines it (its main source with the search folders, defines and
+// options of its default configuration), is analysed as the engine
 // library does for a host, with every check selected, for Delphi 12
 // (Win32), each run in a fresh process of its own (BenchProcess.h) so that
 // its peak resident memory is its own. For each project it reports the
@@ -57,10 +59,10 @@ bool IsProjectFile(const fs::path& P) {
   std::string ext = P.extension().string();
   std::transform(ext.begin(), ext.end(), ext.begin(),
                  [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return ext == ".dpr" || ext == ".dpk";
+  return ext == ".dpr" || ext == ".dpk" || ext == ".dproj";
 }
 
-// The corpus's programs and packages, sorted by path.
+// The corpus's programs, packages and project files, sorted by path.
 const std::vector<fs::path>& CorpusProjects() {
   static const std::vector<fs::path> projects = [] {
     std::vector<fs::path> found;

@@ -1,5 +1,6 @@
 #include "engine/analysis/CodeHandler.h"
 
+#include <optional>
 #include <system_error>
 #include <utility>
 
@@ -9,6 +10,7 @@
 #include "engine/analysis/UsageInSub.h"
 #include "engine/core/Exceptions.h"
 #include "engine/core/PathUtils.h"
+#include "engine/core/StringTable.h"
 #include "engine/core/StringUtils.h"
 #include "engine/core/Timer.h"
 #include "engine/core/platform/HostPath.h"
@@ -363,6 +365,12 @@ void TCodeHandler::Parse() {
     FAlreadyDEFINE->Clear();
     FAlreadyIFDEF->Clear();
 
+    // Until the parse has ended this thread is the string tables' only
+    // user (the units read ahead use neither table), so their lookups take
+    // no lock; the passes after it use them from their workers.
+    std::optional<TStringTable::TSoleUser> soleUser(G.StringTable.get());
+    std::optional<TStringTable::TSoleUser> soleUserCS(G.StringTableCS.get());
+
     RegisterPredefinedDeclarations(G.AllIds());
 
     std::unique_ptr<TTimeMeasurer> measurer;
@@ -407,6 +415,8 @@ void TCodeHandler::Parse() {
     loadAhead.End();
     // Every token is collected: the clone-code entries are final.
     G.CloneCodeManager->EndCollection();
+    soleUserCS.reset();
+    soleUser.reset();
 
     const std::int64_t lines = static_cast<std::int64_t>(ParsedLineTotal.load()) + 1;
     const std::string ratio = EndTimeMeasurer(measurer, static_cast<double>(lines));

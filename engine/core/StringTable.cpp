@@ -1,5 +1,6 @@
 #include "engine/core/StringTable.h"
 
+#include <cassert>
 #include <mutex>
 
 #include "engine/core/RtlErrors.h"
@@ -35,8 +36,26 @@ std::int32_t TStringTable::Append(std::string_view S, std::uint32_t Hash) {
   return key;
 }
 
+TStringTable::TSoleUser::TSoleUser(TStringTable* Table) : FTable(Table) {
+  if (!FTable) return;
+  assert(!FTable->FSoleUse.load() && "a string table has one sole user at a time");
+  FTable->FSoleThread = std::this_thread::get_id();
+  FTable->FSoleUse.store(true, std::memory_order_release);
+}
+
+TStringTable::TSoleUser::~TSoleUser() {
+  if (!FTable) return;
+  assert(FTable->FSoleThread == std::this_thread::get_id());
+  FTable->FSoleUse.store(false, std::memory_order_release);
+  FTable->FSoleThread = std::thread::id();
+}
+
 std::int32_t TStringTable::AddString(std::string_view S) {
   const std::uint32_t hash = TQuorDictionaryString::KeyHash(S, FCaseSensitive);
+  if (SoleUse()) {
+    const std::int32_t key = Lookup(S, hash);
+    return key >= 0 ? key : Append(S, hash);
+  }
   {
     std::shared_lock lock(FLock);
     std::int32_t key = Lookup(S, hash);
@@ -50,18 +69,20 @@ std::int32_t TStringTable::AddString(std::string_view S) {
 
 std::int32_t TStringTable::AddNewString(std::string_view S) {
   const std::uint32_t hash = TQuorDictionaryString::KeyHash(S, FCaseSensitive);
+  if (SoleUse()) return Append(S, hash);
   std::unique_lock lock(FLock);
   return Append(S, hash);
 }
 
 std::int32_t TStringTable::GetKey(std::string_view S) const {
   const std::uint32_t hash = TQuorDictionaryString::KeyHash(S, FCaseSensitive);
+  if (SoleUse()) return Lookup(S, hash);
   std::shared_lock lock(FLock);
   return Lookup(S, hash);
 }
 
 const std::string& TStringTable::GetString(std::int32_t Key) const {
-  std::shared_lock lock(FLock);
+  const TReader reader(*this);
   if (Key < 0 || Key >= FSL.GetCount()) RaiseListError(SListIndexError, Key);
   return FSL.GetListValue(Key);
 }
@@ -77,17 +98,17 @@ const std::string& TStringTable::TReader::TextOrEmpty(std::int32_t Key) const {
 }
 
 std::int32_t TStringTable::Count() const {
-  std::shared_lock lock(FLock);
+  const TReader reader(*this);
   return FSL.GetCount();
 }
 
 std::int32_t TStringTable::Size() const {
-  std::shared_lock lock(FLock);
+  const TReader reader(*this);
   return FSL.GetSize();
 }
 
 std::uint32_t TStringTable::NumBuckets() const {
-  std::shared_lock lock(FLock);
+  const TReader reader(*this);
   return FHashDict.NumBuckets();
 }
 

@@ -9,9 +9,14 @@
 // Every operation takes the table's multi-reader lock (lookups shared,
 // additions exclusive), so one table may be used from several threads at
 // once; the ...Lock names are kept for the callers that ask for the lock
-// explicitly and behave the same.
+// explicitly and behave the same. While one thread is the table's only
+// user (a TSoleUser of it lives, as during the parse) the operations take
+// no lock at all.
+#include <atomic>
+#include <cassert>
 #include <cstdint>
 #include <shared_mutex>
+#include <thread>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -54,10 +59,14 @@ class TStringTable {
 
   // Reads several texts under one hold of the table's lock, which readers
   // on other threads share: while a reader lives, adding a text waits, so
-  // nothing that adds one may run on its thread meanwhile.
+  // nothing that adds one may run on its thread meanwhile. For the table's
+  // sole user it takes no lock.
   class TReader {
    public:
-    explicit TReader(const TStringTable& Table) : FTable(Table), FLock(Table.FLock) {}
+    explicit TReader(const TStringTable& Table)
+        : FTable(Table), FLock(Table.FLock, std::defer_lock) {
+      if (!Table.SoleUse()) FLock.lock();
+    }
     // As the table's TextOrEmpty.
     const std::string& TextOrEmpty(std::int32_t Key) const;
 
@@ -65,6 +74,31 @@ class TStringTable {
     const TStringTable& FTable;
     std::shared_lock<std::shared_mutex> FLock;
   };
+
+  // While it lives, the thread that made it is the only one that uses
+  // Table: no other thread may call the table, and none that used it
+  // before may still be inside a call. Its operations then take no lock.
+  // Made on the thread that owns the run's parse before any other thread
+  // can reach the table, and ended before any can again (the per-module
+  // pass and the report pass start their workers after the parse); one at
+  // a time per table. A call from another thread meanwhile is a fault,
+  // asserted in debug builds.
+  class TSoleUser {
+   public:
+    explicit TSoleUser(TStringTable* Table);
+    ~TSoleUser();
+    TSoleUser(const TSoleUser&) = delete;
+    TSoleUser& operator=(const TSoleUser&) = delete;
+
+   private:
+    TStringTable* FTable;
+  };
+  // Whether a TSoleUser of the table lives.
+  bool SoleUse() const {
+    const bool Sole = FSoleUse.load(std::memory_order_relaxed);
+    assert(!Sole || FSoleThread == std::this_thread::get_id());
+    return Sole;
+  }
 
   std::int32_t AddStringLock(std::string_view S) { return AddString(S); }
   std::int32_t GetKeyLock(std::string_view S) const { return GetKey(S); }
@@ -85,6 +119,11 @@ class TStringTable {
   TQuorDictionaryString FHashDict;
   TDynStringArray FSL;
   mutable std::shared_mutex FLock;
+  // Set and cleared by a TSoleUser on its thread, while no other thread
+  // uses the table; the threads that use it later are started, or handed
+  // their work, after that.
+  std::atomic<bool> FSoleUse{false};
+  std::thread::id FSoleThread;
 };
 
 }  // namespace korvane

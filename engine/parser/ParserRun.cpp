@@ -74,7 +74,10 @@ void RunGuidFound(const TGuid& Guid, TLoc Loc, TGuidSource Source) {
 
 namespace {
 
-TCloneCodeManager* RunCloneCodeManager() { return GRun ? GRun->CloneCodeManager.get() : nullptr; }
+// The collection while the run reports clones; nil otherwise.
+TCloneCodeManager* RunCloneCodeManager() {
+  return GRun && GRun->ReportsClones ? GRun->CloneCodeManager.get() : nullptr;
+}
 
 }  // namespace
 

@@ -58,7 +58,8 @@ void SetRunExprValueKey(TExprValueText Text, std::int32_t Key);
 struct TExprAnalysisHooks;
 const TExprAnalysisHooks& RunExprAnalysisHooks();
 
-// The run's clone-code collection (nothing between runs): a token of the
+// The run's clone-code collection (nothing between runs, nor while the
+// run reports no clones: TParserRunState::ReportsClones): a token of the
 // statement code of a reported module read inside Sub at Line of module
 // ModIndex; a statement begins; a subprogram body begins; the element the
 // last identifier of collected statement code resolved to.

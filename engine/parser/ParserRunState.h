@@ -53,6 +53,11 @@ class TParserRunState : public TSourceRunState {
   // The clone codes of the statement tokens of the run's reported
   // subprograms; created and freed with the state.
   std::unique_ptr<TCloneCodeManager> CloneCodeManager;
+  // Whether the run reports clones, the one use of the collection: only
+  // then does the parser hand it its tokens. No option selects a clone
+  // report, so a run of the engine leaves it off and the collection stays
+  // empty; whoever reads the collection switches it on before parsing.
+  bool ReportsClones = false;
 
   // What the expression checks ask of the analysis layer above: empty
   // here, filled by the analysis globals when they are made, read through

@@ -68,8 +68,7 @@ bool IsAsciiBytes(std::string_view S) {
 // --- TCodeLines ---------------------------------------------------------------
 
 TCodeLines::TCodeLines(ISourceModuleLink* ASrcModule, TDirectiveHandler* ADirHandler)
-    : FComments(TStringLocArray::Create()),
-      FDirHandler(ADirHandler),
+    : FDirHandler(ADirHandler),
       FSrcModule(ASrcModule) {}
 
 void TCodeLines::CheckLine(std::int32_t Index) const {
@@ -169,6 +168,7 @@ void TCodeLines::ConcludeAdding() {
     FNumRawChars[static_cast<std::size_t>(i)] =
         static_cast<std::int32_t>(LineUtf16Length(FStrings.Get(i)));
   TLineScan(*this).Run();
+  FComments.Trim();
   Seal();
 }
 
@@ -176,7 +176,7 @@ void TCodeLines::TakeLines(TCodeLines& From) {
   // Everything but the module and the handler, each member as it stands.
   ISourceModuleLink* const Module = FSrcModule;
   TDirectiveHandler* const Handler = FDirHandler;
-  FComments = std::exchange(From.FComments, TStringLocArray::Create());
+  FComments = std::exchange(From.FComments, TCodeComments());
   FCount = std::exchange(From.FCount, 0);
   FDelta = From.FDelta;
   FEncoding = std::exchange(From.FEncoding, std::nullopt);

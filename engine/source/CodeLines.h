@@ -46,6 +46,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/source/CodeComments.h"
 #include "engine/source/StringLocArray.h"
 #include "engine/core/AutoStringList.h"
 #include "engine/core/SrcLoc.h"
@@ -241,7 +242,7 @@ class TCodeLines {
   // Per-line statuses (Count + 5 entries once ConcludeAdding has run).
   const std::vector<TCodeLineStatus>& StatusArray() const { return FStatus; }
   // Every comment's text with the expanded line where it begins.
-  const IStringLocArray& Comments() const { return FComments; }
+  const TCodeComments& Comments() const { return FComments; }
   const std::vector<TSuppressedLineInfo>& SuppressedLineInfoArray() const {
     return FSuppressedLineInfoArray;
   }
@@ -307,7 +308,7 @@ class TCodeLines {
   // (nil where none); made or found in the run's store.
   std::vector<std::shared_ptr<const TSharedFileLines>> SharedLinesOfFiles() const;
 
-  IStringLocArray FComments;
+  TCodeComments FComments;
   std::int32_t FCount = 0;
   std::int32_t FDelta = 1024;
   TDirectiveHandler* FDirHandler = nullptr;

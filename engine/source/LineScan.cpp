@@ -263,7 +263,7 @@ void TLineScan::SlashComment() {
   } else {
     st = (st == St::stBlank || st == St::stInvalid) ? St::stInvalid : St::stPartInvalid;
   }
-  FLines.FComments->AddLocationByLine(comment, FLine);
+  FLines.FComments.AddLocationByLine(comment, FLine);
   AddCommentChars(FLine, comment, 2);
   // What stands before the comment, trimmed, stays (in place).
   const std::string_view before = TrimLeft(std::string_view(FText).substr(0, FPos));
@@ -362,7 +362,7 @@ void TLineScan::BlockComment(bool Curly) {
       st = Curly ? St::stCommentCurly : St::stCommentAsterisk;
   }
   TakeComment(Curly ? 1 : 2, Curly, false, "\r\n", FComment);
-  FLines.FComments->AddLocationByLine(FComment, openLine);
+  FLines.FComments.AddLocationByLine(FComment, openLine);
   if (marker) Status(FLine) = ParseSuppressionMarker(FLines, FMarker, markerText, FLine);
 }
 

@@ -304,6 +304,10 @@ TEST_F(CloneManagerTest, OnlyAnIdentifierOfTheLastTwoEntriesTakesAnIdentity) {
 
 class CloneParseTest : public structtest::PredefinedParserRun {
  protected:
+  void SetUp() override {
+    structtest::PredefinedParserRun::SetUp();
+    G->ReportsClones = true;
+  }
   void Examine(const std::string& Name) {
     ReadMarks(CloneFixture(Name));
     TSourceModule* Mod = ExamineRoot(CloneFixture(Name), TDelphiSourceFileType::sfUnit);
@@ -366,8 +370,13 @@ TEST_F(CloneParseTest, CodeOfUnreportedModulesLeavesTheCollectionAlone) {
 
 class CloneRunTest : public ::testing::Test {
  protected:
-  void Run(const std::string& MainFile) {
+  // ReportsClones: the run reports clones (no option of the engine asks
+  // for that, so a test switches it on before parsing).
+  void Run(const std::string& MainFile, bool ReportsClones = true) {
     Handler = PreparedCodeHandler(CloneFixture(MainFile));
+    ASSERT_NE(AnalysisGlobals, nullptr);
+    EXPECT_FALSE(AnalysisGlobals->ReportsClones) << "a run of the engine reports no clones";
+    AnalysisGlobals->ReportsClones = ReportsClones;
     Handler->Parse();
   }
 
@@ -411,6 +420,20 @@ TEST_F(CloneRunTest, RunFillsTheCollectionAndFreesItWithTheRun) {
 
   Handler.reset();
   EXPECT_EQ(AnalysisGlobals, nullptr);
+}
+
+// A run that reports no clones hands the collection nothing: no token, no
+// module, no subprogram, and the parse's findings do not depend on it.
+TEST_F(CloneRunTest, ARunThatReportsNoClonesCollectsNothing) {
+  Run("CloneRun.dpr", false);
+  ASSERT_NE(AnalysisGlobals, nullptr);
+  const TCloneCodeManager& M = *AnalysisGlobals->CloneCodeManager;
+  EXPECT_EQ(M.NumTokens(), 0u);
+  EXPECT_TRUE(M.Modules().empty());
+  // The same program collected: the parse reached statement code.
+  Handler.reset();
+  Run("CloneRun.dpr");
+  EXPECT_GT(AnalysisGlobals->CloneCodeManager->NumTokens(), 0u);
 }
 
 }  // namespace

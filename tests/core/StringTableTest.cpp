@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <string>
 #include <thread>
 #include <vector>
@@ -164,4 +165,53 @@ TEST(StringTable, ConcurrentInterningAndReading) {
   EXPECT_EQ(t.Count(), kWords + 1);
   for (int i = 0; i < kWords; ++i)
     for (int n = 1; n < kThreads; ++n) ASSERT_EQ(seen[n][i], seen[0][i]) << words[i];
+}
+
+// The sole user of a table: the same keys and texts as with the lock, no
+// lock taken (a reader held while its own thread adds a text, which with
+// the lock would wait for itself), and the lock back once it ends, for the
+// threads that come after it.
+TEST(StringTable, ItsSoleUserTakesNoLockAndTheLockComesBackAfterIt) {
+  for (bool cs : {false, true}) {
+    TStringTable locked(cs);
+    TStringTable sole(cs);
+    std::vector<std::int32_t> lockedKeys;
+    for (int i = 0; i < 9000; ++i)
+      lockedKeys.push_back(locked.AddString("t" + std::to_string(i % 7000)));
+    {
+      const TStringTable::TSoleUser soleUser(&sole);
+      EXPECT_TRUE(sole.SoleUse());
+      EXPECT_FALSE(locked.SoleUse());
+      for (int i = 0; i < 9000; ++i)
+        ASSERT_EQ(sole.AddString("t" + std::to_string(i % 7000)), lockedKeys[i]) << cs << i;
+      EXPECT_EQ(sole.AddNewString("t1"), 7001) << cs;
+      EXPECT_EQ(sole.GetKey("T5"), cs ? -1 : 6) << cs;
+      EXPECT_EQ(sole.GetString(2), "t1") << cs;
+      EXPECT_EQ(sole.Count(), 7002) << cs;
+      EXPECT_EQ(sole.NumBuckets(), locked.NumBuckets()) << cs;
+      {
+        const TStringTable::TReader reader(sole);
+        EXPECT_EQ(sole.AddString("added under a reader"), 7002) << cs;
+        EXPECT_EQ(reader.TextOrEmpty(7002), "added under a reader") << cs;
+      }
+    }
+    EXPECT_FALSE(sole.SoleUse());
+    // Locked again: a reader on this thread holds back a thread that adds.
+    std::atomic<bool> added{false};
+    std::jthread adder;
+    {
+      const TStringTable::TReader reader(sole);
+      adder = std::jthread([&] {
+        sole.AddString("after the sole user");
+        added = true;
+      });
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      EXPECT_FALSE(added.load()) << cs;
+    }
+    adder.join();
+    EXPECT_TRUE(added.load()) << cs;
+    EXPECT_EQ(sole.GetKey("after the sole user"), 7003) << cs;
+  }
+  // No table: nothing to do.
+  const TStringTable::TSoleUser none(nullptr);
 }

@@ -3,6 +3,7 @@
 // word under H-, resource directives, counts and the scan's errors.
 #include <gtest/gtest.h>
 
+#include "engine/core/Utf16.h"
 #include "engine/source/LineScan.h"
 #include "source/LoadingTestSupport.h"
 
@@ -94,13 +95,97 @@ TEST(LineScan, CommentTextsAndCounts) {
   EXPECT_EQ(l.GetNumCommentLines(0, 5), 4);
   // " c" + 2, " a " + 2, " b" + 2 (opening), "c " + 2 (closing).
   EXPECT_EQ(l.GetNumCommentChars(0, 5), 4 + 5 + 4 + 4);
-  const IStringLocArray& c = l.Comments();
-  ASSERT_EQ(c->Count(), 3);
-  EXPECT_EQ(c->GetCaption(0), " c");
-  EXPECT_EQ(c->GetLocation(0).Line, 0);
-  EXPECT_EQ(c->GetCaption(1), " a ");
-  EXPECT_EQ(c->GetCaption(2), " b\r\nc ");
-  EXPECT_EQ(c->GetLocation(2).Line, 4);
+  const TCodeComments& c = l.Comments();
+  ASSERT_EQ(c.Count(), 3);
+  EXPECT_EQ(c.GetCaption(0), " c");
+  EXPECT_EQ(c.GetLocation(0).Line, 0);
+  EXPECT_EQ(c.GetCaption(1), " a ");
+  EXPECT_EQ(c.GetCaption(2), " b\r\nc ");
+  EXPECT_EQ(c.GetLocation(2).Line, 4);
+}
+
+// A comment's text, made when asked for, is the text it had in the file,
+// whatever the file's encoding and line ends: UTF-8 inside, the parts of a
+// block comment over several lines joined by CR LF.
+TEST(LineScan, ACommentsTextIsItsTextInTheFile) {
+  TTestRun run;
+  TempDir dir;
+  // In UTF-8: e with acute accent, the euro sign, a CJK character.
+  const std::vector<std::string> lines = {
+      "unit Foo; // caf\xC3\xA9 note",
+      "{ one",
+      "two \xE2\x82\xAC",
+      "three } interface",
+      "x := 1; (* a *) y; { b }(*c",
+      "*)",
+      "{}// \xE4\xB8\xAD",
+      "end."};
+  const std::vector<std::pair<std::string, std::int32_t>> expected = {
+      {" caf\xC3\xA9 note", 0}, {" one\r\ntwo \xE2\x82\xAC\r\nthree ", 1}, {" a ", 4},
+      {" b ", 4}, {"c\r\n", 4}, {"", 6}, {" \xE4\xB8\xAD", 6}};
+  const auto joined = [&](std::string_view Eol) {
+    std::string t;
+    for (const std::string& l : lines) t += l + std::string(Eol);
+    return t;
+  };
+  const auto ansi = [](std::string S) {  // cp1252 for the characters it has
+    for (auto [from, to] : {std::pair<std::string, std::string>{"\xC3\xA9", "\xE9"},
+                            {"\xE2\x82\xAC", "\x80"}})
+      for (std::size_t at; (at = S.find(from)) != std::string::npos;)
+        S.replace(at, from.size(), to);
+    return S;
+  };
+  const auto utf16 = [](const std::string& S) {
+    std::string bytes = "\xFF\xFE";
+    for (char16_t c : Utf8ToUtf16(S)) {
+      bytes += static_cast<char>(c & 0xFF);
+      bytes += static_cast<char>(c >> 8);
+    }
+    return bytes;
+  };
+  struct TFile {
+    std::string Name;
+    std::string Bytes;
+  };
+  std::vector<TFile> files;
+  for (const std::string eol : {"\r\n", "\n"}) {
+    const std::string e = eol == "\n" ? " LF" : " CR LF";
+    files.push_back({"UTF-8" + e, joined(eol)});
+    files.push_back({"UTF-8 with its mark" + e, "\xEF\xBB\xBF" + joined(eol)});
+    files.push_back({"UTF-16" + e, utf16(joined(eol))});
+  }
+  // cp1252 cannot hold the CJK character: an ANSI file without it.
+  std::vector<std::string> ansiLines = lines;
+  ansiLines[6] = "{}// x";
+  std::string ansiText;
+  for (const std::string& l : ansiLines) ansiText += ansi(l) + "\r\n";
+  for (const TFile& f : files) {
+    SCOPED_TRACE(f.Name);
+    WriteBytes(dir / "Foo.pas", f.Bytes);
+    TTestModule m;
+    m.Load(dir / "Foo.pas");
+    m.Scan();
+    const TCodeComments& c = m.CodeLines.Comments();
+    ASSERT_EQ(c.Count(), static_cast<std::int32_t>(expected.size()));
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+      const auto I = static_cast<std::int32_t>(i);
+      EXPECT_EQ(c.GetCaption(I), expected[i].first) << i;
+      EXPECT_EQ(c.CaptionView(I), expected[i].first) << i;
+      EXPECT_EQ(c.GetLocation(I).Line, expected[i].second) << i;
+      EXPECT_EQ(c.GetLocation(I).Module, 0) << i;
+    }
+  }
+  SCOPED_TRACE("cp1252");
+  WriteBytes(dir / "Foo.pas", ansiText);
+  TTestModule m;
+  m.Load(dir / "Foo.pas");
+  m.Scan();
+  ASSERT_EQ(m.CodeLines.GetEncoding(), TextEncoding::Ansi);
+  const TCodeComments& c = m.CodeLines.Comments();
+  ASSERT_EQ(c.Count(), static_cast<std::int32_t>(expected.size()));
+  for (std::size_t i = 0; i + 1 < expected.size(); ++i)
+    EXPECT_EQ(c.GetCaption(static_cast<std::int32_t>(i)), expected[i].first) << i;
+  EXPECT_EQ(c.GetCaption(6), " x");
 }
 
 TEST(LineScan, InactiveConditionalCodeIsBlanked) {
