@@ -346,6 +346,12 @@ const TCase kCases[] = {
     // The parameters of a dispinterface method, like those of an
     // interface method, hide no member.
     {"dispinterface_params", "DispinterfaceParams.dpr", {"CONV20"}},
+
+    // Fourth round on real projects.
+    // A comparison (>, <, <=, >=, in parentheses or not) followed by another
+    // argument of a method: the method is called, and the comparison's
+    // Boolean chooses the overload, whichever comes first.
+    {"comparison_argument", "ComparisonArgument.dpr", {"REDU1", "REDU14"}},
 };
 
 class RealCodeFindingsTest : public ::testing::Test {
