@@ -352,6 +352,10 @@ const TCase kCases[] = {
     // argument of a method: the method is called, and the comparison's
     // Boolean chooses the overload, whichever comes first.
     {"comparison_argument", "ComparisonArgument.dpr", {"REDU1", "REDU14"}},
+    // A unit-qualified name (System.Length) is the unit's, never a member
+    // of its name: not after an argument that reached a member of the
+    // record that has one, nor inside a with block of that record.
+    {"qualified_routine", "QualifiedRoutine.dpr", {"OPTI9"}},
 };
 
 class RealCodeFindingsTest : public ::testing::Test {
