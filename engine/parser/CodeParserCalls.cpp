@@ -626,6 +626,12 @@ void TCodeParser::AddOverloadIdentifierParam(TAbsSubprog* Callee, TAbsBaseElemen
     // A typecast (PInfo(nil)): its type is what the argument gives, also
     // when nothing inside names an element.
     P->SetResultingType(static_cast<TPascalType*>(Elem));
+  } else if (Elem != nullptr && Elem->IsClassType() &&
+             (C.Prev2Token() == TToken::toLeftPar || C.Prev2Token() == TToken::toComma) &&
+             (C.CurrToken() == TToken::toComma || C.CurrToken() == TToken::toRightPar)) {
+    // A class named alone (Make(TObject), not X as TObject) passes a class
+    // reference.
+    P->SetClassNamed(static_cast<TPascalType*>(Elem));
   }
   if (ResultType != nullptr)
     P->SetResultingType(ResultType);

@@ -356,6 +356,9 @@ const TCase kCases[] = {
     // of its name: not after an argument that reached a member of the
     // record that has one, nor inside a with block of that record.
     {"qualified_routine", "QualifiedRoutine.dpr", {"OPTI9"}},
+    // A class named alone as an argument is a class reference: it goes to
+    // the overload taking one, declared first or not.
+    {"class_name_argument", "ClassNameArgument.dpr", {"REDU1"}},
 };
 
 class RealCodeFindingsTest : public ::testing::Test {
