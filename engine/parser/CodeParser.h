@@ -480,6 +480,11 @@ class TCodeParser : public TBaseCodeParser, public ICodeParser {
   // write; not an expression (Count >= 0, N - 1, not B). What lies beyond
   // the statement's tokens counts as a designator.
   bool ArgumentIsDesignator() const;
+  // The call argument after the current token ("(" or ",") is a comparison
+  // (Count > 0, (A <> B) and C, X in S): its value is a Boolean, whatever
+  // the names compared. Comparisons inside the arguments of a call, an
+  // index, a typecast or a set constructor of the argument do not count.
+  bool ArgumentIsComparison() const;
   // At Ahead (counted as for PeekNextTokenNoFill) stands a "<" that opens
   // generic arguments: names, commas, dots and nested "<" ">" up to its
   // ">", after which the designator goes on. Ahead moves to that ">".
@@ -495,6 +500,9 @@ class TCodeParser : public TBaseCodeParser, public ICodeParser {
   // stood before it.
   void AddOverloadLiteralParam(TAbsSubprog* Callee, TToken TokenKind, std::int32_t ParamIndex,
                                bool Negative);
+  // The argument at ParamIndex is a comparison (ArgumentIsComparison): a
+  // Boolean value.
+  void AddOverloadComparisonParam(TAbsSubprog* Callee, std::int32_t ParamIndex);
   // RefIndex: the index of the reference the argument made in Elem's list
   // (-1 when it made none).
   void AddOverloadIdentifierParam(TAbsSubprog* Callee, TAbsBaseElement* Elem,

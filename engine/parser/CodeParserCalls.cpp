@@ -393,7 +393,9 @@ void TCodeParser::ParseCallArguments(TAbsSubprog* Sub) {
   const TScopedValue<bool> ArgumentScope(FArgumentExpression);
   for (std::int32_t I = 0;; ++I) {
     FArgumentExpression = !ArgumentIsDesignator();
+    const bool Comparison = FArgumentExpression && ArgumentIsComparison();
     ParseExpression(TExpressionMode::emArgument, Sub, nullptr, ExitValue ? -1 : I);
+    if (Comparison && !ExitValue) AddOverloadComparisonParam(Sub, I);
     if (C.CurrToken() != TToken::toComma) break;
   }
   while (Steer.Count() > Depth) Steer.Pop();
@@ -464,6 +466,76 @@ bool TCodeParser::ArgumentIsDesignator() const {
         break;
       // An operator or a literal.
       default: return false;
+    }
+  }
+}
+
+bool TCodeParser::ArgumentIsComparison() const {
+  const TParserContext& C = *FContext;
+  std::string Text;
+  // Open parentheses that group the argument's own operands, and those of
+  // a call, an index, a typecast or a set constructor inside it, whose
+  // contents are skipped.
+  std::int32_t Grouping = 0;
+  std::int32_t Inner = 0;
+  // The token before may end an operand: a "(" or "[" after it belongs to
+  // that operand (F(X), A[I], TFoo(X)).
+  bool AfterOperand = false;
+  bool Comparison = false;
+  for (std::int32_t Ahead = 0;; ++Ahead) {
+    const TToken T = C.PeekNextTokenNoFill2(Ahead);
+    const bool OperandBefore = std::exchange(AfterOperand, false);
+    if (T == TToken::toNone || T == TToken::toEndOfFile) return Comparison;
+    if (Inner > 0) {
+      if (T == TToken::toLeftPar || T == TToken::toLeftBrack) ++Inner;
+      if (T == TToken::toRightPar || T == TToken::toRightBrack) --Inner;
+      AfterOperand = Inner == 0;
+      continue;
+    }
+    switch (T) {
+      case TToken::toLeftPar:
+      case TToken::toLeftBrack:
+        if (OperandBefore || T == TToken::toLeftBrack)
+          ++Inner;
+        else
+          ++Grouping;
+        break;
+      case TToken::toRightPar:
+        // The ")" of the call ends the argument.
+        if (Grouping == 0) return Comparison;
+        --Grouping;
+        AfterOperand = true;
+        break;
+      case TToken::toComma:
+        if (Grouping == 0) return Comparison;
+        break;
+      case TToken::toRightBrack: return Comparison;
+      case TToken::toEquals: Comparison = true; break;
+      case TToken::toLeftChevron:
+        // Generic arguments (Make<string, TDateTime> as TObject) compare
+        // nothing.
+        if (const std::int32_t Close = C.GenericArgumentsEndAhead(Ahead);
+            OperandBefore && Close >= 0) {
+          Ahead = Close;
+          AfterOperand = true;
+          break;
+        }
+        Comparison = true;
+        break;
+      case TToken::toRightChevron: Comparison = true; break;
+      case TToken::toSymbol: {
+        C.PeekNextTokenNoFill(Text, Ahead);
+        const TCodeKind K = GetReservedWordKind(Text);
+        // An anonymous method: its body lies beyond the statement.
+        if (K == TCodeKind::sFunction || K == TCodeKind::sProcedure) return false;
+        if (K == TCodeKind::sIn || K == TCodeKind::sIs)
+          Comparison = true;
+        else
+          AfterOperand = !IsOperatorWord(K);
+        break;
+      }
+      case TToken::toCaret: AfterOperand = true; break;
+      default: break;
     }
   }
 }
@@ -555,11 +627,27 @@ void TCodeParser::AddOverloadIdentifierParam(TAbsSubprog* Callee, TAbsBaseElemen
     // A typecast (PInfo(nil)): its type is what the argument gives, also
     // when nothing inside names an element.
     P->SetResultingType(static_cast<TPascalType*>(Elem));
+  } else if (Elem != nullptr && Elem->IsClassType() &&
+             (C.Prev2Token() == TToken::toLeftPar || C.Prev2Token() == TToken::toComma) &&
+             (C.CurrToken() == TToken::toComma || C.CurrToken() == TToken::toRightPar)) {
+    // A class named alone (Make(TObject), not X as TObject) passes a class
+    // reference.
+    P->SetClassNamed(static_cast<TPascalType*>(Elem));
   }
   if (ResultType != nullptr)
     P->SetResultingType(ResultType);
   else if (TPascalType* Cast = AsType(C.CurrTypecast()))
     P->SetResultingType(Cast);
+}
+
+void TCodeParser::AddOverloadComparisonParam(TAbsSubprog* Callee, std::int32_t ParamIndex) {
+  TOverloadCall* Call = CollectingCall(Callee);
+  if (Call == nullptr || ParamIndex < 0) return;
+  // Whatever literal or name the comparison begins with, its value is a
+  // Boolean.
+  TOverloadCallParam* P = Call->EnsureParam(ParamIndex, Location());
+  P->SetDataType(DT::tpIdentifier);
+  P->SetResultingType(RunPredefined().PredefinedBoolean);
 }
 
 TAbsSubprog* TCodeParser::ResolveOverloadedCall(TAbsSubprog* Sub, TAbsBaseElement* CalledOn) {

@@ -380,7 +380,8 @@ TAbsSubprog* PickByTypeKinds(TCandidates& C, const TOverloadCall& Call,
       P->SetFlag2(false);
       const TOverloadCallParam* A = Call.Param(J);
       if (A->DataType() != DT::tpIdentifier) continue;
-      if (A->NumObjs() == 0 && A->ResultingType() == nullptr) continue;
+      if (A->NumObjs() == 0 && A->ResultingType() == nullptr && A->ClassNamed() == nullptr)
+        continue;
       // The type of the argument's value: the resulting type recorded; else,
       // for a parameter that takes no routine, the result of the function
       // whose call ends the argument (C.ClassInfo gives a Pointer,
@@ -401,8 +402,15 @@ TAbsSubprog* PickByTypeKinds(TCandidates& C, const TOverloadCall& Call,
       if (ValueType != nullptr) {
         K = ValueType->PasTypeKind();
         KindSet = true;
+      } else if (A->ClassNamed() != nullptr) {
+        // A class named alone is a class reference, as a TClass variable is.
+        K = KT::ktClassRef;
+        KindSet = true;
       } else if (const TAbsBaseElement* E = A->Objs().front();
-                 E != nullptr && E->IsA(TElementClass::ecAbsTypedElement)) {
+                 E != nullptr && E->IsA(TElementClass::ecAbsTypedElement) &&
+                 (A->EndingCall() == nullptr || ProcSignature(P) != nullptr)) {
+        // (Not the first name of X.F, whose call gives a value of a type
+        // not known.)
         K = static_cast<const TAbsTypedElement*>(E)->PasTypeKind();
         KindSet = true;
       }
@@ -424,6 +432,11 @@ TAbsSubprog* PickByTypeKinds(TCandidates& C, const TOverloadCall& Call,
         }
         if (ValueType != nullptr && ValueType == P->PasType()) {
           Matched = true;
+        } else if (A->ClassNamed() != nullptr && PK == KT::ktClassRef) {
+          // A reference to the class or to an ancestor of it (TClass
+          // refers to any class).
+          const TAbsElement* Referred = P->PasType() != nullptr ? P->PasType()->Owner() : nullptr;
+          Matched = Referred == nullptr || IsSameOrInChain(Referred, A->ClassNamed());
         } else if (IsArrayKind(K) && IsArrayKind(PK)) {
           // Arrays of other elements are further apart than their kinds.
           const int Elements = CompareElementTypes(A, ValueType, P);

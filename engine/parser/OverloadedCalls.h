@@ -73,6 +73,11 @@ class TOverloadCallParam {
   // is passed). Nil for any other argument.
   TPascalFunction* EndingCall() const { return FEndingCall; }
   void SetEndingCall(TPascalFunction* Value) { FEndingCall = Value; }
+  // The class that a class name standing alone as the argument names
+  // (Make(TObject)): the argument is a class reference to it. Nil for any
+  // other argument.
+  TPascalType* ClassNamed() const { return FClassNamed; }
+  void SetClassNamed(TPascalType* Value) { FClassNamed = Value; }
 
   // Appends Obj and RefIndex (any value, -1 included, is kept as given).
   void AddObj(TAbsBaseElement* Obj, std::int32_t RefIndex);
@@ -93,6 +98,7 @@ class TOverloadCallParam {
   std::vector<std::int32_t> FObjsRefIndex;
   TPascalType* FResultingType = nullptr;
   TPascalFunction* FEndingCall = nullptr;
+  TPascalType* FClassNamed = nullptr;
 };
 
 // One call of an overloaded routine whose arguments are being collected.

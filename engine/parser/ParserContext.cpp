@@ -612,6 +612,10 @@ bool TParserContext::PossibleGenericsUse(std::int32_t& NumGenericParams,
   return FStatBuf != nullptr && FStatBuf->PossibleGenericsUse(NumGenericParams, NextIsLeftChevron);
 }
 
+std::int32_t TParserContext::GenericArgumentsEndAhead(std::int32_t NumAhead) const {
+  return FStatBuf != nullptr ? FStatBuf->GenericArgumentsEndAhead(NumAhead) : -1;
+}
+
 bool TParserContext::HasDotAfterGenerics(std::int32_t& Idx) const {
   Idx = -1;
   return FStatBuf != nullptr && FStatBuf->HasDotAfterGenerics(Idx);

@@ -419,6 +419,7 @@ class TParserContext : public TSubprogContext, public TLabelContext {
   // token) ------------------------------------------------------------------------
 
   bool PossibleGenericsUse(std::int32_t& NumGenericParams, bool NextIsLeftChevron) const;
+  std::int32_t GenericArgumentsEndAhead(std::int32_t NumAhead) const;
   bool HasDotAfterGenerics(std::int32_t& Idx) const;
   bool InAssignmentLeft() const;
   bool InAssignmentRight() const;

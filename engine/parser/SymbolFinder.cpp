@@ -173,8 +173,11 @@ TAbsElement* TSymbolFinder::DoFindSymbol(std::int32_t NameKey, bool& IsSelf,
     }
   }
 
+  // A name after a unit's qualifier (System.Length) is the unit's, never a
+  // member of its name of the type that steers (the record around, the
+  // object of a with block or of an argument before).
+  if (ForceModIndex != -1) return FindInModule(NameKey, ForceModIndex);
   TPascalType* Steer = FLookup->CurrSteerType();
-  if (ForceModIndex != -1 && Steer == nullptr) return FindInModule(NameKey, ForceModIndex);
 
   // The name follows a "." (it is resolved at the token after it, or at
   // itself).

@@ -29,6 +29,49 @@ bool EndsStatement(TToken Token, TCodeKind Keyword) {
 }
 
 
+// The index of the ">" that closes the generic arguments opened by the "<"
+// at Open (Foo<Integer, TList<string>>(X)), or -1 when that "<" is a
+// comparison (Count < 0, 'Count'); see GenericArgumentsEndAhead.
+std::int32_t GenericArgumentsClose(const std::vector<TToken>& Tokens,
+                                   const std::vector<TCodeKind>& Keywords, std::int32_t Open,
+                                   std::int32_t NumLoaded) {
+  if (Open <= 0 || Open >= NumLoaded ||
+      Tokens[static_cast<std::size_t>(Open)] != TToken::toLeftChevron ||
+      Tokens[static_cast<std::size_t>(Open - 1)] != TToken::toSymbol)
+    return -1;
+  std::int32_t Depth = 0;
+  for (std::int32_t I = Open + 1; I < NumLoaded; ++I) {
+    switch (Tokens[static_cast<std::size_t>(I)]) {
+      case TToken::toSymbol:
+      case TToken::toComma:
+      case TToken::toDot: break;
+      case TToken::toLeftChevron: ++Depth; break;
+      case TToken::toRightChevron: {
+        if (Depth-- > 0) break;
+        if (I == Open + 1) return -1;  // a <> b
+        if (I + 1 >= NumLoaded) return I;
+        const auto Next = static_cast<std::size_t>(I + 1);
+        switch (Tokens[Next]) {
+          // A reserved word may follow (Make<K, V> as TObject), a name
+          // may not.
+          case TToken::toSymbol: return Keywords[Next] != TCodeKind::sNone ? I : -1;
+          case TToken::toInteger:
+          case TToken::toFloat:
+          case TToken::toAnsiString:
+          case TToken::toUnicodeString:
+          case TToken::toEquals:
+          case TToken::toPlus:
+          case TToken::toMinus:
+          case TToken::toAt: return -1;
+          default: return I;
+        }
+      }
+      default: return -1;
+    }
+  }
+  return -1;
+}
+
 }  // namespace
 
 TModIndex TSourceModuleStatementLink::StatementModuleIndex() const {
@@ -294,14 +337,13 @@ std::int32_t TStatementBuf::GetNumCallParams() const {
   const TTokenSet& set = *FCur;
   const std::int32_t start = FCurrIndex < 0 ? 0 : FCurrIndex;
   std::int32_t count = 0;
-  std::int32_t par = 0, brack = 0, chevron = 0;
+  std::int32_t par = 0, brack = 0;
   for (std::int32_t i = start; i < FNumLoaded; ++i) {
     const auto k = static_cast<std::size_t>(i);
     const TToken t = set.Tokens[k];
     switch (t) {
       case TToken::toSymbol:
-        // (string as a type argument, Foo<string>(X), ends nothing.)
-        if (set.Keywords[k] != TCodeKind::sNone && count == 0 && chevron == 0) return 0;
+        if (set.Keywords[k] != TCodeKind::sNone && count == 0) return 0;
         // An argument that is an anonymous method: its body may hold
         // anything (and lies beyond the statement), so the count is not
         // known.
@@ -328,13 +370,13 @@ std::int32_t TStatementBuf::GetNumCallParams() const {
       case TToken::toDot:
         if (i == start || i == start + 1) return 0;
         // Name<T>.Member: the arguments that follow are the member's.
-        if (t == TToken::toDot && par == 0 && brack == 0 && chevron == 0 &&
+        if (t == TToken::toDot && par == 0 && brack == 0 &&
             set.Tokens[k - 1] == TToken::toRightChevron)
           return 0;
         break;
       case TToken::toComma:
         if (par == 0) return 0;
-        if (par == 1 && brack == 0 && chevron == 0) ++count;
+        if (par == 1 && brack == 0) ++count;
         break;
       case TToken::toDiv:
       case TToken::toMultiply:
@@ -344,8 +386,13 @@ std::int32_t TStatementBuf::GetNumCallParams() const {
         break;
       case TToken::toLeftBrack: ++brack; break;
       case TToken::toRightBrack: --brack; break;
-      case TToken::toLeftChevron: ++chevron; break;
-      case TToken::toRightChevron: --chevron; break;
+      case TToken::toLeftChevron: {
+        // Generic arguments (string among them, Foo<string>(X)) are passed
+        // whole; a "<" or ">" of a comparison is an operator like any other.
+        const std::int32_t close = GenericArgumentsClose(set.Tokens, set.Keywords, i, FNumLoaded);
+        if (close >= 0) i = close;
+        break;
+      }
       default: break;
     }
   }
@@ -413,6 +460,14 @@ bool TStatementBuf::PossibleGenericsUse(std::int32_t& NumGenericParams,
     }
   }
   return false;
+}
+
+std::int32_t TStatementBuf::GenericArgumentsEndAhead(std::int32_t NumAhead) const {
+  if (NumAhead < 0) return -1;
+  const std::int32_t Next = FCurrIndex + 1;
+  const std::int32_t Close =
+      GenericArgumentsClose(FCur->Tokens, FCur->Keywords, Next + NumAhead, FNumLoaded);
+  return Close >= 0 ? Close - Next : -1;
 }
 
 bool TStatementBuf::HasDotAfterGenerics(std::int32_t& Idx) const {

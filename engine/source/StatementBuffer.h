@@ -132,6 +132,12 @@ class TStatementBuf {
   // NextIsLeftChevron) can be generic arguments closed by ">"; their number
   // in NumGenericParams.
   bool PossibleGenericsUse(std::int32_t& NumGenericParams, bool NextIsLeftChevron) const;
+  // The "<" NumAhead tokens after the next one (counted as for
+  // PeekNextNoFill) opens generic arguments, not a comparison: the count
+  // of its ">" in the same way, or -1. Generic arguments follow a name,
+  // hold only names, ",", "." and nested arguments, and no operand follows
+  // them (A < B, C > D compares twice).
+  std::int32_t GenericArgumentsEndAhead(std::int32_t NumAhead) const;
   // Whether a "." directly follows the ">" that closes the generic list
   // after the current token; Idx is the index of that ">".
   bool HasDotAfterGenerics(std::int32_t& Idx) const;

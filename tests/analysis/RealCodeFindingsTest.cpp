@@ -373,6 +373,19 @@ const TCase kCases[] = {
     // A text made of constants is no common subexpression, nor is the text
     // inside a loop whose operand the loop changes on every pass.
     {"constant_subexpression", "ConstantSubexpression.dpr", {"REDU20"}},
+
+    // Calls, overloads and qualified names.
+    // A comparison (>, <, <=, >=, in parentheses or not) followed by another
+    // argument of a method: the method is called, and the comparison's
+    // Boolean chooses the overload, whichever comes first.
+    {"comparison_argument", "ComparisonArgument.dpr", {"REDU1", "REDU14"}},
+    // A unit-qualified name (System.Length) is the unit's, never a member
+    // of its name: not after an argument that reached a member of the
+    // record that has one, nor inside a with block of that record.
+    {"qualified_routine", "QualifiedRoutine.dpr", {"OPTI9"}},
+    // A class named alone as an argument is a class reference: it goes to
+    // the overload taking one, declared first or not.
+    {"class_name_argument", "ClassNameArgument.dpr", {"REDU1"}},
 };
 
 class RealCodeFindingsTest : public ::testing::Test {

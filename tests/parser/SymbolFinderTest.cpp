@@ -288,6 +288,18 @@ TEST_F(SymbolFinderTest, UnitQualifiedNamesResolveOnlyInThatUnit) {
   // A name the unit does not declare is not found elsewhere.
   Finder->AddSymbol(Var("Visible", 5));
   EXPECT_EQ(Find("Visible", nullptr, 2), nullptr);
+  // Inside a method, after a dot with a type that steers: neither that
+  // type's member of the name nor the method's class's is taken.
+  TPascalType* Buffer = ClassWithMethod("TBuffer", "Show");
+  Method(Buffer, "IntToStr");
+  Lookup.EnterSub(MethodOf(Buffer, "Show"));
+  Lookup.Prev = TToken::toDot;
+  Lookup.Steer = Buffer;
+  EXPECT_EQ(Find("IntToStr", nullptr, 2), SysIntToStr);
+  Lookup.Steer = nullptr;
+  EXPECT_EQ(Find("IntToStr", nullptr, 3), MyIntToStr);
+  Lookup.Prev = TToken::toNone;
+  Lookup.SubProgs.clear();
   // In a type specification only types count.
   TPascalType* T = Type("IntToStr", KT::ktInt32, 2);
   Lookup.DeclTypes = {TMinorDeclType::dtTypeSpecification};

@@ -288,6 +288,20 @@ TEST(StatementBuffer, CallArgumentCounts) {
       {"Foo<string>.Bar(a, b);", "Foo", 0},
       {"L.AsType<IFoo, IBar>.Setup(x).Times(42);", "AsType", 0},
       {"Foo<TList<Integer>>.Bar(a);", "Foo", 0},
+      // A "<" or ">" of a comparison opens and closes nothing.
+      {"C.Check(Count > 0, 'Count');", "Check", 2},
+      {"C.Check(Count < 0, 'Count');", "Check", 2},
+      {"C.Check(Count >= 0, 'Count', 'More');", "Check", 3},
+      {"C.Check(Count <= 0, 'Count');", "Check", 2},
+      {"C.Check((Count < 0), 'Count');", "Check", 2},
+      {"C.Check(0 < Count, 'Count');", "Check", 2},
+      {"C.Check(A < B, C > D);", "Check", 2},
+      {"C.Check(A < B, C > 0);", "Check", 2},
+      {"C.Check(A < B, C >= D);", "Check", 2},
+      {"C.Add(T.Make<string, TDateTime> as TObject);", "Add", 1},
+      {"C.Check(A <> B, 'Count');", "Check", 2},
+      {"C.Check(Count > 0, TList<Integer>.Create, Count < 1);", "Check", 3},
+      {"C.Check(Bar<Integer, string>(A) > B, C);", "Check", 2},
       {"Foo + 1;", "Foo", 0},
       {"Foo, Bar;", "Foo", 0},
       {"Foo then", "Foo", 0},
@@ -357,6 +371,32 @@ TEST(StatementBuffer, PossibleGenericsUse) {
     std::int32_t n = -1;
     EXPECT_EQ(r.Buf.PossibleGenericsUse(n, c.NextIsLeftChevron), c.Expected) << c.Source;
     EXPECT_EQ(n, c.Count) << c.Source;
+  }
+}
+
+// Where generic arguments opened by a "<" after the current token end, and
+// which "<" compares instead.
+TEST(StatementBuffer, GenericArgumentsEnd) {
+  struct TCase {
+    const char* Source;
+    int NumAhead;  // of the "<", after "("
+    int Expected;
+  };
+  const TCase cases[] = {
+      {"Foo(Make<A, B>(X));", 1, 5},
+      {"Foo(Make<A, TList<B>> as TObject);", 1, 8},
+      {"Foo(T.Make<A>.Create);", 3, 5},
+      {"Foo(A < B, C > D);", 1, -1},
+      {"Foo(A < B, C > 0);", 1, -1},
+      {"Foo(A <> B);", 1, -1},
+      {"Foo(0 < A, B);", 1, -1},
+      {"Foo(A < B);", 1, -1},
+      {"Foo(Make<A, B>(X));", 0, -1},  // no "<" there
+  };
+  for (const auto& c : cases) {
+    TReader r(c.Source);
+    r.NextUpTo("(");
+    EXPECT_EQ(r.Buf.GenericArgumentsEndAhead(c.NumAhead), c.Expected) << c.Source;
   }
 }
 
