@@ -22,6 +22,9 @@ struct TCase {
   const char* Main;
   std::vector<std::string> Checks;
   TCompilerVersion Compiler = TCompilerVersion::D12Win32;
+  // Findings on subprograms stand on their implementation lines, as the
+  // plug-in shows them by default.
+  bool ImplLines = false;
 };
 
 const TCase kCases[] = {
@@ -346,6 +349,14 @@ const TCase kCases[] = {
     // The parameters of a dispinterface method, like those of an
     // interface method, hide no member.
     {"dispinterface_params", "DispinterfaceParams.dpr", {"CONV20"}},
+
+    // Fourth round on real projects.
+    // A constructor or destructor made for an instance of a generic class
+    // has the generic class's body, whose inherited call (or its lack) is
+    // judged once, on the generic class's own method: two nested aliases
+    // with other arguments of the class change nothing.
+    {"nested_instance_aliases", "NestedInstanceAliases.dpr", {"WARN15"}, TCompilerVersion::D12Win32,
+     true},
 };
 
 class RealCodeFindingsTest : public ::testing::Test {
@@ -357,6 +368,7 @@ TEST_F(RealCodeFindingsTest, EachFixtureGivesTheFindingsMarkedOnItsLines) {
   for (const TCase& C : kCases) {
     TRunArgs Args;
     Args.Compiler = C.Compiler;
+    Args.Options.ShowImplLineNumber = C.ImplLines;
     EXPECT_TRUE(ExpectMarkedFindings(RealCodeFixture(C.Folder, C.Main), C.Checks, Args))
         << C.Folder;
   }
