@@ -600,7 +600,9 @@ class TAbsBaseElement : public TAbsElement {
   // Some reference lies in the interface part of the element's own unit.
   virtual bool GetUsedInInterface() const;
   // LocalObj repeats this element's name in a more deeply nested
-  // subprogram of the same outermost subprogram, on a later line.
+  // subprogram of the same outermost subprogram, on a later line; for a
+  // constant or type nested in a type, in a routine that sees the type's
+  // names (a method of the type, of a descendant or of a nested type).
   bool IsShadowedByLocal(const TAbsBaseElement* LocalObj) const;
   // LocalObj, a local of a method, repeats the name of this member of the
   // method's type.

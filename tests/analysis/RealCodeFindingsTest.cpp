@@ -357,6 +357,10 @@ const TCase kCases[] = {
     // with other arguments of the class change nothing.
     {"nested_instance_aliases", "NestedInstanceAliases.dpr", {"WARN15"}, TCompilerVersion::D12Win32,
      true},
+    // A constant or type nested in a class is in scope only in the methods
+    // of the class, of its descendants and of its nested types: a routine's
+    // own constant or type of the name elsewhere hides nothing.
+    {"nested_member_scope", "NestedMemberScope.dpr", {"CONV19"}},
 };
 
 class RealCodeFindingsTest : public ::testing::Test {
