@@ -361,6 +361,9 @@ const TCase kCases[] = {
     // of the class, of its descendants and of its nested types: a routine's
     // own constant or type of the name elsewhere hides nothing.
     {"nested_member_scope", "NestedMemberScope.dpr", {"CONV19"}},
+    // A private or protected property that another class of the unit uses
+    // through an instance is used outside its class, as a field is.
+    {"property_instance_visibility", "PropertyInstanceVisibility.dpr", {"CONV30", "CONV31"}},
 };
 
 class RealCodeFindingsTest : public ::testing::Test {
