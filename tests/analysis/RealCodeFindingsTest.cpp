@@ -364,6 +364,10 @@ const TCase kCases[] = {
     // A private or protected property that another class of the unit uses
     // through an instance is used outside its class, as a field is.
     {"property_instance_visibility", "PropertyInstanceVisibility.dpr", {"CONV30", "CONV31"}},
+    // Two overrides of one name in one class are overloads also when the
+    // ancestor that declares them is not found: each implementation keeps
+    // its own heading's result type.
+    {"unseen_overloads", "UnseenOverloads.dpr", {"WARN52"}},
 };
 
 class RealCodeFindingsTest : public ::testing::Test {
