@@ -387,7 +387,8 @@ TEST_F(RealCodeFindingsTest, EachFixtureGivesTheFindingsMarkedOnItsLines) {
 
 // The names findings show: a generic interface declared forward and then
 // in full has its own type parameters once; an inline variable has the
-// type it is declared with.
+// type it is declared with; a true constant has the type of its value,
+// whatever its first literal.
 TEST_F(RealCodeFindingsTest, FindingsNameTheElementAsDeclared) {
   struct TLinesCase {
     const char* Folder;
@@ -396,12 +397,18 @@ TEST_F(RealCodeFindingsTest, FindingsNameTheElementAsDeclared) {
     std::vector<std::string> Lines;
   };
   const std::string InLoop = "Managed local variable is inlined in loop";
+  const std::string NeverUsed = "Identifiers never used";
   const TLinesCase Cases[] = {
       {"generic_forward", "GenericForward.dpr", "STWA9",
        {"@1;ISet<T> = Interface;GenericForward.dpr;STWA9;Generic interface has GUID;6;2684"}},
       {"inline_string", "InlineString.dpr", "OPTI11",
        {"@3;S : UnicodeString;InlineString.dpr;OPTI11;" + InLoop + ";8;2689",
         "@3;A : AnsiString;InlineString.dpr;OPTI11;" + InLoop + ";9;2689"}},
+      {"constant_value_kind", "ConstantValueKind.dpr", "REDU1",
+       {"@4;Big : Signed 32-bit Integer;ConstantValueKind.dpr;REDU1;" + NeverUsed + ";5;2040",
+        "@4;Small : Signed 8-bit Integer;ConstantValueKind.dpr;REDU1;" + NeverUsed + ";6;2040",
+        "@4;Wide : Signed 64-bit Integer;ConstantValueKind.dpr;REDU1;" + NeverUsed + ";7;2040",
+        "@4;Low : Signed 8-bit Integer;ConstantValueKind.dpr;REDU1;" + NeverUsed + ";8;2040"}},
   };
   for (const TLinesCase& C : Cases)
     EXPECT_TRUE(ExpectFindingLines(RealCodeFixture(C.Folder, C.Main), {C.Check}, C.Lines))
