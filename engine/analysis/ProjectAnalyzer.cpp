@@ -17,6 +17,7 @@
 #include "engine/core/Utf16.h"
 #include "engine/core/platform/HostPath.h"
 #include "engine/parser/ExprAnalysisHooks.h"
+#include "engine/parser/Expression.h"
 #include "engine/parser/ExpressionManager.h"
 #include "engine/parser/ParallelLoop.h"
 #include "engine/source/IdeEnvironment.h"
@@ -24,8 +25,10 @@
 #include "engine/source/ParserOptions.h"
 #include "engine/symbols/Element.h"
 #include "engine/symbols/ElementDebugTexts.h"
+#include "engine/symbols/PascalType.h"
 #include "engine/symbols/ReportHelpers.h"
 #include "engine/symbols/Subprograms.h"
+#include "engine/symbols/TypeKinds.h"
 #include "engine/symbols/Variables.h"
 #include "shared/Bits.h"
 #include "shared/ReportGlobals.h"
@@ -237,6 +240,31 @@ void TDelphiProjectAnalyzer::ReportElementIssue(const TAbsElement* Element,
   if (!Text.empty()) SendFindingLine(std::move(Text));
 }
 
+namespace {
+
+// The text a finding shows for Element. A true constant of an integer kind
+// whose value is no lone literal shows the kind of its computed value
+// (4 * 1024 * 1024 is a 32-bit integer): its own kind is that of the first
+// literal of its text.
+std::string FindingElementText(const TAbsElement* Element) {
+  if (Element->IsExactly(TElementClass::ecPascalConstant)) {
+    const auto* K = static_cast<const TPascalConstant*>(Element);
+    const TBaseExpression* Value = K->PasType() == nullptr && K->ValueKey() < 0 &&
+                                           IsIntegerKind(K->PasTypeKind()) &&
+                                           K->NumExpressions() > 0
+                                       ? K->Expressions().front()
+                                       : nullptr;
+    if (Value != nullptr && Value->IsExpression() && Value->Typ() == TExprType::exConstDeclaration &&
+        Value->ValueType() == TExprValueType::vtInt64) {
+      const TPascalKindOfType Kind = SmallestIntegerKindOfValue(Value->ValueAsInt64());
+      if (Kind != K->PasTypeKind()) return K->Name() + " : " + TypeKindDisplayName(Kind);
+    }
+  }
+  return GetElementDisplayText(Element);
+}
+
+}  // namespace
+
 std::string TDelphiProjectAnalyzer::ElementIssueLine(const TAbsElement* Element,
                                                      std::string_view CheckId,
                                                      std::string_view Title, std::uint8_t Kind,
@@ -275,7 +303,7 @@ std::string TDelphiProjectAnalyzer::ElementIssueLine(const TAbsElement* Element,
     }
   }
   if (!reported) return {};
-  return ElementFindingLine(Kind, GetElementDisplayText(Element), file, CheckId, Title, line,
+  return ElementFindingLine(Kind, FindingElementText(Element), file, CheckId, Title, line,
                             HelpNumber, lvx::OptionText(FOptions.SubprogramDisplay));
 }
 

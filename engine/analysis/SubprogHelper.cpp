@@ -236,6 +236,11 @@ bool STWA3_CallsItselfUnconditionally(TAbsSubprog* Sub) {
 
 bool WARN15_NoInheritedCall(TAbsSubprog* Sub) {
   if (Sub == nullptr) return false;
+  // A method made for an instance of a generic type has no body of its
+  // own: its flags were copied when the instance was made, perhaps before
+  // the generic method's body was read. The generic method, which has the
+  // body, answers for all its instances.
+  if (Sub->BaseGenericType() != nullptr && Sub->BaseGenericType()->IsSubprog()) return false;
   if (Sub->IsExactlyConstructor())
     return ConstructorWithoutInherited(static_cast<const TPascalConstructor*>(Sub));
   if (Sub->IsExactlyDestructor())

@@ -42,7 +42,8 @@ bool STWA3_CallsItselfUnconditionally(TAbsSubprog* Sub);
 // through another constructor or destructor of its class. A constructor of
 // a class that derives directly from TObject or TInterfacedObject needs no
 // inherited call; class constructors and destructors and abstract
-// constructors are never reported.
+// constructors are never reported, nor is the method of an instance of a
+// generic type (its generic method is).
 bool WARN15_NoInheritedCall(TAbsSubprog* Sub);
 
 // REDU13: a routine that is no method and is called exactly once, from

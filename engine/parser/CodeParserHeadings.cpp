@@ -43,6 +43,28 @@ bool IsStructKind(KT Kind) {
 // The current token is a string literal.
 bool IsStringToken(TToken T) { return T == TK::toAnsiString || T == TK::toUnicodeString; }
 
+// The list family of a method: procedures and functions are one, each of
+// the others its own.
+bool SameMethodFamily(const TAbsElement* A, const TAbsElement* B) {
+  const auto Plain = [](const TAbsElement* E) {
+    return E->IsExactly(TElementClass::ecPascalStrucProcedure) ||
+           E->IsExactly(TElementClass::ecPascalStrucFunction);
+  };
+  return Plain(A) ? Plain(B) : A->ElementClass() == B->ElementClass();
+}
+
+// A method of Type's own, other than Sub, with Sub's name and of its list
+// family; nil when there is none.
+TAbsSubprog* OwnNamesake(const TPascalType* Type, const TAbsSubprog* Sub) {
+  if (Type == nullptr || Sub == nullptr) return nullptr;
+  for (const TMembers* L : {&Type->Members(), &Type->ClassMembers()})
+    for (TAbsBaseElement* M : *L)
+      if (M != nullptr && M != Sub && M->IsSubprog() && M->NameKey() == Sub->NameKey() &&
+          M->Owner() == Type && SameMethodFamily(M, Sub))
+        return static_cast<TAbsSubprog*>(M);
+  return nullptr;
+}
+
 // Marks Prop as a redeclaration (a property written without a type in a
 // descendant) and gives it the type of the property it redeclares.
 void TakeOverriddenType(TPascalProperty* Prop) {
@@ -416,7 +438,18 @@ bool TCodeParser::ParseMemberDirective(TAbsSubprog* Sub, TPascalIdKind MemberKin
       if (!Struct) RaiseSyntaxError(SE::seOverrideOutsideStructure);
       AddDirective(Sub, TDirective::pdOverride);
       const TIdentifierLists* Ids = RunAllIds();
-      if (Sub != nullptr && Ids != nullptr && Sub->IsOverriddenOverloaded(*Ids)) {
+      bool Overloaded = Sub != nullptr && Ids != nullptr && Sub->IsOverriddenOverloaded(*Ids);
+      // Two methods of one name in one type are overloads: the override
+      // and its namesake overload the ancestor's methods, whether or not
+      // the run sees the ancestor.
+      if (TAbsSubprog* Namesake = OwnNamesake(OwnerType, Sub)) {
+        if (!Namesake->HasDirective(TDirective::pdOverload)) {
+          AddDirective(Namesake, TDirective::pdOverload);
+          FOverloaded->AddOnce(Namesake);
+        }
+        Overloaded = true;
+      }
+      if (Overloaded) {
         // An override of an overloaded method is one of the overloads of
         // its own type too.
         AddDirective(Sub, TDirective::pdOverload);

@@ -8,6 +8,7 @@
 #include "engine/core/StringTable.h"
 #include "engine/core/Utf16.h"
 #include "engine/symbols/ElementCasts.h"
+#include "engine/symbols/ElementUtils.h"
 #include "engine/symbols/NameKeyIndex.h"
 #include "engine/symbols/PascalType.h"
 #include "engine/symbols/SymbolRun.h"
@@ -648,10 +649,35 @@ int SubprogDepth(const TAbsBaseElement* E) {
   return N;
 }
 
+// The type E is declared in, when E is a constant or a type nested in one.
+const TPascalType* EnclosingTypeOf(const TAbsBaseElement* E) {
+  if (!E->IsNestedConstant() && !E->IsNestedType()) return nullptr;
+  const TAbsTypedElement* T = AsTyped(E);
+  return T ? T->NestedOuter() : nullptr;
+}
+
+// Code of LocalObj's routine sees the names declared in Outer: the routine
+// is a method of Outer, of a descendant of it, or of a type nested in one
+// of those.
+bool SeesNamesOf(const TPascalType* Outer, const TAbsBaseElement* LocalObj) {
+  const TAbsBaseElement* Top = LocalObj->GetTopSubProgOwner();
+  if (!Top || !Top->IsMethod()) return false;
+  TChainGuard Guard;
+  for (const TAbsElement* T = Top->Owner(); T && T->IsExactly(EC::ecPascalType);
+       T = static_cast<const TPascalType*>(T)->NestedOuter()) {
+    if (IsSameOrInChain(Outer, T)) return true;
+    if (Guard.Revisits(T)) break;
+  }
+  return false;
+}
+
 }  // namespace
 
 bool TAbsBaseElement::IsShadowedByLocal(const TAbsBaseElement* LocalObj) const {
   if (!LocalObj || NameKey() != LocalObj->NameKey()) return false;
+  // A name declared in a type is in scope only where the type's names are.
+  if (const TPascalType* Outer = EnclosingTypeOf(this); Outer && !SeesNamesOf(Outer, LocalObj))
+    return false;
   if (FSubProgOwner) {
     if (GetTopSubProgOwner() != LocalObj->GetTopSubProgOwner()) return false;
     if (!LocalObj->SubProgOwner()) return false;

@@ -600,7 +600,9 @@ class TAbsBaseElement : public TAbsElement {
   // Some reference lies in the interface part of the element's own unit.
   virtual bool GetUsedInInterface() const;
   // LocalObj repeats this element's name in a more deeply nested
-  // subprogram of the same outermost subprogram, on a later line.
+  // subprogram of the same outermost subprogram, on a later line; for a
+  // constant or type nested in a type, in a routine that sees the type's
+  // names (a method of the type, of a descendant or of a nested type).
   bool IsShadowedByLocal(const TAbsBaseElement* LocalObj) const;
   // LocalObj, a local of a method, repeats the name of this member of the
   // method's type.
@@ -623,9 +625,10 @@ class TAbsBaseElement : public TAbsElement {
   bool CONV20_ShadowsMember() const;
   // CONV21: a member of a structure named like the structure it belongs to.
   bool CONV21_MemberNameCollision() const;
-  // CONV30: a private member that only its own type uses (in its unit).
-  // Never for a compiler without strict visibility (Delphi 7 and before),
-  // nor for CONV31.
+  // CONV30: a private member that only its own type uses (in its unit),
+  // itself or, for a field or a property, through an instance. Never for
+  // a compiler without strict visibility (Delphi 7 and before), nor for
+  // CONV31.
   bool CONV30_PrivateToStrictPrivate() const;
   // CONV31: a protected member used only by its type and descendants.
   bool CONV31_ProtectedToStrictProtected() const;

@@ -133,22 +133,31 @@ bool AllRefsPass(const TAbsBaseElement* E, TTest Test) {
   return true;
 }
 
-// The references of E and, for exactly a field, of its field instances in
-// the run's FieldInstancesList pass the test.
+// The element a field or property instance stands for.
+const TAbsElement* InstanceMember(const TAbsElement* X) {
+  if (X->IsExactlyFieldInstance()) return static_cast<const TPascalFieldInstance*>(X)->StrucField();
+  if (X->IsExactlyPropertyInstance())
+    return static_cast<const TPascalPropertyInstance*>(X)->Prop();
+  return nullptr;
+}
+
+// The references of E and, for exactly a field or a property, of its
+// instances in the run's FieldInstancesList or PropertyInstancesList (its
+// uses through a variable or another object) pass the test.
 template <typename TTest>
 bool AllUsesPass(const TAbsBaseElement* E, TTest Test) {
   if (!AllRefsPass(E, Test)) return false;
-  if (!E->IsExactlyField()) return true;
+  if (!E->IsExactlyField() && !E->IsExactlyProperty()) return true;
   const TIdentifierLists* Ids = RunAllIds();
-  const TIdList* Instances = Ids ? Ids->FieldInstancesList.get() : nullptr;
+  const TIdList* Instances =
+      !Ids ? nullptr
+           : (E->IsExactlyField() ? Ids->FieldInstancesList : Ids->PropertyInstancesList).get();
   if (!Instances) return true;
-  // An instance carries the name of the field it stands for.
+  // An instance carries the name of the member it stands for.
   for (const std::int32_t i : Instances->PositionsOfKey(E->NameKey())) {
     const TAbsElement* X = Instances->GetItem(i);
-    if (!X || !X->IsExactlyFieldInstance()) continue;
-    const auto* FI = static_cast<const TPascalFieldInstance*>(X);
-    if (static_cast<const TAbsElement*>(FI->StrucField()) != E) continue;
-    if (!AllRefsPass(FI, Test)) return false;
+    if (!X || InstanceMember(X) != E) continue;
+    if (!AllRefsPass(static_cast<const TAbsBaseElement*>(X), Test)) return false;
   }
   return true;
 }

@@ -220,6 +220,10 @@ bool TryTextToInt64(std::string_view Text, std::int64_t& Value) {
 TPascalKindOfType SmallestIntegerKindOfLiteral(std::string_view Text) {
   std::int64_t V = 0;
   if (!TryTextToInt64(Text, V)) return KT::ktUInt64;
+  return SmallestIntegerKindOfValue(V);
+}
+
+TPascalKindOfType SmallestIntegerKindOfValue(std::int64_t V) {
   if (V >= -128 && V <= 127) return KT::ktInt8;
   if (V >= 0 && V <= 255) return KT::ktUInt8;
   if (V >= -32768 && V <= 32767) return KT::ktInt16;

@@ -165,6 +165,8 @@ bool OrdinalKindRange(TPascalKindOfType Kind, std::int64_t& Low, std::int64_t& H
 // range holds the value, else ktInt64; ktUInt64 when the text is not a
 // 64-bit signed number.
 TPascalKindOfType SmallestIntegerKindOfLiteral(std::string_view Text);
+// The same kind for a value: the first of those kinds whose range holds it.
+TPascalKindOfType SmallestIntegerKindOfValue(std::int64_t Value);
 
 // The text as the run-time library converts it to a 64-bit signed integer:
 // leading blanks, an optional sign, decimal digits or hexadecimal digits

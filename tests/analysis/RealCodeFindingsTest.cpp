@@ -22,6 +22,9 @@ struct TCase {
   const char* Main;
   std::vector<std::string> Checks;
   TCompilerVersion Compiler = TCompilerVersion::D12Win32;
+  // Findings on subprograms stand on their implementation lines, as the
+  // plug-in shows them by default.
+  bool ImplLines = false;
 };
 
 const TCase kCases[] = {
@@ -386,6 +389,25 @@ const TCase kCases[] = {
     // A class named alone as an argument is a class reference: it goes to
     // the overload taking one, declared first or not.
     {"class_name_argument", "ClassNameArgument.dpr", {"REDU1"}},
+
+    // Model and scope.
+    // A constructor or destructor made for an instance of a generic class
+    // has the generic class's body, whose inherited call (or its lack) is
+    // judged once, on the generic class's own method: two nested aliases
+    // with other arguments of the class change nothing.
+    {"nested_instance_aliases", "NestedInstanceAliases.dpr", {"WARN15"}, TCompilerVersion::D12Win32,
+     true},
+    // A constant or type nested in a class is in scope only in the methods
+    // of the class, of its descendants and of its nested types: a routine's
+    // own constant or type of the name elsewhere hides nothing.
+    {"nested_member_scope", "NestedMemberScope.dpr", {"CONV19"}},
+    // A private or protected property that another class of the unit uses
+    // through an instance is used outside its class, as a field is.
+    {"property_instance_visibility", "PropertyInstanceVisibility.dpr", {"CONV30", "CONV31"}},
+    // Two overrides of one name in one class are overloads also when the
+    // ancestor that declares them is not found: each implementation keeps
+    // its own heading's result type.
+    {"unseen_overloads", "UnseenOverloads.dpr", {"WARN52"}},
 };
 
 class RealCodeFindingsTest : public ::testing::Test {
@@ -397,6 +419,7 @@ TEST_F(RealCodeFindingsTest, EachFixtureGivesTheFindingsMarkedOnItsLines) {
   for (const TCase& C : kCases) {
     TRunArgs Args;
     Args.Compiler = C.Compiler;
+    Args.Options.ShowImplLineNumber = C.ImplLines;
     EXPECT_TRUE(ExpectMarkedFindings(RealCodeFixture(C.Folder, C.Main), C.Checks, Args))
         << C.Folder;
   }
@@ -404,7 +427,8 @@ TEST_F(RealCodeFindingsTest, EachFixtureGivesTheFindingsMarkedOnItsLines) {
 
 // The names findings show: a generic interface declared forward and then
 // in full has its own type parameters once; an inline variable has the
-// type it is declared with.
+// type it is declared with; a true constant has the type of its value,
+// whatever its first literal.
 TEST_F(RealCodeFindingsTest, FindingsNameTheElementAsDeclared) {
   struct TLinesCase {
     const char* Folder;
@@ -413,12 +437,18 @@ TEST_F(RealCodeFindingsTest, FindingsNameTheElementAsDeclared) {
     std::vector<std::string> Lines;
   };
   const std::string InLoop = "Managed local variable is inlined in loop";
+  const std::string NeverUsed = "Identifiers never used";
   const TLinesCase Cases[] = {
       {"generic_forward", "GenericForward.dpr", "STWA9",
        {"@1;ISet<T> = Interface;GenericForward.dpr;STWA9;Generic interface has GUID;6;2684"}},
       {"inline_string", "InlineString.dpr", "OPTI11",
        {"@3;S : UnicodeString;InlineString.dpr;OPTI11;" + InLoop + ";8;2689",
         "@3;A : AnsiString;InlineString.dpr;OPTI11;" + InLoop + ";9;2689"}},
+      {"constant_value_kind", "ConstantValueKind.dpr", "REDU1",
+       {"@4;Big : Signed 32-bit Integer;ConstantValueKind.dpr;REDU1;" + NeverUsed + ";5;2040",
+        "@4;Small : Signed 8-bit Integer;ConstantValueKind.dpr;REDU1;" + NeverUsed + ";6;2040",
+        "@4;Wide : Signed 64-bit Integer;ConstantValueKind.dpr;REDU1;" + NeverUsed + ";7;2040",
+        "@4;Low : Signed 8-bit Integer;ConstantValueKind.dpr;REDU1;" + NeverUsed + ";8;2040"}},
   };
   for (const TLinesCase& C : Cases)
     EXPECT_TRUE(ExpectFindingLines(RealCodeFixture(C.Folder, C.Main), {C.Check}, C.Lines))
