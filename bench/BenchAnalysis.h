@@ -39,6 +39,10 @@ namespace detail {
 
 struct TReceived {
   std::int64_t ParsedLines = 0;
+  // The run's distinct-line tally, taken with the parsing header (the
+  // tally goes with the run).
+  std::int64_t DistinctLines = 0;
+  std::vector<std::string> Paths;
   bool Completed = false;
   std::string LastLine;
   std::string FailureMessage;
@@ -49,7 +53,11 @@ inline void ReceiveLine(void* Data, char16_t* Line) {
   std::string text = Utf16ToUtf8(std::u16string_view(Line));
   DisposeResultLine(Line);
   constexpr std::string_view kHeader = "===Parsed ";
-  if (text.starts_with(kHeader)) r->ParsedLines = std::atoll(text.c_str() + kHeader.size());
+  if (text.starts_with(kHeader)) {
+    r->ParsedLines = std::atoll(text.c_str() + kHeader.size());
+    r->DistinctLines = DistinctSourceLines();
+    r->Paths = DistinctSourcePaths();
+  }
   if (text.starts_with("#")) {
     r->Completed = text.size() > 1;
     if (!r->Completed) r->FailureMessage = r->LastLine;
@@ -73,9 +81,9 @@ inline TProjectRun AnalyzeInFreshProcess(const std::filesystem::path& Project,
       analyzer.AnalyzeProject(lvx::AllChecksOptions(), callback, TCompilerVersion::D12Win32,
                               configuration, Project.string(), "", false);
     }
-    const std::vector<std::string> paths = DistinctSourcePaths();
+    const std::vector<std::string>& paths = received.Paths;
     std::string report = std::to_string(received.ParsedLines) + ' ' +
-                         std::to_string(DistinctSourceLines()) + ' ' +
+                         std::to_string(received.DistinctLines) + ' ' +
                          (received.Completed ? '1' : '0') + ' ' + std::to_string(paths.size()) +
                          '\n';
     for (const std::string& p : paths) report += p + '\n';

@@ -221,7 +221,7 @@ class TStopWatcher {
       FPipe[0] = FPipe[1] = -1;
       return;
     }
-    FThread = std::thread([this] { Watch(); });
+    FThread = std::jthread([this] { Watch(); });
     GStopPipeWriter = FPipe[1];
   }
   ~TStopWatcher() {
@@ -254,7 +254,7 @@ class TStopWatcher {
 
   TEngine& FEngine;
   int FPipe[2] = {-1, -1};
-  std::thread FThread;
+  std::jthread FThread;
 };
 
 // Reads the command line into Args; an exit status when the program ends

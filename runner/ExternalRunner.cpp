@@ -95,7 +95,7 @@ void TLvxRunner::WatchHost() {
   ::prctl(PR_SET_PDEATHSIG, SIGTERM);
   // Asked after the request: a parent that went before it is seen here.
   if (ParentGone()) EndProcess(TRunnerExit::reParentGone);
-  std::thread(&TLvxRunner::WatchParent, this).detach();
+  FParentWatcher = std::jthread([this](std::stop_token Stop) { WatchParent(Stop); });
 }
 
 std::string TLvxRunner::EnginePath() { return ProgramFolder() + "/" + lvx::EngineLibraryName; }
@@ -147,8 +147,8 @@ void TLvxRunner::Run() {
   const std::u16string project(lvx::SlotText(FParams.ProjectPath));
   const std::u16string only(lvx::SlotText(FParams.OnlyReportedPath));
   const lvx::TParserCallback callback{&TLvxRunner::ReceiveLine, this};
-  // It ends with the process.
-  std::thread(&TLvxRunner::FlushWhileLinesWait, this).detach();
+  // It ends with the process (or when the runner goes, before its members).
+  FLineFlusher = std::jthread([this](std::stop_token Stop) { FlushWhileLinesWait(Stop); });
   FAnalyzing.store(true, std::memory_order_release);
   FAnalyze(&FParams.Options, &callback, FParams.Compiler, configuration.c_str(), project.c_str(),
            only.c_str(), FParams.QuickAnalysis);
@@ -206,15 +206,15 @@ void TLvxRunner::FlushAll() {
   }
 }
 
-void TLvxRunner::FlushWhileLinesWait() {
+void TLvxRunner::FlushWhileLinesWait(std::stop_token Stop) {
   std::unique_lock lock(FLock);
-  for (;;) {
-    FLinesWaiting.wait(lock, [this] { return !FBuffer.empty(); });
+  while (!Stop.stop_requested()) {
+    if (!FLinesWaiting.wait(lock, Stop, [this] { return !FBuffer.empty(); })) return;
     FlushBuffer();
     if (FBuffer.empty()) continue;
     if (ParentGone()) EndProcess(TRunnerExit::reParentGone);
     // Lets the engine's lines in while the reader makes room.
-    FLinesWaiting.wait_for(lock, kRoomPollInterval);
+    FLinesWaiting.wait_for(lock, Stop, kRoomPollInterval, [] { return false; });
   }
 }
 
@@ -228,14 +228,14 @@ void TLvxRunner::WaitForRoom() {
 
 bool TLvxRunner::ParentGone() const { return static_cast<int>(::getppid()) != FParent; }
 
-void TLvxRunner::WatchParent() {
+void TLvxRunner::WatchParent(std::stop_token Stop) {
   const sigset_t ending = EndingSignals();
   static_assert(CancelPollInterval <= ParentPollInterval);
   const auto interval = std::chrono::duration_cast<std::chrono::nanoseconds>(CancelPollInterval);
   const timespec wait{static_cast<time_t>(interval.count() / 1000000000),
                       static_cast<long>(interval.count() % 1000000000)};
   bool cancelPassed = false;
-  for (;;) {
+  while (!Stop.stop_requested()) {
     // Not under the lock: the engine's thread may hold it while it waits.
     const int signal = ::sigtimedwait(&ending, nullptr, &wait);
     if (signal > 0) EndBySignal(signal);

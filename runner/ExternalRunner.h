@@ -44,8 +44,10 @@
 #include <cstdint>
 #include <deque>
 #include <mutex>
+#include <stop_token>
 #include <string>
 #include <string_view>
+#include <thread>
 
 #include "engine/core/platform/DynamicLibrary.h"
 #include "engine/core/platform/SharedMemory.h"
@@ -111,14 +113,14 @@ class TLvxRunner {
   // Moves every waiting line into the ring, waiting for room.
   void FlushAll();
   // The flushing thread: moves waiting lines into the ring while the
-  // engine works on.
-  void FlushWhileLinesWait();
+  // engine works on, until Stop.
+  void FlushWhileLinesWait(std::stop_token Stop);
   void WaitForRoom();
   bool ParentGone() const;
   // The watching thread: ends the process once the parent has gone or at
   // SIGTERM or SIGHUP, and passes a stop the plug-in asks for on to the
-  // engine.
-  [[noreturn]] void WatchParent();
+  // engine, until Stop.
+  void WatchParent(std::stop_token Stop);
   [[noreturn]] void EndBySignal(int Signal);
   void UnlinkBlocks() const;
   // After the last line, while the host may still be taking it: see above.
@@ -140,7 +142,7 @@ class TLvxRunner {
   // The lines that found no room, oldest first.
   std::deque<std::u16string> FBuffer;
   std::mutex FLock;
-  std::condition_variable FLinesWaiting;
+  std::condition_variable_any FLinesWaiting;
   // The host's process id: the parent the runner was started by.
   int FParent = 0;
 
@@ -152,6 +154,12 @@ class TLvxRunner {
   // Set once Analyze is called: FData and FCancel stay as they are from
   // then on, and the watching thread may read them.
   std::atomic<bool> FAnalyzing{false};
+
+  // The watching and the flushing thread. Declared last: a runner that goes
+  // stops and joins them before the members they read. (The program ends
+  // by _Exit, with both still running.)
+  std::jthread FParentWatcher;
+  std::jthread FLineFlusher;
 };
 
 }  // namespace lintrove

@@ -11,22 +11,9 @@ namespace korvane {
 
 TAnalysisGlobals::TAnalysisGlobals() {
   FillCodeAnalysisHooks(AnalysisHooks);
-  FillSymbolRunHooks(SymbolHooks);
 }
 
-TAnalysisGlobals::~TAnalysisGlobals() {
-  // The modules go first, while everything they may still refer to exists.
-  FreeSrcModules();
-  // The GUID objects from the last to the first.
-  while (!GuidObjs.empty()) GuidObjs.pop_back();
-  DuplicateLines.clear();
-  CloneCodeManager.reset();
-  AllIds().Finalize();
-  ExprManager.reset();
-  // The case-sensitive table goes before the case-insensitive one.
-  StringTableCS.reset();
-  StringTable.reset();
-}
+TAnalysisGlobals::~TAnalysisGlobals() = default;
 
 namespace {
 TAnalysisGlobals* GActive = nullptr;

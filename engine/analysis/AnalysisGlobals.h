@@ -42,17 +42,13 @@ class TFieldLinks;
 class TAnalysisGlobals : public TParserRunState {
  public:
   // Creates the parts of the layers below (the symbol model's, the source
-  // layer's, the parser's, in this order) and fills their slots for what
-  // the layers below ask of this one (the module facts of the symbol
-  // model, the loop, code-path and usage questions of the expression
-  // checks); the reference-list cache is made on first use.
+  // layer's, the parser's, in this order) and fills the parser's slots for
+  // what the expression checks ask of this layer (the loop, code-path and
+  // usage questions); the reference-list cache is made on first use.
   TAnalysisGlobals();
-  // Frees the modules of the module list (from the last index down to 0)
-  // while everything they may refer to still exists, then the list, the
-  // GUID objects (last first), the duplicate-statement list, the clone-code
-  // collection, the identifier lists (last list first; nothing when the
-  // code handler has released them already), the expression manager and
-  // the string tables (case-sensitive first).
+  // Frees what this part adds (its members, in the reverse order of their
+  // declaration), then the parts of the layers below, each by its own
+  // destructor: the parser's frees the modules first.
   ~TAnalysisGlobals() override;
   TAnalysisGlobals(const TAnalysisGlobals&) = delete;
   TAnalysisGlobals& operator=(const TAnalysisGlobals&) = delete;

@@ -87,49 +87,7 @@ std::string WithoutLeadingSemicolon(std::string S) {
   return S;
 }
 
-// --- What the symbol model and the parser ask of the run ----------------------
-
-ISourceModuleEntry* RunModuleEntry(TModIndex Module) {
-  if (!AnalysisGlobals || !AnalysisGlobals->SrcModules) return nullptr;
-  return AnalysisGlobals->SrcModules->GetEntry(Module);
-}
-
-bool AnswerImplementationLine(TModIndex Module, TExpandedLine& Line) {
-  const ISourceModuleEntry* entry = RunModuleEntry(Module);
-  if (!entry) return false;
-  Line = entry->GetImplementationLine();
-  return true;
-}
-
-std::string AnswerLocToUnitFileName(TLoc Loc) { return LocToUnitFileName(Loc); }
-
-bool AnswerModuleName(TModIndex Module, std::string& Name) {
-  if (!AnalysisGlobals || !AnalysisGlobals->SrcModules) return false;
-  Name = ModuleIndexToName(Module);
-  return true;
-}
-
-bool AnswerModuleLOC(TModIndex Module, TExpandedLine Start, TExpandedLine Stop, std::int32_t& LOC) {
-  ISourceModuleEntry* entry = RunModuleEntry(Module);
-  const TSourceModule* module = entry ? entry->GetSourceModule() : nullptr;
-  if (!module) return false;
-  LOC = module->GetLOC(Start, Stop);
-  return true;
-}
-
-// What the source modules reach the code parser through. Installed by
-// every code handler, so a run never depends on what an earlier user of the
-// process left installed.
-void InstallRunHooks() { TCodeParser::RegisterFactory(); }
-
 }  // namespace
-
-void FillSymbolRunHooks(TSymbolRunHooks& Hooks) {
-  Hooks.ImplementationLine = &AnswerImplementationLine;
-  Hooks.LocToUnitFileName = &AnswerLocToUnitFileName;
-  Hooks.ModuleLOC = &AnswerModuleLOC;
-  Hooks.ModuleName = &AnswerModuleName;
-}
 
 std::string IdeEnvironmentScriptFile(TCompilerVersion Compiler) {
   std::string root = GetIdeRootDir(Compiler);
@@ -165,8 +123,6 @@ TCodeHandler::TCodeHandler(TStringList* AnOwnFolders, bool AnAlsoSubFolders,
     InternExprValueKeys(*FGlobals->StringTableCS);
     RegisterMathFunctionNames(*FGlobals->StringTable);
     RegisterApiBufferRoutineNames(*FGlobals->StringTable);
-
-    InstallRunHooks();
   } catch (...) {
     // No half-made run stays active.
     SetAnalysisGlobals(nullptr);
@@ -183,11 +139,10 @@ TCodeHandler::~TCodeHandler() {
   FPredefinedIdentifiers.reset();
   // The modules go with the globals; the pooled elements after them, since
   // the modules' parsers may still look at elements while they are freed.
-  ClearPredefinedIdentifierKeys();
+  // The run's keys and predefined declarations go with the globals too.
   SetAnalysisGlobals(nullptr);
   FGlobals.reset();
   ReleaseObjectPools();
-  ClearPredefinedReferences();
 }
 
 // --- Set-up ---------------------------------------------------------------------------

@@ -19,6 +19,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/analysis/AnalysisGlobals.h"
 #include "engine/parser/CodeStructures.h"
@@ -32,7 +33,6 @@
 namespace korvane {
 
 class TDirectiveHandler;
-struct TSymbolRunHooks;
 
 // The run's registry of source objects. Nothing in the engine reads it: a
 // module registers itself and gets no record back.
@@ -56,15 +56,15 @@ class TCodeHandler {
   // callbacks (an empty callback does nothing); interns the well-known
   // identifier names, the comparison texts of the expression code and the
   // names of the numeric evaluator's functions and of the Windows routines
-  // with output buffers; installs the hooks through which the symbol model
-  // and the parser reach the run.
+  // with output buffers.
   TCodeHandler(TStringList* AnOwnFolders, bool AnAlsoSubFolders,
                IAutoStringList ASearchedStrings, TUpdateCaptionProc AUpdateCaptionProc,
                TUpdateCounterProc AUpdateCounterProc, bool ACreateReports);
   // Ends the expression thread if it still exists, releases what the run
-  // still holds (directive handler, structures, pooled elements), resets
-  // the run-wide references to predefined types, sets AnalysisGlobals to
-  // nil and frees the globals.
+  // still holds (directive handler, structures), sets AnalysisGlobals to
+  // nil, frees the globals (and with them the run's keys and references to
+  // predefined declarations), then the pooled elements and the structures
+  // taken out after parsing.
   ~TCodeHandler();
   TCodeHandler(const TCodeHandler&) = delete;
   TCodeHandler& operator=(const TCodeHandler&) = delete;
@@ -147,6 +147,11 @@ class TCodeHandler {
   // recorded (RunLoop) or stops it unrun, then frees it.
   void EndExprThread(bool RunLoop);
 
+  // The structures AfterParsing took out of the structure lists because
+  // they start on a suppressed line. Other structures' blocks and the
+  // recorded expressions may point at them as long as the run lasts: they
+  // go with the handler, after the globals.
+  std::vector<std::unique_ptr<TStructure>> FTakenOutStructures;
   std::unique_ptr<TAnalysisGlobals> FGlobals;
 
   std::unique_ptr<TAllSourceObjects> FAllSourceObjects;
@@ -184,11 +189,5 @@ class TCodeHandler {
   // AfterParsing (or a failure) ends it.
   std::unique_ptr<TExprThread> FExprThread;
 };
-
-// Puts the run's answers about its source modules (where a module's
-// implementation begins, a declaration's file name, code lines, module
-// names) into the symbol model's slots. The analysis globals do it for
-// their own run when they are made.
-void FillSymbolRunHooks(TSymbolRunHooks& Hooks);
 
 }  // namespace korvane

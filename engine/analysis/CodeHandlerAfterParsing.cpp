@@ -9,7 +9,6 @@
 // in this state.
 #include <algorithm>
 #include <memory>
-#include <mutex>
 #include <unordered_map>
 #include <vector>
 
@@ -46,16 +45,6 @@ namespace {
 using EC = TElementClass;
 using EF = TElementFlags;
 using KF = TKindType;
-
-// Structures taken out of the run's lists because they start on a
-// suppressed line. They stay alive until the next run completes its
-// parse: other structures' blocks and recorded expressions still point at
-// them while this run lasts.
-std::mutex GTakenOutLock;
-std::vector<std::unique_ptr<TStructure>>& TakenOutStructures() {
-  static std::vector<std::unique_ptr<TStructure>> List;
-  return List;
-}
 
 // --- References shared along class references and virtual calls ---------------
 
@@ -300,17 +289,17 @@ void PruneSuppressedLocations(const ILocList& Locs, const IQuorList& Objs) {
   }
 }
 
-void PruneSuppressedStructures(const IQuorList& List) {
+// Takes the structures of List that start on a suppressed line out of it,
+// into TakenOut, which keeps them alive.
+void PruneSuppressedStructures(const IQuorList& List,
+                               std::vector<std::unique_ptr<TStructure>>& TakenOut) {
   if (!List) return;
   bool Any = false;
   for (std::int32_t i = 0; i < List->Count(); ++i) {
     auto* S = static_cast<TStructure*>(List->GetListValue(i));
     if (S == nullptr || S->StartLoc().Module == -1) continue;
     if (!LocIsSuppressedForReport(S->StartLoc(), TBrvReport::prNone, 0)) continue;
-    {
-      std::lock_guard<std::mutex> Guard(GTakenOutLock);
-      TakenOutStructures().emplace_back(S);
-    }
+    TakenOut.emplace_back(S);
     List->SetListValue(i, nullptr);
     Any = true;
   }
@@ -582,13 +571,6 @@ void TCodeHandler::AfterParsing() {
   TIdentifierLists& Ids = G.AllIds();
   const bool NotBP7 = G.Compiler != TCompilerVersion::BP7;
 
-  {
-    // What the previous run took out of its structure lists is no longer
-    // referred to by anything.
-    std::lock_guard<std::mutex> Guard(GTakenOutLock);
-    TakenOutStructures().clear();
-  }
-
   // 1, 2.
   G.IncludeFileCache.reset();
   G.SharedIncludeLines.reset();
@@ -652,7 +634,7 @@ void TCodeHandler::AfterParsing() {
            {FStructures.CaseStructures, FStructures.ForStructures, FStructures.IfStructures,
             FStructures.RepeatStructures, FStructures.WhileStructures,
             FStructures.TryStructures})
-        PruneSuppressedStructures(List);
+        PruneSuppressedStructures(List, FTakenOutStructures);
     }
     FStructures.LoadStructIndex();
   }

@@ -10,6 +10,7 @@
 #include "engine/analysis/AnalysisGlobals.h"
 #include "engine/analysis/CheckTable.h"
 #include "engine/analysis/CodeHandler.h"
+#include "engine/analysis/CodePaths.h"
 #include "engine/analysis/ReportPass.h"
 #include "engine/core/Exceptions.h"
 #include "engine/core/PathUtils.h"
@@ -115,7 +116,7 @@ void TDelphiProjectAnalyzer::Run(TCompilerVersion Compiler, std::string& Configu
 
   FCodeHandler = std::make_unique<TCodeHandler>(nullptr, false, nullptr, TUpdateCaptionProc(),
                                                 &CountParsedLines, true);
-  FCodePathsHandler = NewCodePathsHandler(FCodeHandler.get());
+  FCodePathsHandler = TCodePathsHandler::CreateFor(FCodeHandler.get());
 
   TParserOptions parserOptions;
   InitParserOptions(parserOptions);

@@ -6,6 +6,7 @@
 #include "engine/analysis/AnalysisGlobals.h"
 #include "engine/analysis/CheckSteps.h"
 #include "engine/analysis/CodeHandler.h"
+#include "engine/analysis/CodePaths.h"
 #include "engine/analysis/CodeStructureReports.h"
 #include "engine/analysis/ControlWarnings.h"
 #include "engine/analysis/IdentifierChecks.h"
@@ -270,7 +271,7 @@ TReportPass::TPathsLoan::TPathsLoan(TReportPass& Owner)
   // each worker's handler would come to keep most of them: the paths made
   // for an earlier list go, here on the worker.
   if (Earlier) FHandler.reset();
-  if (!FHandler) FHandler = NewCodePathsHandler(FOwner.CodeHandler());
+  if (!FHandler) FHandler = TCodePathsHandler::CreateFor(FOwner.CodeHandler());
 }
 
 TReportPass::TPathsLoan::~TPathsLoan() {

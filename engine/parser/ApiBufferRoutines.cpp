@@ -31,13 +31,10 @@ enum class TApiUnit : std::uint8_t {
 constexpr std::string_view kUnitNames[] = {"Windows",  "SHFolder", "ShlObj",  "ShLwApi",
                                            "SysUtils", "TlHelp32", "FileCtrl"};
 
-// One routine: bit p of Positions when it fills argument p, bit p of Marks
-// when position p carries the second mark.
-struct TApiEntry {
-  std::uint16_t Positions = 0;
-  std::uint16_t Marks = 0;
-  TApiUnit Unit = TApiUnit::auWindows;
-};
+using TApiEntry = TApiBufferEntry;
+
+// The unit number an entry keeps.
+constexpr std::uint8_t UnitNumber(TApiUnit Unit) { return static_cast<std::uint8_t>(Unit); }
 
 // The highest argument position the table knows.
 constexpr std::int32_t kMaxPosition = 15;
@@ -391,36 +388,37 @@ constexpr TUnitList kOtherUnits[] = {
 
 // --- The keys of the run ----------------------------------------------------------
 
-// Name key -> entry, for the names registered in the current run. Written
-// on the analysis thread before parsing starts, read only afterwards.
-std::unordered_map<std::int32_t, TApiEntry>& Entries() {
-  static std::unordered_map<std::int32_t, TApiEntry> Map;
-  return Map;
+// Interns Name into Table and gives its key the bits Positions and Marks
+// among the run's routines (Entries; nil between runs, when only the name
+// is interned), as a routine of Unit.
+void AddEntry(TApiBufferRoutineMap* Entries, TStringTable& Table, std::string_view Name,
+              TApiUnit Unit, std::uint16_t Positions, std::uint16_t Marks) {
+  const std::int32_t Key = Table.AddString(Name);
+  if (!Entries) return;
+  TApiEntry& E = (*Entries)[Key];
+  E.Unit = UnitNumber(Unit);
+  E.Positions |= Positions;
+  E.Marks |= Marks;
 }
 
-TApiEntry& EntryFor(TStringTable& Table, std::string_view Name, TApiUnit Unit) {
-  TApiEntry& E = Entries()[Table.AddString(Name)];
-  E.Unit = Unit;
-  return E;
-}
-
-void RegisterWindowsNames(TStringTable& Table) {
+void RegisterWindowsNames(TApiBufferRoutineMap* Entries, TStringTable& Table) {
   for (const TPositionList& L : kWindowsPositions)
     for (std::string_view Name : L.Names)
-      EntryFor(Table, Name, TApiUnit::auWindows).Positions |=
-          static_cast<std::uint16_t>(1u << L.Position);
+      AddEntry(Entries, Table, Name, TApiUnit::auWindows,
+               static_cast<std::uint16_t>(1u << L.Position), 0);
   for (const TMarkList& L : kWindowsMarks)
     for (std::string_view Name : L.Names)
-      EntryFor(Table, Name, TApiUnit::auWindows).Marks |=
-          static_cast<std::uint16_t>(1u << L.Position);
+      AddEntry(Entries, Table, Name, TApiUnit::auWindows, 0,
+               static_cast<std::uint16_t>(1u << L.Position));
 }
 
-// The entry of Routine's name; nil when the name is not in the table.
+// The entry of Routine's name in the run; nil when the name is not in the
+// table, and between runs.
 const TApiEntry* FindEntry(const TAbsElement* Routine) {
-  if (!Routine) return nullptr;
-  const auto& Map = Entries();
-  const auto It = Map.find(Routine->NameKey());
-  return It == Map.end() ? nullptr : &It->second;
+  const TApiBufferRoutineMap* Map = RunApiBufferRoutines();
+  if (!Routine || !Map) return nullptr;
+  const auto It = Map->find(Routine->NameKey());
+  return It == Map->end() ? nullptr : &It->second;
 }
 
 bool HasBit(std::uint16_t Bits, std::int32_t Position) {
@@ -430,28 +428,32 @@ bool HasBit(std::uint16_t Bits, std::int32_t Position) {
 }  // namespace
 
 void RegisterWindowsApiBufferRoutineNames(TStringTable& Table) {
-  Entries().clear();
-  RegisterWindowsNames(Table);
+  TApiBufferRoutineMap* Entries = RunApiBufferRoutines();
+  if (Entries) Entries->clear();
+  RegisterWindowsNames(Entries, Table);
 }
 
 void RegisterApiBufferRoutineNames(TStringTable& Table) {
   RegisterWindowsApiBufferRoutineNames(Table);
+  TApiBufferRoutineMap* Entries = RunApiBufferRoutines();
   for (const TUnitList& L : kOtherUnits)
     for (std::string_view Name : L.Names)
-      EntryFor(Table, Name, L.Unit).Positions |= static_cast<std::uint16_t>(1u << L.Position);
+      AddEntry(Entries, Table, Name, L.Unit, static_cast<std::uint16_t>(1u << L.Position), 0);
 }
 
 void RegisterApiBufferRoutineNames() {
   if (TStringTable* Table = RunStringTable()) RegisterApiBufferRoutineNames(*Table);
 }
 
-void ClearApiBufferRoutineNames() { Entries().clear(); }
+void ClearApiBufferRoutineNames() {
+  if (TApiBufferRoutineMap* Entries = RunApiBufferRoutines()) Entries->clear();
+}
 
 bool IsWindowsApiOutBufferParam(const TAbsElement* Routine, std::int32_t ParamIndex,
                                 bool& Mark) {
   Mark = false;
   const TApiEntry* E = FindEntry(Routine);
-  if (!E || E->Unit != TApiUnit::auWindows) return false;
+  if (!E || E->Unit != UnitNumber(TApiUnit::auWindows)) return false;
   Mark = HasBit(E->Marks, ParamIndex);
   return HasBit(E->Positions, ParamIndex);
 }
@@ -467,8 +469,9 @@ bool IsApiOutBufferParam(const TAbsElement* Routine, std::int32_t ParamIndex, bo
   const TApiEntry* E = FindEntry(Routine);
   if (!E) return false;
   const std::string Unit = Routine->ModuleNameWithoutUnitScope();
-  if (!SameTextAscii(Unit, kUnitNames[static_cast<std::size_t>(E->Unit)])) return false;
-  if (E->Unit == TApiUnit::auWindows) return IsWindowsApiOutBufferParam(Routine, ParamIndex, Mark);
+  if (!SameTextAscii(Unit, kUnitNames[E->Unit])) return false;
+  if (E->Unit == UnitNumber(TApiUnit::auWindows))
+    return IsWindowsApiOutBufferParam(Routine, ParamIndex, Mark);
   return HasBit(E->Positions, ParamIndex);
 }
 

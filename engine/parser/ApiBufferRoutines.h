@@ -15,20 +15,34 @@
 // "Winapi.Windows" counts as "Windows", compared without regard to case).
 //
 // The names are interned once per run into the case-insensitive string
-// table, so the tests compare integer keys only. Until the names are
-// registered in a run every test answers false.
+// table, so the tests compare integer keys only; the keys are the run's
+// (TParserRunState::ApiBufferRoutines) and go with it. Until the names are
+// registered in a run, and between runs, every test answers false.
 #include <cstdint>
+#include <unordered_map>
 
 namespace korvane {
 
 class TAbsElement;
 class TStringTable;
 
+// One routine of the table: bit p of Positions when it fills argument p,
+// bit p of Marks when position p carries the second mark; Unit numbers the
+// unit that declares it.
+struct TApiBufferEntry {
+  std::uint16_t Positions = 0;
+  std::uint16_t Marks = 0;
+  std::uint8_t Unit = 0;
+};
+// The registered routines by the keys of their names.
+using TApiBufferRoutineMap = std::unordered_map<std::int32_t, TApiBufferEntry>;
+
 // Interns every routine name of the table into Table (AddString) and keeps
-// the keys: first the 676 names of the Windows unit
+// the keys in the run: first the 676 names of the Windows unit
 // (RegisterWindowsApiBufferRoutineNames), then the 27 names of the other
 // units. Called by the code handler once per run, after the string tables
-// exist; a later call replaces the keys of an earlier one.
+// exist; a later call replaces the keys of an earlier one. Between runs
+// the names are interned and no key is kept.
 void RegisterApiBufferRoutineNames(TStringTable& Table);
 // The same with the run's case-insensitive string table; nothing while no
 // run is active.
@@ -36,7 +50,8 @@ void RegisterApiBufferRoutineNames();
 // Interns the names of the Windows unit alone (the keys of the other units
 // are dropped until the next RegisterApiBufferRoutineNames).
 void RegisterWindowsApiBufferRoutineNames(TStringTable& Table);
-// Forgets every key: every test answers false until the next registration.
+// Forgets every key of the run: every test answers false until the next
+// registration.
 void ClearApiBufferRoutineNames();
 
 // True when Routine (the called routine's element) fills the argument at

@@ -104,11 +104,11 @@ TCodeParser::~TCodeParser() {
   if (FOwnsStructures) FStructures.Finalize();
 }
 
-void TCodeParser::RegisterFactory() {
-  SetCodeParserFactory([](const TCodeParserArgs& Args) -> std::unique_ptr<ICodeParser> {
-    return std::make_unique<TCodeParser>(Args);
-  });
+std::unique_ptr<ICodeParser> TCodeParser::Create(const TCodeParserArgs& Args) {
+  return std::make_unique<TCodeParser>(Args);
 }
+
+void TCodeParser::RegisterFactory() { SetCodeParserFactory(&TCodeParser::Create); }
 
 // --- What the source module calls -------------------------------------------------
 

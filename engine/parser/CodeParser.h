@@ -102,8 +102,11 @@ class TCodeParser : public TBaseCodeParser, public ICodeParser {
   explicit TCodeParser(const TCodeParserArgs& Args);
   ~TCodeParser() override;
 
-  // Installs the factory through which source modules create their code
-  // parser. Called once at library start-up (and by tests).
+  // A code parser for a new module: the factory the parser's run state
+  // gives the source layer (TSourceRunState::CodeParserFactory).
+  static std::unique_ptr<ICodeParser> Create(const TCodeParserArgs& Args);
+  // Installs that factory in the installed run again, after a test has
+  // installed another.
   static void RegisterFactory();
 
   // --- What the source module calls -----------------------------------------

@@ -78,8 +78,13 @@ void TBlock::SetStopLoc(TLoc Loc) {
 
 // --- TStructure ---------------------------------------------------------------
 
+namespace {
+std::atomic<std::int64_t> GLiveStructures{0};
+}  // namespace
+
 TStructure::TStructure(const TLoc& Loc, TStructure* AParentStructure)
     : FParentStructure(AParentStructure), FStartLoc(Loc) {
+  GLiveStructures.fetch_add(1, std::memory_order_relaxed);
   FLevel =
       AParentStructure != nullptr ? static_cast<std::int16_t>(AParentStructure->Level() + 1) : 0;
   TStrucBlock* ParentBlock =
@@ -87,7 +92,9 @@ TStructure::TStructure(const TLoc& Loc, TStructure* AParentStructure)
   FMainBlock = std::make_unique<TStrucBlock>(ParentBlock, this, true);
 }
 
-TStructure::~TStructure() = default;
+TStructure::~TStructure() { GLiveStructures.fetch_sub(1, std::memory_order_relaxed); }
+
+std::int64_t TStructure::LiveCount() { return GLiveStructures.load(std::memory_order_relaxed); }
 
 void TStructure::SetStopLoc(TLoc Value) {
   FStopLoc = Value;

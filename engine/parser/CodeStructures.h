@@ -192,6 +192,9 @@ class TStructure {
   TStructure(const TStructure&) = delete;
   TStructure& operator=(const TStructure&) = delete;
 
+  // The structures of this process not yet freed, of any run.
+  static std::int64_t LiveCount();
+
   virtual TStructureClass StructureClass() const { return TStructureClass::scStructure; }
 
   std::int16_t Level() const { return FLevel; }

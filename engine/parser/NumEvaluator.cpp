@@ -9,6 +9,7 @@
 
 #include "engine/core/StringTable.h"
 #include "engine/core/Utf16.h"
+#include "engine/parser/ParserRun.h"
 #include "engine/source/BinaryForm.h"
 
 namespace korvane {
@@ -353,9 +354,6 @@ constexpr std::array<std::string_view, 16> kMathFunctionNames{
     "abs", "arctan", "cos", "exp", "frac", "hi", "int", "ln",
     "lo",  "not",    "pi",  "round", "sin", "sqr", "sqrt", "trunc"};
 
-// -1 (matching no key) until the names are registered.
-std::atomic<std::int32_t> MathFunctionKeys[16] = {-1, -1, -1, -1, -1, -1, -1, -1,
-                                                  -1, -1, -1, -1, -1, -1, -1, -1};
 
 // --- Text helpers -----------------------------------------------------------------
 
@@ -1003,14 +1001,18 @@ double EvalToFloat(std::string_view Text, bool& Error) {
 }
 
 void RegisterMathFunctionNames(TStringTable& StringTable) {
-  static_assert(kMathFunctionNames.size() == std::size(MathFunctionKeys));
-  for (std::size_t I = 0; I < kMathFunctionNames.size(); ++I)
-    MathFunctionKeys[I].store(StringTable.AddString(kMathFunctionNames[I]), std::memory_order_relaxed);
+  static_assert(kMathFunctionNames.size() == MathFunctionNameCount);
+  TMathFunctionKeys* Keys = RunMathFunctionKeys();
+  for (std::size_t I = 0; I < kMathFunctionNames.size(); ++I) {
+    const std::int32_t Key = StringTable.AddString(kMathFunctionNames[I]);
+    if (Keys) (*Keys)[I].store(Key, std::memory_order_relaxed);
+  }
 }
 
 bool IsMathFunctionKey(std::int32_t Key) {
-  if (Key < 0) return false;
-  for (const auto& K : MathFunctionKeys)
+  const TMathFunctionKeys* Keys = RunMathFunctionKeys();
+  if (Key < 0 || !Keys) return false;
+  for (const auto& K : *Keys)
     if (K.load(std::memory_order_relaxed) == Key) return true;
   return false;
 }

@@ -34,7 +34,8 @@
 //
 // Every evaluation uses an evaluator of its own, so the free functions may
 // run on several threads at once; the function table is constant and the
-// math-function keys are only read after RegisterMathFunctionNames.
+// math-function keys, the run's, are only read after
+// RegisterMathFunctionNames.
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -208,10 +209,12 @@ TNumValue EvalToValue(std::string_view Text, bool& Error);
 
 // Interns "abs", "arctan", "cos", "exp", "frac", "hi", "int", "ln", "lo",
 // "not", "pi", "round", "sin", "sqr", "sqrt" and "trunc" into the run's
-// case-insensitive string table and keeps their keys. Called at the start
-// of every run, before parsing.
+// case-insensitive string table and keeps their keys in the run
+// (RunMathFunctionKeys, engine/parser/ParserRun.h); between runs it only
+// interns them. Called at the start of every run, before parsing.
 void RegisterMathFunctionNames(TStringTable& StringTable);
-// True when Key is one of the sixteen kept keys; never for a negative key.
+// True when Key is one of the sixteen keys the run keeps; never for a
+// negative key, nor between runs.
 bool IsMathFunctionKey(std::int32_t Key);
 
 }  // namespace korvane

@@ -1,6 +1,7 @@
 #include "engine/parser/ParserRun.h"
 
 #include "engine/parser/CloneCode.h"
+#include "engine/parser/CodeParser.h"
 #include "engine/parser/Expression.h"
 #include "engine/parser/ExpressionManager.h"
 #include "engine/parser/ParserRunState.h"
@@ -15,16 +16,20 @@ TParserRunState::TParserRunState()
   // What the symbol model asks about the recorded expressions.
   RefExpressionHooks.ExpressionIsNil = &RawExpressionIsNil;
   RefExpressionHooks.ExpressionChecksNil = &RawExpressionChecksNil;
-  ExpressionText = [](const TBaseExpression* X) { return X->RawStringsToString(); };
+  RefExpressionHooks.ExpressionText = [](const TBaseExpression* X) {
+    return X->RawStringsToString();
+  };
   for (auto& Key : ExprValueKeys) Key.store(-1, std::memory_order_relaxed);
+  for (auto& Key : MathFunctionKeys) Key.store(-1, std::memory_order_relaxed);
+  // The source modules make their parsers through the code parser's own
+  // factory.
+  CodeParserFactory = &TCodeParser::Create;
 }
 
 TParserRunState::~TParserRunState() {
+  // The modules' parsers may refer to this part's members (the expression
+  // manager, the clone codes): the modules go while those still exist.
   FreeSrcModules();
-  // The GUID objects from the last to the first.
-  while (!GuidObjs.empty()) GuidObjs.pop_back();
-  CloneCodeManager.reset();
-  ExprManager.reset();
 }
 
 namespace {
@@ -57,6 +62,10 @@ std::int32_t RunExprValueKey(TExprValueText Text) {
 void SetRunExprValueKey(TExprValueText Text, std::int32_t Key) {
   if (GRun) GRun->ExprValueKeys[static_cast<std::size_t>(Text)].store(Key, std::memory_order_relaxed);
 }
+
+TMathFunctionKeys* RunMathFunctionKeys() { return GRun ? &GRun->MathFunctionKeys : nullptr; }
+
+TApiBufferRoutineMap* RunApiBufferRoutines() { return GRun ? &GRun->ApiBufferRoutines : nullptr; }
 
 IAutoStringList RunOldUnitAliases() { return GRun ? GRun->OldUnitAliases : nullptr; }
 

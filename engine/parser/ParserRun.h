@@ -7,6 +7,8 @@
 // file of the layer that reaches the run's state; what the layers below
 // read of it comes through their doors, included here.
 // Between runs each accessor gives the answer named beside it.
+#include <array>
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -15,6 +17,7 @@
 #include "engine/core/Guid.h"
 #include "engine/core/GuidObject.h"
 #include "engine/core/SrcLoc.h"
+#include "engine/parser/ApiBufferRoutines.h"
 #include "engine/source/ReservedWords.h"
 #include "engine/source/SourceRun.h"
 #include "engine/source/Tokenizer.h"
@@ -52,6 +55,18 @@ inline constexpr std::size_t ExprValueTextCount = 8;
 std::int32_t RunExprValueKey(TExprValueText Text);
 // Keeps Key as the run's key of a value text; nothing between runs.
 void SetRunExprValueKey(TExprValueText Text, std::int32_t Key);
+
+// The keys of the numeric evaluator's sixteen function names in the run's
+// case-insensitive table, in the order RegisterMathFunctionNames
+// (engine/parser/NumEvaluator.h) names them; -1 until it registers them.
+inline constexpr std::size_t MathFunctionNameCount = 16;
+using TMathFunctionKeys = std::array<std::atomic<std::int32_t>, MathFunctionNameCount>;
+// The run's keys; nil between runs.
+TMathFunctionKeys* RunMathFunctionKeys();
+
+// The run's routines that fill an argument, by name key
+// (engine/parser/ApiBufferRoutines.h); nil between runs.
+TApiBufferRoutineMap* RunApiBufferRoutines();
 
 // The run's answers to what the expression checks ask of the analysis
 // layer (engine/parser/ExprAnalysisHooks.h); every slot empty between runs.

@@ -29,11 +29,13 @@ class TParserRunState : public TSourceRunState {
  public:
   // After the source layer's part: creates the two alias lists, the
   // clone-code collection and the expression manager; the statement count
-  // starts at 0; fills the symbol model's slots about recorded expressions.
+  // starts at 0; fills the symbol model's slots about recorded expressions
+  // and the source layer's slot for the code parser's factory.
   TParserRunState();
   // Frees the modules first, while what they may refer to still exists,
-  // then the GUID objects (last first), the clone-code collection and the
-  // expression manager, then the source layer's part.
+  // then this part's members in the reverse order of their declaration
+  // (the clone-code collection before the expression manager, then the
+  // GUID objects), then the source layer's part.
   ~TParserRunState() override;
   TParserRunState(const TParserRunState&) = delete;
   TParserRunState& operator=(const TParserRunState&) = delete;
@@ -68,6 +70,14 @@ class TParserRunState : public TSourceRunState {
   // order of TExprValueText; -1 until InternExprValueKeys interns them.
   // Read by the expression thread and the pool tasks too, hence atomic.
   std::array<std::atomic<std::int32_t>, ExprValueTextCount> ExprValueKeys;
+  // The keys of the numeric evaluator's function names, -1 until
+  // RegisterMathFunctionNames interns them; read by every thread of the
+  // run, hence atomic.
+  TMathFunctionKeys MathFunctionKeys;
+  // The routines that fill an argument, by the keys of their names in the
+  // run's case-insensitive table: written by RegisterApiBufferRoutineNames
+  // before parsing, only read afterwards.
+  TApiBufferRoutineMap ApiBufferRoutines;
 };
 
 // Installs State as the parser's run, and as the source layer's and the

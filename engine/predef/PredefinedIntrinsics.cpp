@@ -408,9 +408,9 @@ std::int32_t IntrinsicTableOf(TCompilerVersion Compiler) {
 }
 
 void CreatePredefinedIntrinsics() {
-  // No reference may keep an element of an earlier run, also when this
-  // run's table lacks its routine.
-  ClearPredefinedRoutines();
+  // A routine the run's table lacks keeps its nil reference: the run's
+  // references start nil (engine/symbols/PredefinedDecls.h), and a second
+  // registration in one run clears them first.
   const TCompilerVersion Compiler = RunCompiler();
   const std::uint8_t Bit = TableBit(IntrinsicTableOf(Compiler));
   if (Bit == 0) return;

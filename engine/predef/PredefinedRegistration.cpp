@@ -59,8 +59,6 @@ struct TRegistrationLists {
   TIdList* ThirdPartyIds = nullptr;
 };
 
-TRegistrationLists GLists;
-
 // The first entry of TypesList per name key, kept up to date as the list
 // grows, so that resolving a type name is one lookup instead of a walk of
 // the list. The list only ever grows during a registration; a list that
@@ -125,8 +123,6 @@ class TTypeNameIndex {
   bool FStale = false;
 };
 
-TTypeNameIndex GTypeIndex;
-
 // The name keys of the type names a registration passes, by their exact
 // spelling: a table names the same few hundred types over and over, and
 // a key once handed out never changes. Names not (yet) in the table are
@@ -149,7 +145,26 @@ class TTypeNameKeys {
   std::unordered_map<std::string, std::int32_t, THash, std::equal_to<>> FKeys;
 };
 
-TTypeNameKeys GTypeNameKeys;
+}  // namespace
+
+// What a registration keeps while it lasts: the lists it adds to and its
+// indexes of their type names.
+struct TPredefinedRegistrationScope::TScratch {
+  TRegistrationLists Lists;
+  TTypeNameIndex TypeIndex;
+  TTypeNameKeys TypeNameKeys;
+};
+
+namespace {
+
+// The innermost open scope's scratch; nil while no registration is open.
+TPredefinedRegistrationScope::TScratch* GScratch = nullptr;
+
+// The lists of the open registration; every list nil while none is open.
+const TRegistrationLists& Lists() {
+  static const TRegistrationLists None;
+  return GScratch ? GScratch->Lists : None;
+}
 
 void AddToList(TIdList* L, TAbsElement* E) {
   // A newly made element is never in a list yet, so appending is what the
@@ -177,35 +192,29 @@ void ApplyType(TAbsTypedElement* E, std::string_view TypeName) {
   E->SetPasTypeKind(Kind);
 }
 
-void BeginRegistration(TIdentifierLists& AllIds) {
-  GLists.ConstructorsList = AllIds.ConstructorsList.get();
-  GLists.ConstsList = AllIds.ConstsList.get();
-  GLists.DestructorsList = AllIds.DestructorsList.get();
-  GLists.DfmObjectsList = AllIds.DfmObjectsList.get();
-  GLists.FieldInstancesList = AllIds.FieldInstancesList.get();
-  GLists.FieldsList = AllIds.FieldsList.get();
-  GLists.FuncsList = AllIds.FuncsList.get();
-  GLists.LabelsList = AllIds.LabelsList.get();
-  GLists.ModuleBlocksList = AllIds.ModuleBlocksList.get();
-  GLists.ModulesList = AllIds.ModulesList.get();
-  GLists.OperatorsList = AllIds.OperatorsList.get();
-  GLists.ParamsList = AllIds.ParamsList.get();
-  GLists.ProcsList = AllIds.ProcsList.get();
-  GLists.PropsList = AllIds.PropsList.get();
-  GLists.PropertyInstancesList = AllIds.PropertyInstancesList.get();
-  GLists.StrucFuncsList = AllIds.StrucFuncsList.get();
-  GLists.StrucProcsList = AllIds.StrucProcsList.get();
-  GLists.TypesList = AllIds.TypesList.get();
-  GLists.VarsList = AllIds.VarsList.get();
-  GLists.ThirdPartyIds = AllIds.ThirdPartyIds.get();
-  GTypeIndex.Reset();
-  GTypeNameKeys.Reset();
-}
-
-void EndRegistration() {
-  GLists = {};
-  GTypeIndex.Reset();
-  GTypeNameKeys.Reset();
+void BeginRegistration(TPredefinedRegistrationScope::TScratch& Scratch,
+                       TIdentifierLists& AllIds) {
+  TRegistrationLists& L = Scratch.Lists;
+  L.ConstructorsList = AllIds.ConstructorsList.get();
+  L.ConstsList = AllIds.ConstsList.get();
+  L.DestructorsList = AllIds.DestructorsList.get();
+  L.DfmObjectsList = AllIds.DfmObjectsList.get();
+  L.FieldInstancesList = AllIds.FieldInstancesList.get();
+  L.FieldsList = AllIds.FieldsList.get();
+  L.FuncsList = AllIds.FuncsList.get();
+  L.LabelsList = AllIds.LabelsList.get();
+  L.ModuleBlocksList = AllIds.ModuleBlocksList.get();
+  L.ModulesList = AllIds.ModulesList.get();
+  L.OperatorsList = AllIds.OperatorsList.get();
+  L.ParamsList = AllIds.ParamsList.get();
+  L.ProcsList = AllIds.ProcsList.get();
+  L.PropsList = AllIds.PropsList.get();
+  L.PropertyInstancesList = AllIds.PropertyInstancesList.get();
+  L.StrucFuncsList = AllIds.StrucFuncsList.get();
+  L.StrucProcsList = AllIds.StrucProcsList.get();
+  L.TypesList = AllIds.TypesList.get();
+  L.VarsList = AllIds.VarsList.get();
+  L.ThirdPartyIds = AllIds.ThirdPartyIds.get();
 }
 
 // The entries of the parallel arrays at one index; missing entries of the
@@ -250,7 +259,7 @@ TPascalFunction* DoAddFunction(std::string_view Name, const TParams& Params,
   F->SetDirectives(Directives);
   MarkPredefined(F, Intrinsic);
   ApplyType(F->ResultVar(), ResultTypeName);
-  AddToList(GLists.FuncsList, F);
+  AddToList(Lists().FuncsList, F);
   StoreByNameKey(F);
   Params.Add(F, Intrinsic);
   return F;
@@ -262,7 +271,7 @@ TPascalProcedure* DoAddProcedure(std::string_view Name, const TParams& Params,
   TPascalProcedure* P = NewPascalProcedure(Name, kSystemLoc, kScope);
   P->SetDirectives(Directives);
   MarkPredefined(P, Intrinsic);
-  AddToList(GLists.ProcsList, P);
+  AddToList(Lists().ProcsList, P);
   StoreByNameKey(P);
   Params.Add(P, Intrinsic);
   return P;
@@ -278,37 +287,37 @@ TAbsSubprog* DoAddMethod(TPascalIdKind IdKind, std::string_view Name, TPascalTyp
     case IK::ikClassConstructor:
     case IK::ikRecordConstructor:
       M = NewPascalConstructor(Name, kSystemLoc, kScope, ClassScope, ClassMethod);
-      AddToList(GLists.ConstructorsList, M);
+      AddToList(Lists().ConstructorsList, M);
       break;
     case IK::ikClassDestructor:
     case IK::ikDestructor:
     case IK::ikRecordDestructor:
       M = NewPascalDestructor(Name, kSystemLoc, kScope, ClassScope, ClassMethod);
-      AddToList(GLists.DestructorsList, M);
+      AddToList(Lists().DestructorsList, M);
       break;
     case IK::ikClassFunc:
     case IK::ikRecordFunc:
       M = NewPascalStrucFunction(Name, kSystemLoc, kScope, false, ClassScope, ClassMethod);
-      AddToList(GLists.StrucFuncsList, M);
+      AddToList(Lists().StrucFuncsList, M);
       break;
     case IK::ikInterfaceFunc:
       M = NewPascalStrucFunction(Name, kSystemLoc, kScope, false, ClassScope, false);
-      AddToList(GLists.StrucFuncsList, M);
+      AddToList(Lists().StrucFuncsList, M);
       break;
     case IK::ikClassProc:
     case IK::ikRecordProc:
       M = NewPascalStrucProcedure(Name, kSystemLoc, kScope, ClassScope, ClassMethod);
-      AddToList(GLists.StrucProcsList, M);
+      AddToList(Lists().StrucProcsList, M);
       break;
     case IK::ikInterfaceProc:
       M = NewPascalStrucProcedure(Name, kSystemLoc, kScope, ClassScope, false);
-      AddToList(GLists.StrucProcsList, M);
+      AddToList(Lists().StrucProcsList, M);
       break;
     case IK::ikOperator:
     case IK::ikClassOperator:
     case IK::ikRecordOperator:
       M = NewPascalOperator(Name, kSystemLoc, kScope, ClassScope);
-      AddToList(GLists.OperatorsList, M);
+      AddToList(Lists().OperatorsList, M);
       break;
     default:
       // Dispinterface methods and non-method kinds have no element here.
@@ -330,6 +339,8 @@ TAbsSubprog* DoAddMethod(TPascalIdKind IdKind, std::string_view Name, TPascalTyp
 
 void RegisterPredefinedDeclarations(TIdentifierLists& AllIds, bool WithSystemMembers) {
   TPredefinedRegistrationScope Scope(AllIds);
+  // A second entry in the same run keeps nothing of the first.
+  ClearPredefinedSimpleTypes();
   if (RunPredefined().PredefinedNameKeyArray) RunPredefined().PredefinedNameKeyArray->Clear();
   CreatePredefinedSimpleTypes();
   CreatePredefinedIntrinsics();
@@ -338,11 +349,13 @@ void RegisterPredefinedDeclarations(TIdentifierLists& AllIds, bool WithSystemMem
   if (const TDeclareSystemProc Declare = SystemMemberOf(RunCompiler())) Declare();
 }
 
-TPredefinedRegistrationScope::TPredefinedRegistrationScope(TIdentifierLists& AllIds) {
-  BeginRegistration(AllIds);
+TPredefinedRegistrationScope::TPredefinedRegistrationScope(TIdentifierLists& AllIds)
+    : FScratch(std::make_unique<TScratch>()), FOuter(GScratch) {
+  BeginRegistration(*FScratch, AllIds);
+  GScratch = FScratch.get();
 }
 
-TPredefinedRegistrationScope::~TPredefinedRegistrationScope() { EndRegistration(); }
+TPredefinedRegistrationScope::~TPredefinedRegistrationScope() { GScratch = FOuter; }
 
 // ---------------------------------------------------------------------------
 // Type names
@@ -397,7 +410,7 @@ void ResolvePredefinedTypeName(std::string_view TypeName, TPascalType*& Typ,
       break;
   }
 
-  const TIdList* Types = GLists.TypesList;
+  const TIdList* Types = Lists().TypesList;
   if (Types == nullptr || Types->GetNumItems() == 0)
     throw EKorvaneError("Predefined type \"" + std::string(TypeName) + "\" missing");
 
@@ -405,8 +418,9 @@ void ResolvePredefinedTypeName(std::string_view TypeName, TPascalType*& Typ,
   // case-insensitive table, so equal keys are equal names ignoring ASCII
   // case, and a name that was never interned names no type.
   const TStringTable* Table = RunStringTable();
-  const std::int32_t Key = Table ? GTypeNameKeys.Get(*Table, TypeName) : -1;
-  TPascalType* Found = Key > 0 ? GTypeIndex.Find(*Types, Key) : nullptr;
+  // Types is the open registration's list, so its scratch is there.
+  const std::int32_t Key = Table ? GScratch->TypeNameKeys.Get(*Table, TypeName) : -1;
+  TPascalType* Found = Key > 0 ? GScratch->TypeIndex.Find(*Types, Key) : nullptr;
   if (Found == nullptr) {
     TAbsElement* Last = Types->GetItem(Types->GetNumItems() - 1);
     if (Last != nullptr && Last->IsA(EC::ecPascalType)) Found = static_cast<TPascalType*>(Last);
@@ -434,7 +448,7 @@ void AddPredefinedConst(std::string_view Name, TPascalKindOfType Kind, bool Intr
         C->Expressions().assign(1, E);
     }
   }
-  AddToList(GLists.ConstsList, C);
+  AddToList(Lists().ConstsList, C);
   StoreByNameKey(C);
 }
 
@@ -512,7 +526,7 @@ TPascalType* AddPredefinedRootType(std::string_view Name, TPascalKindOfType Kind
   TPascalType* T = NewPredefinedPascalType(Name, kSystemLoc, kScope, Kind);
   Root = T;
   T->SetPreDefined(true);
-  AddToList(GLists.TypesList, T);
+  AddToList(Lists().TypesList, T);
   StoreByNameKey(T);
   return T;
 }
@@ -528,7 +542,7 @@ TPascalType* AddPredefinedType(std::string_view Name, TPascalKindOfType Kind, bo
       T->AddGenericParam(RunPredefined().PredefinedGenericPlaceholder);
   }
   if (Outer != nullptr) T->SetNestedOuter(Outer);
-  AddToList(GLists.TypesList, T);
+  AddToList(Lists().TypesList, T);
   StoreByNameKey(T);
   return T;
 }
@@ -581,7 +595,7 @@ void AddPredefinedVariable(std::string_view Name, std::string_view TypeName,
   V->SetDirectives(Directives);
   V->SetPasType(Typ);
   V->SetPasTypeKind(Kind);
-  AddToList(GLists.VarsList, V);
+  AddToList(Lists().VarsList, V);
   StoreByNameKey(V);
 }
 

@@ -24,6 +24,7 @@
 // element and one direct lookup per type name, so a data-driven table of a
 // thousand rows registers in a fraction of a millisecond.
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <string_view>
 
@@ -65,12 +66,21 @@ void RegisterPredefinedDeclarations(TIdentifierLists& AllIds, bool WithSystemMem
 // against its TypesList. The entry holds one itself. The scope ends by
 // dropping the list references; the registered elements stay in the lists
 // and in the name-key array, which the scope leaves as it finds it.
+// The scope also holds what the registration keeps while it lasts (the
+// list references and its indexes of type names), and gives back the
+// registration that was open before it, if any, when it ends.
 class TPredefinedRegistrationScope {
  public:
   explicit TPredefinedRegistrationScope(TIdentifierLists& AllIds);
   ~TPredefinedRegistrationScope();
   TPredefinedRegistrationScope(const TPredefinedRegistrationScope&) = delete;
   TPredefinedRegistrationScope& operator=(const TPredefinedRegistrationScope&) = delete;
+
+  struct TScratch;
+
+ private:
+  std::unique_ptr<TScratch> FScratch;
+  TScratch* FOuter;
 };
 
 // The type element and kind of a type name of a registration. An empty

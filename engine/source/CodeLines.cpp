@@ -685,22 +685,12 @@ DecodedText ReadSourceTextOnce(std::string_view Path) {
   return LoadTextFromBytes(Path, ReadFileBytes(Path));
 }
 
-// The files of the run's distinct-line tally (keyed by their paths in lower
-// case, each with its path as read) and the sum of their line counts.
-struct TDistinctLineTally {
-  std::mutex Lock;
-  std::unordered_map<std::string, std::string> Paths;
-  std::int64_t Lines = 0;
-};
-
-TDistinctLineTally& DistinctLineTally() {
-  static TDistinctLineTally tally;
-  return tally;
-}
-
+// Adds a file read to the run's distinct-line tally; nothing between runs.
 void TallySourceFile(std::string_view Path, std::int32_t LineCount) {
+  TDistinctLineTally* run = RunDistinctLineTally();
+  if (run == nullptr) return;
   std::string key = AsciiLowerCase(Path);
-  TDistinctLineTally& tally = DistinctLineTally();
+  TDistinctLineTally& tally = *run;
   const std::lock_guard<std::mutex> lock(tally.Lock);
   if (tally.Paths.try_emplace(std::move(key), Path).second) tally.Lines += LineCount;
 }
@@ -1001,21 +991,25 @@ void TLoadProgressLog::Replay() const {
 }
 
 void ResetDistinctSourceLines() {
-  TDistinctLineTally& tally = DistinctLineTally();
-  const std::lock_guard<std::mutex> lock(tally.Lock);
-  tally.Paths.clear();
-  tally.Lines = 0;
+  TDistinctLineTally* run = RunDistinctLineTally();
+  if (run == nullptr) return;
+  const std::lock_guard<std::mutex> lock(run->Lock);
+  run->Paths.clear();
+  run->Lines = 0;
 }
 
 std::int64_t DistinctSourceLines() {
-  TDistinctLineTally& tally = DistinctLineTally();
-  const std::lock_guard<std::mutex> lock(tally.Lock);
-  return tally.Lines;
+  TDistinctLineTally* run = RunDistinctLineTally();
+  if (run == nullptr) return 0;
+  const std::lock_guard<std::mutex> lock(run->Lock);
+  return run->Lines;
 }
 
 std::vector<std::string> DistinctSourcePaths() {
-  TDistinctLineTally& tally = DistinctLineTally();
   std::vector<std::string> paths;
+  TDistinctLineTally* run = RunDistinctLineTally();
+  if (run == nullptr) return paths;
+  TDistinctLineTally& tally = *run;
   {
     const std::lock_guard<std::mutex> lock(tally.Lock);
     paths.reserve(tally.Paths.size());

@@ -421,13 +421,15 @@ void LoadFormBytes(ISourceModuleLink& Module, std::string_view Path, std::string
 // The lines of the Pascal, project and include files a run read, each file
 // counted once however often it was loaded or included (files told apart
 // by their paths, compared case-insensitively); form files are not counted.
-// LoadSourceLines and LoadSourceText add each file as it is read; a run
-// starts the tally anew with ResetDistinctSourceLines. Safe from several
-// threads. The "===Parsed" count of a run, by contrast, counts an include
-// file's lines once per inclusion.
+// LoadSourceLines and LoadSourceText add each file as it is read. The tally
+// is the run's (TSourceRunState::DistinctLines): it starts empty with the
+// run, ResetDistinctSourceLines empties it, and between runs nothing is
+// tallied and the tally is empty. Safe from several threads. The
+// "===Parsed" count of a run, by contrast, counts an include file's lines
+// once per inclusion.
 void ResetDistinctSourceLines();
 std::int64_t DistinctSourceLines();
-// The paths of the files tallied, each as first read, sorted.
+// The paths of the files tallied in the run, each as first read, sorted.
 std::vector<std::string> DistinctSourcePaths();
 
 // Include files nested deeper than this stop the loading with an error.

@@ -14,8 +14,9 @@
 // expanded line of the keyword implementation and the kind of the module
 // from its header.
 //
-// The code parser registers itself here through a factory; a module cannot
-// be created while none is registered.
+// The code parser is made through the run's factory
+// (TSourceRunState::CodeParserFactory), which the parser's run state fills
+// when it is made; a module cannot be created while the run has none.
 #include <functional>
 #include <memory>
 #include <sstream>
@@ -112,11 +113,14 @@ class ICodeParser {
 
 using TCodeParserFactory = std::function<std::unique_ptr<ICodeParser>(const TCodeParserArgs&)>;
 
-// Installs the factory that makes the code parser of every new module (an
-// empty one removes it). Set once per process, before a run, by the parser.
+// Installs the factory that makes the code parser of every new module of the
+// installed run (an empty one removes it); nothing between runs. The
+// parser's run state has the code parser's own from its start: a test of
+// the source layer installs a parser of its own this way.
 void SetCodeParserFactory(TCodeParserFactory Factory);
-// A new parser from the installed factory. Raises EKorvaneError "No code
-// parser is installed" without one, and when the factory makes none.
+// A new parser from the run's factory. Raises EKorvaneError "No code
+// parser is installed" without one (and between runs), and when the
+// factory makes none.
 std::unique_ptr<ICodeParser> CreateCodeParser(const TCodeParserArgs& Args);
 
 }  // namespace korvane

@@ -167,7 +167,7 @@ std::unique_ptr<TDirectiveHandler> CopyAnswering(TDirectiveHandler& Handler,
 TModuleLoadAhead::TModuleLoadAhead(TDirectiveHandler& RunHandler)
     : FRunHandler(RunHandler), FDirHandler(CopyAnswering(RunHandler, FDeclaredAnswers)) {
   try {
-    FThread = std::thread([this] { Execute(); });
+    FThread = std::jthread([this] { Execute(); });
   } catch (...) {
     FRunHandler.SetDeclaredAnswers(nullptr);
     throw;

@@ -229,7 +229,7 @@ class TModuleLoadAhead {
   bool FStopping = false;
   std::int32_t FReadCount = 0;
   std::int32_t FTakenCount = 0;
-  std::thread FThread;
+  std::jthread FThread;
 };
 
 }  // namespace korvane

@@ -378,7 +378,7 @@ class TSourceModule final : public ISourceModuleEntry {
 
 // The code ranges of the subprograms of the run's module numbered Module,
 // the source layer's answer to the symbol model's question
-// (TSymbolRunState::SubCodeRanges); false without such a module.
+// (TSymbolRunHooks::SubCodeRanges); false without such a module.
 bool SourceModuleSubCodeRanges(TModIndex Module, TSubCodeRanges& Ranges);
 
 }  // namespace korvane

@@ -1,7 +1,10 @@
 #include "engine/source/SourceRun.h"
 
+#include <utility>
+
 #include "engine/core/Exceptions.h"
 #include "engine/core/StringUtils.h"
+#include "engine/source/CodeParserLink.h"
 #include "engine/source/IncludeFileCache.h"
 #include "engine/source/LocationTexts.h"
 #include "engine/source/NamespaceHandler.h"
@@ -11,6 +14,37 @@
 #include "engine/source/SourceRunState.h"
 
 namespace korvane {
+
+namespace {
+
+// The installed run's module list entry of Module; nil without one.
+ISourceModuleEntry* RunModuleEntry(TModIndex Module) {
+  TSourceModuleList* Modules = RunSrcModules();
+  return Modules ? Modules->GetEntry(Module) : nullptr;
+}
+
+bool AnswerImplementationLine(TModIndex Module, TExpandedLine& Line) {
+  const ISourceModuleEntry* entry = RunModuleEntry(Module);
+  if (!entry) return false;
+  Line = entry->GetImplementationLine();
+  return true;
+}
+
+bool AnswerModuleName(TModIndex Module, std::string& Name) {
+  if (!RunSrcModules()) return false;
+  Name = ModuleIndexToName(Module);
+  return true;
+}
+
+bool AnswerModuleLOC(TModIndex Module, TExpandedLine Start, TExpandedLine Stop, std::int32_t& LOC) {
+  ISourceModuleEntry* entry = RunModuleEntry(Module);
+  const TSourceModule* module = entry ? entry->GetSourceModule() : nullptr;
+  if (!module) return false;
+  LOC = module->GetLOC(Start, Stop);
+  return true;
+}
+
+}  // namespace
 
 TSourceRunState::TSourceRunState()
     : ExcludedReportDirs(TAutoStringList::Create()),
@@ -26,12 +60,17 @@ TSourceRunState::TSourceRunState()
       SrcModules(std::make_unique<TSourceModuleList>()),
       UpdateCaptionProc([](std::string_view, std::string_view) {}),
       UpdateCounterProc([](std::int32_t, std::int32_t) {}) {
-  // The symbol model finds the subprogram at a location through the
-  // modules' code ranges.
-  SubCodeRanges = &SourceModuleSubCodeRanges;
-  // Locations are shown, and their file lines found, through the modules.
-  LocDisplay = &LocToDisplayString;
-  RealLine = &ExpandedLineToRealLine;
+  // What the symbol model asks about the run's modules and locations.
+  SymbolHooks.ImplementationLine = &AnswerImplementationLine;
+  SymbolHooks.LocToUnitFileName = &LocToUnitFileName;
+  SymbolHooks.ModuleLOC = &AnswerModuleLOC;
+  SymbolHooks.ModuleName = &AnswerModuleName;
+  // The subprogram at a location is found through the modules' code
+  // ranges; locations are shown, and their file lines found, through the
+  // modules.
+  SymbolHooks.SubCodeRanges = &SourceModuleSubCodeRanges;
+  SymbolHooks.LocDisplay = &LocToDisplayString;
+  SymbolHooks.RealLine = &ExpandedLineToRealLine;
 }
 
 TSourceRunState::~TSourceRunState() { FreeSrcModules(); }
@@ -45,6 +84,17 @@ namespace {
 // The source layer's part of the active run; nil between runs.
 TSourceRunState* GRun = nullptr;
 }  // namespace
+
+void SetCodeParserFactory(TCodeParserFactory AFactory) {
+  if (GRun) GRun->CodeParserFactory = std::move(AFactory);
+}
+
+std::unique_ptr<ICodeParser> CreateCodeParser(const TCodeParserArgs& Args) {
+  std::unique_ptr<ICodeParser> Parser =
+      GRun && GRun->CodeParserFactory ? GRun->CodeParserFactory(Args) : nullptr;
+  if (!Parser) throw EKorvaneError("No code parser is installed");
+  return Parser;
+}
 
 void SetSourceRunState(TSourceRunState* State) {
   GRun = State;
@@ -62,6 +112,8 @@ TIncludeFileCache* RunIncludeFileCache() { return GRun ? GRun->IncludeFileCache.
 TSharedIncludeLines* RunSharedIncludeLines() {
   return GRun ? GRun->SharedIncludeLines.get() : nullptr;
 }
+
+TDistinctLineTally* RunDistinctLineTally() { return GRun ? &GRun->DistinctLines : nullptr; }
 
 TModuleLoadAhead* RunModuleLoadAhead() { return GRun ? GRun->ModuleLoadAhead : nullptr; }
 

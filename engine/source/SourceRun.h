@@ -9,8 +9,10 @@
 // (engine/symbols/SymbolRun.h, included here).
 // Between runs each accessor gives the answer named beside it.
 #include <cstdint>
+#include <mutex>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 
 #include "engine/core/AutoStringList.h"
 #include "engine/core/SrcLoc.h"
@@ -34,6 +36,16 @@ TIncludeFileCache* RunIncludeFileCache();
 TSharedIncludeLines* RunSharedIncludeLines();
 // The reading of units ahead of the examination; nil when there is none.
 TModuleLoadAhead* RunModuleLoadAhead();
+// The files of a run's distinct-line tally (keyed by their paths in lower
+// case, each with its path as read) and the sum of their line counts (see
+// DistinctSourceLines, engine/source/CodeLines.h).
+struct TDistinctLineTally {
+  std::mutex Lock;
+  std::unordered_map<std::string, std::string> Paths;
+  std::int64_t Lines = 0;
+};
+// The run's tally (TSourceRunState::DistinctLines); nil between runs.
+TDistinctLineTally* RunDistinctLineTally();
 
 // Progress to the host: a caption (a header such as "Loading " and a file
 // name) and the parsed-line counter (the current line + 1 and the lines

@@ -17,7 +17,9 @@
 
 #include "engine/core/AutoStringList.h"
 #include "engine/core/SrcLoc.h"
+#include "engine/source/CodeParserLink.h"
 #include "engine/source/ParserOptions.h"
+#include "engine/source/SourceRun.h"
 #include "engine/symbols/SymbolRunState.h"
 
 namespace korvane {
@@ -54,9 +56,9 @@ class TSourceRunState : public TSymbolRunState {
   // After the symbol model's part: creates, in this order, the two
   // exclusion lists, the two search-result lists, the parsed-order list,
   // the include-file cache, the namespace handler and the module list;
-  // both progress callbacks do nothing; the symbol model's question about
-  // code ranges is answered by the run's modules; every other field starts
-  // false, empty or nil.
+  // both progress callbacks do nothing; the symbol model's questions about
+  // modules, code ranges and locations (TSymbolRunHooks) are answered by
+  // the run's modules; every other field starts false, empty or nil.
   TSourceRunState();
   // Frees the modules (FreeSrcModules), then what else this part still
   // owns, then the symbol model's part.
@@ -96,6 +98,8 @@ class TSourceRunState : public TSymbolRunState {
   // Emptied (and its memory given back) when the code handler releases the
   // run's data after the reports.
   std::vector<TDuplicateLine> DuplicateLines;
+  // The lines of the source files the run read, each file once.
+  TDistinctLineTally DistinctLines;
 
   // --- Units named with their file --------------------------------------
   // Unit names that the project's main module names with an explicit file
@@ -116,6 +120,12 @@ class TSourceRunState : public TSymbolRunState {
   // The run's source modules; a module's position is its module index. The
   // modules themselves are freed with the run state.
   std::unique_ptr<TSourceModuleList> SrcModules;
+
+  // The factory of the code parser of every new module (see
+  // CreateCodeParser, engine/source/CodeParserLink.h): filled by the
+  // parser's run state when it is made; empty in a state of this layer
+  // alone, until a test installs one.
+  TCodeParserFactory CodeParserFactory;
 
   // The Declared lookup of $IF expressions (see TIsDeclaredProc).
   TIsDeclaredProc IsDeclaredProc;

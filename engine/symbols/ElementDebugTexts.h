@@ -66,7 +66,7 @@ std::string ParamTypeName(TElementFlags ParamType);
 std::string DebugForElem(const TAbsElement* Element);
 
 // The text of an expression in element dumps, from the layer that records
-// expressions (TSymbolRunState::ExpressionText, filled by the parser's
+// expressions (TRefExpressionHooks::ExpressionText, filled by the parser's
 // state). Without it "<expression>"; nil is always "nil".
 std::string ExpressionDebugText(const TBaseExpression* Expression);
 

@@ -53,7 +53,6 @@ constexpr std::array<TListField, IdentifierListCount> kListFields = {
 }  // namespace
 
 void TIdentifierLists::Initialize() {
-  ForgetInterfaceGains();
   for (TListField F : kListFields) this->*F = std::make_unique<TIdList>();
   ScopeIndex = std::make_shared<TScopeIndex>();
 }

@@ -6,36 +6,14 @@
 #include "engine/symbols/ElementCasts.h"
 #include "engine/symbols/IdList.h"
 #include "engine/symbols/PascalType.h"
+#include "engine/symbols/SymbolRun.h"
 
 namespace korvane {
 
-namespace {
-
-struct TGainsLog {
-  std::mutex Lock;
-  std::uint64_t Epoch = 1;  // an index that has taken in nothing holds 0
-  std::vector<std::pair<const TPascalType*, const TPascalType*>> Gains;
-};
-
-TGainsLog& GainsLog() {
-  static TGainsLog Log;
-  return Log;
-}
-
-}  // namespace
-
 void NoteInterfaceGained(const TPascalType* Type, const TPascalType* Interface) {
-  TGainsLog& Log = GainsLog();
+  TGainsLog& Log = RunInterfaceGains();
   std::lock_guard<std::mutex> Guard(Log.Lock);
   Log.Gains.emplace_back(Type, Interface);
-}
-
-void ForgetInterfaceGains() {
-  TGainsLog& Log = GainsLog();
-  std::lock_guard<std::mutex> Guard(Log.Lock);
-  ++Log.Epoch;
-  Log.Gains.clear();
-  Log.Gains.shrink_to_fit();
 }
 
 void TImplementersIndex::Reset() {
@@ -65,7 +43,7 @@ void TImplementersIndex::CatchUp(const TIdList& List) {
   if (List.NumItems() < FListed) ResetLocked();
   std::vector<std::pair<const TPascalType*, const TPascalType*>> Pending;
   {
-    TGainsLog& Log = GainsLog();
+    TGainsLog& Log = RunInterfaceGains();
     std::lock_guard<std::mutex> Guard(Log.Lock);
     if (FLogEpoch != Log.Epoch) {
       // Gains forgotten since: the entries are taken in afresh with the

@@ -2,13 +2,14 @@
 // The types of a list that implement each interface, so that the single
 // implementer of an interface is found without walking every type. Types
 // gain interfaces at any time during a run (AddInterface, Clone): each gain
-// is noted in one process-wide log, and an index takes in the gains noted
+// is noted in the run's log, and an index takes in the gains noted
 // and the entries added to its list since its last question before it
 // answers. Entries set to nil, and types that have dropped the interface
 // since (Clear), are passed over when asked.
 #include <cstdint>
 #include <mutex>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace korvane {
@@ -41,10 +42,20 @@ class TImplementersIndex {
   std::unordered_map<const TPascalType*, std::vector<std::int32_t>> FImplementers;
 };
 
-// Notes that Type's interfaces now hold Interface.
+// The interfaces types gained in a run, in order. Epoch numbers the log (an
+// index that has taken in nothing holds 0): each log starts at a number of
+// its own (StartEpoch, not 0), so that an index that has read another log
+// takes this one in afresh.
+struct TGainsLog {
+  explicit TGainsLog(std::uint64_t StartEpoch) : Epoch(StartEpoch) {}
+  std::mutex Lock;
+  std::uint64_t Epoch;
+  std::vector<std::pair<const TPascalType*, const TPascalType*>> Gains;
+};
+
+// Notes that Type's interfaces now hold Interface, in the run's log
+// (TSymbolRunState::InterfaceGains; between runs a log of what is gained
+// outside any run).
 void NoteInterfaceGained(const TPascalType* Type, const TPascalType* Interface);
-// Empties the gains log; every index takes its list in afresh at its next
-// question. Called when a run's lists are made.
-void ForgetInterfaceGains();
 
 }  // namespace korvane

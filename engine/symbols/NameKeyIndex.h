@@ -14,16 +14,34 @@
 // always those of the entries whose element has that key now, in list
 // order, apart from entries set to nil since: callers skip nil entries.
 #include <algorithm>
+#include <array>
+#include <atomic>
 #include <cassert>
 #include <cstdint>
+#include <mutex>
 #include <unordered_map>
 #include <vector>
 
 namespace korvane {
 
+// The keys left by the latest renames of a run, in a ring: rename N
+// (counted from the log's start) sits at N % RenameLogSize. A run renames
+// a few thousand elements; an index that falls further behind starts over.
+// The count of each log starts at a number of its own (StartCount), so that
+// an index that has seen another log's count never takes this one's for it.
+inline constexpr std::uint64_t RenameLogSize = 16384;
+struct TRenameLog {
+  explicit TRenameLog(std::uint64_t StartCount) : Count(StartCount) {}
+  std::mutex Lock;
+  std::array<std::int32_t, RenameLogSize> Keys{};
+  // Renames logged; written under Lock after the key is in place.
+  std::atomic<std::uint64_t> Count;
+};
+
 // How many times an element's name key changed after it had one (a rename,
-// a clear, a copy over a named element), over the life of the process.
-// Counted with the elements (Element.cpp).
+// a clear, a copy over a named element), as the run's log counts them
+// (TSymbolRunState::RenameLog; between runs a log of what is renamed
+// outside any run). Counted with the elements (Element.cpp).
 std::uint64_t ElementRenameCount();
 
 // Logs a rename of an element whose name key was OldKey (not 0) and counts

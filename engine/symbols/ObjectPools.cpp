@@ -91,9 +91,7 @@ void NameResultVar(TPascalFunction* F, TLoc Loc) {
 // The references of the installed run to its elements (its predefined
 // declarations): none is left pointing at a freed element.
 void DropRunReferences() {
-  RunPredefined().CurrentPredefinedClassType = nullptr;
-  RunPredefined().CurrentPredefinedOtherType = nullptr;
-  ClearPredefinedReferences();
+  ClearPredefinedSimpleTypes();
   if (RunPredefined().PredefinedNameKeyArray) RunPredefined().PredefinedNameKeyArray->Clear();
 }
 

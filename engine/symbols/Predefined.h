@@ -16,16 +16,14 @@ class TAbsElement;
 class TAbsSubprog;
 class TPascalType;
 
-// Sets every type reference of the run (the simple types, TMethod, TObject,
-// IInterface, TInterfacedObject, the generic placeholder and the
-// well-known type slots) and the four System member references
-// (TObject.Free, AllocMem, Move, GetMemory) back to nil.
+// Sets every element reference of the installed run back to nil: the
+// simple types, TMethod, TObject, IInterface, TInterfacedObject, the
+// generic placeholder, the well-known type slots, the System member
+// references, the intrinsic routines and the registration's current types
+// (the name-key array stays). A run's references start nil and go with
+// it: this is for a run that registers its declarations again, or frees
+// the elements they point to before it ends.
 void ClearPredefinedSimpleTypes();
-// Sets every intrinsic routine reference of the run (and FreeAndNil) back
-// to nil.
-void ClearPredefinedRoutines();
-// Both: no reference is left pointing at an element of an earlier run.
-void ClearPredefinedReferences();
 
 // Sub is the predefined Inc / Dec; false for nil and before registration.
 inline bool IsIncIntrinsic(const TAbsSubprog* Sub) {

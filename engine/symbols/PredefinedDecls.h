@@ -16,19 +16,10 @@ namespace korvane {
 class TAbsSubprog;
 class TPascalType;
 
-struct TPredefinedDecls {
-  // Every reference nil.
-  TPredefinedDecls() = default;
-  TPredefinedDecls(const TPredefinedDecls&) = delete;
-  TPredefinedDecls& operator=(const TPredefinedDecls&) = delete;
-
-  // Every predefined element of the run, indexed by the key of its name in
-  // the run's case-insensitive string table (the last one registered under
-  // a name wins). Created with the run's state (initial size 1024, delta
-  // 1024, not owning); each new symbol table of the run starts as a copy
-  // of it.
-  IDynPointerArray PredefinedNameKeyArray = TDynPointerArray::Create(1024, 1024);
-
+// The references to elements, every one nil to begin with; assigning a
+// fresh value sets them all back to nil at once (ClearPredefinedSimpleTypes,
+// engine/symbols/Predefined.h).
+struct TPredefinedRefs {
   // The types the registration of predefined declarations attaches the
   // following members to: the last type made by NewPredefinedPascalType
   // with the kind ktClass, and the last one with any other kind.
@@ -80,11 +71,6 @@ struct TPredefinedDecls {
   TPascalType* PredefinedTObject = nullptr;
   // The root interface (kind ktInterface).
   TPascalType* PredefinedIInterface = nullptr;
-  // The names the System declarations use for the three references above
-  // (the same fields, not copies).
-  TPascalType*& PredefinedTObjectRoot = PredefinedTObject;
-  TPascalType*& PredefinedIInterfaceRoot = PredefinedIInterface;
-  TPascalType*& PredefinedTMethodType = PredefinedTMethod;
   // The class TInterfacedObject.
   TPascalType* PredefinedTInterfacedObjectType = nullptr;
   // The type "T" that stands for every generic parameter of a predefined
@@ -189,6 +175,27 @@ struct TPredefinedDecls {
   TAbsSubprog* PredefinedVal = nullptr;
   TAbsSubprog* PredefinedVarCast = nullptr;
   TAbsSubprog* PredefinedVarCopy = nullptr;
+};
+
+struct TPredefinedDecls : TPredefinedRefs {
+  // Every reference nil.
+  TPredefinedDecls() = default;
+  TPredefinedDecls(const TPredefinedDecls&) = delete;
+  TPredefinedDecls& operator=(const TPredefinedDecls&) = delete;
+
+  // Every predefined element of the run, indexed by the key of its name in
+  // the run's case-insensitive string table (the last one registered under
+  // a name wins). Created with the run's state (initial size 1024, delta
+  // 1024, not owning); each new symbol table of the run starts as a copy
+  // of it.
+  IDynPointerArray PredefinedNameKeyArray = TDynPointerArray::Create(1024, 1024);
+
+  // The names the System declarations use for PredefinedTObject,
+  // PredefinedIInterface and PredefinedTMethod (the same fields, not
+  // copies).
+  TPascalType*& PredefinedTObjectRoot = PredefinedTObject;
+  TPascalType*& PredefinedIInterfaceRoot = PredefinedIInterface;
+  TPascalType*& PredefinedTMethodType = PredefinedTMethod;
 };
 
 }  // namespace korvane

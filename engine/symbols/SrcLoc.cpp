@@ -98,13 +98,15 @@ const char* KindDebugLabel(TKindType Kd) {
 
 std::string LocDisplayText(TLoc Loc) {
   const TSymbolRunState* Run = SymbolRunState();
-  return Run != nullptr && Run->LocDisplay != nullptr ? Run->LocDisplay(Loc)
-                                                      : FallbackLocDisplay(Loc);
+  return Run != nullptr && Run->SymbolHooks.LocDisplay != nullptr ? Run->SymbolHooks.LocDisplay(Loc)
+                                                                  : FallbackLocDisplay(Loc);
 }
 
 TRealLine LocRealLine(TExpandedLine Line, TModIndex Module) {
   const TSymbolRunState* Run = SymbolRunState();
-  return Run != nullptr && Run->RealLine != nullptr ? Run->RealLine(Line, Module) : 0;
+  return Run != nullptr && Run->SymbolHooks.RealLine != nullptr
+             ? Run->SymbolHooks.RealLine(Line, Module)
+             : 0;
 }
 
 

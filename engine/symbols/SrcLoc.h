@@ -255,18 +255,19 @@ inline TLoc LocPrevLine(TLoc Src) { return TLoc{Src.Module, Src.Line - 1}; }
 inline TLoc LocPlusOneLine(TLoc Src) { return LocNextLine(Src); }
 
 // The display text of a location, from the run's source layer
-// (TSymbolRunState::LocDisplay). Without it: "<undefined>" for line -1,
+// (TSymbolRunHooks::LocDisplay). Without it: "<undefined>" for line -1,
 // "<System>" for module 1, else "<module M>(L)" with the 1-based line.
 std::string LocDisplayText(TLoc Loc);
 
 // The 1-based line of the file that line Line of the expanded text of
 // module Module came from, from the run's source layer
-// (TSymbolRunState::RealLine); 0 when unknown or without it.
+// (TSymbolRunHooks::RealLine); 0 when unknown or without it.
 TRealLine LocRealLine(TExpandedLine Line, TModIndex Module);
 
 // Questions about recorded expressions, answered by the expression manager
 // through the run's state (TSymbolRunState::RefExpressionHooks, filled by
 // the parser's state). Without them every such question answers false.
+class TBaseExpression;
 struct TRefExpressionHooks {
   // The raw expression at Index has the value type nil.
   bool (*ExpressionIsNil)(std::uint32_t Index) = nullptr;
@@ -274,6 +275,8 @@ struct TRefExpressionHooks {
   // nil (NotNil false) or against not nil (NotNil true).
   bool (*ExpressionChecksNil)(std::uint32_t Index, const TAbsElement* Obj,
                               bool NotNil) = nullptr;
+  // The text of a recorded expression.
+  std::string (*ExpressionText)(const TBaseExpression* Expression) = nullptr;
 };
 
 }  // namespace korvane

@@ -18,10 +18,10 @@ TSymbolRunState::TSymbolRunState() : Serial(GLastSerial.fetch_add(1) + 1) {
 }
 
 TSymbolRunState::~TSymbolRunState() {
+  // The lists' elements go while the string tables their names are in
+  // still exist; the tables then go in the reverse order of their
+  // declaration (the case-sensitive one first).
   FAllIds.Finalize();
-  // The case-sensitive table goes before the case-insensitive one.
-  StringTableCS.reset();
-  StringTable.reset();
 }
 
 namespace {
@@ -35,7 +35,16 @@ const TSymbolRunHooks& Hooks() {
 
 // What RunPredefined() answers between runs.
 TPredefinedDecls GPredefinedOutsideRuns;
+
+// What is renamed and gained outside any run (a run's logs start at
+// counts of their own, never these).
+TRenameLog GRenamesOutsideRuns{0};
+TGainsLog GGainsOutsideRuns{1};
 }  // namespace
+
+TRenameLog& RunRenameLog() { return GRun ? GRun->RenameLog : GRenamesOutsideRuns; }
+
+TGainsLog& RunInterfaceGains() { return GRun ? GRun->InterfaceGains : GGainsOutsideRuns; }
 
 TPredefinedDecls* symbolrun_detail::GPredefined = &GPredefinedOutsideRuns;
 
@@ -95,13 +104,14 @@ const TRefExpressionHooks& RunRefExpressionHooks() {
 }
 
 bool RunExpressionText(const TBaseExpression* Expression, std::string& Text) {
-  if (GRun == nullptr || GRun->ExpressionText == nullptr) return false;
-  Text = GRun->ExpressionText(Expression);
+  const TRefExpressionHooks& H = RunRefExpressionHooks();
+  if (H.ExpressionText == nullptr) return false;
+  Text = H.ExpressionText(Expression);
   return true;
 }
 
 bool RunSubCodeRanges(TModIndex Module, TSubCodeRanges& Ranges) {
-  return GRun != nullptr && GRun->SubCodeRanges != nullptr && GRun->SubCodeRanges(Module, Ranges);
+  return Hooks().SubCodeRanges != nullptr && Hooks().SubCodeRanges(Module, Ranges);
 }
 
 }  // namespace korvane

@@ -3,10 +3,11 @@
 // element classes reach it. The run's string tables, compiler, identifier
 // lists and the flag that parsing of the whole project has ended are read
 // from the layer's own part of the run's state (TSymbolRunState,
-// engine/symbols/SymbolRunState.h); four facts about source modules and
-// the questions about recorded expressions come through slots of that
-// state which the run states of the layers above fill, since answering
-// them takes those layers.
+// engine/symbols/SymbolRunState.h); the facts about source modules and
+// locations (TSymbolRunHooks) and the questions about recorded expressions
+// (TRefExpressionHooks) come through slots of that state, each group
+// filled by the run state of the layer whose data answers it: the source
+// layer's and the parser's.
 // Between runs every accessor gives the answer named beside it, so the
 // symbol model also works on its own.
 #include <cstdint>
@@ -56,11 +57,20 @@ void RunNoteOverloadedName(std::int32_t NameKey);
 // only when no element has done so in the run; true between runs.
 bool RunNameMayBeOverloaded(std::int32_t NameKey);
 
+struct TRenameLog;
+struct TGainsLog;
+
+// The run's log of element renames and of the interfaces its types gained;
+// between runs a log of what happens outside any run. Never nil.
+TRenameLog& RunRenameLog();
+TGainsLog& RunInterfaceGains();
+
 // --- The run's predefined declarations ------------------------------------
 namespace symbolrun_detail {
 // The predefined declarations of the installed run; between runs a
-// process-wide set that no run reads (every reference nil unless a caller
-// outside any run sets one). Never nil.
+// process-wide set of its own, which no run reads or writes: every
+// reference in it is nil, except what a caller outside any run (a test of
+// the symbol model) sets there itself. Never nil.
 extern TPredefinedDecls* GPredefined;
 }  // namespace symbolrun_detail
 
@@ -68,10 +78,15 @@ extern TPredefinedDecls* GPredefined;
 // the root class and interface, the intrinsic routines), which the
 // registration of predefined declarations sets and the parser and the
 // checks compare elements with. One read of the installed state: cheap
-// enough for the type tests of the parser and the checks. Between runs
-// every reference is nil.
+// enough for the type tests of the parser and the checks. Between runs the
+// set above: nil unless a caller outside any run set a reference.
 inline TPredefinedDecls& RunPredefined() { return *symbolrun_detail::GPredefined; }
 
+struct TSubCodeRanges;
+
+// What the symbol model asks of the source layer about the run's modules,
+// filled by the source layer's run state when it is made
+// (TSymbolRunState::SymbolHooks).
 struct TSymbolRunHooks {
   // The expanded line of the keyword implementation of the module numbered
   // Module; false when there is no such module. Unset: false.
@@ -88,6 +103,15 @@ struct TSymbolRunHooks {
   // for a number the run does not know); false when the run has no module
   // list. Unset: false.
   bool (*ModuleName)(TModIndex Module, std::string& Name) = nullptr;
+  // The code ranges of the subprograms of the module numbered Module (see
+  // TSubCodeRanges, engine/symbols/ElementUtils.h); false without such a
+  // module. Unset: false.
+  bool (*SubCodeRanges)(TModIndex Module, TSubCodeRanges& Ranges) = nullptr;
+  // A location's display text and the file line of an expanded line (see
+  // LocDisplayText and LocRealLine, engine/symbols/SrcLoc.h). Unset: the
+  // fallbacks named there.
+  std::string (*LocDisplay)(TLoc Loc) = nullptr;
+  TRealLine (*RealLine)(TExpandedLine Line, TModIndex Module) = nullptr;
 };
 
 // The answers of the run's slots (TSymbolRunState::SymbolHooks), with the
@@ -109,7 +133,6 @@ bool RunExpressionText(const TBaseExpression* Expression, std::string& Text);
 // The code ranges of the subprograms of the module numbered Module
 // (engine/symbols/ElementUtils.h); false without such a module, without
 // the run's answer and between runs.
-struct TSubCodeRanges;
 bool RunSubCodeRanges(TModIndex Module, TSubCodeRanges& Ranges);
 
 }  // namespace korvane

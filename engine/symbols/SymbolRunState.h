@@ -17,6 +17,8 @@
 #include "engine/core/StringTable.h"
 #include "engine/symbols/ChainMemo.h"
 #include "engine/symbols/IdList.h"
+#include "engine/symbols/ImplementersIndex.h"
+#include "engine/symbols/NameKeyIndex.h"
 #include "engine/symbols/PredefinedDecls.h"
 #include "engine/symbols/SrcLoc.h"
 #include "engine/symbols/SymbolRun.h"
@@ -32,7 +34,8 @@ class TSymbolRunState {
   // (case-insensitive first); every other field starts zero or false.
   TSymbolRunState();
   // Frees the identifier lists (nothing when they are released already),
-  // then the string tables (case-sensitive first). Virtual: a state may be
+  // then the members in the reverse order of their declaration (the
+  // string tables last, case-sensitive first). Virtual: a state may be
   // held, and freed, through its lowest part.
   virtual ~TSymbolRunState();
   TSymbolRunState(const TSymbolRunState&) = delete;
@@ -63,24 +66,21 @@ class TSymbolRunState {
   TChainMemo ChainMemo;
   TOverloadedNames OverloadedNames;
 
+  // The renames of the run's elements, which the indexes by name key catch
+  // up with (engine/symbols/NameKeyIndex.h), and the interfaces its types
+  // gained, which the indexes of implementers take in
+  // (engine/symbols/ImplementersIndex.h). Each starts at a count no other
+  // state's log has.
+  TRenameLog RenameLog{Serial << 32};
+  TGainsLog InterfaceGains{Serial << 32};
+
   // What the symbol model asks of the layers above it, filled by the run
-  // state of the layer that answers when it is made: the module facts by
-  // the analysis globals, the recorded expressions by the parser's state,
-  // the subprograms' code ranges by the source layer's state.
-  // A test of this layer fills what it needs. An empty slot gives the
-  // fallback named at its question.
+  // state of the layer whose data answers when it is made: the facts about
+  // modules and locations by the source layer's state, the recorded
+  // expressions by the parser's. A test of this layer fills what it needs.
+  // An empty slot gives the fallback named at its question.
   TSymbolRunHooks SymbolHooks;
   TRefExpressionHooks RefExpressionHooks;
-  std::string (*ExpressionText)(const TBaseExpression* Expression) = nullptr;
-  // The code ranges of a module's subprograms, filled by the source
-  // layer's state (see TSubCodeRanges, engine/symbols/ElementUtils.h).
-  bool (*SubCodeRanges)(TModIndex Module, TSubCodeRanges& Ranges) = nullptr;
-
-  // A location's display text and the file line of an expanded line, filled
-  // by the source layer's state (see LocDisplayText and LocRealLine,
-  // engine/symbols/SrcLoc.h).
-  std::string (*LocDisplay)(TLoc Loc) = nullptr;
-  TRealLine (*RealLine)(TExpandedLine Line, TModIndex Module) = nullptr;
 
   // --- Predefined declarations --------------------------------------------
   // The run's references to its predefined declarations, set by their

@@ -106,17 +106,21 @@ TEST(AnalysisGlobalsTest, TheAnswersOfTheLayersAboveBelongToTheirRun) {
   ASSERT_EQ(AnalysisGlobals, nullptr);
   TAnalysisGlobals Full;
   TParserRunState ParserAlone;
+  TSourceRunState SourceAlone;
   TSymbolRunState SymbolsAlone;
+  // Each slot is filled by the state of the layer whose data answers it.
   struct Case {
     const char* Run;
     TSymbolRunState* State;
-    bool Analysis;  // the loop, code-path and usage questions, the module facts
-    bool Parser;    // the questions about recorded expressions
+    bool Analysis;  // the loop, code-path and usage questions
+    bool Parser;    // the questions about recorded expressions, the code parser
+    bool Source;    // the module facts and the locations
   } const Cases[] = {
-      {"full run", &Full, true, true},
-      {"parser alone", &ParserAlone, false, true},
-      {"symbol model alone", &SymbolsAlone, false, false},
-      {"between runs", nullptr, false, false},
+      {"full run", &Full, true, true, true},
+      {"parser alone", &ParserAlone, false, true, true},
+      {"source alone", &SourceAlone, false, false, true},
+      {"symbol model alone", &SymbolsAlone, false, false, false},
+      {"between runs", nullptr, false, false, false},
   };
   for (const Case& C : Cases) {
     SCOPED_TRACE(C.Run);
@@ -124,6 +128,8 @@ TEST(AnalysisGlobalsTest, TheAnswersOfTheLayersAboveBelongToTheirRun) {
       SetAnalysisGlobals(&Full);
     else if (C.State == &ParserAlone)
       SetParserRunState(&ParserAlone);
+    else if (C.State == &SourceAlone)
+      SetSourceRunState(&SourceAlone);
     else
       SetSymbolRunState(C.State);
     const TExprAnalysisHooks& A = RunExprAnalysisHooks();
@@ -131,9 +137,18 @@ TEST(AnalysisGlobalsTest, TheAnswersOfTheLayersAboveBelongToTheirRun) {
     EXPECT_EQ(A.CreateCodePathsHandler != nullptr, C.Analysis);
     EXPECT_EQ(A.AnalyzeUsageInSub != nullptr, C.Analysis);
     std::string Name;
-    EXPECT_EQ(RunModuleName(1, Name), C.Analysis);
+    EXPECT_EQ(RunModuleName(1, Name), C.Source);
+    const TSymbolRunHooks H = C.State ? C.State->SymbolHooks : TSymbolRunHooks{};
+    for (const bool Filled :
+         {H.ImplementationLine != nullptr, H.LocToUnitFileName != nullptr,
+          H.ModuleLOC != nullptr, H.ModuleName != nullptr, H.SubCodeRanges != nullptr,
+          H.LocDisplay != nullptr, H.RealLine != nullptr})
+      EXPECT_EQ(Filled, C.Source);
     EXPECT_EQ(RunRefExpressionHooks().ExpressionIsNil != nullptr, C.Parser);
     EXPECT_EQ(RunRefExpressionHooks().ExpressionChecksNil != nullptr, C.Parser);
+    EXPECT_EQ(RunRefExpressionHooks().ExpressionText != nullptr, C.Parser);
+    auto* SourceState = dynamic_cast<TSourceRunState*>(C.State);
+    EXPECT_EQ(SourceState != nullptr && SourceState->CodeParserFactory != nullptr, C.Parser);
     SetAnalysisGlobals(nullptr);
   }
 }

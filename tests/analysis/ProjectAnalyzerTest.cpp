@@ -14,6 +14,7 @@
 #include "engine/analysis/LineWriter.h"
 #include "engine/core/Exceptions.h"
 #include "engine/core/platform/Registry.h"
+#include "engine/parser/CodeStructures.h"
 #include "engine/parser/ParallelLoop.h"
 #include "source/ProjectTestSupport.h"
 
@@ -488,6 +489,27 @@ TEST_F(ProjectAnalyzerRunTest, CancelInsideTheRunEscapesAndLeavesNoRunState) {
                ECancelled);
   EXPECT_EQ(L.Last(), "Parsing main module:  Hello");
   EXPECT_EQ(analyzer.GetCodeHandler(), nullptr);
+}
+
+// The structures the run takes out of its lists because they start on a
+// suppressed line go with the run, like every other structure of it.
+TEST_F(ProjectAnalyzerRunTest, NoStructureOfARunOutlivesIt) {
+  const std::string File = P.Write("Marked.dpr",
+                                   "program Marked;\n"
+                                   "var\n"
+                                   "  Flag: Boolean;\n"
+                                   "  I: Integer;\n"
+                                   "begin\n"
+                                   "  Flag := ParamCount > 0;\n"
+                                   "  if Flag then // BRVOFF\n"
+                                   "    for I := 1 to 3 do WriteLn(I);\n"
+                                   "  while Flag do Flag := False; // BRVOFF\n"
+                                   "  if Flag then WriteLn;\n"
+                                   "end.\n");
+  const std::int64_t Before = TStructure::LiveCount();
+  AnalyzeInProcess(File, L);
+  ASSERT_EQ(L.Last(), L.CompletedEndLine());
+  EXPECT_EQ(TStructure::LiveCount(), Before);
 }
 
 // A stop asked while one long unit is parsed ends the parse there, not when

@@ -21,6 +21,7 @@ namespace {
 
 constexpr std::uint8_t kD12Win32 = 107;
 constexpr std::uint8_t kD7 = static_cast<std::uint8_t>(TCompilerVersion::D7);
+constexpr std::uint8_t kBP7 = static_cast<std::uint8_t>(TCompilerVersion::BP7);
 
 // A Delphi 12 program: a unit named with its file, a class with strict
 // visibility, Unicode strings, FreeAndNil, Inc and an unused local.
@@ -115,6 +116,34 @@ constexpr const char* kOldUnit =
     "end;\n"
     "end.\n";
 
+// A Borland Pascal 7 program, read with the reserved words of BP7 (where
+// "on", "string" of any length and the class words mean nothing special):
+// an object type, a local that is never used, a variable named like a
+// later compiler's directive.
+constexpr const char* kBP7Program =
+    "program Legacy;\n"
+    "type\n"
+    "  PCounter = ^TCounter;\n"
+    "  TCounter = object\n"
+    "    Total: Integer;\n"
+    "    procedure Add(A: Integer);\n"
+    "  end;\n"
+    "procedure TCounter.Add(A: Integer);\n"
+    "var\n"
+    "  Spare: Word;\n"
+    "begin\n"
+    "  Total := Total + A;\n"
+    "end;\n"
+    "var\n"
+    "  C: TCounter;\n"
+    "  Override: Integer;\n"
+    "begin\n"
+    "  C.Total := 0;\n"
+    "  C.Add(3);\n"
+    "  Override := C.Total;\n"
+    "  WriteLn(Override);\n"
+    "end.\n";
+
 struct TProject {
   std::string Path;
   std::uint8_t Compiler;
@@ -187,15 +216,19 @@ class RunIsolationTest : public ::testing::Test {
     ASSERT_TRUE(Engine().Loaded()) << Engine().Error();
     std::filesystem::create_directories(FDir / "modern/lib");
     std::filesystem::create_directories(FDir / "old");
+    std::filesystem::create_directories(FDir / "bp7");
     WriteBytes(FDir / "modern/Modern.dpr", kModernProgram);
     WriteBytes(FDir / "modern/lib/Shapes.pas", kModernUnit);
     WriteBytes(FDir / "old/Old.dpr", kOldProgram);
     WriteBytes(FDir / "old/Shapes.pas", kOldUnit);
+    WriteBytes(FDir / "bp7/Legacy.dpr", kBP7Program);
     FModern = {FDir / "modern/Modern.dpr", kD12Win32};
     FOld = {FDir / "old/Old.dpr", kD7};
+    FLegacy = {FDir / "bp7/Legacy.dpr", kBP7};
     // The references first, while this process has made no run.
     FModernAlone = RunInFreshProcess(FModern);
     FOldAlone = RunInFreshProcess(FOld);
+    FLegacyAlone = RunInFreshProcess(FLegacy);
     // Both runs complete with findings of their own, so that a comparison
     // shows something.
     ASSERT_GT(FModernAlone.size(), 2u) << ::testing::PrintToString(FModernAlone);
@@ -203,21 +236,33 @@ class RunIsolationTest : public ::testing::Test {
     ASSERT_TRUE(FModernAlone.back().starts_with("#") && FModernAlone.back() != "#0");
     ASSERT_TRUE(FOldAlone.back().starts_with("#") && FOldAlone.back() != "#0");
     ASSERT_NE(FModernAlone, FOldAlone);
+    ASSERT_GT(FLegacyAlone.size(), 2u) << ::testing::PrintToString(FLegacyAlone);
+    ASSERT_TRUE(FLegacyAlone.back().starts_with("#") && FLegacyAlone.back() != "#0")
+        << ::testing::PrintToString(FLegacyAlone);
+  }
+
+  // The findings of a fresh process for P.
+  const std::vector<std::string>& Alone(const TProject* P) const {
+    return P == &FModern ? FModernAlone : P == &FOld ? FOldAlone : FLegacyAlone;
   }
 
   TempDir FDir;
   TProject FModern;
   TProject FOld;
+  TProject FLegacy;
   std::vector<std::string> FModernAlone;
   std::vector<std::string> FOldAlone;
+  std::vector<std::string> FLegacyAlone;
 };
 
 TEST_F(RunIsolationTest, RunsOneAfterTheOtherGiveTheFindingsOfFreshProcesses) {
-  // Each order, and each project again after the other.
-  const std::vector<const TProject*> order = {&FModern, &FOld, &FModern, &FOld, &FOld, &FModern};
+  // Each order, and each project again after the other; a BP7 run, whose
+  // reserved words differ from the others', between two Delphi 12 runs.
+  const std::vector<const TProject*> order = {&FModern, &FOld,    &FModern, &FOld,
+                                              &FOld,    &FModern, &FLegacy, &FModern};
   for (std::size_t i = 0; i < order.size(); ++i) {
     const std::vector<std::string> lines = RunHere(*order[i]);
-    EXPECT_EQ(lines, order[i] == &FModern ? FModernAlone : FOldAlone) << "run " << i;
+    EXPECT_EQ(lines, Alone(order[i])) << "run " << i;
   }
 }
 

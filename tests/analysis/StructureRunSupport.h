@@ -41,7 +41,7 @@ class PredefinedParserRun : public ParserRun {
     RegisterPredefinedDeclarations(*Ids);
   }
   void TearDown() override {
-    ClearPredefinedReferences();
+    ClearPredefinedSimpleTypes();
     ParserRun::TearDown();
   }
 };

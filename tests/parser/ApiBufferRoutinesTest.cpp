@@ -138,6 +138,17 @@ TEST_F(ApiBufferRoutines, NothingIsKnownBeforeTheNamesAreRegistered) {
   // Out-of-range positions.
   EXPECT_FALSE(IsApiOutBufferParam(R, -1, Mark));
   EXPECT_FALSE(IsApiOutBufferParam(R, 1000, Mark));
+
+  // The keys are the run's: another run, and no run, knows none of them.
+  {
+    TParserRunState Next;
+    SetParserRunState(&Next);
+    EXPECT_FALSE(IsApiOutBufferParam(R, 1, Mark));
+    SetParserRunState(nullptr);
+    EXPECT_FALSE(IsApiOutBufferParam(R, 1, Mark));
+    SetParserRunState(Globals.get());
+  }
+  EXPECT_TRUE(IsApiOutBufferParam(R, 1, Mark));
 }
 
 TEST_F(ApiBufferRoutines, EveryNameIsInternedOnce) {

@@ -58,7 +58,7 @@ class ExprRun : public ParserRun {
   }
   void TearDown() override {
     ClearApiBufferRoutineNames();
-    ClearPredefinedReferences();
+    ClearPredefinedSimpleTypes();
     ParserRun::TearDown();
   }
 
@@ -588,7 +588,7 @@ TEST_F(ExprRun, ArgumentsOfTheWriteAndReadRoutinesAreReadOrSet) {
     // The class's own Read takes var parameters.
     EXPECT_TRUE(RefOn(Elem("N", TElementClass::ecPascalVariable), LineOf(Path, "O.Read(N, M);"))
                     .Kind.Contains(KD::kfVarParam));
-    ClearPredefinedReferences();
+    ClearPredefinedSimpleTypes();
   }
 }
 
@@ -654,7 +654,7 @@ TEST_F(ExprRun, CorpusUnitsRaiseNoExpressionOrCallErrors) {
     Restart(CV::D12Win32);
     RegisterPredefinedDeclarations(*Ids);
     const std::string Message = ErrorOfFile(Path.string());
-    ClearPredefinedReferences();
+    ClearPredefinedSimpleTypes();
     const TSyntaxError Error = SyntaxErrorIn(Message);
     if (Error == kNoSyntaxError) {
       ++Parsed;

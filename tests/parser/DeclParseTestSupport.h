@@ -25,11 +25,11 @@ class DeclParseRun : public ParserRun {
     RegisterPredefinedDeclarations(*Ids);
   }
   void TearDown() override {
-    ClearPredefinedReferences();
+    ClearPredefinedSimpleTypes();
     ParserRun::TearDown();
   }
   void Restart(CV Compiler) {
-    ClearPredefinedReferences();
+    ClearPredefinedSimpleTypes();
     ParserRun::Restart(Compiler);
     UseDefaultSwitches();
     RegisterPredefinedDeclarations(*Ids);

@@ -57,7 +57,7 @@ class ExprAnalysisTest : public ExprTest {
           Lists = It->second.Lists;
           return It->second.Flags;
         };
-    Globals->SubCodeRanges = [](TModIndex Module, TSubCodeRanges& R) {
+    Globals->SymbolHooks.SubCodeRanges = [](TModIndex Module, TSubCodeRanges& R) {
       auto It = Current->CodeRanges.find(Module);
       if (It == Current->CodeRanges.end()) return false;
       R.Begins = It->second.Begins;
@@ -67,7 +67,7 @@ class ExprAnalysisTest : public ExprTest {
     };
   }
   void TearDown() override {
-    Globals->SubCodeRanges = nullptr;
+    Globals->SymbolHooks.SubCodeRanges = nullptr;
     SetExprStopFlag(false);
     CodeRanges.clear();
     Usage.clear();

@@ -70,7 +70,7 @@ class ExprTest : public ::testing::Test {
     RunPredefined().PredefinedSizeOf = SizeOf;
   }
   void TearDown() override {
-    ClearPredefinedReferences();
+    ClearPredefinedSimpleTypes();
     Expressions.clear();
     Owned.clear();
     SetParserRunState(nullptr);

@@ -120,7 +120,7 @@ TEST_F(ExprTokens, ElementsGiveTheirKinds) {
   EXPECT_EQ(ExprTokenOfElement(Proc), ET::etSubCall);
   EXPECT_EQ(ExprTokenOfElement(T), ET::etType);
   EXPECT_EQ(ExprTokenOfElement(nullptr), ET::etSymbol);
-  ClearPredefinedRoutines();
+  ClearPredefinedSimpleTypes();
   EXPECT_EQ(ExprTokenOfElement(Assigned), ET::etSubCall);  // not registered: a plain call
 }
 

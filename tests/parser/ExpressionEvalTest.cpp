@@ -337,7 +337,7 @@ struct OneSub {
 TEST_F(ExpressionEval, VariablesTakeTheirLastAssignedValue) {
   TPascalProcedure* Sub = Make<TPascalProcedure>("P", TLoc{5, 9}, EF::efInterfaced_Scope);
   OneSub::Subs[0] = static_cast<TAbsSubprog*>(Sub);
-  Globals->SubCodeRanges = &OneSub::Get;
+  Globals->SymbolHooks.SubCodeRanges = &OneSub::Get;
   TPascalProcedure* Inc = Make<TPascalProcedure>("Inc", TLoc{1, 0}, EF::efSystem_Scope);
   RunPredefined().PredefinedInc = Inc;
   TPascalParameter* IncParam = Make<TPascalParameter>("X", TLoc{1, 0}, EF::efLocal_Scope);
@@ -393,5 +393,5 @@ TEST_F(ExpressionEval, VariablesTakeTheirLastAssignedValue) {
     EXPECT_EQ(Value.VType, C.Type);
     EXPECT_EQ(TextOf(Value.VStringKey), C.Text);
   }
-  Globals->SubCodeRanges = nullptr;
+  Globals->SymbolHooks.SubCodeRanges = nullptr;
 }

@@ -4,12 +4,14 @@
 #include <cstdint>
 #include <limits>
 #include <locale>
+#include <memory>
 #include <random>
 #include <string>
 #include <string_view>
 
 #include "engine/core/StringTable.h"
 #include "engine/parser/NumEvaluator.h"
+#include "engine/parser/ParserRunState.h"
 
 using namespace korvane;
 
@@ -500,6 +502,13 @@ TEST(NumEvaluator, DecimalPointUnderACommaSystemLocale) {
 }
 
 TEST(NumEvaluator, MathFunctionKeys) {
+  // The keys are the run's.
+  struct TRun {
+    TParserRunState State;
+    TRun() { SetParserRunState(&State); }
+    ~TRun() { SetParserRunState(nullptr); }
+  };
+  auto Run = std::make_unique<TRun>();
   TStringTable Table(false);
   const std::int32_t Existing = Table.AddString("Sqrt");
   const std::int32_t Other = Table.AddString("ord");
@@ -522,4 +531,13 @@ TEST(NumEvaluator, MathFunctionKeys) {
   RegisterMathFunctionNames(Next);
   EXPECT_TRUE(IsMathFunctionKey(Next.GetKey("abs")));
   EXPECT_FALSE(IsMathFunctionKey(Next.GetKey("a")));
+
+  // Nothing of them is left once the run is over, nor kept between runs.
+  Run.reset();
+  EXPECT_FALSE(IsMathFunctionKey(Next.GetKey("abs")));
+  RegisterMathFunctionNames(Next);
+  EXPECT_FALSE(IsMathFunctionKey(Next.GetKey("abs")));
+  // A new run knows none of them before it registers them.
+  Run = std::make_unique<TRun>();
+  EXPECT_FALSE(IsMathFunctionKey(Next.GetKey("abs")));
 }

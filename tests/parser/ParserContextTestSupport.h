@@ -59,7 +59,7 @@ class RunTest : public ::testing::Test {
   }
   ~RunTest() override {
     Owned.clear();
-    ClearPredefinedReferences();
+    ClearPredefinedSimpleTypes();
     SetParserRunState(nullptr);
     Globals.reset();
   }

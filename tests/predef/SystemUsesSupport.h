@@ -78,7 +78,7 @@ class SystemUsesRun : public parsertest::ParserRun {
  protected:
   void TearDown() override {
     EnableSystemMembers(true);
-    ClearPredefinedReferences();
+    ClearPredefinedSimpleTypes();
     parsertest::ParserRun::TearDown();
   }
 

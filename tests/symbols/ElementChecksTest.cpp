@@ -37,10 +37,10 @@ class ElementChecks : public ElementTest {
     // The well-known names the analysis interns at the start of a run.
     for (const char* N : {"tform", "tcontrol", "tcomponent", "sender"}) Key(N);
     Checks = this;
-    Globals->SubCodeRanges = &Ranges;
+    Globals->SymbolHooks.SubCodeRanges = &Ranges;
   }
   void TearDown() override {
-    Globals->SubCodeRanges = nullptr;
+    Globals->SymbolHooks.SubCodeRanges = nullptr;
     Checks = nullptr;
     ElementTest::TearDown();
   }

@@ -28,7 +28,7 @@ class ElementDebug : public ElementTest {
   // The elements lie in modules the list does not hold: their locations
   // are shown with the symbol model's own text, not the source layer's.
   ElementDebug() : ElementTest(std::make_unique<TSourceRunState>()) {
-    SourceRun->LocDisplay = nullptr;
+    SourceRun->SymbolHooks.LocDisplay = nullptr;
   }
 
   static std::vector<std::string> Dump(const TAbsElement* E, int Indent = 0) {
@@ -554,7 +554,7 @@ TEST_F(ElementDebug, FormObjectModuleAndLabelDumps) {
 }
 
 TEST_F(ElementDebug, DumpsUseTheModulesLocationTexts) {
-  SourceRun->LocDisplay = &LocToDisplayString;  // as the source layer's state fills it
+  SourceRun->SymbolHooks.LocDisplay = &LocToDisplayString;  // as the source layer's state fills it
   for (const char* N : {"Project1", "System", "Unit1"}) {
     auto* M = new korvane::testing::TListedModule(N);
     if (std::string(N) == "Unit1") M->SetLines({"unit Unit1;", "", "label L1;", "begin", "L1:"});

@@ -164,8 +164,12 @@ class ElementTest : public ::testing::Test {
       Name = ModuleIndexToName(M);
       return true;
     };
-    Globals->SymbolHooks = H;
-    ClearPredefinedReferences();
+    // The module facts are the test's; the locations stay with the state.
+    Globals->SymbolHooks.ImplementationLine = H.ImplementationLine;
+    Globals->SymbolHooks.LocToUnitFileName = H.LocToUnitFileName;
+    Globals->SymbolHooks.ModuleLOC = H.ModuleLOC;
+    Globals->SymbolHooks.ModuleName = H.ModuleName;
+    ClearPredefinedSimpleTypes();
     TObj = S.Make<TPascalType>("TObject", TLoc{1, 0}, EF::efSystem_Scope);
     TObj->SetPreDefined(true);
     TObj->SetPasTypeKind(KT::ktClass);
@@ -177,7 +181,7 @@ class ElementTest : public ::testing::Test {
   }
 
   void TearDown() override {
-    ClearPredefinedReferences();
+    ClearPredefinedSimpleTypes();
     Ids.Finalize();
     if (SourceRun)
       SetSourceRunState(nullptr);

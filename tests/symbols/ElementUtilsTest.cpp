@@ -18,7 +18,7 @@ namespace {
 class UtilsTest : public PoolRun {
  protected:
   void TearDown() override {
-    Globals->SubCodeRanges = nullptr;
+    Globals->SymbolHooks.SubCodeRanges = nullptr;
     PoolRun::TearDown();
   }
 
@@ -84,7 +84,7 @@ TEST_F(UtilsTest, GetSubWithCodeAtLocWalksTheModulesCodeRanges) {
   CodeRanges::Begins = {10, 30};
   CodeRanges::Ends = {20, 40};
   CodeRanges::Subs = {static_cast<TAbsSubprog*>(A), static_cast<TAbsSubprog*>(B)};
-  Globals->SubCodeRanges = CodeRanges::Get;
+  Globals->SymbolHooks.SubCodeRanges = CodeRanges::Get;
   struct Case {
     TLoc Loc;
     TAbsSubprog* Sub;
@@ -103,7 +103,7 @@ TEST_F(UtilsTest, GetSubWithCodeAtLocWalksTheModulesCodeRanges) {
   EXPECT_TRUE(LocsInSameSub(TLoc{5, 11}, TLoc{5, 19}));
   EXPECT_FALSE(LocsInSameSub(TLoc{5, 11}, TLoc{5, 31}));
   EXPECT_FALSE(LocsInSameSub(TLoc{5, 25}, TLoc{5, 26}));
-  Globals->SubCodeRanges = nullptr;
+  Globals->SymbolHooks.SubCodeRanges = nullptr;
   EXPECT_EQ(GetSubWithCodeAtLoc(TLoc{5, 15}), nullptr);
 }
 
@@ -117,7 +117,7 @@ TEST_F(UtilsTest, GetSubWithCodeAtLocTakesTheFirstRangeHoldingTheLine) {
   CodeRanges::Subs.assign(S.begin(), S.end());
   CodeRanges::Begins = {10, 12, 30, 50};
   CodeRanges::Ends = {40, 20, 35, 60};
-  Globals->SubCodeRanges = CodeRanges::Get;
+  Globals->SymbolHooks.SubCodeRanges = CodeRanges::Get;
   struct Case {
     TExpandedLine Line;
     int Sub;  // -1: none

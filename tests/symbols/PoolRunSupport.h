@@ -46,7 +46,11 @@ class PoolRunOf : public ::testing::Test {
         if (Mod == L.Module) return N;
       return std::string("?");
     };
-    Globals->SymbolHooks = H;
+    // The module facts are the test's; the locations stay with the state.
+    Globals->SymbolHooks.ImplementationLine = H.ImplementationLine;
+    Globals->SymbolHooks.LocToUnitFileName = H.LocToUnitFileName;
+    Globals->SymbolHooks.ModuleLOC = H.ModuleLOC;
+    Globals->SymbolHooks.ModuleName = H.ModuleName;
     ResetObjectPools();
     TObj = NewPredefinedPascalType("TObject", TLoc{1, 0}, EF::efSystem_Scope, KT::ktClass);
     TObj->SetPreDefined(true);

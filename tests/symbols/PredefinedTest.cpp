@@ -14,7 +14,7 @@ T* Fake(int i) {
 }
 
 struct ClearAfter {
-  ~ClearAfter() { ClearPredefinedReferences(); }
+  ~ClearAfter() { ClearPredefinedSimpleTypes(); }
 };
 
 }  // namespace
@@ -28,7 +28,7 @@ TEST(Predefined, NameKeyArrayExistsBeforeAnyRun) {
 
 TEST(Predefined, IncAndDecAreRecognisedByIdentityOnly) {
   ClearAfter Guard;
-  ClearPredefinedReferences();
+  ClearPredefinedSimpleTypes();
   // Before registration nothing is Inc or Dec, nil included.
   EXPECT_FALSE(IsIncIntrinsic(nullptr));
   EXPECT_FALSE(IsDecIntrinsic(nullptr));
@@ -45,7 +45,7 @@ TEST(Predefined, IncAndDecAreRecognisedByIdentityOnly) {
 
 TEST(Predefined, FloatTypesAreTheSixFloatingPointTypes) {
   ClearAfter Guard;
-  ClearPredefinedReferences();
+  ClearPredefinedSimpleTypes();
   // Not registered yet: nil is no float type, although the references are nil.
   EXPECT_FALSE(IsPredefinedFloatType(nullptr));
 
@@ -104,15 +104,13 @@ TEST(Predefined, ClearingLeavesNoReferenceOfTheLastRun) {
     for (auto* Ref : Routines) *Ref = Fake<TAbsSubprog>(2);
   };
 
+  // One clearing sets every reference back to nil, the types and the
+  // routines alike, and keeps the name-key array.
   SetAll();
+  RunPredefined().CurrentPredefinedClassType = Fake<TPascalType>(3);
   ClearPredefinedSimpleTypes();
   for (auto* Ref : Types) EXPECT_EQ(*Ref, nullptr);
-  for (auto* Ref : Routines) EXPECT_NE(*Ref, nullptr);
-  ClearPredefinedRoutines();
   for (auto* Ref : Routines) EXPECT_EQ(*Ref, nullptr);
-
-  SetAll();
-  ClearPredefinedReferences();
-  for (auto* Ref : Types) EXPECT_EQ(*Ref, nullptr);
-  for (auto* Ref : Routines) EXPECT_EQ(*Ref, nullptr);
+  EXPECT_EQ(RunPredefined().CurrentPredefinedClassType, nullptr);
+  EXPECT_TRUE(RunPredefined().PredefinedNameKeyArray);
 }

@@ -17,7 +17,7 @@ namespace {
 class ReportHelpersTest : public PoolRun {
  protected:
   void TearDown() override {
-    Globals->SubCodeRanges = nullptr;
+    Globals->SymbolHooks.SubCodeRanges = nullptr;
     PoolRun::TearDown();
   }
   TPascalStrucProcedure* Proc(TPascalType* Owner, std::string_view Name, TModIndex Mod = 5) {
@@ -167,7 +167,7 @@ TEST_F(ReportHelpersTest, ExitOrRaiseReportableWhereItCanSurprise) {
   CodeRanges::Begins = {10, 20, 30, 40, 50, 60};
   CodeRanges::Ends = {18, 28, 38, 48, 58, 68};
   CodeRanges::Subs = {Work, Cleanup, Work, FormDestroy, Destroy, Final};
-  Globals->SubCodeRanges = CodeRanges::Get;
+  Globals->SymbolHooks.SubCodeRanges = CodeRanges::Get;
 
   TTwoTries Tries;
   struct TCase {

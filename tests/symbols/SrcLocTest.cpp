@@ -349,7 +349,7 @@ TEST(RefDebug, KindsInTheFixedOrderAndTags) {
   for (const auto& c : cases) EXPECT_EQ(c.Ref.DebugDisplayAsString(), c.Expected) << c.Name;
 
   // With the location text of the run's source layer.
-  Guard.Run.LocDisplay = TestLocText;
+  Guard.Run.SymbolHooks.LocDisplay = TestLocText;
   EXPECT_EQ(TwoKinds.DebugDisplayAsString(), "{0} M4:6 Read+AssignSource Tag4=TFoo.Bar ");
   EXPECT_EQ(TagsOnly.DebugDisplayAsString(), "{65535} M7:-1 <empty> Tag1=V  Tag3=TFoo ");
   EXPECT_EQ(LocDisplayText({2, 3}), "M2:3");

@@ -30,7 +30,7 @@ class PlainElement : public TAbsBaseElement {};
 // Predefined types for one test, cleared again at its end.
 class TypeSizeTest : public ::testing::Test {
  protected:
-  void TearDown() override { ClearPredefinedReferences(); }
+  void TearDown() override { ClearPredefinedSimpleTypes(); }
 
   TPascalType* NewType(KT Kind) {
     auto T = std::make_unique<TPascalType>();

@@ -342,6 +342,6 @@ TEST(TypeKinds, PredefinedTypeOfKindNamesTheRegisteredTypes) {
     if (!Named.count(K)) {
       EXPECT_EQ(PredefinedTypeOfKind(K), nullptr) << TypeKindDebugName(K);
     }
-  ClearPredefinedReferences();
+  ClearPredefinedSimpleTypes();
   EXPECT_EQ(PredefinedTypeOfKind(KT::ktInt32), nullptr);
 }
