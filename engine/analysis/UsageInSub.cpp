@@ -312,10 +312,19 @@ TRefListsUsageSet TUsageInSubAnalyzer::AnalyzeUsage(TAbsBaseElement* Obj, TAbsSu
     return {};
   const bool FullRequest = !Defined(ToLoc) && Mode == 0;
   TRefListCache* RunCache = FullRequest ? RunRefListCache() : nullptr;
+  TElementListsScope* Kept = RunCache != nullptr ? TElementListsScope::For(Obj, Sub) : nullptr;
+  if (Kept != nullptr && Kept->Lists) {
+    Lists = Kept->Lists;
+    return Kept->Usage;
+  }
   if (RunCache != nullptr) {
     // The summary was taken when the lists were made: they do not change.
     TRefListsUsageSet Usage;
     if (TListOfRefListsRef Hit = RunCache->Get(Obj, Sub, &Usage)) {
+      if (Kept != nullptr) {
+        Kept->Lists = Hit;
+        Kept->Usage = Usage;
+      }
       Lists = std::move(Hit);
       return Usage;
     }
@@ -358,6 +367,10 @@ TRefListsUsageSet TUsageInSubAnalyzer::AnalyzeUsage(TAbsBaseElement* Obj, TAbsSu
     if (RunCache != nullptr) {
       Out->SetCached(true);
       RunCache->Add(Obj, Sub, Out, Result);
+      if (Kept != nullptr) {
+        Kept->Lists = Out;
+        Kept->Usage = Result;
+      }
     }
     Lists = Out;
   }
@@ -1108,6 +1121,33 @@ TRefListCache* RunRefListCache() {
   return AnalysisGlobals->RefListCache.get();
 }
 
+namespace {
+thread_local TElementListsScope* GElementLists = nullptr;
+}  // namespace
+
+TElementListsScope::TElementListsScope(const TAbsElement* Element) : FOuter(GElementLists) {
+  if (Element != nullptr && Element->IsAbsBaseElement()) {
+    FObj = static_cast<const TAbsBaseElement*>(Element);
+    FSub = SubprogOf(FObj);
+  }
+  GElementLists = this;
+}
+
+TElementListsScope::~TElementListsScope() {
+  GElementLists = FOuter;
+  // The element's own usage lists are asked for by its checks; kept to the
+  // end of the pass, they would make the cache peak there.
+  TRefListCache* Cache =
+      AnalysisGlobals != nullptr ? AnalysisGlobals->RefListCacheMade.load(std::memory_order_acquire)
+                                 : nullptr;
+  if (Cache != nullptr && FSub != nullptr) Cache->Release(FObj, FSub);
+}
+
+TElementListsScope* TElementListsScope::For(const TAbsBaseElement* Obj, const TAbsSubprog* Sub) {
+  TElementListsScope* S = GElementLists;
+  return S != nullptr && S->FSub != nullptr && S->FObj == Obj && S->FSub == Sub ? S : nullptr;
+}
+
 // --- Entry points -------------------------------------------------------------
 
 TRefListsUsageSet AnalyzeUsageInSubOf(const TCodeStructures* Structures,
@@ -1125,7 +1165,12 @@ TRefListsUsageSet AnalyzeUsageInSubOf(const TCodeStructures* Structures,
   // not run again.
   TRefListCache* RunCache = Mode == 0 ? RunRefListCache() : nullptr;
   constexpr TRefListsUsageSet GivenUp{TRefListsUsage::ruTooComplex};
-  if (RunCache != nullptr && RunCache->TooComplex(Obj, Sub)) return GivenUp;
+  TElementListsScope* Kept = RunCache != nullptr ? TElementListsScope::For(Obj, Sub) : nullptr;
+  if (Kept != nullptr && Kept->GaveUp) return GivenUp;
+  // Lists made are never given up afterwards: only a request that found
+  // none asks the cache.
+  if (RunCache != nullptr && (Kept == nullptr || !Kept->Lists) && RunCache->TooComplex(Obj, Sub))
+    return GivenUp;
   TUsageInSubAnalyzer Analyzer(Structures, CodePathsHandler);
   const TRefListsUsageSet R =
       Analyzer.AnalyzeUsage(Obj, Sub, UndefinedLoc, UndefinedLoc, Mode, true, Lists);
@@ -1133,6 +1178,7 @@ TRefListsUsageSet AnalyzeUsageInSubOf(const TCodeStructures* Structures,
     // A request given up answers that alone, without lists.
     Lists.reset();
     if (RunCache != nullptr) RunCache->AddTooComplex(Obj, Sub);
+    if (Kept != nullptr) Kept->GaveUp = true;
     return GivenUp;
   }
   return R;

@@ -22,6 +22,7 @@
 
 namespace korvane {
 
+class TAbsElement;
 class TAbsBaseElement;
 class TAbsSubprog;
 class TPascalParameter;
@@ -107,6 +108,35 @@ class TRefListCache {
 
 // The cache of the active run (created on first use; nil without a run).
 TRefListCache* RunRefListCache();
+
+// While one stands, the usage lists of Element in the subprogram it is
+// declared in (what nearly every check of the element asks for) are kept on
+// the calling thread as well as in the run's cache: the checks of the
+// element that a report-pass worker runs find them there without the
+// cache's lock. When it goes, the lists go from both (a later request
+// makes them anew; what gave up stays given up). One per thread at a time
+// is asked; a nested one stands for its element until it goes.
+class TElementListsScope {
+ public:
+  explicit TElementListsScope(const TAbsElement* Element);
+  ~TElementListsScope();
+  TElementListsScope(const TElementListsScope&) = delete;
+  TElementListsScope& operator=(const TElementListsScope&) = delete;
+
+  // The scope of the calling thread for the pair; nil when none stands
+  // for it.
+  static TElementListsScope* For(const TAbsBaseElement* Obj, const TAbsSubprog* Sub);
+
+  TListOfRefListsRef Lists;
+  TRefListsUsageSet Usage;
+  // A full analysis of the pair gave up.
+  bool GaveUp = false;
+
+ private:
+  const TAbsBaseElement* FObj = nullptr;
+  const TAbsSubprog* FSub = nullptr;
+  TElementListsScope* FOuter = nullptr;
+};
 
 // The usage of Obj inside Sub. Mode 0 is the full analysis (modes 1 to 4
 // ask narrower questions). Lists gets one reference list per distinct code
