@@ -312,7 +312,8 @@ TRefListsUsageSet TUsageInSubAnalyzer::AnalyzeUsage(TAbsBaseElement* Obj, TAbsSu
     return {};
   const bool FullRequest = !Defined(ToLoc) && Mode == 0;
   TRefListCache* RunCache = FullRequest ? RunRefListCache() : nullptr;
-  TElementListsScope* Kept = RunCache != nullptr ? TElementListsScope::For(Obj, Sub) : nullptr;
+  TElementListsScope::TKept* Kept =
+      RunCache != nullptr ? TElementListsScope::For(Obj, Sub) : nullptr;
   if (Kept != nullptr && Kept->Lists) {
     Lists = Kept->Lists;
     return Kept->Usage;
@@ -1143,9 +1144,17 @@ TElementListsScope::~TElementListsScope() {
   if (Cache != nullptr && FSub != nullptr) Cache->Release(FObj, FSub);
 }
 
-TElementListsScope* TElementListsScope::For(const TAbsBaseElement* Obj, const TAbsSubprog* Sub) {
+TElementListsScope::TKept* TElementListsScope::For(const TAbsBaseElement* Obj,
+                                                   const TAbsSubprog* Sub) {
   TElementListsScope* S = GElementLists;
-  return S != nullptr && S->FSub != nullptr && S->FObj == Obj && S->FSub == Sub ? S : nullptr;
+  if (S == nullptr) return nullptr;
+  for (std::size_t I = 0; I < S->FCount; ++I)
+    if (S->FKept[I].Obj == Obj && S->FKept[I].Sub == Sub) return &S->FKept[I];
+  if (S->FCount == kRoom) return nullptr;
+  TKept& K = S->FKept[S->FCount++];
+  K.Obj = Obj;
+  K.Sub = Sub;
+  return &K;
 }
 
 // --- Entry points -------------------------------------------------------------
@@ -1165,12 +1174,18 @@ TRefListsUsageSet AnalyzeUsageInSubOf(const TCodeStructures* Structures,
   // not run again.
   TRefListCache* RunCache = Mode == 0 ? RunRefListCache() : nullptr;
   constexpr TRefListsUsageSet GivenUp{TRefListsUsage::ruTooComplex};
-  TElementListsScope* Kept = RunCache != nullptr ? TElementListsScope::For(Obj, Sub) : nullptr;
+  TElementListsScope::TKept* Kept =
+      RunCache != nullptr ? TElementListsScope::For(Obj, Sub) : nullptr;
   if (Kept != nullptr && Kept->GaveUp) return GivenUp;
-  // Lists made are never given up afterwards: only a request that found
-  // none asks the cache.
-  if (RunCache != nullptr && (Kept == nullptr || !Kept->Lists) && RunCache->TooComplex(Obj, Sub))
-    return GivenUp;
+  // A pair becomes given up only through a request that gives up (below):
+  // once the cache said no, the scope's note answers.
+  if (RunCache != nullptr && (Kept == nullptr || !Kept->NotGivenUp)) {
+    if (RunCache->TooComplex(Obj, Sub)) {
+      if (Kept != nullptr) Kept->GaveUp = true;
+      return GivenUp;
+    }
+    if (Kept != nullptr) Kept->NotGivenUp = true;
+  }
   TUsageInSubAnalyzer Analyzer(Structures, CodePathsHandler);
   const TRefListsUsageSet R =
       Analyzer.AnalyzeUsage(Obj, Sub, UndefinedLoc, UndefinedLoc, Mode, true, Lists);
