@@ -27,6 +27,11 @@
 //               naming the one before (T2 = T1; T3 = T2; ...);
 //   deepclasses a class hierarchy 312·k deep in which each class overrides
 //               the method of its ancestor and calls inherited;
+//   noTclasses  a hierarchy of 625·k empty classes whose names do not begin
+//               with T (C1 = class end; C2 = class(C1) end; ...), which the
+//               naming checks judge one by one;
+//   noToverride the same, each class overriding the method of its ancestor
+//               and calling inherited;
 // and over long shapes of one kind of line, at 1x and 4x only:
 //   selfinc     one routine of 7500·k lines "X := X + 1;";
 //   globalinc   7500·k routines that each run "G := G + 1;" on one global;
@@ -355,6 +360,33 @@ fs::path GenDeepClasses(const fs::path& Dir, int K) {
   return Dir / "Deep.dpr";
 }
 
+// A hierarchy of classes named C0, C1, ...: empty classes, or classes that
+// each override the method of the one before and call inherited.
+fs::path WriteNamedHierarchy(const fs::path& Dir, int Classes, bool Overrides) {
+  std::ofstream out(Dir / "UNamed.pas", std::ios::binary | std::ios::trunc);
+  out << "unit UNamed;\n\ninterface\n\ntype\n";
+  out << (Overrides ? "  C0 = class\n  public\n    procedure M; virtual;\n  end;\n"
+                    : "  C0 = class\n  end;\n");
+  for (int i = 1; i < Classes; ++i) {
+    out << "  C" << i << " = class(C" << i - 1 << ")\n";
+    if (Overrides) out << "  public\n    procedure M; override;\n";
+    out << "  end;\n";
+  }
+  out << "\nimplementation\n\n";
+  if (Overrides) {
+    out << "procedure C0.M;\nbegin\nend;\n\n";
+    for (int i = 1; i < Classes; ++i)
+      out << "procedure C" << i << ".M;\nbegin\n  inherited;\nend;\n\n";
+  }
+  out << "end.\n";
+  if (!out) throw std::runtime_error("cannot write unit UNamed");
+  WriteProgram(Dir / "Named.dpr", "Named", {"UNamed"}, 1);
+  return Dir / "Named.dpr";
+}
+
+fs::path GenNoTClasses(const fs::path& Dir, int K) { return WriteNamedHierarchy(Dir, 625 * K, false); }
+fs::path GenNoTOverride(const fs::path& Dir, int K) { return WriteNamedHierarchy(Dir, 625 * K, true); }
+
 // --- Long shapes of one kind of line ------------------------------------------
 
 // A unit ULong of the given text, in a program that uses it.
@@ -411,6 +443,8 @@ constexpr TShape kShapes[] = {
     {"records", GenRecords},
     {"aliases", GenAliases},
     {"deepclasses", GenDeepClasses},
+    {"noTclasses", GenNoTClasses},
+    {"noToverride", GenNoTOverride},
     {"selfinc", GenSelfInc, 4},
     {"globalinc", GenGlobalInc, 4},
     {"caselabels", GenCaseLabels, 4},

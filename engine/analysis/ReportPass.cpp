@@ -285,17 +285,10 @@ void TReportPass::ReportElements(TIdList* List, std::int32_t First, std::int32_t
     TAbsElement* Element = List->GetItem(i);
     if (Element == nullptr) continue;
     if (!FAnalyzer.GetOnlyReportedPath().empty() && !InReportedFile(Element)) continue;
+    // The element's own usage lists stay on this worker while its checks
+    // run, and go once they are done.
+    const TElementListsScope Kept(Element);
     ReportElementChecks(Element);
-    // The element's own usage lists are asked for by its checks; kept to
-    // the end of the pass, they would make the cache peak there.
-    TRefListCache* Cache =
-        AnalysisGlobals != nullptr
-            ? AnalysisGlobals->RefListCacheMade.load(std::memory_order_acquire)
-            : nullptr;
-    if (Cache != nullptr && Element->IsAbsBaseElement()) {
-      const auto* Base = static_cast<const TAbsBaseElement*>(Element);
-      if (const TAbsSubprog* Sub = SubprogOf(Base)) Cache->Release(Base, Sub);
-    }
   }
 }
 

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 
 #include "engine/analysis/PredefinedIdentifiers.h"
 #include "engine/core/Utf16.h"
@@ -42,6 +43,9 @@ bool IsGenericInstance(const TPascalType* Type) { return Type->HasGenericArgs();
 // or an alias of a type not found. Nil when they lead to TObject.
 const TAbsBaseElement* LastKnownAncestor(const TPascalType* Type) {
   if (Type->PasTypeKind() != KT::ktClass) return nullptr;
+  TOwnerChainEnd End;
+  if (OwnerChainEnd(Type->Owner(), End)) return End.AtRoot ? nullptr : End.Last;
+  // Ancestors in a cycle: the last one the walk passed before it came round.
   const TAbsBaseElement* Last = nullptr;
   TChainGuard Guard;
   for (const TAbsBaseElement* O = Type->Owner(); O != nullptr; O = O->Owner()) {
@@ -72,22 +76,46 @@ bool IsAttributeClass(const TPascalType* Type) {
          SameTextAscii(std::string_view(Name).substr(Name.size() - Suffix.size()), Suffix);
 }
 
+// The types that own a class method named Create in the run's StrucFuncsList:
+// gathered once per thread and run, and again when the list has grown, so
+// that each type is answered without a walk of the whole list.
+bool OwnsClassCreate(const TPascalType* Type) {
+  const std::int32_t CreateKey = PredefinedIdentifierKey(PI::pi_create);
+  const TIdentifierLists* Ids = RunAllIds();
+  if (CreateKey < 0 || Ids == nullptr || Ids->StrucFuncsList == nullptr) return false;
+  const TIdList& Funcs = *Ids->StrucFuncsList;
+  struct TOwners {
+    std::uint64_t Run = 0;
+    const TIdList* List = nullptr;
+    std::int32_t Count = -1;
+    std::int32_t Key = -1;
+    std::unordered_set<const TAbsBaseElement*> Types;
+  };
+  thread_local TOwners Cache;
+  const std::uint64_t Run = RunSerial();
+  if (Cache.Run != Run || Cache.List != &Funcs || Cache.Count != Funcs.NumItems() ||
+      Cache.Key != CreateKey) {
+    Cache.Run = Run;
+    Cache.List = &Funcs;
+    Cache.Count = Funcs.NumItems();
+    Cache.Key = CreateKey;
+    Cache.Types.clear();
+    for (std::int32_t i = 0; i < Funcs.NumItems(); ++i) {
+      const TAbsBaseElement* F = AsBase(Funcs.GetItem(i));
+      if (F != nullptr && F->Owner() != nullptr && F->IsClassMethod() && F->NameKey() == CreateKey)
+        Cache.Types.insert(F->Owner());
+    }
+  }
+  return Cache.Types.contains(Type);
+}
+
 // A class or object type named "Co..." with a class function Create of its
 // own: the wrapper the type-library importer writes for a co-class.
 bool IsCoClassWrapper(const TPascalType* Type) {
   if (!Type->IsClassOrObjectType()) return false;
   const std::string Name = Type->Name();
   if (Name.size() < 2 || !SameTextAscii(Name.substr(0, 2), "Co")) return false;
-  const std::int32_t CreateKey = PredefinedIdentifierKey(PI::pi_create);
-  const TIdentifierLists* Ids = RunAllIds();
-  if (CreateKey < 0 || Ids == nullptr || Ids->StrucFuncsList == nullptr) return false;
-  const TIdList& Funcs = *Ids->StrucFuncsList;
-  for (std::int32_t i = 0; i < Funcs.NumItems(); ++i) {
-    const TAbsBaseElement* F = AsBase(Funcs.GetItem(i));
-    if (F != nullptr && F->Owner() == Type && F->IsClassMethod() && F->NameKey() == CreateKey)
-      return true;
-  }
-  return false;
+  return OwnsClassCreate(Type);
 }
 
 }  // namespace

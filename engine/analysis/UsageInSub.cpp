@@ -325,10 +325,20 @@ TRefListsUsageSet TUsageInSubAnalyzer::AnalyzeUsage(TAbsBaseElement* Obj, TAbsSu
     return {};
   const bool FullRequest = !Defined(ToLoc) && Mode == 0;
   TRefListCache* RunCache = FullRequest ? RunRefListCache() : nullptr;
+  TElementListsScope::TKept* Kept =
+      RunCache != nullptr ? TElementListsScope::For(Obj, Sub) : nullptr;
+  if (Kept != nullptr && Kept->Lists) {
+    Lists = Kept->Lists;
+    return Kept->Usage;
+  }
   if (RunCache != nullptr) {
     // The summary was taken when the lists were made: they do not change.
     TRefListsUsageSet Usage;
     if (TListOfRefListsRef Hit = RunCache->Get(Obj, Sub, &Usage)) {
+      if (Kept != nullptr) {
+        Kept->Lists = Hit;
+        Kept->Usage = Usage;
+      }
       Lists = std::move(Hit);
       return Usage;
     }
@@ -371,6 +381,10 @@ TRefListsUsageSet TUsageInSubAnalyzer::AnalyzeUsage(TAbsBaseElement* Obj, TAbsSu
     if (RunCache != nullptr) {
       Out->SetCached(true);
       RunCache->Add(Obj, Sub, Out, Result);
+      if (Kept != nullptr) {
+        Kept->Lists = Out;
+        Kept->Usage = Result;
+      }
     }
     Lists = Out;
   }
@@ -1122,6 +1136,41 @@ TRefListCache* RunRefListCache() {
   return AnalysisGlobals->RefListCache.get();
 }
 
+namespace {
+thread_local TElementListsScope* GElementLists = nullptr;
+}  // namespace
+
+TElementListsScope::TElementListsScope(const TAbsElement* Element) : FOuter(GElementLists) {
+  if (Element != nullptr && Element->IsAbsBaseElement()) {
+    FObj = static_cast<const TAbsBaseElement*>(Element);
+    FSub = SubprogOf(FObj);
+  }
+  GElementLists = this;
+}
+
+TElementListsScope::~TElementListsScope() {
+  GElementLists = FOuter;
+  // The element's own usage lists are asked for by its checks; kept to the
+  // end of the pass, they would make the cache peak there.
+  TRefListCache* Cache =
+      AnalysisGlobals != nullptr ? AnalysisGlobals->RefListCacheMade.load(std::memory_order_acquire)
+                                 : nullptr;
+  if (Cache != nullptr && FSub != nullptr) Cache->Release(FObj, FSub);
+}
+
+TElementListsScope::TKept* TElementListsScope::For(const TAbsBaseElement* Obj,
+                                                   const TAbsSubprog* Sub) {
+  TElementListsScope* S = GElementLists;
+  if (S == nullptr) return nullptr;
+  for (std::size_t I = 0; I < S->FCount; ++I)
+    if (S->FKept[I].Obj == Obj && S->FKept[I].Sub == Sub) return &S->FKept[I];
+  if (S->FCount == kRoom) return nullptr;
+  TKept& K = S->FKept[S->FCount++];
+  K.Obj = Obj;
+  K.Sub = Sub;
+  return &K;
+}
+
 // --- Entry points -------------------------------------------------------------
 
 TRefListsUsageSet AnalyzeUsageInSubOf(const TCodeStructures* Structures,
@@ -1139,7 +1188,18 @@ TRefListsUsageSet AnalyzeUsageInSubOf(const TCodeStructures* Structures,
   // not run again.
   TRefListCache* RunCache = Mode == 0 ? RunRefListCache() : nullptr;
   constexpr TRefListsUsageSet GivenUp{TRefListsUsage::ruTooComplex};
-  if (RunCache != nullptr && RunCache->TooComplex(Obj, Sub)) return GivenUp;
+  TElementListsScope::TKept* Kept =
+      RunCache != nullptr ? TElementListsScope::For(Obj, Sub) : nullptr;
+  if (Kept != nullptr && Kept->GaveUp) return GivenUp;
+  // A pair becomes given up only through a request that gives up (below):
+  // once the cache said no, the scope's note answers.
+  if (RunCache != nullptr && (Kept == nullptr || !Kept->NotGivenUp)) {
+    if (RunCache->TooComplex(Obj, Sub)) {
+      if (Kept != nullptr) Kept->GaveUp = true;
+      return GivenUp;
+    }
+    if (Kept != nullptr) Kept->NotGivenUp = true;
+  }
   TUsageInSubAnalyzer Analyzer(Structures, CodePathsHandler);
   const TRefListsUsageSet R =
       Analyzer.AnalyzeUsage(Obj, Sub, UndefinedLoc, UndefinedLoc, Mode, true, Lists);
@@ -1147,6 +1207,7 @@ TRefListsUsageSet AnalyzeUsageInSubOf(const TCodeStructures* Structures,
     // A request given up answers that alone, without lists.
     Lists.reset();
     if (RunCache != nullptr) RunCache->AddTooComplex(Obj, Sub);
+    if (Kept != nullptr) Kept->GaveUp = true;
     return GivenUp;
   }
   return R;

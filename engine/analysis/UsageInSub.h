@@ -22,6 +22,7 @@
 
 namespace korvane {
 
+class TAbsElement;
 class TAbsBaseElement;
 class TAbsSubprog;
 class TPascalParameter;
@@ -107,6 +108,46 @@ class TRefListCache {
 
 // The cache of the active run (created on first use; nil without a run).
 TRefListCache* RunRefListCache();
+
+// While one stands, the usage lists that the checks of Element ask for (its
+// own in the subprogram it is declared in, and a few more pairs, such as
+// the parameters of a routine checked) are kept on the calling thread as
+// well as in the run's cache: the checks that a report-pass worker runs for
+// the element find them again without the cache's lock. When it goes, the
+// element's own lists go from the cache too (a later request makes them
+// anew; what gave up stays given up). A nested one stands for its element
+// until it goes.
+class TElementListsScope {
+ public:
+  explicit TElementListsScope(const TAbsElement* Element);
+  ~TElementListsScope();
+  TElementListsScope(const TElementListsScope&) = delete;
+  TElementListsScope& operator=(const TElementListsScope&) = delete;
+
+  // What the scope keeps of one pair.
+  struct TKept {
+    const TAbsBaseElement* Obj = nullptr;
+    const TAbsSubprog* Sub = nullptr;
+    TListOfRefListsRef Lists;
+    TRefListsUsageSet Usage;
+    // A full analysis of the pair gave up; the cache was asked that and
+    // said no.
+    bool GaveUp = false;
+    bool NotGivenUp = false;
+  };
+  // The entry of the pair in the calling thread's scope, made on first
+  // request; nil without a scope, and once the scope keeps as many pairs
+  // as it has room for.
+  static TKept* For(const TAbsBaseElement* Obj, const TAbsSubprog* Sub);
+
+ private:
+  static constexpr std::size_t kRoom = 8;
+  const TAbsBaseElement* FObj = nullptr;
+  const TAbsSubprog* FSub = nullptr;
+  std::array<TKept, kRoom> FKept;
+  std::size_t FCount = 0;
+  TElementListsScope* FOuter = nullptr;
+};
 
 // The usage of Obj inside Sub. Mode 0 is the full analysis (modes 1 to 4
 // ask narrower questions). Lists gets one reference list per distinct code

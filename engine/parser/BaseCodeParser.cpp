@@ -82,6 +82,11 @@ void TBaseCodeParser::ParseForUses(std::istream* ASource, bool Intf, bool IsDPR,
   SetSource(ASource);
   ReadNext();
 
+  // A project or package file that holds no word, or zero bytes (UTF-16
+  // without a byte-order mark), is no text a compiler could read.
+  const bool Unreadable = (IsDPR || IsDPK) && (C.CurrToken() != TToken::toSymbol ||
+                                               FTokenizer->ReadTextHasZeroByte());
+  if (Unreadable) RaiseSyntaxError(SE::seNotAModuleFile);
   if (IsDPK) {
     if (!SameTextAscii(C.CurrTokenString(), "package")) RaiseSyntaxError(SE::sePackageWordMissing);
     FIsPackage = true;

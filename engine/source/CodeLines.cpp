@@ -25,6 +25,7 @@
 #include "engine/source/SharedIncludeLines.h"
 #include "engine/source/SourceRun.h"
 #include "engine/source/SourceTextUtils.h"
+#include "engine/source/Tokenizer.h"
 
 namespace korvane {
 
@@ -907,6 +908,13 @@ void LoadFile(TLoadRun& Run, std::string_view Path, bool IsInclude) {
       ExpandTabs(text, expanded);
       text = expanded;
     }
+    // Every line of the text counts against the tokenizer's limit, also
+    // one that only a comment fills or that follows the module's end: the
+    // tokenizer reads the lines without their comments, and not past the
+    // end.
+    if (indent + text.size() > TAnsiTokenizer::kMaxLineLength)
+      throw EOwnHandledError("Line too long in " + module.GetName() + " on line " +
+                             std::to_string(lines.Count() + 1));
     Run.LinesToCome = outerToCome + (count - li - 1);
     AddTextWithIncludes(Run, Path, fileIndex, li, static_cast<std::int32_t>(indent), text);
     if (li % 100 != 0) continue;

@@ -140,6 +140,11 @@ std::int32_t TAnsiTokenizer::LinePos() const {
   return static_cast<std::int32_t>(FBufferOrigin + (FSourcePtr - FBuffer.get()) - FLineStart);
 }
 
+bool TAnsiTokenizer::ReadTextHasZeroByte() const {
+  const char* b = FBuffer.get();
+  return FSourceEnd > b && std::memchr(b, 0, static_cast<std::size_t>(FSourceEnd - b)) != nullptr;
+}
+
 void TAnsiTokenizer::Error(std::string_view Message) const {
   std::string text(Message);
   text += " in ";

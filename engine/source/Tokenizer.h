@@ -112,6 +112,9 @@ class TAnsiTokenizer {
   std::int32_t LinePos() const;
   // 0-based line of the scan position.
   std::int32_t SourceLine() const { return FSourceLine; }
+  // The text in the buffer (the stream's first 64 KiB while the scan is
+  // there) holds a zero byte: it is no text a compiler reads.
+  bool ReadTextHasZeroByte() const;
   const std::string& ModuleName() const { return FModuleName; }
   void SetModuleName(std::string_view Name) { FModuleName = Name; }
   TCompilerVersion Compiler() const { return FCompiler; }

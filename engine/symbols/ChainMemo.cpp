@@ -7,6 +7,7 @@ TChainMemo::TAccess::TAccess(TChainMemo& Memo) : FGuard(Memo.FLock), FMemo(Memo)
   if (Now != Memo.FRecordedAt) {
     Memo.FBottoms.clear();
     Memo.FHasKey.clear();
+    Memo.FEnds.clear();
     Memo.FRecordedAt = Now;
   }
 }
@@ -27,6 +28,15 @@ int TChainMemo::TAccess::FindHasKey(const TAbsBaseElement* E, std::int32_t Key) 
 
 void TChainMemo::TAccess::StoreHasKey(const TAbsBaseElement* E, std::int32_t Key, bool Has) {
   FMemo.FHasKey[TKeyed{E, Key}] = Has;
+}
+
+const TOwnerChainEnd* TChainMemo::TAccess::FindEnd(const TAbsBaseElement* E) const {
+  const auto It = FMemo.FEnds.find(E);
+  return It != FMemo.FEnds.end() ? &It->second : nullptr;
+}
+
+void TChainMemo::TAccess::StoreEnd(const TAbsBaseElement* E, const TOwnerChainEnd& End) {
+  FMemo.FEnds[E] = End;
 }
 
 void TOverloadedNames::Note(std::int32_t Key) {

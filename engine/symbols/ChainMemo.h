@@ -1,9 +1,11 @@
 #pragma once
 // Answers about long element chains, kept for one run.
 //
-// Two questions walk a chain of elements to its end: the bottom type of a
-// type (its alias chain, PasType after PasType) and whether some element of
-// an owner chain (a class's ancestors) has a name. On a long chain each
+// Three questions walk a chain of elements to its end: the bottom type of a
+// type (its alias chain, PasType after PasType), whether some element of an
+// owner chain (a class's ancestors) has a name, and where an owner chain
+// ends (at TObject, through which top ancestor, or at which last class
+// known). On a long chain each
 // question would walk it again for every element on it; a walk longer than
 // a few dozen links instead records, for every element it passed, the answer
 // it found, so that a later walk stops at the first element it knows.
@@ -35,6 +37,15 @@ namespace korvane {
 class TPascalType;
 class TAbsBaseElement;
 
+// Where an owner chain without a cycle ends: at the root class (TObject),
+// with Top the element of the chain whose owner the root is (nil for a
+// chain that begins at the root); or at Last, its element without an owner.
+struct TOwnerChainEnd {
+  bool AtRoot = false;
+  const TAbsBaseElement* Top = nullptr;
+  const TAbsBaseElement* Last = nullptr;
+};
+
 class TChainMemo {
  public:
   // A chain walk of more links than this asks the memo.
@@ -54,6 +65,10 @@ class TChainMemo {
     // name key: 1 yes, 0 no, -1 not recorded.
     int FindHasKey(const TAbsBaseElement* E, std::int32_t Key) const;
     void StoreHasKey(const TAbsBaseElement* E, std::int32_t Key, bool Has);
+    // The end recorded for the owner chain from E (E included); nil when
+    // none.
+    const TOwnerChainEnd* FindEnd(const TAbsBaseElement* E) const;
+    void StoreEnd(const TAbsBaseElement* E, const TOwnerChainEnd& End);
 
    private:
     std::lock_guard<std::mutex> FGuard;
@@ -78,6 +93,7 @@ class TChainMemo {
   std::uint64_t FRecordedAt = 0;
   std::unordered_map<const TPascalType*, TPascalType*> FBottoms;
   std::unordered_map<TKeyed, bool, TKeyedHash> FHasKey;
+  std::unordered_map<const TAbsBaseElement*, TOwnerChainEnd> FEnds;
 };
 
 class TOverloadedNames {

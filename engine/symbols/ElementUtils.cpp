@@ -11,6 +11,7 @@
 
 #include "engine/core/StringTable.h"
 #include "engine/core/Utf16.h"
+#include "engine/symbols/ChainMemo.h"
 #include "engine/symbols/Element.h"
 #include "engine/symbols/IdList.h"
 #include "engine/symbols/PascalType.h"
@@ -222,17 +223,69 @@ bool IsVisualControlType(const TAbsElement* Type) {
   return TypeOrAncestorNamedIn(Type, Cache.Keys);
 }
 
+namespace {
+
+// The end of the owner chain from Start as it stands, through the run's
+// records: the walk stops at the first element whose end is known and
+// records the end for every element it passed. False, recording nothing,
+// when the chain has a cycle.
+bool LongOwnerChainEnd(TChainMemo& Memo, const TAbsBaseElement* Start,
+                       const TAbsBaseElement* Root, TOwnerChainEnd& End) {
+  TChainMemo::TAccess Records(Memo);
+  std::vector<const TAbsBaseElement*> Passed;
+  TChainGuard Guard;
+  const TAbsBaseElement* Prev = nullptr;
+  for (const TAbsBaseElement* O = Start;; O = O->Owner()) {
+    if (O == nullptr) {
+      End = TOwnerChainEnd{false, nullptr, Prev};
+      break;
+    }
+    if (O == Root) {
+      End = TOwnerChainEnd{true, Prev, nullptr};
+      break;
+    }
+    if (const TOwnerChainEnd* Known = Records.FindEnd(O)) {
+      End = *Known;
+      break;
+    }
+    if (Guard.Revisits(O)) return false;
+    Passed.push_back(O);
+    Prev = O;
+  }
+  for (const TAbsBaseElement* O : Passed) Records.StoreEnd(O, End);
+  return true;
+}
+
+}  // namespace
+
+bool OwnerChainEnd(const TAbsElement* Element, TOwnerChainEnd& End) {
+  const TAbsBaseElement* Root = RunPredefined().PredefinedTObject;
+  const TAbsBaseElement* Start = AsBase(Element);
+  // Most chains are short: walked as they stand.
+  const TAbsBaseElement* Prev = nullptr;
+  std::int32_t Links = 0;
+  for (const TAbsBaseElement* O = Start; O; O = O->Owner()) {
+    if (O == Root) {
+      End = TOwnerChainEnd{true, Prev, nullptr};
+      return true;
+    }
+    if (++Links == TChainMemo::kShortChain) {
+      if (TChainMemo* Memo = RunChainMemo()) return LongOwnerChainEnd(*Memo, Start, Root, End);
+      TChainMemo Own;
+      return LongOwnerChainEnd(Own, Start, Root, End);
+    }
+    Prev = O;
+  }
+  End = TOwnerChainEnd{false, nullptr, Prev};
+  return true;
+}
+
 const TAbsElement* GetTopAncestor(const TAbsElement* Element) {
   const TAbsElement* Root = RunPredefined().PredefinedTObject;
   if (!Element || !Root || Element == Root) return Element;
-  const TAbsElement* O = OwnerOf(Element);
-  if (!O || O == Root) return Element;
-  TChainGuard Guard;
-  for (; O; O = OwnerOf(O)) {
-    if (OwnerOf(O) == Root) return O;
-    if (Guard.Revisits(O)) break;
-  }
-  return Element;
+  TOwnerChainEnd End;
+  if (!OwnerChainEnd(Element, End) || !End.AtRoot) return Element;
+  return End.Top;
 }
 
 void CollectOwnerChain(const TAbsElement* Element, TList& List) {

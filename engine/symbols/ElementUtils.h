@@ -24,6 +24,7 @@
 
 #include "engine/core/AutoList.h"
 #include "engine/core/SrcLoc.h"
+#include "engine/symbols/ChainMemo.h"
 #include "engine/symbols/ElementFlags.h"
 
 namespace korvane {
@@ -92,6 +93,10 @@ bool IsVisualControlType(const TAbsElement* Type);
 // chain never meets TObject, when Element's Owner is TObject, and for
 // TObject.
 const TAbsElement* GetTopAncestor(const TAbsElement* Element);
+// Where the owner chain from Element (Element included) ends (ChainMemo.h);
+// a long chain answers through the run's records of earlier walks. False
+// when the chain has a cycle; nil is a chain that ends at once (no Last).
+bool OwnerChainEnd(const TAbsElement* Element, TOwnerChainEnd& End);
 // Appends Element and then its owner chain, innermost first.
 void CollectOwnerChain(const TAbsElement* Element, TList& List);
 // Both have a bottom type and the two are the same, one is the other's

@@ -96,6 +96,17 @@ TEST_F(RobustnessTest, BrokenAndExtremeUnitsEndTheRunCleanly) {
       {"unterminated comment", Unit + "{ never closed\nend.\n", "Syntax error at row"},
       {"huge line", Unit + "const S = '" + std::string(1 << 20, 'x') + "';\nend.\n",
        "Line too long in Broken on line"},
+      // Every line counts, whatever it holds: a comment, or text after the
+      // module's end. A line of the longest length is read.
+      {"huge line in a block comment", Unit + "{ a\n" + std::string(40000, 'x') + "\n}\nend.\n",
+       "Line too long in Broken on line 5"},
+      {"huge line in a comment after code",
+       Unit + "const C = 1; // " + std::string(40000, 'x') + "\nend.\n",
+       "Line too long in Broken on line 4"},
+      {"huge line after the end", Unit + "end.\n" + std::string(40000, 'x') + "\n",
+       "Line too long in Broken on line 5"},
+      {"comment line of the longest length", Unit + "// " + std::string(32767 - 3, 'x') + "\nend.\n",
+       ""},
       {"nested blocks", Unit + "procedure P;\nbegin\n" + Repeat("begin\n", 300) +
                              Repeat("end;\n", 300) + "end;\nend.\n",
        ""},

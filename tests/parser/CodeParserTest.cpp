@@ -440,6 +440,48 @@ TEST_F(ParserRun, UnitFileBeginningWithAnotherWordIsALoadingError) {
             "Error loading module Bad.\r\nCheck that the file format is ANSI or UTF8.");
 }
 
+// A main program or package file that is not text a compiler could read
+// (UTF-16 without a byte-order mark, zero bytes, no word at all) is a
+// loading error as a unit file is, not an analysis of nothing. A program
+// without a heading stays a program, and a package file of text that begins
+// with another word stays syntax error 11.
+TEST_F(ParserRun, ProjectAndPackageFilesThatAreNotReadableTextAreALoadingError) {
+  auto Utf16 = [](std::string_view Ascii) {
+    std::string Out;
+    for (const char C : Ascii) {
+      Out += C;
+      Out += '\0';
+    }
+    return Out;
+  };
+  const std::string Zeros(1024 * 1024, '\0');
+  const struct {
+    const char* Title;
+    const char* Name;
+    std::string Source;
+    SF Kind;
+  } Cases[] = {
+      {"program in UTF-16 without a mark", "Bad.dpr", Utf16("program Bad;\r\nbegin\r\nend.\r\n"),
+       SF::sfProject},
+      {"program of zero bytes", "Bad.dpr", Zeros, SF::sfProject},
+      {"program beginning with another token", "Bad.dpr", "(* a *) 1;\nbegin\nend.\n",
+       SF::sfProject},
+      {"package in UTF-16 without a mark", "Bad.dpk", Utf16("package Bad;\r\nend.\r\n"),
+       SF::sfPackage},
+      {"package of zero bytes", "Bad.dpk", Zeros, SF::sfPackage},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Title);
+    Restart(CV::D12Win32);
+    EXPECT_EQ(ErrorOf(C.Name, C.Source, C.Kind),
+              "Error loading module Bad.\r\nCheck that the file format is ANSI or UTF8.");
+  }
+  Restart(CV::D12Win32);
+  EXPECT_EQ(ErrorOf("Lib.dpr", "library Lib;\nbegin\nend.\n", SF::sfProject), "");
+  Restart(CV::D12Win32);
+  EXPECT_EQ(ErrorOf("Bare.dpr", "{ no heading }\nbegin\nend.\n", SF::sfProject), "");
+}
+
 TEST_F(ParserRun, SelfUseWithAFileIsNoError) {
   TLoneParser L("SelfUse");
   EXPECT_EQ(L.ErrorOf([&] {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/symbols/ChainMemo.h"
+#include "engine/symbols/ElementUtils.h"
 #include "symbols/ElementTestSupport.h"
 
 namespace symtest {
@@ -44,6 +45,20 @@ bool WalkedDescendant(const TAbsBaseElement* E, std::int32_t Key) {
     if (O->NameKey() == Key) return true;
   }
   return false;
+}
+
+// The top ancestor of E as the plain walk finds it: the element of E's
+// owner chain whose owner is Root; E when the chain never meets Root or
+// has a cycle.
+const TAbsBaseElement* WalkedTop(const TAbsBaseElement* E, const TAbsBaseElement* Root) {
+  std::vector<const TAbsBaseElement*> Seen;
+  for (const TAbsBaseElement* O = E; O; O = O->Owner()) {
+    for (const TAbsBaseElement* S : Seen)
+      if (S == O) return E;
+    Seen.push_back(O);
+    if (O->Owner() == Root) return O;
+  }
+  return E;
 }
 
 class ChainMemo : public ElementTest {
@@ -171,6 +186,49 @@ TEST_F(ChainMemo, DeepClassAnswersDescendantByNameAsItsAncestorsStand) {
     Step.Change();
     ExpectDescendants(Chain, Keys);
   }
+}
+
+TEST_F(ChainMemo, DeepClassAnswersItsTopAncestorAndChainEndAsItsAncestorsStand) {
+  const std::vector<TPascalType*> Chain = ClassChain(TObj, kLong);
+  auto ExpectEnds = [&] {
+    for (auto It = Chain.rbegin(); It != Chain.rend(); ++It) {
+      const TPascalType* C = *It;
+      ASSERT_EQ(GetTopAncestor(C), WalkedTop(C, TObj)) << C->Name();
+      TOwnerChainEnd End;
+      if (!OwnerChainEnd(C, End)) continue;
+      // An end without a cycle: the top ancestor, or the last class known.
+      if (End.AtRoot) {
+        ASSERT_EQ(End.Top, WalkedTop(C, TObj)) << C->Name();
+      } else {
+        const TAbsBaseElement* Last = C;
+        while (Last->Owner() != nullptr) Last = Last->Owner();
+        ASSERT_EQ(End.Last, Last) << C->Name();
+      }
+    }
+  };
+  ExpectEnds();
+  EXPECT_EQ(GetTopAncestor(Chain.back()), Chain.front());
+
+  TPascalType* Unknown = Class("TNotFound");
+  const struct {
+    const char* Name;
+    std::function<void()> Change;
+  } Steps[] = {
+      {"the root class gets an ancestor of a unit not found",
+       [&] { Chain.front()->SetOwner(Unknown); }},
+      {"that ancestor is found and descends from TObject", [&] { Unknown->SetOwner(TObj); }},
+      {"a class in the middle gets another ancestor",
+       [&] { Chain[Chain.size() / 2]->SetOwner(Class("TOtherRoot")); }},
+      {"the ancestor goes", [&] { Chain[Chain.size() / 2]->SetOwner(nullptr); }},
+      {"the ancestors become a cycle", [&] { Chain[Chain.size() / 2]->SetOwner(Chain.back()); }},
+  };
+  for (const auto& Step : Steps) {
+    SCOPED_TRACE(Step.Name);
+    Step.Change();
+    ExpectEnds();
+  }
+  TOwnerChainEnd End;
+  EXPECT_FALSE(OwnerChainEnd(Chain.back(), End));
 }
 
 // An override asks whether some ancestor has an overloaded method of its
