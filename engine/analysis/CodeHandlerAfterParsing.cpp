@@ -114,12 +114,31 @@ class TOwnerChainAnswers {
 void ShareClassRefReferences(TIdList& List) {
   const std::int32_t N = List.GetNumItems();
   const TNameIndex Names(List);
+  // What each element hands on is what it had before any was handed: a
+  // descendant gets the references of every ancestor from that ancestor
+  // itself, so handing on what an element received would only give each
+  // class below it the same reference again, twice as often at every
+  // level of the hierarchy.
+  std::vector<std::int32_t> From(static_cast<std::size_t>(N) + 1, 0);
+  std::vector<TRef> Own;
   for (std::int32_t i = 0; i < N; ++i) {
-    RunCheckCancelled();
-    TAbsBaseElement* P = AsBase(List.GetItem(i));
+    From[static_cast<std::size_t>(i)] = static_cast<std::int32_t>(Own.size());
+    const TAbsBaseElement* P = AsBase(List.GetItem(i));
     if (P == nullptr || P->Owner() == nullptr || !P->AnyRefThruClassRef()) continue;
     const TRefList* PRefs = P->RefList();
-    if (PRefs == nullptr || PRefs->Count() == 0) continue;
+    if (PRefs == nullptr) continue;
+    for (std::int32_t k = 0; k < PRefs->Count(); ++k) {
+      const TRef R = PRefs->GetLocation(k);
+      if (R.IsClassRef() && (R.IsRead() || R.IsSet())) Own.push_back(R);
+    }
+  }
+  From[static_cast<std::size_t>(N)] = static_cast<std::int32_t>(Own.size());
+  for (std::int32_t i = 0; i < N; ++i) {
+    RunCheckCancelled();
+    const std::int32_t First = From[static_cast<std::size_t>(i)];
+    const std::int32_t Last = From[static_cast<std::size_t>(i) + 1];
+    if (First == Last) continue;
+    const TAbsBaseElement* P = AsBase(List.GetItem(i));
     for (const std::int32_t j : Names.Of(P->NameKey())) {
       TAbsBaseElement* Q = AsBase(List.GetItem(j));
       if (Q == nullptr || Q == P || Q->Owner() == nullptr) continue;
@@ -127,9 +146,8 @@ void ShareClassRefReferences(TIdList& List) {
       if (!IsOwnedBy(P->Owner(), Q->Owner())) continue;
       const TElementFlags QScope = Q->ClassScope();
       if (QScope == EF::efStrictPrivate_Member) continue;
-      for (std::int32_t k = 0; k < PRefs->Count(); ++k) {
-        const TRef R = PRefs->GetLocation(k);
-        if (!R.IsClassRef() || !(R.IsRead() || R.IsSet())) continue;
+      for (std::int32_t k = First; k < Last; ++k) {
+        const TRef& R = Own[static_cast<std::size_t>(k)];
         if (QScope == EF::efPrivate_Member && Q->ModuleIndex() != R.Loc.Module) continue;
         TRef Copy{};
         Copy.Loc = R.Loc;

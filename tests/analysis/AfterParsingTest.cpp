@@ -4,6 +4,7 @@
 // assignment's line, generic declarations and their instances.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -209,6 +210,39 @@ TEST_F(AfterParsingTest, ReadBeforeSetFiltersTakeLocalUnmanagedVariables) {
   EXPECT_TRUE(ElementPassesReportFilter(Marked, TBrvReport::prWarnings, 4));
   EXPECT_FALSE(ElementPassesReportFilter(Marked, TBrvReport::prWarnings, 3));
   EXPECT_TRUE(ElementPassesReportFilter(Marked, TBrvReport::prWarnings, 7));
+}
+
+// Every class of a hierarchy overrides the constructor of its ancestor and
+// is created through a class reference of its own: the constructor of the
+// class D levels down is reached by the D + 1 creations through the class
+// references of its ancestors and its own, each once, however deep the
+// hierarchy is.
+TEST(ClassRefSharing, EachConstructorGetsEachCreationAboveItOnce) {
+  IsolatedIde Ide;
+  std::unique_ptr<TCodeHandler> Handler = PreparedCodeHandler(
+      std::string(KORVANE_FIXTURES_DIR) +
+      "/analysis/report/classref_hierarchy/ClassRefHierarchy.pas");
+  Handler->Parse();
+  const TIdList& Ctors = *AnalysisGlobals->AllIds().ConstructorsList;
+  int Seen = 0;
+  for (std::int32_t i = 0; i < Ctors.NumItems(); ++i) {
+    const auto* C = static_cast<const TAbsBaseElement*>(Ctors.GetItem(i));
+    if (C->Owner() == nullptr || C->Owner()->Name().size() < 2 || C->Owner()->Name()[0] != 'K')
+      continue;
+    const int Depth = std::stoi(C->Owner()->Name().substr(1));
+    std::vector<std::int32_t> Lines;
+    const TRefList* Refs = C->RefList();
+    for (std::int32_t k = 0; Refs != nullptr && k < Refs->Count(); ++k)
+      if (Refs->GetLocation(k).IsClassRef() && Refs->GetLocation(k).IsRead())
+        Lines.push_back(Refs->GetLocation(k).Loc.Line);
+    EXPECT_EQ(Lines.size(), static_cast<std::size_t>(Depth + 1)) << C->Owner()->Name();
+    std::sort(Lines.begin(), Lines.end());
+    EXPECT_EQ(std::adjacent_find(Lines.begin(), Lines.end()), Lines.end()) << C->Owner()->Name();
+    ++Seen;
+  }
+  EXPECT_EQ(Seen, 13);
+  Handler.reset();
+  EXPECT_EQ(AnalysisGlobals, nullptr);
 }
 
 }  // namespace
