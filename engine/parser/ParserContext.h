@@ -218,6 +218,10 @@ class TParserContext : public TSubprogContext, public TLabelContext {
   // (TAbsBaseElement pointers).
   TQuorList& PendingIds() { return FPendingIds; }
   const TQuorList& PendingIds() const { return FPendingIds; }
+  // Empties PendingIds for the next declaration. Its slots stay: one
+  // buffer serves every declaration of the parse, where Clear would give
+  // it back and take a new one each time.
+  void ClearPendingIds() { FPendingIds.SetCount(0); }
   // The expression recorder's last expression.
   TBaseExpression* LastExpression() const;
 
@@ -469,6 +473,9 @@ class TParserContext : public TSubprogContext, public TLabelContext {
   std::string FCurrSymbol;
   TToken FCurrToken = TToken::toNone;
   std::string FCurrTokenString;
+  // Where a recorded string token is put in quotes for the expression's
+  // texts; kept, so that a long literal takes no buffer of its own.
+  std::string FQuotedToken;
   std::unique_ptr<TExprRecorder> FExprRecorder;
   IDynPointerArray FInterfacedIds;
   TAbsBaseElement* FLastAssigned = nullptr;
