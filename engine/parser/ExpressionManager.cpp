@@ -149,7 +149,16 @@ void TExprManager::DeleteLastAdded() {
 }
 
 void TExprManager::ClearAdded() {
-  FAddedStrings->Clear();
+  // The list keeps its slots for the next recording, as the ends keep
+  // theirs: emptying it with Clear gave them back, and every recording
+  // took new ones as its texts came. A list grown by an unusually long
+  // expression gives them back.
+  TStringList& SL = FAddedStrings->GetSL();
+  if (SL.GetCapacity() > kKeptAddedSlots) {
+    SL.Clear();
+  } else {
+    for (std::int32_t N = SL.GetCount(); N > 0; --N) SL.Delete(N - 1);
+  }
   FAddedEnds.clear();
 }
 

@@ -308,6 +308,8 @@ class TExprManager {
                   TParallelLoopState& State);
 
   IAutoStringList FAddedStrings;
+  // The most slots the added list keeps from one recording to the next.
+  static constexpr std::int32_t kKeptAddedSlots = 256;
   // Where the recording of the added texts began, then where each one's
   // token ends (one entry more than the texts while they are in step).
   TExprTextEnds FAddedEnds;

@@ -100,12 +100,10 @@ void TParserContext::SetCurrToken(TToken Value) {
   if (FExprRecorder->IsRecording()) {
     if (TExprManager* Manager = CurrentExprManager()) {
       if (Value == TToken::toAnsiString || Value == TToken::toUnicodeString) {
-        std::string Quoted;
-        Quoted.reserve(FCurrTokenString.size() + 2);
-        Quoted += '\'';
-        Quoted += FCurrTokenString;
-        Quoted += '\'';
-        Manager->AddString(Quoted, TExprTextEnd{FCurrLine, FCurrTokenEndCol});
+        FQuotedToken.assign(1, '\'');
+        FQuotedToken += FCurrTokenString;
+        FQuotedToken += '\'';
+        Manager->AddString(FQuotedToken, TExprTextEnd{FCurrLine, FCurrTokenEndCol});
       } else {
         Manager->AddString(FCurrTokenString, TExprTextEnd{FCurrLine, FCurrTokenEndCol});
       }
