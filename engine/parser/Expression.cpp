@@ -1,6 +1,7 @@
 #include "engine/parser/Expression.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 
@@ -460,7 +461,11 @@ std::unique_ptr<TBaseExpression> TExpression::TryCreateSimpleExpression(
 // and ">" is, and drops the positions it empties.
 void TExpression::ProcessRawTokens() {
   const auto N = static_cast<std::int32_t>(FRawTokens.size());
-  std::vector<ET> Stack;
+  // The open "(" kinds, innermost last; never deeper than the nesting
+  // followed, so it lives on the stack rather than taking a block for
+  // each expression with a parenthesis.
+  std::array<ET, kMaxParenDepth> Stack;
+  int Depth = 0;
   std::int32_t Overflow = 0;  // "(" beyond the deepest nesting followed
   ET Prev = ET::etNone;
   for (std::int32_t I = 0; I < N; ++I) {
@@ -469,7 +474,7 @@ void TExpression::ProcessRawTokens() {
                                                : ClassifyExprText(KeyText(FRawStringsKey[U]));
     switch (K) {
       case ET::etUnkLeftParen:
-        if (Overflow > 0 || static_cast<int>(Stack.size()) >= kMaxParenDepth) {
+        if (Overflow > 0 || Depth >= kMaxParenDepth) {
           ++Overflow;
           K = ET::etLeftParen;
           SetHasRawParens(true);
@@ -482,17 +487,18 @@ void TExpression::ProcessRawTokens() {
           K = ET::etLeftParen;
           SetHasRawParens(true);
         }
-        Stack.push_back(K);
+        Stack[static_cast<std::size_t>(Depth++)] = K;
         break;
       case ET::etUnkRightParen:
         if (Overflow > 0) {
           --Overflow;
           K = ET::etRightParen;
-        } else if (Stack.empty()) {
+        } else if (Depth == 0) {
           K = ET::etRightParen;
         } else {
-          K = Stack.back() == ET::etLeftParen ? ET::etRightParen : ET::etRightSubParen;
-          Stack.pop_back();
+          --Depth;
+          K = Stack[static_cast<std::size_t>(Depth)] == ET::etLeftParen ? ET::etRightParen
+                                                                        : ET::etRightSubParen;
         }
         break;
       case ET::etUnkLeftChevron:
