@@ -354,7 +354,7 @@ TExpression::TExpression(TExpression* AParent, bool AnIsElement, bool AnIsParam,
   if (SL) TakeTexts(*SL);
 }
 
-void TExpression::TakeTexts(const TStringList& Texts) {
+void TExpression::TakeTexts(const TStringList& Texts, const std::int32_t* RunKeys) {
   const TStringList* SL = &Texts;
   const auto N = static_cast<std::size_t>(SL->Count());
   std::pmr::memory_resource* Res = ArrayMemory();
@@ -371,7 +371,7 @@ void TExpression::TakeTexts(const TStringList& Texts) {
       FRawObjects[I] = static_cast<TAbsElement*>(SL->GetObject(static_cast<std::int32_t>(I)));
     }
   }
-  ProcessRawTokens();
+  ProcessRawTokens(RunKeys);
 }
 
 TExpression::~TExpression() {
@@ -388,12 +388,15 @@ TExpression::~TExpression() {
 std::unique_ptr<TExpression> TExpression::CreateRoot(const TStringList& SL, TLoc ALoc,
                                                      bool AnIsReported, TExprType ATyp,
                                                      const TExprTextEnds& Ends,
-                                                     std::pmr::memory_resource* Arena) {
+                                                     std::pmr::memory_resource* Arena,
+                                                     const std::vector<std::int32_t>& RunKeys) {
   auto E = Make<TExpression>(Arena, nullptr, false, false, ALoc, AnIsReported, ATyp, 0, 0,
                              nullptr, Arena);
   if (Ends.size() == static_cast<std::size_t>(SL.Count()) + 1)
     E->FRawEnds.Assign(E->ArrayMemory(), Ends.begin(), Ends.end());
-  E->TakeTexts(SL);
+  E->TakeTexts(SL, RunKeys.size() == static_cast<std::size_t>(SL.Count()) && !RunKeys.empty()
+                      ? RunKeys.data()
+                      : nullptr);
   return E;
 }
 
@@ -459,7 +462,7 @@ std::unique_ptr<TBaseExpression> TExpression::TryCreateSimpleExpression(
 
 // The raw-token pass: classifies each text, decides what each "(", ")", "<"
 // and ">" is, and drops the positions it empties.
-void TExpression::ProcessRawTokens() {
+void TExpression::ProcessRawTokens(const std::int32_t* RunKeys) {
   const auto N = static_cast<std::int32_t>(FRawTokens.size());
   // The open "(" kinds, innermost last; never deeper than the nesting
   // followed, so it lives on the stack rather than taking a block for
@@ -470,8 +473,9 @@ void TExpression::ProcessRawTokens() {
   ET Prev = ET::etNone;
   for (std::int32_t I = 0; I < N; ++I) {
     const auto U = static_cast<std::size_t>(I);
-    ET K = FRawTokens[U] == ET::etConstString ? ET::etConstString
-                                               : ClassifyExprText(KeyText(FRawStringsKey[U]));
+    ET K = FRawTokens[U] == ET::etConstString
+               ? ET::etConstString
+               : ClassifyExprText(KeyText(FRawStringsKey[U]), RunKeys != nullptr ? RunKeys[U] : -1);
     switch (K) {
       case ET::etUnkLeftParen:
         if (Overflow > 0 || Depth >= kMaxParenDepth) {

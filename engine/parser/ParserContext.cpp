@@ -97,6 +97,7 @@ void TParserContext::SetCurrToken(TToken Value) {
   FPrev2Token = FPrevToken;
   FPrevToken = FCurrToken;
   FCurrToken = Value;
+  FTokenTextRecorded = false;
   if (FExprRecorder->IsRecording()) {
     if (TExprManager* Manager = CurrentExprManager()) {
       if (Value == TToken::toAnsiString || Value == TToken::toUnicodeString) {
@@ -106,10 +107,20 @@ void TParserContext::SetCurrToken(TToken Value) {
         Manager->AddString(FQuotedToken, TExprTextEnd{FCurrLine, FCurrTokenEndCol});
       } else {
         Manager->AddString(FCurrTokenString, TExprTextEnd{FCurrLine, FCurrTokenEndCol});
+        FTokenTextRecorded = !FCurrTokenString.empty();
+        FTokenTextGeneration = Manager->AddedGeneration();
       }
     }
   }
   ApplyTokenRules();
+}
+
+void TParserContext::NoteRecordedTokenKey(std::int32_t Key) {
+  if (!FTokenTextRecorded) return;
+  FTokenTextRecorded = false;
+  if (Key < 0) return;
+  if (TExprManager* Manager = CurrentExprManager())
+    Manager->SetLastAddedRunKey(FTokenTextGeneration, Key);
 }
 
 void TParserContext::ApplyTokenRules() {

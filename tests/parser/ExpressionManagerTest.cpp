@@ -167,6 +167,42 @@ TEST_F(ExpressionManager, AddedTextsAndTheirElements) {
   Manager->DeleteLastAdded();  // nothing to delete: harmless
 }
 
+TEST_F(ExpressionManager, RunKeysFollowTheirTexts) {
+  // A key set for the last text while it still is the last one stays with
+  // that text, also when an "end" before it is dropped; a key offered after
+  // another change is ignored. The made expression reads each text's key
+  // for the math-function test, so a key of "abs" given to another name
+  // shows where it landed.
+  const std::int32_t AbsKey = Globals->StringTable->GetKey("abs");
+  ASSERT_GE(AbsKey, 0);
+  Manager->AddString("end");
+  Manager->AddString("Total");
+  const std::uint32_t TotalAdded = Manager->AddedGeneration();
+  Manager->AddString("+");
+  Manager->SetLastAddedRunKey(TotalAdded, AbsKey);  // too late: "+" came after
+  Manager->AddString("Count");
+  Manager->SetLastAddedRunKey(Manager->AddedGeneration(), AbsKey);
+  Manager->AddString("(");
+  Manager->AddString("x");
+  Manager->AddString(")");
+  EXPECT_EQ(Manager->AddedRunKeys(), (std::vector<std::int32_t>{-1, -1, -1, AbsKey, -1, -1, -1}));
+  TExpression* E = Manager->MakeExpression(TLoc{2, 1}, TExprType::exAssignment, 0, nullptr, true)
+                       ->AsExpression();
+  ASSERT_NE(E, nullptr);
+  EXPECT_TRUE(Manager->AddedRunKeys().empty());
+  ASSERT_EQ(E->RawTokens().size(), 6u);
+  EXPECT_EQ(E->RawTokens()[0], ET::etSymbol);    // Total
+  EXPECT_EQ(E->RawTokens()[2], ET::etMathFunc);  // Count, under the key it was given
+
+  // A deleted last text takes its key along.
+  Manager->AddString("a");
+  Manager->SetLastAddedRunKey(Manager->AddedGeneration(), AbsKey);
+  Manager->DeleteLastAdded();
+  Manager->AddString("b");
+  EXPECT_EQ(Manager->AddedRunKeys(), (std::vector<std::int32_t>{-1}));
+  Manager->ClearAdded();
+}
+
 TEST_F(ExpressionManager, EachRecordingReadsBackOnlyItsOwnTexts) {
   // The added list keeps its slots between recordings (up to a bound):
   // a recording shorter or longer than the one before, or one past the

@@ -95,6 +95,31 @@ TEST_F(ParserContext, StringTokensAreRecordedInQuotes) {
             "(|S|=|a literal longer than a short string|)|or|(|S|=|b|)|or|(|S|=||)");
 }
 
+TEST_F(ParserContext, RecordedIdentifiersCarryTheTokenizersKeys) {
+  // Each identifier recorded gets the key the tokenizer interned for it;
+  // other texts have none.
+  Ctx->PushSubProgEntry(Proc("P"));
+  Ctx->SetMajorCodeType(TMajorCodeType::ctCode);
+  Source("if Sqrt(Total) > 'x' + Count then\n  Foo;");
+  ASSERT_TRUE(ReadTo("Count"));  // its key is known once it is the current token
+  ASSERT_TRUE(Ctx->ExprRecorder().IsRecording());
+  const TStringList& SL = Manager->GetAddedStringList();
+  const std::vector<std::int32_t>& Keys = Manager->AddedRunKeys();
+  ASSERT_EQ(Keys.size(), static_cast<std::size_t>(SL.GetCount()));
+  std::vector<std::string> Keyed;
+  for (std::int32_t I = 0; I < SL.GetCount(); ++I) {
+    if (Keys[static_cast<std::size_t>(I)] < 0) continue;
+    Keyed.push_back(SL.Get(I));
+    EXPECT_EQ(Keys[static_cast<std::size_t>(I)], Globals->StringTable->GetKey(SL.Get(I))) << I;
+  }
+  EXPECT_EQ(Keyed, (std::vector<std::string>{"Sqrt", "Total", "Count"}));
+  ASSERT_TRUE(ReadTo("then"));
+  const auto E = Made();
+  ASSERT_EQ(E.size(), 1u);
+  ASSERT_NE(E[0]->AsExpression(), nullptr);
+  EXPECT_EQ(E[0]->AsExpression()->RawTokens()[0], TExprToken::etMathFunc);
+}
+
 TEST_F(ParserContext, InheritedBeforeSemicolonIsPoppedAtOnce) {
   auto* C = Make<TPascalConstructor>("Create", TLoc{TestModule, 1}, EF::efModuleGlobal_Scope);
   Ctx->PushSubProgEntry(C);
