@@ -205,7 +205,8 @@ TBaseExpression* TExprManager::MakeExpression(TLoc Loc, TExprType Typ, std::int3
     E = TExpression::TryCreateSimpleExpression(SL.Get(0), SL.GetCount() == 2 ? SL.Get(1) : "",
                                                Loc, IsReported, Typ, &FArenas);
   }
-  if (!E) E = TExpression::CreateRoot(SL, Loc, IsReported, Typ, FAddedEnds, &FArenas, FAddedRunKeys);
+  if (!E)
+    E = TExpression::CreateRoot(SL, Loc, IsReported, Typ, FAddedEnds, &FArenas, FAddedRunKeys);
 
   E->SetObjBefore(ObjBefore);
   const auto Index16 = static_cast<std::int16_t>(ParamIndex);

@@ -599,7 +599,7 @@ TEST_F(ParserContext, PendingIdsEmptiedForEachDeclaration) {
     for (int I = 0; I < N; ++I) Ctx->PendingIds().Add(Vars[static_cast<std::size_t>(39 - I)]);
     std::vector<void*> Listed(Ctx->PendingIds().begin(), Ctx->PendingIds().end());
     ASSERT_EQ(Listed.size(), static_cast<std::size_t>(N));
-    for (int I = 0; I < N; ++I) EXPECT_EQ(Listed[static_cast<std::size_t>(I)], Vars[static_cast<std::size_t>(39 - I)]);
+    for (std::size_t I = 0; I < Listed.size(); ++I) EXPECT_EQ(Listed[I], Vars[39 - I]);
     EXPECT_EQ(Ctx->PendingIds().IndexOf(Vars[39 - 20]), N > 20 ? 20 : -1);
   }
 }
