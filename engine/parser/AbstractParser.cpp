@@ -102,6 +102,7 @@ void TAbstractParser::TakeToken(TToken Token, TCodeKind Keyword, const std::stri
     }
   }
   FContext->SetCurrStringKey(Key);
+  FContext->NoteRecordedTokenKey(Key);
 
   if (IsNext && FContext->MajorCodeType() == TMajorCodeType::ctCode && FContext->Reported() &&
       FContext->CurrSubProg() != nullptr)

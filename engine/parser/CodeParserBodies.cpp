@@ -524,7 +524,7 @@ void TCodeParser::ParseAncestorList(bool AllowInterfaces, TPascalType* Typ) {
 void TCodeParser::ParseFieldList(bool IsClass, TPascalType* Typ, bool IsClassData,
                                  bool IsThreadVar) {
   TParserContext& C = *FContext;
-  C.PendingIds().Clear();
+  C.ClearPendingIds();
   TPascalField* Last = nullptr;
   for (;;) {
     const TToken Tok = C.CurrToken();
@@ -555,7 +555,7 @@ void TCodeParser::ParseFieldList(bool IsClass, TPascalType* Typ, bool IsClassDat
   }
 
   ParseTypeSpec(nullptr, false);
-  C.PendingIds().Clear();
+  C.ClearPendingIds();
   if (C.CurrToken() == TK::toInteger) ReadNext();
   ParseHintDirectives(Last);
   if (ReservedWord(C) == K::sEnd) {
@@ -601,10 +601,10 @@ void TCodeParser::ParseVariantPart(TPascalType* Typ) {
                                            nullptr, -1, nullptr);
       if (TPascalType* TagType = AsType(T)) Tag->SetPasType(TagType);
     } else if (C.CurrToken() == TK::toLeftPar) {
-      C.PendingIds().Clear();
+      C.ClearPendingIds();
       C.PendingIds().Add(Tag);
       ParseEnumType(nullptr);
-      C.PendingIds().Clear();
+      C.ClearPendingIds();
     } else {
       RaiseSyntaxError(SE::seVariantTagToken);
     }
@@ -703,7 +703,7 @@ bool TCodeParser::ParseVariantFields(TPascalType* Typ, std::int16_t BranchIndex)
   TParserContext& C = *FContext;
   const TScopedValue<std::int32_t> ParenLevel(FVariantParenLevel, C.NumPendingParens());
 
-  C.PendingIds().Clear();
+  C.ClearPendingIds();
   ReadNext();
   for (;;) {
     Consume();
@@ -763,7 +763,7 @@ bool TCodeParser::ScanVariantFieldRest() {
     }
     if (Tok != TK::toColon) RaiseSyntaxError(SE::seVariantFieldTypeToken);
     ParseTypeSpec(nullptr, false);
-    C.PendingIds().Clear();
+    C.ClearPendingIds();
     if (C.CurrToken() == TK::toRightPar) {
       // The branch's ")" closes the group; it stays current.
       if (C.NumPendingParens() < FVariantParenLevel) return true;
@@ -794,7 +794,7 @@ void TCodeParser::ParseRecordType(TPascalType* Typ) {
   FStructScope = EF::efPublic_Member;
   if (Typ != nullptr) FixUpPointersTo(Typ, *FRefRegistrator);
 
-  C.PendingIds().Clear();
+  C.ClearPendingIds();
   ReadNext();
   if (C.CurrToken() == TK::toSemicolon) {
     // A forward record declaration (.NET).
@@ -902,7 +902,7 @@ void TCodeParser::ParseRecordType(TPascalType* Typ) {
           }
           if (ReservedWord(C) == K::sEnd) {
             // The end of an enclosing record follows at once.
-            C.PendingIds().Clear();
+            C.ClearPendingIds();
           } else if (IsWord(C, "absolute")) {
             ParseAbsolute();
           } else {
@@ -911,7 +911,7 @@ void TCodeParser::ParseRecordType(TPascalType* Typ) {
             if (After != TK::toEquals && After != TK::toRightPar && After != TK::toSemicolon &&
                 After != TK::toDot)
               RaiseSyntaxError(SE::seRecordTokenAfterEnd);
-            C.PendingIds().Clear();
+            C.ClearPendingIds();
           }
           if (Typ != nullptr) Typ->CheckManagedFields();
           Leave();

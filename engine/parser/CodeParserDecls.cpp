@@ -348,7 +348,7 @@ void TCodeParser::ParseConstSection(TPascalType* Owner) {
 void TCodeParser::ParseConstDeclaration(TPascalType* Owner, bool IsInline) {
   TParserContext& C = *FContext;
   C.NewStatement(TMajorCodeType::ctDeclaration);
-  C.PendingIds().Clear();
+  C.ClearPendingIds();
   if (IsInline) C.PushMinorCodeType(TMinorCodeType::mtInlineConst);
   // Every constant of a resource-string section is a resource string: the
   // kind that the end of the previous one took away is restored.
@@ -597,7 +597,7 @@ void TCodeParser::ParseVarSection() {
 
 TPascalVariable* TCodeParser::ParseVariableGroup() {
   TParserContext& C = *FContext;
-  C.PendingIds().Clear();
+  C.ClearPendingIds();
   const bool InlineDecl = C.InMinorCodeType(TMinorCodeType::mtInlineVar) ||
                           C.InMinorCodeType(TMinorCodeType::mtForInlineVar);
   const bool ThreadVar = C.InMinorDeclType(TMinorDeclType::dtThreadVarDeclaration);
@@ -712,7 +712,7 @@ TPascalVariable* TCodeParser::ParseVariableGroup() {
 void TCodeParser::ParseAbsolute() {
   TParserContext& C = *FContext;
   D::AddDirectiveToPending(*this, TDirective::pdAbsolute);
-  C.PendingIds().Clear();
+  C.ClearPendingIds();
   ReadNext();
   if (C.CurrToken() == TToken::toInteger) {
     // An address: an offset, or a segment and an offset.
@@ -876,7 +876,7 @@ void TCodeParser::ParseTypeDeclaration(TPascalType* Owner) {
   TPredefinedDecls& Predef = RunPredefined();
   TParserContext& C = *FContext;
   C.NewStatement(TMajorCodeType::ctDeclaration);
-  C.PendingIds().Clear();
+  C.ClearPendingIds();
   const std::string Name = C.CurrTokenString();
   const TLoc Loc = Location();
   const std::int32_t NumGeneric = C.PeekNumGenericParams();

@@ -145,7 +145,7 @@ void TCodeParser::AddDirective(TAbsElement* Elem, TDirective Directive) {
 
 void TCodeParser::ParseMemberHeading(TPascalIdKind MemberKind, TPascalType* OwnerType) {
   TParserContext& C = *FContext;
-  C.PendingIds().Clear();
+  C.ClearPendingIds();
   // Generic parameters of the method are known only inside its heading.
   const std::int32_t GenericParamsBefore = FCurrGenericTypeParams->GetCount();
   struct TGenericRestore {
@@ -610,7 +610,7 @@ void TCodeParser::ParseProperty(TPascalKindOfType OwnerKind, TPascalType* OwnerT
       TakeOverriddenType(Prop);
       ReadNext();
       ParseDefaultSpecifier(Prop);
-      C.PendingIds().Clear();
+      C.ClearPendingIds();
       PopPropertyKinds();
       C.ClearSteerStack(true);
       C.ClearTypecastStack();
@@ -768,7 +768,7 @@ void TCodeParser::ParseProperty(TPascalKindOfType OwnerKind, TPascalType* OwnerT
   // The ";" that ends the specifiers.
   ReadNext();
   ParseDefaultSpecifier(Prop);
-  C.PendingIds().Clear();
+  C.ClearPendingIds();
   PopPropertyKinds();
   if (OwnerType != nullptr && OwnerType->HasInterface()) {
     if (TIdentifierLists* Ids = RunAllIds(); Ids != nullptr && Ids->PropsList != nullptr) {

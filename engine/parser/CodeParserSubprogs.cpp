@@ -172,7 +172,7 @@ bool TCodeParser::ParseRoutineDirective(TAbsSubprog* Sub, TCodeKind Word, TLoc H
 void TCodeParser::ParseInterfaceRoutine(TPascalIdKind Kind) {
   TParserContext& C = *FContext;
   C.SetMajorCodeType(TMajorCodeType::ctSubProgHeader);
-  C.PendingIds().Clear();
+  C.ClearPendingIds();
   ReadNext();
   if (!AtIdentifier(C)) RaiseSyntaxError(SE::seIntfNameMissing);
 
@@ -282,7 +282,7 @@ void TCodeParser::ParseSubprogram(TPascalIdKind Kind, bool IsLocal) {
   FSymbolFinder->PushPendingLocalSymbols();
   C.PopMinorCodeType(TMinorCodeType::mtInInherited);
   C.SetMajorCodeType(TMajorCodeType::ctSubProgHeader);
-  C.PendingIds().Clear();
+  C.ClearPendingIds();
 
   ReadNext();
   if (!AtIdentifier(C)) RaiseSyntaxError(SE::seImplNameMissing);
@@ -776,7 +776,7 @@ void TCodeParser::ParseParameterList(TAbsSubprog* Sub, bool Unresolved) {
   auto Close = [&] {
     C.PopMinorDeclType(TMinorDeclType::dtParameterBlock);
     FSymbolFinder->PushPendingLocalSymbols();
-    C.PendingIds().Clear();
+    C.ClearPendingIds();
   };
 
   ReadNext();
@@ -851,7 +851,7 @@ void TCodeParser::ParseParameterList(TAbsSubprog* Sub, bool Unresolved) {
 
 void TCodeParser::ParseParameterGroup(TAbsSubprog* Sub, bool Unresolved, TElementFlags Mode) {
   TParserContext& C = *FContext;
-  C.PendingIds().Clear();
+  C.ClearPendingIds();
   TPascalParameter* Last = nullptr;
   bool AfterName = false;
   bool Typed = false;

@@ -478,7 +478,7 @@ void TCodeParser::ParseFileType() {
       if (IsDotNetCompiler()) RaiseSyntaxError(SE::seTypedFileForDotNet);
       SetPendingIdsKind(KT::ktFileTyped);
       ParseTypeSpec(nullptr, false);
-      C.PendingIds().Clear();
+      C.ClearPendingIds();
       if (D::Directive(*this) == TCodeKind::sAbsolute) ParseAbsolute();
       // The last field of a record may end at the record's end.
       if (C.CurrToken() != TToken::toSemicolon && D::Word(*this) != TCodeKind::sEnd)
@@ -489,7 +489,7 @@ void TCodeParser::ParseFileType() {
     if (T == TToken::toRightPar || T == TToken::toSemicolon ||
         (T == TToken::toSymbol && D::Word(*this) == TCodeKind::sEnd)) {
       SetPendingIdsKind(KT::ktFileUntyped);
-      C.PendingIds().Clear();
+      C.ClearPendingIds();
       Leave();
       return;
     }
@@ -608,7 +608,7 @@ void TCodeParser::ParseArrayType(bool IsParamType) {
       case TToken::toRightPar:
       case TToken::toRightBrack:
       case TToken::toSemicolon:
-        C.PendingIds().Clear();
+        C.ClearPendingIds();
         Leave();
         return;
       case TToken::toRightChevron:
@@ -732,7 +732,7 @@ void TCodeParser::ParseProceduralType(bool IsFunction) {
   }
 
   TQuorList& Ids2 = C.PendingIds();
-  Ids2.Clear();
+  C.ClearPendingIds();
   for (void* P : Pending) {
     Ids2.Add(P);
     auto* E = static_cast<TAbsBaseElement*>(P);

@@ -227,7 +227,9 @@ std::string ExprTokenText(TExprToken T) {
   return I < kTokenInfo.size() ? kTokenInfo[I].Text : "";
 }
 
-TExprToken ClassifyExprText(std::string_view Text) {
+TExprToken ClassifyExprText(std::string_view Text) { return ClassifyExprText(Text, -1); }
+
+TExprToken ClassifyExprText(std::string_view Text, std::int32_t RunKey) {
   // 1. One-character punctuation (exact).
   if (Text.size() == 1) {
     switch (Text[0]) {
@@ -283,6 +285,7 @@ TExprToken ClassifyExprText(std::string_view Text) {
   // 8. Reserved words of the active language level.
   if (IsReservedWord(Text)) return ET::etKeyword;
   // 9. The math-function names.
+  if (RunKey >= 0) return IsMathFunctionKey(RunKey) ? ET::etMathFunc : ET::etSymbol;
   if (const TStringTable* Table = RunStringTable()) {
     const std::int32_t Key = Table->GetKey(Text);
     if (IsMathFunctionKey(Key)) return ET::etMathFunc;

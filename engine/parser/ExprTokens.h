@@ -265,6 +265,10 @@ TExprToken ExprTokenOfElement(const TAbsElement* Element);
 // strings, reals, ";", reserved words of the active language level, the
 // math-function names, and etSymbol for anything else.
 TExprToken ClassifyExprText(std::string_view Text);
+// The same, where RunKey, when not negative, is Text's key in the run's
+// (case-insensitive) string table, as the tokenizer interned it: the
+// math-function test reads it instead of looking Text up again.
+TExprToken ClassifyExprText(std::string_view Text, std::int32_t RunKey);
 
 // --- Number texts ----------------------------------------------------------------------
 // Numbers are always read with "." as the decimal separator, whatever the

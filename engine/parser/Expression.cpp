@@ -1,6 +1,7 @@
 #include "engine/parser/Expression.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 
@@ -353,7 +354,7 @@ TExpression::TExpression(TExpression* AParent, bool AnIsElement, bool AnIsParam,
   if (SL) TakeTexts(*SL);
 }
 
-void TExpression::TakeTexts(const TStringList& Texts) {
+void TExpression::TakeTexts(const TStringList& Texts, const std::int32_t* RunKeys) {
   const TStringList* SL = &Texts;
   const auto N = static_cast<std::size_t>(SL->Count());
   std::pmr::memory_resource* Res = ArrayMemory();
@@ -370,7 +371,7 @@ void TExpression::TakeTexts(const TStringList& Texts) {
       FRawObjects[I] = static_cast<TAbsElement*>(SL->GetObject(static_cast<std::int32_t>(I)));
     }
   }
-  ProcessRawTokens();
+  ProcessRawTokens(RunKeys);
 }
 
 TExpression::~TExpression() {
@@ -387,12 +388,15 @@ TExpression::~TExpression() {
 std::unique_ptr<TExpression> TExpression::CreateRoot(const TStringList& SL, TLoc ALoc,
                                                      bool AnIsReported, TExprType ATyp,
                                                      const TExprTextEnds& Ends,
-                                                     std::pmr::memory_resource* Arena) {
+                                                     std::pmr::memory_resource* Arena,
+                                                     const std::vector<std::int32_t>& RunKeys) {
   auto E = Make<TExpression>(Arena, nullptr, false, false, ALoc, AnIsReported, ATyp, 0, 0,
                              nullptr, Arena);
   if (Ends.size() == static_cast<std::size_t>(SL.Count()) + 1)
     E->FRawEnds.Assign(E->ArrayMemory(), Ends.begin(), Ends.end());
-  E->TakeTexts(SL);
+  E->TakeTexts(SL, RunKeys.size() == static_cast<std::size_t>(SL.Count()) && !RunKeys.empty()
+                      ? RunKeys.data()
+                      : nullptr);
   return E;
 }
 
@@ -458,18 +462,23 @@ std::unique_ptr<TBaseExpression> TExpression::TryCreateSimpleExpression(
 
 // The raw-token pass: classifies each text, decides what each "(", ")", "<"
 // and ">" is, and drops the positions it empties.
-void TExpression::ProcessRawTokens() {
+void TExpression::ProcessRawTokens(const std::int32_t* RunKeys) {
   const auto N = static_cast<std::int32_t>(FRawTokens.size());
-  std::vector<ET> Stack;
+  // The open "(" kinds, innermost last; never deeper than the nesting
+  // followed, so it lives on the stack rather than taking a block for
+  // each expression with a parenthesis.
+  std::array<ET, kMaxParenDepth> Stack;
+  int Depth = 0;
   std::int32_t Overflow = 0;  // "(" beyond the deepest nesting followed
   ET Prev = ET::etNone;
   for (std::int32_t I = 0; I < N; ++I) {
     const auto U = static_cast<std::size_t>(I);
-    ET K = FRawTokens[U] == ET::etConstString ? ET::etConstString
-                                               : ClassifyExprText(KeyText(FRawStringsKey[U]));
+    ET K = FRawTokens[U] == ET::etConstString
+               ? ET::etConstString
+               : ClassifyExprText(KeyText(FRawStringsKey[U]), RunKeys != nullptr ? RunKeys[U] : -1);
     switch (K) {
       case ET::etUnkLeftParen:
-        if (Overflow > 0 || static_cast<int>(Stack.size()) >= kMaxParenDepth) {
+        if (Overflow > 0 || Depth >= kMaxParenDepth) {
           ++Overflow;
           K = ET::etLeftParen;
           SetHasRawParens(true);
@@ -482,17 +491,18 @@ void TExpression::ProcessRawTokens() {
           K = ET::etLeftParen;
           SetHasRawParens(true);
         }
-        Stack.push_back(K);
+        Stack[static_cast<std::size_t>(Depth++)] = K;
         break;
       case ET::etUnkRightParen:
         if (Overflow > 0) {
           --Overflow;
           K = ET::etRightParen;
-        } else if (Stack.empty()) {
+        } else if (Depth == 0) {
           K = ET::etRightParen;
         } else {
-          K = Stack.back() == ET::etLeftParen ? ET::etRightParen : ET::etRightSubParen;
-          Stack.pop_back();
+          --Depth;
+          K = Stack[static_cast<std::size_t>(Depth)] == ET::etLeftParen ? ET::etRightParen
+                                                                        : ET::etRightSubParen;
         }
         break;
       case ET::etUnkLeftChevron:

@@ -536,10 +536,13 @@ class TExpression : public TBaseExpression {
   // each text's token ends, so that the expression's source text can be
   // read (SourceText); otherwise the expression has none. Made in Arena
   // (nil: the heap).
+  // RunKeys, when it holds one entry per text, gives each text's key in
+  // the run's string table where the tokenizer interned it (-1 where not).
   static std::unique_ptr<TExpression> CreateRoot(const TStringList& SL, TLoc ALoc,
                                                  bool AnIsReported, TExprType ATyp,
                                                  const TExprTextEnds& Ends = {},
-                                                 std::pmr::memory_resource* Arena = nullptr);
+                                                 std::pmr::memory_resource* Arena = nullptr,
+                                                 const std::vector<std::int32_t>& RunKeys = {});
   // An independent copy of ID, the flag set, Loc, Typ, ObjBefore, Structure
   // and the five arrays; no children, no parent, no value. AsVariant has no
   // effect. On the heap, wherever RawCloned is.
@@ -708,8 +711,9 @@ class TExpression : public TBaseExpression {
 
  private:
   // The raw arrays from the texts of SL (see the constructor).
-  void TakeTexts(const TStringList& SL);
-  void ProcessRawTokens();
+  // RunKeys: as CreateRoot's, or nil.
+  void TakeTexts(const TStringList& SL, const std::int32_t* RunKeys = nullptr);
+  void ProcessRawTokens(const std::int32_t* RunKeys = nullptr);
   bool BuildChildrenAt(int Depth);
   // The child for positions [First..Last]; nil when Last < First or no
   // value object fits a single position.

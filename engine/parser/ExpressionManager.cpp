@@ -127,9 +127,17 @@ void TExprManager::StartTexts(TExprTextEnd Start) {
 }
 
 void TExprManager::AddString(std::string_view S, TExprTextEnd End) {
+  ++FAddedGeneration;
   if (S.empty()) return;
   FAddedStrings->Add(S);
   FAddedEnds.push_back(End);
+  FAddedRunKeys.push_back(-1);
+}
+
+void TExprManager::SetLastAddedRunKey(std::uint32_t Generation, std::int32_t Key) {
+  if (Generation != FAddedGeneration || FAddedRunKeys.empty()) return;
+  if (FAddedRunKeys.size() != static_cast<std::size_t>(FAddedStrings->GetCount())) return;
+  FAddedRunKeys.back() = Key;
 }
 
 void TExprManager::AddOneCharStrings(std::string_view S) {
@@ -143,14 +151,27 @@ void TExprManager::AddOneCharStrings(std::string_view S) {
 }
 
 void TExprManager::DeleteLastAdded() {
+  ++FAddedGeneration;
+  if (!FAddedRunKeys.empty()) FAddedRunKeys.pop_back();
   const std::int32_t N = FAddedStrings->GetCount();
   if (N > 0) FAddedStrings->Delete(N - 1);
   if (FAddedEnds.size() > 1) FAddedEnds.pop_back();
 }
 
 void TExprManager::ClearAdded() {
-  FAddedStrings->Clear();
+  // The list keeps its slots for the next recording, as the ends keep
+  // theirs: emptying it with Clear gave them back, and every recording
+  // took new ones as its texts came. A list grown by an unusually long
+  // expression gives them back.
+  TStringList& SL = FAddedStrings->GetSL();
+  if (SL.GetCapacity() > kKeptAddedSlots) {
+    SL.Clear();
+  } else {
+    for (std::int32_t N = SL.GetCount(); N > 0; --N) SL.Delete(N - 1);
+  }
   FAddedEnds.clear();
+  FAddedRunKeys.clear();
+  ++FAddedGeneration;
 }
 
 void TExprManager::SetObject(TAbsElement* Obj) {
@@ -170,10 +191,13 @@ TBaseExpression* TExprManager::MakeExpression(TLoc Loc, TExprType Typ, std::int3
   if (SL.GetCount() == 0) return nullptr;
   // The ends stay in step with the texts only while each text has its own.
   const bool Ends = FAddedEnds.size() == static_cast<std::size_t>(SL.GetCount()) + 1;
+  const bool Keys = FAddedRunKeys.size() == static_cast<std::size_t>(SL.GetCount());
+  if (!Keys) FAddedRunKeys.clear();
   for (std::int32_t I = SL.GetCount() - 1; I >= 0; --I)
     if (SameTextAscii(SL.Get(I), "end")) {
       SL.Delete(I);
       if (Ends) FAddedEnds.erase(FAddedEnds.begin() + I + 1);
+      if (Keys) FAddedRunKeys.erase(FAddedRunKeys.begin() + I);
     }
 
   std::unique_ptr<TBaseExpression> E;
@@ -181,7 +205,8 @@ TBaseExpression* TExprManager::MakeExpression(TLoc Loc, TExprType Typ, std::int3
     E = TExpression::TryCreateSimpleExpression(SL.Get(0), SL.GetCount() == 2 ? SL.Get(1) : "",
                                                Loc, IsReported, Typ, &FArenas);
   }
-  if (!E) E = TExpression::CreateRoot(SL, Loc, IsReported, Typ, FAddedEnds, &FArenas);
+  if (!E)
+    E = TExpression::CreateRoot(SL, Loc, IsReported, Typ, FAddedEnds, &FArenas, FAddedRunKeys);
 
   E->SetObjBefore(ObjBefore);
   const auto Index16 = static_cast<std::int16_t>(ParamIndex);

@@ -170,6 +170,16 @@ class TExprManager {
   void AddString(std::string_view S, TExprTextEnd End = {});
   // AddString for each character of S.
   void AddOneCharStrings(std::string_view S);
+  // Changes with every text added or removed: a recorder that added a
+  // text and learns its key later (SetLastAddedRunKey) tells by it that
+  // the text is still the last one.
+  std::uint32_t AddedGeneration() const { return FAddedGeneration; }
+  // The last added text's key in the run's string table, where the
+  // tokenizer interned it; ignored unless Generation is still
+  // AddedGeneration. Each text's key is -1 until set. Making the
+  // expression reads the keys instead of looking the texts up again.
+  void SetLastAddedRunKey(std::uint32_t Generation, std::int32_t Key);
+  const std::vector<std::int32_t>& AddedRunKeys() const { return FAddedRunKeys; }
   // Removes the last added text, if any.
   void DeleteLastAdded();
   // Removes every added text.
@@ -308,6 +318,12 @@ class TExprManager {
                   TParallelLoopState& State);
 
   IAutoStringList FAddedStrings;
+  // Per added text, its run key (see SetLastAddedRunKey); in step with the
+  // texts while it holds one entry per text.
+  std::vector<std::int32_t> FAddedRunKeys;
+  std::uint32_t FAddedGeneration = 0;
+  // The most slots the added list keeps from one recording to the next.
+  static constexpr std::int32_t kKeptAddedSlots = 256;
   // Where the recording of the added texts began, then where each one's
   // token ends (one entry more than the texts while they are in step).
   TExprTextEnds FAddedEnds;

@@ -97,21 +97,30 @@ void TParserContext::SetCurrToken(TToken Value) {
   FPrev2Token = FPrevToken;
   FPrevToken = FCurrToken;
   FCurrToken = Value;
+  FTokenTextRecorded = false;
   if (FExprRecorder->IsRecording()) {
     if (TExprManager* Manager = CurrentExprManager()) {
       if (Value == TToken::toAnsiString || Value == TToken::toUnicodeString) {
-        std::string Quoted;
-        Quoted.reserve(FCurrTokenString.size() + 2);
-        Quoted += '\'';
-        Quoted += FCurrTokenString;
-        Quoted += '\'';
-        Manager->AddString(Quoted, TExprTextEnd{FCurrLine, FCurrTokenEndCol});
+        FQuotedToken.assign(1, '\'');
+        FQuotedToken += FCurrTokenString;
+        FQuotedToken += '\'';
+        Manager->AddString(FQuotedToken, TExprTextEnd{FCurrLine, FCurrTokenEndCol});
       } else {
         Manager->AddString(FCurrTokenString, TExprTextEnd{FCurrLine, FCurrTokenEndCol});
+        FTokenTextRecorded = !FCurrTokenString.empty();
+        FTokenTextGeneration = Manager->AddedGeneration();
       }
     }
   }
   ApplyTokenRules();
+}
+
+void TParserContext::NoteRecordedTokenKey(std::int32_t Key) {
+  if (!FTokenTextRecorded) return;
+  FTokenTextRecorded = false;
+  if (Key < 0) return;
+  if (TExprManager* Manager = CurrentExprManager())
+    Manager->SetLastAddedRunKey(FTokenTextGeneration, Key);
 }
 
 void TParserContext::ApplyTokenRules() {

@@ -123,6 +123,11 @@ class TParserContext : public TSubprogContext, public TLabelContext {
   // for other tokens.
   std::int32_t CurrStringKey() const { return FCurrStringKey; }
   void SetCurrStringKey(std::int32_t Value) { FCurrStringKey = Value; }
+  // The current token's CurrStringKey, once known, for the text the
+  // recorder took of it when the token was set: the expression made from
+  // the texts reads it instead of looking the text up again. Nothing when
+  // the text is no longer the last one recorded.
+  void NoteRecordedTokenKey(std::int32_t Key);
   // The identifier being resolved (cleared after resolution).
   const std::string& CurrSymbol() const { return FCurrSymbol; }
   void SetCurrSymbol(std::string_view Value) { FCurrSymbol.assign(Value); }
@@ -218,6 +223,10 @@ class TParserContext : public TSubprogContext, public TLabelContext {
   // (TAbsBaseElement pointers).
   TQuorList& PendingIds() { return FPendingIds; }
   const TQuorList& PendingIds() const { return FPendingIds; }
+  // Empties PendingIds for the next declaration. Its slots stay: one
+  // buffer serves every declaration of the parse, where Clear would give
+  // it back and take a new one each time.
+  void ClearPendingIds() { FPendingIds.SetCount(0); }
   // The expression recorder's last expression.
   TBaseExpression* LastExpression() const;
 
@@ -470,6 +479,13 @@ class TParserContext : public TSubprogContext, public TLabelContext {
   std::string FCurrSymbol;
   TToken FCurrToken = TToken::toNone;
   std::string FCurrTokenString;
+  // Where a recorded string token is put in quotes for the expression's
+  // texts; kept, so that a long literal takes no buffer of its own.
+  std::string FQuotedToken;
+  // Whether SetCurrToken recorded the current token's text, and the
+  // manager's AddedGeneration right after it.
+  bool FTokenTextRecorded = false;
+  std::uint32_t FTokenTextGeneration = 0;
   std::unique_ptr<TExprRecorder> FExprRecorder;
   IDynPointerArray FInterfacedIds;
   TAbsBaseElement* FLastAssigned = nullptr;

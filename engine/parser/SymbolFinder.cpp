@@ -677,7 +677,9 @@ void EnterPendingLocals(TCurrentSubProg* Top, TSymbolTable& Table) {
   TQuorList& Pending = *Top->PendingLocals();
   for (std::int32_t I = 0; I < Pending.GetCount(); ++I)
     Table.AddLocalSymbol(static_cast<TAbsElement*>(Pending.GetListValue(I)));
-  Pending.Clear();
+  // Emptied with its slots kept: the subprogram's next locals reuse them,
+  // and at the subprogram's end no new buffer is taken for a dying list.
+  Pending.SetCount(0);
 }
 
 }  // namespace

@@ -60,6 +60,27 @@ TEST_F(ExprTokens, ClassifyExprTextFollowsItsRuleOrder) {
   }
 }
 
+TEST_F(ExprTokens, AKnownRunKeyClassifiesAsTheLookupDoes) {
+  // The key the tokenizer interned (its text in lower case, in the
+  // case-insensitive table) stands for the lookup of the text as written.
+  TStringTable& Run = *Globals->StringTable;
+  for (const std::string_view Text : {"Sqrt", "ABS", "round", "Sqr", "Total", "Abss", "Sin"}) {
+    SCOPED_TRACE(Text);
+    std::string Lower(Text);
+    for (char& C : Lower) C = AsciiLower(C);
+    const std::int32_t Key = Run.AddString(Lower);
+    EXPECT_EQ(ClassifyExprText(Text, Key), ClassifyExprText(Text));
+  }
+  // Only the math-function test reads the key: a text classified before
+  // it keeps its class whatever key comes with it.
+  const std::int32_t AbsKey = Run.GetKey("abs");
+  ASSERT_GE(AbsKey, 0);
+  EXPECT_EQ(ClassifyExprText("Total", AbsKey), ET::etMathFunc);
+  EXPECT_EQ(ClassifyExprText("not", AbsKey), ET::etNot);
+  EXPECT_EQ(ClassifyExprText("12", AbsKey), ET::etConstInteger);
+  EXPECT_EQ(ClassifyExprText("Abs", -1), ET::etMathFunc);
+}
+
 TEST_F(ExprTokens, PrecedenceAndBlanks) {
   EXPECT_EQ(OperatorPrecedenceClass(ET::etNot), 1);
   EXPECT_EQ(OperatorPrecedenceClass(ET::etAddressOf), 1);

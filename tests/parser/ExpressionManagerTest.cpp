@@ -175,6 +175,86 @@ TEST_F(ExpressionManager, AddedTextsAndTheirElements) {
   Manager->DeleteLastAdded();  // nothing to delete: harmless
 }
 
+TEST_F(ExpressionManager, RunKeysFollowTheirTexts) {
+  // A key set for the last text while it still is the last one stays with
+  // that text, also when an "end" before it is dropped; a key offered after
+  // another change is ignored. The made expression reads each text's key
+  // for the math-function test, so a key of "abs" given to another name
+  // shows where it landed.
+  const std::int32_t AbsKey = Globals->StringTable->GetKey("abs");
+  ASSERT_GE(AbsKey, 0);
+  Manager->AddString("end");
+  Manager->AddString("Total");
+  const std::uint32_t TotalAdded = Manager->AddedGeneration();
+  Manager->AddString("+");
+  Manager->SetLastAddedRunKey(TotalAdded, AbsKey);  // too late: "+" came after
+  Manager->AddString("Count");
+  Manager->SetLastAddedRunKey(Manager->AddedGeneration(), AbsKey);
+  Manager->AddString("(");
+  Manager->AddString("x");
+  Manager->AddString(")");
+  EXPECT_EQ(Manager->AddedRunKeys(), (std::vector<std::int32_t>{-1, -1, -1, AbsKey, -1, -1, -1}));
+  TExpression* E = Manager->MakeExpression(TLoc{2, 1}, TExprType::exAssignment, 0, nullptr, true)
+                       ->AsExpression();
+  ASSERT_NE(E, nullptr);
+  EXPECT_TRUE(Manager->AddedRunKeys().empty());
+  ASSERT_EQ(E->RawTokens().size(), 6u);
+  EXPECT_EQ(E->RawTokens()[0], ET::etSymbol);    // Total
+  EXPECT_EQ(E->RawTokens()[2], ET::etMathFunc);  // Count, under the key it was given
+
+  // A deleted last text takes its key along.
+  Manager->AddString("a");
+  Manager->SetLastAddedRunKey(Manager->AddedGeneration(), AbsKey);
+  Manager->DeleteLastAdded();
+  Manager->AddString("b");
+  EXPECT_EQ(Manager->AddedRunKeys(), (std::vector<std::int32_t>{-1}));
+  Manager->ClearAdded();
+}
+
+TEST_F(ExpressionManager, EachRecordingReadsBackOnlyItsOwnTexts) {
+  // The added list keeps its slots between recordings (up to a bound):
+  // a recording shorter or longer than the one before, or one past the
+  // bound, sees its own texts and elements only, and its expression
+  // holds them.
+  TPascalVariable* X = Var("Total", KT::ktInt32);
+  struct TRound {
+    int Operands;
+    bool Bind;
+  };
+  const TRound Rounds[] = {{3, true}, {40, false}, {300, true}, {2, false}, {20, true}};
+  const TStringList& SL = Manager->GetAddedStringList();
+  for (std::size_t R = 0; R < std::size(Rounds); ++R) {
+    SCOPED_TRACE(R);
+    std::vector<std::string> Texts;
+    for (int I = 0; I < Rounds[R].Operands; ++I) {
+      if (I > 0) Texts.push_back("+");
+      // Every fourth text longer than a short string holds.
+      Texts.push_back(I % 4 == 1 ? "operand_of_round_" + std::to_string(R) + "_" + std::to_string(I)
+                                 : "v" + std::to_string(R) + "_" + std::to_string(I));
+    }
+    if (Rounds[R].Bind) Texts.push_back("+"), Texts.push_back("total");
+    for (const std::string& T : Texts) Manager->AddString(T);
+    if (Rounds[R].Bind) Manager->SetObject(X);
+    ASSERT_EQ(SL.GetCount(), static_cast<std::int32_t>(Texts.size()));
+    for (std::size_t I = 0; I < Texts.size(); ++I) {
+      EXPECT_EQ(SL.Get(static_cast<std::int32_t>(I)), Texts[I]);
+      const bool Bound = Rounds[R].Bind && I + 1 == Texts.size();
+      EXPECT_EQ(SL.GetObject(static_cast<std::int32_t>(I)), Bound ? X : nullptr) << I;
+    }
+    TExpression* E = Manager->MakeExpression(TLoc{2, static_cast<std::int32_t>(R) + 1},
+                                             TExprType::exAssignment, 0, nullptr, true)
+                         ->AsExpression();
+    ASSERT_NE(E, nullptr);
+    EXPECT_EQ(SL.GetCount(), 0);
+    ASSERT_EQ(E->RawStringsKey().size(), Texts.size());
+    for (std::size_t I = 0; I < Texts.size(); ++I) {
+      EXPECT_EQ(ExprStringTableCS().TextOrEmpty(E->RawStringsKey()[I]), Texts[I]);
+      const bool Bound = Rounds[R].Bind && I + 1 == Texts.size();
+      EXPECT_EQ(E->RawObjects()[I], Bound ? X : nullptr) << I;
+    }
+  }
+}
+
 namespace {
 
 // Every expression of the tree under E, E first.

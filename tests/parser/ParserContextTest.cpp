@@ -82,6 +82,44 @@ TEST_F(ParserContext, IfConditionIsRecordedUntilThen) {
   EXPECT_TRUE(E[0]->IsReported());
 }
 
+TEST_F(ParserContext, StringTokensAreRecordedInQuotes) {
+  // A long literal, then a shorter one and an empty one in the same
+  // condition: each text is its own, whatever the one before it held.
+  Ctx->PushSubProgEntry(Proc("P"));
+  Ctx->SetMajorCodeType(TMajorCodeType::ctCode);
+  Source("if (S = 'a literal longer than a short string') or (S = 'b') or (S = '') then\n  Foo;");
+  ASSERT_TRUE(ReadTo("then"));
+  const auto E = Made();
+  ASSERT_EQ(E.size(), 1u);
+  EXPECT_EQ(Texts(E[0]),
+            "(|S|=|a literal longer than a short string|)|or|(|S|=|b|)|or|(|S|=||)");
+}
+
+TEST_F(ParserContext, RecordedIdentifiersCarryTheTokenizersKeys) {
+  // Each identifier recorded gets the key the tokenizer interned for it;
+  // other texts have none.
+  Ctx->PushSubProgEntry(Proc("P"));
+  Ctx->SetMajorCodeType(TMajorCodeType::ctCode);
+  Source("if Sqrt(Total) > 'x' + Count then\n  Foo;");
+  ASSERT_TRUE(ReadTo("Count"));  // its key is known once it is the current token
+  ASSERT_TRUE(Ctx->ExprRecorder().IsRecording());
+  const TStringList& SL = Manager->GetAddedStringList();
+  const std::vector<std::int32_t>& Keys = Manager->AddedRunKeys();
+  ASSERT_EQ(Keys.size(), static_cast<std::size_t>(SL.GetCount()));
+  std::vector<std::string> Keyed;
+  for (std::int32_t I = 0; I < SL.GetCount(); ++I) {
+    if (Keys[static_cast<std::size_t>(I)] < 0) continue;
+    Keyed.push_back(SL.Get(I));
+    EXPECT_EQ(Keys[static_cast<std::size_t>(I)], Globals->StringTable->GetKey(SL.Get(I))) << I;
+  }
+  EXPECT_EQ(Keyed, (std::vector<std::string>{"Sqrt", "Total", "Count"}));
+  ASSERT_TRUE(ReadTo("then"));
+  const auto E = Made();
+  ASSERT_EQ(E.size(), 1u);
+  ASSERT_NE(E[0]->AsExpression(), nullptr);
+  EXPECT_EQ(E[0]->AsExpression()->RawTokens()[0], TExprToken::etMathFunc);
+}
+
 TEST_F(ParserContext, InheritedBeforeSemicolonIsPoppedAtOnce) {
   auto* C = Make<TPascalConstructor>("Create", TLoc{TestModule, 1}, EF::efModuleGlobal_Scope);
   Ctx->PushSubProgEntry(C);
@@ -548,6 +586,22 @@ TEST_F(ParserContext, LocalSymbolsWaitInTheTopSubprogram) {
   EXPECT_EQ(Top->PendingLocals()->Count(), 2);
   EXPECT_EQ(L->SubProgOwner(), P);
   EXPECT_EQ(K->SubProgOwner(), Other) << "an owner already set stays";
+}
+
+TEST_F(ParserContext, PendingIdsEmptiedForEachDeclaration) {
+  // Emptying keeps the list's slots: a shorter declaration after a long
+  // one lists its own identifiers only, and a longer one grows past them.
+  std::vector<TPascalVariable*> Vars;
+  for (int I = 0; I < 40; ++I) Vars.push_back(Var("V" + std::to_string(I)));
+  for (const int N : {20, 2, 0, 40, 1}) {
+    SCOPED_TRACE(N);
+    Ctx->ClearPendingIds();
+    for (int I = 0; I < N; ++I) Ctx->PendingIds().Add(Vars[static_cast<std::size_t>(39 - I)]);
+    std::vector<void*> Listed(Ctx->PendingIds().begin(), Ctx->PendingIds().end());
+    ASSERT_EQ(Listed.size(), static_cast<std::size_t>(N));
+    for (std::size_t I = 0; I < Listed.size(); ++I) EXPECT_EQ(Listed[I], Vars[39 - I]);
+    EXPECT_EQ(Ctx->PendingIds().IndexOf(Vars[39 - 20]), N > 20 ? 20 : -1);
+  }
 }
 
 TEST_F(ParserContext, StructureStack) {
