@@ -31,6 +31,14 @@ class ExpressionManager : public ExprAnalysisTest {
 };
 
 // The threads of this process.
+// The system's numbers of the process's threads.
+std::set<pid_t> ThreadIds() {
+  std::set<pid_t> Ids;
+  for (const auto& E : std::filesystem::directory_iterator("/proc/self/task"))
+    Ids.insert(static_cast<pid_t>(std::stol(E.path().filename().string())));
+  return Ids;
+}
+
 std::size_t ThreadCount() {
   std::size_t N = 0;
   for ([[maybe_unused]] const auto& E : std::filesystem::directory_iterator("/proc/self/task")) ++N;
@@ -697,17 +705,23 @@ TEST(ParallelLoop, InAScopeLoopAfterLoopRunsOnTheSameThreadsWhichGoWithTheScope)
     // from one that ended a moment ago.
     std::mutex Lock;
     std::vector<std::set<pid_t>> Threads(3);
-    for (auto& Seen : Threads)
+    std::set<pid_t> AfterFirst;
+    for (auto& Seen : Threads) {
       ParallelFor(0, 63, 4, [&](std::int32_t, TParallelLoopState&) {
         std::this_thread::sleep_for(std::chrono::microseconds(200));
         const std::lock_guard<std::mutex> Guard(Lock);
         Seen.insert(gettid());
       });
-    // The threads of the first loop wait for the next ones, and nothing else
-    // made new ones: the later loops run on threads of the first.
+      if (&Seen == &Threads[0]) AfterFirst = ThreadIds();
+    }
+    // The threads made for the first loop wait for the next ones, and
+    // nothing else made new ones: the later loops run on threads the
+    // process had once the first loop ended (not only on those that
+    // happened to take an iteration of it: a thread may start on the loop
+    // after the others ran every iteration).
     for (const auto& Seen : Threads) {
       EXPECT_FALSE(Seen.contains(gettid()));
-      for (const pid_t Id : Seen) EXPECT_TRUE(Threads[0].contains(Id)) << Id;
+      for (const pid_t Id : Seen) EXPECT_TRUE(AfterFirst.contains(Id)) << Id;
     }
     const std::size_t Before = ThreadCount();
     EXPECT_GT(Before, Outside);
