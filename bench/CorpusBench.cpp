@@ -40,7 +40,7 @@
 
 #include "BenchAnalysis.h"
 #include "PeerParser.h"
-#include "engine/parser/ParallelLoop.h"
+#include "engine/core/ParallelLoop.h"
 
 #ifndef KORVANE_CORPUS_DIR
 #define KORVANE_CORPUS_DIR "../shared/corpus"

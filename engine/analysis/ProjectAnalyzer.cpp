@@ -13,6 +13,7 @@
 #include "engine/analysis/CodePaths.h"
 #include "engine/analysis/ReportPass.h"
 #include "engine/core/Exceptions.h"
+#include "engine/core/ParallelLoop.h"
 #include "engine/core/PathUtils.h"
 #include "engine/core/RegistryUtils.h"
 #include "engine/core/Utf16.h"
@@ -20,7 +21,6 @@
 #include "engine/parser/ExprAnalysisHooks.h"
 #include "engine/parser/Expression.h"
 #include "engine/parser/ExpressionManager.h"
-#include "engine/parser/ParallelLoop.h"
 #include "engine/source/IdeEnvironment.h"
 #include "engine/source/LocationTexts.h"
 #include "engine/source/ParserOptions.h"
@@ -80,9 +80,6 @@ void TDelphiProjectAnalyzer::AnalyzeProject(const TLvxAnalyzerOptions& Options,
                                             std::string& Configuration, std::string_view Path,
                                             std::string_view OnlyReportedPath,
                                             bool QuickAnalysis) {
-  // The run's parallel loops share threads that are joined when it ends,
-  // its state gone: a host keeps no thread of the engine's between runs.
-  const TParallelPoolScope Pool;
   FLineWriter.SetCallback(Callback);
   ParsedLineTotal.store(0);
   // The project's files stay as they are while it is read: every folder is

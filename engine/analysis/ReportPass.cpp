@@ -13,11 +13,12 @@
 #include "engine/analysis/ProjectAnalyzer.h"
 #include "engine/analysis/UsageInSub.h"
 #include "engine/core/CommonTypes.h"
+#include "engine/core/ParallelLoop.h"
 #include "engine/core/Utf16.h"
 #include "engine/parser/ExprAnalysisHooks.h"
-#include "engine/source/SourceRun.h"
-#include "engine/parser/ParallelLoop.h"
+#include "engine/parser/ParserRun.h"
 #include "engine/source/LocationTexts.h"
+#include "engine/source/SourceRun.h"
 #include "engine/symbols/Element.h"
 #include "engine/symbols/IdList.h"
 #include "shared/Bits.h"
@@ -142,7 +143,7 @@ void TReportPass::ReleaseWorkersUsage() {
   // Nothing asks for the usage of an element after the pass: what its
   // workers made for that goes now, on workers too.
   if (FWorkers > 1) {
-    ParallelFor(0, static_cast<std::int32_t>(FPathsPool.size()) - 1, FWorkers,
+    ParallelFor(RunWorkerPool(), 0, static_cast<std::int32_t>(FPathsPool.size()) - 1, FWorkers,
                 [this](std::int32_t I, TParallelLoopState&) {
                   FPathsPool[static_cast<std::size_t>(I)].Handler.reset();
                 });
@@ -240,7 +241,7 @@ void TReportPass::WalkIdentifierList(TIdList* List) {
   // failed range's lines are kept, then its failure is raised, which starts
   // no further range.
   ParallelForInOrder(
-      0, Ranges - 1, FWorkers,
+      RunWorkerPool(), 0, Ranges - 1, FWorkers,
       [&](std::int32_t R) {
         const TDelphiProjectAnalyzer::TWarn52Scratch Scratch(FAnalyzer);
         const TPathsLoan Paths(*this);

@@ -14,6 +14,7 @@
 #include <string_view>
 #include <utility>
 
+#include "engine/core/ScopedValue.h"
 #include "engine/core/Utf16.h"
 #include "engine/parser/ApiBufferRoutines.h"
 #include "engine/parser/CodeParser.h"
@@ -22,7 +23,6 @@
 #include "engine/parser/ParserRun.h"
 #include "engine/parser/ParserStacks.h"
 #include "engine/parser/RefRegistrator.h"
-#include "engine/parser/ScopedValue.h"
 #include "engine/source/LocationTexts.h"
 #include "engine/symbols/Element.h"
 #include "engine/symbols/ElementCasts.h"

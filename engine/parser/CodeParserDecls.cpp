@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/core/Guid.h"
+#include "engine/core/ScopedValue.h"
 #include "engine/core/StringUtils.h"
 #include "engine/core/Utf16.h"
 #include "engine/parser/CodeParser.h"
@@ -20,7 +21,6 @@
 #include "engine/parser/ParserContext.h"
 #include "engine/parser/ParserRun.h"
 #include "engine/parser/RefRegistrator.h"
-#include "engine/parser/ScopedValue.h"
 #include "engine/parser/SymbolFinder.h"
 #include "engine/source/LocationTexts.h"
 #include "engine/symbols/ElementCasts.h"

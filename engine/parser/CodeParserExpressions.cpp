@@ -20,6 +20,7 @@
 #include <string>
 #include <string_view>
 
+#include "engine/core/ScopedValue.h"
 #include "engine/core/Utf16.h"
 #include "engine/parser/CodeParser.h"
 #include "engine/parser/ObjectHandler.h"
@@ -28,7 +29,6 @@
 #include "engine/parser/ParserRun.h"
 #include "engine/parser/ParserStacks.h"
 #include "engine/parser/RefRegistrator.h"
-#include "engine/parser/ScopedValue.h"
 #include "engine/parser/SymbolFinder.h"
 #include "engine/source/LocationTexts.h"
 #include "engine/source/NamespaceHandler.h"

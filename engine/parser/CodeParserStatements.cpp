@@ -23,19 +23,19 @@
 #include <string>
 #include <string_view>
 
-#include "engine/source/ReservedWords.h"
-#include "engine/parser/CodeStructures.h"
 #include "engine/core/Exceptions.h"
+#include "engine/core/ScopedValue.h"
 #include "engine/core/StringTable.h"
 #include "engine/core/Utf16.h"
 #include "engine/parser/CodeParser.h"
+#include "engine/parser/CodeStructures.h"
 #include "engine/parser/Expression.h"
 #include "engine/parser/ObjectHandler.h"
 #include "engine/parser/ParserContext.h"
 #include "engine/parser/ParserStacks.h"
 #include "engine/parser/RefRegistrator.h"
-#include "engine/parser/ScopedValue.h"
 #include "engine/parser/SymbolFinder.h"
+#include "engine/source/ReservedWords.h"
 #include "engine/symbols/Element.h"
 #include "engine/symbols/ElementCasts.h"
 #include "engine/symbols/ElementUtils.h"

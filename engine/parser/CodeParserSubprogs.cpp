@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/ScopedValue.h"
 #include "engine/core/Utf16.h"
 #include "engine/parser/CodeParser.h"
 #include "engine/parser/ObjectHandler.h"
@@ -21,7 +22,6 @@
 #include "engine/parser/ParserRun.h"
 #include "engine/parser/ParserStacks.h"
 #include "engine/parser/RefRegistrator.h"
-#include "engine/parser/ScopedValue.h"
 #include "engine/parser/SymbolFinder.h"
 #include "engine/source/SourceModule.h"
 #include "engine/symbols/IdList.h"

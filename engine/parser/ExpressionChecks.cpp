@@ -11,13 +11,13 @@
 #include <utility>
 
 #include "engine/core/AutoStringList.h"
+#include "engine/core/ParallelLoop.h"
 #include "engine/core/StringUtils.h"
 #include "engine/core/Utf16.h"
 #include "engine/parser/CodeStructures.h"
 #include "engine/parser/ExprAnalysisHooks.h"
 #include "engine/parser/Expression.h"
 #include "engine/parser/ExpressionManager.h"
-#include "engine/parser/ParallelLoop.h"
 #include "engine/parser/ParserRun.h"
 #include "engine/source/LocationTexts.h"
 #include "engine/symbols/Element.h"
@@ -1126,7 +1126,7 @@ void SearchCommonSubExpressions(TExprManager& Manager) {
   // workers.
   std::vector<const TAbsSubprog*> SubOf(static_cast<std::size_t>(std::max(N, 0)), nullptr);
   constexpr std::int32_t kChunk = 2048;
-  ParallelFor(0, std::max(N - 1, 0) / kChunk, Workers, [&](std::int32_t C, TParallelLoopState&) {
+  ParallelFor(RunWorkerPool(), 0, std::max(N - 1, 0) / kChunk, Workers, [&](std::int32_t C, TParallelLoopState&) {
     const std::int32_t Last = std::min(N, (C + 1) * kChunk);
     for (std::int32_t X = std::max(1, C * kChunk); X < Last; ++X) {
       const TBaseExpression* E = Raw.Items(X);
@@ -1160,7 +1160,7 @@ void SearchCommonSubExpressions(TExprManager& Manager) {
   const std::int32_t Runs = (Groups + PerRun - 1) / PerRun;
   std::vector<std::vector<std::unique_ptr<TExprComment>>> Remarks(static_cast<std::size_t>(Runs));
   ParallelForInOrder(
-      0, Runs - 1, Workers,
+      RunWorkerPool(), 0, Runs - 1, Workers,
       [&](std::int32_t R) {
         const std::int32_t Last = std::min(Groups, (R + 1) * PerRun);
         for (std::int32_t G = R * PerRun; G < Last; ++G) {

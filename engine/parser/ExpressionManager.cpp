@@ -7,13 +7,13 @@
 
 #include "engine/core/CommonTypes.h"
 #include "engine/core/Exceptions.h"
+#include "engine/core/ScopedValue.h"
 #include "engine/core/Utf16.h"
 #include "engine/parser/CodeStructures.h"
 #include "engine/parser/ExprAnalysisHooks.h"
 #include "engine/parser/Expression.h"
 #include "engine/parser/ExpressionChecks.h"
 #include "engine/parser/ParserRun.h"
-#include "engine/parser/ScopedValue.h"
 #include "engine/source/LocationTexts.h"
 #include "engine/symbols/Element.h"
 
@@ -107,7 +107,7 @@ TExprManager::TArenasRelease::~TArenasRelease() {
   std::vector<std::unique_ptr<TArena>> Taken = Arenas.TakeArenas();
   if (Taken.size() < 2) return;
   try {
-    ParallelFor(0, static_cast<std::int32_t>(Taken.size()) - 1, DefaultParallelWorkers(),
+    ParallelFor(RunWorkerPool(), 0, static_cast<std::int32_t>(Taken.size()) - 1, DefaultParallelWorkers(),
                 [&Taken](std::int32_t I, TParallelLoopState&) {
                   Taken[static_cast<std::size_t>(I)].reset();
                 });
@@ -442,10 +442,10 @@ void TExprManager::ProcessAll(TCodeHandler* CodeHandler) {
   // far another worker has come.
   std::vector<TPassEvaluation> Marks(static_cast<std::size_t>(N), TPassEvaluation::peNone);
   try {
-    ParallelFor(0, Ranges - 1, FWorkers, [&](std::int32_t Range, TParallelLoopState& State) {
+    ParallelFor(RunWorkerPool(), 0, Ranges - 1, FWorkers, [&](std::int32_t Range, TParallelLoopState& State) {
       EvaluateRange(Range, Marks, State);
     });
-    ParallelFor(0, Ranges - 1, FWorkers, [&](std::int32_t Range, TParallelLoopState& State) {
+    ParallelFor(RunWorkerPool(), 0, Ranges - 1, FWorkers, [&](std::int32_t Range, TParallelLoopState& State) {
       const TScopedValue<std::vector<TDeferredCheck>*> Deferral(
           GRangeChecks, &RangeChecks[static_cast<std::size_t>(Range)].Value);
       const TScopedValue<const TExprManager*> DeferralOwner(GRangeChecksOwner, this);

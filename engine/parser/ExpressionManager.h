@@ -39,10 +39,10 @@
 #include "engine/core/Arena.h"
 #include "engine/core/AutoStringList.h"
 #include "engine/core/EnumSet.h"
+#include "engine/core/ParallelLoop.h"
 #include "engine/core/SrcLoc.h"
 #include "engine/parser/ExprTokens.h"
 #include "engine/parser/ExpressionComment.h"
-#include "engine/parser/ParallelLoop.h"
 
 namespace korvane {
 

@@ -44,6 +44,8 @@ void SetParserRunState(TParserRunState* State) {
 
 TParserRunState* ParserRunState() { return GRun; }
 
+TWorkerPool* RunWorkerPool() { return GRun ? &GRun->WorkerPool : nullptr; }
+
 const IExprManager& RunExprManager() {
   static const IExprManager None;
   return GRun ? GRun->ExprManager : None;

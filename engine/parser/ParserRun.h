@@ -1,6 +1,6 @@
 #pragma once
 // The parser layer's door to the state of the current run (the predefined
-// declarations read it too): the run's expression manager, the unit
+// declarations read it too): the run's worker pool and expression manager, the unit
 // aliases, the statement count, the interface GUIDs found and the
 // clone-code collection, all read from the layer's own part of the run's
 // state (TParserRunState, engine/parser/ParserRunState.h). It is the only
@@ -28,6 +28,13 @@ class TExprManager;
 using IExprManager = std::shared_ptr<TExprManager>;
 class TAbsBaseElement;
 class TAbsSubprog;
+
+class TWorkerPool;
+
+// The worker pool the run's parallel loops run on (ParallelFor,
+// engine/core/ParallelLoop.h); nil between runs, when each loop starts
+// threads of its own.
+TWorkerPool* RunWorkerPool();
 
 // The run's only expression manager; nil between runs.
 const IExprManager& RunExprManager();

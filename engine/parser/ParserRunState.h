@@ -1,8 +1,8 @@
 #pragma once
 // TParserRunState: the parser's part of the state of one run, on top of the
 // source layer's (engine/source/SourceRunState.h) — the run's expression
-// manager, the unit aliases, the statement count, the interface GUIDs found
-// and the clone-code collection. The analysis globals extend it
+// manager, the unit aliases, the statement count, the interface GUIDs found,
+// the clone-code collection and the threads of the run's parallel loops. The analysis globals extend it
 // (TAnalysisGlobals).
 //
 // The parser and the predefined declarations read the installed state only
@@ -15,6 +15,7 @@
 
 #include "engine/core/AutoStringList.h"
 #include "engine/core/GuidObject.h"
+#include "engine/core/ParallelLoop.h"
 #include "engine/parser/ExprAnalysisHooks.h"
 #include "engine/parser/ParserRun.h"
 #include "engine/source/SourceRunState.h"
@@ -35,10 +36,17 @@ class TParserRunState : public TSourceRunState {
   // Frees the modules first, while what they may refer to still exists,
   // then this part's members in the reverse order of their declaration
   // (the clone-code collection before the expression manager, then the
-  // GUID objects), then the source layer's part.
+  // GUID objects; the worker pool last, joining its threads), then the
+  // source layer's part.
   ~TParserRunState() override;
   TParserRunState(const TParserRunState&) = delete;
   TParserRunState& operator=(const TParserRunState&) = delete;
+
+  // The threads the run's parallel loops run on (made when the first loop
+  // needs them), shared by every loop of the run; they go with the run, so
+  // none is left once it ends. Declared first: it goes after everything
+  // that a loop may touch.
+  TWorkerPool WorkerPool;
 
   // Parallel lists: a unit name found in the first is replaced by the entry
   // at the same index of the second.

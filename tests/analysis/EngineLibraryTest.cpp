@@ -11,8 +11,8 @@
 #include <gtest/gtest.h>
 
 #include "analysis/EngineTestSupport.h"
+#include "engine/core/ParallelLoop.h"
 #include "engine/core/platform/TextFile.h"
-#include "engine/parser/ParallelLoop.h"
 #include "shared/ReportGlobals.h"
 
 namespace korvane::testing {

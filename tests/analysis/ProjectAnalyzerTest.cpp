@@ -13,9 +13,9 @@
 #include "engine/analysis/AnalysisGlobals.h"
 #include "engine/analysis/LineWriter.h"
 #include "engine/core/Exceptions.h"
+#include "engine/core/ParallelLoop.h"
 #include "engine/core/platform/Registry.h"
 #include "engine/parser/CodeStructures.h"
-#include "engine/parser/ParallelLoop.h"
 #include "source/ProjectTestSupport.h"
 
 namespace korvane::testing {

@@ -10,7 +10,7 @@
 
 #include "analysis/AnalysisRunSupport.h"
 #include "core/PlatformTestSupport.h"
-#include "engine/parser/ParallelLoop.h"
+#include "engine/core/ParallelLoop.h"
 
 namespace korvane::testing {
 namespace {

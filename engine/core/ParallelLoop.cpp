@@ -1,7 +1,6 @@
-#include "engine/parser/ParallelLoop.h"
+#include "engine/core/ParallelLoop.h"
 
 #include <sched.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -49,13 +48,9 @@ void SetDefaultParallelWorkers(std::int32_t Workers) {
   GDefaultWorkers.store(Workers < 0 ? 0 : Workers, std::memory_order_relaxed);
 }
 
-namespace {
-
-// The threads the loops run on while a pool scope is open. They are made
-// when a loop first needs them and wait for the next loop when it ends, so
-// that the many short loops of a run do not each start and end threads of
-// their own; the last scope to close joins them.
-class TWorkerPool {
+// The pool's threads. They are made when a loop first needs them and wait
+// for the next loop when it ends; the pool's end joins them.
+class TWorkerPool::TThreads {
  public:
   // One task that Count threads run at once, each from its start.
   struct TJob {
@@ -64,8 +59,8 @@ class TWorkerPool {
     std::condition_variable Ended;
   };
 
-  TWorkerPool() : FPid(getpid()) {}
-  ~TWorkerPool() {
+  TThreads() = default;
+  ~TThreads() {
     {
       const std::lock_guard<std::mutex> Guard(FLock);
       FStopping = true;
@@ -74,12 +69,8 @@ class TWorkerPool {
     // Each thread is joined as it goes, before the members it reads do.
     FThreads.clear();
   }
-  TWorkerPool(const TWorkerPool&) = delete;
-  TWorkerPool& operator=(const TWorkerPool&) = delete;
-
-  // The process that made the pool: a process forked from it has none of
-  // its threads.
-  pid_t Pid() const { return FPid; }
+  TThreads(const TThreads&) = delete;
+  TThreads& operator=(const TThreads&) = delete;
 
   // Hands Task to Count threads, making threads as far as the ones that
   // wait do not suffice; false when the pool has no thread at all (Task
@@ -111,7 +102,7 @@ class TWorkerPool {
     Job.Ended.wait(Guard, [&] { return Job.Unfinished == 0; });
   }
 
-  // The calling thread is one of the pool's.
+  // The calling thread is one of a pool's.
   static bool OnPoolThread() { return GOnPoolThread; }
 
  private:
@@ -140,7 +131,6 @@ class TWorkerPool {
 
   static thread_local bool GOnPoolThread;
 
-  const pid_t FPid;
   std::mutex FLock;
   std::condition_variable FWork;
   // One entry for each thread still to start on a job.
@@ -151,52 +141,33 @@ class TWorkerPool {
   bool FStopping = false;
 };
 
-thread_local bool TWorkerPool::GOnPoolThread = false;
+thread_local bool TWorkerPool::TThreads::GOnPoolThread = false;
 
-// The open scopes and the pool they share. Only a thread that holds a
-// scope runs its loops on the pool: the pool goes when the last scope
-// closes, which no loop of a thread holding one can outlive.
-std::mutex GScopeLock;
-std::int32_t GScopes = 0;
-TWorkerPool* GPool = nullptr;
-thread_local std::int32_t GScopesHeldHere = 0;
-
-// The pool the calling thread's loops run on; nil outside a scope, on a
-// pool thread (a loop inside a loop's task: the pool's threads may all be
-// waiting for it) and in a process forked from the one that made the pool
-// (its threads are not in this process).
-TWorkerPool* ThePool() {
-  if (GScopesHeldHere == 0 || TWorkerPool::OnPoolThread()) return nullptr;
-  const std::lock_guard<std::mutex> Guard(GScopeLock);
-  if (!GPool || GPool->Pid() != getpid()) return nullptr;
-  return GPool;
+TWorkerPool::TWorkerPool() : FThreads(new (std::nothrow) TThreads) {
+  // Without them the loops start threads of their own.
 }
 
-// Lets go of a pool: joins its threads, unless the pool is one of the
-// process this one was forked from, whose threads are not here.
-void EndPool(TWorkerPool* Pool) {
-  if (Pool != nullptr && Pool->Pid() == getpid()) delete Pool;
-}
+TWorkerPool::~TWorkerPool() = default;
 
-// A scope still open when the library's statics go (a host that ended
-// without closing it) leaves no thread running.
-struct TPoolEnd {
-  ~TPoolEnd() {
-    TWorkerPool* Pool = nullptr;
-    {
-      const std::lock_guard<std::mutex> Guard(GScopeLock);
-      Pool = std::exchange(GPool, nullptr);
-    }
-    EndPool(Pool);
-  }
-} GPoolEnd;
+namespace {
+
+using TPoolThreads = TWorkerPool::TThreads;
+
+// The threads of Pool that a loop of the calling thread runs on; nil
+// without a pool and on a pool's thread (a loop inside a loop's task: the
+// pool's threads may all be waiting for it).
+TPoolThreads* LoopPool(const TWorkerPool* Pool) {
+  if (Pool == nullptr || TPoolThreads::OnPoolThread()) return nullptr;
+  return Pool->Threads();
+}
 
 // Task on Count threads at once, until the object goes: on the pool's
 // threads, or, where the calling thread has no pool, on threads of its own.
 // Started() is false when no thread could be had.
 class TLoopThreads {
  public:
-  TLoopThreads(const std::function<void()>& Task, std::int32_t Count) : FPool(ThePool()) {
+  TLoopThreads(const TWorkerPool* Pool, const std::function<void()>& Task, std::int32_t Count)
+      : FPool(LoopPool(Pool)) {
     if (FPool != nullptr) {
       if (FPool->Start(FJob, Task, Count)) return;
       FPool = nullptr;
@@ -218,8 +189,8 @@ class TLoopThreads {
   bool Started() const { return FPool != nullptr || !FOwn.empty(); }
 
  private:
-  TWorkerPool* FPool = nullptr;
-  TWorkerPool::TJob FJob;
+  TPoolThreads* FPool = nullptr;
+  TPoolThreads::TJob FJob;
   std::vector<std::jthread> FOwn;
 };
 
@@ -235,29 +206,7 @@ std::string MessageOf(const std::exception_ptr& E) {
 
 }  // namespace
 
-TParallelPoolScope::TParallelPoolScope() {
-  const std::lock_guard<std::mutex> Guard(GScopeLock);
-  ++GScopes;
-  ++GScopesHeldHere;
-  if (GPool != nullptr && GPool->Pid() == getpid()) return;
-  // None open yet, or only the pool of the process this one was forked
-  // from, which is left as it is.
-  GPool = new (std::nothrow) TWorkerPool;
-  // Without one the loops start threads of their own.
-}
-
-TParallelPoolScope::~TParallelPoolScope() {
-  --GScopesHeldHere;
-  TWorkerPool* Ending = nullptr;
-  {
-    const std::lock_guard<std::mutex> Guard(GScopeLock);
-    if (--GScopes == 0) Ending = std::exchange(GPool, nullptr);
-  }
-  // Outside the lock: the threads end their waits and are joined.
-  EndPool(Ending);
-}
-
-void ParallelFor(std::int32_t Low, std::int32_t High, std::int32_t Workers,
+void ParallelFor(TWorkerPool* Pool, std::int32_t Low, std::int32_t High, std::int32_t Workers,
                  const TParallelLoopBody& Body) {
   if (High < Low) return;
   const std::int64_t Iterations = static_cast<std::int64_t>(High) - Low + 1;
@@ -287,7 +236,7 @@ void ParallelFor(std::int32_t Low, std::int32_t High, std::int32_t Workers,
     Work();
   } else {
     const std::function<void()> Task = Work;
-    TLoopThreads Threads(Task, N);
+    TLoopThreads Threads(Pool, Task, N);
     // No thread at all: the calling thread works the range through.
     if (!Threads.Started()) Work();
     // Leaving the scope waits for every worker.
@@ -301,8 +250,8 @@ void ParallelFor(std::int32_t Low, std::int32_t High, std::int32_t Workers,
   }
 }
 
-void ParallelForInOrder(std::int32_t Low, std::int32_t High, std::int32_t Workers,
-                        const std::function<void(std::int32_t Index)>& Body,
+void ParallelForInOrder(TWorkerPool* Pool, std::int32_t Low, std::int32_t High,
+                        std::int32_t Workers, const std::function<void(std::int32_t Index)>& Body,
                         const std::function<void(std::int32_t Index)>& Take,
                         const std::function<bool()>& Meanwhile) {
   if (High < Low) return;
@@ -363,7 +312,7 @@ void ParallelForInOrder(std::int32_t Low, std::int32_t High, std::int32_t Worker
     };
     // A thread that cannot be started: the ones running, or else the
     // calling thread, work the range through.
-    TLoopThreads Threads(Task, N);
+    TLoopThreads Threads(Pool, Task, N);
     // The calling thread takes the results as they come; it works on
     // indexes itself only when no worker could be started, since taking a
     // result that is done then waits for whatever it works on.

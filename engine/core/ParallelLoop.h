@@ -2,11 +2,11 @@
 // A parallel loop over an index range on a small pool of threads, the way
 // the per-module expression pass runs: the iterations run in any order, any
 // number of them at once; the call returns once every started iteration has
-// ended and every worker thread is done with the loop. Inside a pool scope
-// (TParallelPoolScope, which a run holds) the threads stay for the next loop
-// of the thread that holds the scope, and are joined when the last scope
-// closes; elsewhere, and for a loop inside a loop's iteration, a loop starts
-// threads of its own and joins them before it returns.
+// ended and every worker thread is done with the loop. A loop given a pool
+// (TWorkerPool, which a run's state holds) runs on the pool's threads,
+// which stay for the pool's next loop and are joined when the pool goes;
+// a loop given none, and a loop inside an iteration of a loop on a pool,
+// starts threads of its own and joins them before it returns.
 //
 // An iteration may ask the loop to stop: no further iteration starts. An
 // exception that escapes an iteration also stops the loop; once all workers
@@ -15,6 +15,7 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -45,16 +46,27 @@ class TParallelLoopState {
   std::atomic<bool> FStopped{false};
 };
 
-// While one is open, the loops of the thread that opened it run on a pool
-// of threads kept from one loop to the next. Scopes may nest and several
-// threads may hold one; the pool's threads are joined when the last scope
-// closes, so nothing of a run's loops is left running once it ends.
-class TParallelPoolScope {
+// Threads kept from one loop to the next, so that the many short loops of
+// a run do not each start and end threads of their own. The pool makes
+// them when a loop first needs them; the loops of several threads may
+// share it. Its threads are joined when it goes, so a run that holds one
+// leaves none of them behind.
+class TWorkerPool {
  public:
-  TParallelPoolScope();
-  ~TParallelPoolScope();
-  TParallelPoolScope(const TParallelPoolScope&) = delete;
-  TParallelPoolScope& operator=(const TParallelPoolScope&) = delete;
+  TWorkerPool();
+  // Waits for the threads to end their waits and joins them; no loop on
+  // the pool may still be running.
+  ~TWorkerPool();
+  TWorkerPool(const TWorkerPool&) = delete;
+  TWorkerPool& operator=(const TWorkerPool&) = delete;
+
+  // The threads and the work handed to them (ParallelLoop.cpp); nil when
+  // there was no memory for them, and the loops start threads of their own.
+  class TThreads;
+  TThreads* Threads() const { return FThreads.get(); }
+
+ private:
+  std::unique_ptr<TThreads> FThreads;
 };
 
 using TParallelLoopBody = std::function<void(std::int32_t Index, TParallelLoopState& State)>;
@@ -74,13 +86,18 @@ std::int32_t DefaultParallelWorkers();
 void SetDefaultParallelWorkers(std::int32_t Workers);
 
 // Runs Body for every index from Low to High (both included) on Workers
-// threads (at most one per iteration). With one worker, or one iteration,
-// the iterations run in order on the calling thread.
-void ParallelFor(std::int32_t Low, std::int32_t High, std::int32_t Workers,
+// threads (at most one per iteration), those of Pool when given. With one
+// worker, or one iteration, the iterations run in order on the calling
+// thread.
+void ParallelFor(TWorkerPool* Pool, std::int32_t Low, std::int32_t High, std::int32_t Workers,
                  const TParallelLoopBody& Body);
+inline void ParallelFor(std::int32_t Low, std::int32_t High, std::int32_t Workers,
+                        const TParallelLoopBody& Body) {
+  ParallelFor(nullptr, Low, High, Workers, Body);
+}
 
 // Runs Body for every index from Low to High (both included) on Workers
-// threads, handing the indexes out in ascending order, and Take(Index) on
+// threads (those of Pool when given), handing the indexes out in ascending order, and Take(Index) on
 // the calling thread for every index in ascending order as soon as its Body
 // has ended: the results of the first indexes are taken while later ones
 // are still being worked out. The calling thread runs Body itself only when
@@ -97,9 +114,15 @@ void ParallelFor(std::int32_t Low, std::int32_t High, std::int32_t Workers,
 // Meanwhile (when given) instead of waiting, as long as it answers true (it
 // did something and may have more); once it answers false the thread waits.
 // An exception escaping Meanwhile is handled as one escaping Take.
-void ParallelForInOrder(std::int32_t Low, std::int32_t High, std::int32_t Workers,
-                        const std::function<void(std::int32_t Index)>& Body,
+void ParallelForInOrder(TWorkerPool* Pool, std::int32_t Low, std::int32_t High,
+                        std::int32_t Workers, const std::function<void(std::int32_t Index)>& Body,
                         const std::function<void(std::int32_t Index)>& Take,
                         const std::function<bool()>& Meanwhile = {});
+inline void ParallelForInOrder(std::int32_t Low, std::int32_t High, std::int32_t Workers,
+                               const std::function<void(std::int32_t Index)>& Body,
+                               const std::function<void(std::int32_t Index)>& Take,
+                               const std::function<bool()>& Meanwhile = {}) {
+  ParallelForInOrder(nullptr, Low, High, Workers, Body, Take, Meanwhile);
+}
 
 }  // namespace korvane
