@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "analysis/EngineTestSupport.h"
+#include "core/ProcessThreads.h"
 #include "engine/core/ParallelLoop.h"
 #include "engine/core/platform/TextFile.h"
 #include "shared/ReportGlobals.h"
@@ -276,12 +277,6 @@ TEST_F(EngineLibraryTest, AnalyzeAnsiAnswersBusyDuringARun) {
   };
   Run(outer, FMissing);
   EXPECT_EQ(inner.Lines, std::vector<std::string>{"Busy"});
-}
-
-std::size_t ThreadCount() {
-  std::size_t N = 0;
-  for ([[maybe_unused]] const auto& E : std::filesystem::directory_iterator("/proc/self/task")) ++N;
-  return N;
 }
 
 // A project of several units, with every check selected, runs its loops and

@@ -13,26 +13,14 @@
 #include <thread>
 #include <vector>
 
+#include "core/ProcessThreads.h"
 #include "engine/core/ParallelLoop.h"
 
 using namespace korvane;
+using korvane::testing::ThreadCount;
+using korvane::testing::ThreadIds;
 
 namespace {
-
-// The system's numbers of the process's threads.
-std::set<pid_t> ThreadIds() {
-  std::set<pid_t> Ids;
-  for (const auto& E : std::filesystem::directory_iterator("/proc/self/task"))
-    Ids.insert(static_cast<pid_t>(std::stol(E.path().filename().string())));
-  return Ids;
-}
-
-// The threads of this process.
-std::size_t ThreadCount() {
-  std::size_t N = 0;
-  for ([[maybe_unused]] const auto& E : std::filesystem::directory_iterator("/proc/self/task")) ++N;
-  return N;
-}
 
 }  // namespace
 

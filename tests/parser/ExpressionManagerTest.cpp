@@ -15,9 +15,11 @@
 #include "engine/core/ParallelLoop.h"
 #include "engine/parser/ParserRun.h"
 #include "engine/parser/ParserRunState.h"
+#include "core/ProcessThreads.h"
 #include "parser/ExprAnalysisTestSupport.h"
 
 using namespace exprtest;
+using korvane::testing::ThreadCount;
 
 namespace {
 
@@ -29,21 +31,6 @@ class ExpressionManager : public ExprAnalysisTest {
   // A run with expressions of every check in six modules.
   void RecordScenario();
 };
-
-// The threads of this process.
-// The system's numbers of the process's threads.
-std::set<pid_t> ThreadIds() {
-  std::set<pid_t> Ids;
-  for (const auto& E : std::filesystem::directory_iterator("/proc/self/task"))
-    Ids.insert(static_cast<pid_t>(std::stol(E.path().filename().string())));
-  return Ids;
-}
-
-std::size_t ThreadCount() {
-  std::size_t N = 0;
-  for ([[maybe_unused]] const auto& E : std::filesystem::directory_iterator("/proc/self/task")) ++N;
-  return N;
-}
 
 TExprSelectedReports AllChecks() {
   return TExprSelectedReports({RS::rsREDU19, RS::rsREDU20, RS::rsREDU21, RS::rsREDU22,
