@@ -5,7 +5,6 @@
 // lines, "report" gives engine-direct 20,000 findings.
 #include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -22,11 +21,8 @@
 #include <gtest/gtest.h>
 
 #include "core/PlatformTestSupport.h"
+#include "host/LoneLvx.h"
 #include "host/LvxRunSupport.h"
-#include "shared/EngineInterface.h"
-#include "shared/RunnerBlocks.h"
-
-extern char** environ;
 
 namespace korvane::testing {
 namespace {
@@ -34,18 +30,10 @@ namespace {
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
-class LvxOutputTest : public ::testing::Test {
+class LvxOutputTest : public LoneLvxTest {
  protected:
-  void SetUp() override {
-    fs::create_directories(FConfig / "Valdrin/Lintrove");
-    // The engine runs in the IDE's process.
-    WriteBytes(FConfig / "Valdrin/Lintrove/Lvx12.ini", "[General]\nRunningMode=0\n");
-    WriteBytes(FDir / "Hello.dpr", "program Hello;\nbegin WriteLn;\nend.\n");
-    const fs::path build = fs::path(LVX_HOST_PROGRAM).parent_path();
-    for (const char* name : {"lvx", "Lvx12.so", lvx::RunnerProgramName})
-      fs::copy_file(build / name, FAlone / name);
-    fs::copy_file(LVX_STANDIN_ENGINE, FAlone / lvx::EngineLibraryName);
-  }
+  // The engine runs in the IDE's process.
+  LvxOutputTest() : LoneLvxTest(0) {}
 
   // lvx with Args over Hello.dpr and the stand-in in Mode, its standard
   // output the writing end of a pipe whose reading end is FReader; its
@@ -54,33 +42,9 @@ class LvxOutputTest : public ::testing::Test {
     int fds[2];
     if (::pipe2(fds, O_CLOEXEC) != 0) return 0;
     FReader = fds[0];
-    std::vector<std::string> env;
-    for (char** e = environ; *e != nullptr; ++e) env.emplace_back(*e);
-    for (const std::string& add :
-         {"XDG_CONFIG_HOME=" + FConfig.Path(), std::string("KORVANE_REGISTRY_FILES="),
-          std::string("LINTROVE_VERSION_PAGE="), "LVX_STANDIN_MODE=" + Mode})
-      env.push_back(add);
-    std::vector<char*> envp;
-    for (std::string& e : env) envp.push_back(e.data());
-    envp.push_back(nullptr);
-    std::vector<std::string> words = {FAlone / "lvx"};
-    words.insert(words.end(), Args.begin(), Args.end());
-    words.push_back(FDir / "Hello.dpr");
-    std::vector<char*> argv;
-    for (std::string& w : words) argv.push_back(w.data());
-    argv.push_back(nullptr);
-
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
-    posix_spawn_file_actions_addopen(&actions, 2, (FDir / "err.txt").c_str(),
-                                     O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    pid_t pid = 0;
-    const int error = ::posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
-    posix_spawn_file_actions_destroy(&actions);
+    const pid_t pid = StartLvx(Args, {"LVX_STANDIN_MODE=" + Mode}, fds[1]);
     ::close(fds[1]);
-    return error == 0 ? pid : 0;
+    return pid;
   }
 
   // The pipe is full by Deadline: lvx waits for its reader.
@@ -112,9 +76,6 @@ class LvxOutputTest : public ::testing::Test {
     return text;
   }
 
-  TempDir FDir;
-  TempDir FConfig;
-  TempDir FAlone;
   int FReader = -1;
 };
 

@@ -6,7 +6,6 @@
 // hands over and its Cancel calls, in order, in a file.
 #include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -19,10 +18,7 @@
 #include <gtest/gtest.h>
 
 #include "core/PlatformTestSupport.h"
-#include "shared/EngineInterface.h"
-#include "shared/RunnerBlocks.h"
-
-extern char** environ;
+#include "host/LoneLvx.h"
 
 namespace korvane::testing {
 namespace {
@@ -30,50 +26,15 @@ namespace {
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
-class LvxStopTest : public ::testing::Test {
+class LvxStopTest : public LoneLvxTest {
  protected:
-  void SetUp() override {
-    fs::create_directories(FConfig / "Valdrin/Lintrove");
-    // The plug-in runs every analysis in the runner.
-    WriteBytes(FConfig / "Valdrin/Lintrove/Lvx12.ini", "[General]\nRunningMode=4\n");
-    WriteBytes(FDir / "Hello.dpr", "program Hello;\nbegin WriteLn;\nend.\n");
-    const fs::path build = fs::path(LVX_HOST_PROGRAM).parent_path();
-    for (const char* name : {"lvx", "Lvx12.so", lvx::RunnerProgramName})
-      fs::copy_file(build / name, FAlone / name);
-    fs::copy_file(LVX_STANDIN_ENGINE, FAlone / lvx::EngineLibraryName);
-  }
+  // The plug-in runs every analysis in the runner.
+  LvxStopTest() : LoneLvxTest(4) {}
 
   // lvx with Args over Hello.dpr, the stand-in holding; its process id.
   int StartLvx(const std::vector<std::string>& Args) {
-    std::vector<std::string> env;
-    for (char** e = environ; *e != nullptr; ++e) env.emplace_back(*e);
-    for (const std::string& add :
-         {"XDG_CONFIG_HOME=" + FConfig.Path(), std::string("KORVANE_REGISTRY_FILES="),
-          std::string("LINTROVE_VERSION_PAGE="), std::string("LVX_STANDIN_MODE=hold"),
-          "LVX_STANDIN_EVENTS=" + Events()})
-      env.push_back(add);
-    std::vector<char*> envp;
-    for (std::string& e : env) envp.push_back(e.data());
-    envp.push_back(nullptr);
-    std::vector<std::string> words = {FAlone / "lvx"};
-    words.insert(words.end(), Args.begin(), Args.end());
-    words.push_back(FDir / "Hello.dpr");
-    std::vector<char*> argv;
-    for (std::string& w : words) argv.push_back(w.data());
-    argv.push_back(nullptr);
-
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, (FDir / "out.txt").c_str(),
-                                     O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    posix_spawn_file_actions_addopen(&actions, 2, (FDir / "err.txt").c_str(),
-                                     O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    pid_t pid = 0;
-    const int error =
-        ::posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
-    posix_spawn_file_actions_destroy(&actions);
-    return error == 0 ? pid : 0;
+    return LoneLvxTest::StartLvx(Args,
+                                 {"LVX_STANDIN_MODE=hold", "LVX_STANDIN_EVENTS=" + Events()});
   }
 
   std::string Events() const { return FAlone / "events.txt"; }
@@ -87,9 +48,6 @@ class LvxStopTest : public ::testing::Test {
     return false;
   }
 
-  TempDir FDir;
-  TempDir FConfig;
-  TempDir FAlone;
 };
 
 TEST_F(LvxStopTest, CtrlCReachesTheEngineBeforeItsNextLine) {
