@@ -193,64 +193,62 @@ class TOptionsWriter {
   TExtendedIniFile& FIni;
 };
 
-// Notes, field by field in WalkOptions' order, whether a record's field
-// differs from the same field of the record it is walked with.
-class TChangeFinder {
+// A walk over the options that treats every kind of field alike: each
+// field goes, with the same field of the record it is walked with, to the
+// derived class's Field.
+template <typename TDerived>
+class TEveryFieldAlike {
  public:
-  template <typename F>
-  void Bool(std::string_view, std::string_view, const F& Field, const F& Other) {
-    FChanged.push_back(!(Field == Other));
+  template <typename F, typename G>
+  void Bool(std::string_view, std::string_view, F& Field, const G& Other) {
+    Self().Field(Field, Other);
   }
-  template <typename F>
-  void Text(std::string_view S, std::string_view K, const F& Field, const F& Other) {
-    Bool(S, K, Field, Other);
+  template <typename F, typename G>
+  void Text(std::string_view, std::string_view, F& Field, const G& Other) {
+    Self().Field(Field, Other);
   }
-  template <typename F>
-  void Int(std::string_view S, std::string_view K, const F& Field, const F& Other) {
-    Bool(S, K, Field, Other);
+  template <typename F, typename G>
+  void Int(std::string_view, std::string_view, F& Field, const G& Other) {
+    Self().Field(Field, Other);
   }
-  template <typename F>
-  void Mask(std::string_view S, std::string_view K, const F& Field, const F& Other) {
-    Bool(S, K, Field, Other);
+  template <typename F, typename G>
+  void Mask(std::string_view, std::string_view, F& Field, const G& Other) {
+    Self().Field(Field, Other);
   }
-  template <typename F>
-  void Enum(std::string_view S, std::string_view K, const F& Field, const F& Other) {
-    Bool(S, K, Field, Other);
+  template <typename F, typename G>
+  void Enum(std::string_view, std::string_view, F& Field, const G& Other) {
+    Self().Field(Field, Other);
   }
   void Version() {}
-  void Migrate(const TLvxOptions&) {}
+  template <typename TRecord>
+  void Migrate(TRecord&) {}
+
+ private:
+  TDerived& Self() { return static_cast<TDerived&>(*this); }
+};
+
+// Notes, field by field in WalkOptions' order, whether a record's field
+// differs from the same field of the record it is walked with.
+class TChangeFinder : public TEveryFieldAlike<TChangeFinder> {
+ public:
+  template <typename F>
+  void Field(const F& Field, const F& Other) {
+    FChanged.push_back(!(Field == Other));
+  }
 
   std::vector<bool> FChanged;
 };
 
 // Gives each field that TChangeFinder found changed the value of the same
 // field of the record it is walked with.
-class TChangeTaker {
+class TChangeTaker : public TEveryFieldAlike<TChangeTaker> {
  public:
   explicit TChangeTaker(const std::vector<bool>& Changed) : FChanged(Changed) {}
 
   template <typename F>
-  void Bool(std::string_view, std::string_view, F& Field, const F& Changed) {
+  void Field(F& Field, const F& Changed) {
     if (FChanged[FIndex++]) Field = Changed;
   }
-  template <typename F>
-  void Text(std::string_view S, std::string_view K, F& Field, const F& Changed) {
-    Bool(S, K, Field, Changed);
-  }
-  template <typename F>
-  void Int(std::string_view S, std::string_view K, F& Field, const F& Changed) {
-    Bool(S, K, Field, Changed);
-  }
-  template <typename F>
-  void Mask(std::string_view S, std::string_view K, F& Field, const F& Changed) {
-    Bool(S, K, Field, Changed);
-  }
-  template <typename F>
-  void Enum(std::string_view S, std::string_view K, F& Field, const F& Changed) {
-    Bool(S, K, Field, Changed);
-  }
-  void Version() {}
-  void Migrate(TLvxOptions&) {}
 
  private:
   const std::vector<bool>& FChanged;
